@@ -1,0 +1,160 @@
+#include "services/api_service.h"
+
+#include "build_settings.h"
+#include "services/api_exception.h"
+#include "services/navigator.h"
+#include "services/session_access.h"
+#include "services/toasts.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace kivo {
+
+ApiService &ApiService::instance() {
+    static ApiService service(QString::fromUtf8(build::kApiBaseUrl));
+    return service;
+}
+
+ApiService::ApiService(QString baseUrl, QObject *parent) : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
+
+QString ApiService::queryValueText(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("null");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double: {
+        // A whole double is an integer on the wire (Qt's JSON cannot tell 2 from 2.0).
+        const double d = value.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QNetworkRequest ApiService::makeRequest(const QUrl &url) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (m_session) {
+        if (const auto token = m_session->token())
+            request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + token->toUtf8());
+    }
+    request.setTransferTimeout(m_timeoutMs);
+    return request;
+}
+
+QCoro::Task<QJsonValue> ApiService::get(const QString &path, std::optional<QueryParams> queryParams) {
+    try {
+        QUrl url(m_baseUrl + path);
+        if (queryParams) {
+            QUrlQuery query;
+            for (const auto &[key, value] : *queryParams)
+                query.addQueryItem(key, queryValueText(value));
+            url.setQuery(query);
+        }
+        co_return co_await send(m_network.get(makeRequest(url)));
+    } catch (const std::exception &e) {
+        handleError(e);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> ApiService::post(const QString &path, std::optional<QJsonValue> body) {
+    try {
+        const QUrl url(m_baseUrl + path);
+        QByteArray payload = "{}";
+        if (body) {
+            if (body->isObject())
+                payload = QJsonDocument(body->toObject()).toJson(QJsonDocument::Compact);
+            else if (body->isArray())
+                payload = QJsonDocument(body->toArray()).toJson(QJsonDocument::Compact);
+            else
+                payload = QJsonDocument(QJsonArray{*body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        }
+        co_return co_await send(m_network.post(makeRequest(url), payload));
+    } catch (const std::exception &e) {
+        handleError(e);
+        throw;
+    }
+}
+
+QByteArray readFinishedReply(QNetworkReply *reply) {
+    const auto error = reply->error();
+    // Any HTTP status is fine here: only the envelope decides. Transport errors are not.
+    if (error != QNetworkReply::NoError && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()) {
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            throw NetworkError(QStringLiteral("网络请求超时"));
+        throw NetworkError(QStringLiteral("网络连接失败: ") + reply->errorString());
+    }
+    return reply->readAll();
+}
+
+QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply) {
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply,
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply;
+    co_return handleResponse(readFinishedReply(reply));
+}
+
+QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOut) {
+    QJsonParseError parseError{};
+    const auto doc = QJsonDocument::fromJson(replyBody, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw JsonError(QStringLiteral("响应解析失败: ") + parseError.errorString());
+    if (!doc.isObject())
+        throw JsonError(QStringLiteral("响应格式错误: 不是JSON对象"));
+    const auto envelope = doc.object();
+    const auto status = envelope.value(QStringLiteral("status"));
+    if (!status.isDouble() || status.toDouble() != static_cast<double>(status.toInteger()))
+        throw JsonError(QStringLiteral("响应格式错误: status 不是整数"));
+    const auto message = envelope.value(QStringLiteral("message"));
+    if (!message.isString())
+        throw JsonError(QStringLiteral("响应格式错误: message 不是文本"));
+    const int code = status.toInt();
+    if (statusOut)
+        *statusOut = code;
+    if (code == 200) {
+        const auto body = envelope.value(QStringLiteral("body"));
+        if (body.isUndefined() || body.isNull())
+            return QJsonValue(true);
+        return body;
+    }
+    ApiException exception(message.toString(), code);
+    if (code == 501)
+        throw exception.noShowError();
+    throw exception;
+}
+
+QJsonValue ApiService::handleResponse(const QByteArray &body) {
+    int status = 0;
+    try {
+        return unwrapEnvelope(body, &status);
+    } catch (const ApiException &) {
+        if (status == 401) {
+            if (m_session)
+                m_session->startLogout();
+            if (auto *navigator = Navigator::current(); navigator && navigator->hasContext())
+                navigator->go(QStringLiteral("/login"));
+        }
+        throw;
+    }
+}
+
+void ApiService::handleError(const std::exception &error) {
+    if (const auto *api = dynamic_cast<const ApiException *>(&error); api && api->isSilent())
+        return;
+    Toasts::showError(errorText(error));
+}
+
+} // namespace kivo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkReply;
+
+namespace kivo {
+
+class SessionAccess;
+
+// Query parameters in the caller's order; every value travels as its text form ("null" for null).
+using QueryParams = QList<std::pair<QString, QVariant>>;
+
+// The one REST client: joins paths to the base URL, unwraps the reply envelope, toasts failures
+// (unless silent) and rethrows them to the caller.
+class ApiService : public QObject {
+    Q_OBJECT
+public:
+    static ApiService &instance();
+
+    explicit ApiService(QString baseUrl, QObject *parent = nullptr);
+
+    QCoro::Task<QJsonValue> get(const QString &path, std::optional<QueryParams> queryParams = std::nullopt);
+    QCoro::Task<QJsonValue> post(const QString &path, std::optional<QJsonValue> body = std::nullopt);
+
+    const QString &baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+    void setSession(SessionAccess *session) { m_session = session; }
+    SessionAccess *session() const { return m_session; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    QNetworkAccessManager &network() { return m_network; }
+
+    // Unwraps an envelope; exposed for the clients that build their own requests.
+    static QJsonValue unwrapEnvelope(const QByteArray &replyBody, int *statusOut = nullptr);
+    // The text form of a query value as the server expects it.
+    static QString queryValueText(const QVariant &value);
+
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+private:
+    QNetworkRequest makeRequest(const QUrl &url);
+    QCoro::Task<QJsonValue> send(QNetworkReply *reply);
+    QJsonValue handleResponse(const QByteArray &body);
+    void handleError(const std::exception &error);
+
+    QString m_baseUrl;
+    SessionAccess *m_session = nullptr;
+    int m_timeoutMs = kDefaultTimeoutMs;
+    QNetworkAccessManager m_network;
+};
+
+// Reads a network reply that has finished; throws NetworkError for transport failures and timeouts.
+QByteArray readFinishedReply(QNetworkReply *reply);
+
+} // namespace kivo

@@ -1,0 +1,38 @@
+#include "services/preferences.h"
+
+namespace kivo {
+
+Preferences &Preferences::instance() {
+    static Preferences preferences;
+    return preferences;
+}
+
+Preferences::Preferences()
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Kivo"), QStringLiteral("kivo"))) {}
+
+QVariant Preferences::value(const QString &key, const QVariant &fallback) const {
+    return m_settings->value(key, fallback);
+}
+
+QString Preferences::string(const QString &key, const QString &fallback) const {
+    return m_settings->value(key, fallback).toString();
+}
+
+bool Preferences::contains(const QString &key) const { return m_settings->contains(key); }
+
+void Preferences::setValue(const QString &key, const QVariant &value) {
+    m_settings->setValue(key, value);
+    emit changed(key);
+}
+
+void Preferences::remove(const QString &key) {
+    m_settings->remove(key);
+    emit changed(key);
+}
+
+void Preferences::useFile(const QString &iniPath) {
+    m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+}
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace kivo {
+
+// The key-value preference store; keys are the system's own ("user_info", "theme_type", ...).
+// Never holds the session token: that lives in SecretStore.
+class Preferences : public QObject {
+    Q_OBJECT
+public:
+    static Preferences &instance();
+
+    QVariant value(const QString &key, const QVariant &fallback = {}) const;
+    QString string(const QString &key, const QString &fallback = {}) const;
+    bool contains(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    // Tests and tools point the store at a file of their own.
+    void useFile(const QString &iniPath);
+
+signals:
+    void changed(const QString &key);
+
+private:
+    Preferences();
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace kivo

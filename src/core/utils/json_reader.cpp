@@ -1,0 +1,105 @@
+#include "utils/json_reader.h"
+
+#include "services/api_exception.h"
+
+namespace kivo::json {
+
+namespace {
+bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+
+[[noreturn]] void wrongKind(const QString &key, const char *expected) {
+    throw JsonError(QStringLiteral("字段 %1 类型错误，应为%2").arg(key, QString::fromUtf8(expected)));
+}
+} // namespace
+
+bool isInteger(const QJsonValue &value) {
+    return value.isDouble() && value.toDouble() == static_cast<double>(value.toInteger());
+}
+
+QString optString(const QJsonObject &o, const QString &key, const QString &fallback) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return fallback;
+    if (!v.isString())
+        wrongKind(key, "文本");
+    return v.toString();
+}
+
+qint64 optInt(const QJsonObject &o, const QString &key, qint64 fallback) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return fallback;
+    if (!isInteger(v))
+        wrongKind(key, "整数");
+    return v.toInteger();
+}
+
+double optDouble(const QJsonObject &o, const QString &key, double fallback) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return fallback;
+    if (!v.isDouble())
+        wrongKind(key, "数字");
+    return v.toDouble();
+}
+
+bool optBool(const QJsonObject &o, const QString &key, bool fallback) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return fallback;
+    if (!v.isBool())
+        wrongKind(key, "布尔值");
+    return v.toBool();
+}
+
+QJsonObject optObject(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return {};
+    if (!v.isObject())
+        wrongKind(key, "对象");
+    return v.toObject();
+}
+
+QJsonArray optArray(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return {};
+    if (!v.isArray())
+        wrongKind(key, "列表");
+    return v.toArray();
+}
+
+QDateTime optDateTime(const QJsonObject &o, const QString &key) {
+    const auto text = optString(o, key);
+    if (text.isEmpty())
+        return {};
+    auto time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time;
+}
+
+QString requireString(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (!v.isString())
+        wrongKind(key, "文本");
+    return v.toString();
+}
+
+qint64 requireInt(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (!isInteger(v))
+        wrongKind(key, "整数");
+    return v.toInteger();
+}
+
+QJsonValue dateTimeValue(const QDateTime &time) {
+    if (!time.isValid())
+        return QJsonValue::Null;
+    return time.toString(Qt::ISODateWithMs);
+}
+
+} // namespace kivo::json

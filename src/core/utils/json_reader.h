@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace kivo::json {
+
+// Readers for records: optional keys fall back to a default when missing or null; a present key of
+// the wrong kind throws JsonError naming the key. Whole doubles count as integers.
+
+bool isInteger(const QJsonValue &value);
+
+QString optString(const QJsonObject &o, const QString &key, const QString &fallback = {});
+qint64 optInt(const QJsonObject &o, const QString &key, qint64 fallback = 0);
+double optDouble(const QJsonObject &o, const QString &key, double fallback = 0);
+bool optBool(const QJsonObject &o, const QString &key, bool fallback = false);
+QJsonObject optObject(const QJsonObject &o, const QString &key);
+QJsonArray optArray(const QJsonObject &o, const QString &key);
+// ISO-8601 text; an invalid QDateTime when missing, null or unparsable.
+QDateTime optDateTime(const QJsonObject &o, const QString &key);
+
+QString requireString(const QJsonObject &o, const QString &key);
+qint64 requireInt(const QJsonObject &o, const QString &key);
+
+// ISO-8601 text of a time, or null when the time is invalid.
+QJsonValue dateTimeValue(const QDateTime &time);
+
+} // namespace kivo::json

@@ -1,0 +1,96 @@
+#include "app/overlay_host.h"
+
+#include <QChildEvent>
+#include <algorithm>
+#include <QEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+
+namespace kivo {
+
+namespace {
+QPointer<OverlayHost> g_main;
+}
+
+OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    hide();
+}
+
+OverlayHost *OverlayHost::main() { return g_main; }
+
+void OverlayHost::setMain(OverlayHost *host) { g_main = host; }
+
+void OverlayHost::addOverlay(QWidget *overlay) {
+    overlay->setParent(this);
+    overlay->installEventFilter(this);
+    scheduleUpdate();
+}
+
+void OverlayHost::childEvent(QChildEvent *event) {
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    if (event->added() || event->removed())
+        scheduleUpdate();
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            scheduleUpdate();
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        scheduleUpdate();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void OverlayHost::scheduleUpdate() {
+    // Coalesce the many geometry events of an animation into one mask update.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePending = false;
+        updateInputRegion();
+    });
+}
+
+void OverlayHost::updateInputRegion() {
+    QRegion region;
+    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(this) && !child->testAttribute(Qt::WA_TransparentForMouseEvents))
+            region += child->geometry();
+    }
+    const bool anyVisible = std::any_of(children().begin(), children().end(), [this](QObject *o) {
+        auto *w = qobject_cast<QWidget *>(o);
+        return w && w->isVisibleTo(this);
+    });
+    if (!anyVisible) {
+        hide();
+        return;
+    }
+    // An empty mask would mean "no mask"; a one-pixel-free region keeps the page usable.
+    setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    raise();
+    show();
+}
+
+} // namespace kivo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kivo {
+
+// The layer over the main window's content that holds toasts, popups, tooltips, context menus,
+// coach marks and in-window dialogs. It takes input only where one of its children lies, so the
+// page below stays usable.
+class OverlayHost : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayHost(QWidget *window);
+
+    // The host of the main window, or null before the main window exists.
+    static OverlayHost *main();
+    static void setMain(OverlayHost *host);
+
+    // Adds an overlay child and keeps the input region up to date.
+    void addOverlay(QWidget *overlay);
+    void updateInputRegion();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+
+private:
+    bool m_updatePending = false;
+    void scheduleUpdate();
+};
+
+} // namespace kivo

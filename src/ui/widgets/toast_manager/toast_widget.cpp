@@ -1,0 +1,204 @@
+#include "widgets/toast_manager/toast_widget.h"
+
+#include <QEasingCurve>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVariantAnimation>
+
+namespace kivo {
+
+namespace {
+constexpr int kMaxBoxWidth = 400;
+constexpr int kPadX = 16;
+constexpr int kPadY = 12;
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 8;
+constexpr int kShadowBlur = 8;
+constexpr int kShadowOffset = 2;
+constexpr int kMaxLines = 2;
+const QString kEllipsis = QStringLiteral("…");
+
+// Icons drawn as shapes so a toast needs no font or picture to show its kind.
+void drawIcon(QPainter &p, ToastType type, const QRectF &r) {
+    p.save();
+    QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF c = r.adjusted(1.5, 1.5, -1.5, -1.5);
+    const QPointF m = c.center();
+    const qreal u = c.width() / 10.0;
+    switch (type) {
+    case ToastType::success:
+        p.drawEllipse(c);
+        p.drawPolyline(QPolygonF{{m.x() - 2.6 * u, m.y()}, {m.x() - 0.7 * u, m.y() + 2 * u}, {m.x() + 2.8 * u, m.y() - 1.8 * u}});
+        break;
+    case ToastType::error:
+        p.drawEllipse(c);
+        p.drawLine(QPointF(m.x(), m.y() - 2.8 * u), QPointF(m.x(), m.y() + 0.6 * u));
+        p.drawPoint(QPointF(m.x(), m.y() + 2.6 * u));
+        break;
+    case ToastType::warning: {
+        QPainterPath tri;
+        tri.moveTo(m.x(), c.top() + 0.5 * u);
+        tri.lineTo(c.right(), c.bottom() - 0.8 * u);
+        tri.lineTo(c.left(), c.bottom() - 0.8 * u);
+        tri.closeSubpath();
+        p.drawPath(tri);
+        p.drawLine(QPointF(m.x(), m.y() - 1.2 * u), QPointF(m.x(), m.y() + 1.6 * u));
+        p.drawPoint(QPointF(m.x(), m.y() + 3.2 * u));
+        break;
+    }
+    case ToastType::info:
+        p.drawEllipse(c);
+        p.drawLine(QPointF(m.x(), m.y() - 0.6 * u), QPointF(m.x(), m.y() + 2.8 * u));
+        p.drawPoint(QPointF(m.x(), m.y() - 2.6 * u));
+        break;
+    }
+    p.restore();
+}
+} // namespace
+
+QColor ToastWidget::colorFor(ToastType type) {
+    switch (type) {
+    case ToastType::success:
+        return QColor(0xFF4CAF50u);
+    case ToastType::error:
+        return QColor(0xFFF44336u);
+    case ToastType::warning:
+        return QColor(0xFFFF9800u);
+    case ToastType::info:
+        return QColor(0xFF2196F3u);
+    }
+    return QColor(0xFF2196F3u);
+}
+
+ToastWidget::ToastWidget(ToastType type, const QString &text, QWidget *parent)
+    : QWidget(parent), m_type(type), m_text(text) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("toast"));
+    setAccessibleName(text);
+    layoutText();
+}
+
+void ToastWidget::layoutText() {
+    const QFontMetrics fm(font());
+    const int maxTextWidth = kMaxBoxWidth - 2 * kPadX - kIconSize - kIconGap;
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font());
+    layout.beginLayout();
+    QList<QPair<int, int>> ranges;
+    int widest = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(maxTextWidth);
+        ranges.append({line.textStart(), line.textLength()});
+        widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
+    }
+    layout.endLayout();
+
+    m_lines.clear();
+    for (int i = 0; i < ranges.size() && i < kMaxLines; ++i) {
+        QString part = text.mid(ranges[i].first, ranges[i].second);
+        part.remove(QChar::LineSeparator);
+        m_lines.append(part.trimmed());
+    }
+    if (ranges.size() > kMaxLines) {
+        // More text follows the last shown line: it always ends with an ellipsis.
+        QString last = m_lines.last();
+        while (!last.isEmpty() && fm.horizontalAdvance(last + kEllipsis) > maxTextWidth)
+            last.chop(1);
+        m_lines.last() = last + kEllipsis;
+    }
+    if (m_lines.isEmpty())
+        m_lines.append(QString());
+
+    const int textWidth = std::min(maxTextWidth, widest);
+    const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
+    m_boxSize = QSize(2 * kPadX + kIconSize + kIconGap + textWidth, 2 * kPadY + std::max(kIconSize, textHeight));
+    resize(m_boxSize.width() + 2 * kShadowBlur, m_boxSize.height() + 2 * kShadowBlur + kShadowOffset);
+}
+
+void ToastWidget::setBottomOffset(int offset) {
+    m_bottomOffset = offset;
+    reposition();
+}
+
+void ToastWidget::reposition() {
+    if (!parentWidget())
+        return;
+    const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
+    const int slide = static_cast<int>((1.0 - eased) * m_boxSize.width());
+    const QSize area = parentWidget()->size();
+    const int boxRight = area.width() - 16 + slide;
+    const int boxBottom = area.height() - m_bottomOffset;
+    move(boxRight - m_boxSize.width() - kShadowBlur, boxBottom - m_boxSize.height() - kShadowBlur);
+}
+
+void ToastWidget::enter(int durationMs) {
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(durationMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        reposition();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_leaving)
+            emit left();
+    });
+    reposition();
+    show();
+    m_animation->start();
+}
+
+void ToastWidget::leave(int durationMs) {
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    m_animation->stop();
+    m_animation->setDuration(durationMs);
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(0.0);
+    m_animation->start();
+}
+
+void ToastWidget::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_progress);
+    const QRectF box(kShadowBlur, kShadowBlur, m_boxSize.width(), m_boxSize.height());
+
+    // A soft shadow: black at 10 % spread over the blur radius, 2 px down.
+    for (int i = kShadowBlur; i > 0; i -= 2) {
+        QColor shade(0, 0, 0, static_cast<int>(255 * 0.10 * (1.0 - qreal(i) / (kShadowBlur + 1)) / 3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawRoundedRect(box.translated(0, kShadowOffset).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 8 + i / 2.0,
+                          8 + i / 2.0);
+    }
+    p.setBrush(colorFor(m_type));
+    p.drawRoundedRect(box, 8, 8);
+
+    const QFontMetrics fm(font());
+    const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
+    const qreal contentTop = box.top() + kPadY;
+    const qreal contentHeight = box.height() - 2 * kPadY;
+    drawIcon(p, m_type, QRectF(box.left() + kPadX, contentTop + (contentHeight - kIconSize) / 2, kIconSize, kIconSize));
+
+    p.setPen(Qt::white);
+    const qreal textLeft = box.left() + kPadX + kIconSize + kIconGap;
+    qreal y = contentTop + (contentHeight - textHeight) / 2 + fm.ascent();
+    for (const auto &line : m_lines) {
+        p.drawText(QPointF(textLeft, y), line);
+        y += fm.lineSpacing();
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,256 @@
+#include "fake_api_server.h"
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "models/pagination.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+#include "utils/type_converter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+class TestApiService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<RecordingToasts> toasts;
+    FakeSession session;
+
+private slots:
+    void init() {
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        api = std::make_unique<ApiService>(server->baseUrl());
+        session = FakeSession{};
+        api->setSession(&session);
+        toasts = std::make_unique<RecordingToasts>();
+    }
+    void cleanup() {
+        toasts.reset();
+        api.reset();
+        server.reset();
+    }
+
+    void getSendsQueryInCallerOrderWithNullAsText() {
+        server->setReply("GET", "/x", FakeReply::ok());
+        await(api->get("/x", QueryParams{{"b", 2}, {"a", QVariant()}, {"c", true}, {"d", 2.0}}));
+        const auto request = server->lastRequest("/x");
+        QVERIFY(request);
+        QCOMPARE(request->query.toString(), QStringLiteral("b=2&a=null&c=true&d=2"));
+    }
+
+    void getWithoutQueryKeepsThePathQuery() {
+        server->setReply("GET", "/x", FakeReply::ok());
+        await(api->get("/x?keep=1"));
+        QCOMPARE(server->lastRequest("/x")->query.toString(), QStringLiteral("keep=1"));
+    }
+
+    void headersFollowTheToken_data() {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::newRow("signed in") << std::optional<QString>("abc") << QByteArray("Bearer abc");
+        QTest::newRow("empty stored token") << std::optional<QString>("") << QByteArray("Bearer ");
+        QTest::newRow("signed out") << std::optional<QString>() << QByteArray();
+    }
+    void headersFollowTheToken() {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QByteArray, authorization);
+        session.storedToken = token;
+        server->setReply("POST", "/y", FakeReply::ok());
+        await(api->post("/y"));
+        const auto request = server->lastRequest("/y");
+        QCOMPARE(request->header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request->headers.contains("authorization"), !authorization.isNull());
+        QCOMPARE(request->header("authorization"), authorization);
+    }
+
+    void postBodyKinds_data() {
+        QTest::addColumn<std::optional<QJsonValue>>("body");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("absent") << std::optional<QJsonValue>() << QByteArray("{}");
+        QTest::newRow("object") << std::optional<QJsonValue>(QJsonObject{{"a", 1}}) << QByteArray(R"({"a":1})");
+        QTest::newRow("list") << std::optional<QJsonValue>(QJsonArray{1, "x"}) << QByteArray(R"([1,"x"])");
+        QTest::newRow("text") << std::optional<QJsonValue>(QJsonValue("hi")) << QByteArray(R"("hi")");
+        QTest::newRow("number") << std::optional<QJsonValue>(QJsonValue(5)) << QByteArray("5");
+    }
+    void postBodyKinds() {
+        QFETCH(std::optional<QJsonValue>, body);
+        QFETCH(QByteArray, sent);
+        server->setReply("POST", "/p", FakeReply::ok());
+        await(api->post("/p", body));
+        QCOMPARE(server->lastRequest("/p")->body, sent);
+    }
+
+    void successPayloads_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("no body") << QByteArray(R"({"status":200,"message":"ok"})") << QJsonValue(true);
+        QTest::newRow("null body") << QByteArray(R"({"status":200,"message":"ok","body":null})") << QJsonValue(true);
+        QTest::newRow("false") << QByteArray(R"({"status":200,"message":"ok","body":false})") << QJsonValue(false);
+        QTest::newRow("empty list") << QByteArray(R"({"status":200,"message":"ok","body":[]})") << QJsonValue(QJsonArray());
+        QTest::newRow("text") << QByteArray(R"({"status":200,"message":"ok","body":"t"})") << QJsonValue("t");
+        QTest::newRow("object") << QByteArray(R"({"status":200,"message":"ok","body":{"k":1}})")
+                                << QJsonValue(QJsonObject{{"k", 1}});
+    }
+    void successPayloads() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QJsonValue, expected);
+        server->setReply("GET", "/s", FakeReply::raw(reply, 200, "application/json"));
+        QCOMPARE(await(api->get("/s")), expected);
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    void httpStatusLineIsIgnored() {
+        server->setReply("GET", "/s", FakeReply::ok(QJsonValue(7)).withHttpStatus(500));
+        QCOMPARE(await(api->get("/s")), QJsonValue(7));
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    void malformedEnvelopesFailWithAToast_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("missing message") << QByteArray(R"({"status":200,"body":{}})");
+        QTest::newRow("message not text") << QByteArray(R"({"status":200,"message":3})");
+        QTest::newRow("status not integer") << QByteArray(R"({"status":"200","message":"ok"})");
+        QTest::newRow("fractional status") << QByteArray(R"({"status":200.5,"message":"ok"})");
+        QTest::newRow("not an object") << QByteArray(R"([1,2])");
+        QTest::newRow("not json") << QByteArray("<html>");
+    }
+    void malformedEnvelopesFailWithAToast() {
+        QFETCH(QByteArray, reply);
+        server->setReply("GET", "/m", FakeReply::raw(reply, 200, "application/json"));
+        const auto error = awaitFailure<JsonError>(api->get("/m"));
+        QVERIFY(error);
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{*error});
+    }
+
+    void otherStatusToastsTheMessageAndRethrows() {
+        server->setReply("POST", "/e", FakeReply::fail(500, QStringLiteral("服务器开小差了")));
+        try {
+            await(api->post("/e"));
+            QFAIL("no exception");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.message(), QStringLiteral("服务器开小差了"));
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("服务器开小差了"));
+            QVERIFY(!e.isSilent());
+        }
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("服务器开小差了")});
+        QCOMPARE(session.logouts, 0);
+    }
+
+    void status501IsSilent() {
+        server->setReply("GET", "/q", FakeReply::fail(501, QStringLiteral("静默")));
+        try {
+            await(api->get("/q"));
+            QFAIL("no exception");
+        } catch (const ApiException &e) {
+            QVERIFY(e.isSilent());
+            QCOMPARE(e.message(), QStringLiteral("静默"));
+        }
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    void status401SignsOutAndNavigatesBeforeTheCallerSeesIt() {
+        RecordingNavigator navigator;
+        server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("请重新登录")));
+        QStringList order;
+        session.onLogout = [&] { order << "logout"; };
+        navigator.onGo = [&](const QString &p) { order << p; };
+        try {
+            await(api->get("/u"));
+            QFAIL("no exception");
+        } catch (const ApiException &) {
+            order << "caller";
+        }
+        QCOMPARE(order, (QStringList{"logout", "/login", "caller"}));
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("请重新登录")});
+    }
+
+    void status401WithoutNavigatorContextOnlySignsOut() {
+        RecordingNavigator navigator;
+        navigator.context = false;
+        server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("x")));
+        QVERIFY(awaitFailure<ApiException>(api->get("/u")));
+        QCOMPARE(session.logouts, 1);
+        QVERIFY(navigator.paths.isEmpty());
+    }
+
+    void transportFailureToasts() {
+        const QString base = server->baseUrl();
+        server.reset(); // nothing listens any more
+        api->setBaseUrl(base);
+        const auto error = awaitFailure<NetworkError>(api->get("/gone"));
+        QVERIFY(error);
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{*error});
+    }
+
+    void unansweredRequestTimesOutLikeATransportError() {
+        api->setTimeoutMs(300);
+        server->setReply("GET", "/slow", FakeReply::silence());
+        const auto error = awaitFailure<NetworkError>(api->get("/slow"));
+        QVERIFY(error);
+        QCOMPARE(*error, QStringLiteral("网络请求超时"));
+        QCOMPARE(toasts->texts(ToastType::error).size(), 1);
+    }
+
+    void paginationResult_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("isNested");
+        QTest::addColumn<int>("totalPages");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("full") << QByteArray(R"({"list":[{"v":1},{"v":2}],"isNested":true,"totalPages":4,"totalCount":9})")
+                              << 2 << true << 4 << false;
+        QTest::newRow("list is text") << QByteArray(R"({"list":"x"})") << 0 << false << 0 << false;
+        QTest::newRow("empty object") << QByteArray("{}") << 0 << false << 0 << false;
+        QTest::newRow("totalCount text") << QByteArray(R"({"list":[],"totalCount":"3"})") << 0 << false << 0 << true;
+    }
+    void paginationResult() {
+        QFETCH(QByteArray, json);
+        QFETCH(int, count);
+        QFETCH(bool, isNested);
+        QFETCH(int, totalPages);
+        QFETCH(bool, fails);
+        const auto object = QJsonDocument::fromJson(json).object();
+        auto convert = [](const QJsonObject &o) { return o.value("v").toInt(); };
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(JsonError, PaginationResult<int>::fromJson(object, convert));
+            return;
+        }
+        const auto page = PaginationResult<int>::fromJson(object, convert);
+        QCOMPARE(page.list.size(), count);
+        QCOMPARE(page.isNested, isNested);
+        QCOMPARE(page.totalPages, totalPages);
+        const PaginationParams params{2, 20};
+        QCOMPARE(params.toJson(), (QJsonObject{{"currentPage", 2}, {"pageSize", 20}}));
+    }
+
+    void typeConverter_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("asInt");
+        QTest::addColumn<QString>("asString");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << qint64(0) << QString();
+        QTest::newRow("int") << QJsonValue(42) << qint64(42) << QStringLiteral("42");
+        QTest::newRow("text int") << QJsonValue("17") << qint64(17) << QStringLiteral("17");
+        QTest::newRow("text 12a") << QJsonValue("12a") << qint64(0) << QStringLiteral("12a");
+        QTest::newRow("3.9") << QJsonValue(3.9) << qint64(3) << QStringLiteral("3.9");
+        QTest::newRow("-3.9") << QJsonValue(-3.9) << qint64(-3) << QStringLiteral("-3.9");
+        QTest::newRow("bool") << QJsonValue(true) << qint64(0) << QStringLiteral("true");
+    }
+    void typeConverter() {
+        QFETCH(QJsonValue, value);
+        QFETCH(qint64, asInt);
+        QFETCH(QString, asString);
+        QCOMPARE(TypeConverter::parseInt(value), asInt);
+        QCOMPARE(TypeConverter::parseString(value), asString);
+    }
+};
+
+KIVO_TEST(TestApiService)
+#include "test_api_service.moc"

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <functional>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace kivo::test {
+
+// One HTTP request as the server saw it. `path` has the "/api" prefix removed so tests name
+// endpoints as the client code does; `fullPath` keeps it.
+struct RecordedRequest {
+    QString method;
+    QString path;
+    QString fullPath;
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    QJsonValue json() const;
+};
+
+// What the server answers. Envelope helpers build the platform's {status, message, body}.
+struct FakeReply {
+    int httpStatus = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    bool noAnswer = false;
+
+    static FakeReply envelope(int status, const QString &message, const QJsonValue &body = QJsonValue::Undefined);
+    static FakeReply ok(const QJsonValue &body = QJsonValue::Undefined);
+    static FakeReply fail(int status, const QString &message);
+    static FakeReply raw(const QByteArray &body, int httpStatus = 200, const QByteArray &contentType = "text/plain");
+    static FakeReply json(const QJsonValue &value, int httpStatus = 200);
+    static FakeReply silence();
+    FakeReply withDelay(int ms) const;
+    FakeReply withHttpStatus(int status) const;
+};
+
+using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;
+
+// In-process HTTP and WebSocket server on 127.0.0.1 for tests and the development server.
+// Replies are scripted per method and path; a path ending in "/*" matches every path below it.
+class FakeApiServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeApiServer(QObject *parent = nullptr);
+    ~FakeApiServer() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString origin() const;  // http://127.0.0.1:port
+    QString baseUrl() const; // origin + "/api"
+    QString wsUrl() const;   // ws://127.0.0.1:port/ws
+
+    void setReply(const QString &method, const QString &path, const FakeReply &reply);
+    void setHandler(const QString &method, const QString &path, FakeHandler handler);
+    void clearReplies();
+    // Answer for anything unscripted; by default an envelope 404 "not found".
+    void setFallback(FakeHandler handler);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requests(const QString &path) const;
+    std::optional<RecordedRequest> lastRequest(const QString &path) const;
+    int requestCount(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // WebSocket side.
+    int webSocketCount() const;
+    QList<QStringList> offeredSubprotocols() const { return m_offeredSubprotocols; }
+    QList<QHash<QByteArray, QByteArray>> webSocketHandshakes() const { return m_handshakes; }
+    QStringList receivedFrames() const { return m_receivedFrames; }
+    void clearReceivedFrames() { m_receivedFrames.clear(); }
+    void sendText(const QString &text);         // to every open connection
+    void sendJson(const QString &type, const QJsonValue &body);
+    void closeWebSockets(quint16 code = 1000);
+    // Refuses the next WebSocket handshakes with HTTP 401 while set.
+    void setRejectWebSockets(bool reject) { m_rejectWebSockets = reject; }
+    // Decides per handshake whether to accept; runs before setRejectWebSockets is consulted.
+    void setWebSocketGate(std::function<bool(const QHash<QByteArray, QByteArray> &headers)> gate) {
+        m_wsGate = std::move(gate);
+    }
+    QList<QWebSocket *> webSockets() const;
+
+signals:
+    void requestReceived(const kivo::test::RecordedRequest &request);
+    void webSocketConnected(QWebSocket *socket);
+    void frameReceived(const QString &text);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const RecordedRequest &request);
+    void write(QTcpSocket *socket, const FakeReply &reply);
+    FakeReply resolve(const RecordedRequest &request);
+
+    QTcpServer *m_tcp = nullptr;
+    QWebSocketServer *m_ws = nullptr;
+    QMap<QString, FakeHandler> m_handlers; // key "METHOD path"
+    FakeHandler m_fallback;
+    QList<RecordedRequest> m_requests;
+    QList<QStringList> m_offeredSubprotocols;
+    QList<QHash<QByteArray, QByteArray>> m_handshakes;
+    QStringList m_receivedFrames;
+    QList<QPointer<QWebSocket>> m_sockets;
+    QList<QPointer<QTcpSocket>> m_silenced;
+    QHash<QTcpSocket *, bool> m_continueSent;
+    bool m_rejectWebSockets = false;
+    std::function<bool(const QHash<QByteArray, QByteArray> &)> m_wsGate;
+};
+
+} // namespace kivo::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+#include <QtTest>
+#include <exception>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo::test {
+
+// Runs a task to its end on a nested event loop. Unlike QCoro::waitFor (which never returns when
+// the task throws) the task's exception is rethrown here.
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 60000) {
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) {
+        QTimer::singleShot(timeoutMs, &loop, [] { qFatal("await: the task did not finish in time"); });
+        loop.exec();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void await(QCoro::Task<void> task, int timeoutMs = 60000) {
+    auto wrapped = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        co_await t;
+        co_return true;
+    };
+    await<bool>(wrapped(std::move(task)), timeoutMs);
+}
+
+// Runs a task that must fail and returns the exception's text; nothing when it did not fail.
+template <typename Exception = std::exception, typename T> std::optional<QString> awaitFailure(QCoro::Task<T> task) {
+    try {
+        await(std::move(task));
+    } catch (const Exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
+} // namespace kivo::test

@@ -1,0 +1,106 @@
+#include "test_registry.h"
+
+#include "app/overlay_host.h"
+#include "services/toasts.h"
+#include "widgets/toast_manager/toast_manager.h"
+#include "widgets/toast_manager/toast_widget.h"
+
+#include <QWidget>
+#include <QtTest>
+
+using namespace kivo;
+
+class TestToastManager : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    OverlayHost *host = nullptr;
+
+    static int bottomOf(ToastWidget *t) { return t->bottomOffset(); }
+
+private slots:
+    void init() {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        host = new OverlayHost(window.get());
+        window->show();
+        ToastManager::instance().init(host);
+        ToastManager::instance().setTimings(50, 400);
+    }
+    void cleanup() {
+        window.reset();
+        Toasts::installSink(nullptr);
+        QTRY_VERIFY(ToastManager::instance().toasts().isEmpty());
+    }
+
+    void stacksNewestLowestAndLeavesInOrder() {
+        ToastManager::instance().setTimings(50, 1000);
+        Toasts::showInfo("first");
+        QTest::qWait(150);
+        Toasts::showError("second");
+        QTest::qWait(150);
+        Toasts::showSuccess("third");
+        auto toasts = ToastManager::instance().toasts();
+        QCOMPARE(toasts.size(), 3);
+        QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
+        QCOMPARE(bottomOf(toasts[0]), 16);
+        QCOMPARE(bottomOf(toasts[1]), 77);
+        QCOMPARE(bottomOf(toasts[2]), 138);
+        QCOMPARE(toasts[2]->type(), ToastType::info);
+
+        // The oldest leaves first; the others keep their places.
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 3000);
+        toasts = ToastManager::instance().toasts();
+        QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
+        QCOMPARE(toasts[1]->text(), QStringLiteral("second"));
+        QCOMPARE(bottomOf(toasts[0]), 16);
+        QCOMPARE(bottomOf(toasts[1]), 77);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 3000);
+        QCOMPARE(ToastManager::instance().toasts()[0]->text(), QStringLiteral("third"));
+    }
+
+    void toastSitsAtTheBottomRightOfTheWindow() {
+        Toasts::showWarning("w");
+        auto *toast = ToastManager::instance().toasts().value(0);
+        QVERIFY(toast);
+        QTRY_VERIFY(toast->isVisible());
+        QTest::qWait(100); // entry finished
+        const QRect box = toast->geometry().adjusted(8, 8, -8, -10);
+        QCOMPARE(box.right() + 1, 1280 - 16);
+        QCOMPARE(box.bottom() + 1, 720 - 16);
+        QVERIFY(box.width() <= 400);
+    }
+
+    void longTextShowsTwoLinesWithAnEllipsis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::newRow("short") << QStringLiteral("保存成功") << 1 << false;
+        QTest::newRow("three lines") << QStringLiteral("一\n二\n三") << 2 << true;
+        QTest::newRow("long wrapped") << QString(200, QChar(0x957F)) << 2 << true;
+    }
+    void longTextShowsTwoLinesWithAnEllipsis() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, ellipsis);
+        Toasts::showError(text);
+        auto *toast = ToastManager::instance().toasts().value(0);
+        QVERIFY(toast);
+        QCOMPARE(toast->displayedLines().size(), lines);
+        QCOMPARE(toast->displayedLines().last().endsWith(QStringLiteral("…")), ellipsis);
+        QVERIFY(toast->width() <= 400 + 16);
+    }
+
+    void toastBeforeTheHostExistsIsDropped() {
+        window.reset(); // the host goes with its window
+        QTest::ignoreMessage(QtWarningMsg, "警告: ToastManager未初始化，请先调用init方法");
+        ToastManager::instance().showInfo("lost");
+        QVERIFY(ToastManager::instance().toasts().isEmpty());
+        Toasts::installSink(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, "警告: ToastManager未初始化，请先调用init方法");
+        Toasts::showInfo("lost too");
+    }
+};
+
+KIVO_TEST(TestToastManager)
+#include "test_toast_manager.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "fake_api_server.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kivo::dev {
+
+// The demo account the README names.
+inline const QString kDemoPhone = QStringLiteral("13800138000");
+inline const QString kDemoPassword = QStringLiteral("kivo1234");
+
+// Shared state of the development server: accounts and signed-in tokens. Each area keeps its own
+// demo data in its routes file.
+struct DevContext {
+    test::FakeApiServer &server;
+    QMap<QString, QJsonObject> users;  // id -> user record as the API returns it
+    QMap<QString, QString> passwords;  // phone -> password
+    QMap<QString, QString> tokens;     // token -> user id
+    int nextUserNumber = 10002;
+
+    // The user the request's bearer token belongs to.
+    std::optional<QString> userIdOf(const test::RecordedRequest &request) const;
+    std::optional<QString> userIdOfPhone(const QString &phone) const;
+    QString issueToken(const QString &userId);
+    QJsonObject newUser(const QString &phone);
+    // Runs the handler only for a signed-in caller; others get the envelope 401.
+    test::FakeHandler signedIn(std::function<test::FakeReply(const test::RecordedRequest &, const QString &userId)> handler);
+};
+
+using RouteInstaller = std::function<void(DevContext &)>;
+bool registerRoutes(const char *area, RouteInstaller installer);
+void installAllRoutes(DevContext &context);
+
+} // namespace kivo::dev
+
+// Each routes file registers its endpoints with this, so areas never edit a shared list.
+#define KIVO_DEV_ROUTES(area)                                                                              \
+    static void kivoDevRoutes_##area(::kivo::dev::DevContext &);                                           \
+    namespace {                                                                                            \
+    [[maybe_unused]] const bool kivoDevRoutesRegistered_##area =                                           \
+        ::kivo::dev::registerRoutes(#area, &kivoDevRoutes_##area);                                         \
+    }                                                                                                      \
+    static void kivoDevRoutes_##area(::kivo::dev::DevContext &context)
