@@ -3,6 +3,8 @@
 #include "api/captcha/captcha_api.h"
 #include "app/overlay_host.h"
 #include "models/captcha/block_puzzle.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -34,55 +36,11 @@ const QColor kArrowColor(0x60, 0x66, 0x70);
 const QColor kPassColor(0x4C, 0xAF, 0x50);
 const QColor kFailColor(0xF4, 0x43, 0x36);
 
-// Until the theme lands in the shared code these are its dark set's primary and secondary colours.
-QColor primaryColor() { return QColor(0x21, 0x96, 0xF3); }
-QColor secondaryColor() { return QColor(0x3B, 0xA5, 0x5C); }
+QColor primaryColor() { return ThemeHelper::primaryColor(); }
+QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
 
 constexpr int kPadding = 16;
 constexpr int kHeaderHeight = 48;
-
-enum class Glyph { arrow, tick, cross, refresh };
-
-void paintGlyph(QPainter &p, const QRectF &box, Glyph glyph, const QColor &color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, box.width() * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QRectF r = box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
-    switch (glyph) {
-    case Glyph::arrow: {
-        const double y = r.center().y();
-        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-        p.drawPolyline(QPolygonF{QPointF(r.right() - r.width() * 0.42, r.top() + r.height() * 0.08), QPointF(r.right(), y),
-                                 QPointF(r.right() - r.width() * 0.42, r.bottom() - r.height() * 0.08)});
-        break;
-    }
-    case Glyph::tick:
-        p.drawPolyline(QPolygonF{QPointF(r.left(), r.center().y()), QPointF(r.left() + r.width() * 0.38, r.bottom() - r.height() * 0.12),
-                                 QPointF(r.right(), r.top() + r.height() * 0.12)});
-        break;
-    case Glyph::cross:
-        p.drawLine(r.topLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomLeft());
-        break;
-    case Glyph::refresh: {
-        p.drawArc(r, 60 * 16, 290 * 16);
-        // The arrow head at the arc's open end.
-        const QPointF tip(r.center().x() + r.width() / 2 * 0.5, r.top() + r.height() * 0.067);
-        QPainterPath head;
-        head.moveTo(tip + QPointF(r.width() * 0.32, -r.height() * 0.12));
-        head.lineTo(tip + QPointF(r.width() * 0.3, r.height() * 0.28));
-        head.lineTo(tip + QPointF(-r.width() * 0.08, r.height() * 0.22));
-        head.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(head);
-        break;
-    }
-    }
-    p.restore();
-}
 
 std::optional<QImage> decodeImage(const QString &base64) {
     if (base64.isEmpty())
@@ -211,16 +169,16 @@ protected:
         p.setBrush(m_owner->handleColor());
         p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
         const bool white = m_owner->handleColor() == QColor(Qt::white);
-        const QRectF iconBox(knob.center().x() - 11, knob.center().y() - 11, 22, 22);
+        const QRectF iconBox(knob.center().x() - 12, knob.center().y() - 12, 24, 24);
         switch (m_owner->handleIcon()) {
         case BlockPuzzleCaptcha::HandleIcon::arrow:
-            paintGlyph(p, iconBox, Glyph::arrow, white ? kArrowColor : QColor(Qt::white));
+            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"), white ? kArrowColor : QColor(Qt::white));
             break;
         case BlockPuzzleCaptcha::HandleIcon::tick:
-            paintGlyph(p, iconBox, Glyph::tick, Qt::white);
+            IconFont::paint(p, iconBox, QStringLiteral("check"), Qt::white);
             break;
         case BlockPuzzleCaptcha::HandleIcon::cross:
-            paintGlyph(p, iconBox, Glyph::cross, Qt::white);
+            IconFont::paint(p, iconBox, QStringLiteral("close"), Qt::white);
             break;
         }
     }
@@ -269,8 +227,8 @@ protected:
 
 class GlyphButton : public QToolButton {
 public:
-    GlyphButton(Glyph glyph, std::function<QColor()> color, QWidget *parent)
-        : QToolButton(parent), m_glyph(glyph), m_color(std::move(color)) {
+    GlyphButton(QString glyph, std::function<QColor()> color, QWidget *parent)
+        : QToolButton(parent), m_glyph(std::move(glyph)), m_color(std::move(color)) {
         setCursor(Qt::PointingHandCursor);
         setFixedSize(28, 28);
         setAutoRaise(true);
@@ -285,11 +243,11 @@ protected:
             p.setBrush(QColor(128, 128, 128, 40));
             p.drawEllipse(rect());
         }
-        paintGlyph(p, QRectF(rect()).adjusted(2, 2, -2, -2), m_glyph, m_color());
+        IconFont::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), m_glyph, m_color());
     }
 
 private:
-    Glyph m_glyph;
+    QString m_glyph;
     std::function<QColor()> m_color;
 };
 
@@ -387,7 +345,7 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto *close = new GlyphButton(Glyph::cross, [] { return QColor(Qt::white); }, header);
+    auto *close = new GlyphButton(QStringLiteral("close"), [] { return QColor(Qt::white); }, header);
     close->setObjectName(QStringLiteral("captchaClose"));
     close->setToolTip(QStringLiteral("关闭"));
     headerRow->addWidget(title);
@@ -409,7 +367,7 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->addStretch();
-    auto *refresh = new GlyphButton(Glyph::refresh, [] { return primaryColor(); }, card);
+    auto *refresh = new GlyphButton(QStringLiteral("refresh"), [] { return primaryColor(); }, card);
     refresh->setObjectName(QStringLiteral("captchaRefresh"));
     refresh->setToolTip(QStringLiteral("换一张"));
     footer->addWidget(refresh);
