@@ -590,8 +590,13 @@ void BlockPuzzleCaptcha::updateSliderColorIcon() {
 
 BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
                                            std::function<void(bool)> onClosed) {
+    return showBlockPuzzleCaptcha(context, std::move(onSuccess), std::move(onClosed), CaptchaApi::instance());
+}
+
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
+                                           std::function<void(bool)> onClosed, CaptchaApi &api) {
     OverlayHost *host = hostFor(context);
-    auto *captcha = new BlockPuzzleCaptcha;
+    auto *captcha = new BlockPuzzleCaptcha(api);
     QWidget *dialog = nullptr;
     if (host) {
         auto *layer = new CaptchaDialog(host, captcha);

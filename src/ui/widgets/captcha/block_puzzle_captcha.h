@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/captcha/captcha_api.h"
 #include "utils/request_generation.h"
 
 #include <QColor>
@@ -14,8 +15,6 @@ class QTimer;
 class QVariantAnimation;
 
 namespace kivo {
-
-class CaptchaApi;
 
 // The slider puzzle before an SMS code is sent: the user drags the piece into the picture's gap; on
 // release the position goes to the server, and an accepted check hands the puzzle's token on.
@@ -87,7 +86,7 @@ private:
     void setPieceX(double x);
     void onAnimationFinished();
 
-    CaptchaApi &m_api;
+    CaptchaApi m_api; // a copy: the dialog may outlive whoever opened it
     Timings m_timings;
     RequestGeneration m_generation;
 
@@ -121,5 +120,7 @@ private:
 // dialog goes away, with whether it was passed.
 BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &token)> onSuccess,
                                            std::function<void(bool passed)> onClosed = {});
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &token)> onSuccess,
+                                           std::function<void(bool passed)> onClosed, CaptchaApi &api);
 
 } // namespace kivo
