@@ -461,11 +461,10 @@ QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     } else {
         useMockData();
     }
+    // The new puzzle starts with the piece at the left edge, right away rather than a frame later, so a
+    // drag that starts at once is not undone under the pointer.
+    setPieceX(0);
     static_cast<PuzzleArea *>(m_picture)->pictureChanged();
-    QTimer::singleShot(0, this, [this, ticket] {
-        if (m_generation.isCurrent(ticket))
-            setPieceX(0);
-    });
 }
 
 void BlockPuzzleCaptcha::applyPuzzle(const QString &original, const QString &jigsaw, const QString &token) {
