@@ -47,6 +47,8 @@ public:
     void setUrl(const QString &url) { m_url = url; }
     void setReconnectIntervalMs(int ms) { m_reconnectTimer.setInterval(ms); }
     bool hasChannel() const { return m_socket != nullptr; }
+    // The handshake has completed; the channel counts as open before that.
+    bool isConnected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
     bool isReconnectPending() const { return m_reconnectTimer.isActive(); }
     int listenerCount(const QString &type) const { return int(m_handlers.value(type).size()); }
 
