@@ -70,8 +70,8 @@ std::int64_t nowMicros() {
 const wchar_t *const windowClass = L"KivoWin32TestWindow";
 
 HWND makeWindow(const std::wstring &title, bool visible) {
-    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window && visible)
         ShowWindow(window, SW_SHOWNORMAL);
     return window;
@@ -101,11 +101,11 @@ void testFileTimeConversion() {
         std::int64_t micros;
     };
     const Row rows[] = {
-        {116444736000000000ULL, 0},                             // 1970-01-01 00:00:00 UTC
-        {0ULL, -11644473600000000LL},                           // 1601-01-01, the FILETIME origin
-        {125911584000000000ULL, 946684800000000LL},             // 2000-01-01 00:00:00 UTC
-        {133485408000000000ULL, 1704067200000000LL},            // 2024-01-01 00:00:00 UTC
-        {116444736000000019ULL, 1},                             // below a microsecond is dropped
+        {116444736000000000ULL, 0},                                         // 1970-01-01 00:00:00 UTC
+        {0ULL, -11644473600000000LL},                                       // 1601-01-01, the FILETIME origin
+        {125911584000000000ULL, 946684800000000LL},                         // 2000-01-01 00:00:00 UTC
+        {133485408000000000ULL, 1704067200000000LL},                        // 2024-01-01 00:00:00 UTC
+        {116444736000000019ULL, 1},                                         // below a microsecond is dropped
         {0x0000000100000000ULL, (4294967296LL / 10) - 11644473600000000LL}, // the high part counts
     };
     for (const Row &row : rows) {
@@ -128,7 +128,7 @@ void testWindowTitleFilter() {
         bool reported;
     };
     const Row rows[] = {
-        {L"Minecraft 1.20.1", true}, {L"歌手 - 歌名", true},   {L"", false},
+        {L"Minecraft 1.20.1", true}, {L"歌手 - 歌名", true},  {L"", false},
         {L"Default IME", false},     {L"MSCTFIME UI", false}, {L"IME candidate", false},
         {L"Microsoft Edge", false},  {L"My IME", true},       {L"microsoft lower case", true},
     };
@@ -142,8 +142,9 @@ void testProcessList() {
     const std::wstring visibleTitle = L"柯沃开黑 测试窗口 - Kivo";
     const std::wstring hiddenTitle = L"Kivo hidden test window";
     std::vector<HWND> windows = {
-        makeWindow(visibleTitle, true), makeWindow(hiddenTitle, false), makeWindow(visibleTitle, false),
-        makeWindow(L"Default IME", false), makeWindow(L"IME helper", false), makeWindow(L"Microsoft Text Input", false),
+        makeWindow(visibleTitle, true),   makeWindow(hiddenTitle, false),
+        makeWindow(visibleTitle, false),  makeWindow(L"Default IME", false),
+        makeWindow(L"IME helper", false), makeWindow(L"Microsoft Text Input", false),
         makeWindow(L"", false),
     };
     for (HWND window : windows)
@@ -188,7 +189,8 @@ void testProcessList() {
 
 void testAutoStart() {
     currentCase = "auto-start";
-    const std::wstring name = std::wstring(autoStartValueName) + L" test " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring name =
+        std::wstring(autoStartValueName) + L" test " + std::to_wstring(GetCurrentProcessId());
     const std::wstring program = L"C:\\Program Files\\柯沃开黑\\kivo.exe";
 
     CHECK(autoStartCommand(program) == L"\"C:\\Program Files\\柯沃开黑\\kivo.exe\" -min");
@@ -267,8 +269,8 @@ const wchar_t *const childEventVariable = L"KIVO_WIN32_TEST_EVENT";
 bool lockHeldDuringCheck = false;
 
 bool acceptAfterProbingLock(const std::wstring &installerPath, const std::wstring &, std::wstring *) {
-    HANDLE writer = CreateFileW(installerPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileW(installerPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     lockHeldDuringCheck = writer == INVALID_HANDLE_VALUE;
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
@@ -285,8 +287,10 @@ void testInstaller() {
     currentCase = "installer";
     const std::wstring self = currentExecutablePath();
     const std::wstring folder = tempFolder();
-    const std::wstring installer = folder + L"kivo_update_test_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
-    const std::wstring garbage = folder + L"kivo_update_garbage_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring installer =
+        folder + L"kivo_update_test_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring garbage =
+        folder + L"kivo_update_garbage_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
     CHECK(CopyFileW(self.c_str(), installer.c_str(), FALSE));
     HANDLE file = CreateFileW(garbage.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;

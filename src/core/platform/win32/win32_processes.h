@@ -10,8 +10,8 @@ namespace kivo::platform::win32 {
 
 struct ProcessEntry {
     std::uint32_t pid = 0;
-    std::wstring name;                      // executable file name
-    std::vector<std::wstring> windowTitles; // no duplicates, in the order found
+    std::wstring name;                       // executable file name
+    std::vector<std::wstring> windowTitles;  // no duplicates, in the order found
     std::optional<std::int64_t> startMicros; // microseconds since 1970-01-01 UTC; nothing when unreadable
 };
 
@@ -27,7 +27,8 @@ std::int64_t fileTimeToUnixMicros(std::uint32_t highPart, std::uint32_t lowPart)
 bool isReportedWindowTitle(const std::wstring &title);
 
 // Titles of all top-level windows (hidden ones included), grouped by owning process.
-std::unordered_map<std::uint32_t, std::vector<std::wstring>> windowTitlesByProcess(std::wstring *problem = nullptr);
+std::unordered_map<std::uint32_t, std::vector<std::wstring>>
+windowTitlesByProcess(std::wstring *problem = nullptr);
 
 // The running processes from a Toolhelp snapshot, with window titles and start times.
 ProcessSnapshot listProcesses();

@@ -1,5 +1,5 @@
-#include "platform/window_foreground.h"
 #include "platform/win32/win32_foreground.h"
+#include "platform/window_foreground.h"
 
 namespace kivo::platform {
 
