@@ -55,7 +55,7 @@ private slots:
         QObject context; // ends the connections with this function's locals
         for (auto *toast : toasts) {
             const QString text = toast->text();
-            connect(toast, &QObject::destroyed, &context, [&, text] {
+            connect(toast, &ToastWidget::left, &context, [&, text] {
                 leftInOrder << text;
                 QList<int> offsets;
                 for (auto *remaining : ToastManager::instance().toasts())
