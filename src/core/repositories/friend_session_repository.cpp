@@ -9,7 +9,10 @@ namespace kivo {
 
 namespace {
 
-QVariant textOrNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
+// Qt SQL binds a null QString as NULL; an empty text must stay text.
+QVariant text(const QString &value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
+
+QVariant textOrNull(const std::optional<QString> &value) { return value ? text(*value) : QVariant(); }
 
 QString requiredText(const DatabaseRow &row, const QString &column) {
     const QVariant value = row.value(column);
@@ -43,14 +46,14 @@ DatabaseService &FriendSessionRepository::database() {
 }
 
 DatabaseRow FriendSessionRepository::toRow(const FriendSession &session) {
-    return DatabaseRow{{QStringLiteral("id"), session.id},
-                       {QStringLiteral("type"), session.type},
+    return DatabaseRow{{QStringLiteral("id"), text(session.id)},
+                       {QStringLiteral("type"), text(session.type)},
                        {QStringLiteral("lastMessage"), textOrNull(session.lastMessage)},
                        {QStringLiteral("lastTime"), session.lastTime.isValid()
                                                         ? QVariant(session.lastTime.toString(Qt::ISODateWithMs))
                                                         : QVariant()},
                        {QStringLiteral("userId"), textOrNull(session.userId)},
-                       {QStringLiteral("title"), session.title},
+                       {QStringLiteral("title"), text(session.title)},
                        {QStringLiteral("picture"), textOrNull(session.picture)},
                        {QStringLiteral("userNum"), textOrNull(session.userNum)},
                        {QStringLiteral("online"), session.online ? 1 : 0}};
@@ -81,7 +84,9 @@ QCoro::Task<void> FriendSessionRepository::saveSessions(QList<FriendSession> ses
         rows.reserve(sessions.size());
         for (const auto &session : sessions)
             rows.append(toRow(session));
-        co_await database().replaceAll(kTable, rows);
+        // Argument copies stay out of co_await expressions: GCC 12 destroys them twice there.
+        auto saving = database().replaceAll(kTable, rows);
+        co_await saving;
     } catch (const std::exception &e) {
         logFailure("保存会话列表失败: ", e);
     }
@@ -89,7 +94,8 @@ QCoro::Task<void> FriendSessionRepository::saveSessions(QList<FriendSession> ses
 
 QCoro::Task<QList<FriendSession>> FriendSessionRepository::getAllSessions() {
     try {
-        const auto rows = co_await database().query(kTable);
+        auto querying = database().query(kTable);
+        const auto rows = co_await querying;
         QList<FriendSession> sessions;
         sessions.reserve(rows.size());
         for (const auto &row : rows)
@@ -105,9 +111,8 @@ QCoro::Task<void> FriendSessionRepository::updateSession(FriendSession session) 
     try {
         DatabaseRow values = toRow(session);
         values.remove(QStringLiteral("id"));
-        // Braced lists stay out of co_await expressions: GCC 12 cannot keep their arrays in the frame.
-        const QVariantList args{session.id};
-        co_await database().update(kTable, values, QStringLiteral("id = ?"), args);
+        auto updating = database().update(kTable, values, QStringLiteral("id = ?"), {session.id});
+        co_await updating;
     } catch (const std::exception &e) {
         logFailure("更新会话失败: ", e);
     }
@@ -115,8 +120,8 @@ QCoro::Task<void> FriendSessionRepository::updateSession(FriendSession session) 
 
 QCoro::Task<void> FriendSessionRepository::deleteSession(QString id) {
     try {
-        const QVariantList args{id};
-        co_await database().deleteRows(kTable, QStringLiteral("id = ?"), args);
+        auto deleting = database().deleteRows(kTable, QStringLiteral("id = ?"), {id});
+        co_await deleting;
     } catch (const std::exception &e) {
         logFailure("删除会话失败: ", e);
     }

@@ -106,7 +106,8 @@ private:
         try {
             const QString path = QStringLiteral("/channelInvite/joinChannel/") +
                                  QString::fromUtf8(QUrl::toPercentEncoding(m_code));
-            const auto result = (co_await ApiService::instance().post(path)).toObject();
+            auto joining = ApiService::instance().post(path);
+            const auto result = (co_await joining).toObject();
             if (!self)
                 co_return;
             if (m_afterJoin)

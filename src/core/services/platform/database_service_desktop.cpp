@@ -255,11 +255,13 @@ bool DatabaseServiceDesktop::isUsableUserId(const QString &userId) {
     return valid.match(userId).hasMatch();
 }
 
-QString DatabaseServiceDesktop::databaseFolder() {
+QString DatabaseServiceDesktop::databaseFolder() const {
+    if (!m_folder.isEmpty())
+        return m_folder;
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/kivo_db");
 }
 
-QString DatabaseServiceDesktop::databasePath(const QString &userId) {
+QString DatabaseServiceDesktop::databasePath(const QString &userId) const {
     return databaseFolder() + QStringLiteral("/kivo_db_") + userId + QStringLiteral(".db");
 }
 
@@ -274,14 +276,16 @@ QCoro::Task<void> DatabaseServiceDesktop::initialize() {
     co_await open(*userId);
 }
 
+// Temporaries stay out of co_await expressions throughout: GCC 12 destroys them twice there.
 QCoro::Task<void> DatabaseServiceDesktop::open(const QString &userIdRef) {
     const QString userId = userIdRef; // the caller's text may not outlive the first suspension
     try {
         if (!isUsableUserId(userId))
             throw DatabaseError(QStringLiteral("无效的用户ID"));
         Worker *worker = m_worker.get();
-        co_await runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(),
+        auto future = runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(),
                                                 path = databasePath(userId)] { worker->open(userId, folder, path); });
+        co_await future;
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("SQLite初始化失败: ") + QString::fromUtf8(e.what());
         throw;
@@ -290,14 +294,16 @@ QCoro::Task<void> DatabaseServiceDesktop::open(const QString &userIdRef) {
 
 QCoro::Task<void> DatabaseServiceDesktop::close() {
     Worker *worker = m_worker.get();
-    co_await runOn<void>(&worker->context, [worker] { worker->closeFile(); });
+    auto future = runOn<void>(&worker->context, [worker] { worker->closeFile(); });
+    co_await future;
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::dispose() { return close(); }
 
 QCoro::Task<std::optional<QString>> DatabaseServiceDesktop::openUserId() {
     Worker *worker = m_worker.get();
-    co_return co_await runOn<std::optional<QString>>(&worker->context, [worker] { return worker->userId; });
+    auto future = runOn<std::optional<QString>>(&worker->context, [worker] { return worker->userId; });
+    co_return co_await future;
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() { co_await initialize(); }
@@ -305,44 +311,49 @@ QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() { co_await initialize(); 
 QCoro::Task<QList<DatabaseRow>> DatabaseServiceDesktop::query(QString table) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    co_return co_await runOn<QList<DatabaseRow>>(&worker->context, [worker, table] { return worker->query(table); });
+    auto future = runOn<QList<DatabaseRow>>(&worker->context, [worker, table] { return worker->query(table); });
+    co_return co_await future;
 }
 
 QCoro::Task<int> DatabaseServiceDesktop::update(QString table, DatabaseRow values, QString where,
                                                 QVariantList whereArgs) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    co_return co_await runOn<int>(&worker->context, [worker, table, values, where, whereArgs] {
+    auto future = runOn<int>(&worker->context, [worker, table, values, where, whereArgs] {
         return worker->update(table, values, where, whereArgs);
     });
+    co_return co_await future;
 }
 
 QCoro::Task<int> DatabaseServiceDesktop::deleteRows(QString table, std::optional<QString> where,
                                                     QVariantList whereArgs) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    co_return co_await runOn<int>(&worker->context, [worker, table, where, whereArgs] {
+    auto future = runOn<int>(&worker->context, [worker, table, where, whereArgs] {
         return worker->deleteRows(table, where, whereArgs);
     });
+    co_return co_await future;
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::batchInsert(QString table, QList<DatabaseRow> rows) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    co_await runOn<void>(&worker->context, [worker, table, rows] {
+    auto future = runOn<void>(&worker->context, [worker, table, rows] {
         worker->inTransaction([&](QSqlQuery &query) { Worker::insertAll(query, table, rows); });
     });
+    co_await future;
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::replaceAll(QString table, QList<DatabaseRow> rows) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    co_await runOn<void>(&worker->context, [worker, table, rows] {
+    auto future = runOn<void>(&worker->context, [worker, table, rows] {
         worker->inTransaction([&](QSqlQuery &query) {
             Worker::deleteWith(query, table, std::nullopt, {});
             Worker::insertAll(query, table, rows);
         });
     });
+    co_await future;
 }
 
 } // namespace kivo

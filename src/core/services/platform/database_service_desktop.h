@@ -36,10 +36,13 @@ public:
 
     // Only ids of letters, digits, "-" and "_" name a file; others could leave the folder.
     static bool isUsableUserId(const QString &userId);
-    static QString databaseFolder();
-    static QString databasePath(const QString &userId);
+    // <documents>/kivo_db unless a folder was set.
+    QString databaseFolder() const;
+    QString databasePath(const QString &userId) const;
 
     void setSignedInUser(SignedInUser *user) { m_user = user; }
+    // Tests keep their files in a folder of their own (test mode does not move the documents folder).
+    void setFolder(const QString &folder) { m_folder = folder; }
 
     struct Worker; // state owned by the worker thread
 
@@ -47,6 +50,7 @@ private:
     QCoro::Task<void> ensureOpen();
 
     SignedInUser *m_user;
+    QString m_folder;
     QThread m_thread;
     std::unique_ptr<Worker> m_worker;
 };

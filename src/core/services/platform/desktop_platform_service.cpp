@@ -53,10 +53,14 @@ QCoro::Task<void> DesktopPlatformService::downloadFile(CancelToken *cancelToken,
         qWarning("downloadFile: no save dialog installed");
         co_return;
     }
-    const QString path = co_await m_pickSaveFile(QStringLiteral("保存文件"), fileName);
+    auto picking = m_pickSaveFile(QStringLiteral("保存文件"), fileName);
+    const QString path = co_await picking;
     if (path.isEmpty())
         co_return;
-    co_await downloadTo(token, QUrl(url), path, std::move(onComplete), std::move(onError), std::move(onProgress));
+    // Argument copies stay out of co_await expressions: GCC 12 destroys them twice there.
+    auto downloading = downloadTo(token, QUrl(url), path, std::move(onComplete), std::move(onError),
+                                  std::move(onProgress));
+    co_await downloading;
 }
 
 QCoro::Task<void> DesktopPlatformService::downloadTo(CancelToken *cancelToken, QUrl url, QString path,

@@ -100,10 +100,8 @@ HttpServiceImpl::HttpServiceImpl(SignedInUser *user, QObject *parent)
     : QObject(parent), m_user(user ? user : &SignedInUser::system()),
       m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
 
-HttpServiceImpl::~HttpServiceImpl() {
-    delete m_server;
-    delete m_tcp;
-}
+// bind() makes the server the owner of its QTcpServer.
+HttpServiceImpl::~HttpServiceImpl() { delete m_server; }
 
 quint16 HttpServiceImpl::serverPort() const { return m_tcp ? m_tcp->serverPort() : 0; }
 
@@ -137,7 +135,6 @@ QCoro::Task<void> HttpServiceImpl::stop() {
     m_tcp->close();
     // Deleted later: a request being answered may still be on the stack.
     m_server->deleteLater();
-    m_tcp->deleteLater();
     m_server = nullptr;
     m_tcp = nullptr;
     qDebug().noquote() << QStringLiteral("HTTP服务器已停止");
