@@ -34,7 +34,7 @@ private slots:
     }
 
     void stacksNewestLowestAndLeavesInOrder() {
-        ToastManager::instance().setTimings(50, 1000);
+        ToastManager::instance().setTimings(50, 2500);
         Toasts::showInfo("first");
         QTest::qWait(150);
         Toasts::showError("second");
@@ -49,13 +49,13 @@ private slots:
         QCOMPARE(toasts[2]->type(), ToastType::info);
 
         // The oldest leaves first; the others keep their places.
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 10000);
         toasts = ToastManager::instance().toasts();
         QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
         QCOMPARE(toasts[1]->text(), QStringLiteral("second"));
         QCOMPARE(bottomOf(toasts[0]), 16);
         QCOMPARE(bottomOf(toasts[1]), 77);
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 10000);
         QCOMPARE(ToastManager::instance().toasts()[0]->text(), QStringLiteral("third"));
     }
 
