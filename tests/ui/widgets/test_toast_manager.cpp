@@ -64,11 +64,10 @@ private slots:
         auto *toast = ToastManager::instance().toasts().value(0);
         QVERIFY(toast);
         QTRY_VERIFY(toast->isVisible());
-        QTest::qWait(100); // entry finished
-        const QRect box = toast->geometry().adjusted(8, 8, -8, -10);
-        QCOMPARE(box.right() + 1, 1280 - 16);
-        QCOMPARE(box.bottom() + 1, 720 - 16);
-        QVERIFY(box.width() <= 400);
+        auto box = [toast] { return toast->geometry().adjusted(8, 8, -8, -10); };
+        QTRY_COMPARE(box().right() + 1, 1280 - 16); // once the slide-in has finished
+        QCOMPARE(box().bottom() + 1, 720 - 16);
+        QVERIFY(box().width() <= 400);
     }
 
     void longTextShowsTwoLinesWithAnEllipsis_data() {
