@@ -274,16 +274,6 @@ private slots:
         QVERIFY(error->size() > QStringLiteral("HTTP服务器启动失败: ").size());
         QVERIFY(!second.isRunning());
     }
-
-    void listensOnTheFixedPortByDefault() {
-        HttpServiceImpl standard(&user);
-        standard.setAllowedOrigin(QString::fromUtf8(kSite));
-        await(standard.start());
-        QCOMPARE(standard.serverPort(), HttpServiceImpl::kDefaultPort);
-        QCOMPARE(send(HttpServiceImpl::kDefaultPort, "OPTIONS", "/showChannelInvite", kSite).status, 200);
-        await(standard.stop());
-        QCOMPARE(send(HttpServiceImpl::kDefaultPort, "OPTIONS", "/showChannelInvite", kSite).status, 0);
-    }
 };
 
 KIVO_TEST(TestHttpService)

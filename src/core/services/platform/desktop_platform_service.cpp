@@ -6,6 +6,7 @@
 #include "services/platform/database_service.h"
 #include "services/platform/http_service.h"
 #include "services/user/user_process_service.h"
+#include "services/websocket_service.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -24,8 +25,12 @@ DesktopPlatformService &DesktopPlatformService::instance() {
 DesktopPlatformService::DesktopPlatformService(QObject *parent) : QObject(parent) {}
 
 QCoro::Task<void> DesktopPlatformService::initialize() {
-    if (m_startWebSocket)
-        co_await m_startWebSocket();
+    if (m_startWebSocket) {
+        auto starting = m_startWebSocket();
+        co_await starting;
+    } else {
+        co_await WebSocketService::instance().init();
+    }
     co_await (m_database ? *m_database : DatabaseProvider::instance().database()).initialize();
     co_await (m_monitor ? *m_monitor : UserProcessService::instance()).startMonitoring();
     co_await (m_server ? *m_server : HttpService::instance()).start();

@@ -38,7 +38,7 @@ public:
     // The save dialog ("保存文件", suggested name) -> the chosen path, "" when cancelled. Set by the UI.
     using SaveFilePicker = std::function<QCoro::Task<QString>(const QString &title, const QString &suggestedName)>;
     void setSaveFilePicker(SaveFilePicker picker) { m_pickSaveFile = std::move(picker); }
-    // Starts the app-wide WebSocket of a stored session; must not fail. Set by the start-up code.
+    // Replaces the start of the app-wide WebSocket (WebSocketService::init); must not fail.
     void setWebSocketStart(std::function<QCoro::Task<void>()> start) { m_startWebSocket = std::move(start); }
 
     // Replacements for tests; null restores the process-wide service.

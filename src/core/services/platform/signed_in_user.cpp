@@ -1,18 +1,19 @@
 #include "services/platform/signed_in_user.h"
 
+#include "services/user/user_service.h"
+
 namespace kivo {
 
 namespace {
-// Until the session service is linked in, nobody counts as signed in.
-class NoSession : public SignedInUser {
+class UserServiceSession : public SignedInUser {
 public:
-    QCoro::Task<bool> isLoggedIn() override { co_return false; }
-    QCoro::Task<std::optional<QString>> userId() override { co_return std::nullopt; }
+    QCoro::Task<bool> isLoggedIn() override { co_return UserService::instance().isLoggedIn(); }
+    QCoro::Task<std::optional<QString>> userId() override { co_return UserService::instance().getUserId(); }
 };
 } // namespace
 
 SignedInUser &SignedInUser::system() {
-    static NoSession session;
+    static UserServiceSession session;
     return session;
 }
 
