@@ -445,7 +445,8 @@ QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     QPointer self(this);
     std::optional<QJsonObject> reply;
     try {
-        reply = co_await m_api.getBlockPuzzleCaptcha();
+        auto load = m_api.getBlockPuzzleCaptcha();
+        reply = co_await std::move(load);
     } catch (const std::exception &) {
         // ApiService has shown the error; the area keeps showing "加载中...".
     }
@@ -528,7 +529,11 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     QPointer self(this);
     bool passed = false;
     try {
-        passed = CaptchaApi::isPassed(co_await m_api.checkBlockPuzzleCaptcha(BlockPuzzlePoint{x}.toJson(), token));
+        // Temporaries stay out of co_await expressions: GCC 12 destroys them twice there.
+        const QJsonObject point = BlockPuzzlePoint{x}.toJson();
+        auto check = m_api.checkBlockPuzzleCaptcha(point, token);
+        const auto reply = co_await std::move(check);
+        passed = CaptchaApi::isPassed(reply);
     } catch (const std::exception &) {
         // A refused or failed check is a wrong position.
     }
