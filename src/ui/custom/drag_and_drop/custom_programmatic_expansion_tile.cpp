@@ -1,6 +1,9 @@
 #include "custom/drag_and_drop/custom_programmatic_expansion_tile.h"
 
 #include "custom/drag_and_drop/page_storage.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "style/icon_font.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -82,7 +85,7 @@ CustomProgrammaticExpansionTile::CustomProgrammaticExpansionTile(Options options
     }
     auto *add = new QToolButton(m_header);
     add->setObjectName(QStringLiteral("createChannelButton"));
-    add->setText(QStringLiteral("+"));
+    add->setIconSize(QSize(16, 16));
     add->setToolTip(QStringLiteral("创建频道"));
     add->setFixedSize(20, 20);
     add->setAutoRaise(true);
@@ -118,6 +121,10 @@ CustomProgrammaticExpansionTile::CustomProgrammaticExpansionTile(Options options
     applyProgress(m_expanded ? 1.0 : 0.0);
     m_bodyBox->setVisible(m_expanded);
     applyHeaderLook();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
+        applyHeaderLook();
+        update();
+    });
 
     // The owner learns a stored state that differs from its own starting state after the first frame.
     m_startReportPending = m_expanded != m_options.initiallyExpanded;
@@ -164,11 +171,11 @@ void CustomProgrammaticExpansionTile::setHovered(bool hovered) {
 void CustomProgrammaticExpansionTile::applyHeaderLook() {
     const bool hovered = m_hovered;
     m_addButton->setVisible(hovered && m_options.canCreateChannel);
+    static_cast<QToolButton *>(m_addButton)->setIcon(IconFont::icon(QStringLiteral("add"), 16, ThemeHelper::textColor()));
     if (m_options.title) {
         // The title reads in the text colour while hovered, else in the secondary text colour.
         QPalette palette = m_options.title->palette();
-        QColor text = this->palette().color(QPalette::WindowText);
-        palette.setColor(QPalette::WindowText, hovered ? text : withAlphaFactor(text, 0.7));
+        palette.setColor(QPalette::WindowText, hovered ? ThemeHelper::textColor() : ThemeHelper::secondaryTextColor());
         m_options.title->setPalette(palette);
     }
     m_header->update();
