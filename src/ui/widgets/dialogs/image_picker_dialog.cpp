@@ -1,5 +1,6 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
+#include "api/file/file_api.h"
 #include "app/overlay_host.h"
 #include "services/api_exception.h"
 #include "services/toasts.h"
@@ -36,6 +37,12 @@ OverlayHost *hostFor(QWidget *context) {
             return host;
     }
     return OverlayHost::main();
+}
+
+QCoro::Task<std::optional<QJsonValue>> uploadImage(QByteArray bytes) {
+    if (g_uploader)
+        return g_uploader(std::move(bytes));
+    return FileApi::instance().uploadImageData(std::move(bytes));
 }
 
 bool onScreen(const QPointer<QWidget> &view) { return view && view->isVisible(); }
@@ -407,8 +414,7 @@ private:
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
-            if (g_uploader)
-                result = co_await g_uploader(std::move(bytes));
+            result = co_await uploadImage(std::move(bytes));
         } catch (const std::exception &) {
             failed = true; // the upload has shown "上传出错: " already
         }
@@ -491,8 +497,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
-        if (g_uploader)
-            result = co_await g_uploader(bytes);
+        result = co_await uploadImage(bytes);
     } catch (const std::exception &e) {
         error = errorText(e);
     }

@@ -27,6 +27,7 @@ public:
                                   const QString &title, double aspectRatio = 1.0, bool staticImageOnly = false,
                                   bool withCircleUi = true);
 
+    // Replaces FileApi::uploadImageData (tests); an empty function restores it.
     static void setUploader(Uploader uploader);
     static void setFileChooser(FileChooser chooser);
 
