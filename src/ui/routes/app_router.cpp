@@ -118,6 +118,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
         int redirects = 0;
         auto redirectTo = [&](const QString &target) -> bool {
             ++redirects;
+            m_lastRedirects = redirects;
             location = target;
             if (redirects > kRedirectLimit) {
                 commit(buildError(location, QStringLiteral("too many redirects: more than %1").arg(kRedirectLimit)), Mode::go);
@@ -137,6 +138,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
                 }
             }
             const auto found = match(pathOf(location));
+            m_lastRedirects = redirects;
             if (!found) {
                 commit(buildError(location, QStringLiteral("no routes for location: %1").arg(location)), Mode::go);
                 co_return;
@@ -165,6 +167,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
                 commit(buildError(location, QStringLiteral("no page for location: %1").arg(location)), Mode::go);
                 co_return;
             }
+            m_lastRedirects = redirects;
             commit(build(location, extra, *found), mode);
             co_return;
         }

@@ -52,6 +52,8 @@ public:
     QWidget *currentPage() const;
     // The text of the error page, empty while a route is shown.
     QString errorText() const;
+    // Redirects taken by the last navigation that completed.
+    int lastRedirectCount() const { return m_lastRedirects; }
 
 signals:
     // Emitted after the shown location changed (also for the error page).
@@ -93,6 +95,7 @@ private:
     QPointer<QStackedWidget> m_root;
     QList<Entry> m_entries;
     quint64 m_generation = 0;
+    int m_lastRedirects = 0;
 };
 
 } // namespace kivo
