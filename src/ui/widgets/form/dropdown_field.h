@@ -27,13 +27,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void showPopup() override;
 
 signals:
     void changed(const QString &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showPopup() override;
 
 private:
     void choose(int index);

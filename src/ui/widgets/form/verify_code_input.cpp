@@ -85,6 +85,7 @@ void VerifyCodeInput::showCountdown() {
     const bool counting = m_countdown >= 1;
     m_button->setText(counting ? QString::number(m_countdown) + QLatin1Char('s') : m_options.buttonText);
     m_button->setEnabled(!counting);
+    emit countdownChanged(m_countdown);
 }
 
 bool VerifyCodeInput::eventFilter(QObject *watched, QEvent *event) {

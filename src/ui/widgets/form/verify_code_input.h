@@ -45,6 +45,7 @@ public:
 signals:
     // Enter in the field.
     void submitted(const QString &text);
+    void countdownChanged(int countdown);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
