@@ -145,6 +145,12 @@ private slots:
         loader->fetch(at("/img/d.png"), {}, &alive, [&](const QImage &image) { got = image; });
         QTRY_VERIFY(!got.isNull());
         QCOMPARE(calls, 0);
+
+        // From the cache the callbacks run at once, each with the picture.
+        QList<QSize> sizes;
+        for (int i = 0; i < 3; ++i)
+            loader->fetch(at("/img/d.png"), {}, &alive, [&](const QImage &image) { sizes << image.size(); });
+        QCOMPARE(sizes, QList<QSize>(3, QSize(2, 2)));
     }
 };
 

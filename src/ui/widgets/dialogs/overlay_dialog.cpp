@@ -228,8 +228,10 @@ void OverlayDialog::dismiss() {
 }
 
 QCoro::Task<QVariant> OverlayDialog::result() {
-    if (m_finished)
-        co_return m_result;
+    if (m_finished) {
+        QVariant copy = m_result; // co_return moves from an lvalue
+        co_return copy;
+    }
     co_return co_await qCoro(this, &OverlayDialog::finished);
 }
 
