@@ -34,7 +34,7 @@ private slots:
     }
 
     void stacksNewestLowestAndLeavesInOrder() {
-        ToastManager::instance().setTimings(50, 1000);
+        ToastManager::instance().setTimings(50, 2500);
         Toasts::showInfo("first");
         QTest::qWait(150);
         Toasts::showError("second");
@@ -48,27 +48,35 @@ private slots:
         QCOMPARE(bottomOf(toasts[2]), 138);
         QCOMPARE(toasts[2]->type(), ToastType::info);
 
-        // The oldest leaves first; the others keep their places.
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 3000);
-        toasts = ToastManager::instance().toasts();
-        QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
-        QCOMPARE(toasts[1]->text(), QStringLiteral("second"));
-        QCOMPARE(bottomOf(toasts[0]), 16);
-        QCOMPARE(bottomOf(toasts[1]), 77);
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 3000);
-        QCOMPARE(ToastManager::instance().toasts()[0]->text(), QStringLiteral("third"));
+        // The oldest leaves first; the others keep their places. Recorded as they go, so a slow
+        // machine cannot skip past an intermediate state.
+        QStringList leftInOrder;
+        QList<QList<int>> offsetsAfterEachExit;
+        QObject context; // ends the connections with this function's locals
+        for (auto *toast : toasts) {
+            const QString text = toast->text();
+            connect(toast, &ToastWidget::left, &context, [&, text] {
+                leftInOrder << text;
+                QList<int> offsets;
+                for (auto *remaining : ToastManager::instance().toasts())
+                    offsets << bottomOf(remaining);
+                offsetsAfterEachExit << offsets;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(leftInOrder, (QStringList{"first", "second", "third"}), 15000);
+        QCOMPARE(offsetsAfterEachExit, (QList<QList<int>>{{16, 77}, {16}, {}}));
     }
 
     void toastSitsAtTheBottomRightOfTheWindow() {
+        ToastManager::instance().setTimings(50, 10000); // stays put while it is measured
         Toasts::showWarning("w");
         auto *toast = ToastManager::instance().toasts().value(0);
         QVERIFY(toast);
         QTRY_VERIFY(toast->isVisible());
-        QTest::qWait(100); // entry finished
-        const QRect box = toast->geometry().adjusted(8, 8, -8, -10);
-        QCOMPARE(box.right() + 1, 1280 - 16);
-        QCOMPARE(box.bottom() + 1, 720 - 16);
-        QVERIFY(box.width() <= 400);
+        auto box = [toast] { return toast->geometry().adjusted(8, 8, -8, -10); };
+        QTRY_COMPARE(box().right() + 1, 1280 - 16); // once the slide-in has finished
+        QCOMPARE(box().bottom() + 1, 720 - 16);
+        QVERIFY(box().width() <= 400);
     }
 
     void longTextShowsTwoLinesWithAnEllipsis_data() {
