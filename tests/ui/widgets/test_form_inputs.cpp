@@ -201,6 +201,18 @@ private slots:
                 .arg(half.alphaF())));
     }
 
+    void textFieldFollowsAThemeChange() {
+        AppTextField field("输入角色名称", kit->window.get());
+        ThemeProvider::instance().setThemeType(ThemeType::light);
+        const QColor light = ThemeHelper::textColor();
+        const bool followed = field.styleSheet().contains(QStringLiteral("color: rgba(%1, %2, %3, 1)")
+                                                              .arg(light.red())
+                                                              .arg(light.green())
+                                                              .arg(light.blue()));
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        QVERIFY(followed);
+    }
+
     void dropdownShowsTheValueAndReportsChoices() {
         DropdownField field(QString("2"), {{"一个月", "1"}, {"两个月", "2"}, {"未定", std::nullopt}}, true, 48,
                             kit->window.get());
