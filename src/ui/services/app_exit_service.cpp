@@ -125,6 +125,7 @@ void AppExitService::handleClosePress() {
         return;
     }
     m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
+        m_dialog = nullptr;
         if (!action)
             return;
         if (remember)
