@@ -11,7 +11,7 @@ namespace kivo::platform {
 struct PlatformProcess {
     qint64 pid = 0;
     QString name;             // executable file name, e.g. "javaw.exe"
-    QStringList windowTitles; // visible top-level window titles, no duplicates, in the order found
+    QStringList windowTitles; // top-level window titles, no duplicates, in the order found
     QDateTime startTime;      // local time; invalid when the system would not say
 };
 

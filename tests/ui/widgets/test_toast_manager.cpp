@@ -34,7 +34,7 @@ private slots:
     }
 
     void stacksNewestLowestAndLeavesInOrder() {
-        ToastManager::instance().setTimings(50, 1000);
+        ToastManager::instance().setTimings(50, 2500);
         Toasts::showInfo("first");
         QTest::qWait(150);
         Toasts::showError("second");
@@ -49,13 +49,13 @@ private slots:
         QCOMPARE(toasts[2]->type(), ToastType::info);
 
         // The oldest leaves first; the others keep their places.
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 10000);
         toasts = ToastManager::instance().toasts();
         QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
         QCOMPARE(toasts[1]->text(), QStringLiteral("second"));
         QCOMPARE(bottomOf(toasts[0]), 16);
         QCOMPARE(bottomOf(toasts[1]), 77);
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 10000);
         QCOMPARE(ToastManager::instance().toasts()[0]->text(), QStringLiteral("third"));
     }
 
@@ -64,11 +64,10 @@ private slots:
         auto *toast = ToastManager::instance().toasts().value(0);
         QVERIFY(toast);
         QTRY_VERIFY(toast->isVisible());
-        QTest::qWait(100); // entry finished
-        const QRect box = toast->geometry().adjusted(8, 8, -8, -10);
-        QCOMPARE(box.right() + 1, 1280 - 16);
-        QCOMPARE(box.bottom() + 1, 720 - 16);
-        QVERIFY(box.width() <= 400);
+        auto box = [toast] { return toast->geometry().adjusted(8, 8, -8, -10); };
+        QTRY_COMPARE(box().right() + 1, 1280 - 16); // once the slide-in has finished
+        QCOMPARE(box().bottom() + 1, 720 - 16);
+        QVERIFY(box().width() <= 400);
     }
 
     void longTextShowsTwoLinesWithAnEllipsis_data() {

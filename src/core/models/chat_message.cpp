@@ -1,0 +1,66 @@
+#include "models/chat_message.h"
+
+#include "utils/json_reader.h"
+
+#include <QJsonArray>
+
+namespace kivo {
+
+QJsonObject ChatMessageContent::toJson() const {
+    return QJsonObject{{QStringLiteral("type"), type},
+                       {QStringLiteral("content"), content},
+                       {QStringLiteral("createTime"), json::dateTimeValue(createTime)},
+                       {QStringLiteral("showTime"), showTime}};
+}
+
+ChatMessage ChatMessage::create(const QString &id, const QString &userId, const QString &nickname,
+                                const std::optional<QString> &headPortrait, const QString &type,
+                                const QString &content, const QDateTime &createTime, bool loading,
+                                const QString &errorMsg) {
+    ChatMessage message;
+    message.id = id;
+    message.senderId = userId;
+    message.senderName = nickname;
+    message.headPortrait = headPortrait;
+    message.content = content;
+    message.createTime = createTime;
+    message.type = type;
+    message.userId = userId;
+    message.nickname = nickname;
+    message.messages = {ChatMessageContent{type, content, createTime, true}};
+    message.loading = loading;
+    message.errorMsg = errorMsg;
+    return message;
+}
+
+ChatMessage ChatMessage::copyWith(const std::optional<QString> &newContent, std::optional<bool> newLoading,
+                                  const std::optional<QString> &newErrorMsg) const {
+    ChatMessage copy = *this;
+    if (newContent)
+        copy.content = *newContent;
+    if (newLoading)
+        copy.loading = *newLoading;
+    if (newErrorMsg)
+        copy.errorMsg = *newErrorMsg;
+    return copy;
+}
+
+QJsonObject ChatMessage::toJson() const {
+    QJsonArray parts;
+    for (const ChatMessageContent &part : messages)
+        parts.append(part.toJson());
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("senderId"), senderId},
+                       {QStringLiteral("senderName"), senderName},
+                       {QStringLiteral("headPortrait"), headPortrait ? QJsonValue(*headPortrait) : QJsonValue()},
+                       {QStringLiteral("content"), content},
+                       {QStringLiteral("createTime"), json::dateTimeValue(createTime)},
+                       {QStringLiteral("type"), type},
+                       {QStringLiteral("userId"), userId},
+                       {QStringLiteral("nickname"), nickname},
+                       {QStringLiteral("messages"), parts},
+                       {QStringLiteral("loading"), loading},
+                       {QStringLiteral("errorMsg"), errorMsg}};
+}
+
+} // namespace kivo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kivo {
+
+// The displayable part of a message.
+struct ChatMessageContent {
+    QString type; // "text", "channel_invite" or "game_invite"
+    QString content;
+    QDateTime createTime;
+    bool showTime = true;
+
+    QJsonObject toJson() const;
+    bool operator==(const ChatMessageContent &other) const = default;
+};
+
+// One message as the conversation view shows it. The view draws `messages`, never `content`, so a
+// sender can change `content` (uploaded picture paths) while the local pictures stay on screen.
+struct ChatMessage {
+    QString id;
+    QString senderId;
+    QString senderName;
+    std::optional<QString> headPortrait;
+    QString content;
+    QDateTime createTime;
+    QString type;
+    QString userId;
+    QString nickname;
+    QList<ChatMessageContent> messages;
+    bool loading = false;
+    QString errorMsg;
+
+    // A message of one content part mirroring its own type, content and time, as every producer
+    // builds it.
+    static ChatMessage create(const QString &id, const QString &userId, const QString &nickname,
+                              const std::optional<QString> &headPortrait, const QString &type, const QString &content,
+                              const QDateTime &createTime, bool loading = false, const QString &errorMsg = {});
+
+    // Every field copied; the given ones replaced. The copy shares this message's parts.
+    ChatMessage copyWith(const std::optional<QString> &content = std::nullopt,
+                         std::optional<bool> loading = std::nullopt,
+                         const std::optional<QString> &errorMsg = std::nullopt) const;
+
+    QJsonObject toJson() const;
+    bool operator==(const ChatMessage &other) const = default;
+};
+
+// A run of consecutive messages of one sender within one day; built by the conversation view.
+struct ChatMessageGroup {
+    QString userId;
+    QString nickname;
+    std::optional<QString> headPortrait;
+    QDateTime createTime;
+    QString dateKey; // yyyy-MM-dd
+    QList<ChatMessage> messages;
+
+    bool operator==(const ChatMessageGroup &other) const = default;
+};
+
+} // namespace kivo

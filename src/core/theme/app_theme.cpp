@@ -1,0 +1,145 @@
+#include "theme/app_theme.h"
+
+#include "platform/system_theme.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace kivo {
+
+namespace {
+platform::SystemTheme *g_systemTheme = nullptr;
+
+platform::SystemTheme &systemTheme() { return g_systemTheme ? *g_systemTheme : platform::SystemTheme::system(); }
+
+// The platform's own window colour, taken before the application palette is replaced by a theme's.
+QColor platformWindowColor() {
+    static const QColor color = [] {
+        if (!qGuiApp)
+            return QColor(Qt::white);
+        return QGuiApplication::palette().color(QPalette::Window);
+    }();
+    return color;
+}
+
+TextStyle baseStyle(qreal size, int weight) {
+    TextStyle s;
+    s.pixelSize = size;
+    s.weight = weight;
+    return s;
+}
+
+TextTheme baseTextTheme() {
+    return {baseStyle(57, 400), baseStyle(45, 400), baseStyle(36, 400), baseStyle(32, 400), baseStyle(28, 400),
+            baseStyle(24, 400), baseStyle(22, 400), baseStyle(16, 500), baseStyle(14, 500), baseStyle(16, 400),
+            baseStyle(14, 400), baseStyle(12, 400), baseStyle(14, 500), baseStyle(12, 500), baseStyle(11, 500)};
+}
+} // namespace
+
+void AppTheme::setSystemTheme(platform::SystemTheme *theme) { g_systemTheme = theme; }
+
+bool AppTheme::platformIsDark() {
+    // Reading the palette first pins it before any theme palette is installed.
+    const QColor window = platformWindowColor();
+    if (const std::optional<bool> light = systemTheme().appsUseLightTheme())
+        return !*light;
+    return window.lightness() < 128;
+}
+
+ThemeType AppTheme::resolve(ThemeType type) {
+    if (type != ThemeType::system)
+        return type;
+    return platformIsDark() ? ThemeType::dark : ThemeType::light;
+}
+
+QStringList AppTheme::fontFamilies() {
+    return {QStringLiteral("Alibaba PuHuiTi"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji"),
+            QStringLiteral("Microsoft YaHei"), QStringLiteral("Arial"),            QStringLiteral("sans-serif")};
+}
+
+ThemeConfig AppTheme::getThemeConfig(ThemeType type) {
+    switch (resolve(type)) {
+    case ThemeType::light:
+        return ThemeConfig::lightSet();
+    case ThemeType::cartoon:
+        return ThemeConfig::cartoonSet();
+    case ThemeType::dark:
+    case ThemeType::system:
+        break;
+    }
+    return ThemeConfig::darkSet();
+}
+
+ThemeData AppTheme::getThemeData(ThemeType type) {
+    const ThemeType resolved = resolve(type);
+    const ThemeConfig c = getThemeConfig(resolved);
+    const bool dark = resolved == ThemeType::dark;
+
+    ThemeData t;
+    t.type = resolved;
+    t.config = c;
+
+    ColorScheme &s = t.colorScheme;
+    s.dark = dark;
+    s.primary = c.primary;
+    s.secondary = c.secondary;
+    s.error = c.error;
+    s.onPrimary = s.onSecondary = s.onSurface = s.onBackground = c.text;
+    s.onError = Qt::white;
+    s.surface = c.surface;
+    s.background = c.background;
+
+    t.primaryColor = c.primary;
+    t.scaffoldBackgroundColor = c.background;
+    t.cardColor = c.surface;
+    t.hoverColor = c.hover;
+    t.highlightColor = c.highlight;
+    // The base themes' general divider and disabled colours: white or black at 12 % and 38 %.
+    t.dividerColor = dark ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000);
+    t.disabledColor = dark ? QColor::fromRgba(0x62FFFFFF) : QColor::fromRgba(0x61000000);
+
+    t.appBarForeground = c.text;
+    t.appBarBackground = c.surface;
+    t.dividerThemeColor = c.divider;
+    t.dividerThickness = 1;
+    t.iconColor = c.text;
+    t.dialogBackground = c.surface;
+
+    t.tooltip.background = c.surface;
+    t.tooltip.radius = 4;
+    t.tooltip.shadowColor = QColor(0, 0, 0, qRound(255 * (dark ? 0.45 : 0.12)));
+    t.tooltip.shadowOffsetY = 2;
+    t.tooltip.shadowBlur = 4;
+
+    t.textTheme = baseTextTheme();
+    const QStringList families = fontFamilies();
+    t.textTheme.forEach([&](TextStyle &style) {
+        style.families = families;
+        style.color = c.text;
+        style.lineHeight = 1.35;
+        style.letterSpacing = 0.1;
+    });
+    t.tooltip.text = t.textTheme.bodySmall;
+    return t;
+}
+
+QList<std::pair<QString, QString>> AppTheme::getHtmlContentStyles(const ThemeData &theme) {
+    const QString text = cssColor(theme.config.text);
+    return {
+        {QStringLiteral("body"), QStringLiteral("font-size: 14px; color: %1; margin: 0; padding: 0").arg(text)},
+        {QStringLiteral("p"), QStringLiteral("margin-bottom: 16px")},
+        {QStringLiteral("h1, h2, h3, h4, h5, h6"), QStringLiteral("font-weight: 700; color: %1").arg(text)},
+        {QStringLiteral("a"), QStringLiteral("color: %1; text-decoration: none").arg(cssColor(theme.colorScheme.primary))},
+        {QStringLiteral("ul, ol"), QStringLiteral("margin-left: 20px; margin-bottom: 16px")},
+        {QStringLiteral("li"), QStringLiteral("margin-bottom: 8px")},
+    };
+}
+
+QString AppTheme::htmlContentStyleSheet(const ThemeData &theme) {
+    QString sheet;
+    for (const auto &[selector, declarations] : getHtmlContentStyles(theme))
+        sheet += selector + QStringLiteral(" { ") + declarations + QStringLiteral("; }\n");
+    return sheet;
+}
+
+} // namespace kivo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "theme/rich_text_styles.h"
+#include "theme/text_style.h"
+#include "theme/text_theme.h"
+#include "theme/theme_data.h"
+#include "theme/tooltip_style.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace kivo {
+
+// Colours and ready-made styles of the current theme, so screens never name a colour themselves.
+class ThemeHelper {
+public:
+    static const ThemeData &theme();
+
+    static QColor primaryColor();
+    static QColor secondaryColor();
+    static QColor textColor();
+    static QColor secondaryTextColor(); // hints, captions, times
+    static QColor backgroundColor();    // page background
+    static QColor cardColor();
+    static QColor dividerColor();
+    static QColor hoverColor();
+    static QColor selectedColor();
+    static QColor disabledColor();
+    static QColor errorColor();
+    static QColor iconColor();
+    static QColor textTheme(); // a colour: the body text colour
+    static QColor borderColor();
+    static QColor progressBackgroundColor();
+    static QColor shimmerBaseColor();
+    static QColor shimmerHighlightColor();
+    static QString titleLogoPath();
+    static bool isDark();
+
+    // Text styles of the current theme (bodyMedium is the default body text).
+    static const TextTheme &textStyles();
+
+    static ThemeData createCheckboxTheme();
+    static TooltipStyle createTooltipTheme();
+    static ThemeData createCustomTheme(const TooltipStyle &tooltip);
+    static RichTextStyles getQuillEditorStyles(const std::optional<QColor> &textColor = std::nullopt);
+
+    // The derived colours of a given theme (the lookups above use the current one).
+    static QColor secondaryTextColor(const ThemeData &theme);
+    static QColor dividerColor(const ThemeData &theme);
+    static QColor borderColor(const ThemeData &theme);
+    static QColor progressBackgroundColor(const ThemeData &theme);
+
+    // A colour with its alpha replaced by opacity (0..1).
+    static QColor withOpacity(const QColor &color, qreal opacity);
+};
+
+} // namespace kivo

@@ -1,0 +1,53 @@
+#include "theme/theme_provider.h"
+
+#include "services/preferences.h"
+#include "theme/app_theme.h"
+
+#include <QDebug>
+
+namespace kivo {
+
+namespace {
+const QString kThemeTypeKey = QStringLiteral("theme_type");
+}
+
+ThemeProvider &ThemeProvider::instance() {
+    static ThemeProvider *provider = new ThemeProvider; // lives until exit, like the widgets bound to it
+    return *provider;
+}
+
+ThemeProvider::ThemeProvider(QObject *parent) : QObject(parent) {
+    // Loaded at once rather than later so the first window never shows the wrong theme.
+    load();
+}
+
+const ThemeData &ThemeProvider::theme() const {
+    const ThemeType resolved = AppTheme::resolve(m_type);
+    if (!m_cache || m_cache->type != resolved)
+        m_cache = AppTheme::getThemeData(resolved);
+    return *m_cache;
+}
+
+void ThemeProvider::setThemeByIndex(int index) {
+    if (const auto type = themeTypeFromIndex(index))
+        setThemeType(*type);
+}
+
+void ThemeProvider::setThemeType(ThemeType type) {
+    m_type = type;
+    emit changed();
+    Preferences::instance().setValue(kThemeTypeKey, themeTypeIndex(type));
+}
+
+void ThemeProvider::load() {
+    const QVariant stored = Preferences::instance().value(kThemeTypeKey, 0);
+    bool ok = false;
+    const int index = stored.toInt(&ok);
+    if (!ok)
+        qDebug().noquote() << QStringLiteral("加载主题类型失败: ") << stored;
+    else if (const auto type = themeTypeFromIndex(index))
+        m_type = *type;
+    emit changed();
+}
+
+} // namespace kivo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "theme/theme_data.h"
+
+#include <QPalette>
+
+class QWidget;
+
+namespace kivo {
+
+// Makes the current theme visible: application style sheet, palette and font, regenerated on every
+// theme change so all open windows restyle at once.
+class AppStyle {
+public:
+    enum class Surface { page, card, transparent };
+    enum class TextRole { normal, secondary, primary, error };
+    enum class ButtonRole { normal, primary, danger, text };
+
+    // Applies the current theme and follows ThemeProvider from now on. Call once after QApplication exists.
+    static void install();
+    static void applyTheme(const ThemeData &theme);
+
+    static QPalette palette(const ThemeData &theme);
+
+    // Variants the style sheet knows; set before or after showing, the widget is restyled.
+    static void setSurface(QWidget *widget, Surface surface);
+    static void setTextRole(QWidget *label, TextRole role);
+    static void setButtonRole(QWidget *button, ButtonRole role);
+    // Marks a field as holding invalid input (red border).
+    static void setFieldError(QWidget *field, bool error);
+    // Re-evaluates the style sheet for a widget after one of its dynamic properties changed.
+    static void repolish(QWidget *widget);
+};
+
+} // namespace kivo

@@ -1,0 +1,145 @@
+#include "style/icon_font.h"
+
+#include "theme/theme_helper.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+
+namespace kivo {
+
+namespace {
+const QString kFontPath = QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf");
+const QString kCodepointsPath = QStringLiteral(":/assets/fonts/MaterialIcons-Regular.codepoints");
+
+const QHash<QString, char32_t> &codepoints() {
+    static const QHash<QString, char32_t> table = [] {
+        QHash<QString, char32_t> map;
+        QFile file(kCodepointsPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("icon font: codepoint table missing");
+            return map;
+        }
+        while (!file.atEnd()) {
+            const QList<QByteArray> parts = file.readLine().trimmed().split(' ');
+            bool ok = false;
+            const uint code = parts.size() == 2 ? parts[1].toUInt(&ok, 16) : 0;
+            if (ok)
+                map.insert(QString::fromLatin1(parts[0]), char32_t(code));
+        }
+        return map;
+    }();
+    return table;
+}
+
+QColor effectiveColor(const QColor &color) { return color.isValid() ? color : ThemeHelper::iconColor(); }
+
+// Paints the glyph at whatever size the icon is asked for; disabled icons take the theme's disabled colour.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    GlyphIconEngine(QString name, QColor color, int size)
+        : m_name(std::move(name)), m_color(std::move(color)), m_size(size) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+        const QColor color = mode == QIcon::Disabled ? ThemeHelper::disabledColor() : effectiveColor(m_color);
+        IconFont::paint(*painter, rect, m_name, color);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_size, m_size)}; }
+    QIconEngine *clone() const override { return new GlyphIconEngine(m_name, m_color, m_size); }
+    QString key() const override { return QStringLiteral("kivo-glyph"); }
+
+private:
+    QString m_name;
+    QColor m_color;
+    int m_size;
+};
+} // namespace
+
+QString IconFont::family() {
+    static const QString name = [] {
+        const int id = QFontDatabase::addApplicationFont(kFontPath);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning("icon font: %s could not be loaded", qPrintable(kFontPath));
+            return QStringLiteral("Material Icons");
+        }
+        return families.first();
+    }();
+    return name;
+}
+
+QFont IconFont::font(int pixelSize) {
+    QFont f(family());
+    f.setPixelSize(qMax(1, pixelSize));
+    f.setStyleStrategy(QFont::NoFontMerging);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+char32_t IconFont::codepoint(const QString &name) {
+    const auto &table = codepoints();
+    if (auto it = table.constFind(name); it != table.constEnd())
+        return it.value();
+    for (const QLatin1String suffix : {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
+        if (!name.endsWith(suffix))
+            continue;
+        const QString base = name.chopped(suffix.size());
+        // "person_outlined" draws best as the font's own "person_outline" where it has one.
+        if (suffix == QLatin1String("_outlined")) {
+            if (auto it = table.constFind(base + QStringLiteral("_outline")); it != table.constEnd())
+                return it.value();
+        }
+        if (auto it = table.constFind(base); it != table.constEnd())
+            return it.value();
+    }
+    return 0;
+}
+
+QString IconFont::glyph(const QString &name) {
+    const char32_t code = codepoint(name);
+    if (code == 0)
+        return {};
+    return QString::fromUcs4(&code, 1);
+}
+
+void IconFont::paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color) {
+    const QString text = glyph(name);
+    if (text.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(qRound(qMin(rect.width(), rect.height()))));
+    painter.setPen(effectiveColor(color));
+    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+QPixmap IconFont::pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio) {
+    const int device = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap pm(device, device);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        paint(p, QRectF(0, 0, device, device), name, color);
+    }
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
+QIcon IconFont::icon(const QString &name, int size, const QColor &color) {
+    // The engine draws sharply at any size; size is the natural one it reports.
+    return QIcon(new GlyphIconEngine(name, color, size));
+}
+
+} // namespace kivo

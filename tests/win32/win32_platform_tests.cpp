@@ -1,0 +1,369 @@
+// Self-checking test program for the Windows platform layer; cross-built with MinGW-w64 and run under Wine.
+#include "platform/win32/win32_autostart.h"
+#include "platform/win32/win32_foreground.h"
+#include "platform/win32/win32_installer.h"
+#include "platform/win32/win32_processes.h"
+#include "platform/win32/win32_registry_key.h"
+#include "platform/win32/win32_theme.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+using namespace kivo::platform::win32;
+
+namespace {
+
+int checks = 0;
+int failures = 0;
+const char *currentCase = "";
+
+bool check(bool condition, const char *expression, int line) {
+    ++checks;
+    if (!condition) {
+        ++failures;
+        std::printf("FAIL [%s] line %d: %s\n", currentCase, line, expression);
+    }
+    return condition;
+}
+#define CHECK(condition) check((condition), #condition, __LINE__)
+
+std::string utf8(const std::wstring &text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                        nullptr);
+    return result;
+}
+
+void note(const std::wstring &label, const std::wstring &text) {
+    std::printf("  %s: %s\n", utf8(label).c_str(), utf8(text).c_str());
+}
+
+template <typename T> bool contains(const std::vector<T> &list, const T &value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::wstring fileNameOf(const std::wstring &path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring tempFolder() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    return std::wstring(buffer, length);
+}
+
+std::int64_t nowMicros() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return fileTimeToUnixMicros(now.dwHighDateTime, now.dwLowDateTime);
+}
+
+const wchar_t *const windowClass = L"KivoWin32TestWindow";
+
+HWND makeWindow(const std::wstring &title, bool visible) {
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window && visible)
+        ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+void registerWindowClass() {
+    WNDCLASSEXW windowClassInfo{};
+    windowClassInfo.cbSize = sizeof windowClassInfo;
+    windowClassInfo.lpfnWndProc = DefWindowProcW;
+    windowClassInfo.hInstance = GetModuleHandleW(nullptr);
+    windowClassInfo.lpszClassName = windowClass;
+    RegisterClassExW(&windowClassInfo);
+}
+
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void testFileTimeConversion() {
+    currentCase = "FILETIME conversion";
+    struct Row {
+        std::uint64_t fileTime;
+        std::int64_t micros;
+    };
+    const Row rows[] = {
+        {116444736000000000ULL, 0},                                         // 1970-01-01 00:00:00 UTC
+        {0ULL, -11644473600000000LL},                                       // 1601-01-01, the FILETIME origin
+        {125911584000000000ULL, 946684800000000LL},                         // 2000-01-01 00:00:00 UTC
+        {133485408000000000ULL, 1704067200000000LL},                        // 2024-01-01 00:00:00 UTC
+        {116444736000000019ULL, 1},                                         // below a microsecond is dropped
+        {0x0000000100000000ULL, (4294967296LL / 10) - 11644473600000000LL}, // the high part counts
+    };
+    for (const Row &row : rows) {
+        const auto high = static_cast<std::uint32_t>(row.fileTime >> 32);
+        const auto low = static_cast<std::uint32_t>(row.fileTime & 0xFFFFFFFFu);
+        if (!CHECK(fileTimeToUnixMicros(high, low) == row.micros))
+            std::printf("  for %llu got %lld\n", static_cast<unsigned long long>(row.fileTime),
+                        static_cast<long long>(fileTimeToUnixMicros(high, low)));
+    }
+    // The system clock read both ways agrees to within a few seconds.
+    const std::int64_t viaFileTime = nowMicros();
+    const std::int64_t viaCrt = static_cast<std::int64_t>(std::time(nullptr)) * 1000000;
+    CHECK(viaFileTime - viaCrt > -5000000 && viaFileTime - viaCrt < 5000000);
+}
+
+void testWindowTitleFilter() {
+    currentCase = "window title filter";
+    struct Row {
+        const wchar_t *title;
+        bool reported;
+    };
+    const Row rows[] = {
+        {L"Minecraft 1.20.1", true}, {L"歌手 - 歌名", true},  {L"", false},
+        {L"Default IME", false},     {L"MSCTFIME UI", false}, {L"IME candidate", false},
+        {L"Microsoft Edge", false},  {L"My IME", true},       {L"microsoft lower case", true},
+    };
+    for (const Row &row : rows)
+        if (!CHECK(isReportedWindowTitle(row.title) == row.reported))
+            note(L"title", row.title);
+}
+
+void testProcessList() {
+    currentCase = "process list";
+    const std::wstring visibleTitle = L"柯沃开黑 测试窗口 - Kivo";
+    const std::wstring hiddenTitle = L"Kivo hidden test window";
+    std::vector<HWND> windows = {
+        makeWindow(visibleTitle, true),   makeWindow(hiddenTitle, false),
+        makeWindow(visibleTitle, false),  makeWindow(L"Default IME", false),
+        makeWindow(L"IME helper", false), makeWindow(L"Microsoft Text Input", false),
+        makeWindow(L"", false),
+    };
+    for (HWND window : windows)
+        CHECK(window != nullptr);
+    pumpMessages();
+
+    const std::int64_t before = nowMicros();
+    const ProcessSnapshot snapshot = listProcesses();
+    for (const std::wstring &problem : snapshot.problems)
+        note(L"problem", problem);
+    CHECK(snapshot.processes.size() > 1);
+
+    const DWORD ownPid = GetCurrentProcessId();
+    const auto own = std::find_if(snapshot.processes.begin(), snapshot.processes.end(),
+                                  [&](const ProcessEntry &entry) { return entry.pid == ownPid; });
+    if (CHECK(own != snapshot.processes.end())) {
+        CHECK(own->name == fileNameOf(currentExecutablePath()));
+        CHECK(own->name == L"kivo_win32_tests.exe");
+        CHECK(std::count(own->windowTitles.begin(), own->windowTitles.end(), visibleTitle) == 1);
+        CHECK(contains(own->windowTitles, hiddenTitle));
+        CHECK(own->windowTitles.size() == 2);
+        for (const std::wstring &title : own->windowTitles)
+            note(L"own window", title);
+        if (CHECK(own->startMicros.has_value())) {
+            // Started before the listing, and not long before (the program runs for seconds).
+            CHECK(*own->startMicros <= before);
+            CHECK(before - *own->startMicros < 3600LL * 1000000);
+        }
+    }
+    // Other processes have no titles of ours.
+    for (const ProcessEntry &entry : snapshot.processes)
+        if (entry.pid != ownPid)
+            CHECK(!contains(entry.windowTitles, visibleTitle));
+
+    const auto byProcess = windowTitlesByProcess();
+    const auto found = byProcess.find(ownPid);
+    CHECK(found != byProcess.end() && found->second == own->windowTitles);
+
+    for (HWND window : windows)
+        DestroyWindow(window);
+}
+
+void testAutoStart() {
+    currentCase = "auto-start";
+    const std::wstring name =
+        std::wstring(autoStartValueName) + L" test " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring program = L"C:\\Program Files\\柯沃开黑\\kivo.exe";
+
+    CHECK(autoStartCommand(program) == L"\"C:\\Program Files\\柯沃开黑\\kivo.exe\" -min");
+    CHECK(!isAutoStartEnabled(name));
+
+    CHECK(enableAutoStart(name, program));
+    CHECK(isAutoStartEnabled(name));
+    const auto stored = RegistryKey::open(autoStartKey, KEY_QUERY_VALUE).string(name);
+    CHECK(stored && *stored == autoStartCommand(program));
+
+    CHECK(disableAutoStart(name));
+    CHECK(!isAutoStartEnabled(name));
+    CHECK(disableAutoStart(name)); // off again is harmless
+    CHECK(!isAutoStartEnabled(name));
+
+    // A value that does not fit 1024 bytes counts as absent.
+    CHECK(enableAutoStart(name, L"C:\\" + std::wstring(600, L'x') + L".exe"));
+    CHECK(!isAutoStartEnabled(name));
+    CHECK(disableAutoStart(name));
+
+    CHECK(!enableAutoStart(name, L""));
+    CHECK(!isAutoStartEnabled(name));
+    disableAutoStart(name);
+}
+
+void testCurrentUserDword() {
+    currentCase = "registry flags";
+    const std::wstring subKey = L"Software\\KivoWin32Tests" + std::to_wstring(GetCurrentProcessId());
+    {
+        RegistryKey key = RegistryKey::create(subKey, KEY_SET_VALUE);
+        CHECK(key.isOpen());
+        const DWORD one = 1, zero = 0;
+        CHECK(RegSetKeyValueW(HKEY_CURRENT_USER, subKey.c_str(), L"On", REG_DWORD, &one, sizeof one) == 0);
+        CHECK(RegSetKeyValueW(HKEY_CURRENT_USER, subKey.c_str(), L"Off", REG_DWORD, &zero, sizeof zero) == 0);
+        CHECK(key.setString(L"Text", L"1"));
+    }
+    CHECK(currentUserDword(subKey, L"On") == 1u);
+    CHECK(currentUserDword(subKey, L"Off") == 0u);
+    CHECK(!currentUserDword(subKey, L"Text").has_value()); // another type
+    CHECK(!currentUserDword(subKey, L"Missing").has_value());
+    CHECK(!currentUserDword(subKey + L"\\Missing", L"On").has_value());
+    CHECK(RegDeleteTreeW(HKEY_CURRENT_USER, subKey.c_str()) == ERROR_SUCCESS);
+
+    const auto theme = appsUseLightTheme(); // whatever this prefix says, the call must not fail
+    std::printf("  AppsUseLightTheme here: %s\n", theme ? (*theme ? "light" : "dark") : "unknown");
+}
+
+void testForeground() {
+    currentCase = "foreground";
+    HWND target = makeWindow(L"Kivo foreground target", true);
+    HWND other = makeWindow(L"Kivo other window", true);
+    CHECK(target && other);
+    pumpMessages();
+    SetForegroundWindow(other);
+    pumpMessages();
+
+    CHECK(bringWindowToFront(reinterpret_cast<std::uintptr_t>(target)));
+    pumpMessages();
+    CHECK(GetForegroundWindow() == target);
+
+    ShowWindow(target, SW_MINIMIZE);
+    SetForegroundWindow(other);
+    pumpMessages();
+    CHECK(bringWindowToFront(reinterpret_cast<std::uintptr_t>(target)));
+    pumpMessages();
+    CHECK(!IsIconic(target));
+    CHECK(GetForegroundWindow() == target);
+
+    CHECK(!bringWindowToFront(0));
+    DestroyWindow(other);
+    CHECK(!bringWindowToFront(reinterpret_cast<std::uintptr_t>(other)));
+    DestroyWindow(target);
+}
+
+const wchar_t *const childEventVariable = L"KIVO_WIN32_TEST_EVENT";
+bool lockHeldDuringCheck = false;
+
+bool acceptAfterProbingLock(const std::wstring &installerPath, const std::wstring &, std::wstring *) {
+    HANDLE writer = CreateFileW(installerPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    lockHeldDuringCheck = writer == INVALID_HANDLE_VALUE;
+    if (writer != INVALID_HANDLE_VALUE)
+        CloseHandle(writer);
+    return true;
+}
+
+HANDLE makeChildEvent(const std::wstring &name) {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    SetEnvironmentVariableW(childEventVariable, name.c_str());
+    return event;
+}
+
+void testInstaller() {
+    currentCase = "installer";
+    const std::wstring self = currentExecutablePath();
+    const std::wstring folder = tempFolder();
+    const std::wstring installer =
+        folder + L"kivo_update_test_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring garbage =
+        folder + L"kivo_update_garbage_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    CHECK(CopyFileW(self.c_str(), installer.c_str(), FALSE));
+    HANDLE file = CreateFileW(garbage.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "MZ not really a program", 23, &written, nullptr);
+    CloseHandle(file);
+
+    CHECK(silentInstallCommandLine(L"C:\\Temp\\KivoTemp\\kivo_update_2.0.1.exe") ==
+          L"\"C:\\Temp\\KivoTemp\\kivo_update_2.0.1.exe\" /S");
+
+    std::wstring error;
+    CHECK(!trustedSignerName(installer, &error).has_value());
+    CHECK(!error.empty());
+    note(L"unsigned", error);
+
+    for (const std::wstring &path : {installer, garbage, folder + L"missing_installer.exe"}) {
+        error.clear();
+        CHECK(!verifyInstaller(path, self, &error));
+        CHECK(!error.empty());
+        note(L"refused", error);
+    }
+
+    // An unsigned installer is never started.
+    const std::wstring refusedEvent = L"KivoWin32TestRefused" + std::to_wstring(GetCurrentProcessId());
+    HANDLE refused = makeChildEvent(refusedEvent);
+    error.clear();
+    CHECK(!runInstallerSilently(installer, self, &error));
+    CHECK(error.starts_with(L"安装包签名校验失败"));
+
+    // Once the check passes the installer starts with "/S", and stays locked against writers meanwhile.
+    HANDLE started = makeChildEvent(L"KivoWin32TestStarted" + std::to_wstring(GetCurrentProcessId()));
+    error.clear();
+    CHECK(runInstallerSilently(installer, self, &error, acceptAfterProbingLock));
+    note(L"start", error.empty() ? L"ok" : error);
+    CHECK(lockHeldDuringCheck);
+    CHECK(WaitForSingleObject(started, 120000) == WAIT_OBJECT_0);
+    CHECK(WaitForSingleObject(refused, 0) == WAIT_TIMEOUT);
+    CloseHandle(started);
+    CloseHandle(refused);
+    SetEnvironmentVariableW(childEventVariable, nullptr);
+
+    // The child may still be running; its copy then goes with the temporary prefix.
+    DeleteFileW(installer.c_str());
+    DeleteFileW(garbage.c_str());
+}
+
+// Started as "the installer": signals the parent and ends.
+int runAsChild() {
+    wchar_t name[128] = {};
+    if (!GetEnvironmentVariableW(childEventVariable, name, 128))
+        return 2;
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+    if (!event)
+        return 3;
+    SetEvent(event);
+    CloseHandle(event);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"/S")
+        return runAsChild();
+
+    registerWindowClass();
+    testFileTimeConversion();
+    testWindowTitleFilter();
+    testProcessList();
+    testAutoStart();
+    testCurrentUserDword();
+    testForeground();
+    testInstaller();
+
+    std::printf("%d checks, %d failed\n", checks, failures);
+    return failures == 0 ? 0 : 1;
+}
