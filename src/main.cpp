@@ -3,20 +3,18 @@
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
 #include "routes/app_router.h"
-#include "services/api_service.h"
-#include "services/session_access.h"
+#include "services/user/user_service.h"
+#include "style/app_style.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace {
 
-// Signed in while the REST client's session holds a token.
-QCoro::Task<bool> tokenStored() {
-    auto *session = kivo::ApiService::instance().session();
-    const auto token = session ? session->token() : std::nullopt;
-    co_return token && !token->isEmpty();
-}
+QCoro::Task<bool> isLoggedIn() { co_return kivo::UserService::instance().isLoggedIn(); }
+
+// The stored session first: the platform services start only for a signed-in user.
+QCoro::Task<void> startPlatformServices() { co_await kivo::UserService::instance().load(); }
 
 } // namespace
 
@@ -35,8 +33,10 @@ int main(int argc, char *argv[]) {
         return QApplication::exec();
     }
 
+    kivo::AppStyle::install();
     kivo::AppStartup startup(arguments);
-    startup.setSignedInCheck(tokenStored);
+    startup.setSignedInCheck(isLoggedIn);
+    startup.setPlatformServices(startPlatformServices);
     if (kivo::StartupProbe::enabled()) {
         QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {
             if (auto *mainApp = startup.app())

@@ -8,6 +8,7 @@
 #include "services/toasts.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
+#include "theme/theme_provider.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -68,6 +69,7 @@ QCoro::Task<void> AppStartup::run() {
     }
 
     // The root state holders, created once and alive until the process ends.
+    ThemeProvider::instance();
     auto &cloudServers = CloudServerProvider::instance();
     GameRoomProvider::instance();
     ChannelProvider::instance();

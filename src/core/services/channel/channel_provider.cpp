@@ -1,22 +1,16 @@
 #include "services/channel/channel_provider.h"
 
 #include "api/channel/channel_api.h"
-#include "services/api_service.h"
-#include "services/session_access.h"
+#include "services/user/user_service.h"
 
 namespace kivo {
 
 namespace {
-// Until a session service says otherwise: signed in while the REST client's session holds a token.
-QCoro::Task<bool> tokenStored() {
-    auto *session = ApiService::instance().session();
-    const auto token = session ? session->token() : std::nullopt;
-    co_return token && !token->isEmpty();
-}
+QCoro::Task<bool> sessionExists() { co_return UserService::instance().isLoggedIn(); }
 } // namespace
 
 ChannelProvider::ChannelProvider(QObject *parent)
-    : QObject(parent), m_signedIn(tokenStored), m_apiFactory([] { return ChannelApi(); }) {}
+    : QObject(parent), m_signedIn(sessionExists), m_apiFactory([] { return ChannelApi(); }) {}
 
 ChannelProvider &ChannelProvider::instance() {
     static ChannelProvider *provider = new ChannelProvider();

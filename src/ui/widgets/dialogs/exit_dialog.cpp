@@ -1,6 +1,8 @@
 #include "widgets/dialogs/exit_dialog.h"
 
 #include "app/overlay_host.h"
+#include "style/app_style.h"
+#include "theme/theme_helper.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -33,20 +35,19 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("exitDialogCard"));
-    m_card->setAutoFillBackground(true);
-    m_card->setFrameShape(QFrame::StyledPanel);
+    AppStyle::setSurface(m_card, AppStyle::Surface::card);
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(QStringLiteral("⎋"), m_card);
-    icon->setForegroundRole(QPalette::Highlight);
+    AppStyle::setTextRole(icon, AppStyle::TextRole::primary);
     auto *title = new QLabel(QStringLiteral("退出确认"), m_card);
     title->setObjectName(QStringLiteral("exitDialogTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
+    bold.setPixelSize(18);
     title->setFont(bold);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
@@ -77,10 +78,11 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done
     actions->addStretch();
     auto *cancelButton = new QPushButton(QStringLiteral("取消"), m_card);
     cancelButton->setObjectName(QStringLiteral("exitCancel"));
-    cancelButton->setFlat(true);
+    AppStyle::setButtonRole(cancelButton, AppStyle::ButtonRole::text);
     auto *confirmButton = new QPushButton(QStringLiteral("确定"), m_card);
     confirmButton->setObjectName(QStringLiteral("exitConfirm"));
     confirmButton->setDefault(true);
+    AppStyle::setButtonRole(confirmButton, AppStyle::ButtonRole::primary);
     connect(cancelButton, &QPushButton::clicked, this, &ExitDialog::cancel);
     connect(confirmButton, &QPushButton::clicked, this, &ExitDialog::confirm);
     actions->addWidget(cancelButton);
@@ -96,7 +98,6 @@ QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QS
     auto *row = new QFrame(m_card);
     row->setObjectName(action == ExitAction::close ? QStringLiteral("exitOptionClose")
                                                    : QStringLiteral("exitOptionMinimize"));
-    row->setFrameShape(QFrame::StyledPanel);
     row->setCursor(Qt::PointingHandCursor);
     row->setProperty("exitAction", static_cast<int>(action));
     row->installEventFilter(this);
@@ -125,14 +126,17 @@ void ExitDialog::select(ExitAction action) {
 void ExitDialog::refreshOptions() {
     m_closeRadio->setChecked(m_selected == ExitAction::close);
     m_minimizeRadio->setChecked(m_selected == ExitAction::minimizeToTray);
+    const QColor primary = ThemeHelper::primaryColor();
     for (auto *row : {m_closeOption, m_minimizeOption}) {
         const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
-        row->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
-        auto *label = row->findChild<QLabel *>(QStringLiteral("exitOptionLabel"));
-        QFont font = label->font();
-        font.setWeight(selected ? QFont::Medium : QFont::Normal);
-        label->setFont(font);
-        label->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
+        QColor tint = primary;
+        tint.setAlphaF(selected ? 0.1 : 0.0);
+        const QColor border = selected ? primary : ThemeHelper::dividerColor();
+        row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; background: %3; }"
+                                          "#%1 QLabel { color: %4; font-weight: %5; background: transparent; }")
+                               .arg(row->objectName(), border.name(QColor::HexArgb), tint.name(QColor::HexArgb),
+                                    (selected ? primary : ThemeHelper::textColor()).name(QColor::HexArgb),
+                                    selected ? QStringLiteral("500") : QStringLiteral("400")));
     }
 }
 
