@@ -3,6 +3,11 @@
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
 #include "routes/app_router.h"
+#include "services/channel/channel_provider.h"
+#include "services/channel_invite_presenter.h"
+#include "services/platform/desktop_platform_service.h"
+#include "services/platform/http_service.h"
+#include "services/platform/http_service_impl.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 
@@ -14,7 +19,30 @@ namespace {
 QCoro::Task<bool> isLoggedIn() { co_return kivo::UserService::instance().isLoggedIn(); }
 
 // The stored session first: the platform services start only for a signed-in user.
-QCoro::Task<void> startPlatformServices() { co_await kivo::UserService::instance().load(); }
+QCoro::Task<void> startPlatformServices() {
+    auto loading = kivo::UserService::instance().load();
+    co_await loading;
+    auto starting = kivo::DesktopPlatformService::instance().initialize();
+    co_await starting;
+}
+
+QCoro::Task<void> reloadServers() {
+    auto loading = kivo::ChannelProvider::instance().loadChannels();
+    co_await loading;
+}
+
+// The local invitation server's hand-over: raise the window, open a known server or ask to join.
+void installInvitationPresenter() {
+    static kivo::ChannelInvitePresenter presenter;
+    presenter.setKnownServerLookup([](const QString &channelId) -> std::optional<QString> {
+        const auto channel = kivo::ChannelProvider::instance().channelById(channelId);
+        if (!channel)
+            return std::nullopt;
+        return channel->defaultChannel.value_or(QString());
+    });
+    presenter.setAfterJoin(reloadServers);
+    kivo::HttpService::instance().impl().setPresenter(&presenter);
+}
 
 } // namespace
 
@@ -34,6 +62,8 @@ int main(int argc, char *argv[]) {
     }
 
     kivo::AppStyle::install();
+    kivo::registerLocalSessionServices();
+    installInvitationPresenter();
     kivo::AppStartup startup(arguments);
     startup.setSignedInCheck(isLoggedIn);
     startup.setPlatformServices(startPlatformServices);

@@ -37,7 +37,8 @@ QCoro::Task<void> AppStartup::run() {
     if (m_updateCheck) {
         QWidget *updating = nullptr;
         try {
-            updating = co_await m_updateCheck();
+            auto checking = m_updateCheck();
+            updating = co_await checking;
         } catch (const std::exception &e) {
             qDebug() << "检查更新失败: " << e.what();
         }
@@ -59,7 +60,8 @@ QCoro::Task<void> AppStartup::run() {
     QString platformFailure;
     if (m_platformServices) {
         try {
-            co_await m_platformServices();
+            auto starting = m_platformServices();
+            co_await starting;
         } catch (const std::exception &e) {
             platformFailure = QString::fromUtf8(e.what());
             qDebug() << "平台服务启动失败: " << platformFailure;

@@ -20,7 +20,8 @@ ChannelApi::ChannelApi(ApiService &api) : m_api(api) {}
 ChannelApi::ChannelApi() : m_api(ApiService::instance()) {}
 
 QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
-    const QJsonValue body = co_await m_api.get(QStringLiteral("/channel/getChannelList"));
+    auto request = m_api.get(QStringLiteral("/channel/getChannelList"));
+    const QJsonValue body = co_await request;
     QList<Channel> channels;
     if (noBody(body))
         co_return channels;
@@ -35,7 +36,8 @@ QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
 }
 
 QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(const QString &channelId) {
-    const QJsonValue body = co_await m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
+    auto request = m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
+    const QJsonValue body = co_await request;
     if (noBody(body))
         co_return std::nullopt;
     if (!body.isObject())

@@ -27,7 +27,8 @@ std::optional<Channel> ChannelProvider::channelById(const QString &id) const {
 QCoro::Task<void> ChannelProvider::loadChannels() {
     if (m_loading)
         co_return;
-    const bool signedIn = co_await m_signedIn();
+    auto checking = m_signedIn();
+    const bool signedIn = co_await checking;
     if (!signedIn) {
         m_channels.clear();
         emit changed();
@@ -37,7 +38,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
     emit changed();
     try {
         auto api = m_apiFactory();
-        m_channels = co_await api.getChannelList();
+        auto loading = api.getChannelList();
+        m_channels = co_await loading;
     } catch (...) {
         m_loading = false;
         emit changed();
@@ -50,7 +52,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
 QCoro::Task<void> ChannelProvider::loadChannelPermission(const QString &channelId) {
     try {
         auto api = m_apiFactory();
-        m_permission = co_await api.getChannelPermissions(channelId);
+        auto loading = api.getChannelPermissions(channelId);
+        m_permission = co_await loading;
     } catch (...) {
         emit changed();
         throw;
