@@ -1,6 +1,7 @@
 #include "widgets/channel/channel_text_icon.h"
 
 #include "theme/theme_helper.h"
+#include "services/image_loader.h"
 #include "theme/theme_provider.h"
 
 #include <QPainter>
@@ -16,7 +17,14 @@ ChannelTextIcon::ChannelTextIcon(const QString &channelName, qreal size, const s
     resize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
-    Q_UNUSED(channelIcon);
+    if (channelIcon && !channelIcon->isEmpty()) {
+        // A picture that fails to load leaves the letter tile.
+        const qreal dpr = devicePixelRatioF();
+        ImageLoader::instance().fetch(QUrl(*channelIcon), QSize(side, side) * dpr, this, [this](const QImage &image) {
+            m_picture = image;
+            update();
+        });
+    }
 }
 
 QString ChannelTextIcon::firstCharacter(const QString &name) {

@@ -233,7 +233,7 @@ QCoro::Task<void> Menu::addServer() {
     auto *dialog = new JoinChannelDialog(this);
     dialog->open();
     const QVariant result = co_await dialog->result();
-    if (!self || result != QVariant(true))
+    if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
     loadChannelsQuietly();
 }

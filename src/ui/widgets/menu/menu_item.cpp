@@ -3,6 +3,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "widgets/custom_tooltip.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -61,6 +62,7 @@ MenuItem::MenuItem(const QString &label, QWidget *parent) : QWidget(parent) {
     setFixedSize(kWidth, kCellHeight + 2 * kMargin);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    m_tooltip = new CustomTooltip(label, this, false, QPoint(0, 24));
     setLabel(label);
     m_badge = new Badge(this);
     m_animation = new QVariantAnimation(this);
@@ -115,7 +117,7 @@ void MenuItem::setActive(bool active) {
 
 void MenuItem::setLabel(const QString &label) {
     m_label = label;
-    setToolTip(label);
+    m_tooltip->setMessage(label);
     setAccessibleName(label);
 }
 

@@ -12,6 +12,8 @@ class QVariantAnimation;
 
 namespace kivo {
 
+class CustomTooltip;
+
 // One entry of the side menu: a 72 × 56 cell (48 high with 4 pixels above and below) with a 48 × 48
 // rounded box, a 26-pixel icon, the active bar, hover and press effects and an optional badge.
 // Exactly one icon kind is drawn, in the order custom icon, picture, glyph.
@@ -52,6 +54,7 @@ public:
     // The colour the icon is drawn in now.
     QColor iconColor() const;
     QWidget *badge() const { return m_badge; }
+    CustomTooltip *tooltip() const { return m_tooltip; }
     // The box and the badge in the item's coordinates.
     static QRect boxRect();
     QRectF badgeRect() const;
@@ -87,6 +90,7 @@ private:
     qreal m_scale = 1.0;
     QVariantAnimation *m_animation = nullptr;
     QWidget *m_badge = nullptr;
+    CustomTooltip *m_tooltip = nullptr;
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/custom_tooltip.h"
 
 #include <QPainter>
 
@@ -26,6 +27,16 @@ void CaptionButton::setHoveredFromSystem(bool hovered) {
     m_hovered = hovered;
     update();
 }
+
+void CaptionButton::setTooltipText(const QString &text) {
+    setAccessibleName(text);
+    if (m_tooltip)
+        m_tooltip->setMessage(text);
+    else
+        m_tooltip = new CustomTooltip(text, this, false, QPoint(0, 16));
+}
+
+QString CaptionButton::tooltipText() const { return m_tooltip ? m_tooltip->message() : QString(); }
 
 QColor CaptionButton::backgroundColor() const {
     if (isDown())

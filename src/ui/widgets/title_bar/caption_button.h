@@ -5,6 +5,8 @@
 
 namespace kivo {
 
+class CustomTooltip;
+
 // Backgrounds of a window button; idle it is transparent.
 struct CaptionButtonColors {
     QColor hovered;
@@ -30,6 +32,9 @@ public:
     bool isHovered() const { return m_hovered || underMouse(); }
     // The system's own caption handling hovers and presses the button on Windows.
     void setHoveredFromSystem(bool hovered);
+    // The themed tooltip above the button.
+    void setTooltipText(const QString &text);
+    QString tooltipText() const;
 
     QSize sizeHint() const override;
 
@@ -40,6 +45,7 @@ private:
     QString m_glyph;
     CaptionButtonColors m_colors;
     bool m_hovered = false;
+    CustomTooltip *m_tooltip = nullptr;
 };
 
 } // namespace kivo

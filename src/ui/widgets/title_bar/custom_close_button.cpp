@@ -8,7 +8,7 @@ CustomCloseButton::CustomCloseButton(const CaptionButtonColors &colors, QWidget 
     : CaptionButton(QStringLiteral("close"), colors, parent),
       m_handler([] { AppExitService::instance().handleClosePress(); }) {
     setObjectName(QStringLiteral("closeButton"));
-    setToolTip(QStringLiteral("关闭"));
+    setTooltipText(QStringLiteral("关闭"));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_handler)
             m_handler();

@@ -6,6 +6,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/settings/settings_overlay.h"
 #include "widgets/title_bar/window_buttons.h"
 
@@ -70,8 +71,8 @@ public:
     ShortcutButton(const QString &glyph, int glyphSize, int areaSize, const QString &tooltip, QWidget *parent)
         : QAbstractButton(parent), m_glyph(glyph), m_glyphSize(glyphSize) {
         setFixedSize(areaSize, qMin(areaSize, TitleBar::kHeight));
-        setToolTip(tooltip);
         setAccessibleName(tooltip);
+        new CustomTooltip(tooltip, this, false, QPoint(0, 16));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_Hover);

@@ -15,10 +15,10 @@ WindowButtons::WindowButtons(const CaptionButtonColors &buttonColors, const Capt
     row->setSpacing(0);
     m_minimize = new CaptionButton(QStringLiteral("remove"), buttonColors, this);
     m_minimize->setObjectName(QStringLiteral("minimizeButton"));
-    m_minimize->setToolTip(QStringLiteral("最小化"));
+    m_minimize->setTooltipText(QStringLiteral("最小化"));
     m_maximize = new CaptionButton(QStringLiteral("crop_square"), buttonColors, this);
     m_maximize->setObjectName(QStringLiteral("maximizeButton"));
-    m_maximize->setToolTip(QStringLiteral("最大化"));
+    m_maximize->setTooltipText(QStringLiteral("最大化"));
     m_close = new CustomCloseButton(closeColors, this);
     row->addWidget(m_minimize);
     row->addWidget(m_maximize);
@@ -72,7 +72,7 @@ void WindowButtons::readState() {
         return;
     m_maximized = maximized;
     m_maximize->setGlyph(maximized ? QStringLiteral("filter_none") : QStringLiteral("crop_square"));
-    m_maximize->setToolTip(maximized ? QStringLiteral("还原") : QStringLiteral("最大化"));
+    m_maximize->setTooltipText(maximized ? QStringLiteral("还原") : QStringLiteral("最大化"));
 }
 
 } // namespace kivo
