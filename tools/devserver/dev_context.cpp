@@ -52,7 +52,7 @@ QJsonObject DevContext::newUser(const QString &phone) {
     QJsonObject user{{"id", id},
                      {"phone", phone},
                      {"nickname", QStringLiteral("玩家%1").arg(phone.right(4))},
-                     {"nicknameCode", QStringLiteral("#%1").arg(id.right(4))},
+                     {"nicknameCode", id.right(4)},
                      {"headPortrait", ""},
                      {"background", ""},
                      {"introduction", ""},

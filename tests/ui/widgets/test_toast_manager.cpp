@@ -48,15 +48,23 @@ private slots:
         QCOMPARE(bottomOf(toasts[2]), 138);
         QCOMPARE(toasts[2]->type(), ToastType::info);
 
-        // The oldest leaves first; the others keep their places.
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 2, 10000);
-        toasts = ToastManager::instance().toasts();
-        QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
-        QCOMPARE(toasts[1]->text(), QStringLiteral("second"));
-        QCOMPARE(bottomOf(toasts[0]), 16);
-        QCOMPARE(bottomOf(toasts[1]), 77);
-        QTRY_COMPARE_WITH_TIMEOUT(ToastManager::instance().toasts().size(), 1, 10000);
-        QCOMPARE(ToastManager::instance().toasts()[0]->text(), QStringLiteral("third"));
+        // The oldest leaves first; the others keep their places. Recorded as they go, so a slow
+        // machine cannot skip past an intermediate state.
+        QStringList leftInOrder;
+        QList<QList<int>> offsetsAfterEachExit;
+        QObject context; // ends the connections with this function's locals
+        for (auto *toast : toasts) {
+            const QString text = toast->text();
+            connect(toast, &ToastWidget::left, &context, [&, text] {
+                leftInOrder << text;
+                QList<int> offsets;
+                for (auto *remaining : ToastManager::instance().toasts())
+                    offsets << bottomOf(remaining);
+                offsetsAfterEachExit << offsets;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(leftInOrder, (QStringList{"first", "second", "third"}), 15000);
+        QCOMPARE(offsetsAfterEachExit, (QList<QList<int>>{{16, 77}, {16}, {}}));
     }
 
     void toastSitsAtTheBottomRightOfTheWindow() {

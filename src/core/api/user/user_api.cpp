@@ -1,0 +1,120 @@
+#include "api/user/user_api.h"
+
+#include "services/api_exception.h"
+#include "services/api_service.h"
+
+#include <QJsonArray>
+
+namespace kivo {
+
+namespace {
+// Named here: GCC 12 cannot keep string literals as arguments inside coroutines.
+const QString kLoginReply = QStringLiteral("登录");
+const QString kUserReply = QStringLiteral("用户信息");
+const QString kSearchReply = QStringLiteral("用户搜索");
+const QString kSonUsersReply = QStringLiteral("下级用户");
+const QString kProfileReply = QStringLiteral("用户资料");
+
+QJsonObject requireObject(const QJsonValue &value, const QString &what) {
+    if (!value.isObject())
+        throw JsonError(QStringLiteral("%1的响应格式错误").arg(what));
+    return value.toObject();
+}
+
+bool given(const std::optional<QString> &value) { return value && !value->isEmpty(); }
+} // namespace
+
+UserApi::UserApi(ApiService &api) : m_api(api) {}
+
+UserApi::UserApi() : m_api(ApiService::instance()) {}
+
+QCoro::Task<QJsonObject> UserApi::pwdLogin(const QString &phone, const QString &password) {
+    // Bodies are built before co_await: GCC 12 miscompiles braced lists inside its operand.
+    const QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("password"), password}};
+    const auto body = co_await m_api.post(QStringLiteral("/user/pwdLogin"), request);
+    co_return requireObject(body, kLoginReply);
+}
+
+QCoro::Task<QJsonObject> UserApi::smsLogin(const QString &phone, const QString &code,
+                                           const std::optional<QString> &inviteCode) {
+    QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
+    if (given(inviteCode))
+        request.insert(QStringLiteral("inviteCode"), *inviteCode);
+    const auto body = co_await m_api.post(QStringLiteral("/user/smsLogin"), request);
+    co_return requireObject(body, kLoginReply);
+}
+
+QCoro::Task<void> UserApi::logout() { co_await m_api.post(QStringLiteral("/user/logout"), QJsonObject{}); }
+
+QCoro::Task<User> UserApi::getCurrentUserInfo() {
+    const auto body = co_await m_api.get(QStringLiteral("/user/getInfo"));
+    co_return User::fromJson(requireObject(body, kUserReply));
+}
+
+QCoro::Task<QJsonValue> UserApi::saveInfo(const QString &nickname, const QString &headPortrait,
+                                          const QString &background, const QString &introduction,
+                                          const QStringList &userBadgeIds) {
+    QJsonObject request{{QStringLiteral("nickname"), nickname},
+                        {QStringLiteral("headPortrait"), headPortrait},
+                        {QStringLiteral("background"), background}};
+    if (!introduction.isEmpty())
+        request.insert(QStringLiteral("introduction"), introduction);
+    if (!userBadgeIds.isEmpty())
+        request.insert(QStringLiteral("userBadgeIds"), QJsonArray::fromStringList(userBadgeIds));
+    co_return co_await m_api.post(QStringLiteral("/user/saveInfo"), request);
+}
+
+QCoro::Task<void> UserApi::updatePassword(const QString &password, const QString &confirmPassword,
+                                          const QString &code) {
+    const QJsonObject request{{QStringLiteral("password"), password},
+                              {QStringLiteral("confirmPassword"), confirmPassword},
+                              {QStringLiteral("code"), code}};
+    co_await m_api.post(QStringLiteral("/user/updatePassword"), request);
+}
+
+QCoro::Task<void> UserApi::logOff(const QString &password) {
+    const QJsonObject request{{QStringLiteral("password"), password}};
+    co_await m_api.post(QStringLiteral("/user/logOff"), request);
+}
+
+QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(const QString &searchText) {
+    const QueryParams query{{QStringLiteral("searchText"), searchText}};
+    const auto body = co_await m_api.get(QStringLiteral("/user/searchUser"), query);
+    QList<UserSearchResult> results;
+    if (!body.isArray())
+        co_return results;
+    for (const auto &item : body.toArray())
+        results.append(UserSearchResult::fromJson(requireObject(item, kSearchReply)));
+    co_return results;
+}
+
+QCoro::Task<PaginationResult<UserSonUser>> UserApi::getSonUsers(const PaginationParams &page) {
+    const QueryParams query{{QStringLiteral("currentPage"), page.currentPage},
+                            {QStringLiteral("pageSize"), page.pageSize}};
+    const auto body = co_await m_api.get(QStringLiteral("/user/getSonUsers"), query);
+    co_return PaginationResult<UserSonUser>::fromJson(requireObject(body, kSonUsersReply), &UserSonUser::fromJson);
+}
+
+QCoro::Task<QJsonObject> UserApi::getInviteInfo() {
+    const auto body = co_await m_api.get(QStringLiteral("/user/getInviteCode"));
+    if (!body.isObject())
+        co_return QJsonObject{{QStringLiteral("inviteCode"), QString()}, {QStringLiteral("rebate"), QStringLiteral("0.00")}};
+    co_return body.toObject();
+}
+
+QCoro::Task<QJsonObject> UserApi::getInfoBySetting() {
+    const auto body = co_await m_api.get(QStringLiteral("/user/getInfoBySetting"));
+    if (!body.isObject())
+        co_return QJsonObject{{QStringLiteral("userInfo"), QJsonObject()}, {QStringLiteral("badgeList"), QJsonArray()}};
+    co_return body.toObject();
+}
+
+QCoro::Task<UserInfoResponse> UserApi::getUserInfo(const QString &userId, const std::optional<QString> &channelId) {
+    QueryParams query{{QStringLiteral("userId"), userId}};
+    if (given(channelId))
+        query.append({QStringLiteral("channelId"), *channelId});
+    const auto body = co_await m_api.get(QStringLiteral("/user/getInfoByUserId"), query);
+    co_return UserInfoResponse::fromJson(requireObject(body, kProfileReply));
+}
+
+} // namespace kivo

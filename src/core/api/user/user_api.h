@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/pagination.h"
+#include "models/user.h"
+#include "models/user/user_info_response.h"
+#include "models/user/user_search_result.h"
+#include "models/user/user_son_user.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class ApiService;
+
+// The account endpoints. Built where it is used; failures are ApiService's (toast, then rethrown).
+// A reply of the wrong shape fails with JsonError and no toast.
+class UserApi {
+public:
+    explicit UserApi(ApiService &api);
+    UserApi();
+
+    // The sign-in payload {"user", "token"}.
+    QCoro::Task<QJsonObject> pwdLogin(const QString &phone, const QString &password);
+    QCoro::Task<QJsonObject> smsLogin(const QString &phone, const QString &code,
+                                      const std::optional<QString> &inviteCode = std::nullopt);
+    QCoro::Task<void> logout();
+    QCoro::Task<User> getCurrentUserInfo();
+    QCoro::Task<QJsonValue> saveInfo(const QString &nickname, const QString &headPortrait, const QString &background,
+                                     const QString &introduction = {}, const QStringList &userBadgeIds = {});
+    QCoro::Task<void> updatePassword(const QString &password, const QString &confirmPassword, const QString &code);
+    QCoro::Task<void> logOff(const QString &password);
+    QCoro::Task<QList<UserSearchResult>> searchUser(const QString &searchText);
+    QCoro::Task<PaginationResult<UserSonUser>> getSonUsers(const PaginationParams &page);
+    // {"inviteCode", "rebate"}; {"inviteCode": "", "rebate": "0.00"} when the server has none.
+    QCoro::Task<QJsonObject> getInviteInfo();
+    // {"userInfo", "badgeList"}; {"userInfo": {}, "badgeList": []} when the server has none.
+    QCoro::Task<QJsonObject> getInfoBySetting();
+    QCoro::Task<UserInfoResponse> getUserInfo(const QString &userId,
+                                              const std::optional<QString> &channelId = std::nullopt);
+
+private:
+    ApiService &m_api;
+};
+
+} // namespace kivo

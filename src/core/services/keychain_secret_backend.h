@@ -1,0 +1,21 @@
+#pragma once
+
+#include "services/secret_backend.h"
+
+namespace kivo {
+
+// The platform's protected store through QtKeychain: Credential Manager on Windows,
+// the Secret Service on Linux. Never falls back to a plain-text file.
+class KeychainSecretBackend : public SecretBackend {
+public:
+    explicit KeychainSecretBackend(QString service);
+
+    QCoro::Task<std::optional<QString>> read(const QString &key) override;
+    QCoro::Task<void> write(const QString &key, const QString &value) override;
+    QCoro::Task<void> remove(const QString &key) override;
+
+private:
+    QString m_service;
+};
+
+} // namespace kivo

@@ -1,0 +1,74 @@
+#include "services/secret_store.h"
+
+#include "services/keychain_secret_backend.h"
+#include "services/memory_secret_backend.h"
+
+#include <QDebug>
+
+namespace kivo {
+
+SecretStore &SecretStore::instance() {
+    static SecretStore store(std::make_unique<KeychainSecretBackend>(QStringLiteral("Kivo")));
+    return store;
+}
+
+SecretStore::SecretStore(std::unique_ptr<SecretBackend> backend) : m_backend(std::move(backend)) {}
+
+SecretStore::~SecretStore() = default;
+
+void SecretStore::setBackend(std::unique_ptr<SecretBackend> backend) {
+    m_backend = std::move(backend);
+    m_fallback.reset();
+}
+
+SecretBackend &SecretStore::active() {
+    if (m_fallback)
+        return *m_fallback;
+    return *m_backend;
+}
+
+void SecretStore::fallBackToMemory(const SecretStoreUnavailable &reason) {
+    if (m_fallback)
+        return;
+    qWarning().noquote() << QStringLiteral("系统密钥环不可用，登录凭据仅在本次运行期间保存在内存中:")
+                         << QString::fromUtf8(reason.what());
+    m_fallback = std::make_unique<MemorySecretBackend>();
+}
+
+// Each operation retries once on the memory store when the keyring turns out to be missing.
+QCoro::Task<std::optional<QString>> SecretStore::read(const QString &key) {
+    if (!m_fallback) {
+        try {
+            co_return co_await m_backend->read(key);
+        } catch (const SecretStoreUnavailable &e) {
+            fallBackToMemory(e);
+        }
+    }
+    co_return co_await active().read(key);
+}
+
+QCoro::Task<void> SecretStore::write(const QString &key, const QString &value) {
+    if (!m_fallback) {
+        try {
+            co_await m_backend->write(key, value);
+            co_return;
+        } catch (const SecretStoreUnavailable &e) {
+            fallBackToMemory(e);
+        }
+    }
+    co_await active().write(key, value);
+}
+
+QCoro::Task<void> SecretStore::remove(const QString &key) {
+    if (!m_fallback) {
+        try {
+            co_await m_backend->remove(key);
+            co_return;
+        } catch (const SecretStoreUnavailable &e) {
+            fallBackToMemory(e);
+        }
+    }
+    co_await active().remove(key);
+}
+
+} // namespace kivo

@@ -1,0 +1,212 @@
+#include "services/user/user_service.h"
+
+#include "api/user/user_api.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+#include "services/preferences.h"
+#include "services/secret_store.h"
+#include "services/user/session_services.h"
+#include "services/websocket_service.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <exception>
+
+namespace kivo {
+
+namespace {
+const QString kUserInfoKey = QStringLiteral("user_info");
+const QString kUserTokenKey = QStringLiteral("user_token");
+// Pointers, not arrays: GCC 12 cannot keep string literals as arguments inside coroutines.
+constexpr const char *kUndoTokenFailed = "撤销登录时删除凭据失败:";
+constexpr const char *kRejoinFailed = "重新加入房间失败:";
+constexpr const char *kMonitorStartFailed = "启动进程监控失败:";
+constexpr const char *kInviteServerStartFailed = "启动本地邀请服务失败:";
+constexpr const char *kLeaveRoomFailed = "退出房间失败:";
+constexpr const char *kDatabaseCloseFailed = "关闭数据库失败:";
+constexpr const char *kTokenRemoveFailed = "删除登录凭据失败:";
+constexpr const char *kInviteServerStopFailed = "停止本地邀请服务失败:";
+
+// Runs a step whose failure must not stop the rest of the flow; the failure is only logged.
+QCoro::Task<void> runLogged(QCoro::Task<void> step, const char *what) {
+    try {
+        co_await std::move(step);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QString::fromUtf8(what) << errorText(e);
+    } catch (...) {
+        qWarning().noquote() << QString::fromUtf8(what) << QStringLiteral("未知错误");
+    }
+}
+} // namespace
+
+UserService &UserService::instance() {
+    static UserService service(ApiService::instance(), SecretStore::instance());
+    service.m_usesAppWebSocket = true;
+    return service;
+}
+
+UserService::UserService(ApiService &api, SecretStore &secrets, QObject *parent)
+    : QObject(parent), m_api(api), m_secrets(secrets) {
+    m_api.setSession(this);
+}
+
+UserService::~UserService() {
+    if (m_api.session() == this)
+        m_api.setSession(nullptr);
+}
+
+WebSocketService *UserService::webSocket() const {
+    if (m_webSocket)
+        return m_webSocket;
+    return m_usesAppWebSocket ? &WebSocketService::instance() : nullptr;
+}
+
+QCoro::Task<void> UserService::load() {
+    std::optional<QString> stored;
+    try {
+        stored = co_await m_secrets.read(kUserTokenKey);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("读取登录凭据失败:") << errorText(e);
+    }
+    // A sign-in that finished meanwhile wins.
+    if (!m_token)
+        m_token = stored;
+    m_loaded = true;
+    if (m_token)
+        emit changed();
+}
+
+std::optional<User> UserService::getCurrentUser() {
+    if (m_user)
+        return m_user;
+    const QString text = Preferences::instance().string(kUserInfoKey);
+    if (text.isEmpty())
+        return std::nullopt;
+    try {
+        QJsonParseError error{};
+        const auto document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError)
+            throw JsonError(error.errorString());
+        if (!document.isObject())
+            throw JsonError(QStringLiteral("不是JSON对象"));
+        m_user = User::fromJson(document.object());
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("获取用户信息失败: ") + errorText(e);
+        return std::nullopt;
+    }
+    return m_user;
+}
+
+std::optional<QString> UserService::getUserId() {
+    if (m_userId)
+        return m_userId;
+    if (const auto user = getCurrentUser())
+        m_userId = user->id;
+    return m_userId;
+}
+
+void UserService::storeUser(const User &user) {
+    Preferences::instance().setValue(kUserInfoKey,
+                                     QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
+}
+
+void UserService::clearCache() {
+    m_user.reset();
+    m_token.reset();
+    m_userId.reset();
+}
+
+QCoro::Task<void> UserService::undoSignIn() {
+    clearCache();
+    Preferences::instance().remove(kUserInfoKey);
+    co_await runLogged(m_secrets.remove(kUserTokenKey), kUndoTokenFailed);
+}
+
+QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
+    // Everything is checked before anything is stored.
+    const auto userValue = payload.value(QStringLiteral("user"));
+    if (!userValue.isObject())
+        throw JsonError(QStringLiteral("登录响应格式错误: 缺少用户信息"));
+    const User user = User::fromJson(userValue.toObject());
+    const auto tokenValue = payload.value(QStringLiteral("token"));
+    if (!tokenValue.isString())
+        throw JsonError(QStringLiteral("登录响应格式错误: 缺少token"));
+    const QString token = tokenValue.toString();
+
+    m_user = user;
+    m_token = token;
+    m_userId = user.id;
+
+    // Until the database is open the session is not usable: a failure undoes the sign-in.
+    std::exception_ptr failure;
+    try {
+        storeUser(user);
+        co_await m_secrets.write(kUserTokenKey, token);
+        if (auto *database = SessionServices::database)
+            co_await database->open(user.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await undoSignIn();
+        std::rethrow_exception(failure);
+    }
+    emit loggedIn();
+    emit changed();
+
+    if (auto *socket = webSocket())
+        auto connecting = socket->connect();
+    if (auto *engine = SessionServices::playEngine)
+        co_await runLogged(engine->init(), kRejoinFailed);
+    if (auto *monitor = SessionServices::processMonitor)
+        co_await runLogged(monitor->startMonitoring(), kMonitorStartFailed);
+    if (auto *server = SessionServices::invitationServer)
+        co_await runLogged(server->start(), kInviteServerStartFailed);
+}
+
+QCoro::Task<void> UserService::updateUserInfo() {
+    const User user = co_await UserApi(m_api).getCurrentUserInfo();
+    // A sign-out while the request ran must not bring the record back.
+    if (!isLoggedIn())
+        co_return;
+    m_user = user;
+    m_userId = user.id;
+    storeUser(user);
+    emit changed();
+}
+
+QCoro::Task<void> UserService::logout() {
+    if (m_loggingOut)
+        co_return;
+    m_loggingOut = true;
+    const bool wasSignedIn = m_token.has_value() || m_user.has_value();
+
+    // The engine leaves the room while the token still authorises that request.
+    if (auto *engine = SessionServices::playEngine)
+        co_await runLogged(engine->dispose(), kLeaveRoomFailed);
+    if (auto *socket = webSocket())
+        socket->disconnect();
+    if (auto *database = SessionServices::database)
+        co_await runLogged(database->close(), kDatabaseCloseFailed);
+    Preferences::instance().remove(kUserInfoKey);
+    co_await runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
+    clearCache();
+    if (wasSignedIn) {
+        emit loggedOut();
+        emit changed();
+    }
+    if (auto *monitor = SessionServices::processMonitor) {
+        try {
+            monitor->stopMonitoring();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("停止进程监控失败:") << errorText(e);
+        }
+    }
+    if (auto *server = SessionServices::invitationServer)
+        co_await runLogged(server->stop(), kInviteServerStopFailed);
+    m_loggingOut = false;
+}
+
+void UserService::startLogout() { auto running = logout(); }
+
+} // namespace kivo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "models/user.h"
+#include "services/session_access.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class ApiService;
+class SecretStore;
+class WebSocketService;
+
+// The signed-in session: user, token and user id in memory, the user record under "user_info" in the
+// preferences and the token under "user_token" in the secret store. Sign-in starts and sign-out
+// stops the per-user services of SessionServices in a fixed order.
+class UserService : public QObject, public SessionAccess {
+    Q_OBJECT
+public:
+    // Installs itself as ApiService::instance()'s session.
+    static UserService &instance();
+
+    UserService(ApiService &api, SecretStore &secrets, QObject *parent = nullptr);
+    ~UserService() override;
+
+    // Reads the stored token once at start-up; the getters below answer from memory after it.
+    QCoro::Task<void> load();
+    bool isLoaded() const { return m_loaded; }
+
+    std::optional<QString> getToken() const { return m_token; }
+    // An empty stored token counts as signed out.
+    bool isLoggedIn() const { return m_token && !m_token->isEmpty(); }
+    // The cached user, else the stored one; nothing when none is stored or it cannot be read.
+    std::optional<User> getCurrentUser();
+    std::optional<QString> getUserId();
+
+    // Takes the sign-in payload {"user", "token"}. A failure before the session is usable undoes
+    // what was stored and reaches the caller; background services that fail to start are logged.
+    QCoro::Task<void> saveUserInfo(const QJsonObject &payload);
+    // Reloads the user after the profile was edited; the token is not touched.
+    QCoro::Task<void> updateUserInfo();
+    // Ends the session locally; tells the server nothing. Harmless when repeated.
+    QCoro::Task<void> logout();
+
+    // SessionAccess
+    std::optional<QString> token() override { return m_token; }
+    void startLogout() override;
+
+    // Tests point the service at their own WebSocket; the app instance uses the app-wide one.
+    void setWebSocketService(WebSocketService *webSocket) { m_webSocket = webSocket; }
+
+signals:
+    void changed();
+    void loggedIn();
+    void loggedOut();
+
+private:
+    WebSocketService *webSocket() const;
+    void storeUser(const User &user);
+    void clearCache();
+    QCoro::Task<void> undoSignIn();
+
+    ApiService &m_api;
+    SecretStore &m_secrets;
+    WebSocketService *m_webSocket = nullptr;
+    bool m_usesAppWebSocket = false;
+    std::optional<User> m_user;
+    std::optional<QString> m_token;
+    std::optional<QString> m_userId;
+    bool m_loaded = false;
+    bool m_loggingOut = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWebSocket>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class SessionAccess;
+
+// The one app-wide WebSocket: offers the session token as its only subprotocol, answers the
+// server's keep-alive, hands each message body to the handlers of its type and reconnects after
+// every loss until the client disconnects.
+class WebSocketService : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QJsonObject &body)>;
+    // Identifies one registration; the same handler added twice has two handles.
+    using ListenerHandle = quint64;
+
+    static WebSocketService &instance();
+
+    // A null session means the app's UserService.
+    explicit WebSocketService(QString url, SessionAccess *session = nullptr, QObject *parent = nullptr);
+    ~WebSocketService() override;
+
+    // Connects when a user is signed in; called once at start-up.
+    QCoro::Task<void> init();
+    QCoro::Task<void> connect();
+    // Closes for good until the next connect.
+    void disconnect();
+
+    ListenerHandle addListener(const QString &type, Handler handler);
+    // Removes that one registration; unknown types or handles change nothing.
+    void removeListener(const QString &type, ListenerHandle handle);
+    // Sends {"type": "upload_latency", "body": body}; nothing while no channel is open.
+    void sendMessage(const QJsonObject &body);
+
+    void setUrl(const QString &url) { m_url = url; }
+    void setReconnectIntervalMs(int ms) { m_reconnectTimer.setInterval(ms); }
+    bool hasChannel() const { return m_socket != nullptr; }
+    // The handshake has completed; the channel counts as open before that.
+    bool isConnected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+    bool isReconnectPending() const { return m_reconnectTimer.isActive(); }
+    int listenerCount(const QString &type) const { return int(m_handlers.value(type).size()); }
+
+    static constexpr int kReconnectIntervalMs = 5000;
+
+private:
+    struct Registration {
+        ListenerHandle handle;
+        Handler handler;
+    };
+
+    SessionAccess &session();
+    void onTextFrame(const QString &text);
+    void dispatch(const QJsonObject &frame);
+    bool isRegistered(const QString &type, ListenerHandle handle) const;
+    void reconnect();
+    void dropSocket();
+    void send(const QString &text);
+
+    QString m_url;
+    SessionAccess *m_session;
+    QPointer<QWebSocket> m_socket;
+    QTimer m_reconnectTimer;
+    bool m_connecting = false;
+    bool m_stoppedByClient = false;
+    QHash<QString, QList<Registration>> m_handlers;
+    ListenerHandle m_nextHandle = 1;
+};
+
+} // namespace kivo

@@ -1,0 +1,280 @@
+#include "recording_fakes.h"
+#include "fake_signed_in_user.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "models/channel/channel_invite_info.h"
+#include "services/platform/http_service_impl.h"
+#include "services/platform/invitation_presenter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QByteArray kSite = "http://127.0.0.1:8787";
+
+struct HttpAnswer {
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool closed = false;
+
+    QByteArray header(const QByteArray &name) const {
+        for (const auto &[key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        return {};
+    }
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// Sends one raw HTTP request as a browser or curl would, and reads until the server closes.
+HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, const QByteArray &origin,
+                const QByteArray &body = {}) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!origin.isNull())
+        request += "Origin: " + origin + "\r\n";
+    if (method == "POST")
+        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    socket.write(request);
+    QByteArray raw;
+    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        closed.wait(5000);
+    raw += socket.readAll();
+    HttpAnswer answer;
+    answer.closed = !closed.isEmpty() || socket.state() == QAbstractSocket::UnconnectedState;
+    const auto end = raw.indexOf("\r\n\r\n");
+    const auto lines = raw.left(end).split('\n');
+    answer.status = lines.value(0).split(' ').value(1).toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const auto line = lines[i].trimmed();
+        const auto colon = line.indexOf(':');
+        answer.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+    answer.body = raw.mid(end + 4);
+    return answer;
+}
+
+QJsonObject invitation() {
+    return QJsonObject{{"id", "i1"},           {"channelId", "c1"},      {"channelSonId", "cs1"},
+                       {"code", "ABC123"},     {"userId", "u1"},         {"nickname", QStringLiteral("阿柯")},
+                       {"headPortrait", ""},   {"channelName", "开黑群"}, {"channelIcon", ""},
+                       {"channelOnlineNum", 3}, {"channelNum", 12}};
+}
+
+QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+class FakePresenter : public InvitationPresenter {
+public:
+    bool bringToFront() override {
+        ++raised;
+        return foregroundWorks;
+    }
+    std::optional<QString> knownServerDefaultChannel(const QString &channelId) override {
+        if (known.contains(channelId))
+            return known.value(channelId);
+        return std::nullopt;
+    }
+    void openServer(const QString &path) override { opened.append(path); }
+    void showInvitation(const ChannelInviteInfo &info) override { shown.append(info.code); }
+
+    int raised = 0;
+    bool foregroundWorks = true;
+    QHash<QString, QString> known;
+    QStringList opened;
+    QStringList shown;
+};
+
+} // namespace
+
+class TestHttpService : public QObject {
+    Q_OBJECT
+
+    FakeSignedInUser user;
+    FakePresenter presenter;
+    std::unique_ptr<RecordingNavigator> navigator;
+    std::unique_ptr<HttpServiceImpl> service;
+
+    quint16 port() const { return service->serverPort(); }
+
+private slots:
+    void init() {
+        user.id = QStringLiteral("10001");
+        presenter = FakePresenter{};
+        navigator = std::make_unique<RecordingNavigator>();
+        service = std::make_unique<HttpServiceImpl>(&user);
+        service->setPort(0);
+        service->setAllowedOrigin(QString::fromUtf8(kSite));
+        service->setPresenter(&presenter);
+        await(service->start());
+        QVERIFY(service->isRunning());
+    }
+    void cleanup() {
+        service.reset();
+        navigator.reset();
+    }
+
+    void preflightFromTheSiteIsAnsweredWithTheHeaders() {
+        const auto answer = send(port(), "OPTIONS", "/showChannelInvite", kSite);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.header("Access-Control-Allow-Origin"), kSite);
+        QCOMPARE(answer.header("Access-Control-Allow-Methods"), QByteArray("*"));
+        QCOMPARE(answer.header("Access-Control-Allow-Headers"), QByteArray("*"));
+        QCOMPARE(answer.header("Access-Control-Allow-Credentials"), QByteArray("true"));
+        QCOMPARE(answer.header("Access-Control-Max-Age"), QByteArray("86400"));
+        QCOMPARE(answer.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QCOMPARE(answer.header("Connection"), QByteArray("close"));
+        QVERIFY(answer.body.isEmpty());
+        QVERIFY(answer.closed);
+        QCOMPARE(presenter.raised, 0);
+    }
+
+    void replies_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("origin");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // null: no body expected
+
+        const QByteArray valid = compact(invitation());
+        QJsonObject withoutCount = invitation();
+        withoutCount.remove("channelNum");
+        QTest::newRow("GET of the path") << QByteArray("GET") << QByteArray("/showChannelInvite") << kSite
+                                         << QByteArray() << 404 << QStringLiteral("接口不存在");
+        QTest::newRow("POST elsewhere") << QByteArray("POST") << QByteArray("/other") << kSite << valid << 404
+                                        << QStringLiteral("接口不存在");
+        QTest::newRow("empty body") << QByteArray("POST") << QByteArray("/showChannelInvite") << kSite << QByteArray()
+                                    << 400 << QStringLiteral("请求体为空");
+        QTest::newRow("empty JSON list") << QByteArray("POST") << QByteArray("/showChannelInvite") << kSite
+                                         << QByteArray("[]") << 400 << QStringLiteral("无效的 JSON 格式");
+        QTest::newRow("not JSON") << QByteArray("POST") << QByteArray("/showChannelInvite") << kSite
+                                  << QByteArray("{oops") << 400 << QStringLiteral("无效的 JSON 格式");
+        QTest::newRow("foreign origin") << QByteArray("POST") << QByteArray("/showChannelInvite")
+                                        << QByteArray("http://evil.invalid") << valid << 403 << QString();
+        QTest::newRow("no origin") << QByteArray("POST") << QByteArray("/showChannelInvite") << QByteArray() << valid
+                                   << 403 << QString();
+        QTest::newRow("foreign preflight") << QByteArray("OPTIONS") << QByteArray("/showChannelInvite")
+                                           << QByteArray("http://127.0.0.2:8787") << QByteArray() << 403 << QString();
+    }
+    void replies() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, origin);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const auto answer = send(port(), method, path, origin, body);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.header("Access-Control-Allow-Origin"), kSite);
+        QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
+        QVERIFY(answer.closed);
+        if (message.isNull()) {
+            QVERIFY(answer.body.isEmpty());
+        } else {
+            QCOMPARE(answer.json(), (QJsonObject{{"success", false}, {"message", message}}));
+        }
+        QCOMPARE(presenter.raised, 0);
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void missingKeyFailsWithTheHandlingPrefix() {
+        QJsonObject body = invitation();
+        body.remove("channelNum");
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(body));
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.json().value("success"), QJsonValue(false));
+        QVERIFY(answer.json().value("message").toString().startsWith(QStringLiteral("处理请求失败: ")));
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void unknownServerOpensTheInvitation() {
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
+        QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
+        QCOMPARE(presenter.raised, 1);
+        QCOMPARE(presenter.shown, QStringList{QStringLiteral("ABC123")});
+        QVERIFY(presenter.opened.isEmpty());
+    }
+
+    void knownServerNavigatesToItsDefaultChannel_data() {
+        QTest::addColumn<QString>("defaultChannel");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("with default") << QStringLiteral("d1") << QStringLiteral("/channel/c1/d1");
+        QTest::newRow("without default") << QString() << QStringLiteral("/channel/c1/");
+    }
+    void knownServerNavigatesToItsDefaultChannel() {
+        QFETCH(QString, defaultChannel);
+        QFETCH(QString, path);
+        presenter.known.insert(QStringLiteral("c1"), defaultChannel);
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(presenter.opened, QStringList{path});
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void withoutContextTheDialogCannotShow() {
+        navigator->context = false;
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.json(),
+                 (QJsonObject{{"success", false}, {"message", QStringLiteral("无法显示邀请弹窗：上下文不存在")}}));
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void refusedForegroundStillShowsTheInvitation() {
+        presenter.foregroundWorks = false;
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
+        QCOMPARE(presenter.shown.size(), 1);
+    }
+
+    void stopClosesThePortAndStartingAgainWorks() {
+        const quint16 was = port();
+        QTest::ignoreMessage(QtDebugMsg, "HTTP服务器已停止");
+        await(service->stop());
+        QVERIFY(!service->isRunning());
+        QCOMPARE(send(was, "OPTIONS", "/", kSite).status, 0);
+        await(service->stop()); // a second stop does nothing
+        await(service->start());
+        QCOMPARE(send(port(), "OPTIONS", "/", kSite).status, 200);
+    }
+
+    void signedOutStartsNothing() {
+        await(service->stop());
+        user.id.reset();
+        await(service->start());
+        QVERIFY(!service->isRunning());
+    }
+
+    void takenPortFailsWithTheCause() {
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost));
+        HttpServiceImpl second(&user);
+        second.setPort(squatter.serverPort());
+        const auto error = awaitFailure<HttpServerError>(second.start());
+        QVERIFY(error);
+        QVERIFY(error->startsWith(QStringLiteral("HTTP服务器启动失败: ")));
+        QVERIFY(error->size() > QStringLiteral("HTTP服务器启动失败: ").size());
+        QVERIFY(!second.isRunning());
+    }
+};
+
+KIVO_TEST(TestHttpService)
+#include "test_http_service.moc"

@@ -1,0 +1,189 @@
+#include "fake_api_server.h"
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "models/channel/channel_invite_info.h"
+#include "services/api_service.h"
+#include "services/memory_secret_backend.h"
+#include "services/platform/database_service_desktop.h"
+#include "services/platform/desktop_platform_service.h"
+#include "services/platform/http_service_impl.h"
+#include "services/platform/invitation_presenter.h"
+#include "services/platform/process_service.h"
+#include "services/platform/signed_in_user.h"
+#include "services/preferences.h"
+#include "services/secret_store.h"
+#include "services/user/session_services.h"
+#include "services/user/user_process_service.h"
+#include "services/user/user_service.h"
+#include "services/websocket_service.h"
+
+#include "platform/process_lister.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QByteArray kSite = "http://127.0.0.1:8787";
+
+// The local services ask this test's UserService, as the app's ask UserService::instance().
+class TestSession : public SignedInUser {
+public:
+    explicit TestSession(UserService &users) : m_users(users) {}
+    QCoro::Task<bool> isLoggedIn() override { co_return m_users.isLoggedIn(); }
+    QCoro::Task<std::optional<QString>> userId() override { co_return m_users.getUserId(); }
+
+private:
+    UserService &m_users;
+};
+
+class NoProcesses : public platform::ProcessLister {
+public:
+    QList<platform::PlatformProcess> list() override { return {}; }
+};
+
+class CountingPresenter : public InvitationPresenter {
+public:
+    bool bringToFront() override { return true; }
+    std::optional<QString> knownServerDefaultChannel(const QString &) override { return std::nullopt; }
+    void openServer(const QString &) override {}
+    void showInvitation(const ChannelInviteInfo &info) override { shown.append(info.code); }
+    QStringList shown;
+};
+
+// The status line's code of one request to the real invitation port; 0 when nothing answers.
+int statusOf(const QByteArray &request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, HttpServiceImpl::kDefaultPort);
+    if (!socket.waitForConnected(3000))
+        return 0;
+    socket.write(request);
+    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        closed.wait(5000);
+    return socket.readAll().split(' ').value(1).toInt();
+}
+
+QByteArray invitationPost() {
+    const QByteArray body = R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
+                            R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
+    return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+const QByteArray kPreflight = "OPTIONS /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite + "\r\n\r\n";
+
+} // namespace
+
+class TestLocalSessionServices : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<UserService> users;
+    std::unique_ptr<WebSocketService> socket;
+    std::unique_ptr<TestSession> session;
+    std::unique_ptr<DatabaseServiceDesktop> database;
+    NoProcesses lister;
+    std::unique_ptr<ProcessService> processes;
+    std::unique_ptr<UserProcessService> monitor;
+    std::unique_ptr<HttpServiceImpl> http;
+    CountingPresenter presenter;
+    RecordingNavigator navigator;
+    SessionDatabase *savedDatabase = nullptr;
+    SessionProcessMonitor *savedMonitor = nullptr;
+    SessionInvitationServer *savedServer = nullptr;
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        server->setReply("GET", "/sysProcess/getProcess", FakeReply::ok(QJsonArray{}));
+        server->setReply("POST", "/userProcess/subProcess", FakeReply::ok());
+        api = std::make_unique<ApiService>(server->baseUrl());
+        secrets = std::make_unique<SecretStore>(std::make_unique<MemorySecretBackend>());
+        users = std::make_unique<UserService>(*api, *secrets);
+        socket = std::make_unique<WebSocketService>(server->wsUrl(), users.get());
+        users->setWebSocketService(socket.get());
+        session = std::make_unique<TestSession>(*users);
+
+        database = std::make_unique<DatabaseServiceDesktop>(session.get());
+        database->setFolder(dir->filePath("kivo_db"));
+        processes = std::make_unique<ProcessService>(&lister);
+        monitor = std::make_unique<UserProcessService>(api.get(), processes.get(), session.get());
+        http = std::make_unique<HttpServiceImpl>(session.get());
+        http->setAllowedOrigin(QString::fromUtf8(kSite));
+        http->setPresenter(&presenter);
+
+        savedDatabase = SessionServices::database;
+        savedMonitor = SessionServices::processMonitor;
+        savedServer = SessionServices::invitationServer;
+        SessionServices::database = database.get();
+        SessionServices::processMonitor = monitor.get();
+        SessionServices::invitationServer = http.get();
+    }
+    void cleanup() {
+        SessionServices::database = savedDatabase;
+        SessionServices::processMonitor = savedMonitor;
+        SessionServices::invitationServer = savedServer;
+        http.reset();
+        monitor.reset();
+        database.reset();
+        socket.reset();
+        users.reset();
+        session.reset();
+        api.reset();
+        server.reset();
+        dir.reset();
+    }
+
+    void signInStartsAndSignOutStopsEverything() {
+        QCOMPARE(statusOf(kPreflight), 0);
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+        QVERIFY(QFileInfo::exists(dir->filePath("kivo_db/kivo_db_10001.db")));
+        QVERIFY(monitor->isMonitoring());
+        QCOMPARE(server->lastRequest("/userProcess/subProcess")->body, QByteArray("[]"));
+        QCOMPARE(statusOf(kPreflight), 200);
+        QCOMPARE(statusOf(invitationPost()), 200);
+        QCOMPARE(presenter.shown, QStringList{"K1"});
+
+        await(users->logout());
+        QVERIFY(!monitor->isMonitoring());
+        QVERIFY(!await(database->openUserId()));
+        QCOMPARE(statusOf(kPreflight), 0);
+    }
+
+    void startUpWhileSignedOutStartsNothing() {
+        DesktopPlatformService platform;
+        platform.setWebSocketStart([]() -> QCoro::Task<void> { co_return; });
+        platform.setDatabase(database.get());
+        platform.setProcessMonitor(monitor.get());
+        platform.setInvitationServer(http.get());
+        await(platform.initialize());
+        QVERIFY(!QFileInfo::exists(dir->filePath("kivo_db")));
+        QVERIFY(!monitor->isMonitoring());
+        QVERIFY(!http->isRunning());
+        QCOMPARE(server->requests().size(), 0);
+    }
+};
+
+KIVO_TEST(TestLocalSessionServices)
+#include "test_local_session_services.moc"

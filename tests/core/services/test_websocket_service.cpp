@@ -1,0 +1,331 @@
+#include "fake_api_server.h"
+#include "log_capture.h"
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "services/websocket_message.h"
+#include "services/websocket_service.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QtTest>
+#include <stdexcept>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+const QString kToken = QStringLiteral("tok3n-never-logged-5f2a");
+} // namespace
+
+class TestWebSocketService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<FakeSession> session;
+    std::unique_ptr<WebSocketService> service;
+
+    void connectAndWait() {
+        await(service->connect());
+        QTRY_COMPARE(server->webSocketCount(), 1);
+    }
+
+private slots:
+    void init() {
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        session = std::make_unique<FakeSession>();
+        session->storedToken = kToken;
+        service = std::make_unique<WebSocketService>(server->wsUrl(), session.get());
+    }
+    void cleanup() {
+        service.reset();
+        server.reset();
+        session.reset();
+    }
+
+    void messageRecord_data() {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("full") << QByteArray(R"({"type":"a","body":{"k":1}})") << "a" << QJsonObject{{"k", 1}};
+        QTest::newRow("no body") << QByteArray(R"({"type":"a"})") << "a" << QJsonObject();
+        QTest::newRow("null body") << QByteArray(R"({"type":"a","body":null})") << "a" << QJsonObject();
+        QTest::newRow("no type") << QByteArray(R"({"body":{"k":1}})") << "" << QJsonObject{{"k", 1}};
+    }
+    void messageRecord() {
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, body);
+        const auto message = WebSocketMessage::fromJson(QJsonDocument::fromJson(frame).object());
+        QCOMPARE(message.type, type);
+        QCOMPARE(message.body, body);
+        QCOMPARE(message.toJson(), (QJsonObject{{"type", type}, {"body", body}}));
+    }
+
+    void messageTextForm() {
+        const WebSocketMessage message{QStringLiteral("a"), QJsonObject{{"k", 1}}};
+        QCOMPARE(message.toString(), QStringLiteral(R"({type: a, body: {"k":1}})"));
+    }
+
+    void offersTheTokenAsTheOnlySubprotocol() {
+        LogCapture log;
+        connectAndWait();
+        QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{kToken}}));
+        QVERIFY(!server->webSocketHandshakes().constFirst().contains("authorization"));
+        QVERIFY(service->hasChannel());
+        QVERIFY(log.contains(QStringLiteral("正在连接WebSocket: ") + server->wsUrl() + QStringLiteral("，使用token作为protocol")));
+        QVERIFY(!log.contains(kToken));
+    }
+
+    void noAttemptWhileSignedOut_data() {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::newRow("no token") << std::optional<QString>();
+        QTest::newRow("empty token") << std::optional<QString>(QString());
+    }
+    void noAttemptWhileSignedOut() {
+        QFETCH(std::optional<QString>, token);
+        session->storedToken = token;
+        LogCapture log;
+        await(service->init());
+        await(service->connect());
+        QVERIFY(!service->hasChannel());
+        QVERIFY(!service->isReconnectPending());
+        QVERIFY(log.contains(QStringLiteral("WebSocket连接失败: 用户未登录")));
+        QCOMPARE(server->offeredSubprotocols().size(), 0);
+    }
+
+    void initConnectsWhenSignedIn() {
+        await(service->init());
+        QTRY_COMPARE(server->webSocketCount(), 1);
+    }
+
+    void overlappingConnectsOpenOneChannel() {
+        auto first = service->connect();
+        await(service->connect());
+        await(std::move(first));
+        QTRY_COMPARE(server->webSocketCount(), 1);
+        QCOMPARE(server->offeredSubprotocols().size(), 1);
+    }
+
+    void bothKeepAliveFormsAreAnsweredAndReachNoHandler() {
+        int pingHandlerCalls = 0;
+        service->addListener(QStringLiteral("ping"), [&](const QJsonObject &) { ++pingHandlerCalls; });
+        connectAndWait();
+        server->sendText(QStringLiteral("ping"));
+        QTRY_COMPARE(server->receivedFrames(), QStringList{"pong"});
+        server->sendJson(QStringLiteral("ping"), QJsonObject{});
+        QTRY_COMPARE(server->receivedFrames(), (QStringList{"pong", "pong"}));
+        QCOMPARE(pingHandlerCalls, 0);
+    }
+
+    void handlersGetTheBodyInOrder() {
+        QStringList calls;
+        QList<QJsonObject> bodies;
+        service->addListener("chat_new_msg", [&](const QJsonObject &b) { calls << "first"; bodies << b; });
+        service->addListener("chat_new_msg", [&](const QJsonObject &b) { calls << "second"; bodies << b; });
+        service->addListener("other", [&](const QJsonObject &) { calls << "other"; });
+        connectAndWait();
+        server->sendJson("chat_new_msg", QJsonValue::Undefined);
+        QTRY_COMPARE(calls, (QStringList{"first", "second"}));
+        QCOMPARE(bodies, (QList<QJsonObject>{QJsonObject(), QJsonObject()}));
+        server->sendJson("chat_new_msg", QJsonObject{{"id", "m1"}});
+        QTRY_COMPARE(calls.size(), 4);
+        QCOMPARE(bodies.last(), (QJsonObject{{"id", "m1"}}));
+    }
+
+    void badFramesReachNoHandlerAndKeepTheConnection_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("list body") << R"({"type":"t","body":[1,2]})";
+        QTest::newRow("text body") << R"({"type":"t","body":"x"})";
+        QTest::newRow("not json") << "t{";
+        QTest::newRow("json list") << R"([{"type":"t"}])";
+        QTest::newRow("type not text") << R"({"type":5,"body":{}})";
+    }
+    void badFramesReachNoHandlerAndKeepTheConnection() {
+        QFETCH(QString, frame);
+        QList<QJsonObject> bodies;
+        service->addListener("t", [&](const QJsonObject &b) { bodies << b; });
+        connectAndWait();
+        LogCapture log;
+        server->sendText(frame);
+        server->sendJson("t", QJsonObject{{"ok", true}});
+        QTRY_COMPARE(bodies.size(), 1);
+        QCOMPARE(bodies.first(), (QJsonObject{{"ok", true}}));
+        QVERIFY(log.contains(QStringLiteral("消息监听总处理器遇到异常:")));
+        QCOMPARE(server->webSocketCount(), 1);
+        QVERIFY(!service->isReconnectPending());
+    }
+
+    void binaryFrameKeepsTheConnection() {
+        int calls = 0;
+        service->addListener("t", [&](const QJsonObject &) { ++calls; });
+        connectAndWait();
+        server->webSockets().constFirst()->sendBinaryMessage(R"({"type":"t"})");
+        server->sendJson("t", QJsonObject{});
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(server->webSocketCount(), 1);
+    }
+
+    void aThrowingHandlerDoesNotStopTheOthers() {
+        QStringList calls;
+        service->addListener("t", [&](const QJsonObject &) {
+            calls << "first";
+            throw std::runtime_error("boom");
+        });
+        service->addListener("t", [&](const QJsonObject &) { calls << "second"; });
+        connectAndWait();
+        LogCapture log;
+        server->sendJson("t", QJsonObject{});
+        QTRY_COMPARE(calls, (QStringList{"first", "second"}));
+        QVERIFY(log.contains(QStringLiteral("消息监听总处理器遇到异常: boom")));
+        QCOMPARE(server->webSocketCount(), 1);
+    }
+
+    void removingOneOfTwoRegistrationsOfOneHandler() {
+        int calls = 0;
+        const WebSocketService::Handler handler = [&](const QJsonObject &) { ++calls; };
+        const auto first = service->addListener("t", handler);
+        service->addListener("t", handler);
+        QCOMPARE(service->listenerCount("t"), 2);
+        service->removeListener("t", first);
+        QCOMPARE(service->listenerCount("t"), 1);
+        service->removeListener("t", first);     // already gone: nothing changes
+        service->removeListener("unknown", first);
+        QCOMPARE(service->listenerCount("t"), 1);
+        connectAndWait();
+        server->sendJson("t", QJsonObject{});
+        QTRY_COMPARE(calls, 1);
+    }
+
+    void lastRemovalForgetsTheType() {
+        const auto handle = service->addListener("t", [](const QJsonObject &) {});
+        service->removeListener("t", handle);
+        QCOMPARE(service->listenerCount("t"), 0);
+    }
+
+    void aHandlerRemovedByAnEarlierOneIsNotCalled() {
+        QStringList calls;
+        WebSocketService::ListenerHandle second = 0;
+        service->addListener("t", [&](const QJsonObject &) {
+            calls << "first";
+            service->removeListener("t", second);
+        });
+        second = service->addListener("t", [&](const QJsonObject &) { calls << "second"; });
+        service->addListener("t", [&](const QJsonObject &) { calls << "third"; });
+        connectAndWait();
+        server->sendJson("t", QJsonObject{});
+        QTRY_COMPARE(calls, (QStringList{"first", "third"}));
+    }
+
+    void sendMessageOnlyWhileOpen() {
+        service->sendMessage(QJsonObject{{"latency", 1}}); // closed: nothing, no throw
+        connectAndWait();
+        const QJsonObject body{{"latency", 12}, {"gameRoomId", "r1"}, {"isDirectMode", true}};
+        service->sendMessage(body);
+        QTRY_COMPARE(server->receivedFrames().size(), 1);
+        const auto sent = QJsonDocument::fromJson(server->receivedFrames().constFirst().toUtf8()).object();
+        QCOMPARE(sent, (QJsonObject{{"type", "upload_latency"}, {"body", body}}));
+        service->disconnect();
+        service->sendMessage(body);
+        QTest::qWait(0);
+        QCOMPARE(server->receivedFrames().size(), 1);
+    }
+
+    void disconnectClosesNormallyAndNeverReconnects() {
+        service->setReconnectIntervalMs(10);
+        connectAndWait();
+        QWebSocket *peer = server->webSockets().constFirst();
+        QSignalSpy closed(peer, &QWebSocket::disconnected);
+        LogCapture log;
+        service->disconnect();
+        QVERIFY(!service->hasChannel());
+        QVERIFY(log.contains(QStringLiteral("WebSocket已断开连接")));
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(peer->closeCode(), QWebSocketProtocol::CloseCodeNormal);
+        QVERIFY(!service->isReconnectPending());
+        QTRY_COMPARE(server->webSocketCount(), 0);
+        QVERIFY(!service->isReconnectPending());
+        QCOMPARE(server->offeredSubprotocols().size(), 1);
+    }
+
+    void connectAfterDisconnectOpensAgain() {
+        connectAndWait();
+        service->disconnect();
+        QTRY_COMPARE(server->webSocketCount(), 0);
+        await(service->connect());
+        QTRY_COMPARE(server->webSocketCount(), 1);
+        QCOMPARE(server->offeredSubprotocols().size(), 2);
+    }
+
+    void aClosedStreamReconnects() {
+        service->setReconnectIntervalMs(50);
+        connectAndWait();
+        LogCapture log;
+        server->closeWebSockets(1001);
+        QTRY_VERIFY(log.contains(QStringLiteral("WebSocket连接已关闭")));
+        QTRY_COMPARE(server->offeredSubprotocols().size(), 2);
+        QTRY_COMPARE(server->webSocketCount(), 1);
+        QVERIFY(!service->isReconnectPending());
+    }
+
+    // Refused handshakes: an error and the end of the stream each follow, yet only one new
+    // attempt starts, one interval after the failure.
+    void oneNewAttemptOneIntervalAfterEachFailure() {
+        constexpr int interval = 200;
+        service->setReconnectIntervalMs(interval);
+        QList<qint64> attempts;
+        QElapsedTimer clock;
+        clock.start();
+        server->setWebSocketGate([&](const QHash<QByteArray, QByteArray> &) {
+            attempts << clock.elapsed();
+            return false;
+        });
+        LogCapture log;
+        await(service->connect());
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 4, 10000);
+        service->disconnect();
+        QVERIFY(log.contains(QStringLiteral("WebSocket错误: ")));
+        // Coarse timers may fire up to 5 % early; no gap may be a second, overlapping attempt.
+        for (int i = 1; i < attempts.size(); ++i)
+            QVERIFY2(attempts[i] - attempts[i - 1] >= interval * 9 / 10,
+                     qPrintable(QStringLiteral("gap %1 ms").arg(attempts[i] - attempts[i - 1])));
+        QTest::qWait(interval * 2);
+        QCOMPARE(attempts.size(), 4);
+        QVERIFY(!service->isReconnectPending());
+    }
+
+    void anUnreachableServerIsRetried() {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        service->setUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port));
+        service->setReconnectIntervalMs(60 * 60 * 1000);
+        await(service->connect());
+        QTRY_VERIFY(service->isReconnectPending());
+        QVERIFY(!service->hasChannel());
+        service->disconnect();
+        QVERIFY(!service->isReconnectPending());
+    }
+
+    void handlersSurviveDisconnect() {
+        int calls = 0;
+        service->addListener("t", [&](const QJsonObject &) { ++calls; });
+        connectAndWait();
+        service->disconnect();
+        QTRY_COMPARE(server->webSocketCount(), 0);
+        await(service->connect());
+        QTRY_COMPARE(server->webSocketCount(), 1);
+        server->sendJson("t", QJsonObject{});
+        QTRY_COMPARE(calls, 1);
+    }
+};
+
+KIVO_TEST(TestWebSocketService)
+#include "test_websocket_service.moc"

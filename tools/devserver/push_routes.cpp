@@ -1,0 +1,24 @@
+#include "dev_context.h"
+
+#include <QJsonObject>
+
+using kivo::test::FakeReply;
+using kivo::test::RecordedRequest;
+
+// A development tool: POST /dev/push {"type", "body"} sends that frame to every connected client,
+// so pushes can be tried by hand (curl) before the areas that send them exist.
+KIVO_DEV_ROUTES(push) {
+    auto &server = context.server;
+    context.server.setHandler("POST", "/dev/push", [&server](const RecordedRequest &request) {
+        const auto frame = request.json().toObject();
+        const auto type = frame.value("type");
+        if (!type.isString() || type.toString().isEmpty())
+            return FakeReply::fail(400, QStringLiteral("type 必须是非空文本"));
+        const auto body = frame.value("body");
+        if (!body.isUndefined() && !body.isNull() && !body.isObject())
+            return FakeReply::fail(400, QStringLiteral("body 必须是对象"));
+        const int clients = server.webSocketCount();
+        server.sendJson(type.toString(), body.isObject() ? body : QJsonValue(QJsonObject()));
+        return FakeReply::ok(QJsonObject{{"clients", clients}});
+    });
+}
