@@ -63,7 +63,10 @@ QCoro::Task<QJsonValue> ApiService::get(const QString &path, std::optional<Query
                 query.addQueryItem(key, queryValueText(value));
             url.setQuery(query);
         }
-        co_return co_await send(m_network.get(makeRequest(url)));
+        // Locals, not temporaries, in the awaited expression (GCC 12 may destroy those twice).
+        const QNetworkRequest request = makeRequest(url);
+        auto sending = send(m_network.get(request));
+        co_return co_await sending;
     } catch (const std::exception &e) {
         handleError(e);
         throw;
@@ -82,7 +85,9 @@ QCoro::Task<QJsonValue> ApiService::post(const QString &path, std::optional<QJso
             else
                 payload = QJsonDocument(QJsonArray{*body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
         }
-        co_return co_await send(m_network.post(makeRequest(url), payload));
+        const QNetworkRequest request = makeRequest(url);
+        auto sending = send(m_network.post(request, payload));
+        co_return co_await sending;
     } catch (const std::exception &e) {
         handleError(e);
         throw;

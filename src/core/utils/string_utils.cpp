@@ -1,5 +1,7 @@
 #include "utils/string_utils.h"
 
+#include "utils/delta/delta_document.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -90,5 +92,7 @@ bool StringUtils::isJson(const QString &text) {
     const QJsonDocument wrapped = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
     return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
+
+bool StringUtils::isDocument(const QString &text) { return DeltaDocument::isDocument(text); }
 
 } // namespace kivo

@@ -27,6 +27,8 @@ public:
 
     static bool isEmpty(const QString &text);
     static bool isJson(const QString &text);
+    // Not blank, a JSON list, and a rich-text document the editor accepts.
+    static bool isDocument(const QString &text);
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "utils/delta/delta_document.h"
 #include "utils/delta/picture_address.h"
+#include "utils/string_utils.h"
 
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(DeltaDocument::isDocument(text), expected);
+        QCOMPARE(StringUtils::isDocument(text), expected);
     }
 
     void mergesAdjacentTextWithEqualAttributes() {

@@ -68,6 +68,7 @@ private slots:
     }
 
     void toastSitsAtTheBottomRightOfTheWindow() {
+        ToastManager::instance().setTimings(50, 10000); // stays put while it is measured
         Toasts::showWarning("w");
         auto *toast = ToastManager::instance().toasts().value(0);
         QVERIFY(toast);

@@ -28,6 +28,8 @@ constexpr const char *kTokenRemoveFailed = "删除登录凭据失败:";
 constexpr const char *kInviteServerStopFailed = "停止本地邀请服务失败:";
 
 // Runs a step whose failure must not stop the rest of the flow; the failure is only logged.
+// Callers keep the task in a local before awaiting it: GCC 12 can destroy temporaries of a
+// co_await expression twice.
 QCoro::Task<void> runLogged(QCoro::Task<void> step, const char *what) {
     try {
         co_await std::move(step);
@@ -119,7 +121,10 @@ void UserService::clearCache() {
 QCoro::Task<void> UserService::undoSignIn() {
     clearCache();
     Preferences::instance().remove(kUserInfoKey);
-    co_await runLogged(m_secrets.remove(kUserTokenKey), kUndoTokenFailed);
+    {
+        auto step = runLogged(m_secrets.remove(kUserTokenKey), kUndoTokenFailed);
+        co_await step;
+    }
 }
 
 QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
@@ -157,11 +162,20 @@ QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
     if (auto *socket = webSocket())
         auto connecting = socket->connect();
     if (auto *engine = SessionServices::playEngine)
-        co_await runLogged(engine->init(), kRejoinFailed);
+        {
+            auto step = runLogged(engine->init(), kRejoinFailed);
+            co_await step;
+        }
     if (auto *monitor = SessionServices::processMonitor)
-        co_await runLogged(monitor->startMonitoring(), kMonitorStartFailed);
+        {
+            auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
+            co_await step;
+        }
     if (auto *server = SessionServices::invitationServer)
-        co_await runLogged(server->start(), kInviteServerStartFailed);
+        {
+            auto step = runLogged(server->start(), kInviteServerStartFailed);
+            co_await step;
+        }
 }
 
 QCoro::Task<void> UserService::updateUserInfo() {
@@ -183,13 +197,22 @@ QCoro::Task<void> UserService::logout() {
 
     // The engine leaves the room while the token still authorises that request.
     if (auto *engine = SessionServices::playEngine)
-        co_await runLogged(engine->dispose(), kLeaveRoomFailed);
+        {
+            auto step = runLogged(engine->dispose(), kLeaveRoomFailed);
+            co_await step;
+        }
     if (auto *socket = webSocket())
         socket->disconnect();
     if (auto *database = SessionServices::database)
-        co_await runLogged(database->close(), kDatabaseCloseFailed);
+        {
+            auto step = runLogged(database->close(), kDatabaseCloseFailed);
+            co_await step;
+        }
     Preferences::instance().remove(kUserInfoKey);
-    co_await runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
+    {
+        auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
+        co_await step;
+    }
     clearCache();
     if (wasSignedIn) {
         emit loggedOut();
@@ -203,7 +226,10 @@ QCoro::Task<void> UserService::logout() {
         }
     }
     if (auto *server = SessionServices::invitationServer)
-        co_await runLogged(server->stop(), kInviteServerStopFailed);
+        {
+            auto step = runLogged(server->stop(), kInviteServerStopFailed);
+            co_await step;
+        }
     m_loggingOut = false;
 }
 

@@ -5,6 +5,8 @@
 
 namespace kivo {
 
+struct RichTextStyles;
+
 // How the known attributes look in a QTextDocument. The screens fill it from the current theme;
 // the defaults keep documents readable where no theme is at hand.
 struct DeltaTextStyles {
@@ -17,6 +19,11 @@ struct DeltaTextStyles {
     int quoteBottomMargin = 10;
     // Line height in percent of the font height; 0 leaves the document's own.
     int lineHeightPercent = 140;
+    QColor quoteBorderColor = QColor(0x58, 0x65, 0xF2, 0x80);
+    int quoteBorderWidth = 4;
+
+    // The look of the theme's rich-text styles.
+    static DeltaTextStyles fromTheme(const RichTextStyles &theme);
 };
 
 } // namespace kivo

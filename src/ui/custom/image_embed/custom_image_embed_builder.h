@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QTextObjectInterface>
+#include <functional>
+
+class QTextEdit;
+
+namespace kivo {
+
+// Draws the embeds of a read-only rich-text view: pictures at most `maxWidth` pixels wide with a
+// hand pointer, whose click hands the picture's address to `onTap`; other embeds as placeholders.
+class CustomImageEmbedBuilder : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    struct Config {
+        int maxWidth = 260;
+        // Local pictures are shown only for the user's own pending content.
+        bool allowLocalFiles = false;
+        std::function<void(const QString &address)> onTap;
+    };
+
+    static constexpr QSize failureSize{150, 100};
+
+    CustomImageEmbedBuilder(Config config, QObject *parent = nullptr);
+
+    // Draws the embeds of the view's document and takes the pointer over its pictures.
+    static CustomImageEmbedBuilder *install(QTextEdit *view, Config config);
+
+    QSizeF intrinsicSize(QTextDocument *document, int positionInDocument, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int positionInDocument,
+                    const QTextFormat &format) override;
+
+    // Where the picture at that document position was last drawn (document coordinates).
+    QRectF drawnRect(int positionInDocument) const { return m_drawn.value(positionInDocument).rect; }
+    bool isLoaded(const QString &address) const;
+    bool hasFailed(const QString &address) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Picture {
+        bool done = false;
+        QImage image; // null when it failed
+    };
+    struct Drawn {
+        QRectF rect;
+        QString address;
+    };
+    void load(const QString &address, QTextDocument *document);
+    QString pictureAt(QPointF documentPosition) const;
+
+    Config m_config;
+    QPointer<QTextEdit> m_view;
+    QHash<QString, Picture> m_pictures;
+    QHash<int, Drawn> m_drawn;
+};
+
+} // namespace kivo

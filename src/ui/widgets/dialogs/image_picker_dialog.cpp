@@ -1,0 +1,575 @@
+#include "widgets/dialogs/image_picker_dialog.h"
+
+#include "api/file/file_api.h"
+#include "app/overlay_host.h"
+#include "services/api_exception.h"
+#include "services/toasts.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+ImagePickerDialog::Uploader g_uploader;
+ImagePickerDialog::FileChooser g_fileChooser;
+
+const QString kStillFilter = QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)");
+const QString kGifFilter = QStringLiteral("GIF (*.gif)");
+
+OverlayHost *hostFor(QWidget *context) {
+    if (context) {
+        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return OverlayHost::main();
+}
+
+QCoro::Task<std::optional<QJsonValue>> uploadImage(QByteArray bytes) {
+    if (g_uploader)
+        return g_uploader(std::move(bytes));
+    return FileApi::instance().uploadImageData(std::move(bytes));
+}
+
+bool onScreen(const QPointer<QWidget> &view) { return view && view->isVisible(); }
+
+QString chooseFile(QWidget *context, const QString &filter) {
+    if (g_fileChooser)
+        return g_fileChooser(context, filter);
+    return QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+}
+
+QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent) {
+    auto *l = new QLabel(text, parent);
+    QFont font = l->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    l->setFont(font);
+    QPalette palette = l->palette();
+    palette.setColor(QPalette::WindowText, color);
+    l->setPalette(palette);
+    return l;
+}
+
+// A modal layer over the window: the dimmed barrier and a panel in its middle.
+class ModalLayer : public QWidget {
+public:
+    ModalLayer(OverlayHost *host, double barrierAlpha, bool closeOnBarrier, const QString &name)
+        : QWidget(nullptr), m_barrierAlpha(barrierAlpha), m_closeOnBarrier(closeOnBarrier) {
+        setObjectName(name);
+        panel = new QWidget(this);
+        panel->setObjectName(QStringLiteral("panel"));
+        panel->setAttribute(Qt::WA_StyledBackground);
+        panel->setStyleSheet(QStringLiteral("#panel { background: %1; border-radius: 8px; }")
+                                 .arg(ThemeHelper::backgroundColor().name(QColor::HexArgb)));
+        host->addOverlay(this);
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+    void open() {
+        show();
+        raise();
+        place();
+    }
+    void close() {
+        if (m_closed)
+            return;
+        m_closed = true;
+        hide();
+        deleteLater();
+    }
+    // A header 50 pixels high with the title and a close button, and a divider under it.
+    QToolButton *addHeader(QVBoxLayout *column, const QString &title) {
+        auto *header = new QWidget(panel);
+        header->setFixedHeight(50);
+        auto *row = new QHBoxLayout(header);
+        row->setContentsMargins(16, 0, 12, 0);
+        row->addWidget(label(title, 16, 500, ThemeHelper::textColor(), header), 1);
+        auto *close = new QToolButton(header);
+        close->setObjectName(QStringLiteral("closeButton"));
+        close->setIcon(IconFont::icon(QStringLiteral("close"), 20, ThemeHelper::textColor()));
+        close->setIconSize(QSize(20, 20));
+        close->setAutoRaise(true);
+        row->addWidget(close);
+        column->addWidget(header);
+        auto *divider = new QFrame(panel);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
+        column->addWidget(divider);
+        connect(close, &QToolButton::clicked, this, [this] { this->close(); });
+        return close;
+    }
+
+    QWidget *panel;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(255 * m_barrierAlpha)));
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (m_closeOnBarrier && !panel->geometry().contains(event->position().toPoint()))
+            close();
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+private:
+    void place() {
+        panel->adjustSize();
+        panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    }
+    double m_barrierAlpha;
+    bool m_closeOnBarrier;
+    bool m_closed = false;
+};
+
+// One of the two choices of the option dialog.
+class OptionCard : public QWidget {
+public:
+    OptionCard(const QString &icon, const QString &title, const QString &subtitle, bool isGif,
+               std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_icon(icon), m_title(title), m_subtitle(subtitle), m_isGif(isGif), m_onTap(std::move(onTap)) {
+        setFixedSize(170, 140);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::textColor();
+        p.setPen(QPen(m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor(), 1));
+        p.setBrush(ThemeHelper::cardColor());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        IconFont::paint(p, QRectF(65, 22, 40, 40), m_icon, accent);
+        QFont font = p.font();
+        font.setPixelSize(14);
+        p.setFont(font);
+        p.setPen(accent);
+        QRectF titleBox(0, 72, width(), 20);
+        if (m_isGif) {
+            const int textWidth = p.fontMetrics().horizontalAdvance(m_title);
+            const qreal left = (width() - textWidth - 20) / 2.0;
+            IconFont::paint(p, QRectF(left, 74, 16, 16), QStringLiteral("refresh"), accent);
+            titleBox.setLeft(left + 20);
+            p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        } else {
+            p.drawText(titleBox, Qt::AlignCenter, m_title);
+        }
+        font.setPixelSize(12);
+        font.setWeight(m_isGif ? QFont::Bold : QFont::Normal);
+        p.setFont(font);
+        p.setPen(m_isGif ? ThemeHelper::primaryColor() : ThemeHelper::secondaryTextColor());
+        p.drawText(QRectF(0, 98, width(), 18), Qt::AlignCenter, m_subtitle);
+    }
+
+private:
+    QString m_icon, m_title, m_subtitle;
+    bool m_isGif;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+};
+
+// The picture under a crop frame of the caller's aspect ratio, turned by quarter turns as a
+// whole. The frame is moved by dragging and resized with the wheel; the crop is taken from the
+// picture as it was read.
+class CropView : public QWidget {
+public:
+    CropView(QImage image, double aspectRatio, bool circle, QWidget *parent)
+        : QWidget(parent), m_image(std::move(image)), m_aspect(aspectRatio > 0 ? aspectRatio : 1.0), m_circle(circle) {
+        setObjectName(QStringLiteral("cropView"));
+        setFixedSize(450, 400);
+        // The largest frame of the aspect ratio, centred.
+        QSizeF frame(m_image.width(), m_image.width() / m_aspect);
+        if (frame.height() > m_image.height())
+            frame = QSizeF(m_image.height() * m_aspect, m_image.height());
+        m_frame = QRectF(QPointF((m_image.width() - frame.width()) / 2, (m_image.height() - frame.height()) / 2), frame);
+    }
+    int turns = 0;
+
+    QRect cropRect() const { return m_frame.toAlignedRect().intersected(m_image.rect()); }
+    QImage crop() const { return m_image.copy(cropRect()); }
+
+protected:
+    // Picture pixels to the unturned view.
+    double displayScale() const {
+        QSizeF room = (turns % 2) ? QSizeF(height(), width()) : QSizeF(size());
+        return std::min(room.width() / m_image.width(), room.height() / m_image.height());
+    }
+    QTransform viewTransform() const {
+        const double s = displayScale();
+        QTransform t;
+        t.translate(width() / 2.0, height() / 2.0);
+        t.rotate(turns * 90);
+        t.scale(s, s);
+        t.translate(-m_image.width() / 2.0, -m_image.height() / 2.0);
+        return t;
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), ThemeHelper::backgroundColor());
+        if (m_image.isNull())
+            return;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(viewTransform());
+        p.drawImage(QPointF(0, 0), m_image);
+        QPainterPath outside;
+        outside.addRect(QRectF(m_image.rect()));
+        QPainterPath frame;
+        if (m_circle)
+            frame.addEllipse(m_frame);
+        else
+            frame.addRect(m_frame);
+        p.fillPath(outside.subtracted(frame), QColor(0, 0, 0, 140));
+        p.setPen(QPen(Qt::white, 2 / displayScale()));
+        p.drawPath(frame);
+    }
+    void mousePressEvent(QMouseEvent *event) override { m_last = viewTransform().inverted().map(event->position()); }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        const QPointF now = viewTransform().inverted().map(event->position());
+        m_frame.translate(now - m_last);
+        m_last = now;
+        keepInside();
+        update();
+    }
+    void wheelEvent(QWheelEvent *event) override {
+        const double factor = event->angleDelta().y() > 0 ? 0.95 : 1.05;
+        const QPointF centre = m_frame.center();
+        QSizeF size = m_frame.size() * factor;
+        if (size.width() > m_image.width())
+            size = QSizeF(m_image.width(), m_image.width() / m_aspect);
+        if (size.height() > m_image.height())
+            size = QSizeF(m_image.height() * m_aspect, m_image.height());
+        if (size.width() >= 16 && size.height() >= 16) {
+            m_frame = QRectF(QPointF(), size);
+            m_frame.moveCenter(centre);
+            keepInside();
+            update();
+        }
+        event->accept();
+    }
+
+private:
+    void keepInside() {
+        m_frame.moveLeft(std::clamp(m_frame.left(), 0.0, m_image.width() - m_frame.width()));
+        m_frame.moveTop(std::clamp(m_frame.top(), 0.0, m_image.height() - m_frame.height()));
+    }
+    QImage m_image;
+    double m_aspect;
+    bool m_circle;
+    QRectF m_frame;
+    QPointF m_last;
+};
+
+QByteArray encode(const QImage &image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Photos stay small as JPEG; pictures with transparency keep it as PNG.
+    if (image.hasAlphaChannel())
+        image.save(&buffer, "PNG");
+    else
+        image.save(&buffer, "JPEG", 92);
+    return bytes;
+}
+
+bool usable(const std::optional<QJsonValue> &result) {
+    return result && !(result->isBool() && !result->toBool()) && !result->isNull() && !result->isUndefined();
+}
+
+// The cropper: crop area, rotate buttons and the actions. Stays open until the upload succeeds
+// or the user closes it.
+class CropperDialog : public ModalLayer {
+public:
+    CropperDialog(OverlayHost *host, QImage image, double aspectRatio, bool circle,
+                  std::function<void(const QJsonObject &)> onSelected)
+        : ModalLayer(host, 0.54, false, QStringLiteral("imageCropperDialog")), m_onSelected(std::move(onSelected)) {
+        panel->setFixedWidth(450);
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 16);
+        column->setSpacing(0);
+        addHeader(column, QStringLiteral("裁剪图片"));
+        m_view = new CropView(std::move(image), aspectRatio, circle, panel);
+        column->addWidget(m_view);
+
+        m_cover = new QWidget(m_view);
+        m_cover->setObjectName(QStringLiteral("processingCover"));
+        m_cover->setGeometry(m_view->rect());
+        m_cover->setAttribute(Qt::WA_StyledBackground);
+        m_cover->setStyleSheet(QStringLiteral("#processingCover { background: rgba(0, 0, 0, 178); }"));
+        auto *coverColumn = new QVBoxLayout(m_cover);
+        coverColumn->setAlignment(Qt::AlignCenter);
+        auto *working = label(QStringLiteral("正在处理图片..."), 18, 500, Qt::white, m_cover);
+        working->setAlignment(Qt::AlignCenter);
+        auto *patience = label(QStringLiteral("请耐心等待"), 14, 400, QColor(255, 255, 255, 204), m_cover);
+        patience->setAlignment(Qt::AlignCenter);
+        coverColumn->addWidget(working);
+        coverColumn->addWidget(patience);
+        m_cover->hide();
+
+        auto *rotateRow = new QHBoxLayout;
+        rotateRow->setContentsMargins(0, 12, 0, 12);
+        rotateRow->addStretch(1);
+        m_left = rotateButton(QStringLiteral("rotate_left"), QStringLiteral("向左旋转90°"), -1);
+        m_right = rotateButton(QStringLiteral("rotate_right"), QStringLiteral("向右旋转90°"), 1);
+        rotateRow->addWidget(m_left);
+        rotateRow->addSpacing(16);
+        rotateRow->addWidget(m_right);
+        rotateRow->addStretch(1);
+        column->addLayout(rotateRow);
+
+        auto *actions = new QHBoxLayout;
+        actions->setContentsMargins(16, 0, 16, 0);
+        actions->addStretch(1);
+        m_cancel = new QPushButton(QStringLiteral("取消"), panel);
+        m_cancel->setObjectName(QStringLiteral("cancelButton"));
+        m_cancel->setFlat(true);
+        m_cancel->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeHelper::primaryColor().name()));
+        connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
+        m_confirm = new QPushButton(QStringLiteral("确定"), panel);
+        m_confirm->setObjectName(QStringLiteral("confirmButton"));
+        m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 4px; padding: 6px 16px; }"
+                                                "QPushButton:disabled { background: %2; color: white; }")
+                                     .arg(ThemeHelper::primaryColor().name(QColor::HexArgb),
+                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.6).name(QColor::HexArgb)));
+        connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+        actions->addWidget(m_cancel);
+        actions->addSpacing(8);
+        actions->addWidget(m_confirm);
+        column->addLayout(actions);
+    }
+
+private:
+    QToolButton *rotateButton(const QString &icon, const QString &tooltip, int step) {
+        auto *button = new QToolButton(panel);
+        button->setIcon(IconFont::icon(icon, 24, ThemeHelper::textColor()));
+        button->setIconSize(QSize(24, 24));
+        button->setToolTip(tooltip);
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; padding: 6px; }")
+                                  .arg(ThemeHelper::cardColor().name(QColor::HexArgb)));
+        connect(button, &QToolButton::clicked, this, [this, step] {
+            m_view->turns = ImagePickerDialog::quarterTurns(m_view->turns, step);
+            m_view->setProperty("quarterTurns", m_view->turns);
+            m_view->update();
+        });
+        return button;
+    }
+
+    void setProcessing(bool processing) {
+        m_cover->setVisible(processing);
+        m_left->setEnabled(!processing);
+        m_right->setEnabled(!processing);
+        m_cancel->setEnabled(!processing);
+        m_confirm->setEnabled(!processing);
+        m_confirm->setText(processing ? QStringLiteral("处理中...") : QStringLiteral("确定"));
+    }
+
+    void confirm() {
+        setProcessing(true);
+        const QImage cropped = m_view->crop();
+        if (cropped.isNull()) {
+            setProcessing(false);
+            Toasts::showError(QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
+            return;
+        }
+        upload(QPointer<CropperDialog>(this), encode(cropped), m_onSelected);
+    }
+
+    static QCoro::Task<void> upload(QPointer<CropperDialog> self, QByteArray bytes,
+                                    std::function<void(const QJsonObject &)> onSelected) {
+        std::optional<QJsonValue> result;
+        bool failed = false;
+        try {
+            result = co_await uploadImage(std::move(bytes));
+        } catch (const std::exception &) {
+            failed = true; // the upload has shown "上传出错: " already
+        }
+        // Closed meanwhile: nothing is handed over.
+        if (!self || !self->isVisible())
+            co_return;
+        if (failed || !usable(result)) {
+            self->setProcessing(false);
+            if (!failed)
+                Toasts::showError(QStringLiteral("图片上传失败，请重试"));
+            co_return;
+        }
+        self->close();
+        if (onSelected)
+            onSelected(ImagePickerDialog::selectionFor(*result));
+    }
+
+    std::function<void(const QJsonObject &)> m_onSelected;
+    CropView *m_view = nullptr;
+    QWidget *m_cover = nullptr;
+    QToolButton *m_left = nullptr;
+    QToolButton *m_right = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_confirm = nullptr;
+};
+
+QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected,
+                                  double aspectRatio, bool withCircleUi) {
+    const QString path = chooseFile(context, kStillFilter);
+    if (path.isEmpty() || !onScreen(context))
+        co_return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Toasts::showError(QStringLiteral("图片裁剪失败: ") + reader.errorString());
+        co_return;
+    }
+    if (!onScreen(context))
+        co_return;
+    auto *host = hostFor(context);
+    if (!host)
+        co_return;
+    auto *cropper = new CropperDialog(host, image, aspectRatio, withCircleUi, std::move(onSelected));
+    cropper->open();
+}
+
+QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected) {
+    const QString path = chooseFile(context, kGifFilter);
+    auto *host = hostFor(context);
+    if (path.isEmpty() || !onScreen(context) || !host)
+        co_return;
+    // The progress dialog, which the user cannot close.
+    QPointer<ModalLayer> progress = new ModalLayer(host, 0.54, false, QStringLiteral("gifUploadDialog"));
+    progress->panel->setFixedWidth(350);
+    auto *column = new QVBoxLayout(progress->panel);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label(QStringLiteral("上传GIF图片"), 18, 700, ThemeHelper::textColor(), progress->panel), 0,
+                      Qt::AlignHCenter);
+    auto *preview = new QLabel(progress->panel);
+    preview->setFixedSize(150, 150);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
+    const QImage first(path);
+    if (first.isNull())
+        preview->setPixmap(IconFont::pixmap(QStringLiteral("broken_image"), 50, ThemeHelper::secondaryTextColor()));
+    else
+        preview->setPixmap(QPixmap::fromImage(first.scaled(148, 148, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    column->addWidget(preview, 0, Qt::AlignHCenter);
+    column->addWidget(label(QStringLiteral("正在上传GIF图片..."), 14, 400, ThemeHelper::textColor(), progress->panel), 0,
+                      Qt::AlignHCenter);
+    progress->open();
+
+    std::optional<QJsonValue> result;
+    QString error;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        const QByteArray bytes = file.readAll();
+        result = co_await uploadImage(bytes);
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    if (!onScreen(context))
+        co_return;
+    if (progress)
+        progress->close();
+    if (!error.isEmpty()) {
+        Toasts::showError(QStringLiteral("GIF上传出错: ") + error);
+        co_return;
+    }
+    if (!usable(result)) {
+        Toasts::showError(QStringLiteral("GIF上传失败，请重试"));
+        co_return;
+    }
+    if (onSelected)
+        onSelected(ImagePickerDialog::selectionFor(*result));
+}
+
+} // namespace
+
+void ImagePickerDialog::setUploader(Uploader uploader) { g_uploader = std::move(uploader); }
+
+void ImagePickerDialog::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
+
+QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {
+    if (body.isObject())
+        return body.toObject();
+    return QJsonObject{{QStringLiteral("savePath"), body}, {QStringLiteral("previewPath"), body}};
+}
+
+QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
+                                          const QString &title, double aspectRatio, bool staticImageOnly,
+                                          bool withCircleUi) {
+    QPointer<QWidget> view(context);
+    if (staticImageOnly) {
+        co_await pickStaticImage(view, std::move(onSelected), aspectRatio, withCircleUi);
+        co_return;
+    }
+    auto *host = hostFor(context);
+    if (!host)
+        co_return;
+    auto *options = new ModalLayer(host, 0.54, true, QStringLiteral("imagePickerOptions"));
+    options->panel->setFixedSize(450, 250);
+    auto *column = new QVBoxLayout(options->panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    options->addHeader(column, title);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *still = new OptionCard(QStringLiteral("image"), QStringLiteral("上传图片"), QStringLiteral("仅支持JPG/PNG"), false,
+                                 [options, view, onSelected, aspectRatio, withCircleUi] {
+                                     options->close();
+                                     pickStaticImage(view, onSelected, aspectRatio, withCircleUi);
+                                 },
+                                 options->panel);
+    still->setObjectName(QStringLiteral("stillPictureCard"));
+    auto *gif = new OptionCard(QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
+                               [options, view, onSelected] {
+                                   options->close();
+                                   pickGifImage(view, onSelected);
+                               },
+                               options->panel);
+    gif->setObjectName(QStringLiteral("gifCard"));
+    row->addWidget(still);
+    row->addStretch(1);
+    row->addWidget(gif);
+    row->addStretch(1);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    options->open();
+}
+
+} // namespace kivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace kivo {
+
+// Lets the user choose a picture from disk, crop and turn it (or take a GIF unchanged), uploads
+// it and hands the uploaded picture's paths to the caller.
+class ImagePickerDialog {
+public:
+    // The upload: the reply body on success, false when the server refused the picture, nothing
+    // when it was not sent; it toasts its own failures and rethrows transport errors.
+    using Uploader = std::function<QCoro::Task<std::optional<QJsonValue>>(QByteArray)>;
+    // The platform's open-file dialog: a path, or empty when cancelled.
+    using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
+
+    static QCoro::Task<void> show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
+                                  const QString &title, double aspectRatio = 1.0, bool staticImageOnly = false,
+                                  bool withCircleUi = true);
+
+    // Replaces FileApi::uploadImageData (tests); an empty function restores it.
+    static void setUploader(Uploader uploader);
+    static void setFileChooser(FileChooser chooser);
+
+    // What the caller receives for an upload reply body.
+    static QJsonObject selectionFor(const QJsonValue &body);
+
+    static constexpr int quarterTurns(int turns, int step) { return ((turns + step) % 4 + 4) % 4; }
+
+private:
+    ImagePickerDialog() = delete;
+};
+
+} // namespace kivo

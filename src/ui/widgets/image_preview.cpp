@@ -1,0 +1,327 @@
+#include "widgets/image_preview.h"
+
+#include "app/overlay_host.h"
+#include "custom/image_embed/picture_loader.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <cmath>
+#include <numbers>
+
+namespace kivo {
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr double kButtonStep = 0.8;
+
+double clampScale(double scale) { return std::clamp(scale, ImagePreview::minScale, ImagePreview::maxScale); }
+
+OverlayHost *hostFor(QWidget *context) {
+    if (context) {
+        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return OverlayHost::main();
+}
+
+QToolButton *iconButton(QWidget *parent, const QString &icon, const QString &tooltip, const QColor &color, int size) {
+    auto *button = new QToolButton(parent);
+    button->setIcon(IconFont::icon(icon, size, color));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The toolbar's box: the background colour at 70 % with fully rounded ends. Clicks on it stay here.
+class ToolbarBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.7));
+        painter.drawRoundedRect(rect(), 30, 30);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+};
+
+} // namespace
+
+ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_address(std::move(image)), m_onClose(std::move(onClose)) {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setCursor(QCursor(IconFont::pixmap(QStringLiteral("zoom_in"), 24, Qt::white)));
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(animationMs);
+    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const double t = value.toDouble();
+        switch (m_action) {
+        case Action::scale:
+            m_scale = m_scaleFrom + (m_scaleTo - m_scaleFrom) * t;
+            m_offset = boundedOffset(m_offset);
+            break;
+        case Action::rotate:
+            m_angle = m_angleFrom + (m_angleTo - m_angleFrom) * t;
+            break;
+        case Action::reset:
+            m_scale = m_scaleFrom + (m_scaleTo - m_scaleFrom) * t;
+            m_angle = m_angleFrom + (m_angleTo - m_angleFrom) * t;
+            m_offset = m_offsetFrom + (m_offsetTo - m_offsetFrom) * t;
+            break;
+        }
+        update();
+    });
+
+    auto *toolbar = new ToolbarBox(this);
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(4);
+    const QColor iconColor = ThemeHelper::textColor();
+    const struct {
+        const char *icon;
+        const char *tooltip;
+        void (ImagePreview::*action)();
+    } buttons[] = {
+        {"rotate_left", "向左旋转", &ImagePreview::rotateLeft}, {"rotate_right", "向右旋转", &ImagePreview::rotateRight},
+        {"zoom_out", "缩小", &ImagePreview::zoomOut},          {"zoom_in", "放大", &ImagePreview::zoomIn},
+        {"refresh", "重置", &ImagePreview::resetImage},
+    };
+    for (const auto &b : buttons) {
+        auto *button = iconButton(toolbar, QString::fromLatin1(b.icon), QString::fromUtf8(b.tooltip), iconColor, 24);
+        connect(button, &QToolButton::clicked, this, b.action);
+        row->addWidget(button);
+    }
+    m_toolbar = toolbar;
+
+    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 28);
+    connect(m_closeButton, &QToolButton::clicked, this, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+    layoutControls();
+    startLoading();
+}
+
+ImagePreview *ImagePreview::showImage(QWidget *context, const QString &path, bool allowLocalFile) {
+    return show(context, PictureAddress::resolve(path, allowLocalFile));
+}
+
+ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) {
+    OverlayHost *host = hostFor(context);
+    if (!host)
+        return nullptr;
+    auto *preview = new ImagePreview(image, {}, nullptr);
+    QPointer<ImagePreview> guard(preview);
+    preview->m_onClose = [guard] {
+        if (guard)
+            guard->deleteLater();
+    };
+    host->addOverlay(preview);
+    preview->setGeometry(host->rect());
+    // The viewer fills the window as it is resized.
+    host->installEventFilter(preview);
+    preview->QWidget::show();
+    preview->raise();
+    preview->setFocus();
+    return preview;
+}
+
+void ImagePreview::startLoading() {
+    QPointer self(this);
+    [](QPointer<ImagePreview> self, PictureAddress address) -> QCoro::Task<void> {
+        const QImage picture = co_await loadDocumentPicture(address);
+        if (self && !picture.isNull())
+            self->setPicture(picture);
+    }(self, m_address);
+}
+
+void ImagePreview::setPicture(const QImage &picture) {
+    m_picture = picture;
+    m_pictureSize = picture.size();
+    update();
+}
+
+bool ImagePreview::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+
+QToolButton *ImagePreview::button(const QString &tooltip) const {
+    for (auto *b : findChildren<QToolButton *>()) {
+        if (b->toolTip() == tooltip)
+            return b;
+    }
+    return nullptr;
+}
+
+QRectF ImagePreview::pictureRect() const {
+    if (!m_pictureSize || m_pictureSize->isEmpty())
+        return {};
+    QSizeF size = *m_pictureSize;
+    if (size.width() > width() || size.height() > height())
+        size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF(width() - size.width(), height() - size.height()) / 2, size);
+}
+
+QPointF ImagePreview::boundedOffset(QPointF wanted) const {
+    if (!m_pictureSize)
+        return wanted;
+    double w = m_pictureSize->width();
+    double h = m_pictureSize->height();
+    const long quarter = std::lround(m_angle / kHalfPi);
+    if (quarter % 2 != 0)
+        std::swap(w, h);
+    const double scaledWidth = w * m_scale;
+    const double scaledHeight = h * m_scale;
+    const double limitX = scaledWidth >= 0.3 * width() ? 0.2 * scaledWidth : 0;
+    const double limitY = scaledHeight >= 0.3 * height() ? 0.2 * scaledHeight : 0;
+    return {limitX == 0 ? 0 : std::clamp(wanted.x(), -limitX, limitX),
+            limitY == 0 ? 0 : std::clamp(wanted.y(), -limitY, limitY)};
+}
+
+void ImagePreview::animate(Action action, double scaleTo, double angleTo, QPointF offsetTo) {
+    m_animation->stop();
+    m_action = action;
+    m_scaleFrom = m_scale;
+    m_scaleTo = scaleTo;
+    m_angleFrom = m_angle;
+    m_angleTo = angleTo;
+    m_offsetFrom = m_offset;
+    m_offsetTo = offsetTo;
+    m_animation->start();
+}
+
+void ImagePreview::zoomIn() { animate(Action::scale, clampScale(std::min(m_scale + kButtonStep, maxScale)), m_angle, m_offset); }
+
+void ImagePreview::zoomOut() { animate(Action::scale, clampScale(std::max(m_scale - kButtonStep, minScale)), m_angle, m_offset); }
+
+void ImagePreview::rotateRight() {
+    animate(Action::rotate, m_scale, double(std::lround(m_angle / kHalfPi) + 1) * kHalfPi, m_offset);
+}
+
+void ImagePreview::rotateLeft() {
+    animate(Action::rotate, m_scale, double(std::lround(m_angle / kHalfPi) - 1) * kHalfPi, m_offset);
+}
+
+void ImagePreview::resetImage() { animate(Action::reset, 1.0, 0.0, QPointF()); }
+
+bool ImagePreview::hitsPicture(QPointF position) const {
+    const QRectF rect = pictureRect();
+    if (rect.isEmpty())
+        return false;
+    QTransform transform;
+    transform.translate(rect.center().x() + m_offset.x(), rect.center().y() + m_offset.y());
+    transform.rotateRadians(m_angle);
+    transform.scale(m_scale, m_scale);
+    const QPointF local = transform.inverted().map(position);
+    return QRectF(-rect.width() / 2, -rect.height() / 2, rect.width(), rect.height()).contains(local);
+}
+
+void ImagePreview::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.87)));
+    const QRectF target = pictureRect();
+    if (m_picture.isNull() || target.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(target.center() + m_offset);
+    painter.rotate(qRadiansToDegrees(m_angle));
+    painter.scale(m_scale, m_scale);
+    painter.drawImage(QRectF(-target.width() / 2, -target.height() / 2, target.width(), target.height()), m_picture);
+}
+
+void ImagePreview::wheelEvent(QWheelEvent *event) {
+    // Positive towards the user; a notch (120) counts as 100 pixels.
+    const double d = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * 100.0 / 120.0;
+    const double factor = std::abs(d) * 0.002;
+    if (d > 0)
+        m_scale = std::max(m_scale * (1 - factor), minScale);
+    else
+        m_scale = std::min(m_scale * (1 + factor), maxScale);
+    m_offset = boundedOffset(m_offset);
+    update();
+    event->accept();
+}
+
+void ImagePreview::mousePressEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_lastPosition = event->position();
+    m_dragging = hitsPicture(event->position());
+    m_pressedOnEmpty = !m_dragging;
+    if (m_dragging)
+        m_baseScale = m_scale;
+}
+
+void ImagePreview::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_dragging)
+        return;
+    m_offset = boundedOffset(m_offset + (event->position() - m_lastPosition));
+    m_lastPosition = event->position();
+    update();
+}
+
+void ImagePreview::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool closes = m_pressedOnEmpty && !hitsPicture(event->position());
+    m_dragging = false;
+    m_pressedOnEmpty = false;
+    if (closes && m_onClose)
+        m_onClose();
+}
+
+bool ImagePreview::event(QEvent *event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::BeginNativeGesture) {
+            m_baseScale = m_scale;
+        } else if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            m_scale = clampScale(m_scale * (1 + gesture->value()));
+            m_offset = boundedOffset(m_offset);
+            update();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_onClose)
+            m_onClose();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ImagePreview::resizeEvent(QResizeEvent *) { layoutControls(); }
+
+bool ImagePreview::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImagePreview::layoutControls() {
+    m_toolbar->adjustSize();
+    m_toolbar->move((width() - m_toolbar->width()) / 2, height() - 20 - m_toolbar->height());
+    m_closeButton->adjustSize();
+    m_closeButton->move(width() - 20 - m_closeButton->width(), 20);
+}
+
+} // namespace kivo

@@ -1,0 +1,293 @@
+#include "widgets/rich_text/rich_text_editor.h"
+
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "utils/delta/delta_text_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+const QString kDeltaMime = QStringLiteral("application/x-kivo-delta");
+const QString kBlockquote = QStringLiteral("blockquote");
+
+// The editing area: Delta-preserving copy and paste (plain text from elsewhere), Shift+Enter as
+// Enter, and the quote bar painted beside quoted lines.
+class DeltaTextEdit : public QTextEdit {
+public:
+    DeltaTextEdit(const DeltaTextStyles *styles, QWidget *parent) : QTextEdit(parent), m_styles(styles) {}
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override {
+        QMimeData *mime = QTextEdit::createMimeDataFromSelection();
+        mime->setData(kDeltaMime, DeltaTextDocument::readSelection(textCursor()).toJsonText().toUtf8());
+        return mime;
+    }
+    bool canInsertFromMimeData(const QMimeData *source) const override {
+        return source->hasFormat(kDeltaMime) || source->hasText();
+    }
+    void insertFromMimeData(const QMimeData *source) override {
+        QTextCursor cursor = textCursor();
+        if (source->hasFormat(kDeltaMime)) {
+            if (auto delta = DeltaDocument::fromJsonText(QString::fromUtf8(source->data(kDeltaMime)))) {
+                DeltaTextDocument::insert(*delta, cursor, *m_styles);
+                setTextCursor(cursor);
+                return;
+            }
+        }
+        cursor.insertText(source->text());
+        setTextCursor(cursor);
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & Qt::ShiftModifier)) {
+            textCursor().insertBlock();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override {
+        QTextEdit::paintEvent(event);
+        QPainter painter(viewport());
+        const QPointF scroll(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            if (!DeltaTextDocument::lineAttributes(block).value(kBlockquote).toBool())
+                continue;
+            const QRectF box = document()->documentLayout()->blockBoundingRect(block).translated(scroll);
+            const qreal left = document()->documentMargin();
+            painter.fillRect(QRectF(left, box.top() + block.blockFormat().topMargin(), m_styles->quoteBorderWidth,
+                                    box.height() - block.blockFormat().topMargin() - block.blockFormat().bottomMargin()),
+                             m_styles->quoteBorderColor);
+        }
+    }
+
+private:
+    const DeltaTextStyles *m_styles;
+};
+
+// A box in the card colour with divider-coloured borders and rounded corners on one side.
+class FrameBox : public QWidget {
+public:
+    FrameBox(bool top, QWidget *parent) : QWidget(parent), m_top(top) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, m_top ? 0.5 : -0.5, -0.5, m_top ? 0.5 : -0.5);
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addRoundedRect(r, 6, 6);
+        // Square the other side's corners.
+        path.addRect(m_top ? r.adjusted(0, r.height() / 2, 0, 0) : r.adjusted(0, 0, 0, -r.height() / 2));
+        painter.fillPath(path.simplified(), ThemeHelper::cardColor());
+        painter.setPen(QPen(ThemeHelper::dividerColor(), 1));
+        painter.drawPath(path.simplified());
+    }
+
+private:
+    bool m_top;
+};
+
+} // namespace
+
+RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int height, const QString &initialContent,
+                               std::function<void(const QString &)> onChanged, QWidget *parent)
+    : QWidget(parent), m_initialContent(initialContent), m_onChanged(std::move(onChanged)) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignTop);
+
+    m_title = new QLabel(title, this);
+    m_title->setVisible(!title.isEmpty());
+    column->addWidget(m_title);
+    if (!title.isEmpty())
+        column->addSpacing(8);
+
+    m_toolbar = new FrameBox(true, this);
+    m_toolbar->setFixedHeight(36);
+    auto *row = new QHBoxLayout(m_toolbar);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+    const QStringList attributes = {QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
+                                    QStringLiteral("code"), kBlockquote};
+    for (const QString &attribute : attributes) {
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(attribute);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(16, 16));
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this,
+                [this, attribute](bool checked) { toggleAttribute(attribute, checked); });
+        row->addSpacing(2);
+        row->addWidget(button);
+        row->addSpacing(2);
+        m_buttons.append(button);
+    }
+    row->addStretch(1);
+    column->addWidget(m_toolbar);
+
+    auto *area = new FrameBox(false, this);
+    area->setFixedHeight(height);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(1, 0, 1, 1);
+    m_editor = new DeltaTextEdit(&m_styles, area);
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setPlaceholderText(hint);
+    m_editor->setAcceptRichText(false);
+    m_editor->viewport()->setAutoFillBackground(false);
+    m_editor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    m_editor->document()->setDocumentMargin(12);
+    m_editor->viewport()->setCursor(Qt::IBeamCursor);
+    areaLayout->addWidget(m_editor);
+    column->addWidget(area);
+
+    applyTheme();
+    loadContent(initialContent);
+
+    connect(m_editor, &QTextEdit::textChanged, this, &RichTextEditor::scheduleChanged);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::scheduleChanged);
+    connect(m_editor, &QTextEdit::selectionChanged, this, &RichTextEditor::scheduleChanged);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::updateToolbar);
+    connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &RichTextEditor::updateToolbar);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
+        applyTheme();
+        DeltaTextDocument::restyle(m_editor->document(), m_styles);
+        update();
+    });
+}
+
+void RichTextEditor::applyTheme() {
+    m_styles = DeltaTextStyles::fromTheme(ThemeHelper::getQuillEditorStyles());
+    const RichTextStyles theme = ThemeHelper::getQuillEditorStyles();
+    QFont font = theme.paragraph.font();
+    font.setPixelSize(15);
+    m_editor->document()->setDefaultFont(font);
+    QPalette palette = m_editor->palette();
+    palette.setColor(QPalette::Text, theme.paragraph.color);
+    palette.setColor(QPalette::PlaceholderText, theme.placeholder.color);
+    m_editor->setPalette(palette);
+
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(14);
+    m_title->setFont(titleFont);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, ThemeHelper::withOpacity(ThemeHelper::textColor(), 179.0 / 255));
+    m_title->setPalette(titlePalette);
+
+    static const char *const icons[] = {"format_bold", "format_italic", "format_underlined", "code", "format_quote"};
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setIcon(IconFont::icon(QString::fromLatin1(icons[i]), 16, ThemeHelper::iconColor()));
+}
+
+QToolButton *RichTextEditor::toolButton(const QString &attribute) const {
+    for (auto *button : m_buttons) {
+        if (button->objectName() == attribute)
+            return button;
+    }
+    return nullptr;
+}
+
+QString RichTextEditor::documentJson() const {
+    return DeltaTextDocument::read(m_editor->document()).toJsonText();
+}
+
+void RichTextEditor::loadContent(const QString &content) {
+    const auto delta = DeltaDocument::fromJsonText(content);
+    const QSignalBlocker blocker(m_editor);
+    DeltaTextDocument::write(delta.value_or(DeltaDocument::emptyDocument()), m_editor->document(), m_styles);
+    m_editor->document()->clearUndoRedoStacks();
+    m_editor->moveCursor(QTextCursor::Start);
+    updateToolbar();
+}
+
+void RichTextEditor::setInitialContent(const QString &initialContent) {
+    if (initialContent == m_initialContent)
+        return;
+    m_initialContent = initialContent;
+    QTimer::singleShot(0, this, [this, initialContent] {
+        // Replaced meanwhile by a newer value: that one loads instead.
+        if (initialContent != m_initialContent)
+            return;
+        const QTextCursor old = m_editor->textCursor();
+        const int anchor = old.anchor();
+        const int position = old.position();
+        loadContent(initialContent);
+        m_changePending = false;
+        if (m_onChanged)
+            m_onChanged(documentJson());
+        const int length = m_editor->document()->characterCount();
+        if (anchor <= length) {
+            QTextCursor restored(m_editor->document());
+            const int last = length - 1;
+            restored.setPosition(std::min(anchor, last));
+            restored.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
+            m_editor->setTextCursor(restored);
+        }
+    });
+}
+
+void RichTextEditor::scheduleChanged() {
+    // One report per change, however many signals the editor gives for it.
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_changePending)
+            return;
+        m_changePending = false;
+        if (m_onChanged)
+            m_onChanged(documentJson());
+    });
+}
+
+void RichTextEditor::toggleAttribute(const QString &attribute, bool on) {
+    QTextCursor cursor = m_editor->textCursor();
+    const QJsonValue value = on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined);
+    if (attribute == kBlockquote) {
+        DeltaTextDocument::formatLines(cursor, attribute, value, m_styles);
+    } else if (cursor.hasSelection()) {
+        DeltaTextDocument::formatSelection(cursor, attribute, value, m_styles);
+    } else {
+        // Without a selection the attribute applies to what is typed next.
+        QJsonObject attributes = DeltaTextDocument::attributes(m_editor->currentCharFormat());
+        if (on)
+            attributes.insert(attribute, true);
+        else
+            attributes.remove(attribute);
+        m_editor->setCurrentCharFormat(
+            DeltaTextDocument::charFormat(attributes, DeltaTextDocument::lineAttributes(cursor.block()), m_styles));
+    }
+    m_editor->setFocus();
+    updateToolbar();
+    scheduleChanged();
+}
+
+void RichTextEditor::updateToolbar() {
+    const QJsonObject attributes = DeltaTextDocument::attributes(m_editor->currentCharFormat());
+    const QJsonObject line = DeltaTextDocument::lineAttributes(m_editor->textCursor().block());
+    for (auto *button : std::as_const(m_buttons)) {
+        const QString key = button->objectName();
+        const QJsonValue v = key == kBlockquote ? line.value(key) : attributes.value(key);
+        button->setChecked(v.isBool() ? v.toBool() : !(v.isUndefined() || v.isNull()));
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,228 @@
+#include "recording_fakes.h"
+#include "test_registry.h"
+
+#include "app/overlay_host.h"
+#include "services/api_exception.h"
+#include "widgets/dialogs/image_picker_dialog.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace kivo;
+using kivo::test::RecordingToasts;
+
+// Holds an upload until the test lets it finish.
+class UploadGate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+class TestImagePickerDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    OverlayHost *host = nullptr;
+    QTemporaryDir dir;
+    QList<QJsonObject> selections;
+    QList<QByteArray> uploads;
+    QStringList filters;
+
+    QString picture(const QString &name, QSize size, const char *format = "PNG") {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString path = dir.filePath(name);
+        image.save(path, format);
+        return path;
+    }
+
+    void chooseFile(const QString &path) {
+        ImagePickerDialog::setFileChooser([this, path](QWidget *, const QString &filter) {
+            filters.append(filter);
+            return path;
+        });
+    }
+    void replyWith(std::optional<QJsonValue> reply) {
+        ImagePickerDialog::setUploader([this, reply](QByteArray bytes) -> QCoro::Task<std::optional<QJsonValue>> {
+            uploads.append(bytes);
+            co_return reply;
+        });
+    }
+    void openCropper(double aspect = 1.0) {
+        ImagePickerDialog::show(window.get(), [this](const QJsonObject &o) { selections.append(o); },
+                                QStringLiteral("选择一张图片"), aspect, true, true);
+    }
+    QWidget *cropper() const { return host->findChild<QWidget *>(QStringLiteral("imageCropperDialog")); }
+    QPushButton *confirm() const { return cropper()->findChild<QPushButton *>(QStringLiteral("confirmButton")); }
+    QToolButton *rotate(const QString &tip) const {
+        for (auto *b : cropper()->findChildren<QToolButton *>())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        host = new OverlayHost(window.get());
+        window->show();
+        selections.clear();
+        uploads.clear();
+        filters.clear();
+    }
+    void cleanup() {
+        window.reset();
+        ImagePickerDialog::setUploader({});
+        ImagePickerDialog::setFileChooser({});
+    }
+
+    void quarterTurns() {
+        chooseFile(picture("a.png", {80, 60}));
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        auto *view = cropper()->findChild<QWidget *>(QStringLiteral("cropView"));
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(rotate(QStringLiteral("向右旋转90°")), Qt::LeftButton);
+        QCOMPARE(view->property("quarterTurns").toInt(), 0);
+        QTest::mouseClick(rotate(QStringLiteral("向左旋转90°")), Qt::LeftButton);
+        QCOMPARE(view->property("quarterTurns").toInt(), 3);
+    }
+
+    void cropIsARectangleOfTheAspectRatio_data() {
+        QTest::addColumn<double>("aspect");
+        QTest::addColumn<QSize>("cropped");
+        QTest::newRow("square") << 1.0 << QSize(600, 600);
+        QTest::newRow("banner") << 16.0 / 9.0 << QSize(800, 450);
+    }
+    void cropIsARectangleOfTheAspectRatio() {
+        QFETCH(double, aspect);
+        QFETCH(QSize, cropped);
+        chooseFile(picture("b.png", {800, 600}));
+        replyWith(QJsonValue(QJsonObject{{"savePath", "p/1.png"}, {"previewPath", "https://127.0.0.1/p/1.png"}}));
+        openCropper(aspect);
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(rotate(QStringLiteral("向右旋转90°")), Qt::LeftButton); // turns the view only
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(QImage::fromData(uploads[0]).size(), cropped);
+        QCOMPARE(selections[0].value("previewPath").toString(), QStringLiteral("https://127.0.0.1/p/1.png"));
+        QTRY_VERIFY(!cropper());
+        QCOMPARE(filters, QStringList{QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)")});
+    }
+
+    void singleValueReplyIsBothPaths() {
+        chooseFile(picture("c.png", {40, 40}));
+        replyWith(QJsonValue(QStringLiteral("a/b.png")));
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(selections[0], (QJsonObject{{"savePath", "a/b.png"}, {"previewPath", "a/b.png"}}));
+    }
+
+    void failedUploadKeepsTheCropperOpen_data() {
+        QTest::addColumn<int>("kind"); // 0 refused, 1 not sent, 2 request failed
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("refused") << 0 << QStringList{QStringLiteral("图片上传失败，请重试")};
+        QTest::newRow("not sent") << 1 << QStringList{QStringLiteral("图片上传失败，请重试")};
+        QTest::newRow("request failed") << 2 << QStringList{};
+    }
+    void failedUploadKeepsTheCropperOpen() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, toasts);
+        RecordingToasts recorded;
+        chooseFile(picture("d.png", {40, 40}));
+        ImagePickerDialog::setUploader([kind](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+            if (kind == 2)
+                throw NetworkError(QStringLiteral("连接被拒绝"));
+            co_return kind == 0 ? std::optional<QJsonValue>(QJsonValue(false)) : std::nullopt;
+        });
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_VERIFY(confirm()->isEnabled());
+        QCOMPARE(confirm()->text(), QStringLiteral("确定"));
+        QVERIFY(cropper()->isVisible());
+        QVERIFY(!cropper()->findChild<QWidget *>(QStringLiteral("processingCover"))->isVisible());
+        QCOMPARE(recorded.texts(ToastType::error), toasts);
+        QVERIFY(selections.isEmpty());
+    }
+
+    void closingDuringTheUploadHandsNothingOver() {
+        UploadGate gate;
+        chooseFile(picture("e.png", {40, 40}));
+        ImagePickerDialog::setUploader([&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+            co_await qCoro(&gate, &UploadGate::opened);
+            co_return QJsonValue(QStringLiteral("x.png"));
+        });
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QVERIFY(!confirm()->isEnabled());
+        QCOMPARE(confirm()->text(), QStringLiteral("处理中..."));
+        QTest::mouseClick(cropper()->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTRY_VERIFY(!cropper());
+        emit gate.opened();
+        QTest::qWait(10);
+        QVERIFY(selections.isEmpty());
+    }
+
+    void staticOnlySkipsTheOptions() {
+        chooseFile(QString()); // cancelled
+        openCropper();
+        QTest::qWait(0);
+        QVERIFY(!host->findChild<QWidget *>(QStringLiteral("imagePickerOptions")));
+        QVERIFY(!cropper());
+        QCOMPARE(filters.size(), 1);
+    }
+
+    void gifIsUploadedUnchanged_data() {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("uploaded") << true;
+        QTest::newRow("refused") << false;
+    }
+    void gifIsUploadedUnchanged() {
+        QFETCH(bool, accepted);
+        RecordingToasts recorded;
+        const QString path = picture("f.gif", {30, 30}, "PNG");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray original = file.readAll();
+        chooseFile(path);
+        replyWith(accepted ? std::optional<QJsonValue>(QJsonValue(QStringLiteral("g.gif"))) : std::optional<QJsonValue>(QJsonValue(false)));
+        ImagePickerDialog::show(window.get(), [this](const QJsonObject &o) { selections.append(o); },
+                                QStringLiteral("选择一张图片"));
+        auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
+        QVERIFY(options);
+        QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);
+        QTRY_COMPARE(uploads.size(), 1);
+        QCOMPARE(uploads[0], original);
+        QCOMPARE(filters, QStringList{QStringLiteral("GIF (*.gif)")});
+        QTRY_VERIFY(!host->findChild<QWidget *>(QStringLiteral("gifUploadDialog")));
+        if (accepted) {
+            QCOMPARE(selections.size(), 1);
+            QCOMPARE(selections[0].value("savePath").toString(), QStringLiteral("g.gif"));
+        } else {
+            QVERIFY(selections.isEmpty());
+            QCOMPARE(recorded.texts(ToastType::error), QStringList{QStringLiteral("GIF上传失败，请重试")});
+        }
+    }
+
+    void optionDialogClosesOnTheBarrier() {
+        ImagePickerDialog::show(window.get(), [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
+        QPointer<QWidget> options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
+        QVERIFY(options);
+        QTRY_VERIFY(options->isVisible());
+        QTest::mouseClick(options, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!options);
+    }
+};
+
+KIVO_TEST(TestImagePickerDialog)
+#include "test_image_picker_dialog.moc"

@@ -1,0 +1,148 @@
+#include "test_registry.h"
+
+#include "app/overlay_host.h"
+#include "widgets/image_preview.h"
+
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace kivo;
+
+class TestImagePreview : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    int closes = 0;
+
+    ImagePreview *viewer(QSize picture) {
+        auto *preview = new ImagePreview(PictureAddress{}, [this] { ++closes; }, window.get());
+        preview->setGeometry(0, 0, 1280, 720);
+        preview->show();
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        preview->setPicture(image);
+        return preview;
+    }
+
+    static void wheel(QWidget *target, int angleDeltaY) {
+        QWheelEvent event(QPointF(640, 360), target->mapToGlobal(QPointF(640, 360)), QPoint(), QPoint(0, angleDeltaY),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+
+private slots:
+    void init() {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        window->show();
+        closes = 0;
+    }
+    void cleanup() { window.reset(); }
+
+    void wheelZooms_data() {
+        QTest::addColumn<int>("towardsUser"); // pixels; one notch is 100
+        QTest::addColumn<double>("scale");
+        QTest::newRow("one notch towards") << 100 << 0.8;
+        QTest::newRow("one notch away") << -100 << 1.2;
+        QTest::newRow("600 towards stops at the minimum") << 600 << 0.1;
+        QTest::newRow("far away stops at the maximum") << -6000 << 10.0;
+    }
+    void wheelZooms() {
+        QFETCH(int, towardsUser);
+        QFETCH(double, scale);
+        auto *preview = viewer({400, 300});
+        wheel(preview, -towardsUser * 120 / 100);
+        QVERIFY(qAbs(preview->scale() - scale) < 1e-9);
+    }
+
+    void buttonsAnimateWithinBounds_data() {
+        QTest::addColumn<int>("wheelAngle"); // brings the scale to its start value
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<double>("target");
+        QTest::newRow("zoom in at 9.5") << 5100 << QStringLiteral("放大") << 10.0;
+        QTest::newRow("zoom out at 0.5") << -300 << QStringLiteral("缩小") << 0.1;
+        QTest::newRow("zoom in at 1") << 0 << QStringLiteral("放大") << 1.8;
+    }
+    void buttonsAnimateWithinBounds() {
+        QFETCH(int, wheelAngle);
+        QFETCH(QString, button);
+        QFETCH(double, target);
+        auto *preview = viewer({400, 300});
+        if (wheelAngle)
+            wheel(preview, wheelAngle);
+        QTest::mouseClick(preview->button(button), Qt::LeftButton);
+        QVERIFY(preview->isAnimating());
+        QTRY_VERIFY(!preview->isAnimating());
+        QVERIFY(qAbs(preview->scale() - target) < 1e-9);
+    }
+
+    void offsetLimits_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("quarterTurns");
+        QTest::addColumn<QPointF>("limits");
+        QTest::newRow("wide picture") << QSize(1000, 500) << 0 << QPointF(200, 100);
+        QTest::newRow("wide picture turned") << QSize(1000, 500) << 1 << QPointF(100, 200);
+        QTest::newRow("small picture") << QSize(100, 100) << 0 << QPointF(0, 0);
+    }
+    void offsetLimits() {
+        QFETCH(QSize, picture);
+        QFETCH(int, quarterTurns);
+        QFETCH(QPointF, limits);
+        auto *preview = viewer(picture);
+        for (int i = 0; i < quarterTurns; ++i) {
+            QTest::mouseClick(preview->button(QStringLiteral("向右旋转")), Qt::LeftButton);
+            QTRY_VERIFY(!preview->isAnimating());
+        }
+        // Drag the picture far to the bottom right: it stops at the limits.
+        const QPoint start = preview->pictureRect().center().toPoint();
+        QTest::mousePress(preview, Qt::LeftButton, {}, start);
+        QTest::mouseMove(preview, start + QPoint(400, 400));
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, start + QPoint(400, 400));
+        QCOMPARE(preview->offset(), limits);
+        QCOMPARE(closes, 0);
+    }
+
+    void threeRightTurnsResetBack() {
+        auto *preview = viewer({400, 300});
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(preview->button(QStringLiteral("向右旋转")), Qt::LeftButton);
+            QTRY_VERIFY(!preview->isAnimating());
+        }
+        QVERIFY(qAbs(preview->angle() - 3 * M_PI / 2) < 1e-9);
+        QTest::mouseClick(preview->button(QStringLiteral("重置")), Qt::LeftButton);
+        QTRY_VERIFY(!preview->isAnimating());
+        QCOMPARE(preview->angle(), 0.0);
+        QCOMPARE(preview->scale(), 1.0);
+        QTest::mouseClick(preview->button(QStringLiteral("向左旋转")), Qt::LeftButton);
+        QTRY_VERIFY(!preview->isAnimating());
+        QVERIFY(qAbs(preview->angle() + M_PI / 2) < 1e-9);
+    }
+
+    void clicksCloseOnlyOutsideThePicture() {
+        auto *preview = viewer({400, 300});
+        QTest::mouseClick(preview, Qt::LeftButton, {}, preview->pictureRect().center().toPoint());
+        QCOMPARE(closes, 0);
+        QTest::mouseClick(preview->toolbar(), Qt::LeftButton, {}, QPoint(2, preview->toolbar()->height() / 2));
+        QCOMPARE(closes, 0);
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(closes, 1);
+        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QCOMPARE(closes, 2);
+        QCOMPARE(preview->closeButton()->toolTip(), QStringLiteral("关闭"));
+    }
+
+    void showImageOpensOnTheOverlayAndCloses() {
+        auto *host = new OverlayHost(window.get());
+        auto *preview = ImagePreview::showImage(window.get(), QStringLiteral("https://127.0.0.1:1/none.png"));
+        QVERIFY(preview);
+        QCOMPARE(preview->parentWidget(), host);
+        QCOMPARE(preview->geometry(), window->rect());
+        QPointer<ImagePreview> guard(preview);
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY(!guard);
+    }
+};
+
+KIVO_TEST(TestImagePreview)
+#include "test_image_preview.moc"
