@@ -1,0 +1,96 @@
+#include "widgets/dialogs/confirm_dialog.h"
+
+#include "widgets/dialogs/dialog_actions.h"
+#include "widgets/dialogs/dialog_title_row.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/text_button.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+const QString kCancel = QStringLiteral("取消");
+const QString kConfirm = QStringLiteral("确定");
+const QString kBusy = QStringLiteral("处理中...");
+} // namespace
+
+ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QString &content,
+                             ConfirmDialogOptions options)
+    : OverlayDialog(context), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("confirmDialog"));
+    auto *column = new QVBoxLayout(panel());
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    column->addWidget(new DialogTitleRow(title, m_options.icon, m_options.iconColor, panel()));
+
+    m_content = new QLabel(content, panel());
+    m_content->setWordWrap(true);
+    m_content->setFixedWidth(DialogActions::kBodyWidth);
+    QFont f = m_content->font();
+    f.setPixelSize(14);
+    m_content->setFont(f);
+    column->addWidget(m_content);
+
+    if (m_options.showCancel) {
+        m_cancel = new TextButton(kCancel, TextButton::Tone::secondary, panel());
+        connect(m_cancel, &TextButton::clicked, this, &ConfirmDialog::cancel);
+    }
+    m_confirm = DialogActions::confirmButton(kConfirm, kBusy, [this] { confirm(); }, panel());
+    column->addLayout(DialogActions::row(m_cancel, m_confirm));
+}
+
+void ConfirmDialog::setBusy(bool busy) {
+    m_busy = busy;
+    m_confirm->setLoading(busy);
+    if (m_cancel)
+        m_cancel->setEnabled(!busy);
+}
+
+void ConfirmDialog::confirm() {
+    if (m_busy || isClosing())
+        return;
+    setBusy(true);
+    if (!m_options.onConfirm) {
+        close(true);
+        return;
+    }
+    runConfirm(this, m_options.onConfirm);
+}
+
+QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> self, std::function<QCoro::Task<void>()> action) {
+    // `action` lives in this frame, so a coroutine lambda keeps its captures while it runs.
+    bool failed = false;
+    try {
+        co_await action();
+    } catch (...) {
+        // The action reports its own failure (an error toast); the dialog just gets ready again.
+        failed = true;
+    }
+    if (!self || self->isClosing())
+        co_return;
+    if (failed)
+        self->setBusy(false);
+    else
+        self->close(true);
+}
+
+void ConfirmDialog::cancel() {
+    if (isClosing())
+        return;
+    close(false);
+    if (m_options.onCancel) {
+        auto onCancel = m_options.onCancel;
+        onCancel();
+    }
+}
+
+ConfirmDialog *showConfirmDialog(QWidget *context, const QString &title, const QString &content,
+                                 ConfirmDialogOptions options) {
+    auto *dialog = new ConfirmDialog(context, title, content, std::move(options));
+    dialog->open();
+    return dialog;
+}
+
+} // namespace kivo

@@ -1,0 +1,53 @@
+#include "widgets/dialogs/dialog_title_row.h"
+
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace kivo {
+
+namespace {
+constexpr int kIconSize = 24;
+
+class TitleIcon : public QWidget {
+public:
+    TitleIcon(QString name, DialogTitleRow *row) : QWidget(row), m_name(std::move(name)), m_row(row) {
+        setFixedSize(kIconSize, kIconSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        IconFont::paint(p, rect(), m_name, m_row->iconColor());
+    }
+
+private:
+    QString m_name;
+    DialogTitleRow *m_row;
+};
+} // namespace
+
+DialogTitleRow::DialogTitleRow(const QString &title, const QString &icon, std::optional<QColor> iconColor,
+                               QWidget *parent)
+    : QWidget(parent), m_iconColor(iconColor) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    if (!icon.isEmpty())
+        row->addWidget(new TitleIcon(icon, this));
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont f = m_title->font();
+    f.setPixelSize(18);
+    f.setWeight(QFont::DemiBold);
+    m_title->setFont(f);
+    m_title->setWordWrap(true);
+    row->addWidget(m_title, 1);
+}
+
+QColor DialogTitleRow::iconColor() const { return m_iconColor.value_or(ThemeHelper::primaryColor()); }
+
+} // namespace kivo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QVariantAnimation;
+
+namespace kivo {
+
+class OverlayHost;
+
+// The overlay host of the window that holds `context`, else the main window's host.
+OverlayHost *overlayHostFor(const QWidget *context);
+
+// An in-window modal dialog on the overlay host: a barrier over the whole window and a card on it,
+// brought in with a fade and a scale. Each dialog is closed by identity through its own close().
+class OverlayDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayDialog(QWidget *context);
+    ~OverlayDialog() override;
+
+    // The card; subclasses give it a layout with their content.
+    QWidget *panel() const { return m_panel; }
+
+    // A click on the barrier (or Escape) dismisses the dialog.
+    void setBarrierDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isBarrierDismissible() const { return m_dismissible; }
+    // The dimming behind the card; transparent when false.
+    void setBarrierDimmed(bool dimmed);
+    // The card's own painting (background, corners, shadow); off for cards that paint themselves.
+    void setPanelDecorated(bool decorated);
+    void setAnimationDurations(int inMs, int outMs);
+
+    // Shows the dialog on the overlay host of its context. Without a host it finishes at once.
+    void open();
+    // Closes this dialog with a result; later calls do nothing. finished() is emitted at once and the
+    // dialog removes itself after its exit animation.
+    void close(const QVariant &result = {});
+    // As a click on the barrier: dismissed(), then close() without a result.
+    void dismiss();
+
+    bool isClosing() const { return m_closing; }
+    bool isFinished() const { return m_finished; }
+    // The value the dialog was closed with, once it is closed.
+    QCoro::Task<QVariant> result();
+
+    // Every dialog currently open on a host, oldest first.
+    static QList<OverlayDialog *> openDialogs(const OverlayHost *host = nullptr);
+
+signals:
+    void dismissed();
+    void finished(const QVariant &result);
+
+protected:
+    // Where the card goes for its size hint inside the barrier's rectangle; centred by default.
+    virtual QRect panelGeometry(const QSize &hint) const;
+    void relayout();
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setProgress(qreal value);
+    void finish();
+
+    QPointer<OverlayHost> m_host;
+    QPointer<QWidget> m_previousFocus;
+    QWidget *m_panel = nullptr;
+    QVariantAnimation *m_animation = nullptr;
+    QVariant m_result;
+    qreal m_progress = 0;
+    int m_inMs = 150;
+    int m_outMs = 150;
+    bool m_dismissible = true;
+    bool m_dimmed = true;
+    bool m_closing = false;
+    bool m_finished = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace kivo {
+
+// What an AppButton shows; the caller rebuilds the button with new options when its state changes.
+struct AppButtonOptions {
+    std::optional<int> width;
+    std::optional<int> height;
+    std::function<void()> onPressed; // absent: the button is inert
+    bool isLoading = false;
+    bool disabled = false;
+    QString text;
+    QString icon; // an icon name of the icon font, or empty
+    int spacing = 8;
+    QString loadingText = QStringLiteral("请稍等...");
+    QMargins padding{16, 12, 16, 12};
+    std::optional<QColor> backgroundColor; // absent: the theme's primary colour
+    std::optional<QColor> textColor;       // absent: white
+    int borderRadius = 4;
+    std::optional<QColor> borderColor;
+    int borderWidth = 1;
+    int fontSize = 14;
+    // The busy look, for the kit's dialogs that draw it their own way: spinner size, stroke and gap
+    // (absent: from the height, else 20, 2 and 8), and the inert strengths of background and text.
+    std::optional<int> spinnerSize;
+    std::optional<qreal> spinnerStroke;
+    std::optional<int> spinnerGap;
+    qreal inertBackgroundOpacity = 0.5;
+    qreal inertForegroundOpacity = 0.5;
+};
+
+// The filled button of the kit with its busy and disabled looks.
+class AppButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppButton(AppButtonOptions options = {}, QWidget *parent = nullptr);
+    // The button under a list that loads a further page.
+    static AppButton *loadMore(bool isLoading, std::function<void()> onPressed, const QString &text,
+                               QWidget *parent = nullptr);
+
+    const AppButtonOptions &options() const { return m_options; }
+    void setOptions(AppButtonOptions options);
+    void setLoading(bool loading);
+    void setText(const QString &text);
+    void setOnPressed(std::function<void()> onPressed);
+    void setButtonDisabled(bool disabled);
+
+    // Not loading, not disabled and with an action.
+    bool isActive() const;
+    bool isHovered() const { return m_hovered; }
+    // The colours the button paints now.
+    QColor currentBackground() const;
+    QColor currentForeground() const;
+    // The spinner's size, stroke and gap to the loading text.
+    qreal spinnerSize() const;
+    qreal spinnerStroke() const;
+    qreal spinnerGap() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The kit's circular busy indicator: an arc turning with `phase` (0..1).
+    static void paintSpinner(QPainter &painter, const QRectF &rect, const QColor &color, qreal stroke, qreal phase);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyState();
+    void setHovered(bool hovered);
+    QFont buttonFont() const;
+    qreal iconSize() const;
+    QSize contentSize(bool loading) const;
+
+    AppButtonOptions m_options;
+    QVariantAnimation *m_spin = nullptr;
+    qreal m_phase = 0;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+namespace kivo {
+
+// A borderless button of text in a theme colour, with a light hover wash; the kit's "取消" and "重置".
+class TextButton : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tone { primary, secondary };
+
+    explicit TextButton(const QString &text, Tone tone, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setPadding(const QMargins &padding);
+    void setFontSize(int pixelSize);
+    // The colour the text is drawn in now (the disabled colour while disabled).
+    QColor currentColor() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QFont textFont() const;
+
+    QString m_text;
+    Tone m_tone;
+    QMargins m_padding{12, 8, 12, 8};
+    int m_fontSize = 14;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+} // namespace kivo
