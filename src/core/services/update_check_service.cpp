@@ -37,7 +37,8 @@ QString UpdateCheckService::currentVersion() { return QString::fromUtf8(build::k
 QCoro::Task<VersionCheckResult> UpdateCheckService::checkUpdate() {
     SysVersionApi api(m_api);
     api.setCheckTimeoutMs(m_checkTimeoutMs);
-    co_return co_await api.checkUpdate(m_appVersion);
+    auto checking = api.checkUpdate(m_appVersion);
+    co_return co_await checking;
 }
 
 bool UpdateCheckService::isSafeVersion(const QString &version) {

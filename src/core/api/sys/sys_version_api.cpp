@@ -46,7 +46,8 @@ QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
 }
 
 QCoro::Task<QList<VersionRecord>> SysVersionApi::getVersionRecord() {
-    const QJsonValue body = co_await m_api.get(QStringLiteral("/sysVersion/getVersionRecord"));
+    auto request = m_api.get(QStringLiteral("/sysVersion/getVersionRecord"));
+    const QJsonValue body = co_await request;
     QList<VersionRecord> records;
     if (!body.isArray())
         co_return records;
