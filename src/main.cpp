@@ -1,23 +1,48 @@
-#include "app/main_window.h"
-#include "app/overlay_host.h"
-#include "widgets/toast_manager/toast_manager.h"
+#include "app/app_startup.h"
+#include "app/main_app.h"
+#include "app/secondary_window.h"
+#include "app/startup_probe.h"
+#include "routes/app_router.h"
+#include "services/api_service.h"
+#include "services/session_access.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QStackedWidget>
+#include <QWidget>
+
+namespace {
+
+// Signed in while the REST client's session holds a token.
+QCoro::Task<bool> tokenStored() {
+    auto *session = kivo::ApiService::instance().session();
+    const auto token = session ? session->token() : std::nullopt;
+    co_return token && !token->isEmpty();
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kivo"));
     QApplication::setOrganizationName(QStringLiteral("Kivo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("柯沃开黑"));
 
-    kivo::MainWindow window;
-    auto *placeholder = new QLabel(QStringLiteral("柯沃开黑"), &window);
-    placeholder->setAlignment(Qt::AlignCenter);
-    window.content()->addWidget(placeholder);
-    kivo::OverlayHost::setMain(window.overlayHost());
-    kivo::ToastManager::instance().init(window.overlayHost());
-    window.resize(1280, 720);
-    window.show();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (const auto secondary = kivo::SecondaryWindow::fromArguments(arguments)) {
+        // A secondary window runs nothing but its own content.
+        QWidget *window = secondary->createWindow();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return QApplication::exec();
+    }
+
+    kivo::AppStartup startup(arguments);
+    startup.setSignedInCheck(tokenStored);
+    if (kivo::StartupProbe::enabled()) {
+        QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {
+            if (auto *mainApp = startup.app())
+                kivo::StartupProbe::watch(mainApp->router().rootWidget());
+        });
+    }
+    auto running = startup.run();
     return QApplication::exec();
 }

@@ -8,7 +8,8 @@ namespace kivo {
 
 class OverlayHost;
 
-// The main window: the page content with the overlay host lying over it.
+// The frameless main window: the content (the update screen, then the router's screens) with the
+// overlay host lying over it. Its edges resize it; closing goes through the exit handling.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -16,10 +17,24 @@ public:
 
     QStackedWidget *content() const { return m_content; }
     OverlayHost *overlayHost() const { return m_overlay; }
+    // Shows a screen as the whole content, replacing what was there.
+    void setScreen(QWidget *screen);
+
+    // Closes for good, without asking again.
+    void closeForExit();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void placeGrips();
+
     QStackedWidget *m_content = nullptr;
     OverlayHost *m_overlay = nullptr;
+    QList<QWidget *> m_grips;
+    bool m_closeAllowed = false;
 };
 
 } // namespace kivo

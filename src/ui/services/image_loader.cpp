@@ -96,8 +96,11 @@ void ImageLoader::fetch(const QUrl &url, QSize svgSize, QObject *context, std::f
 }
 
 QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString key, QUrl url) {
-    if (auto *hit = m_cache.object(key))
-        co_return *hit;
+    // A copy: QCoro moves from an lvalue given to co_return, which would empty the cache entry.
+    if (auto *hit = m_cache.object(key)) {
+        std::shared_ptr<Entry> copy = *hit;
+        co_return copy;
+    }
     if (QPointer<ImageLoaderPending> pending = m_pending.value(key)) {
         co_await qCoro(pending.get(), &ImageLoaderPending::finished);
         co_return pending ? pending->result : nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include "utils/translations.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/form/app_button.h"
@@ -9,12 +10,6 @@
 #include <QVBoxLayout>
 
 namespace kivo {
-
-namespace {
-const QString kCancel = QStringLiteral("取消");
-const QString kConfirm = QStringLiteral("确定");
-const QString kBusy = QStringLiteral("处理中...");
-} // namespace
 
 ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QString &content,
                              ConfirmDialogOptions options)
@@ -34,10 +29,11 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
     column->addWidget(m_content);
 
     if (m_options.showCancel) {
-        m_cancel = new TextButton(kCancel, TextButton::Tone::secondary, panel());
+        m_cancel = new TextButton(Translations::t(QStringLiteral("取消")), TextButton::Tone::secondary, panel());
         connect(m_cancel, &TextButton::clicked, this, &ConfirmDialog::cancel);
     }
-    m_confirm = DialogActions::confirmButton(kConfirm, kBusy, [this] { confirm(); }, panel());
+    m_confirm = DialogActions::confirmButton(Translations::t(QStringLiteral("确定")),
+                                             Translations::t(QStringLiteral("处理中...")), [this] { confirm(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
 }
 

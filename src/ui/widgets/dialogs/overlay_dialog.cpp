@@ -58,13 +58,16 @@ class DialogPanel : public QWidget {
 public:
     explicit DialogPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("overlayDialogPanel")); }
     bool decorated = true;
+    bool bordered = false;
+    qreal radius = kPanelRadius;
 
 protected:
     void paintEvent(QPaintEvent *) override {
         if (!decorated)
             return;
         QPainter p(this);
-        StylePainter::fillRoundedRect(p, rect(), kPanelRadius, ThemeHelper::cardColor());
+        StylePainter::fillRoundedRect(p, rect(), radius, ThemeHelper::cardColor(),
+                                      bordered ? ThemeHelper::dividerColor() : QColor());
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
@@ -112,6 +115,13 @@ void OverlayDialog::setBarrierDimmed(bool dimmed) {
 void OverlayDialog::setPanelDecorated(bool decorated) {
     static_cast<DialogPanel *>(m_panel)->decorated = decorated;
     m_panel->update();
+}
+
+void OverlayDialog::setPanelShape(qreal radius, bool bordered) {
+    auto *panel = static_cast<DialogPanel *>(m_panel);
+    panel->radius = radius;
+    panel->bordered = bordered;
+    panel->update();
 }
 
 void OverlayDialog::setAnimationDurations(int inMs, int outMs) {
@@ -218,8 +228,10 @@ void OverlayDialog::dismiss() {
 }
 
 QCoro::Task<QVariant> OverlayDialog::result() {
-    if (m_finished)
-        co_return m_result;
+    if (m_finished) {
+        QVariant copy = m_result; // co_return moves from an lvalue
+        co_return copy;
+    }
     co_return co_await qCoro(this, &OverlayDialog::finished);
 }
 
@@ -253,7 +265,7 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (m_dimmed)
         p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(138 * m_progress)));
-    if (static_cast<DialogPanel *>(m_panel)->decorated) {
+    if (const auto *panel = static_cast<DialogPanel *>(m_panel); panel->decorated) {
         const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
         const qreal scale = kStartScale + (1.0 - kStartScale) * eased;
         QRectF box = m_panel->geometry();
@@ -261,7 +273,8 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
         box.setSize(box.size() * scale);
         box.moveCenter(c);
         p.setOpacity(m_progress);
-        StylePainter::drawShadow(p, box, kPanelRadius, QColor(0, 0, 0, 60), 4, 12);
+        StylePainter::drawShadow(p, box, panel->radius, QColor(0, 0, 0, m_dimmed ? 60 : 40), m_dimmed ? 4 : 2,
+                                 m_dimmed ? 12 : 8);
     }
 }
 

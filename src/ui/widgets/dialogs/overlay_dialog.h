@@ -35,6 +35,8 @@ public:
     void setBarrierDimmed(bool dimmed);
     // The card's own painting (background, corners, shadow); off for cards that paint themselves.
     void setPanelDecorated(bool decorated);
+    // The card's corner radius (12 by default) and a hairline border in the divider colour.
+    void setPanelShape(qreal radius, bool bordered);
     void setAnimationDurations(int inMs, int outMs);
 
     // Shows the dialog on the overlay host of its context. Without a host it finishes at once.

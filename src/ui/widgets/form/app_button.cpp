@@ -228,7 +228,8 @@ void AppButton::paintEvent(QPaintEvent *) {
     const QFont f = buttonFont();
     p.setFont(f);
     p.setPen(fg);
-    const QRectF inner = box.marginsRemoved(m_options.padding.toMarginsF());
+    // Vertical padding sizes a button without a height; a given height centres the content in it.
+    const QRectF inner = box.adjusted(m_options.padding.left(), 0, -m_options.padding.right(), 0);
     const QFontMetricsF fm(f);
 
     auto drawRow = [&](qreal leadSize, qreal gap, const QString &text, auto &&drawLead) {

@@ -40,10 +40,21 @@ QFont TextButton::textFont() const {
     return f;
 }
 
+void TextButton::setTone(Tone tone) {
+    m_tone = tone;
+    update();
+}
+
+void TextButton::setDisabledTone(std::optional<Tone> tone) {
+    m_disabledTone = tone;
+    update();
+}
+
 QColor TextButton::currentColor() const {
-    if (!isEnabled())
+    if (!isEnabled() && !m_disabledTone)
         return ThemeHelper::disabledColor();
-    return m_tone == Tone::primary ? ThemeHelper::primaryColor() : ThemeHelper::secondaryTextColor();
+    const Tone tone = isEnabled() ? m_tone : *m_disabledTone;
+    return tone == Tone::primary ? ThemeHelper::primaryColor() : ThemeHelper::secondaryTextColor();
 }
 
 QSize TextButton::sizeHint() const {

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QWidget>
+#include <optional>
 
 namespace kivo {
 
@@ -17,6 +18,9 @@ public:
     void setText(const QString &text);
     void setPadding(const QMargins &padding);
     void setFontSize(int pixelSize);
+    void setTone(Tone tone);
+    // While disabled the text takes this tone instead of the disabled colour.
+    void setDisabledTone(std::optional<Tone> tone);
     // The colour the text is drawn in now (the disabled colour while disabled).
     QColor currentColor() const;
 
@@ -39,6 +43,7 @@ private:
 
     QString m_text;
     Tone m_tone;
+    std::optional<Tone> m_disabledTone;
     QMargins m_padding{12, 8, 12, 8};
     int m_fontSize = 14;
     bool m_hovered = false;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class ApiService;
+
+// Client of the SMS-code endpoints. Each request carries the token of a passed block-puzzle captcha.
+class SmsApi {
+public:
+    static SmsApi &instance();
+    explicit SmsApi(ApiService &api) : m_api(api) {}
+
+    // The sign-in (or registration) code for a phone number.
+    QCoro::Task<void> sendLoginSms(const QString &phone, const QString &captchaToken);
+    // The password-change and balance-payment codes go to the signed-in user's own number.
+    QCoro::Task<void> sendPasswordSms(const QString &captchaToken);
+    QCoro::Task<void> sendBalanceSms(const QString &captchaToken);
+
+private:
+    ApiService &m_api;
+};
+
+} // namespace kivo

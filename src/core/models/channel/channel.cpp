@@ -1,0 +1,159 @@
+#include "models/channel/channel.h"
+
+#include "services/api_exception.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+
+[[noreturn]] void wrongKind(const QString &key) { throw JsonError(QStringLiteral("字段 %1 类型错误").arg(key)); }
+
+QString required(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (!v.isString())
+        wrongKind(key);
+    return v.toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isString())
+        wrongKind(key);
+    return v.toString();
+}
+
+// Any JSON number, truncated toward zero.
+std::optional<qint64> optionalWhole(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isDouble())
+        wrongKind(key);
+    return static_cast<qint64>(std::trunc(v.toDouble()));
+}
+
+std::optional<bool> optionalFlag(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isBool())
+        wrongKind(key);
+    return v.toBool();
+}
+
+template <typename T> QList<T> objectList(const QJsonValue &value, const QString &key) {
+    if (!value.isArray())
+        wrongKind(key);
+    QList<T> out;
+    for (const auto &item : value.toArray()) {
+        if (!item.isObject())
+            wrongKind(key);
+        out.append(T::fromJson(item.toObject()));
+    }
+    return out;
+}
+
+template <typename T> QJsonArray toArray(const QList<T> &items) {
+    QJsonArray out;
+    for (const auto &item : items)
+        out.append(item.toJson());
+    return out;
+}
+
+template <typename T> QJsonValue valueOf(const std::optional<T> &v) {
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+ChannelSon ChannelSon::fromJson(const QJsonObject &json) {
+    ChannelSon son;
+    son.id = required(json, QStringLiteral("id"));
+    son.groupId = required(json, QStringLiteral("groupId"));
+    son.name = required(json, QStringLiteral("name"));
+    son.type = required(json, QStringLiteral("type"));
+    const auto users = json.value(QStringLiteral("rtcUsers"));
+    if (!absent(users)) {
+        if (!users.isArray())
+            wrongKind(QStringLiteral("rtcUsers"));
+        QStringList list;
+        for (const auto &u : users.toArray()) {
+            if (!u.isString())
+                wrongKind(QStringLiteral("rtcUsers"));
+            list.append(u.toString());
+        }
+        son.rtcUsers = list;
+    }
+    son.lastMessage = optionalText(json, QStringLiteral("lastMessage"));
+    return son;
+}
+
+QJsonObject ChannelSon::toJson() const {
+    QJsonValue users(QJsonValue::Null);
+    if (rtcUsers)
+        users = QJsonArray::fromStringList(*rtcUsers);
+    return {{QStringLiteral("id"), id},         {QStringLiteral("groupId"), groupId},
+            {QStringLiteral("name"), name},     {QStringLiteral("type"), type},
+            {QStringLiteral("rtcUsers"), users}, {QStringLiteral("lastMessage"), valueOf(lastMessage)}};
+}
+
+ChannelGroup ChannelGroup::fromJson(const QJsonObject &json) {
+    ChannelGroup group;
+    group.id = required(json, QStringLiteral("id"));
+    group.channelId = required(json, QStringLiteral("channelId"));
+    group.name = required(json, QStringLiteral("name"));
+    group.channelSons = objectList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
+    return group;
+}
+
+QJsonObject ChannelGroup::toJson() const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("channelId"), channelId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("channelSons"), toArray(channelSons)}};
+}
+
+Channel Channel::fromJson(const QJsonObject &json) {
+    Channel c;
+    c.id = required(json, QStringLiteral("id"));
+    c.createUser = optionalText(json, QStringLiteral("createUser"));
+    c.name = optionalText(json, QStringLiteral("name"));
+    c.icon = optionalText(json, QStringLiteral("icon"));
+    c.background = optionalText(json, QStringLiteral("background"));
+    c.level = optionalWhole(json, QStringLiteral("level"));
+    c.helpNum = optionalWhole(json, QStringLiteral("helpNum"));
+    c.isShowLevel = optionalFlag(json, QStringLiteral("isShowLevel"));
+    c.defaultChannel = optionalText(json, QStringLiteral("defaultChannel"));
+    c.defaultWelcomeChannel = optionalText(json, QStringLiteral("defaultWelcomeChannel"));
+    const auto groups = json.value(QStringLiteral("channelGroups"));
+    if (!absent(groups))
+        c.channelGroups = objectList<ChannelGroup>(groups, QStringLiteral("channelGroups"));
+    c.isExist = optionalFlag(json, QStringLiteral("isExist"));
+    return c;
+}
+
+QJsonObject Channel::toJson() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), id);
+    o.insert(QStringLiteral("createUser"), valueOf(createUser));
+    o.insert(QStringLiteral("name"), valueOf(name));
+    o.insert(QStringLiteral("icon"), valueOf(icon));
+    o.insert(QStringLiteral("background"), valueOf(background));
+    o.insert(QStringLiteral("level"), valueOf(level));
+    o.insert(QStringLiteral("helpNum"), valueOf(helpNum));
+    o.insert(QStringLiteral("isShowLevel"), valueOf(isShowLevel));
+    o.insert(QStringLiteral("defaultChannel"), valueOf(defaultChannel));
+    o.insert(QStringLiteral("defaultWelcomeChannel"), valueOf(defaultWelcomeChannel));
+    o.insert(QStringLiteral("channelGroups"), channelGroups ? QJsonValue(toArray(*channelGroups)) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("isExist"), valueOf(isExist));
+    return o;
+}
+
+} // namespace kivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace kivo {
+
+// The app-wide state of whether the member is in a room, and which one; the play engine sets it.
+class GameRoomProvider : public QObject {
+    Q_OBJECT
+public:
+    static GameRoomProvider &instance();
+
+    bool inRoom() const { return m_inRoom; }
+    const std::optional<QString> &gameRoomId() const { return m_gameRoomId; }
+
+    void setRoomState(const QString &roomId);
+    void clearRoomState();
+
+signals:
+    void changed();
+
+private:
+    GameRoomProvider() = default;
+    bool m_inRoom = false;
+    std::optional<QString> m_gameRoomId;
+};
+
+} // namespace kivo

@@ -1,0 +1,82 @@
+#include "app/app_startup.h"
+
+#include "app/main_app.h"
+#include "app/main_window.h"
+#include "services/channel/channel_provider.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/game/game_room_provider.h"
+#include "services/toasts.h"
+#include "services/tray_service.h"
+#include "services/window_service.h"
+
+#include <QDebug>
+#include <QWidget>
+
+namespace kivo {
+
+AppStartup::AppStartup(QStringList arguments, QObject *parent) : QObject(parent), m_arguments(std::move(arguments)) {}
+
+AppStartup::~AppStartup() = default;
+
+void AppStartup::setUpdateCheck(UpdateCheck check, ScreenFactory checkingScreen) {
+    m_updateCheck = std::move(check);
+    m_checkingScreen = std::move(checkingScreen);
+}
+
+bool AppStartup::startedHidden() const { return m_arguments.contains(QStringLiteral("-min")); }
+
+QCoro::Task<void> AppStartup::run() {
+    QPointer self(this);
+    const bool hidden = startedHidden();
+    m_window = new MainWindow;
+    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
+    WindowService::instance().initializeMainWindow(m_window, hidden);
+
+    if (m_updateCheck) {
+        QWidget *updating = nullptr;
+        try {
+            updating = co_await m_updateCheck();
+        } catch (const std::exception &e) {
+            qDebug() << "检查更新失败: " << e.what();
+        }
+        if (!self || !m_window)
+            co_return;
+        if (updating) {
+            // The self-update replaces the rest of the run. It shows its window even after "-min":
+            // a hidden update screen would leave an invisible client stuck.
+            m_window->setScreen(updating);
+            if (!m_window->isVisible())
+                m_window->show();
+            emit started();
+            co_return;
+        }
+    }
+
+    TrayService::instance().initSystemTray();
+
+    QString platformFailure;
+    if (m_platformServices) {
+        try {
+            co_await m_platformServices();
+        } catch (const std::exception &e) {
+            platformFailure = QString::fromUtf8(e.what());
+            qDebug() << "平台服务启动失败: " << platformFailure;
+        }
+        if (!self || !m_window)
+            co_return;
+    }
+
+    // The root state holders, created once and alive until the process ends.
+    auto &cloudServers = CloudServerProvider::instance();
+    GameRoomProvider::instance();
+    ChannelProvider::instance();
+
+    m_app = new MainApp(m_window, m_signedIn, cloudServers);
+    m_app->start();
+    if (!platformFailure.isEmpty())
+        Toasts::showError(platformFailure);
+    emit started();
+}
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "routes/auth_guard.h"
+
+#include <QObject>
+#include <QPointer>
+#include "app/main_window.h"
+#include "app/main_app.h"
+#include <QStringList>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace kivo {
+
+
+// The start-up of the main program: the window, the update check, the tray, the platform
+// services, the root state holders, the route observer and the root application, in that order.
+class AppStartup : public QObject {
+    Q_OBJECT
+public:
+    // Answers the self-update screen when a newer version exists, or null to go on.
+    using UpdateCheck = std::function<QCoro::Task<QWidget *>()>;
+    using ScreenFactory = std::function<QWidget *()>;
+    using PlatformServices = std::function<QCoro::Task<void>()>;
+
+    explicit AppStartup(QStringList arguments, QObject *parent = nullptr);
+    ~AppStartup() override;
+
+    void setUpdateCheck(UpdateCheck check, ScreenFactory checkingScreen = {});
+    void setPlatformServices(PlatformServices services) { m_platformServices = std::move(services); }
+    void setSignedInCheck(AuthGuard::SignedInCheck check) { m_signedIn = std::move(check); }
+
+    QCoro::Task<void> run();
+
+    MainWindow *window() const { return m_window; }
+    MainApp *app() const { return m_app; }
+    bool startedHidden() const;
+
+signals:
+    // The root application is on screen (or the self-update screen took over the run).
+    void started();
+
+private:
+    QStringList m_arguments;
+    UpdateCheck m_updateCheck;
+    ScreenFactory m_checkingScreen;
+    PlatformServices m_platformServices;
+    AuthGuard::SignedInCheck m_signedIn;
+    QPointer<MainWindow> m_window;
+    QPointer<MainApp> m_app;
+};
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#include "app/main_app.h"
+
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "routes/route_observer.h"
+#include "services/user/session_services.h"
+#include "services/window_focus_listener.h"
+#include "services/window_service.h"
+#include "widgets/toast_manager/toast_manager.h"
+
+#include <QDebug>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace kivo {
+
+namespace {
+QCoro::Task<void> rejoinRoom() {
+    SessionPlayEngine *engine = SessionServices::playEngine;
+    if (!engine)
+        co_return;
+    try {
+        co_await engine->init();
+    } catch (const std::exception &e) {
+        qDebug() << "重新加入房间失败: " << e.what();
+    }
+}
+} // namespace
+
+MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, CloudServerProvider &cloudServers)
+    : QObject(window), m_window(window), m_guard(std::make_unique<AuthGuard>(std::move(isLoggedIn))) {
+    const AuthGuard *guard = m_guard.get();
+    m_router = new AppRouter(
+        AppRoutes::build(), [guard](const QString &location) { return guard->guard(location); }, this);
+    m_observer = new RouteObserver(*m_router, cloudServers, this);
+    Navigator::install(m_router);
+    OverlayHost::setMain(window->overlayHost());
+    ToastManager::instance().init(window->overlayHost());
+    new WindowFocusListener(window, WindowService::instance());
+    window->setScreen(m_router->rootWidget());
+}
+
+MainApp::~MainApp() {
+    if (Navigator::current() == m_router)
+        Navigator::install(nullptr);
+}
+
+void MainApp::start() {
+    m_router->go(QStringLiteral("/"));
+    // After the first frame: the engine's rejoin must not hold up the first screen.
+    QTimer::singleShot(0, this, [] { auto running = rejoinRoom(); });
+}
+
+} // namespace kivo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "routes/auth_guard.h"
+
+#include <QObject>
+#include <memory>
+
+namespace kivo {
+
+class AppRouter;
+class CloudServerProvider;
+class MainWindow;
+class RouteObserver;
+class WindowFocusListener;
+
+// The root application: the router (with the sign-in guard) as the window's content, the route
+// observer, the toasts on the window's overlay host and the window focus listener. After its first
+// frame the play engine rejoins the member's room.
+class MainApp : public QObject {
+    Q_OBJECT
+public:
+    MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, CloudServerProvider &cloudServers);
+    ~MainApp() override;
+
+    AppRouter &router() const { return *m_router; }
+    // Shows the initial location "/".
+    void start();
+
+private:
+    MainWindow *m_window;
+    std::unique_ptr<AuthGuard> m_guard;
+    AppRouter *m_router;
+    RouteObserver *m_observer;
+};
+
+} // namespace kivo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace kivo {
+
+class CustomContextMenu;
+
+// A menu line with an optional icon: it closes its menu, then runs its action. Destructive entries
+// ("删除好友") read in the error colour.
+class ContextMenuEntry : public QWidget {
+    Q_OBJECT
+public:
+    ContextMenuEntry(const QString &icon, const QString &text, std::function<void()> action, CustomContextMenu *menu,
+                     bool destructive = false);
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QString m_icon;
+    QString m_text;
+    std::function<void()> m_action;
+    CustomContextMenu *m_menu;
+    bool m_destructive;
+    bool m_hovered = false;
+};
+
+} // namespace kivo

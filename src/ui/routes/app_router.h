@@ -1,0 +1,101 @@
+#pragma once
+
+#include "routes/route_definition.h"
+#include "services/navigator.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+
+namespace kivo {
+
+class RouteShell;
+
+// The router: matches locations against the route table, runs the asynchronous top-level guard
+// and the routes' own redirects (at most kRedirectLimit per navigation), and shows the matched
+// shells and page. Each shell keeps its own stack, so a pushed page keeps the one below it.
+class AppRouter : public QObject, public Navigator {
+    Q_OBJECT
+public:
+    using Guard = std::function<QCoro::Task<std::optional<QString>>(const QString &location)>;
+
+    AppRouter(std::vector<RouteDefinition> routes, Guard guard, QObject *parent = nullptr);
+    ~AppRouter() override;
+
+    static constexpr int kRedirectLimit = 5;
+
+    // The widget the router shows everything in; owned by whoever places it.
+    QStackedWidget *rootWidget() const { return m_root; }
+
+    // Navigator
+    void go(const QString &location, const QVariant &extra = {}) override;
+    QString currentPath() const override;
+    bool hasContext() const override;
+
+    void push(const QString &location, const QVariant &extra = {});
+    bool canPop() const;
+    // Closes the page on top: back to the page below it, or to the parent route's page.
+    void pop();
+
+    QString currentLocation() const;
+    QVariant currentExtra() const;
+    // The page shown for the current location (the error page after a failed navigation).
+    QWidget *currentPage() const;
+    // The text of the error page, empty while a route is shown.
+    QString errorText() const;
+    // Redirects taken by the last navigation that completed.
+    int lastRedirectCount() const { return m_lastRedirects; }
+
+signals:
+    // Emitted after the shown location changed (also for the error page).
+    void locationChanged(const QString &location);
+
+private:
+    struct Element {
+        const RouteDefinition *route = nullptr;
+        QString matchedLocation;
+    };
+    struct Match {
+        QList<Element> chain;
+        QMap<QString, QString> params;
+    };
+    struct Entry {
+        QString location;
+        QVariant extra;
+        QList<Element> chain;
+        QMap<QString, QString> params;
+        QList<QPointer<RouteShell>> shells; // in chain order
+        QPointer<QWidget> page;
+        QString error;
+    };
+    enum class Mode { go, push };
+
+    QCoro::Task<void> navigate(QString location, QVariant extra, Mode mode, quint64 generation);
+    std::optional<Match> match(const QString &path) const;
+    bool matchLevel(const std::vector<RouteDefinition> &routes, const QStringList &remaining, const QString &prefix,
+                    Match &out) const;
+    RouteState stateFor(const Entry &entry, const Element &element) const;
+    Entry build(const QString &location, const QVariant &extra, const Match &match);
+    Entry buildError(const QString &location, const QString &error);
+    void show(const Entry &entry);
+    void release(const QList<Entry> &dropped);
+    void commit(Entry entry, Mode mode);
+
+    std::vector<RouteDefinition> m_routes;
+    Guard m_guard;
+    QPointer<QStackedWidget> m_root;
+    QList<Entry> m_entries;
+    quint64 m_generation = 0;
+    int m_lastRedirects = 0;
+};
+
+} // namespace kivo

@@ -1,0 +1,218 @@
+#include "routes/app_routes.h"
+
+#include "pages/placeholder_page.h"
+#include "routes/app_router.h"
+#include "routes/frame_shell.h"
+#include "routes/placeholder_shell.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace kivo {
+
+namespace {
+
+using Values = PlaceholderPage::Values;
+
+// The screens of areas not built yet; each area replaces its builder here.
+PageBuilder placeholder(const QString &name, std::function<Values(const RouteState &)> values = {}) {
+    return [name, values](const RouteState &state) -> QWidget * {
+        return new PlaceholderPage(name, values ? values(state) : Values{});
+    };
+}
+
+ShellBuilder placeholderShell(const QString &name, PlaceholderShell::ValuesOf values = {}) {
+    return [name, values](const RouteState &) -> RouteShell * { return new PlaceholderShell(name, values); };
+}
+
+Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.param(QStringLiteral("serverId"))}}; }
+
+std::vector<RouteDefinition> friendRoutes() {
+    std::vector<RouteDefinition> tabs{
+        RouteDefinition::makePage(QStringLiteral("friend-info/online"), placeholder(QStringLiteral("OnlineFriendPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/all"), placeholder(QStringLiteral("AllFriendPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/request"), placeholder(QStringLiteral("FriendRequestPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/add"), placeholder(QStringLiteral("AddFriendPage"))),
+    };
+    auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
+    return {RouteDefinition::makePage(
+        QStringLiteral("/friend"), emptyView,
+        {RouteDefinition::makeShell(placeholderShell(QStringLiteral("FriendInfoPage"),
+                                                     [](const RouteState &s) {
+                                                         return Values{{QStringLiteral("tab"),
+                                                                        AppRoutes::tabFromPath(s.path)}};
+                                                     }),
+                                    std::move(tabs)),
+         RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
+                                   placeholder(QStringLiteral("SessionItemPage"),
+                                               [](const RouteState &s) {
+                                                   return Values{{QStringLiteral("sessionId"), s.param(QStringLiteral("sessionId"))},
+                                                                 {QStringLiteral("session"),
+                                                                  s.extra.isValid() ? QStringLiteral("given")
+                                                                                    : QStringLiteral("none")}};
+                                               })),
+         RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
+             return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
+         })})};
+}
+
+RouteDefinition cloudServerRoutes() {
+    std::vector<RouteDefinition> manage{RouteDefinition::makeRedirect(
+        QStringLiteral("manage/:serverId"), [](const RouteState &s) {
+            return std::optional<QString>(QStringLiteral("/cloud-server/manage/") + s.param(QStringLiteral("serverId")) +
+                                          QStringLiteral("/dashboard"));
+        })};
+    for (const auto &page : AppRoutes::managePages()) {
+        manage.push_back(RouteDefinition::makePage(
+            QStringLiteral("manage/:serverId/") + page.name,
+            placeholder(page.page, page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
+    }
+    return RouteDefinition::makePage(
+        QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
+        {RouteDefinition::makePage(QStringLiteral("select-game"),
+                                   [](const RouteState &s) -> QWidget * {
+                                       auto *page = new PlaceholderPage(QStringLiteral("SelectGamePage"));
+                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
+                                           if (router)
+                                               router->pop();
+                                       });
+                                       return page;
+                                   }),
+         RouteDefinition::makePage(QStringLiteral("select-package/:gameId/:gameName"),
+                                   [](const RouteState &s) -> QWidget * {
+                                       auto *page = new PlaceholderPage(
+                                           QStringLiteral("SelectPackagePage"),
+                                           {{QStringLiteral("gameId"), s.param(QStringLiteral("gameId"))},
+                                            {QStringLiteral("gameName"), s.param(QStringLiteral("gameName"))}});
+                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
+                                           if (router)
+                                               router->go(QStringLiteral("/cloud-server/select-game"));
+                                       });
+                                       return page;
+                                   }),
+         RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf), std::move(manage))});
+}
+
+std::vector<RouteDefinition> gameRoutes() {
+    auto category = [](const RouteState &s) -> QWidget * {
+        const QString classId = s.param(QStringLiteral("classId"));
+        const QString className = s.extraText(QStringLiteral("className"));
+        if (classId == QLatin1String("hot-game"))
+            return new PlaceholderPage(QStringLiteral("HotGamePage"), {{QStringLiteral("className"), className}});
+        Values values{{QStringLiteral("classId"), classId}, {QStringLiteral("className"), className}};
+        if (s.extra.toMap().contains(QStringLiteral("search")))
+            values.append({QStringLiteral("search"), s.extraText(QStringLiteral("search"))});
+        return new PlaceholderPage(QStringLiteral("CategoryGamePage"), values);
+    };
+    return {
+        RouteDefinition::makeShell(placeholderShell(QStringLiteral("GamePage"),
+                                                    [](const RouteState &s) {
+                                                        return Values{{QStringLiteral("category"),
+                                                                       AppRoutes::categoryFromPath(s.path)}};
+                                                    }),
+                                   {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
+        RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
+                                  placeholder(QStringLiteral("GameRoomsPage"),
+                                              [](const RouteState &s) {
+                                                  return Values{
+                                                      {QStringLiteral("gameId"), s.param(QStringLiteral("gameId"))},
+                                                      {QStringLiteral("gameTitle"),
+                                                       s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏"))},
+                                                      {QStringLiteral("gameClassId"), s.extraText(QStringLiteral("gameClassId"))},
+                                                      {QStringLiteral("gameClassName"), s.extraText(QStringLiteral("gameClassName"))}};
+                                              })),
+        RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
+                                  placeholder(QStringLiteral("RoomDetailPage"), [](const RouteState &s) {
+                                      return Values{{QStringLiteral("roomId"), s.param(QStringLiteral("roomId"))}};
+                                  })),
+    };
+}
+
+RouteDefinition channelRoutes() {
+    auto values = [](const RouteState &s) {
+        Values v{{QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))}};
+        if (s.params.contains(QStringLiteral("subChannel")))
+            v.append({QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))});
+        return v;
+    };
+    return RouteDefinition::makeShell(
+        placeholderShell(QStringLiteral("ChannelPage"), values),
+        {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),
+                                       [](const RouteState &s) {
+                                           return std::optional<QString>(QStringLiteral("/channel/") +
+                                                                         s.param(QStringLiteral("channelId")) +
+                                                                         QLatin1Char('/') + s.param(QStringLiteral("subChannel")));
+                                       }),
+         RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"),
+                                   placeholder(QStringLiteral("TextChannelPage"), [](const RouteState &s) {
+                                       return Values{{QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))},
+                                                     {QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))}};
+                                   }))});
+}
+
+} // namespace
+
+const QList<AppRoutes::ManagePage> &AppRoutes::managePages() {
+    static const QList<ManagePage> pages{
+        {QStringLiteral("dashboard"), QStringLiteral("ServerDashboardPage"), true},
+        {QStringLiteral("console"), QStringLiteral("ServerConsolePage"), true},
+        {QStringLiteral("files"), QStringLiteral("ServerFilesPage"), true},
+        {QStringLiteral("database"), QStringLiteral("ServerDatabasePage"), true},
+        {QStringLiteral("backup"), QStringLiteral("ServerBackupPage"), true},
+        {QStringLiteral("port"), QStringLiteral("ServerPortPage"), true},
+        {QStringLiteral("launch-settings"), QStringLiteral("ServerLaunchSettingsPage"), true},
+        {QStringLiteral("game-settings"), QStringLiteral("ServerGameSettingsPage"), true},
+        {QStringLiteral("reinstall"), QStringLiteral("ServerReinstallPage"), true},
+        {QStringLiteral("tutorial"), QStringLiteral("TutorialPage"), false},
+        {QStringLiteral("upgrade"), QStringLiteral("ServerUpgradePage"), true},
+        {QStringLiteral("renewal"), QStringLiteral("ServerRenewalPage"), true},
+    };
+    return pages;
+}
+
+QString AppRoutes::tabFromPath(const QString &path) {
+    if (path.contains(QLatin1String("/online")))
+        return QStringLiteral("online");
+    for (const char *tab : {"all", "request", "blacklist", "add"})
+        if (path.contains(QLatin1Char('/') + QLatin1String(tab)))
+            return QLatin1String(tab);
+    return QStringLiteral("online");
+}
+
+QString AppRoutes::categoryFromPath(const QString &path) {
+    if (path.contains(QLatin1String("/hot-game")))
+        return QStringLiteral("hot-game");
+    static const QRegularExpression games(QStringLiteral("/games/([^/]+)"));
+    const auto m = games.match(path);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("hot-game");
+}
+
+std::vector<RouteDefinition> AppRoutes::build() {
+    std::vector<RouteDefinition> framed = friendRoutes();
+    // The friends area frames its routes in its own shell.
+    std::vector<RouteDefinition> routes;
+    routes.push_back(RouteDefinition::makeShell(placeholderShell(QStringLiteral("FriendPage")), std::move(framed)));
+    routes.push_back(RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
+    routes.push_back(RouteDefinition::makePage(QStringLiteral("/frp"), placeholder(QStringLiteral("FrpPage"))));
+    routes.push_back(cloudServerRoutes());
+    for (auto &route : gameRoutes())
+        routes.push_back(std::move(route));
+    routes.push_back(channelRoutes());
+    routes.push_back(RouteDefinition::makePage(QStringLiteral("/store"), placeholder(QStringLiteral("StorePage"))));
+
+    std::vector<RouteDefinition> table;
+    table.push_back(RouteDefinition::makeRedirect(QStringLiteral("/"), [](const RouteState &) {
+        return std::optional<QString>(QStringLiteral("/login"));
+    }));
+    table.push_back(RouteDefinition::makePage(QStringLiteral("/login"), placeholder(QStringLiteral("LoginPage"))));
+    table.push_back(RouteDefinition::makePage(QStringLiteral("/invite/:code"),
+                                              placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
+                                                  return Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};
+                                              })));
+    table.push_back(RouteDefinition::makeShell([](const RouteState &) -> RouteShell * { return new FrameShell; },
+                                               std::move(routes)));
+    return table;
+}
+
+} // namespace kivo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "routes/route_definition.h"
+
+#include <QString>
+#include <vector>
+
+namespace kivo {
+
+// The client's route table.
+class AppRoutes {
+public:
+    static std::vector<RouteDefinition> build();
+
+    // The friends hub's tab named by a path ("online" unless another tab is named).
+    static QString tabFromPath(const QString &path);
+    // The games tab's category named by a path ("hot-game" unless "/games/<id>" names one).
+    static QString categoryFromPath(const QString &path);
+
+    // The pages of a server's management shell, by the page name of "manage/:serverId/<name>".
+    struct ManagePage {
+        QString name;
+        QString page;
+        bool takesServerId;
+    };
+    static const QList<ManagePage> &managePages();
+};
+
+} // namespace kivo

@@ -1,0 +1,138 @@
+#include "services/app_exit_service.h"
+
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "services/tray_service.h"
+#include "services/user/session_services.h"
+#include "services/window_service.h"
+#include "widgets/dialogs/exit_dialog.h"
+#include "widgets/dialogs/exit_progress_dialog.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <chrono>
+
+#include <qcoro/qcorosignal.h>
+
+namespace kivo {
+
+namespace {
+
+// Fires once the play engine's leave has ended.
+class Latch : public QObject {
+    Q_OBJECT
+public:
+    bool released = false;
+    void release() {
+        released = true;
+        emit done();
+    }
+signals:
+    void done();
+};
+
+QCoro::Task<void> disposeThenRelease(SessionPlayEngine *engine, QPointer<Latch> latch) {
+    try {
+        co_await engine->dispose();
+    } catch (const std::exception &e) {
+        qDebug() << "退出应用时发生错误: " << e.what();
+    }
+    if (latch)
+        latch->release();
+}
+
+void closeMainWindow() {
+    if (auto *window = qobject_cast<MainWindow *>(WindowService::instance().mainWindow()))
+        window->closeForExit();
+    else if (QWidget *other = WindowService::instance().mainWindow())
+        other->close();
+    // A hidden window's close does not end the event loop by itself.
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+AppExitService &AppExitService::instance() {
+    static AppExitService *service = new AppExitService();
+    return *service;
+}
+
+AppExitService::AppExitService() : m_closeWindow(closeMainWindow) {}
+
+QCoro::Task<void> AppExitService::disposePlayEngine() {
+    SessionPlayEngine *engine = SessionServices::playEngine;
+    if (!engine)
+        co_return;
+    auto *latch = new Latch;
+    QPointer<Latch> guard(latch);
+    auto leaving = disposeThenRelease(engine, guard);
+    if (!latch->released) {
+        const auto finished = co_await qCoro(latch, &Latch::done, std::chrono::milliseconds(m_disposeTimeoutMs));
+        if (!finished)
+            qDebug() << "退出应用时发生错误: 离开房间超时";
+    }
+    latch->deleteLater();
+}
+
+QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
+    if (m_exiting)
+        co_return;
+    m_exiting = true;
+    try {
+        if (action == ExitAction::close) {
+            if (OverlayHost *host = OverlayHost::main())
+                ExitProgressDialog::open(host);
+            co_await disposePlayEngine();
+            if (SessionServices::processMonitor)
+                SessionServices::processMonitor->stopMonitoring();
+            if (m_closeWindow)
+                m_closeWindow();
+        } else {
+            minimizeToTray();
+        }
+    } catch (const std::exception &e) {
+        qDebug() << "退出应用时发生错误: " << e.what();
+    }
+    m_exiting = false;
+}
+
+void AppExitService::minimizeToTray() {
+    auto &tray = TrayService::instance();
+    if (tray.isInitialized()) {
+        tray.hideToTray();
+        return;
+    }
+    // Without a tray icon a hidden window could not be brought back: keep it in the taskbar.
+    if (QWidget *window = WindowService::instance().mainWindow())
+        window->showMinimized();
+}
+
+void AppExitService::handleClosePress() {
+    if (m_exiting || m_dialog)
+        return;
+    TrayService::instance().initSystemTray();
+    if (!ExitPreferenceService::shouldShowExitDialog()) {
+        const auto preference = ExitPreferenceService::getExitPreference();
+        if (preference.action) {
+            auto running = handleExitAction(*preference.action);
+        }
+        return;
+    }
+    OverlayHost *host = OverlayHost::main();
+    if (!host) {
+        // No window to ask in: end the program as the tray's "退出" does.
+        auto running = handleExitAction(ExitAction::close);
+        return;
+    }
+    m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
+        if (!action)
+            return;
+        if (remember)
+            ExitPreferenceService::saveExitPreference(*action);
+        auto running = handleExitAction(*action);
+    });
+}
+
+} // namespace kivo
+
+#include "app_exit_service.moc"

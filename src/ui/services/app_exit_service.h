@@ -1,0 +1,46 @@
+#pragma once
+
+#include "services/exit_preference_service.h"
+#include "widgets/dialogs/exit_dialog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+// Carries out closing the program or hiding it to the tray. A second request while one runs is
+// ignored. Closing does not sign the user out.
+class AppExitService : public QObject {
+    Q_OBJECT
+public:
+    static AppExitService &instance();
+
+    // A hung room server must not keep "正在退出..." on screen for ever.
+    static constexpr int kDisposeTimeoutMs = 10000;
+
+    QCoro::Task<void> handleExitAction(ExitAction action);
+    // The close button's press: the tray set-up, then the remembered choice or the exit dialog.
+    void handleClosePress();
+
+    bool isExiting() const { return m_exiting; }
+    ExitDialog *openDialog() const { return m_dialog; }
+
+    void setDisposeTimeoutMs(int ms) { m_disposeTimeoutMs = ms; }
+    // What ends the process once the room is left and the monitor stopped; tests replace it.
+    void setCloseWindow(std::function<void()> close) { m_closeWindow = std::move(close); }
+
+private:
+    AppExitService();
+    QCoro::Task<void> disposePlayEngine();
+    void minimizeToTray();
+
+    bool m_exiting = false;
+    int m_disposeTimeoutMs = kDisposeTimeoutMs;
+    std::function<void()> m_closeWindow;
+    QPointer<ExitDialog> m_dialog;
+};
+
+} // namespace kivo

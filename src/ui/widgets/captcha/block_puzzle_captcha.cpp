@@ -1,0 +1,645 @@
+#include "widgets/captcha/block_puzzle_captcha.h"
+
+#include "api/captcha/captcha_api.h"
+#include "app/overlay_host.h"
+#include "models/captcha/block_puzzle.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace kivo {
+
+namespace {
+
+const QColor kCardColor(0xFF, 0xFF, 0xFF);
+const QColor kTrackColor(0xF2, 0xF3, 0xF5);
+const QColor kTrackBorder(0xE0, 0xE3, 0xE8);
+const QColor kLoadingBackground(0xF5, 0xF6, 0xF8);
+const QColor kMutedText(0x99, 0x99, 0x99);
+const QColor kArrowColor(0x60, 0x66, 0x70);
+const QColor kPassColor(0x4C, 0xAF, 0x50);
+const QColor kFailColor(0xF4, 0x43, 0x36);
+
+QColor primaryColor() { return ThemeHelper::primaryColor(); }
+QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
+
+constexpr int kPadding = 16;
+constexpr int kHeaderHeight = 48;
+
+std::optional<QImage> decodeImage(const QString &base64) {
+    if (base64.isEmpty())
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QImage image;
+    if (!image.loadFromData(*decoded))
+        return std::nullopt;
+    return image;
+}
+
+// The 400 x 200 area: the picture, the piece over it and the result line.
+class PuzzleArea : public QWidget {
+public:
+    explicit PuzzleArea(BlockPuzzleCaptcha *owner) : QWidget(owner), m_owner(owner) {
+        setObjectName(QStringLiteral("captchaPicture"));
+        setFixedSize(int(BlockPuzzleCaptcha::kImageWidth), int(BlockPuzzleCaptcha::kImageHeight));
+        m_spinner.setStartValue(0.0);
+        m_spinner.setEndValue(360.0);
+        m_spinner.setDuration(1000);
+        m_spinner.setLoopCount(-1);
+        QObject::connect(&m_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+    void pictureChanged() {
+        if (m_owner->backgroundImage().isNull())
+            m_spinner.start();
+        else
+            m_spinner.stop();
+        update();
+    }
+
+    // Only the strips the piece left and entered are repainted.
+    void pieceMoved(double from, double to) {
+        const int w = int(BlockPuzzleCaptcha::kPieceWidth);
+        update(QRect(int(std::max(0.0, from)) - 1, 0, w + 2, height()) | QRect(int(std::max(0.0, to)) - 1, 0, w + 2, height()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area = rect();
+        const QImage &background = m_owner->backgroundImage();
+        if (!background.isNull()) {
+            // Cover the area, cropping what sticks out.
+            const QSizeF scaled = QSizeF(background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2, scaled.width(),
+                                scaled.height());
+            p.drawImage(target, background);
+        } else {
+            p.fillRect(area, kLoadingBackground);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF spinner(area.center().x() - 12, area.center().y() - 26, 24, 24);
+            p.setPen(QPen(primaryColor(), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(spinner, int(-m_spinner.currentValue().toDouble() * 16), 270 * 16);
+            p.setPen(kMutedText);
+            p.drawText(QRectF(0, spinner.bottom() + 8, area.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
+                       QStringLiteral("加载中..."));
+        }
+
+        const QImage &piece = m_owner->pieceImage();
+        if (!piece.isNull()) {
+            const QRectF box(std::max(0.0, m_owner->pieceX()), 0, BlockPuzzleCaptcha::kPieceWidth, area.height());
+            const QSizeF fitted = QSizeF(piece.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(box.x() + (box.width() - fitted.width()) / 2, box.y() + (box.height() - fitted.height()) / 2,
+                               fitted.width(), fitted.height()),
+                        piece);
+        }
+
+        if (m_owner->isResultVisible())
+            p.fillRect(QRectF(0, 0, m_owner->resultProgress() * area.width(), 3),
+                       m_owner->isResultSuccess() ? kPassColor : kFailColor);
+    }
+
+private:
+    BlockPuzzleCaptcha *m_owner;
+    QVariantAnimation m_spinner;
+};
+
+// The 400 x 45 track with its filled part and the round handle.
+class SliderTrack : public QWidget {
+public:
+    explicit SliderTrack(BlockPuzzleCaptcha *owner) : QWidget(owner), m_owner(owner) {
+        setObjectName(QStringLiteral("captchaSlider"));
+        setFixedSize(int(BlockPuzzleCaptcha::kImageWidth), int(BlockPuzzleCaptcha::kHandleSize));
+        setMouseTracking(true);
+    }
+
+    QRectF handleRect() const {
+        return {m_owner->handlePosition(), 0, BlockPuzzleCaptcha::kHandleSize, BlockPuzzleCaptcha::kHandleSize};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double h = BlockPuzzleCaptcha::kHandleSize;
+        const double radius = h / 2;
+        const QRectF track(0, 0, width(), h);
+        p.setPen(QPen(kTrackBorder, 1));
+        p.setBrush(kTrackColor);
+        p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+
+        // The filled part ends at the handle's centre; its right end is rounded only near the end of the travel.
+        const double handle = m_owner->handlePosition();
+        const QRectF fill(0, 0, handle + radius, h);
+        QPainterPath path;
+        if (BlockPuzzleCaptcha::fillHasRoundedEnd(handle)) {
+            path.addRoundedRect(fill, radius, radius);
+        } else {
+            path.moveTo(fill.right(), fill.top());
+            path.lineTo(radius, fill.top());
+            path.arcTo(QRectF(0, 0, h, h), 90, 180);
+            path.lineTo(fill.right(), fill.bottom());
+            path.closeSubpath();
+        }
+        p.fillPath(path, primaryColor());
+
+        const QRectF knob = handleRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 30));
+        p.drawEllipse(knob.translated(0, 1.5).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setBrush(m_owner->handleColor());
+        p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+        const bool white = m_owner->handleColor() == QColor(Qt::white);
+        const QRectF iconBox(knob.center().x() - 12, knob.center().y() - 12, 24, 24);
+        switch (m_owner->handleIcon()) {
+        case BlockPuzzleCaptcha::HandleIcon::arrow:
+            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"), white ? kArrowColor : QColor(Qt::white));
+            break;
+        case BlockPuzzleCaptcha::HandleIcon::tick:
+            IconFont::paint(p, iconBox, QStringLiteral("check"), Qt::white);
+            break;
+        case BlockPuzzleCaptcha::HandleIcon::cross:
+            IconFont::paint(p, iconBox, QStringLiteral("close"), Qt::white);
+            break;
+        }
+    }
+
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() != Qt::LeftButton || !handleRect().contains(event->position()))
+            return;
+        m_dragging = true;
+        m_owner->dragStart(ownerX(event));
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        setCursor(handleRect().contains(event->position()) || m_dragging ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (m_dragging)
+            m_owner->dragUpdate(ownerX(event));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() != Qt::LeftButton || !m_dragging)
+            return;
+        m_dragging = false;
+        m_owner->dragEnd();
+    }
+
+private:
+    double ownerX(QMouseEvent *event) const { return mapTo(m_owner, event->position()).x(); }
+
+    BlockPuzzleCaptcha *m_owner;
+    bool m_dragging = false;
+};
+
+class CaptchaHeader : public QWidget {
+public:
+    explicit CaptchaHeader(QWidget *parent) : QWidget(parent) { setFixedHeight(kHeaderHeight); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Rounded on top only, where it meets the card's corners.
+        QPainterPath rounded;
+        rounded.addRoundedRect(rect(), 8, 8);
+        QPainterPath lowerHalf;
+        lowerHalf.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));
+        p.fillPath(rounded.united(lowerHalf), primaryColor());
+    }
+};
+
+class GlyphButton : public QToolButton {
+public:
+    GlyphButton(QString glyph, std::function<QColor()> color, QWidget *parent)
+        : QToolButton(parent), m_glyph(std::move(glyph)), m_color(std::move(color)) {
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(28, 28);
+        setAutoRaise(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        if (underMouse()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(128, 128, 128, 40));
+            p.drawEllipse(rect());
+        }
+        IconFont::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), m_glyph, m_color());
+    }
+
+private:
+    QString m_glyph;
+    std::function<QColor()> m_color;
+};
+
+// The captcha's own card, painted white whatever the theme.
+class CaptchaCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kCardColor);
+        p.drawRoundedRect(rect(), 8, 8);
+    }
+};
+
+// The modal layer of the dialog: dims the window and closes on a click outside the card or Escape.
+class CaptchaDialog : public QWidget {
+public:
+    CaptchaDialog(QWidget *host, BlockPuzzleCaptcha *captcha) : QWidget(host), m_captcha(captcha) {
+        setObjectName(QStringLiteral("blockPuzzleCaptchaDialog"));
+        setFocusPolicy(Qt::StrongFocus);
+        captcha->setParent(this);
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+        placeCard();
+    }
+
+    std::function<void()> onDismiss;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            placeCard();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (!m_captcha->geometry().contains(event->position().toPoint()) && onDismiss)
+            onDismiss();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && onDismiss)
+            onDismiss();
+    }
+
+private:
+    void placeCard() {
+        const QSize size = m_captcha->sizeHint();
+        m_captcha->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+
+    BlockPuzzleCaptcha *m_captcha;
+};
+
+OverlayHost *hostFor(QWidget *context) {
+    if (context) {
+        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return OverlayHost::main();
+}
+
+} // namespace
+
+BlockPuzzleCaptcha::BlockPuzzleCaptcha(QWidget *parent) : BlockPuzzleCaptcha(CaptchaApi::instance(), parent) {}
+
+BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidget(parent), m_api(api) {
+    setObjectName(QStringLiteral("blockPuzzleCaptcha"));
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    auto *card = new CaptchaCard(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new CaptchaHeader(card);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(kPadding, 0, 10, 0);
+    auto *title = new QLabel(QStringLiteral("请完成安全验证"), header);
+    title->setObjectName(QStringLiteral("captchaTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::Medium);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *close = new GlyphButton(QStringLiteral("close"), [] { return QColor(Qt::white); }, header);
+    close->setObjectName(QStringLiteral("captchaClose"));
+    close->setToolTip(QStringLiteral("关闭"));
+    headerRow->addWidget(title);
+    headerRow->addStretch();
+    headerRow->addWidget(close);
+    column->addWidget(header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(kPadding, kPadding, kPadding, 10);
+    body->setSpacing(kPadding);
+    auto *picture = new PuzzleArea(this);
+    m_picture = picture;
+    picture->setParent(card);
+    auto *slider = new SliderTrack(this);
+    m_slider = slider;
+    slider->setParent(card);
+    body->addWidget(picture);
+    body->addWidget(slider);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->addStretch();
+    auto *refresh = new GlyphButton(QStringLiteral("refresh"), [] { return primaryColor(); }, card);
+    refresh->setObjectName(QStringLiteral("captchaRefresh"));
+    refresh->setToolTip(QStringLiteral("换一张"));
+    footer->addWidget(refresh);
+    body->addLayout(footer);
+    column->addLayout(body);
+
+    connect(close, &QToolButton::clicked, this, &BlockPuzzleCaptcha::closeRequested);
+    connect(refresh, &QToolButton::clicked, this, &BlockPuzzleCaptcha::loadCaptcha);
+
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setSingleShot(true);
+    connect(m_checkTimer, &QTimer::timeout, this, [this] { checkCaptcha(m_token, m_pieceX); });
+
+    m_reverseTimer = new QTimer(this);
+    m_reverseTimer->setSingleShot(true);
+    connect(m_reverseTimer, &QTimer::timeout, this, [this] {
+        // Back from wherever the line is now.
+        m_animation->setDirection(QAbstractAnimation::Backward);
+        if (m_animation->state() != QAbstractAnimation::Running)
+            m_animation->start();
+    });
+
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    QEasingCurve ease(QEasingCurve::BezierSpline);
+    ease.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
+    m_animation->setEasingCurve(ease);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_offset = value.toDouble();
+        m_picture->update(0, 0, m_picture->width(), 4);
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, &BlockPuzzleCaptcha::onAnimationFinished);
+    setTimings(m_timings);
+
+    loadCaptcha();
+}
+
+BlockPuzzleCaptcha::~BlockPuzzleCaptcha() = default;
+
+void BlockPuzzleCaptcha::setTimings(const Timings &timings) {
+    m_timings = timings;
+    m_checkTimer->setInterval(timings.checkDelayMs);
+    m_reverseTimer->setInterval(timings.reverseDelayMs);
+    m_animation->setDuration(timings.animationMs);
+}
+
+double BlockPuzzleCaptcha::calculateMappedPosition(double pieceX) {
+    const double travel = kImageWidth - kPieceWidth;
+    if (travel <= 0)
+        return 0;
+    return pieceX / travel * kHandleTravel;
+}
+
+void BlockPuzzleCaptcha::loadCaptcha() {
+    m_checkTimer->stop();
+    m_reverseTimer->stop();
+    m_animation->stop();
+    m_resultVisible = false;
+    m_locked = false;
+    m_passed = false;
+    m_handleColor = Qt::white;
+    m_handleIcon = HandleIcon::arrow;
+    m_dragAnchor = 0;
+    setPieceX(0);
+    m_background = QImage();
+    m_piece = QImage();
+    static_cast<PuzzleArea *>(m_picture)->pictureChanged();
+    m_slider->update();
+    runLoad();
+}
+
+QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
+    const auto ticket = m_generation.next();
+    QPointer self(this);
+    std::optional<QJsonObject> reply;
+    try {
+        reply = co_await m_api.getBlockPuzzleCaptcha();
+    } catch (const std::exception &) {
+        // ApiService has shown the error; the area keeps showing "加载中...".
+    }
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    if (reply) {
+        try {
+            const auto puzzle = BlockPuzzle::fromJson(*reply);
+            applyPuzzle(puzzle.originalImageBase64, puzzle.jigsawImageBase64, puzzle.token);
+        } catch (const std::exception &) {
+            useMockData();
+        }
+    } else {
+        useMockData();
+    }
+    // The new puzzle starts with the piece at the left edge, right away rather than a frame later, so a
+    // drag that starts at once is not undone under the pointer.
+    setPieceX(0);
+    static_cast<PuzzleArea *>(m_picture)->pictureChanged();
+}
+
+void BlockPuzzleCaptcha::applyPuzzle(const QString &original, const QString &jigsaw, const QString &token) {
+    m_originalBase64 = original;
+    m_jigsawBase64 = jigsaw;
+    m_token = token;
+    m_background = decodeImage(original).value_or(QImage());
+    m_piece = decodeImage(jigsaw).value_or(QImage());
+}
+
+void BlockPuzzleCaptcha::useMockData() {
+    m_originalBase64.clear();
+    m_jigsawBase64.clear();
+    m_background = QImage();
+    m_piece = QImage();
+    m_token = QStringLiteral("mockToken%1").arg(QRandomGenerator::global()->bounded(1000));
+}
+
+void BlockPuzzleCaptcha::setPieceX(double x) {
+    const double before = m_pieceX;
+    m_pieceX = x;
+    if (m_picture)
+        static_cast<PuzzleArea *>(m_picture)->pieceMoved(before, x);
+    if (m_slider)
+        m_slider->update();
+}
+
+void BlockPuzzleCaptcha::dragStart(double pointerX) {
+    if (m_locked)
+        return;
+    m_dragging = true;
+    m_dragAnchor = pointerX - handlePosition();
+}
+
+void BlockPuzzleCaptcha::dragUpdate(double pointerX) {
+    if (m_locked || !m_dragging)
+        return;
+    const double handle = std::clamp(pointerX - m_dragAnchor, 0.0, kHandleTravel);
+    setPieceX(handle * (kImageWidth - kPieceWidth) / kHandleTravel);
+    if (m_pieceX > 0 && m_handleColor == QColor(Qt::white)) {
+        m_handleColor = secondaryColor();
+        m_slider->update();
+    }
+}
+
+void BlockPuzzleCaptcha::dragEnd() {
+    if (m_locked || !m_dragging)
+        return;
+    m_dragging = false;
+    // One check per release; a new release before it runs replaces it.
+    m_checkTimer->start();
+}
+
+QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
+    if (m_locked)
+        co_return;
+    m_locked = true;
+    m_dragging = false;
+    updateSliderColorIcon();
+    const auto ticket = m_generation.next();
+    QPointer self(this);
+    bool passed = false;
+    try {
+        passed = CaptchaApi::isPassed(co_await m_api.checkBlockPuzzleCaptcha(BlockPuzzlePoint{x}.toJson(), token));
+    } catch (const std::exception &) {
+        // A refused or failed check is a wrong position.
+    }
+    if (!self || !m_generation.isCurrent(ticket))
+        co_return;
+    if (passed)
+        checkSuccess(token);
+    else
+        checkFail();
+}
+
+void BlockPuzzleCaptcha::showResult(bool success) {
+    m_resultVisible = true;
+    m_resultSuccess = success;
+    m_passed = success;
+    m_offset = 0;
+    m_animation->stop();
+    m_animation->setDirection(QAbstractAnimation::Forward);
+    m_animation->start();
+    updateSliderColorIcon();
+    m_reverseTimer->start();
+}
+
+void BlockPuzzleCaptcha::checkFail() { showResult(false); }
+
+void BlockPuzzleCaptcha::checkSuccess(const QString &token) {
+    m_solvedToken = token;
+    showResult(true);
+}
+
+void BlockPuzzleCaptcha::onAnimationFinished() {
+    if (m_animation->direction() != QAbstractAnimation::Backward)
+        return;
+    m_resultVisible = false;
+    m_picture->update();
+    if (m_passed)
+        emit succeeded(m_solvedToken);
+    else
+        loadCaptcha();
+}
+
+void BlockPuzzleCaptcha::updateSliderColorIcon() {
+    QColor color;
+    HandleIcon icon;
+    if (m_locked) {
+        color = m_passed ? kPassColor : kFailColor;
+        icon = m_passed ? HandleIcon::tick : HandleIcon::cross;
+    } else {
+        color = m_pieceX > 0 ? secondaryColor() : QColor(Qt::white);
+        icon = HandleIcon::arrow;
+    }
+    if (color == m_handleColor && icon == m_handleIcon)
+        return;
+    m_handleColor = color;
+    m_handleIcon = icon;
+    m_slider->update();
+}
+
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
+                                           std::function<void(bool)> onClosed) {
+    return showBlockPuzzleCaptcha(context, std::move(onSuccess), std::move(onClosed), CaptchaApi::instance());
+}
+
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
+                                           std::function<void(bool)> onClosed, CaptchaApi &api) {
+    OverlayHost *host = hostFor(context);
+    auto *captcha = new BlockPuzzleCaptcha(api);
+    QWidget *dialog = nullptr;
+    if (host) {
+        auto *layer = new CaptchaDialog(host, captcha);
+        host->addOverlay(layer);
+        dialog = layer;
+    } else {
+        // No main window yet: a window of its own.
+        captcha->setWindowTitle(QStringLiteral("请完成安全验证"));
+        captcha->setWindowModality(Qt::ApplicationModal);
+        dialog = captcha;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+
+    struct Outcome {
+        bool passed = false;
+        bool closing = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto closeDialog = [dialog, outcome] {
+        if (outcome->closing)
+            return;
+        outcome->closing = true;
+        dialog->close();
+    };
+    QObject::connect(dialog, &QObject::destroyed, [outcome, onClosed] {
+        if (onClosed)
+            onClosed(outcome->passed);
+    });
+    QObject::connect(captcha, &BlockPuzzleCaptcha::closeRequested, dialog, closeDialog);
+    QObject::connect(captcha, &BlockPuzzleCaptcha::succeeded, dialog, [outcome, onSuccess, closeDialog](const QString &token) {
+        if (outcome->passed || outcome->closing)
+            return;
+        outcome->passed = true;
+        if (onSuccess)
+            onSuccess(token);
+        closeDialog();
+    });
+    if (auto *layer = dynamic_cast<CaptchaDialog *>(dialog))
+        layer->onDismiss = closeDialog;
+
+    dialog->show();
+    dialog->raise();
+    dialog->setFocus();
+    return captcha;
+}
+
+} // namespace kivo

@@ -1,0 +1,181 @@
+#include "widgets/dialogs/exit_dialog.h"
+
+#include "app/overlay_host.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+constexpr int kBodyWidth = 400;
+}
+
+ExitDialog *ExitDialog::open(OverlayHost *host, Callback done) {
+    auto *dialog = new ExitDialog(host, std::move(done));
+    host->addOverlay(dialog);
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}
+
+ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done(std::move(done)) {
+    setObjectName(QStringLiteral("exitDialog"));
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("exitDialogCard"));
+    m_card->setAutoFillBackground(true);
+    m_card->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(QStringLiteral("⎋"), m_card);
+    icon->setForegroundRole(QPalette::Highlight);
+    auto *title = new QLabel(QStringLiteral("退出确认"), m_card);
+    title->setObjectName(QStringLiteral("exitDialogTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    title->setFont(bold);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    layout->addLayout(titleRow);
+
+    auto *prompt = new QLabel(QStringLiteral("请选择退出方式："), m_card);
+    prompt->setFixedWidth(kBodyWidth);
+    layout->addWidget(prompt);
+    m_closeOption = makeOption(ExitAction::close, QStringLiteral("⏻"), QStringLiteral("关闭程序"));
+    m_minimizeOption = makeOption(ExitAction::minimizeToTray, QStringLiteral("▁"), QStringLiteral("最小化到托盘"));
+    layout->addWidget(m_closeOption);
+    layout->addWidget(m_minimizeOption);
+
+    m_rememberLine = new QFrame(m_card);
+    m_rememberLine->setObjectName(QStringLiteral("exitRememberLine"));
+    m_rememberLine->setCursor(Qt::PointingHandCursor);
+    m_rememberLine->installEventFilter(this);
+    auto *rememberRow = new QHBoxLayout(m_rememberLine);
+    rememberRow->setContentsMargins(8, 4, 8, 4);
+    m_remember = new QCheckBox(QStringLiteral("记住我的选择"), m_rememberLine);
+    m_remember->setObjectName(QStringLiteral("exitRemember"));
+    rememberRow->addWidget(m_remember);
+    rememberRow->addStretch();
+    layout->addWidget(m_rememberLine);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch();
+    auto *cancelButton = new QPushButton(QStringLiteral("取消"), m_card);
+    cancelButton->setObjectName(QStringLiteral("exitCancel"));
+    cancelButton->setFlat(true);
+    auto *confirmButton = new QPushButton(QStringLiteral("确定"), m_card);
+    confirmButton->setObjectName(QStringLiteral("exitConfirm"));
+    confirmButton->setDefault(true);
+    connect(cancelButton, &QPushButton::clicked, this, &ExitDialog::cancel);
+    connect(confirmButton, &QPushButton::clicked, this, &ExitDialog::confirm);
+    actions->addWidget(cancelButton);
+    actions->addWidget(confirmButton);
+    layout->addLayout(actions);
+
+    m_card->adjustSize();
+    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    refreshOptions();
+}
+
+QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QString &label) {
+    auto *row = new QFrame(m_card);
+    row->setObjectName(action == ExitAction::close ? QStringLiteral("exitOptionClose")
+                                                   : QStringLiteral("exitOptionMinimize"));
+    row->setFrameShape(QFrame::StyledPanel);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setProperty("exitAction", static_cast<int>(action));
+    row->installEventFilter(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 10);
+    auto *icon = new QLabel(glyph, row);
+    auto *text = new QLabel(label, row);
+    text->setObjectName(QStringLiteral("exitOptionLabel"));
+    auto *radio = new QRadioButton(row);
+    radio->setAutoExclusive(false);
+    connect(radio, &QRadioButton::clicked, this, [this, action] { select(action); });
+    layout->addWidget(icon);
+    layout->addWidget(text, 1);
+    layout->addWidget(radio);
+    (action == ExitAction::close ? m_closeRadio : m_minimizeRadio) = radio;
+    return row;
+}
+
+bool ExitDialog::rememberChoice() const { return m_remember->isChecked(); }
+
+void ExitDialog::select(ExitAction action) {
+    m_selected = action;
+    refreshOptions();
+}
+
+void ExitDialog::refreshOptions() {
+    m_closeRadio->setChecked(m_selected == ExitAction::close);
+    m_minimizeRadio->setChecked(m_selected == ExitAction::minimizeToTray);
+    for (auto *row : {m_closeOption, m_minimizeOption}) {
+        const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
+        row->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
+        auto *label = row->findChild<QLabel *>(QStringLiteral("exitOptionLabel"));
+        QFont font = label->font();
+        font.setWeight(selected ? QFont::Medium : QFont::Normal);
+        label->setFont(font);
+        label->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
+    }
+}
+
+void ExitDialog::confirm() { finish(m_selected, rememberChoice()); }
+
+void ExitDialog::cancel() { finish(std::nullopt, false); }
+
+void ExitDialog::finish(std::optional<ExitAction> action, bool remember) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    hide();
+    deleteLater();
+    if (m_done)
+        m_done(action, remember);
+}
+
+bool ExitDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    } else if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == m_rememberLine) {
+            m_remember->toggle();
+            return true;
+        }
+        if (watched == m_closeOption || watched == m_minimizeOption) {
+            select(static_cast<ExitAction>(watched->property("exitAction").toInt()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExitDialog::mousePressEvent(QMouseEvent *event) {
+    // A press on the barrier, outside the card, dismisses the dialog.
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        cancel();
+}
+
+void ExitDialog::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+} // namespace kivo

@@ -1,0 +1,88 @@
+#include "widgets/dialogs/exit_progress_dialog.h"
+
+#include "app/overlay_host.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+// A small turning arc in the highlight colour.
+class Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget *parent) : QWidget(parent) {
+        setFixedSize(24, 24);
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 8) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_timer.start(); }
+    void hideEvent(QHideEvent *) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(QPalette::Highlight), 2.5);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+} // namespace
+
+ExitProgressDialog *ExitProgressDialog::open(OverlayHost *host) {
+    auto *dialog = new ExitProgressDialog(host);
+    host->addOverlay(dialog);
+    dialog->show();
+    dialog->raise();
+    return dialog;
+}
+
+ExitProgressDialog::ExitProgressDialog(OverlayHost *host) : QWidget(host), m_card(new QFrame(this)) {
+    setObjectName(QStringLiteral("exitProgressDialog"));
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+    m_card->setObjectName(QStringLiteral("exitProgressCard"));
+    m_card->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(32, 24, 32, 24);
+    layout->setSpacing(16);
+    layout->addWidget(new Spinner(m_card), 0, Qt::AlignHCenter);
+    auto *text = new QLabel(QStringLiteral("正在退出..."), m_card);
+    text->setObjectName(QStringLiteral("exitProgressText"));
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    m_card->adjustSize();
+    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+}
+
+bool ExitProgressDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExitProgressDialog::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void ExitProgressDialog::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+} // namespace kivo

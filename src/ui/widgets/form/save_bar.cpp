@@ -1,0 +1,89 @@
+#include "widgets/form/save_bar.h"
+
+#include "style/app_style.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/text_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace kivo {
+
+namespace {
+constexpr int kShadow = 12; // room around the card for its shadow
+constexpr int kSideMargin = 24;
+constexpr int kBottomMargin = 14;
+constexpr int kPadding = 16;
+} // namespace
+
+SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
+    setObjectName(QStringLiteral("saveBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(kShadow + kPadding, kShadow + kPadding, kShadow + kPadding, kShadow + kPadding);
+    row->setSpacing(0);
+    m_message = new QLabel(message, this);
+    QFont f = m_message->font();
+    f.setBold(true);
+    m_message->setFont(f);
+    AppStyle::setTextRole(m_message, AppStyle::TextRole::error);
+    row->addWidget(m_message);
+    row->addStretch(1);
+    m_reset = new TextButton(QStringLiteral("重置"), TextButton::Tone::primary, this);
+    m_reset->setPadding(QMargins(16, 12, 16, 12));
+    connect(m_reset, &TextButton::clicked, this, &SaveBar::resetRequested);
+    row->addWidget(m_reset);
+    row->addSpacing(8);
+    m_save = new AppButton({.height = 30, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")},
+                           this);
+    row->addWidget(m_save);
+    if (parent)
+        parent->installEventFilter(this);
+    hide();
+}
+
+void SaveBar::setBarVisible(bool visible) {
+    m_visible = visible;
+    if (visible) {
+        place();
+        raise();
+    }
+    setVisible(visible);
+}
+
+void SaveBar::setSaving(bool saving) { m_save->setLoading(saving); }
+
+void SaveBar::setMessage(const QString &message) { m_message->setText(message); }
+
+QSize SaveBar::sizeHint() const { return m_visible ? QWidget::sizeHint() : QSize(0, 0); }
+
+QRect SaveBar::barRect() const { return rect().adjusted(kShadow, kShadow, -kShadow, -kShadow); }
+
+void SaveBar::place() {
+    QWidget *stack = parentWidget();
+    if (!stack)
+        return;
+    const int height = layout()->sizeHint().height();
+    const QRect bar(kSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow), stack->width() - 2 * kSideMargin,
+                    height - 2 * kShadow);
+    setGeometry(bar.adjusted(-kShadow, -kShadow, kShadow, kShadow));
+}
+
+bool SaveBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_visible)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SaveBar::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    const QRectF bar = barRect();
+    // Black at alpha 26, blur 10, spread 1.
+    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), 8, QColor(0, 0, 0, 26), 0, 10);
+    StylePainter::fillRoundedRect(p, bar, 8, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
+}
+
+} // namespace kivo

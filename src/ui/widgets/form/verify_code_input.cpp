@@ -1,0 +1,103 @@
+#include "widgets/form/verify_code_input.h"
+
+#include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "widgets/form/text_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+namespace kivo {
+
+namespace {
+constexpr qreal kRadius = 8;
+constexpr int kFieldHeight = 48;
+} // namespace
+
+VerifyCodeInput::VerifyCodeInput(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 1, 8, 1);
+    row->setSpacing(0);
+    m_field = new QLineEdit(this);
+    m_field->setPlaceholderText(m_options.hintText);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
+    if (!m_options.prefixIcon.isEmpty())
+        m_field->addAction(IconFont::icon(m_options.prefixIcon, 20), QLineEdit::LeadingPosition);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { emit submitted(m_field->text()); });
+    row->addWidget(m_field, 1);
+
+    m_button = new TextButton(m_options.buttonText, TextButton::Tone::primary, this);
+    m_button->setPadding(QMargins(8, 4, 8, 4));
+    m_button->setDisabledTone(TextButton::Tone::secondary);
+    if (m_options.width)
+        m_button->setFixedWidth(*m_options.width);
+    connect(m_button, &TextButton::clicked, this, &VerifyCodeInput::requestCode);
+    row->addWidget(m_button);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &VerifyCodeInput::tick);
+    setFocusProxy(m_field);
+}
+
+void VerifyCodeInput::setTickIntervalMs(int ms) { m_timer->setInterval(ms); }
+
+QSize VerifyCodeInput::sizeHint() const { return QSize(QWidget::sizeHint().width(), kFieldHeight); }
+
+void VerifyCodeInput::requestCode() {
+    // Not disabled while a send is pending: the user may ask again.
+    if (m_countdown >= 1 || !m_options.onSend)
+        return;
+    runSend(this, m_options.onSend);
+}
+
+QCoro::Task<void> VerifyCodeInput::runSend(QPointer<VerifyCodeInput> self, SendCode send) {
+    bool sent = false;
+    try {
+        sent = co_await send();
+    } catch (...) {
+        sent = false;
+    }
+    if (self && sent)
+        self->startCountdown();
+}
+
+void VerifyCodeInput::startCountdown() {
+    m_countdown = m_options.seconds;
+    showCountdown();
+    m_timer->start();
+}
+
+void VerifyCodeInput::tick() {
+    m_countdown = std::max(0, m_countdown - 1);
+    if (m_countdown == 0)
+        m_timer->stop();
+    showCountdown();
+}
+
+void VerifyCodeInput::showCountdown() {
+    const bool counting = m_countdown >= 1;
+    m_button->setText(counting ? QString::number(m_countdown) + QLatin1Char('s') : m_options.buttonText);
+    m_button->setEnabled(!counting);
+    emit countdownChanged(m_countdown);
+}
+
+bool VerifyCodeInput::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VerifyCodeInput::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    const QColor border = m_field->hasFocus() ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor();
+    StylePainter::fillRoundedRect(p, rect(), kRadius, Qt::transparent, border);
+}
+
+} // namespace kivo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace kivo {
+
+// A user's or group's picture as a circle, the default icon when there is no usable picture, and an
+// optional online mark.
+class UserAvatar : public QWidget {
+    Q_OBJECT
+public:
+    UserAvatar(const QString &headPortrait, int size, QWidget *parent = nullptr);
+
+    void setHeadPortrait(const QString &address);
+    QString headPortrait() const { return m_address; }
+    // None draws no mark.
+    void setOnline(std::optional<bool> online);
+    std::optional<bool> isOnline() const { return m_online; }
+    // "group" shows the group icon as the default picture; anything else the person icon.
+    void setType(const QString &type);
+    QString type() const { return m_type; }
+    // With an action the avatar is clickable.
+    void setOnTap(std::function<void()> onTap);
+
+    int avatarSize() const { return m_size; }
+    bool isShowingPicture() const { return !m_picture.isNull(); }
+    bool isLoading() const { return m_loading; }
+
+    static constexpr QRgb kOnlineColor = 0xFF3BA55C;
+    static constexpr QRgb kOfflineColor = 0xFF747F8D;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void load();
+
+    QString m_address;
+    int m_size;
+    std::optional<bool> m_online;
+    QString m_type = QStringLiteral("person");
+    std::function<void()> m_onTap;
+    QPixmap m_picture;
+    bool m_loading = false;
+    bool m_pressed = false;
+};
+
+} // namespace kivo

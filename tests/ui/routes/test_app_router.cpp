@@ -1,0 +1,315 @@
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "pages/error_page.h"
+#include "pages/placeholder_page.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "routes/auth_guard.h"
+#include "routes/frame_shell.h"
+#include "routes/placeholder_shell.h"
+#include "routes/route_observer.h"
+#include "services/cloud_server/cloud_server_provider.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <qcoro/qcorotimer.h>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kivo;
+
+class TestAppRouter : public QObject {
+    Q_OBJECT
+
+    bool signedIn = false;
+    std::unique_ptr<QWidget> window;
+    AuthGuard guard{[this]() -> QCoro::Task<bool> { co_return signedIn; }};
+
+    std::unique_ptr<AppRouter> makeRouter(std::vector<RouteDefinition> routes) {
+        auto router = std::make_unique<AppRouter>(
+            std::move(routes), [this](const QString &location) { return guard.guard(location); });
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->addWidget(router->rootWidget());
+        window->show();
+        return router;
+    }
+
+    static PlaceholderPage *shownPage(const AppRouter &router) {
+        auto *page = qobject_cast<PlaceholderPage *>(router.currentPage());
+        return page && page->isVisible() ? page : nullptr;
+    }
+
+    template <typename T> static T *visibleShell(const AppRouter &router, const QString &name) {
+        for (auto *shell : router.rootWidget()->findChildren<T *>(name))
+            if (shell->isVisible())
+                return shell;
+        return nullptr;
+    }
+
+private slots:
+    void cleanup() { window.reset(); }
+
+    void guardTable_data() {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("redirect");
+        const QString home = QStringLiteral("/friend/friend-info/online");
+        QTest::newRow("out: login stays") << false << "/login" << "";
+        QTest::newRow("out: register stays") << false << "/register" << "";
+        QTest::newRow("out: forget-password stays") << false << "/forget-password" << "";
+        QTest::newRow("out: invitation stays") << false << "/invite/AbC123" << "";
+        QTest::newRow("out: login with query stays") << false << "/login?code=KIVO01" << "";
+        QTest::newRow("out: bare /invite to login") << false << "/invite" << "/login";
+        QTest::newRow("out: /loginx to login") << false << "/loginx" << "/login";
+        QTest::newRow("out: friends to login") << false << "/friend/friend-info/online" << "/login";
+        QTest::newRow("out: root to login") << false << "/" << "/login";
+        QTest::newRow("in: login sent on") << true << "/login" << home;
+        QTest::newRow("in: register sent on") << true << "/register" << home;
+        QTest::newRow("in: forget-password sent on") << true << "/forget-password" << home;
+        QTest::newRow("in: invitation stays") << true << "/invite/AbC123" << "";
+        QTest::newRow("in: store stays") << true << "/store" << "";
+        QTest::newRow("in: root stays") << true << "/" << "";
+    }
+    void guardTable() {
+        QFETCH(bool, in);
+        QFETCH(QString, location);
+        QFETCH(QString, redirect);
+        signedIn = in;
+        QCOMPARE(test::await(guard.guard(location)).value_or(QString()), redirect);
+    }
+
+    void navigation_data() {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QString>("finalLocation");
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("values"); // name=value pairs the page was given
+
+        QTest::newRow("signed in: / takes two redirects")
+            << true << "/" << QVariant() << "/friend/friend-info/online" << 2 << "OnlineFriendPage" << QStringList{};
+        QTest::newRow("signed out: / shows the sign-in page")
+            << false << "/" << QVariant() << "/login" << 1 << "LoginPage" << QStringList{};
+        QTest::newRow("signed out: invitation opens without redirect")
+            << false << "/invite/AbC123" << QVariant() << "/invite/AbC123" << 0 << "ChannelInvitePage"
+            << QStringList{"code=AbC123"};
+        QTest::newRow("friend-info shows the online tab")
+            << true << "/friend/friend-info" << QVariant() << "/friend/friend-info/online" << 1 << "OnlineFriendPage"
+            << QStringList{};
+        QTest::newRow("blacklist tab") << true << "/friend/friend-info/blacklist" << QVariant()
+                                       << "/friend/friend-info/blacklist" << 0 << "BlackListPage" << QStringList{};
+        QTest::newRow("conversation") << true << "/friend/session-item/s-9" << QVariant() << "/friend/session-item/s-9" << 0
+                                      << "SessionItemPage" << QStringList{"sessionId=s-9", "session=none"};
+        QTest::newRow("manage/<id> shows the dashboard")
+            << true << "/cloud-server/manage/42" << QVariant() << "/cloud-server/manage/42/dashboard" << 1
+            << "ServerDashboardPage" << QStringList{"serverId=42"};
+        QTest::newRow("management tutorial") << true << "/cloud-server/manage/42/tutorial" << QVariant()
+                                             << "/cloud-server/manage/42/tutorial" << 0 << "TutorialPage" << QStringList{};
+        QTest::newRow("package page") << true << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << QVariant()
+                                      << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << 0 << "SelectPackagePage"
+                                      << QStringList{"gameId=3", "gameName=我的"};
+        QTest::newRow("rooms without extra: unknown game")
+            << true << "/games/rooms/7" << QVariant() << "/games/rooms/7" << 0 << "GameRoomsPage"
+            << QStringList{"gameId=7", "gameTitle=未知游戏", "gameClassId=", "gameClassName="};
+        QTest::newRow("rooms with extra")
+            << true << "/games/rooms/7"
+            << QVariant(QVariantMap{{"gameTitle", "我的世界"}, {"gameClassId", "hot-game"}, {"gameClassName", "热门游戏"}})
+            << "/games/rooms/7" << 0 << "GameRoomsPage"
+            << QStringList{"gameTitle=我的世界", "gameClassId=hot-game", "gameClassName=热门游戏"};
+        QTest::newRow("hot games") << true << "/games/hot-game" << QVariant(QVariantMap{{"className", "热门游戏"}})
+                                   << "/games/hot-game" << 0 << "HotGamePage" << QStringList{"className=热门游戏"};
+        QTest::newRow("category search")
+            << true << "/games/search-game" << QVariant(QVariantMap{{"className", "搜索"}, {"search", "mc"}})
+            << "/games/search-game" << 0 << "CategoryGamePage"
+            << QStringList{"classId=search-game", "className=搜索", "search=mc"};
+        QTest::newRow("room detail") << true << "/games/room-detail/r1" << QVariant() << "/games/room-detail/r1" << 0
+                                     << "RoomDetailPage" << QStringList{"roomId=r1"};
+        QTest::newRow("bare server path: empty channel")
+            << true << "/channel/5" << QVariant() << "/channel/5/" << 1 << "TextChannelPage"
+            << QStringList{"channelId=5", "subChannel="};
+        QTest::newRow("text channel") << true << "/channel/5/c9" << QVariant() << "/channel/5/c9" << 0 << "TextChannelPage"
+                                      << QStringList{"channelId=5", "subChannel=c9"};
+        QTest::newRow("store") << true << "/store" << QVariant() << "/store" << 0 << "StorePage" << QStringList{};
+    }
+    void navigation() {
+        QFETCH(bool, in);
+        QFETCH(QString, location);
+        QFETCH(QVariant, extra);
+        QFETCH(QString, finalLocation);
+        QFETCH(int, redirects);
+        QFETCH(QString, page);
+        QFETCH(QStringList, values);
+        signedIn = in;
+        auto router = makeRouter(AppRoutes::build());
+        router->go(location, extra);
+        QTRY_COMPARE(router->currentLocation(), finalLocation);
+        QCOMPARE(router->lastRedirectCount(), redirects);
+        QVERIFY(router->errorText().isEmpty());
+        auto *shown = shownPage(*router);
+        QVERIFY(shown);
+        QCOMPARE(shown->pageName(), page);
+        for (const auto &pair : values)
+            QCOMPARE(shown->value(pair.section('=', 0, 0)), pair.section('=', 1));
+    }
+
+    void shellsStayWhileTheirPagesChange() {
+        signedIn = true;
+        auto router = makeRouter(AppRoutes::build());
+        router->go("/friend/friend-info/online");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
+        auto *frame = visibleShell<FrameShell>(*router, "frameShell");
+        auto *hub = visibleShell<PlaceholderShell>(*router, "FriendInfoPage");
+        QVERIFY(frame && hub);
+        QVERIFY(hub->headerText().contains("tab: online"));
+        router->go("/friend/friend-info/request");
+        QTRY_COMPARE(shownPage(*router) ? shownPage(*router)->pageName() : QString(), QStringLiteral("FriendRequestPage"));
+        QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
+        QCOMPARE(visibleShell<PlaceholderShell>(*router, "FriendInfoPage"), hub);
+        QVERIFY(hub->headerText().contains("tab: request"));
+        // Another area keeps the frame but drops the friends hub.
+        router->go("/store");
+        QTRY_COMPARE(shownPage(*router) ? shownPage(*router)->pageName() : QString(), QStringLiteral("StorePage"));
+        QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
+        QTRY_VERIFY(!router->rootWidget()->findChild<PlaceholderShell *>("FriendInfoPage"));
+    }
+
+    void pushedPageReturnsToThePageBelow() {
+        signedIn = true;
+        auto router = makeRouter(AppRoutes::build());
+        router->go("/cloud-server");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
+        QPointer<QWidget> home = router->currentPage();
+        router->push("/cloud-server/select-game");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server/select-game"));
+        auto *select = shownPage(*router);
+        QVERIFY(select);
+        QVERIFY(!home->isVisible());
+        select->back(); // the page's back action pops it
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
+        QCOMPARE(router->currentPage(), home.data()); // kept, not rebuilt
+        QVERIFY(home->isVisible());
+        QVERIFY(!router->canPop());
+    }
+
+    void backFromAnUnstackedPageGoesToTheParentRoute() {
+        signedIn = true;
+        auto router = makeRouter(AppRoutes::build());
+        router->go("/cloud-server/select-game");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server/select-game"));
+        QVERIFY(router->canPop());
+        shownPage(*router)->back();
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
+        QCOMPARE(shownPage(*router)->pageName(), QStringLiteral("CloudServerPage"));
+    }
+
+    void unknownPathShowsTheErrorPage() {
+        signedIn = true;
+        auto router = makeRouter(AppRoutes::build());
+        router->go("/nowhere/at/all");
+        QTRY_VERIFY(qobject_cast<ErrorPage *>(router->currentPage()));
+        QVERIFY(router->currentPage()->isVisible());
+        QVERIFY(router->errorText().contains("/nowhere/at/all"));
+        QVERIFY(router->hasContext());
+        QCOMPARE(router->currentPath(), QStringLiteral("/nowhere/at/all"));
+        // Its button leads home; signed in that is the online friends tab.
+        auto *home = router->currentPage()->findChild<QAbstractButton *>("errorHomeButton");
+        QVERIFY(home);
+        QTest::mouseClick(home, Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
+    }
+
+    void redirectLimit_data() {
+        QTest::addColumn<int>("pageAt");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("five redirects pass") << 5 << false;
+        QTest::newRow("six redirects fail") << 6 << true;
+    }
+    void redirectLimit() {
+        QFETCH(int, pageAt);
+        QFETCH(bool, error);
+        signedIn = true;
+        // "/r/<n>" redirects to "/r/<n+1>" until n reaches pageAt.
+        RouteDefinition hop = RouteDefinition::makePage(
+            "/r/:n", [](const RouteState &s) -> QWidget * { return new PlaceholderPage("Hop", {{"n", s.param("n")}}); });
+        hop.redirect = [pageAt](const RouteState &s) -> std::optional<QString> {
+            const int n = s.param("n").toInt();
+            if (n >= pageAt)
+                return std::nullopt;
+            return QStringLiteral("/r/%1").arg(n + 1);
+        };
+        std::vector<RouteDefinition> routes;
+        routes.push_back(std::move(hop));
+        auto router = makeRouter(std::move(routes));
+        QSignalSpy changed(router.get(), &AppRouter::locationChanged);
+        router->go("/r/0");
+        QTRY_COMPARE(changed.count(), 1);
+        if (error) {
+            QVERIFY(qobject_cast<ErrorPage *>(router->currentPage()));
+            QVERIFY(router->errorText().contains("redirect"));
+        } else {
+            QVERIFY(router->errorText().isEmpty());
+            QCOMPARE(shownPage(*router)->value("n"), QStringLiteral("5"));
+            QCOMPARE(router->lastRedirectCount(), 5);
+        }
+    }
+
+    void routeObserverResetsOnceWhenLeavingCloudServers() {
+        signedIn = true;
+        auto router = makeRouter(AppRoutes::build());
+        auto &provider = CloudServerProvider::instance();
+        int disconnects = 0;
+        int clears = 0;
+        provider.setConnectionHooks([&] { ++disconnects; }, [&] { ++clears; });
+        RouteObserver observer(*router, provider);
+        QSignalSpy resets(&provider, &CloudServerProvider::changed);
+
+        auto visit = [&](const QString &location) {
+            router->go(location);
+            QTRY_COMPARE(router->currentLocation(), location);
+            QCoreApplication::processEvents();
+        };
+        visit("/cloud-server");
+        visit("/cloud-server/manage/1/console");
+        visit("/cloud-server");
+        QCOMPARE(resets.count(), 0);
+        visit("/friend/friend-info/online");
+        QTRY_COMPARE(resets.count(), 1);
+        QCOMPARE(disconnects, 1);
+        QCOMPARE(clears, 1);
+        visit("/store");
+        visit("/hot-channel");
+        QCOMPARE(resets.count(), 1);
+        visit("/cloud-server");
+        visit("/games/hot-game");
+        QTRY_COMPARE(resets.count(), 2);
+        provider.setConnectionHooks({}, {});
+    }
+
+    void laterNavigationWinsOverASlowGuard() {
+        // The first navigation's guard answers only after the second navigation has finished.
+        bool slow = true;
+        AuthGuard::SignedInCheck check = [&]() -> QCoro::Task<bool> {
+            if (slow) {
+                slow = false;
+                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            }
+            co_return true;
+        };
+        AuthGuard slowGuard(check);
+        auto router = std::make_unique<AppRouter>(AppRoutes::build(),
+                                                  [&](const QString &l) { return slowGuard.guard(l); });
+        router->go("/store");
+        router->go("/frp");
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/frp"));
+        QTest::qWait(120);
+        QCOMPARE(router->currentLocation(), QStringLiteral("/frp"));
+    }
+};
+
+KIVO_TEST(TestAppRouter)
+#include "test_app_router.moc"
