@@ -2,8 +2,11 @@
 #include "app/main_app.h"
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
+#include "pages/updating_app/updating_app.h"
 #include "routes/app_router.h"
+#include "widgets/dialogs/file_download_dialog.h"
 #include "services/api_service.h"
+#include "services/platform/desktop_platform_service.h"
 #include "services/session_access.h"
 
 #include <QApplication>
@@ -37,6 +40,9 @@ int main(int argc, char *argv[]) {
 
     kivo::AppStartup startup(arguments);
     startup.setSignedInCheck(tokenStored);
+    startup.setUpdateCheck(kivo::UpdatingApp::checkForUpdate,
+                           [] { return new kivo::UpdatingApp(kivo::UpdateStatus::checking); });
+    kivo::DesktopPlatformService::instance().setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);
     if (kivo::StartupProbe::enabled()) {
         QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {
             if (auto *mainApp = startup.app())

@@ -80,6 +80,7 @@ void SafeHtmlView::render() {
     const ThemeData theme = m_fixedTheme ? AppTheme::getThemeData(*m_fixedTheme) : ThemeProvider::instance().theme();
     // Built apart from the view, so nothing is laid out (and no picture looked up) before it is cleaned.
     auto *document = new NoResourceDocument(this);
+    document->setDocumentMargin(this->document()->documentMargin());
     document->setDefaultStyleSheet(AppTheme::htmlContentStyleSheet(theme));
     document->setHtml(m_html);
     forgetPictureNames(document);

@@ -445,7 +445,7 @@ void UpdatingPage::closeWindow() {
     }
     QWidget *top = window();
     if (auto *main = qobject_cast<MainWindow *>(top))
-        main->close();
+        main->closeForExit();
     else if (top)
         top->close();
 }
