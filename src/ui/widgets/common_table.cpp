@@ -2,6 +2,7 @@
 
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "widgets/form/app_button.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -92,9 +93,8 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ThemeHelper::primaryColor(), 2, Qt::SolidLine, Qt::RoundCap));
-        const QRectF box(width() / 2.0 - 11, 16 + 1, 22, 22);
-        painter.drawArc(box, -m_angle * 16, 270 * 16);
+        AppButton::paintSpinner(painter, QRectF(width() / 2.0 - 12, 16, 24, 24), ThemeHelper::primaryColor(), 2,
+                                m_angle / 360.0);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "theme/theme_type.h"
 #include "utils/file_size_formatter.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
 
 #include <QCoreApplication>
@@ -60,20 +61,10 @@ public:
         setObjectName(QStringLiteral("animatedFloatingLogo"));
         setFixedSize(kLogoSize + 64, kLogoSize + 64 + 2 * kFloat);
         m_logo.load(QStringLiteral(":/assets/images/app/app_logo.png"));
-        m_controller = new QVariantAnimation(this);
-        m_controller->setStartValue(0.0);
-        m_controller->setEndValue(1.0);
-        m_controller->setDuration(2000);
-        m_controller->setEasingCurve(QEasingCurve::InOutQuad);
+        m_controller = new PingPongAnimation(0.0, 1.0, 2000, QEasingCurve::InOutQuad, this);
         connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_offset = -kFloat + 2 * kFloat * value.toReal();
             update();
-        });
-        connect(m_controller, &QVariantAnimation::finished, this, [this] {
-            m_controller->setDirection(m_controller->direction() == QAbstractAnimation::Forward
-                                           ? QAbstractAnimation::Backward
-                                           : QAbstractAnimation::Forward);
-            m_controller->start();
         });
         m_controller->start();
     }
@@ -250,6 +241,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
         column->addWidget(buildUpdatingForm(), 0, Qt::AlignHCenter);
 
     column->addStretch(1);
+    column->addSpacing(16);
     const QString version = getCurrentVersion();
     auto *versionLabel = textLabel(QStringLiteral("当前版本：v") + (version.isEmpty() ? QStringLiteral("--") : version),
                                    12, kSecondaryText, false, this);
@@ -294,7 +286,11 @@ QWidget *UpdatingPage::buildUpdatingForm() {
     notes->setFixedHeight(240);
     notes->setStyleSheet(QStringLiteral(
         "QTextBrowser { background: transparent; color: #ffffff; border: 1px solid %1; border-radius: 8px;"
-        " padding: 8px 12px; }")
+        " padding: 8px 12px; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
                              .arg(kLine.name(QColor::HexArgb)));
     notes->setHtmlContent(m_result ? m_result->content.value_or(QString()) : QString());
     layout->addWidget(notes, 0, Qt::AlignHCenter);

@@ -7,6 +7,7 @@
 #include "theme/theme_provider.h"
 #include "utils/file_size_formatter.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/form/text_button.h"
 #include "widgets/toast_manager/toast_manager.h"
@@ -43,29 +44,6 @@ QLabel *sizedLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
-// The 20-pixel cross in the text colour.
-class CrossButton : public QWidget {
-public:
-    CrossButton(std::function<void()> onClick, QWidget *parent) : QWidget(parent), m_onClick(std::move(onClick)) {
-        setObjectName(QStringLiteral("downloadClose"));
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        IconFont::paint(painter, QRectF(4, 4, 20, 20), QStringLiteral("close"), ThemeHelper::textColor());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 qint64 steadyMs() {
     static QElapsedTimer timer;
     if (!timer.isValid())
@@ -97,7 +75,9 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     titleRow->setSpacing(0);
     titleRow->addWidget(new DialogTitleRow(QStringLiteral("下载文件"), QStringLiteral("download"), std::nullopt, panel()),
                         1);
-    m_closeButton = new CrossButton([this] { handleCloseButtonClick(); }, panel());
+    m_closeButton =
+        new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { handleCloseButtonClick(); }, panel());
+    m_closeButton->setObjectName(QStringLiteral("downloadClose"));
     titleRow->addWidget(m_closeButton);
     column->addLayout(titleRow);
 

@@ -5,7 +5,9 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/form/app_button.h"
+#include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
 
 #include <QHBoxLayout>
@@ -29,20 +31,10 @@ class SkeletonLoader : public QWidget {
 public:
     explicit SkeletonLoader(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("htmlSkeleton"));
-        m_controller = new QVariantAnimation(this);
-        m_controller->setStartValue(0.3);
-        m_controller->setEndValue(0.9);
-        m_controller->setDuration(1000);
-        m_controller->setEasingCurve(QEasingCurve::InOutQuad);
+        m_controller = new PingPongAnimation(0.3, 0.9, 1000, QEasingCurve::InOutQuad, this);
         connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_opacity = value.toReal();
             update();
-        });
-        connect(m_controller, &QVariantAnimation::finished, this, [this] {
-            m_controller->setDirection(m_controller->direction() == QAbstractAnimation::Forward
-                                           ? QAbstractAnimation::Backward
-                                           : QAbstractAnimation::Forward);
-            m_controller->start();
         });
         m_controller->start();
     }
@@ -69,29 +61,6 @@ protected:
 private:
     QVariantAnimation *m_controller = nullptr;
     qreal m_opacity = 0.3;
-};
-
-// The 20-pixel cross without press highlight.
-class CloseCross : public QWidget {
-public:
-    CloseCross(std::function<void()> onClick, QWidget *parent) : QWidget(parent), m_onClick(std::move(onClick)) {
-        setObjectName(QStringLiteral("htmlDialogClose"));
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        IconFont::paint(painter, QRectF(4, 4, 20, 20), QStringLiteral("close"), ThemeHelper::secondaryTextColor());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
 };
 
 class HeaderBar : public QWidget {
@@ -128,7 +97,8 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     headerRow->addWidget(m_title, 1);
-    m_close = new CloseCross([this] { close(); }, header);
+    m_close = new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, header);
+    m_close->setObjectName(QStringLiteral("htmlDialogClose"));
     headerRow->addWidget(m_close);
     column->addWidget(header);
 
