@@ -4,21 +4,46 @@
 #include "app/startup_probe.h"
 #include "pages/updating_app/updating_app.h"
 #include "routes/app_router.h"
-#include "widgets/dialogs/file_download_dialog.h"
-#include "services/api_service.h"
+#include "services/channel/channel_provider.h"
+#include "services/channel_invite_presenter.h"
 #include "services/platform/desktop_platform_service.h"
-#include "services/session_access.h"
+#include "services/platform/http_service.h"
+#include "services/platform/http_service_impl.h"
+#include "services/user/user_service.h"
+#include "style/app_style.h"
+#include "widgets/dialogs/file_download_dialog.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace {
 
-// Signed in while the REST client's session holds a token.
-QCoro::Task<bool> tokenStored() {
-    auto *session = kivo::ApiService::instance().session();
-    const auto token = session ? session->token() : std::nullopt;
-    co_return token && !token->isEmpty();
+QCoro::Task<bool> isLoggedIn() { co_return kivo::UserService::instance().isLoggedIn(); }
+
+// The stored session first: the platform services start only for a signed-in user.
+QCoro::Task<void> startPlatformServices() {
+    auto loading = kivo::UserService::instance().load();
+    co_await loading;
+    auto starting = kivo::DesktopPlatformService::instance().initialize();
+    co_await starting;
+}
+
+QCoro::Task<void> reloadServers() {
+    auto loading = kivo::ChannelProvider::instance().loadChannels();
+    co_await loading;
+}
+
+// The local invitation server's hand-over: raise the window, open a known server or ask to join.
+void installInvitationPresenter() {
+    static kivo::ChannelInvitePresenter presenter;
+    presenter.setKnownServerLookup([](const QString &channelId) -> std::optional<QString> {
+        const auto channel = kivo::ChannelProvider::instance().channelById(channelId);
+        if (!channel)
+            return std::nullopt;
+        return channel->defaultChannel.value_or(QString());
+    });
+    presenter.setAfterJoin(reloadServers);
+    kivo::HttpService::instance().impl().setPresenter(&presenter);
 }
 
 } // namespace
@@ -38,8 +63,12 @@ int main(int argc, char *argv[]) {
         return QApplication::exec();
     }
 
+    kivo::AppStyle::install();
+    kivo::registerLocalSessionServices();
+    installInvitationPresenter();
     kivo::AppStartup startup(arguments);
-    startup.setSignedInCheck(tokenStored);
+    startup.setSignedInCheck(isLoggedIn);
+    startup.setPlatformServices(startPlatformServices);
     startup.setUpdateCheck(kivo::UpdatingApp::checkForUpdate,
                            [] { return new kivo::UpdatingApp(kivo::UpdateStatus::checking); });
     kivo::DesktopPlatformService::instance().setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);

@@ -8,6 +8,7 @@
 #include "services/toasts.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
+#include "theme/theme_provider.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -36,7 +37,8 @@ QCoro::Task<void> AppStartup::run() {
     if (m_updateCheck) {
         QWidget *updating = nullptr;
         try {
-            updating = co_await m_updateCheck();
+            auto checking = m_updateCheck();
+            updating = co_await checking;
         } catch (const std::exception &e) {
             qDebug() << "检查更新失败: " << e.what();
         }
@@ -58,7 +60,8 @@ QCoro::Task<void> AppStartup::run() {
     QString platformFailure;
     if (m_platformServices) {
         try {
-            co_await m_platformServices();
+            auto starting = m_platformServices();
+            co_await starting;
         } catch (const std::exception &e) {
             platformFailure = QString::fromUtf8(e.what());
             qDebug() << "平台服务启动失败: " << platformFailure;
@@ -68,6 +71,7 @@ QCoro::Task<void> AppStartup::run() {
     }
 
     // The root state holders, created once and alive until the process ends.
+    ThemeProvider::instance();
     auto &cloudServers = CloudServerProvider::instance();
     GameRoomProvider::instance();
     ChannelProvider::instance();

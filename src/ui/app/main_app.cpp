@@ -22,7 +22,8 @@ QCoro::Task<void> rejoinRoom() {
     if (!engine)
         co_return;
     try {
-        co_await engine->init();
+        auto rejoining = engine->init();
+        co_await rejoining;
     } catch (const std::exception &e) {
         qDebug() << "重新加入房间失败: " << e.what();
     }

@@ -1,7 +1,6 @@
 #include "app/overlay_host.h"
 
 #include <QChildEvent>
-#include <algorithm>
 #include <QEvent>
 #include <QPointer>
 #include <QRegion>
@@ -74,21 +73,17 @@ void OverlayHost::scheduleUpdate() {
 }
 
 void OverlayHost::updateInputRegion() {
+    // The mask clips painting as well as input, so every visible overlay is inside it.
     QRegion region;
     for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisibleTo(this) && !child->testAttribute(Qt::WA_TransparentForMouseEvents))
+        if (child->isVisibleTo(this))
             region += child->geometry();
     }
-    const bool anyVisible = std::any_of(children().begin(), children().end(), [this](QObject *o) {
-        auto *w = qobject_cast<QWidget *>(o);
-        return w && w->isVisibleTo(this);
-    });
-    if (!anyVisible) {
+    if (region.isEmpty()) {
         hide();
         return;
     }
-    // An empty mask would mean "no mask"; a one-pixel-free region keeps the page usable.
-    setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+    setMask(region);
     raise();
     show();
 }

@@ -15,7 +15,7 @@ ErrorPage::ErrorPage(const QString &error, std::function<void()> goHome, QWidget
     auto *title = new QLabel(QStringLiteral("Page Not Found"), this);
     title->setObjectName(QStringLiteral("errorTitle"));
     QFont font = title->font();
-    font.setPointSize(font.pointSize() + 6);
+    font.setPixelSize(24);
     font.setBold(true);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);

@@ -14,7 +14,7 @@ PlaceholderPage::PlaceholderPage(const QString &name, const Values &values, QWid
     title->setObjectName(QStringLiteral("placeholderTitle"));
     title->setAlignment(Qt::AlignCenter);
     QFont font = title->font();
-    font.setPointSize(font.pointSize() + 4);
+    font.setPixelSize(22);
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);

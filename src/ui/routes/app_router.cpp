@@ -128,7 +128,8 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
         };
         while (true) {
             if (m_guard) {
-                const auto target = co_await m_guard(location);
+                auto guarding = m_guard(location);
+                const auto target = co_await guarding;
                 if (generation != m_generation)
                     co_return; // a newer navigation took over
                 if (target && *target != location) {

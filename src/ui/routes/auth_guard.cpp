@@ -22,7 +22,11 @@ std::optional<AuthGuard::PublicPath> AuthGuard::matchPublic(const QString &path)
 }
 
 QCoro::Task<std::optional<QString>> AuthGuard::guard(const QString &location) const {
-    const bool signedIn = m_isLoggedIn ? co_await m_isLoggedIn() : false;
+    bool signedIn = false;
+    if (m_isLoggedIn) {
+        auto checking = m_isLoggedIn();
+        signedIn = co_await checking;
+    }
     const QString path = location.section(QLatin1Char('?'), 0, 0);
     const auto entry = matchPublic(path);
     if (signedIn && entry && entry->shouldRedirect)

@@ -33,7 +33,8 @@ signals:
 
 QCoro::Task<void> disposeThenRelease(SessionPlayEngine *engine, QPointer<Latch> latch) {
     try {
-        co_await engine->dispose();
+        auto leaving = engine->dispose();
+        co_await leaving;
     } catch (const std::exception &e) {
         qDebug() << "退出应用时发生错误: " << e.what();
     }
@@ -67,7 +68,8 @@ QCoro::Task<void> AppExitService::disposePlayEngine() {
     QPointer<Latch> guard(latch);
     auto leaving = disposeThenRelease(engine, guard);
     if (!latch->released) {
-        const auto finished = co_await qCoro(latch, &Latch::done, std::chrono::milliseconds(m_disposeTimeoutMs));
+        auto released = qCoro(latch, &Latch::done, std::chrono::milliseconds(m_disposeTimeoutMs));
+        const auto finished = co_await released;
         if (!finished)
             qDebug() << "退出应用时发生错误: 离开房间超时";
     }
@@ -82,7 +84,8 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
         if (action == ExitAction::close) {
             if (OverlayHost *host = OverlayHost::main())
                 ExitProgressDialog::open(host);
-            co_await disposePlayEngine();
+            auto disposing = disposePlayEngine();
+            co_await disposing;
             if (SessionServices::processMonitor)
                 SessionServices::processMonitor->stopMonitoring();
             if (m_closeWindow)
@@ -125,6 +128,7 @@ void AppExitService::handleClosePress() {
         return;
     }
     m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
+        m_dialog = nullptr;
         if (!action)
             return;
         if (remember)

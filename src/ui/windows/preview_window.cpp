@@ -1,5 +1,7 @@
 #include "windows/preview_window.h"
 
+#include "style/icon_font.h"
+
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -77,9 +79,9 @@ protected:
 
 const QList<PreviewWindow::Sample> &PreviewWindow::samples() {
     static const QList<Sample> list{
-        {QStringLiteral("✉"), QStringLiteral("系统通知"), QStringLiteral("您有一条新的系统消息"), QStringLiteral("10:30"), 1},
-        {QStringLiteral("👤"), QStringLiteral("好友消息"), QStringLiteral("小柯: 今晚一起开黑吗？"), QStringLiteral("09:15"), 2},
-        {QStringLiteral("👥"), QStringLiteral("群消息"), QStringLiteral("游戏交流群: 新活动开始了..."), QStringLiteral("昨天"), 5},
+        {QStringLiteral("message"), QStringLiteral("系统通知"), QStringLiteral("您有一条新的系统消息"), QStringLiteral("10:30"), 1},
+        {QStringLiteral("people"), QStringLiteral("好友消息"), QStringLiteral("小柯: 今晚一起开黑吗？"), QStringLiteral("09:15"), 2},
+        {QStringLiteral("group"), QStringLiteral("群消息"), QStringLiteral("游戏交流群: 新活动开始了..."), QStringLiteral("昨天"), 5},
     };
     return list;
 }
@@ -116,8 +118,8 @@ QWidget *PreviewWindow::buildPreviewContent() {
     title->setFont(sized(font(), 14, true));
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("previewClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setFont(sized(font(), 16));
+    close->setIcon(IconFont::icon(QStringLiteral("close"), 16, palette().color(QPalette::WindowText)));
+    close->setIconSize(QSize(16, 16));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
@@ -131,8 +133,9 @@ QWidget *PreviewWindow::buildPreviewContent() {
     bodyLayout->setContentsMargins(16, 16, 16, 16);
     bodyLayout->setSpacing(8);
     auto *unreadRow = new QHBoxLayout;
-    auto *bell = new QLabel(QStringLiteral("🔔"), body);
-    bell->setFont(sized(font(), 20));
+    auto *bell = new QLabel(body);
+    bell->setPixmap(IconFont::pixmap(QStringLiteral("notifications"), 20, palette().color(QPalette::WindowText),
+                                     devicePixelRatioF()));
     auto *unread = new QLabel(QStringLiteral("未读消息"), body);
     unread->setFont(sized(font(), 14, true));
     unreadRow->addWidget(bell);
@@ -154,10 +157,12 @@ QWidget *PreviewWindow::buildPreviewContent() {
     footer->setStyleSheet(QStringLiteral("#previewFooter { border-top: 1px solid palette(mid); }"));
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(8, 4, 8, 4);
-    for (const auto &[glyph, text] : {std::pair{QStringLiteral("✓"), QStringLiteral("全部已读")},
-                                      std::pair{QStringLiteral("⚙"), QStringLiteral("消息设置")}}) {
+    for (const auto &[glyph, text] : {std::pair{QStringLiteral("mark_email_read"), QStringLiteral("全部已读")},
+                                      std::pair{QStringLiteral("settings"), QStringLiteral("消息设置")}}) {
         auto *button = new QToolButton(footer);
-        button->setText(glyph + QLatin1Char(' ') + text);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(IconFont::icon(glyph, 16, palette().color(QPalette::Highlight)));
+        button->setText(text);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
         footerRow->addWidget(button, 1);
@@ -177,12 +182,9 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     iconBox->setFixedSize(40, 40);
     auto *iconLayout = new QVBoxLayout(iconBox);
     iconLayout->setContentsMargins(0, 0, 0, 0);
-    auto *glyph = new QLabel(sample.glyph, iconBox);
+    auto *glyph = new QLabel(iconBox);
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setFont(sized(font(), 24));
-    QPalette blue = glyph->palette();
-    blue.setColor(QPalette::WindowText, kBlue);
-    glyph->setPalette(blue);
+    glyph->setPixmap(IconFont::pixmap(sample.glyph, 24, kBlue, devicePixelRatioF()));
     iconLayout->addWidget(glyph);
     layout->addWidget(iconBox);
 

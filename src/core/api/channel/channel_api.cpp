@@ -10,6 +10,9 @@ namespace kivo {
 
 namespace {
 QString segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+
+// The REST client answers `true` for an envelope without a body.
+bool noBody(const QJsonValue &body) { return body.isNull() || body.isUndefined() || body.isBool(); }
 } // namespace
 
 ChannelApi::ChannelApi(ApiService &api) : m_api(api) {}
@@ -17,9 +20,10 @@ ChannelApi::ChannelApi(ApiService &api) : m_api(api) {}
 ChannelApi::ChannelApi() : m_api(ApiService::instance()) {}
 
 QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
-    const QJsonValue body = co_await m_api.get(QStringLiteral("/channel/getChannelList"));
+    auto request = m_api.get(QStringLiteral("/channel/getChannelList"));
+    const QJsonValue body = co_await request;
     QList<Channel> channels;
-    if (body.isNull() || body.isUndefined())
+    if (noBody(body))
         co_return channels;
     if (!body.isArray())
         throw JsonError(QStringLiteral("服务器列表格式错误"));
@@ -32,8 +36,9 @@ QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
 }
 
 QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(const QString &channelId) {
-    const QJsonValue body = co_await m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
-    if (body.isNull() || body.isUndefined())
+    auto request = m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
+    const QJsonValue body = co_await request;
+    if (noBody(body))
         co_return std::nullopt;
     if (!body.isObject())
         throw JsonError(QStringLiteral("权限格式错误"));

@@ -1,22 +1,16 @@
 #include "services/channel/channel_provider.h"
 
 #include "api/channel/channel_api.h"
-#include "services/api_service.h"
-#include "services/session_access.h"
+#include "services/user/user_service.h"
 
 namespace kivo {
 
 namespace {
-// Until a session service says otherwise: signed in while the REST client's session holds a token.
-QCoro::Task<bool> tokenStored() {
-    auto *session = ApiService::instance().session();
-    const auto token = session ? session->token() : std::nullopt;
-    co_return token && !token->isEmpty();
-}
+QCoro::Task<bool> sessionExists() { co_return UserService::instance().isLoggedIn(); }
 } // namespace
 
 ChannelProvider::ChannelProvider(QObject *parent)
-    : QObject(parent), m_signedIn(tokenStored), m_apiFactory([] { return ChannelApi(); }) {}
+    : QObject(parent), m_signedIn(sessionExists), m_apiFactory([] { return ChannelApi(); }) {}
 
 ChannelProvider &ChannelProvider::instance() {
     static ChannelProvider *provider = new ChannelProvider();
@@ -33,7 +27,8 @@ std::optional<Channel> ChannelProvider::channelById(const QString &id) const {
 QCoro::Task<void> ChannelProvider::loadChannels() {
     if (m_loading)
         co_return;
-    const bool signedIn = co_await m_signedIn();
+    auto checking = m_signedIn();
+    const bool signedIn = co_await checking;
     if (!signedIn) {
         m_channels.clear();
         emit changed();
@@ -43,7 +38,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
     emit changed();
     try {
         auto api = m_apiFactory();
-        m_channels = co_await api.getChannelList();
+        auto loading = api.getChannelList();
+        m_channels = co_await loading;
     } catch (...) {
         m_loading = false;
         emit changed();
@@ -56,7 +52,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
 QCoro::Task<void> ChannelProvider::loadChannelPermission(const QString &channelId) {
     try {
         auto api = m_apiFactory();
-        m_permission = co_await api.getChannelPermissions(channelId);
+        auto loading = api.getChannelPermissions(channelId);
+        m_permission = co_await loading;
     } catch (...) {
         emit changed();
         throw;

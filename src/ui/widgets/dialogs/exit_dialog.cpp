@@ -1,6 +1,9 @@
 #include "widgets/dialogs/exit_dialog.h"
 
 #include "app/overlay_host.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -16,7 +19,22 @@ namespace kivo {
 
 namespace {
 constexpr int kBodyWidth = 400;
+
+QString colour(QColor c, qreal alpha = 1.0) {
+    c.setAlphaF(alpha);
+    return c.name(QColor::HexArgb);
 }
+
+// The radio and check indicators drawn in theme colours, so they show on every theme.
+QString indicatorSheet(QColor primary, QColor idle) {
+    return QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 9px; }"
+                          "QRadioButton::indicator:checked { border-color: %1; background: qradialgradient(cx:0.5, "
+                          "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 transparent); }"
+                          "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 3px; }"
+                          "QCheckBox::indicator:checked { border-color: %1; background: %1; }")
+        .arg(colour(primary), colour(idle));
+}
+} // namespace
 
 ExitDialog *ExitDialog::open(OverlayHost *host, Callback done) {
     auto *dialog = new ExitDialog(host, std::move(done));
@@ -33,20 +51,19 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("exitDialogCard"));
-    m_card->setAutoFillBackground(true);
-    m_card->setFrameShape(QFrame::StyledPanel);
+    AppStyle::setSurface(m_card, AppStyle::Surface::card);
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(QStringLiteral("⎋"), m_card);
-    icon->setForegroundRole(QPalette::Highlight);
+    auto *icon = new QLabel(m_card);
+    icon->setPixmap(IconFont::pixmap(QStringLiteral("exit_to_app"), 22, ThemeHelper::primaryColor(), devicePixelRatioF()));
     auto *title = new QLabel(QStringLiteral("退出确认"), m_card);
     title->setObjectName(QStringLiteral("exitDialogTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
+    bold.setPixelSize(18);
     title->setFont(bold);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
@@ -56,8 +73,8 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done
     auto *prompt = new QLabel(QStringLiteral("请选择退出方式："), m_card);
     prompt->setFixedWidth(kBodyWidth);
     layout->addWidget(prompt);
-    m_closeOption = makeOption(ExitAction::close, QStringLiteral("⏻"), QStringLiteral("关闭程序"));
-    m_minimizeOption = makeOption(ExitAction::minimizeToTray, QStringLiteral("▁"), QStringLiteral("最小化到托盘"));
+    m_closeOption = makeOption(ExitAction::close, QStringLiteral("power_settings_new"), QStringLiteral("关闭程序"));
+    m_minimizeOption = makeOption(ExitAction::minimizeToTray, QStringLiteral("minimize"), QStringLiteral("最小化到托盘"));
     layout->addWidget(m_closeOption);
     layout->addWidget(m_minimizeOption);
 
@@ -77,10 +94,11 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done
     actions->addStretch();
     auto *cancelButton = new QPushButton(QStringLiteral("取消"), m_card);
     cancelButton->setObjectName(QStringLiteral("exitCancel"));
-    cancelButton->setFlat(true);
+    AppStyle::setButtonRole(cancelButton, AppStyle::ButtonRole::text);
     auto *confirmButton = new QPushButton(QStringLiteral("确定"), m_card);
     confirmButton->setObjectName(QStringLiteral("exitConfirm"));
     confirmButton->setDefault(true);
+    AppStyle::setButtonRole(confirmButton, AppStyle::ButtonRole::primary);
     connect(cancelButton, &QPushButton::clicked, this, &ExitDialog::cancel);
     connect(confirmButton, &QPushButton::clicked, this, &ExitDialog::confirm);
     actions->addWidget(cancelButton);
@@ -96,13 +114,14 @@ QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QS
     auto *row = new QFrame(m_card);
     row->setObjectName(action == ExitAction::close ? QStringLiteral("exitOptionClose")
                                                    : QStringLiteral("exitOptionMinimize"));
-    row->setFrameShape(QFrame::StyledPanel);
     row->setCursor(Qt::PointingHandCursor);
     row->setProperty("exitAction", static_cast<int>(action));
     row->installEventFilter(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
-    auto *icon = new QLabel(glyph, row);
+    auto *icon = new QLabel(row);
+    icon->setObjectName(QStringLiteral("exitOptionIcon"));
+    icon->setProperty("iconName", glyph);
     auto *text = new QLabel(label, row);
     text->setObjectName(QStringLiteral("exitOptionLabel"));
     auto *radio = new QRadioButton(row);
@@ -125,15 +144,30 @@ void ExitDialog::select(ExitAction action) {
 void ExitDialog::refreshOptions() {
     m_closeRadio->setChecked(m_selected == ExitAction::close);
     m_minimizeRadio->setChecked(m_selected == ExitAction::minimizeToTray);
+    const QColor primary = ThemeHelper::primaryColor();
+    const QColor text = ThemeHelper::textColor();
+    const QString indicators = indicatorSheet(primary, ThemeHelper::secondaryTextColor());
     for (auto *row : {m_closeOption, m_minimizeOption}) {
         const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
-        row->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
-        auto *label = row->findChild<QLabel *>(QStringLiteral("exitOptionLabel"));
-        QFont font = label->font();
-        font.setWeight(selected ? QFont::Medium : QFont::Normal);
-        label->setFont(font);
-        label->setForegroundRole(selected ? QPalette::Highlight : QPalette::WindowText);
+        const bool hovered = !selected && row == m_hovered;
+        // Selected: the primary colour; hovered: lightly tinted; otherwise plain.
+        const QString background = selected ? colour(primary, 0.1) : hovered ? colour(primary, 0.05) : colour(primary, 0);
+        const QString border = selected ? colour(primary) : hovered ? colour(primary, 0.5) : colour(ThemeHelper::dividerColor());
+        const QString label = selected ? colour(primary) : hovered ? colour(primary, 0.7) : colour(text);
+        auto *icon = row->findChild<QLabel *>(QStringLiteral("exitOptionIcon"));
+        icon->setPixmap(IconFont::pixmap(icon->property("iconName").toString(), 20, QColor::fromString(label),
+                                         devicePixelRatioF()));
+        row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; background: %3; }"
+                                          "#%1 QLabel { color: %4; font-weight: %5; background: transparent; }")
+                               .arg(row->objectName(), border, background, label,
+                                    selected ? QStringLiteral("500") : QStringLiteral("400")) +
+                           indicators);
     }
+    const bool lineHovered = m_hovered == m_rememberLine;
+    m_rememberLine->setStyleSheet(
+        QStringLiteral("#exitRememberLine { border-radius: 8px; background: %1; } QCheckBox { color: %2; }")
+            .arg(colour(primary, lineHovered ? 0.05 : 0), lineHovered ? colour(primary, 0.7) : colour(text)) +
+        indicators);
 }
 
 void ExitDialog::confirm() { finish(m_selected, rememberChoice()); }
@@ -154,6 +188,11 @@ bool ExitDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    } else if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        if (watched == m_closeOption || watched == m_minimizeOption || watched == m_rememberLine) {
+            m_hovered = event->type() == QEvent::Enter ? watched : nullptr;
+            refreshOptions();
+        }
     } else if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_rememberLine) {
             m_remember->toggle();

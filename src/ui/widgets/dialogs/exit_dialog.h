@@ -52,6 +52,7 @@ private:
     QRadioButton *m_minimizeRadio = nullptr;
     QFrame *m_rememberLine = nullptr;
     QCheckBox *m_remember = nullptr;
+    QObject *m_hovered = nullptr;
     bool m_finished = false;
 };
 

@@ -1,6 +1,8 @@
 #include "widgets/dialogs/exit_progress_dialog.h"
 
 #include "app/overlay_host.h"
+#include "style/app_style.h"
+#include "theme/theme_helper.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -32,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(palette().color(QPalette::Highlight), 2.5);
+        QPen pen(ThemeHelper::primaryColor(), 2.5);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
         painter.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
@@ -58,7 +60,7 @@ ExitProgressDialog::ExitProgressDialog(OverlayHost *host) : QWidget(host), m_car
     setGeometry(host->rect());
     host->installEventFilter(this);
     m_card->setObjectName(QStringLiteral("exitProgressCard"));
-    m_card->setAutoFillBackground(true);
+    AppStyle::setSurface(m_card, AppStyle::Surface::card);
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(32, 24, 32, 24);
     layout->setSpacing(16);

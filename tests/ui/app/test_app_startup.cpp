@@ -1,0 +1,131 @@
+#include "test_registry.h"
+
+#include "app/app_startup.h"
+#include "app/main_app.h"
+#include "app/main_window.h"
+#include "pages/placeholder_page.h"
+#include "routes/app_router.h"
+#include "services/preferences.h"
+#include "services/toasts.h"
+#include "services/tray_service.h"
+#include "widgets/toast_manager/toast_manager.h"
+#include "widgets/toast_manager/toast_widget.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kivo;
+
+class TestAppStartup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<AppStartup> startup;
+    bool signedIn = false;
+    int trayAttempts = 0;
+
+    AppStartup &make(const QStringList &arguments) {
+        startup = std::make_unique<AppStartup>(arguments);
+        startup->setSignedInCheck([this]() -> QCoro::Task<bool> { co_return signedIn; });
+        return *startup;
+    }
+    static QString shownPageName(MainApp *app) {
+        auto *page = app ? qobject_cast<PlaceholderPage *>(app->router().currentPage()) : nullptr;
+        return page ? page->pageName() : QString();
+    }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        signedIn = false;
+        trayAttempts = 0;
+        TrayService::instance().setTrayAvailableCheck([this] {
+            ++trayAttempts;
+            return false;
+        });
+    }
+    void cleanup() {
+        if (startup && startup->window())
+            delete startup->window();
+        startup.reset();
+        Toasts::installSink(nullptr);
+    }
+
+    void landsOnTheRightFirstScreen_data() {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("signed out") << false << "/login" << "LoginPage";
+        QTest::newRow("signed in") << true << "/friend/friend-info/online" << "OnlineFriendPage";
+    }
+    void landsOnTheRightFirstScreen() {
+        QFETCH(bool, in);
+        QFETCH(QString, location);
+        QFETCH(QString, page);
+        signedIn = in;
+        auto &s = make({});
+        auto running = s.run();
+        QTRY_VERIFY(s.app());
+        QTRY_COMPARE(s.app()->router().currentLocation(), location);
+        QCOMPARE(shownPageName(s.app()), page);
+        MainWindow *window = s.window();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QCOMPARE(window->windowTitle(), QStringLiteral("柯沃开黑"));
+        QCOMPARE(trayAttempts, 1); // no tray here: nothing crashed
+    }
+
+    void minimisedStartStaysHidden() {
+        auto &s = make({"-min"});
+        auto running = s.run();
+        QTRY_VERIFY(s.app());
+        QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
+        QCoreApplication::processEvents();
+        QVERIFY(!s.window()->isVisible());
+    }
+
+    void anUpdateTakesOverAndShowsItsWindowEvenWhenStartedHidden() {
+        auto &s = make({"-min"});
+        QPointer<QLabel> updating = new QLabel("UpdatingApp");
+        s.setUpdateCheck([updating]() -> QCoro::Task<QWidget *> { co_return updating.data(); },
+                         [] { return new QLabel("checking"); });
+        auto running = s.run();
+        QTRY_VERIFY(s.window() && s.window()->isVisible());
+        QCOMPARE(s.window()->content()->currentWidget(), updating.data());
+        QVERIFY(!s.app());
+        QCOMPARE(trayAttempts, 0); // nothing after the update check runs
+    }
+
+    void aFailedUpdateCheckGoesOn() {
+        auto &s = make({});
+        s.setUpdateCheck([]() -> QCoro::Task<QWidget *> {
+            throw std::runtime_error("网络错误");
+            co_return nullptr;
+        });
+        auto running = s.run();
+        QTRY_VERIFY(s.app());
+        QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
+    }
+
+    void platformFailureStillStartsAndTellsTheMember() {
+        auto &s = make({});
+        s.setPlatformServices([]() -> QCoro::Task<void> {
+            throw std::runtime_error("HTTP服务器启动失败: 端口 17715 已被占用");
+            co_return;
+        });
+        auto running = s.run();
+        QTRY_VERIFY(s.app());
+        QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
+        QTRY_COMPARE(ToastManager::instance().toasts().size(), 1);
+        auto *toast = ToastManager::instance().toasts().first();
+        QCOMPARE(toast->type(), ToastType::error);
+        QCOMPARE(toast->text(), QStringLiteral("HTTP服务器启动失败: 端口 17715 已被占用"));
+    }
+};
+
+KIVO_TEST(TestAppStartup)
+#include "test_app_startup.moc"

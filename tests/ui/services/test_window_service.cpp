@@ -1,0 +1,105 @@
+#include "test_registry.h"
+
+#include "services/preferences.h"
+#include "services/window_focus_listener.h"
+#include "services/window_service.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+using namespace kivo;
+
+class TestWindowService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QWidget> window;
+    WindowService &service = WindowService::instance();
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    }
+    void cleanup() { window.reset(); }
+
+    void noStoredSizeOpensAtTheDefaultCentred() {
+        service.initializeMainWindow(window.get(), false);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(1280, 720));
+        QCOMPARE(window->minimumSize(), QSize(1280, 720));
+        QCOMPARE(window->maximumSize(), QSize(1920, 1080));
+        const QRect screen = window->screen()->availableGeometry();
+        QCOMPARE(window->geometry().center(), screen.center());
+    }
+
+    void storedSizeIsClamped_data() {
+        QTest::addColumn<QVariant>("width");
+        QTest::addColumn<QVariant>("height");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("too large") << QVariant(2560.0) << QVariant(1440.0) << QSize(1920, 1080);
+        QTest::newRow("too small") << QVariant(800.0) << QVariant(600.0) << QSize(1280, 720);
+        QTest::newRow("within") << QVariant(1500.0) << QVariant(900.0) << QSize(1500, 900);
+        QTest::newRow("one of each") << QVariant(1300.0) << QVariant(2000.0) << QSize(1300, 1080);
+        QTest::newRow("only width") << QVariant(1600.0) << QVariant() << QSize(1600, 720);
+        QTest::newRow("unreadable width") << QVariant("wide") << QVariant(800.0) << QSize(1280, 800);
+    }
+    void storedSizeIsClamped() {
+        QFETCH(QVariant, width);
+        QFETCH(QVariant, height);
+        QFETCH(QSize, expected);
+        if (width.isValid())
+            Preferences::instance().setValue("window_width", width);
+        if (height.isValid())
+            Preferences::instance().setValue("window_height", height);
+        service.initializeMainWindow(window.get(), false);
+        QCOMPARE(window->size(), expected);
+    }
+
+    void startedHiddenStaysHidden() {
+        service.initializeMainWindow(window.get(), true);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->size(), QSize(1280, 720));
+    }
+
+    void aBurstOfResizesIsSavedOnceAfterTheLast() {
+        service.initializeMainWindow(window.get(), false);
+        new WindowFocusListener(window.get(), service, 100);
+        QSignalSpy changes(&Preferences::instance(), &Preferences::changed);
+        for (int w : {1300, 1350, 1400, 1450, 1500}) {
+            window->resize(w, 800);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(changes.count(), 0);
+        QTRY_COMPARE(Preferences::instance().value("window_width").toInt(), 1500);
+        QCOMPARE(Preferences::instance().value("window_height").toInt(), 800);
+        QTest::qWait(250); // no second save follows
+        QCOMPARE(changes.count(), 2); // width, then height, once
+        QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("window_width"));
+    }
+
+    void focusCallbacksRunInOrderAndMayRemoveThemselves() {
+        QStringList calls;
+        int second = 0;
+        const int first = service.addFocusListener([&] { calls << "a"; });
+        second = service.addFocusListener([&] {
+            calls << "b";
+            service.removeFocusListener(second);
+        });
+        const int third = service.addFocusListener([&] { calls << "c"; });
+        service.notifyFocusListeners();
+        service.notifyFocusListeners();
+        QCOMPARE(calls, (QStringList{"a", "b", "c", "a", "c"}));
+        service.removeFocusListener(first);
+        service.removeFocusListener(third);
+    }
+};
+
+KIVO_TEST(TestWindowService)
+#include "test_window_service.moc"
