@@ -2,6 +2,7 @@
 
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/store/store_page.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
@@ -200,7 +201,8 @@ std::vector<RouteDefinition> AppRoutes::build() {
     for (auto &route : gameRoutes())
         routes.push_back(std::move(route));
     routes.push_back(channelRoutes());
-    routes.push_back(RouteDefinition::makePage(QStringLiteral("/store"), placeholder(QStringLiteral("StorePage"))));
+    routes.push_back(
+        RouteDefinition::makePage(QStringLiteral("/store"), [](const RouteState &) -> QWidget * { return new StorePage; }));
 
     std::vector<RouteDefinition> table;
     table.push_back(RouteDefinition::makeRedirect(QStringLiteral("/"), [](const RouteState &) {

@@ -3,6 +3,7 @@
 
 #include "pages/error_page.h"
 #include "pages/login_page/login_page.h"
+#include "pages/store/store_page.h"
 #include "pages/placeholder_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -157,6 +158,11 @@ private slots:
             QVERIFY(login && login->isVisible());
             return;
         }
+        if (page == QLatin1String("StorePage")) {
+            auto *store = qobject_cast<StorePage *>(router->currentPage());
+            QVERIFY(store && store->isVisible());
+            return;
+        }
         auto *shown = shownPage(*router);
         QVERIFY(shown);
         QCOMPARE(shown->pageName(), page);
@@ -180,7 +186,7 @@ private slots:
         QVERIFY(hub->headerText().contains("tab: request"));
         // Another area keeps the frame but drops the friends hub.
         router->go("/store");
-        QTRY_COMPARE(shownPage(*router) ? shownPage(*router)->pageName() : QString(), QStringLiteral("StorePage"));
+        QTRY_VERIFY(qobject_cast<StorePage *>(router->currentPage()));
         QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
         QTRY_VERIFY(!router->rootWidget()->findChild<PlaceholderShell *>("FriendInfoPage"));
     }
