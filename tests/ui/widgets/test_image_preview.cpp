@@ -2,6 +2,8 @@
 
 #include "app/overlay_host.h"
 #include "fake_api_server.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/image_preview.h"
 
 #include <QBuffer>
@@ -133,18 +135,24 @@ private slots:
         QCOMPARE(closes, 1);
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
         QCOMPARE(closes, 2);
-        QCOMPARE(preview->closeButton()->toolTip(), QStringLiteral("关闭"));
+        QCOMPARE(preview->closeButton()->findChild<CustomTooltip *>()->message(), QStringLiteral("关闭"));
     }
 
     void showImageOpensOnTheOverlayAndCloses() {
         auto *host = new OverlayHost(window.get());
         auto *preview = ImagePreview::showImage(window.get(), QStringLiteral("https://127.0.0.1:1/none.png"));
         QVERIFY(preview);
-        QCOMPARE(preview->parentWidget(), host);
-        QCOMPARE(preview->geometry(), window->rect());
+        // A dialog on the window's overlay, the viewer filling the window.
+        const auto dialogs = OverlayDialog::openDialogs(host);
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(dialogs[0]->isAncestorOf(preview));
+        QTRY_COMPARE(QRect(preview->mapTo(window.get(), QPoint()), preview->size()), window->rect());
+        window->resize(1000, 600);
+        QTRY_COMPARE(QRect(preview->mapTo(window.get(), QPoint()), preview->size()), window->rect());
         QPointer<ImagePreview> guard(preview);
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(50, 50));
         QTRY_VERIFY(!guard);
+        QVERIFY(OverlayDialog::openDialogs(host).isEmpty());
     }
 
     void showImageLoadsWebPicturesOnly_data() {
