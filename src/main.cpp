@@ -10,6 +10,7 @@
 #include "services/platform/http_service_impl.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
+#include "widgets/dialogs/save_file_dialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -63,6 +64,7 @@ int main(int argc, char *argv[]) {
 
     kivo::AppStyle::install();
     kivo::registerLocalSessionServices();
+    kivo::SaveFileDialog::install();
     installInvitationPresenter();
     kivo::AppStartup startup(arguments);
     startup.setSignedInCheck(isLoggedIn);
