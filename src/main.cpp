@@ -2,6 +2,7 @@
 #include "app/main_app.h"
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
+#include "pages/updating_app/updating_app.h"
 #include "routes/app_router.h"
 #include "services/channel/channel_provider.h"
 #include "services/channel_invite_presenter.h"
@@ -10,7 +11,7 @@
 #include "services/platform/http_service_impl.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
-#include "widgets/dialogs/save_file_dialog.h"
+#include "widgets/dialogs/file_download_dialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -64,11 +65,13 @@ int main(int argc, char *argv[]) {
 
     kivo::AppStyle::install();
     kivo::registerLocalSessionServices();
-    kivo::SaveFileDialog::install();
     installInvitationPresenter();
     kivo::AppStartup startup(arguments);
     startup.setSignedInCheck(isLoggedIn);
     startup.setPlatformServices(startPlatformServices);
+    startup.setUpdateCheck(kivo::UpdatingApp::checkForUpdate,
+                           [] { return new kivo::UpdatingApp(kivo::UpdateStatus::checking); });
+    kivo::DesktopPlatformService::instance().setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);
     if (kivo::StartupProbe::enabled()) {
         QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {
             if (auto *mainApp = startup.app())

@@ -35,8 +35,8 @@ struct Puzzle {
 };
 
 struct CaptchaStore {
-    QHash<QString, Puzzle> open;            // token -> puzzle waiting for its one check
-    QHash<QString, QDeadlineTimer> passed;  // token -> until when an SMS request may use it
+    QHash<QString, Puzzle> open;           // token -> puzzle waiting for its one check
+    QHash<QString, QDeadlineTimer> passed; // token -> until when an SMS request may use it
 };
 
 CaptchaStore &store() {
@@ -44,7 +44,9 @@ CaptchaStore &store() {
     return s;
 }
 
-QString newToken() { return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')); }
+QString newToken() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+}
 
 // A landscape with enough texture that the gap has to be found by eye.
 QImage drawScene(QRandomGenerator &random) {
@@ -66,8 +68,8 @@ QImage drawScene(QRandomGenerator &random) {
     p.drawRect(image.rect());
 
     for (int i = 0; i < 18; ++i) {
-        const QColor c = QColor::fromHsv(random.bounded(360), random.bounded(40, 160), random.bounded(150, 255),
-                                         random.bounded(40, 120));
+        const QColor c = QColor::fromHsv(random.bounded(360), random.bounded(40, 160),
+                                         random.bounded(150, 255), random.bounded(40, 120));
         p.setBrush(c);
         const int r = random.bounded(6, 26);
         p.drawEllipse(QPoint(random.bounded(kImageWidth), random.bounded(kImageHeight)), r, r);

@@ -35,7 +35,7 @@ QJsonObject server(const QString &id, const QString &owner, const QString &name,
 
 } // namespace
 
-// The member's community servers: every demo member belongs to the same two servers.
+// The member's community servers: every demo member belongs to the same three servers.
 KIVO_DEV_ROUTES(channel) {
     const QJsonArray servers{
         server("20001", "10001", QStringLiteral("柯沃开黑官方"), "30001",
@@ -47,6 +47,9 @@ KIVO_DEV_ROUTES(channel) {
         server("20002", "10002", QStringLiteral("我的世界联机"), "30011",
                QJsonArray{group("40011", "20002", QStringLiteral("联机"),
                                 QJsonArray{son("30011", "40011", QStringLiteral("找队友"), "text")})}),
+        server("20003", "10002", QStringLiteral("🎮 夜猫开黑队"), "30021",
+               QJsonArray{group("40021", "20003", QStringLiteral("开黑"),
+                                QJsonArray{son("30021", "40021", QStringLiteral("组队"), "text")})}),
     };
     context.server.setHandler("GET", "/channel/getChannelList",
                               context.signedIn([servers](const RecordedRequest &, const QString &) {

@@ -1,5 +1,6 @@
 #include "routes/app_routes.h"
 
+#include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
@@ -205,7 +206,8 @@ std::vector<RouteDefinition> AppRoutes::build() {
     table.push_back(RouteDefinition::makeRedirect(QStringLiteral("/"), [](const RouteState &) {
         return std::optional<QString>(QStringLiteral("/login"));
     }));
-    table.push_back(RouteDefinition::makePage(QStringLiteral("/login"), placeholder(QStringLiteral("LoginPage"))));
+    table.push_back(
+        RouteDefinition::makePage(QStringLiteral("/login"), [](const RouteState &) -> QWidget * { return new LoginPage; }));
     table.push_back(RouteDefinition::makePage(QStringLiteral("/invite/:code"),
                                               placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
                                                   return Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};

@@ -39,7 +39,9 @@ private slots:
     }
 
     void getAsksForABlockPuzzle() {
-        const QJsonObject puzzle{{"originalImageBase64", "AAA"}, {"jigsawImageBase64", "BBB"}, {"token", "t1"},
+        const QJsonObject puzzle{{"originalImageBase64", "AAA"},
+                                 {"jigsawImageBase64", "BBB"},
+                                 {"token", "t1"},
                                  {"secretKey", "ignored"}};
         server->setReply("GET", "/captcha/get", FakeReply::ok(puzzle));
         const auto reply = await(api->getBlockPuzzleCaptcha());

@@ -33,8 +33,12 @@ class TestAppStartup : public QObject {
         return *startup;
     }
     static QString shownPageName(MainApp *app) {
-        auto *page = app ? qobject_cast<PlaceholderPage *>(app->router().currentPage()) : nullptr;
-        return page ? page->pageName() : QString();
+        QWidget *current = app ? app->router().currentPage() : nullptr;
+        if (auto *page = qobject_cast<PlaceholderPage *>(current))
+            return page->pageName();
+        // Screens that are built by now are known by their class.
+        return current ? QString::fromLatin1(current->metaObject()->className()).section(QStringLiteral("::"), -1)
+                       : QString();
     }
 
 private slots:

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "pages/error_page.h"
+#include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -150,6 +151,12 @@ private slots:
         QTRY_COMPARE(router->currentLocation(), finalLocation);
         QCOMPARE(router->lastRedirectCount(), redirects);
         QVERIFY(router->errorText().isEmpty());
+        if (page == QLatin1String("LoginPage")) {
+            // The sign-in screen is the real one, no longer a placeholder.
+            auto *login = qobject_cast<LoginPage *>(router->currentPage());
+            QVERIFY(login && login->isVisible());
+            return;
+        }
         auto *shown = shownPage(*router);
         QVERIFY(shown);
         QCOMPARE(shown->pageName(), page);

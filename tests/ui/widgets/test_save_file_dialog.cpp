@@ -3,6 +3,7 @@
 #include "app/overlay_host.h"
 #include "fake_api_server.h"
 #include "services/platform/desktop_platform_service.h"
+#include "widgets/dialogs/file_download_dialog.h"
 #include "widgets/dialogs/save_file_dialog.h"
 
 #include <QFileDialog>
@@ -65,7 +66,8 @@ private slots:
         OverlayHost host(&window);
         OverlayHost::setMain(&host);
         window.show();
-        SaveFileDialog::install();
+        // As the start-up wires it.
+        DesktopPlatformService::instance().setSaveFilePicker(FileDownloadDialog::pickSaveFile);
 
         int completed = 0;
         QStringList errors;

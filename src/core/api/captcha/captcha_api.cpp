@@ -23,11 +23,13 @@ CaptchaApi &CaptchaApi::instance() {
 }
 
 QCoro::Task<std::optional<QJsonObject>> CaptchaApi::getBlockPuzzleCaptcha() {
-    return objectOrNothing(m_api.get(QStringLiteral("/captcha/get"),
-                                     QueryParams{{QStringLiteral("captchaType"), QStringLiteral("blockPuzzle")}}));
+    return objectOrNothing(
+        m_api.get(QStringLiteral("/captcha/get"),
+                  QueryParams{{QStringLiteral("captchaType"), QStringLiteral("blockPuzzle")}}));
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(const QJsonObject &point, const QString &token) {
+QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(const QJsonObject &point,
+                                                                            const QString &token) {
     // The point travels as plain JSON text inside the body, neither encrypted nor encoded.
     const QJsonObject body{
         {QStringLiteral("token"), token},

@@ -1,10 +1,10 @@
 #include "widgets/captcha/block_puzzle_captcha.h"
 
 #include "api/captcha/captcha_api.h"
-#include "app/overlay_host.h"
 #include "models/captcha/block_puzzle.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -36,8 +36,12 @@ const QColor kArrowColor(0x60, 0x66, 0x70);
 const QColor kPassColor(0x4C, 0xAF, 0x50);
 const QColor kFailColor(0xF4, 0x43, 0x36);
 
-QColor primaryColor() { return ThemeHelper::primaryColor(); }
-QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
+QColor primaryColor() {
+    return ThemeHelper::primaryColor();
+}
+QColor secondaryColor() {
+    return ThemeHelper::secondaryColor();
+}
 
 constexpr int kPadding = 16;
 constexpr int kHeaderHeight = 48;
@@ -45,7 +49,8 @@ constexpr int kHeaderHeight = 48;
 std::optional<QImage> decodeImage(const QString &base64) {
     if (base64.isEmpty())
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QImage image;
@@ -78,7 +83,8 @@ public:
     // Only the strips the piece left and entered are repainted.
     void pieceMoved(double from, double to) {
         const int w = int(BlockPuzzleCaptcha::kPieceWidth);
-        update(QRect(int(std::max(0.0, from)) - 1, 0, w + 2, height()) | QRect(int(std::max(0.0, to)) - 1, 0, w + 2, height()));
+        update(QRect(int(std::max(0.0, from)) - 1, 0, w + 2, height()) |
+               QRect(int(std::max(0.0, to)) - 1, 0, w + 2, height()));
     }
 
 protected:
@@ -89,9 +95,10 @@ protected:
         const QImage &background = m_owner->backgroundImage();
         if (!background.isNull()) {
             // Cover the area, cropping what sticks out.
-            const QSizeF scaled = QSizeF(background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2, scaled.width(),
-                                scaled.height());
+            const QSizeF scaled =
+                QSizeF(background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2,
+                                scaled.width(), scaled.height());
             p.drawImage(target, background);
         } else {
             p.fillRect(area, kLoadingBackground);
@@ -106,10 +113,12 @@ protected:
 
         const QImage &piece = m_owner->pieceImage();
         if (!piece.isNull()) {
-            const QRectF box(std::max(0.0, m_owner->pieceX()), 0, BlockPuzzleCaptcha::kPieceWidth, area.height());
+            const QRectF box(std::max(0.0, m_owner->pieceX()), 0, BlockPuzzleCaptcha::kPieceWidth,
+                             area.height());
             const QSizeF fitted = QSizeF(piece.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(box.x() + (box.width() - fitted.width()) / 2, box.y() + (box.height() - fitted.height()) / 2,
-                               fitted.width(), fitted.height()),
+            p.drawImage(QRectF(box.x() + (box.width() - fitted.width()) / 2,
+                               box.y() + (box.height() - fitted.height()) / 2, fitted.width(),
+                               fitted.height()),
                         piece);
         }
 
@@ -133,7 +142,8 @@ public:
     }
 
     QRectF handleRect() const {
-        return {m_owner->handlePosition(), 0, BlockPuzzleCaptcha::kHandleSize, BlockPuzzleCaptcha::kHandleSize};
+        return {m_owner->handlePosition(), 0, BlockPuzzleCaptcha::kHandleSize,
+                BlockPuzzleCaptcha::kHandleSize};
     }
 
 protected:
@@ -147,7 +157,8 @@ protected:
         p.setBrush(kTrackColor);
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
-        // The filled part ends at the handle's centre; its right end is rounded only near the end of the travel.
+        // The filled part ends at the handle's centre; its right end is rounded only near the end of the
+        // travel.
         const double handle = m_owner->handlePosition();
         const QRectF fill(0, 0, handle + radius, h);
         QPainterPath path;
@@ -172,7 +183,8 @@ protected:
         const QRectF iconBox(knob.center().x() - 12, knob.center().y() - 12, 24, 24);
         switch (m_owner->handleIcon()) {
         case BlockPuzzleCaptcha::HandleIcon::arrow:
-            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"), white ? kArrowColor : QColor(Qt::white));
+            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"),
+                            white ? kArrowColor : QColor(Qt::white));
             break;
         case BlockPuzzleCaptcha::HandleIcon::tick:
             IconFont::paint(p, iconBox, QStringLiteral("check"), Qt::white);
@@ -190,7 +202,8 @@ protected:
         m_owner->dragStart(ownerX(event));
     }
     void mouseMoveEvent(QMouseEvent *event) override {
-        setCursor(handleRect().contains(event->position()) || m_dragging ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(handleRect().contains(event->position()) || m_dragging ? Qt::PointingHandCursor
+                                                                         : Qt::ArrowCursor);
         if (m_dragging)
             m_owner->dragUpdate(ownerX(event));
     }
@@ -266,61 +279,10 @@ protected:
     }
 };
 
-// The modal layer of the dialog: dims the window and closes on a click outside the card or Escape.
-class CaptchaDialog : public QWidget {
-public:
-    CaptchaDialog(QWidget *host, BlockPuzzleCaptcha *captcha) : QWidget(host), m_captcha(captcha) {
-        setObjectName(QStringLiteral("blockPuzzleCaptchaDialog"));
-        setFocusPolicy(Qt::StrongFocus);
-        captcha->setParent(this);
-        setGeometry(host->rect());
-        host->installEventFilter(this);
-        placeCard();
-    }
-
-    std::function<void()> onDismiss;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == parent() && event->type() == QEvent::Resize) {
-            setGeometry(parentWidget()->rect());
-            placeCard();
-        }
-        return false;
-    }
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 128));
-    }
-    void mousePressEvent(QMouseEvent *event) override {
-        if (!m_captcha->geometry().contains(event->position().toPoint()) && onDismiss)
-            onDismiss();
-    }
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Escape && onDismiss)
-            onDismiss();
-    }
-
-private:
-    void placeCard() {
-        const QSize size = m_captcha->sizeHint();
-        m_captcha->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-    }
-
-    BlockPuzzleCaptcha *m_captcha;
-};
-
-OverlayHost *hostFor(QWidget *context) {
-    if (context) {
-        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
-            return host;
-    }
-    return OverlayHost::main();
-}
-
 } // namespace
 
-BlockPuzzleCaptcha::BlockPuzzleCaptcha(QWidget *parent) : BlockPuzzleCaptcha(CaptchaApi::instance(), parent) {}
+BlockPuzzleCaptcha::BlockPuzzleCaptcha(QWidget *parent)
+    : BlockPuzzleCaptcha(CaptchaApi::instance(), parent) {}
 
 BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidget(parent), m_api(api) {
     setObjectName(QStringLiteral("blockPuzzleCaptcha"));
@@ -345,7 +307,8 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto *close = new GlyphButton(QStringLiteral("close"), [] { return QColor(Qt::white); }, header);
+    auto *close = new GlyphButton(
+        QStringLiteral("close"), [] { return QColor(Qt::white); }, header);
     close->setObjectName(QStringLiteral("captchaClose"));
     close->setToolTip(QStringLiteral("关闭"));
     headerRow->addWidget(title);
@@ -367,7 +330,8 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->addStretch();
-    auto *refresh = new GlyphButton(QStringLiteral("refresh"), [] { return primaryColor(); }, card);
+    auto *refresh = new GlyphButton(
+        QStringLiteral("refresh"), [] { return primaryColor(); }, card);
     refresh->setObjectName(QStringLiteral("captchaRefresh"));
     refresh->setToolTip(QStringLiteral("换一张"));
     footer->addWidget(refresh);
@@ -445,7 +409,8 @@ QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     QPointer self(this);
     std::optional<QJsonObject> reply;
     try {
-        reply = co_await m_api.getBlockPuzzleCaptcha();
+        auto load = m_api.getBlockPuzzleCaptcha();
+        reply = co_await std::move(load);
     } catch (const std::exception &) {
         // ApiService has shown the error; the area keeps showing "加载中...".
     }
@@ -528,7 +493,11 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     QPointer self(this);
     bool passed = false;
     try {
-        passed = CaptchaApi::isPassed(co_await m_api.checkBlockPuzzleCaptcha(BlockPuzzlePoint{x}.toJson(), token));
+        // Temporaries stay out of co_await expressions: GCC 12 destroys them twice there.
+        const QJsonObject point = BlockPuzzlePoint{x}.toJson();
+        auto check = m_api.checkBlockPuzzleCaptcha(point, token);
+        const auto reply = co_await std::move(check);
+        passed = CaptchaApi::isPassed(reply);
     } catch (const std::exception &) {
         // A refused or failed check is a wrong position.
     }
@@ -552,7 +521,9 @@ void BlockPuzzleCaptcha::showResult(bool success) {
     m_reverseTimer->start();
 }
 
-void BlockPuzzleCaptcha::checkFail() { showResult(false); }
+void BlockPuzzleCaptcha::checkFail() {
+    showResult(false);
+}
 
 void BlockPuzzleCaptcha::checkSuccess(const QString &token) {
     m_solvedToken = token;
@@ -594,51 +565,31 @@ BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(
 
 BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
                                            std::function<void(bool)> onClosed, CaptchaApi &api) {
-    OverlayHost *host = hostFor(context);
+    auto *dialog = new OverlayDialog(context);
+    dialog->setObjectName(QStringLiteral("blockPuzzleCaptchaDialog"));
+    // The captcha paints its own white card.
+    dialog->setPanelDecorated(false);
     auto *captcha = new BlockPuzzleCaptcha(api);
-    QWidget *dialog = nullptr;
-    if (host) {
-        auto *layer = new CaptchaDialog(host, captcha);
-        host->addOverlay(layer);
-        dialog = layer;
-    } else {
-        // No main window yet: a window of its own.
-        captcha->setWindowTitle(QStringLiteral("请完成安全验证"));
-        captcha->setWindowModality(Qt::ApplicationModal);
-        dialog = captcha;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(dialog->panel());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(captcha);
 
-    struct Outcome {
-        bool passed = false;
-        bool closing = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto closeDialog = [dialog, outcome] {
-        if (outcome->closing)
-            return;
-        outcome->closing = true;
-        dialog->close();
-    };
-    QObject::connect(dialog, &QObject::destroyed, [outcome, onClosed] {
+    // Passed only after onSuccess has run; every other way out passes nothing on.
+    auto passed = std::make_shared<bool>(false);
+    QObject::connect(dialog, &OverlayDialog::finished, [passed, onClosed] {
         if (onClosed)
-            onClosed(outcome->passed);
+            onClosed(*passed);
     });
-    QObject::connect(captcha, &BlockPuzzleCaptcha::closeRequested, dialog, closeDialog);
-    QObject::connect(captcha, &BlockPuzzleCaptcha::succeeded, dialog, [outcome, onSuccess, closeDialog](const QString &token) {
-        if (outcome->passed || outcome->closing)
+    QObject::connect(captcha, &BlockPuzzleCaptcha::closeRequested, dialog, [dialog] { dialog->close(); });
+    QObject::connect(captcha, &BlockPuzzleCaptcha::succeeded, dialog, [dialog, passed, onSuccess](const QString &token) {
+        if (*passed || dialog->isClosing())
             return;
-        outcome->passed = true;
+        *passed = true;
         if (onSuccess)
             onSuccess(token);
-        closeDialog();
+        dialog->close();
     });
-    if (auto *layer = dynamic_cast<CaptchaDialog *>(dialog))
-        layer->onDismiss = closeDialog;
-
-    dialog->show();
-    dialog->raise();
-    dialog->setFocus();
+    dialog->open();
     return captcha;
 }
 

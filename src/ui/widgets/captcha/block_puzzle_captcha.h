@@ -24,8 +24,8 @@ public:
     enum class HandleIcon { arrow, tick, cross };
 
     struct Timings {
-        int checkDelayMs = 200;   // after the handle is released
-        int animationMs = 1500;   // the pass or fail line
+        int checkDelayMs = 200;    // after the handle is released
+        int animationMs = 1500;    // the pass or fail line
         int reverseDelayMs = 1000; // the line runs back this long after it started
     };
 
@@ -118,9 +118,11 @@ private:
 // Opens the captcha as a dialog over the window of `context`; returns at once. `onSuccess` runs at
 // most once, with the solved token, just before the dialog closes itself. `onClosed` runs when the
 // dialog goes away, with whether it was passed.
-BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &token)> onSuccess,
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context,
+                                           std::function<void(const QString &token)> onSuccess,
                                            std::function<void(bool passed)> onClosed = {});
-BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &token)> onSuccess,
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context,
+                                           std::function<void(const QString &token)> onSuccess,
                                            std::function<void(bool passed)> onClosed, CaptchaApi &api);
 
 } // namespace kivo

@@ -1,9 +1,5 @@
 #include "widgets/dialogs/save_file_dialog.h"
 
-#include "app/overlay_host.h"
-#include "services/platform/desktop_platform_service.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,15 +39,6 @@ QCoro::Task<QString> SaveFileDialog::pick(QWidget *parent, QString title, QStrin
         co_return QString();
     QString path = files.first();
     co_return path;
-}
-
-void SaveFileDialog::install() {
-    DesktopPlatformService::instance().setSaveFilePicker(
-        [](const QString &title, const QString &suggestedName) -> QCoro::Task<QString> {
-            OverlayHost *host = OverlayHost::main();
-            QWidget *parent = host ? host->window() : QApplication::activeWindow();
-            return pick(parent, title, suggestedName);
-        });
 }
 
 } // namespace kivo

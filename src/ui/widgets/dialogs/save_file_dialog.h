@@ -15,9 +15,6 @@ public:
     // suggested name (its last path element only).
     static QCoro::Task<QString> pick(QWidget *parent, QString title, QString suggestedName);
 
-    // Lets the platform service's downloads ask through this dialog, over the main window.
-    static void install();
-
     // Where the dialog starts for a suggested name.
     static QString startPath(const QString &suggestedName);
 

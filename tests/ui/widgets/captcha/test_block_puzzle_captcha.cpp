@@ -52,8 +52,9 @@ class TestBlockPuzzleCaptcha : public QObject {
 
     // Each puzzle gets its own token: t1, t2, ...
     void servePuzzles() {
-        server->setHandler("GET", "/captcha/get",
-                           [this](const RecordedRequest &) { return FakeReply::ok(puzzle(QStringLiteral("t%1").arg(++puzzlesServed))); });
+        server->setHandler("GET", "/captcha/get", [this](const RecordedRequest &) {
+            return FakeReply::ok(puzzle(QStringLiteral("t%1").arg(++puzzlesServed)));
+        });
     }
 
     std::unique_ptr<BlockPuzzleCaptcha> makeCaptcha() {
@@ -106,7 +107,8 @@ private slots:
         QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
         QCOMPARE(captcha->backgroundImage().size(), QSize(400, 200));
         QCOMPARE(captcha->pieceImage().size(), QSize(60, 200));
-        QCOMPARE(server->lastRequest("/captcha/get")->query.toString(), QStringLiteral("captchaType=blockPuzzle"));
+        QCOMPARE(server->lastRequest("/captcha/get")->query.toString(),
+                 QStringLiteral("captchaType=blockPuzzle"));
         QCOMPARE(captcha->handleColor(), QColor(Qt::white));
         QCOMPARE(captcha->handleIcon(), BlockPuzzleCaptcha::HandleIcon::arrow);
     }
@@ -227,9 +229,10 @@ private slots:
 
     void undecodablePicturesAreNotShown() {
         server->setReply("GET", "/captcha/get",
-                         FakeReply::ok(QJsonObject{{"originalImageBase64", "@@not base64@@"},
-                                                   {"jigsawImageBase64", QString::fromLatin1(QByteArray("text").toBase64())},
-                                                   {"token", "t9"}}));
+                         FakeReply::ok(QJsonObject{
+                             {"originalImageBase64", "@@not base64@@"},
+                             {"jigsawImageBase64", QString::fromLatin1(QByteArray("text").toBase64())},
+                             {"token", "t9"}}));
         auto captcha = makeCaptcha();
         QTRY_COMPARE(captcha->token(), QStringLiteral("t9"));
         QVERIFY(captcha->backgroundImage().isNull());
@@ -299,7 +302,8 @@ private slots:
         QStringList tokens;
         QList<bool> closed;
         QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(
-            &window, [&](const QString &token) { tokens.append(token); }, [&](bool passed) { closed.append(passed); });
+            &window, [&](const QString &token) { tokens.append(token); },
+            [&](bool passed) { closed.append(passed); });
         captcha->setTimings(kFast);
         QVERIFY(host->isAncestorOf(captcha));
         QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
@@ -364,7 +368,7 @@ private slots:
         window.show();
         QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(&window, [](const QString &) {});
         auto *dialog = window.findChild<QWidget *>("blockPuzzleCaptchaDialog");
-        QTest::mouseClick(dialog, Qt::LeftButton, {}, captcha->geometry().center());
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, captcha->mapTo(dialog, captcha->rect().center()));
         QVERIFY(captcha);
         delete dialog;
     }

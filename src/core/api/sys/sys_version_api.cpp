@@ -1,0 +1,62 @@
+#include "api/sys/sys_version_api.h"
+
+#include "services/api_exception.h"
+#include "services/api_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <memory>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace kivo {
+
+SysVersionApi::SysVersionApi(ApiService &api) : m_api(api) {}
+
+SysVersionApi::SysVersionApi() : SysVersionApi(ApiService::instance()) {}
+
+QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
+    QUrl url(m_api.baseUrl() + QStringLiteral("/sysVersion/checkUpdate"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("appVersion"), appVersion);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_checkTimeoutMs);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_api.network().get(request),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+    const QByteArray bytes = readFinishedReply(reply.get());
+    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (httpStatus != 200)
+        throw NetworkError(QStringLiteral("网络请求失败，状态码: ") + QString::number(httpStatus));
+
+    // Validates status and message and throws the server's message when status is not 200.
+    ApiService::unwrapEnvelope(bytes);
+    const QJsonObject envelope = QJsonDocument::fromJson(bytes).object();
+    QJsonValue payload = envelope.value(QStringLiteral("body"));
+    if (payload.isUndefined() || payload.isNull())
+        payload = envelope;
+    if (!payload.isObject())
+        co_return VersionCheckResult{};
+    co_return VersionCheckResult::fromJson(payload.toObject());
+}
+
+QCoro::Task<QList<VersionRecord>> SysVersionApi::getVersionRecord() {
+    auto request = m_api.get(QStringLiteral("/sysVersion/getVersionRecord"));
+    const QJsonValue body = co_await request;
+    QList<VersionRecord> records;
+    if (!body.isArray())
+        co_return records;
+    for (const auto &item : body.toArray()) {
+        if (!item.isObject())
+            throw JsonError(QStringLiteral("版本记录不是对象"));
+        records.append(VersionRecord::fromJson(item.toObject()));
+    }
+    co_return records;
+}
+
+} // namespace kivo

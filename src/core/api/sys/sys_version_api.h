@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/sys/version_check_result.h"
+#include "models/sys/version_record.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class ApiService;
+
+// The version check and the version history. Made per use; it keeps no state of its own.
+class SysVersionApi {
+public:
+    explicit SysVersionApi(ApiService &api);
+    SysVersionApi();
+
+    // A plain GET without the REST client's headers or toasts, so start-up can ask before anyone signs in.
+    QCoro::Task<VersionCheckResult> checkUpdate(QString appVersion);
+    // An empty list for any reply that is not a list.
+    QCoro::Task<QList<VersionRecord>> getVersionRecord();
+
+    // Start-up waits for the check, so it must not hang on a silent server.
+    static constexpr int kCheckTimeoutMs = 10000;
+    void setCheckTimeoutMs(int ms) { m_checkTimeoutMs = ms; }
+
+private:
+    ApiService &m_api;
+    int m_checkTimeoutMs = kCheckTimeoutMs;
+};
+
+} // namespace kivo

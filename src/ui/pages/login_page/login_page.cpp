@@ -1,0 +1,499 @@
+#include "pages/login_page/login_page.h"
+
+#include "api/user/sms_api.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+#include "services/navigator.h"
+#include "services/toasts.h"
+#include "services/user/user_service.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "widgets/captcha/block_puzzle_captcha.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/verify_code_input.h"
+
+#include <QAction>
+#include <QFuture>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPromise>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <memory>
+
+#include <qcoro/qcorofuture.h>
+
+namespace kivo {
+
+namespace {
+
+const QColor kHeroColor(0x0A, 0x0E, 0x1A);
+const QString kLogoPath = QStringLiteral(":/assets/images/app/app_logo.png");
+const QString kBackgroundPath = QStringLiteral(":/assets/images/login/login_bg.jpg");
+const QString kPhonePicture = QStringLiteral(":/assets/images/login/phone.png");
+const QString kPasswordPicture = QStringLiteral(":/assets/images/login/password.png");
+const QString kWechatPicture = QStringLiteral(":/assets/images/login/wechat.png");
+const QString kQqPicture = QStringLiteral(":/assets/images/login/qq.png");
+const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
+constexpr int kColumnWidth = 360;
+constexpr int kFieldHeight = 48;
+
+QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(weight);
+    return f;
+}
+
+// The left panel: the dark blue hero with its picture at half opacity, the logo and the slogan.
+class HeroPanel : public QWidget {
+public:
+    explicit HeroPanel(QWidget *parent) : QWidget(parent), m_background(kBackgroundPath) {
+        setObjectName(QStringLiteral("loginHero"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(40, 32, 40, 40);
+
+        auto *brand = new QHBoxLayout;
+        brand->setSpacing(12);
+        auto *logo = new QLabel(this);
+        logo->setObjectName(QStringLiteral("loginLogo"));
+        QPixmap logoPixmap(kLogoPath);
+        logoPixmap.setDevicePixelRatio(logoPixmap.width() / 40.0);
+        logo->setPixmap(logoPixmap);
+        logo->setFixedSize(40, 40);
+        auto *name = whiteLabel(QStringLiteral("柯沃开黑"), 22, QFont::Bold);
+        brand->addWidget(logo);
+        brand->addWidget(name);
+        brand->addStretch();
+        column->addLayout(brand);
+
+        column->addStretch();
+        auto *slogan = whiteLabel(QStringLiteral("开黑，从未如此简单"), 44, QFont::Bold);
+        slogan->setAlignment(Qt::AlignCenter);
+        auto *subline =
+            whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
+        subline->setAlignment(Qt::AlignCenter);
+        subline->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.8); background: transparent;"));
+        column->addWidget(slogan);
+        column->addSpacing(16);
+        column->addWidget(subline);
+        column->addStretch();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), kHeroColor);
+        if (m_background.isNull())
+            return;
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(0.5);
+        const QSizeF scaled = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawPixmap(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                            scaled.height()),
+                     m_background, m_background.rect());
+    }
+
+private:
+    QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
+        auto *label = new QLabel(text, this);
+        label->setFont(pixelFont(label->font(), px, weight));
+        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        return label;
+    }
+
+    QPixmap m_background;
+};
+
+// A bordered tile of "其他登录方式": a 24 x 24 picture above its label.
+class LoginTile : public QWidget {
+public:
+    LoginTile(QString picture, QString label, std::function<void()> onTap, bool useThemeColor,
+              QWidget *parent)
+        : QWidget(parent), m_onTap(std::move(onTap)), m_useThemeColor(useThemeColor) {
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(96, 72);
+        setFocusPolicy(Qt::TabFocus);
+        set(std::move(picture), std::move(label));
+    }
+
+    void set(QString picture, QString label) {
+        m_picture = QImage(picture);
+        m_label = std::move(label);
+        setAccessibleName(m_label);
+        update();
+    }
+    const QString &label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::borderColor(), 1));
+        p.setBrush(m_hovered ? ThemeHelper::hoverColor() : Qt::transparent);
+        p.drawRoundedRect(box, 8, 8);
+
+        const QRectF pictureBox((width() - 24) / 2.0, 14, 24, 24);
+        if (m_useThemeColor) {
+            // The picture's shape in the text colour.
+            QImage tinted(m_picture.size(), QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(Qt::transparent);
+            QPainter tint(&tinted);
+            tint.drawImage(0, 0, m_picture);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(tinted.rect(), ThemeHelper::textColor());
+            tint.end();
+            p.drawImage(pictureBox, tinted);
+        } else {
+            p.drawImage(pictureBox, m_picture);
+        }
+        p.setPen(ThemeHelper::textColor());
+        p.setFont(pixelFont(font(), 12));
+        p.drawText(QRectF(0, 44, width(), 20), Qt::AlignHCenter | Qt::AlignTop, m_label);
+    }
+    void enterEvent(QEnterEvent *) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && m_onTap)
+            m_onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    QImage m_picture;
+    QString m_label;
+    std::function<void()> m_onTap;
+    bool m_useThemeColor;
+    bool m_hovered = false;
+};
+
+// The strip along the top edge by which the frameless window is dragged.
+class DragStrip : public QWidget {
+public:
+    explicit DragStrip(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("loginDragStrip"));
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+    }
+};
+
+// Runs on its own once the captcha has passed; the page may be gone by the time it ends.
+QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token,
+                               std::function<void(bool)> settle) {
+    SmsApi sms(*api);
+    try {
+        auto send = sms.sendLoginSms(phone, token);
+        co_await std::move(send);
+    } catch (const std::exception &) {
+        // ApiService has shown the server's message.
+        settle(false);
+        co_return;
+    }
+    settle(true);
+    Toasts::showSuccess(QStringLiteral("验证码已发送"));
+}
+
+QLineEdit *makeField(const QString &objectName, const QString &hint, const QString &icon, QWidget *parent) {
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    field->setFixedHeight(kFieldHeight);
+    field->addAction(IconFont::icon(icon, 20, {}), QLineEdit::LeadingPosition);
+    return field;
+}
+
+} // namespace
+
+LoginPage::LoginPage(QWidget *parent) : LoginPage(ApiService::instance(), UserService::instance(), parent) {}
+
+LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
+    : QWidget(parent), m_api(api), m_session(session), m_userApi(api), m_captchaApi(api) {
+    setObjectName(QStringLiteral("loginPage"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildLeftPanel(), 3);
+    row->addWidget(buildRightPanel(), 2);
+
+    // Above both panels: the drag strip along the top and the close button at its right end.
+    auto *strip = new DragStrip(this);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("loginClose"));
+    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
+    close->setIconSize(QSize(20, 20));
+    close->setFixedSize(40, 32);
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(QStringLiteral("关闭"));
+    AppStyle::setButtonRole(close, AppStyle::ButtonRole::text);
+    connect(close, &QToolButton::clicked, this, [this] { window()->close(); });
+    const auto placeChrome = [this, strip, close] {
+        strip->setGeometry(0, 0, width(), 32);
+        close->move(width() - close->width() - 4, 4);
+        strip->raise();
+        close->raise();
+    };
+    class ResizeWatcher : public QObject {
+    public:
+        ResizeWatcher(QObject *parent, std::function<void()> onResize)
+            : QObject(parent), m_onResize(std::move(onResize)) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Resize)
+                m_onResize();
+            return false;
+        }
+
+    private:
+        std::function<void()> m_onResize;
+    };
+    installEventFilter(new ResizeWatcher(this, placeChrome));
+    placeChrome();
+
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { update(); });
+    applyMode();
+}
+
+QWidget *LoginPage::buildLeftPanel() {
+    return new HeroPanel(this);
+}
+
+QWidget *LoginPage::buildRightPanel() {
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("loginForm"));
+    AppStyle::setSurface(panel, AppStyle::Surface::page);
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(40, 40, 40, 40);
+    outer->addStretch();
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(16);
+    auto *holder = new QWidget(panel);
+    holder->setFixedWidth(kColumnWidth);
+    holder->setLayout(column);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *welcome = new QLabel(QStringLiteral("欢迎回来"), holder);
+    welcome->setObjectName(QStringLiteral("loginWelcome"));
+    welcome->setFont(pixelFont(welcome->font(), 28, QFont::Bold));
+    column->addWidget(welcome);
+    column->addSpacing(12);
+
+    m_phone = makeField(QStringLiteral("phoneField"), QStringLiteral("请输入手机号"),
+                        QStringLiteral("person_outline"), holder);
+    column->addWidget(m_phone);
+
+    m_password = makeField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
+                           QStringLiteral("lock_outline"), holder);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(QStringLiteral("passwordEye"));
+    connect(m_eye, &QAction::triggered, this, [this] {
+        m_passwordHidden = !m_passwordHidden;
+        applyMode();
+    });
+    column->addWidget(m_password);
+
+    VerifyCodeInput::Options codeOptions;
+    codeOptions.hintText = QStringLiteral("请输入验证码");
+    codeOptions.onSend = [this]() { return sendVerificationCode(); };
+    codeOptions.seconds = 60;
+    codeOptions.buttonText = QStringLiteral("发送验证码");
+    codeOptions.prefixIcon = QStringLiteral("lock_outline");
+    m_code = new VerifyCodeInput(codeOptions, holder);
+    connect(m_code, &VerifyCodeInput::submitted, this, [this] { handleLogin(); });
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setFixedHeight(kFieldHeight);
+    column->addWidget(m_code);
+
+    m_invite = makeField(QStringLiteral("inviteField"), QStringLiteral("请输入邀请码（选填）"),
+                         QStringLiteral("card_giftcard"), holder);
+    column->addWidget(m_invite);
+
+    for (QLineEdit *field : {m_phone, m_password, m_invite})
+        connect(field, &QLineEdit::returnPressed, this, [this] { handleLogin(); });
+
+    AppButtonOptions button;
+    button.height = kFieldHeight;
+    button.text = QStringLiteral("登录");
+    button.loadingText = QString();
+    button.borderRadius = 8;
+    button.fontSize = 16;
+    button.onPressed = [this] { handleLogin(); };
+    m_loginButton = new AppButton(button, holder);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    column->addSpacing(8);
+    column->addWidget(m_loginButton);
+    column->addSpacing(16);
+
+    auto *other = new QLabel(QStringLiteral("其他登录方式"), holder);
+    other->setObjectName(QStringLiteral("otherLoginLabel"));
+    other->setAlignment(Qt::AlignCenter);
+    AppStyle::setTextRole(other, AppStyle::TextRole::secondary);
+    column->addWidget(other);
+
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(16);
+    tiles->addStretch();
+    m_modeTile = buildSocialLoginButton(
+        kPhonePicture, QStringLiteral("手机登录"), [this] { toggleLoginMode(); }, true);
+    m_modeTile->setObjectName(QStringLiteral("modeTile"));
+    tiles->addWidget(m_modeTile);
+    const auto notYet = [this] {
+        showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("暂未实现"));
+    };
+    auto *wechat = buildSocialLoginButton(kWechatPicture, QStringLiteral("微信登录"), notYet);
+    wechat->setObjectName(QStringLiteral("wechatTile"));
+    tiles->addWidget(wechat);
+    auto *qq = buildSocialLoginButton(kQqPicture, QStringLiteral("QQ登录"), notYet);
+    qq->setObjectName(QStringLiteral("qqTile"));
+    tiles->addWidget(qq);
+    tiles->addStretch();
+    column->addLayout(tiles);
+
+    outer->addWidget(holder, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    return panel;
+}
+
+QWidget *LoginPage::buildSocialLoginButton(const QString &assetPath, const QString &label,
+                                           std::function<void()> onTap, bool useThemeColor) {
+    return new LoginTile(assetPath, label, std::move(onTap), useThemeColor, this);
+}
+
+void LoginPage::applyMode() {
+    m_password->setVisible(!m_smsMode);
+    m_code->setVisible(m_smsMode);
+    m_invite->setVisible(m_smsMode);
+    m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(IconFont::icon(
+        m_passwordHidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), 20));
+    m_eye->setToolTip(m_passwordHidden ? QStringLiteral("显示密码") : QStringLiteral("隐藏密码"));
+    m_loginButton->setText(m_smsMode ? QStringLiteral("登录/注册") : QStringLiteral("登录"));
+    static_cast<LoginTile *>(m_modeTile)
+        ->set(m_smsMode ? kPasswordPicture : kPhonePicture,
+              m_smsMode ? QStringLiteral("密码登录") : QStringLiteral("手机登录"));
+}
+
+void LoginPage::toggleLoginMode() {
+    m_smsMode = !m_smsMode;
+    // Only the secret goes: the phone number and the invitation code stay.
+    m_password->clear();
+    m_code->field()->clear();
+    applyMode();
+}
+
+QString LoginPage::secretText() const {
+    return m_smsMode ? m_code->field()->text() : m_password->text();
+}
+
+void LoginPage::setBusy(bool busy) {
+    m_busy = busy;
+    m_loginButton->setLoading(busy);
+}
+
+QCoro::Task<void> LoginPage::handleLogin() {
+    // One sign-in at a time, whether started by the button or by Enter.
+    if (m_busy)
+        co_return;
+    const QString phone = m_phone->text();
+    const QString secret = secretText();
+    const bool sms = m_smsMode;
+    if (phone.isEmpty() || secret.isEmpty()) {
+        Toasts::showWarning(sms ? QStringLiteral("请输入手机号和验证码")
+                                : QStringLiteral("请输入手机号和密码"));
+        co_return;
+    }
+    const QString invite = m_invite->text();
+    setBusy(true);
+    QPointer self(this);
+    std::optional<QJsonObject> reply;
+    try {
+        // Tasks are held in locals: GCC 12 destroys temporaries of co_await expressions twice.
+        const std::optional<QString> inviteCode =
+            invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
+        auto request =
+            sms ? m_userApi.smsLogin(phone, secret, inviteCode) : m_userApi.pwdLogin(phone, secret);
+        reply = co_await std::move(request);
+    } catch (const JsonError &e) {
+        // A reply that is not the sign-in map: ApiService had nothing to complain about.
+        if (self)
+            Toasts::showError(errorText(e));
+    } catch (const std::exception &) {
+        // ApiService has shown the server's message.
+    }
+    if (!self)
+        co_return;
+    if (reply) {
+        try {
+            auto save = m_session.saveUserInfo(*reply);
+            co_await std::move(save);
+            if (!self)
+                co_return;
+            if (auto *navigator = Navigator::current())
+                navigator->go(kOnlineFriends);
+        } catch (const std::exception &e) {
+            if (self)
+                Toasts::showError(errorText(e));
+        }
+    }
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<bool> LoginPage::sendVerificationCode() {
+    const QString phone = m_phone->text();
+    if (phone.isEmpty()) {
+        Toasts::showError(QStringLiteral("请输入手机号"));
+        co_return false;
+    }
+    // Settled by the captcha: true once the code went out, false when it failed or the captcha was
+    // closed unsolved, so the code button never waits for nothing.
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> settled = promise->future();
+    auto settle = [promise](bool sent) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(sent);
+        promise->finish();
+    };
+    ApiService *api = &m_api;
+    showBlockPuzzleCaptcha(
+        this, [api, phone, settle](const QString &token) { sendLoginSms(api, phone, token, settle); },
+        [settle](bool passed) {
+            if (!passed)
+                settle(false);
+        },
+        m_captchaApi);
+    QPointer self(this);
+    const bool sent = co_await settled;
+    co_return self &&sent;
+}
+
+} // namespace kivo

@@ -1,0 +1,28 @@
+#include "pages/updating_app/updating_app.h"
+
+#include "services/update_check_service.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+UpdatingApp::UpdatingApp(UpdateStatus status, std::optional<VersionCheckResult> result, QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("updatingApp"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new UpdatingPage(status, std::move(result), this);
+    layout->addWidget(m_page);
+}
+
+QCoro::Task<QWidget *> UpdatingApp::checkForUpdate() {
+    auto checking = UpdateCheckService::instance().checkUpdate();
+    const VersionCheckResult result = co_await checking;
+    if (!result.isUpdate)
+        co_return nullptr;
+    co_return new UpdatingApp(UpdateStatus::updating, result);
+}
+
+} // namespace kivo

@@ -1,0 +1,461 @@
+#include "pages/updating_app/updating_page.h"
+
+#include "app/main_window.h"
+#include "platform/installer_runner.h"
+#include "services/api_exception.h"
+#include "services/update_check_service.h"
+#include "style/icon_font.h"
+#include "theme/theme_type.h"
+#include "utils/file_size_formatter.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/ping_pong_animation.h"
+#include "widgets/safe_html_view.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWindow>
+
+namespace kivo {
+
+namespace {
+
+// The screen's own colours: it keeps its dark look whatever the theme.
+const QColor kBackground(0xFF181F2A);
+const QColor kText(0xFFFFFFFF);
+const QColor kSecondaryText(0xFF8C96A8);
+const QColor kLine(255, 255, 255, 28);
+const QColor kGradientStart(0xFF5B7FFF);
+const QColor kGradientEnd(0xFF9B5BFF);
+const QColor kCloseHover(0xFFE5484D);
+
+constexpr int kBarWidth = 260;
+constexpr int kLogoSize = 96;
+constexpr int kFloat = 8;
+
+QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, bool bold, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    return label;
+}
+
+// The logo in a round glow, floating 8 px up and down on a 2 s ease-in-out that runs forth and back.
+class AnimatedFloatingLogo : public QWidget {
+public:
+    explicit AnimatedFloatingLogo(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("animatedFloatingLogo"));
+        setFixedSize(kLogoSize + 64, kLogoSize + 64 + 2 * kFloat);
+        m_logo.load(QStringLiteral(":/assets/images/app/app_logo.png"));
+        m_controller = new PingPongAnimation(0.0, 1.0, 2000, QEasingCurve::InOutQuad, this);
+        connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_offset = -kFloat + 2 * kFloat * value.toReal();
+            update();
+        });
+        m_controller->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre(width() / 2.0, height() / 2.0 + m_offset);
+        QRadialGradient glow(centre, width() / 2.0);
+        QColor inner = kGradientStart;
+        inner.setAlpha(90);
+        QColor outer = kGradientEnd;
+        outer.setAlpha(0);
+        glow.setColorAt(0.45, inner);
+        glow.setColorAt(1.0, outer);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(centre, width() / 2.0, width() / 2.0);
+
+        const QRectF box(centre.x() - kLogoSize / 2.0, centre.y() - kLogoSize / 2.0, kLogoSize, kLogoSize);
+        QPainterPath round;
+        round.addEllipse(box);
+        painter.setClipPath(round);
+        if (!m_logo.isNull()) {
+            painter.drawPixmap(box.toRect(), m_logo);
+            return;
+        }
+        // Without the picture: the brand gradient with the initial.
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        fill.setColorAt(0, kGradientStart);
+        fill.setColorAt(1, kGradientEnd);
+        painter.fillRect(box, fill);
+        QFont font = this->font();
+        font.setPixelSize(kLogoSize / 2);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(kText);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("K"));
+    }
+
+private:
+    QPixmap m_logo;
+    QVariantAnimation *m_controller = nullptr;
+    qreal m_offset = -kFloat;
+};
+
+// A round close button that turns red under the pointer.
+class HoverCloseButton : public QWidget {
+public:
+    explicit HoverCloseButton(std::function<void()> onClick, QWidget *parent)
+        : QWidget(parent), m_onClick(std::move(onClick)) {
+        setObjectName(QStringLiteral("updateCloseButton"));
+        setFixedSize(32, 32);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_hovered ? kCloseHover : QColor(255, 255, 255, 20));
+        painter.drawEllipse(rect());
+        IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), kText);
+    }
+
+private:
+    std::function<void()> m_onClick;
+    bool m_hovered = false;
+};
+
+// The transparent strip along the top edge that moves the frameless window.
+class DragStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+    }
+};
+
+// 260 px: the fill is progress × 260 px in the brand gradient; width changes animate over 200 ms.
+class GradientProgressBar : public QWidget {
+public:
+    explicit GradientProgressBar(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("updateProgressBar"));
+        setFixedSize(kBarWidth, 8);
+        m_animation = new QVariantAnimation(this);
+        m_animation->setDuration(200);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_shown = value.toReal();
+            update();
+        });
+    }
+    void setFill(qreal width) {
+        if (qFuzzyCompare(width + 1, m_target + 1))
+            return;
+        m_target = width;
+        m_animation->stop();
+        m_animation->setStartValue(m_shown);
+        m_animation->setEndValue(width);
+        m_animation->start();
+    }
+    qreal targetFill() const { return m_target; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 26));
+        painter.drawRoundedRect(rect(), 4, 4);
+        if (m_shown <= 0)
+            return;
+        QLinearGradient fill(0, 0, kBarWidth, 0);
+        fill.setColorAt(0, kGradientStart);
+        fill.setColorAt(1, kGradientEnd);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(0, 0, qMin<qreal>(m_shown, kBarWidth), height()), 4, 4);
+    }
+
+private:
+    QVariantAnimation *m_animation = nullptr;
+    qreal m_shown = 0;
+    qreal m_target = 0;
+};
+
+qint64 steadyMs() {
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+} // namespace
+
+UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult> result, QWidget *parent)
+    : QWidget(parent), m_status(status), m_result(std::move(result)) {
+    setObjectName(QStringLiteral("updatingPage"));
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 48, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    auto *logo = new AnimatedFloatingLogo(this);
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(textLabel(QStringLiteral("柯沃开黑"), 28, kText, true, this), 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    if (m_status == UpdateStatus::checking)
+        column->addWidget(textLabel(QStringLiteral("正在检查更新..."), 14, kSecondaryText, false, this), 0,
+                          Qt::AlignHCenter);
+    else
+        column->addWidget(buildUpdatingForm(), 0, Qt::AlignHCenter);
+
+    column->addStretch(1);
+    column->addSpacing(16);
+    const QString version = getCurrentVersion();
+    auto *versionLabel = textLabel(QStringLiteral("当前版本：v") + (version.isEmpty() ? QStringLiteral("--") : version),
+                                   12, kSecondaryText, false, this);
+    versionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
+    column->addWidget(versionLabel, 0, Qt::AlignHCenter);
+
+    m_dragStrip = new DragStrip(this);
+    m_closeButton = new HoverCloseButton([this] { requestClose(); }, this);
+    refresh();
+
+    if (m_status == UpdateStatus::updating && m_result && m_result->targetVersion) {
+        // After the caller's set-up, so tests and the start-up can fill in the environment first.
+        QTimer::singleShot(0, this, [this] { downloadUpdatePackage(); });
+    }
+}
+
+UpdatingPage::~UpdatingPage() = default;
+
+QString UpdatingPage::getCurrentVersion() { return UpdateCheckService::currentVersion(); }
+
+QWidget *UpdatingPage::buildUpdatingForm() {
+    auto *form = new QWidget(this);
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    const QString target = m_result ? m_result->targetVersion.value_or(QString()) : QString();
+    if (!target.isEmpty()) {
+        auto *title = textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, kText, true, form);
+        title->setObjectName(QStringLiteral("targetVersionLabel"));
+        layout->addWidget(title, 0, Qt::AlignHCenter);
+    }
+
+    auto *notes = new SafeHtmlView(form);
+    notes->setObjectName(QStringLiteral("releaseNotes"));
+    notes->setFixedTheme(ThemeType::dark);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes->setFrameShape(QFrame::NoFrame);
+    notes->setMaximumSize(650, 240);
+    notes->setMinimumWidth(650);
+    notes->setFixedHeight(240);
+    notes->setStyleSheet(QStringLiteral(
+        "QTextBrowser { background: transparent; color: #ffffff; border: 1px solid %1; border-radius: 8px;"
+        " padding: 8px 12px; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                             .arg(kLine.name(QColor::HexArgb)));
+    notes->setHtmlContent(m_result ? m_result->content.value_or(QString()) : QString());
+    layout->addWidget(notes, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+
+    m_subStatusLabel = textLabel(QString(), 14, kSecondaryText, false, form);
+    m_subStatusLabel->setObjectName(QStringLiteral("subStatusLabel"));
+    layout->addWidget(m_subStatusLabel, 0, Qt::AlignHCenter);
+    m_progressBar = new GradientProgressBar(form);
+    layout->addWidget(m_progressBar, 0, Qt::AlignHCenter);
+    m_progressLabel = textLabel(QString(), 13, kText, false, form);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    layout->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
+    return form;
+}
+
+QString UpdatingPage::progressText() const {
+    if (!m_progress)
+        return QStringLiteral("--");
+    QString text = QString::number(qRound(*m_progress * 100)) + QLatin1Char('%');
+    if (m_speed)
+        text += QStringLiteral(" (") + FileSizeFormatter::formatBytes(static_cast<qint64>(*m_speed)) +
+                QStringLiteral("/s)");
+    return text;
+}
+
+QString UpdatingPage::subStatusText() const {
+    if (!m_notice.isEmpty())
+        return m_notice;
+    return m_subStatus == UpdateSubStatus::downloading ? QStringLiteral("正在下载，请稍候...")
+                                                       : QStringLiteral("正在安装，请稍候...");
+}
+
+void UpdatingPage::refresh() {
+    if (m_subStatusLabel)
+        m_subStatusLabel->setText(subStatusText());
+    if (m_progressLabel)
+        m_progressLabel->setText(progressText());
+    if (m_progressBar)
+        static_cast<GradientProgressBar *>(m_progressBar)->setFill(m_progress.value_or(0) * kBarWidth);
+}
+
+qint64 UpdatingPage::now() const { return m_env.clock ? m_env.clock() : steadyMs(); }
+
+void UpdatingPage::reportProgress(qint64 received, qint64 total) {
+    const qint64 time = now();
+    if (m_lastReportTime && time - *m_lastReportTime >= 1) {
+        const qint64 bytes = received - m_lastBytes;
+        const double seconds = double(time - *m_lastReportTime) / 1000.0;
+        if (seconds > 0)
+            m_speed = double(bytes) / seconds;
+    }
+    m_lastBytes = received;
+    m_lastReportTime = time;
+    if (total > 0)
+        m_progress = double(received) / double(total);
+    refresh();
+}
+
+QCoro::Task<void> UpdatingPage::downloadUpdatePackage() {
+    QPointer<UpdatingPage> self(this);
+    UpdateCheckService &service = m_env.service ? *m_env.service : UpdateCheckService::instance();
+    platform::InstallerRunner &installer = m_env.installer ? *m_env.installer : platform::InstallerRunner::system();
+    const QString version = m_result->targetVersion.value_or(QString());
+    try {
+        const QUrl url = service.downloadUrl(version);
+        const QString path = UpdateCheckService::installerPath(
+            version, m_env.tempFolder.isEmpty() ? QDir::tempPath() : m_env.tempFolder);
+
+        m_progress = 0;
+        m_lastBytes = 0;
+        m_lastReportTime = now();
+        m_speed.reset();
+        m_subStatus = UpdateSubStatus::downloading;
+        refresh();
+
+        auto downloading = service.downloadInstaller(url, path, [self](qint64 received, qint64 total) {
+            if (self)
+                self->reportProgress(received, total);
+        });
+        co_await downloading;
+        if (!self)
+            co_return;
+
+        m_progress = 1;
+        m_speed.reset();
+        m_subStatus = UpdateSubStatus::installing;
+        if (!installer.canVerify()) {
+            // Without a signature check the downloaded file is never run.
+            m_notice = QStringLiteral("当前系统不支持安装更新");
+            refresh();
+            co_return;
+        }
+        refresh();
+        QString error;
+        if (!installer.runSilently(path, &error))
+            throw std::runtime_error(error.toStdString());
+        closeWindow();
+    } catch (const std::exception &e) {
+        if (self)
+            self->fail(errorText(e));
+    }
+}
+
+void UpdatingPage::fail(const QString &error) {
+    qDebug().noquote() << QStringLiteral("更新失败: ") + error;
+    m_progress.reset();
+    m_speed.reset();
+    refresh();
+    // After the next frame, and only while the page is still on screen.
+    QTimer::singleShot(0, this, [this, error] {
+        if (isVisible())
+            showRetryDialog(error);
+    });
+}
+
+void UpdatingPage::showRetryDialog(const QString &error) {
+    ConfirmDialogOptions options;
+    options.showCancel = false;
+    m_retryDialog = showConfirmDialog(
+        this, QStringLiteral("更新失败"),
+        QStringLiteral("下载或安装更新包时出现异常，是否重试？错误信息: ") + error, std::move(options));
+    connect(m_retryDialog, &OverlayDialog::finished, this, [this](const QVariant &result) {
+        if (!result.toBool())
+            return;
+        const bool started = m_env.restartClient
+                                 ? m_env.restartClient()
+                                 : QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        if (!started)
+            qDebug() << "重新启动失败";
+        closeWindow();
+    });
+}
+
+void UpdatingPage::requestClose() {
+    auto *dialog = showConfirmDialog(this, QStringLiteral("确认关闭"), QStringLiteral("确认要退出更新吗？"));
+    dialog->setObjectName(QStringLiteral("confirmCloseDialog"));
+    connect(dialog, &OverlayDialog::finished, this, [this](const QVariant &result) {
+        if (result.toBool())
+            closeWindow();
+    });
+}
+
+void UpdatingPage::closeWindow() {
+    if (m_env.closeWindow) {
+        m_env.closeWindow();
+        return;
+    }
+    QWidget *top = window();
+    if (auto *main = qobject_cast<MainWindow *>(top))
+        main->closeForExit();
+    else if (top)
+        top->close();
+}
+
+void UpdatingPage::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackground);
+}
+
+void UpdatingPage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_closeButton->move(width() - m_closeButton->width() - 16, 16);
+    m_dragStrip->setGeometry(0, 0, width() - m_closeButton->width() - 32, 48);
+    m_closeButton->raise();
+}
+
+} // namespace kivo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QAbstractButton;
+class QAbstractNativeEventFilter;
+
+namespace kivo {
+
+class WindowButtons;
+
+// The signed-in frame's replacement of the system caption: a drag area, the redeem-code, store and
+// settings shortcuts, and the window buttons.
+class TitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleBar(QWidget *parent = nullptr);
+    ~TitleBar() override;
+
+    static constexpr int kHeight = 32;
+
+    // The redeem-code button of the title bar on screen; the coach marks point at it.
+    static QWidget *cdkButtonKey();
+
+    QWidget *dragArea() const { return m_dragArea; }
+    QAbstractButton *cdkButton() const { return m_cdk; }
+    QAbstractButton *storeButton() const { return m_store; }
+    QAbstractButton *settingsButton() const { return m_settings; }
+    WindowButtons *windowButtons() const { return m_windowButtons; }
+
+    void openCdkDialog();
+    // To the store, remembering where to come back to; nothing on the store itself.
+    void openStore();
+    void openSettings();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_dragArea = nullptr;
+    QAbstractButton *m_cdk = nullptr;
+    QAbstractButton *m_store = nullptr;
+    QAbstractButton *m_settings = nullptr;
+    WindowButtons *m_windowButtons = nullptr;
+    std::unique_ptr<QAbstractNativeEventFilter> m_hitTest; // Windows only
+};
+
+} // namespace kivo

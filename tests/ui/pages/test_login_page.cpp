@@ -1,0 +1,401 @@
+#include "fake_api_server.h"
+#include "recording_fakes.h"
+#include "test_registry.h"
+
+#include "app/overlay_host.h"
+#include "pages/login_page/login_page.h"
+#include "services/api_service.h"
+#include "services/memory_secret_backend.h"
+#include "services/preferences.h"
+#include "services/secret_store.h"
+#include "services/user/user_service.h"
+#include "widgets/captcha/block_puzzle_captcha.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/text_button.h"
+#include "widgets/form/verify_code_input.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+QJsonObject demoUser(const QJsonValue &id = "10001") {
+    return {{"id", id}, {"phone", "13800138000"}, {"nickname", "柯沃玩家"}, {"isOnline", true}};
+}
+
+FakeReply signedIn() {
+    return FakeReply::ok(QJsonObject{{"user", demoUser()}, {"token", "tok-1"}});
+}
+
+QString png(const QSize &size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace
+
+class TestLoginPage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<UserService> users;
+    std::unique_ptr<RecordingToasts> toasts;
+    std::unique_ptr<RecordingNavigator> navigator;
+    std::unique_ptr<QWidget> window;
+    LoginPage *page = nullptr;
+
+    template <typename T = QWidget> T *find(const QString &name) const {
+        auto *widget = window->findChild<T *>(name);
+        return widget;
+    }
+    QLineEdit *phone() const { return find<QLineEdit>("phoneField"); }
+    QLineEdit *password() const { return find<QLineEdit>("passwordField"); }
+    QLineEdit *invite() const { return find<QLineEdit>("inviteField"); }
+    VerifyCodeInput *code() const { return find<VerifyCodeInput>("codeField"); }
+    AppButton *button() const { return find<AppButton>("loginButton"); }
+    QWidget *modeTile() const { return find("modeTile"); }
+
+    void toggleMode() { QTest::mouseClick(modeTile(), Qt::LeftButton); }
+    void type(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    QStringList warnings() const { return toasts->texts(ToastType::warning); }
+    QStringList errors() const { return toasts->texts(ToastType::error); }
+
+    void servePuzzle() {
+        server->setReply("GET", "/captcha/get",
+                         FakeReply::ok(QJsonObject{{"originalImageBase64", png({400, 200})},
+                                                   {"jigsawImageBase64", png({60, 200})},
+                                                   {"token", "cap-1"}}));
+    }
+    BlockPuzzleCaptcha *openCaptcha() {
+        QTest::mouseClick(code()->sendButton(), Qt::LeftButton);
+        BlockPuzzleCaptcha *captcha = nullptr;
+        [&] { QTRY_VERIFY((captcha = window->findChild<BlockPuzzleCaptcha *>())); }();
+        if (captcha) {
+            captcha->setTimings({0, 200, 50});
+            [&] { QTRY_COMPARE(captcha->token(), QStringLiteral("cap-1")); }();
+        }
+        return captcha;
+    }
+    static void solve(BlockPuzzleCaptcha *captcha) {
+        auto *track = captcha->findChild<QWidget *>("captchaSlider");
+        QTest::mousePress(track, Qt::LeftButton, {}, QPoint(22, 22));
+        QTest::mouseMove(track, QPoint(122, 22));
+        QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(122, 22));
+    }
+
+private slots:
+    void initTestCase() { Preferences::instance().useFile(dir.filePath("prefs.ini")); }
+
+    void init() {
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        api = std::make_unique<ApiService>(server->baseUrl());
+        secrets = std::make_unique<SecretStore>(std::make_unique<MemorySecretBackend>());
+        users = std::make_unique<UserService>(*api, *secrets);
+        toasts = std::make_unique<RecordingToasts>();
+        navigator = std::make_unique<RecordingNavigator>();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 720);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new LoginPage(*api, *users, window.get());
+        layout->addWidget(page);
+        new OverlayHost(window.get());
+        window->show();
+    }
+    void cleanup() {
+        window.reset();
+        navigator.reset();
+        toasts.reset();
+        users.reset();
+        secrets.reset();
+        api.reset();
+        server.reset();
+    }
+
+    void opensInPasswordMode() {
+        QVERIFY(!page->isSmsMode());
+        QVERIFY(password()->isVisible());
+        QVERIFY(!code()->isVisible());
+        QVERIFY(!invite()->isVisible());
+        QCOMPARE(button()->options().text, QStringLiteral("登录"));
+        QCOMPARE(modeTile()->accessibleName(), QStringLiteral("手机登录"));
+        QCOMPARE(phone()->placeholderText(), QStringLiteral("请输入手机号"));
+        QCOMPARE(password()->placeholderText(), QStringLiteral("请输入密码"));
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+        for (const QString text : {"欢迎回来", "柯沃开黑", "开黑，从未如此简单",
+                                   "与全球数百万玩家一起，享受你的游戏时光", "其他登录方式"}) {
+            bool shown = false;
+            for (auto *label : window->findChildren<QLabel *>())
+                shown = shown || (label->text() == text && label->isVisible());
+            QVERIFY2(shown, qPrintable(text));
+        }
+    }
+
+    void eyeShowsAndHidesThePassword() {
+        auto *eye = password()->findChild<QAction *>("passwordEye");
+        QVERIFY(eye);
+        eye->trigger();
+        QCOMPARE(password()->echoMode(), QLineEdit::Normal);
+        eye->trigger();
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+    }
+
+    void modeSwitchEmptiesOnlyTheSecret() {
+        type(phone(), "13800138000");
+        type(password(), "secret");
+        toggleMode();
+        QVERIFY(page->isSmsMode());
+        QVERIFY(code()->isVisible());
+        QVERIFY(invite()->isVisible());
+        QVERIFY(!password()->isVisible());
+        QCOMPARE(button()->options().text, QStringLiteral("登录/注册"));
+        QCOMPARE(modeTile()->accessibleName(), QStringLiteral("密码登录"));
+        QCOMPARE(invite()->placeholderText(), QStringLiteral("请输入邀请码（选填）"));
+        QCOMPARE(code()->field()->text(), QString());
+        QCOMPARE(phone()->text(), QStringLiteral("13800138000"));
+
+        type(code()->field(), "123456");
+        type(invite(), "KIVO01");
+        toggleMode();
+        QVERIFY(!page->isSmsMode());
+        QCOMPARE(password()->text(), QString());
+        QCOMPARE(phone()->text(), QStringLiteral("13800138000"));
+        toggleMode();
+        QCOMPARE(code()->field()->text(), QString());
+        QCOMPARE(invite()->text(), QStringLiteral("KIVO01"));
+    }
+
+    void emptyFieldsAreRefusedBeforeAnyRequest_data() {
+        QTest::addColumn<bool>("sms");
+        QTest::addColumn<QString>("phoneText");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("password mode, nothing, Enter") << false << ""
+                                                       << "" << true << "请输入手机号和密码";
+        QTest::newRow("password mode, phone only, button") << false << "13800138000"
+                                                           << "" << false << "请输入手机号和密码";
+        QTest::newRow("password mode, password only") << false << ""
+                                                      << "pw" << true << "请输入手机号和密码";
+        QTest::newRow("sms mode, phone only, Enter") << true << "13800138000"
+                                                     << "" << true << "请输入手机号和验证码";
+        QTest::newRow("sms mode, code only, button") << true << ""
+                                                     << "123456" << false << "请输入手机号和验证码";
+    }
+    void emptyFieldsAreRefusedBeforeAnyRequest() {
+        QFETCH(bool, sms);
+        QFETCH(QString, phoneText);
+        QFETCH(QString, secret);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, warning);
+        if (sms)
+            toggleMode();
+        type(phone(), phoneText);
+        QLineEdit *secretField = sms ? code()->field() : password();
+        type(secretField, secret);
+        if (byEnter)
+            QTest::keyClick(secretField, Qt::Key_Return);
+        else
+            QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(warnings(), QStringList{warning});
+        QCOMPARE(server->requests().size(), 0);
+        QVERIFY(!page->isBusy());
+    }
+
+    void passwordSignInOpensTheFriendsArea() {
+        server->setReply("POST", "/user/pwdLogin", signedIn());
+        type(phone(), "13800138000");
+        type(password(), "kivo1234");
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTRY_COMPARE(navigator->paths, QStringList{"/friend/friend-info/online"});
+        QCOMPARE(server->lastRequest("/user/pwdLogin")->json().toObject(),
+                 (QJsonObject{{"phone", "13800138000"}, {"password", "kivo1234"}}));
+        QVERIFY(users->isLoggedIn());
+        QCOMPARE(users->getUserId(), std::optional<QString>("10001"));
+        QVERIFY(errors().isEmpty());
+    }
+
+    void oneSignInAtATime() {
+        server->setReply("POST", "/user/pwdLogin", FakeReply::fail(500, "手机号或密码错误").withDelay(800));
+        type(phone(), "13800138000");
+        type(password(), "wrong");
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(server->requestCount("/user/pwdLogin"), 1);
+        QVERIFY(page->isBusy());
+        QVERIFY(!button()->isActive());
+        QVERIFY(button()->options().isLoading);
+        // Neither a second press nor Enter starts another request while the first runs.
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTest::keyClick(phone(), Qt::Key_Return);
+        QTRY_VERIFY(!page->isBusy());
+        QCOMPARE(server->requestCount("/user/pwdLogin"), 1);
+        // The refusal came from the server; the fields keep their text.
+        QCOMPARE(errors(), QStringList{"手机号或密码错误"});
+        QCOMPARE(phone()->text(), QStringLiteral("13800138000"));
+        QCOMPARE(password()->text(), QStringLiteral("wrong"));
+        QVERIFY(button()->isActive());
+        QVERIFY(navigator->paths.isEmpty());
+    }
+
+    void smsSignInSendsTheInvitationOnlyWhenGiven_data() {
+        QTest::addColumn<QString>("inviteText");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("no invitation") << "" << QJsonObject{{"phone", "13800138000"}, {"code", "123456"}};
+        QTest::newRow("invitation") << "KIVO01"
+                                    << QJsonObject{{"phone", "13800138000"},
+                                                   {"code", "123456"},
+                                                   {"inviteCode", "KIVO01"}};
+    }
+    void smsSignInSendsTheInvitationOnlyWhenGiven() {
+        QFETCH(QString, inviteText);
+        QFETCH(QJsonObject, body);
+        server->setReply("POST", "/user/smsLogin", signedIn());
+        toggleMode();
+        type(phone(), "13800138000");
+        type(invite(), inviteText);
+        type(code()->field(), "123456");
+        QTest::keyClick(inviteText.isEmpty() ? code()->field() : invite(), Qt::Key_Return);
+        QTRY_COMPARE(navigator->paths, QStringList{"/friend/friend-info/online"});
+        QCOMPARE(server->lastRequest("/user/smsLogin")->json().toObject(), body);
+    }
+
+    void unusableReplyLeavesBusyWithAnError_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no map") << FakeReply::ok() << "登录的响应格式错误";
+        QTest::newRow("session not storable")
+            << FakeReply::ok(QJsonObject{{"user", demoUser(10001)}, {"token", "t"}}) << "";
+        QTest::newRow("no token") << FakeReply::ok(QJsonObject{{"user", demoUser()}}) << "";
+    }
+    void unusableReplyLeavesBusyWithAnError() {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, error);
+        server->setReply("POST", "/user/pwdLogin", reply);
+        type(phone(), "13800138000");
+        type(password(), "kivo1234");
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(errors().size(), 1);
+        if (!error.isEmpty())
+            QCOMPARE(errors().first(), error);
+        QTRY_VERIFY(!page->isBusy());
+        QVERIFY(button()->isActive());
+        QVERIFY(navigator->paths.isEmpty());
+        QVERIFY(!users->isLoggedIn());
+    }
+
+    void codeRequestWithoutPhoneOpensNoCaptcha() {
+        toggleMode();
+        QTest::mouseClick(code()->sendButton(), Qt::LeftButton);
+        QCOMPARE(errors(), QStringList{"请输入手机号"});
+        QVERIFY(!window->findChild<BlockPuzzleCaptcha *>());
+        QCOMPARE(server->requests().size(), 0);
+        QVERIFY(code()->sendButton()->isEnabled());
+        QCOMPARE(code()->countdown(), 0);
+    }
+
+    void solvedCaptchaSendsTheCodeAndStartsTheCountdown() {
+        servePuzzle();
+        server->setReply("POST", "/captcha/check", FakeReply::ok(QJsonObject{{"result", true}}));
+        server->setReply("POST", "/sms/sendLoginSms", FakeReply::ok());
+        toggleMode();
+        type(phone(), "13800138000");
+        QPointer<BlockPuzzleCaptcha> captcha = openCaptcha();
+        QVERIFY(captcha);
+        solve(captcha);
+        QTRY_COMPARE(server->requestCount("/sms/sendLoginSms"), 1);
+        QCOMPARE(server->lastRequest("/sms/sendLoginSms")->json().toObject(),
+                 (QJsonObject{{"phone", "13800138000"}, {"token", "cap-1"}}));
+        QTRY_COMPARE(toasts->texts(ToastType::success), QStringList{"验证码已发送"});
+        QTRY_VERIFY(code()->countdown() > 0);
+        QVERIFY(!code()->sendButton()->isEnabled());
+        QTRY_VERIFY(!captcha);
+    }
+
+    void refusedCodeRequestStartsNoCountdown() {
+        servePuzzle();
+        server->setReply("POST", "/captcha/check", FakeReply::ok(QJsonObject{{"result", true}}));
+        server->setReply("POST", "/sms/sendLoginSms", FakeReply::fail(500, "发送过于频繁"));
+        toggleMode();
+        type(phone(), "13800138000");
+        QPointer<BlockPuzzleCaptcha> captcha = openCaptcha();
+        QVERIFY(captcha);
+        solve(captcha);
+        QTRY_COMPARE(errors(), QStringList{"发送过于频繁"});
+        QTRY_VERIFY(!captcha);
+        QCOMPARE(code()->countdown(), 0);
+        QVERIFY(code()->sendButton()->isEnabled());
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+    }
+
+    void closedCaptchaLeavesTheCodeButtonUsable() {
+        servePuzzle();
+        toggleMode();
+        type(phone(), "13800138000");
+        QPointer<BlockPuzzleCaptcha> captcha = openCaptcha();
+        QVERIFY(captcha);
+        QTest::mouseClick(captcha->findChild<QToolButton *>("captchaClose"), Qt::LeftButton);
+        QTRY_VERIFY(!captcha);
+        QCOMPARE(server->requestCount("/sms/sendLoginSms"), 0);
+        QCOMPARE(code()->countdown(), 0);
+        QVERIFY(code()->sendButton()->isEnabled());
+        // And it can be pressed again.
+        QVERIFY(openCaptcha());
+    }
+
+    void otherSignInWaysOnlyShowANotice_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("wechat") << "wechatTile";
+        QTest::newRow("qq") << "qqTile";
+    }
+    void otherSignInWaysOnlyShowANotice() {
+        QFETCH(QString, tile);
+        QCOMPARE(find(tile)->accessibleName(),
+                 tile == "wechatTile" ? QStringLiteral("微信登录") : QStringLiteral("QQ登录"));
+        QTest::mouseClick(find(tile), Qt::LeftButton);
+        ConfirmDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<ConfirmDialog *>()));
+        QCOMPARE(dialog->contentLabel()->text(), QStringLiteral("暂未实现"));
+        bool titled = false;
+        for (auto *label : dialog->findChildren<QLabel *>())
+            titled = titled || label->text() == QStringLiteral("提示");
+        QVERIFY(titled);
+        QCOMPARE(server->requests().size(), 0);
+        QVERIFY(!page->isSmsMode());
+        QVERIFY(navigator->paths.isEmpty());
+    }
+
+    void closeButtonClosesTheWindow() {
+        auto *close = find<QToolButton>("loginClose");
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+KIVO_TEST(TestLoginPage)
+#include "test_login_page.moc"
