@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(confirm()->accessibleName(), QStringLiteral("处理中..."));
         QVERIFY(cropper()->findChild<QWidget *>(QStringLiteral("processingCover"))->isVisible());
         QVERIFY(!rotate(QStringLiteral("向左旋转90°"))->isEnabled());
-        QTest::mouseClick(cropper()->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QTest::mouseClick(cropper()->findChild<QWidget *>(QStringLiteral("closeButton")), Qt::LeftButton);
         QTRY_VERIFY(!cropper());
         emit gate.opened();
         QTest::qWait(10);

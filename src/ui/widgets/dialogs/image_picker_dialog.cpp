@@ -8,6 +8,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/dialog_actions.h"
+#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
@@ -77,25 +78,20 @@ public:
         frame->addWidget(body);
     }
     // A header 50 pixels high with the title and a close button, and a divider under it.
-    QToolButton *addHeader(QVBoxLayout *column, const QString &title) {
+    void addHeader(QVBoxLayout *column, const QString &title) {
         auto *header = new QWidget(body);
         header->setFixedHeight(50);
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(16, 0, 12, 0);
         row->addWidget(label(title, 16, 500, ThemeHelper::textColor(), header), 1);
-        auto *close = new QToolButton(header);
+        auto *close = new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { this->close(); }, header);
         close->setObjectName(QStringLiteral("closeButton"));
-        close->setIcon(IconFont::icon(QStringLiteral("close"), 20, ThemeHelper::textColor()));
-        close->setIconSize(QSize(20, 20));
-        close->setAutoRaise(true);
         row->addWidget(close);
         column->addWidget(header);
         auto *divider = new QFrame(body);
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
         column->addWidget(divider);
-        connect(close, &QToolButton::clicked, this, [this] { this->close(); });
-        return close;
     }
 
     QWidget *body = nullptr;
