@@ -40,6 +40,13 @@ public:
     explicit JsonError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// A payload of the wrong shape, found by a resource client after ApiService succeeded. Unlike the
+// failures ApiService raises, nobody has shown it to the user yet.
+class PayloadError : public JsonError {
+public:
+    using JsonError::JsonError;
+};
+
 // The text a toast shows for any exception.
 inline QString errorText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 

@@ -291,6 +291,7 @@ private slots:
         QTest::newRow("session not storable")
             << FakeReply::ok(QJsonObject{{"user", demoUser(10001)}, {"token", "t"}}) << "";
         QTest::newRow("no token") << FakeReply::ok(QJsonObject{{"user", demoUser()}}) << "";
+        QTest::newRow("unreadable envelope") << FakeReply::raw("<html>", 200, "text/html") << "";
     }
     void unusableReplyLeavesBusyWithAnError() {
         QFETCH(FakeReply, reply);
@@ -303,6 +304,7 @@ private slots:
         if (!error.isEmpty())
             QCOMPARE(errors().first(), error);
         QTRY_VERIFY(!page->isBusy());
+        QCOMPARE(errors().size(), 1); // shown once, not again by the page
         QVERIFY(button()->isActive());
         QVERIFY(navigator->paths.isEmpty());
         QVERIFY(!users->isLoggedIn());

@@ -17,7 +17,7 @@ const QString kProfileReply = QStringLiteral("用户资料");
 
 QJsonObject requireObject(const QJsonValue &value, const QString &what) {
     if (!value.isObject())
-        throw JsonError(QStringLiteral("%1的响应格式错误").arg(what));
+        throw PayloadError(QStringLiteral("%1的响应格式错误").arg(what));
     return value.toObject();
 }
 

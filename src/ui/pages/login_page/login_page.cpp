@@ -440,7 +440,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
         auto request =
             sms ? m_userApi.smsLogin(phone, secret, inviteCode) : m_userApi.pwdLogin(phone, secret);
         reply = co_await std::move(request);
-    } catch (const JsonError &e) {
+    } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
         if (self)
             Toasts::showError(errorText(e));
