@@ -8,6 +8,7 @@
 #include "services/user/session_services.h"
 #include "services/window_focus_listener.h"
 #include "services/window_service.h"
+#include "widgets/context_menu_wrapper.h"
 #include "widgets/toast_manager/toast_manager.h"
 
 #include <QDebug>
@@ -40,7 +41,7 @@ MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, CloudS
     OverlayHost::setMain(window->overlayHost());
     ToastManager::instance().init(window->overlayHost());
     new WindowFocusListener(window, WindowService::instance());
-    window->setScreen(m_router->rootWidget());
+    window->setScreen(new ContextMenuWrapper(m_router->rootWidget()));
 }
 
 MainApp::~MainApp() {

@@ -13,7 +13,8 @@ class MainWindow;
 class RouteObserver;
 class WindowFocusListener;
 
-// The root application: the router (with the sign-in guard) as the window's content, the route
+// The root application: the router (with the sign-in guard) inside the context-menu wrapper as
+// the window's content, the route
 // observer, the toasts on the window's overlay host and the window focus listener. After its first
 // frame the play engine rejoins the member's room.
 class MainApp : public QObject {

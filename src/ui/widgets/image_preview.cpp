@@ -1,9 +1,10 @@
 #include "widgets/image_preview.h"
 
-#include "app/overlay_host.h"
 #include "custom/image_embed/picture_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
@@ -26,23 +28,32 @@ constexpr double kButtonStep = 0.8;
 
 double clampScale(double scale) { return std::clamp(scale, ImagePreview::minScale, ImagePreview::maxScale); }
 
-OverlayHost *hostFor(QWidget *context) {
-    if (context) {
-        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
-            return host;
-    }
-    return OverlayHost::main();
-}
-
-QToolButton *iconButton(QWidget *parent, const QString &icon, const QString &tooltip, const QColor &color, int size) {
+QToolButton *iconButton(QWidget *parent, const QString &icon, const QString &tooltip, bool tooltipBelow,
+                        const QColor &color, int size) {
     auto *button = new QToolButton(parent);
     button->setIcon(IconFont::icon(icon, size, color));
     button->setIconSize(QSize(size, size));
-    button->setToolTip(tooltip);
+    new CustomTooltip(tooltip, button, tooltipBelow, QPoint(0, 16));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// The viewer's dialog: no card and no dimming of its own, the viewer fills the whole window and
+// dims it itself.
+class PreviewDialog : public OverlayDialog {
+public:
+    explicit PreviewDialog(QWidget *context) : OverlayDialog(context) {
+        setObjectName(QStringLiteral("imagePreviewDialog"));
+        setBarrierDimmed(false);
+        setPanelDecorated(false);
+        auto *frame = new QVBoxLayout(panel());
+        frame->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    QRect panelGeometry(const QSize &) const override { return rect(); }
+};
 
 // The toolbar's box: the background colour at 70 % with fully rounded ends. Clicks on it stay here.
 class ToolbarBox : public QWidget {
@@ -108,13 +119,15 @@ ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, 
         {"refresh", "重置", &ImagePreview::resetImage},
     };
     for (const auto &b : buttons) {
-        auto *button = iconButton(toolbar, QString::fromLatin1(b.icon), QString::fromUtf8(b.tooltip), iconColor, 24);
+        // The toolbar sits at the bottom edge: its tooltips show above it.
+        auto *button =
+            iconButton(toolbar, QString::fromLatin1(b.icon), QString::fromUtf8(b.tooltip), false, iconColor, 24);
         connect(button, &QToolButton::clicked, this, b.action);
         row->addWidget(button);
     }
     m_toolbar = toolbar;
 
-    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), Qt::white, 28);
+    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, Qt::white, 28);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -128,21 +141,16 @@ ImagePreview *ImagePreview::showImage(QWidget *context, const QString &path, boo
 }
 
 ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) {
-    OverlayHost *host = hostFor(context);
-    if (!host)
+    if (!overlayHostFor(context))
         return nullptr;
-    auto *preview = new ImagePreview(image, {}, nullptr);
-    QPointer<ImagePreview> guard(preview);
-    preview->m_onClose = [guard] {
+    auto *dialog = new PreviewDialog(context);
+    QPointer<OverlayDialog> guard(dialog);
+    auto *preview = new ImagePreview(image, [guard] {
         if (guard)
-            guard->deleteLater();
-    };
-    host->addOverlay(preview);
-    preview->setGeometry(host->rect());
-    // The viewer fills the window as it is resized.
-    host->installEventFilter(preview);
-    preview->QWidget::show();
-    preview->raise();
+            guard->close();
+    }, dialog->panel());
+    dialog->panel()->layout()->addWidget(preview);
+    dialog->open();
     preview->setFocus();
     return preview;
 }
@@ -166,7 +174,7 @@ bool ImagePreview::isAnimating() const { return m_animation->state() == QAbstrac
 
 QToolButton *ImagePreview::button(const QString &tooltip) const {
     for (auto *b : findChildren<QToolButton *>()) {
-        if (b->toolTip() == tooltip)
+        if (auto *tip = b->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly); tip && tip->message() == tooltip)
             return b;
     }
     return nullptr;
@@ -310,12 +318,6 @@ bool ImagePreview::event(QEvent *event) {
 }
 
 void ImagePreview::resizeEvent(QResizeEvent *) { layoutControls(); }
-
-bool ImagePreview::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
 
 void ImagePreview::layoutControls() {
     m_toolbar->adjustSize();

@@ -28,6 +28,7 @@ public:
     // Opens the viewer over the window of `context`. A path starting with "http://" or "https://"
     // is a web picture; anything else a local file, allowed only for the user's own content.
     static ImagePreview *showImage(QWidget *context, const QString &path, bool allowLocalFile = false);
+    // Opens the viewer in a dialog over the window; its close action closes that dialog.
     static ImagePreview *show(QWidget *context, const PictureAddress &image);
     using QWidget::show;
 
@@ -39,6 +40,7 @@ public:
     // Where the picture is drawn, in this widget's coordinates, before the rotation.
     QRectF pictureRect() const;
     QWidget *toolbar() const { return m_toolbar; }
+    // The button with that tooltip.
     QToolButton *button(const QString &tooltip) const;
     QToolButton *closeButton() const { return m_closeButton; }
 
@@ -61,7 +63,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Action { scale, rotate, reset };

@@ -8,6 +8,7 @@
 #include "services/preferences.h"
 #include "services/toasts.h"
 #include "services/tray_service.h"
+#include "widgets/context_menu_wrapper.h"
 #include "widgets/toast_manager/toast_manager.h"
 #include "widgets/toast_manager/toast_widget.h"
 
@@ -80,6 +81,11 @@ private slots:
         QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(window->size(), QSize(1280, 720));
         QCOMPARE(window->windowTitle(), QStringLiteral("柯沃开黑"));
+        // The router's screens sit inside the context-menu wrapper.
+        auto *wrapper = qobject_cast<ContextMenuWrapper *>(window->content()->currentWidget());
+        QVERIFY(wrapper);
+        QCOMPARE(wrapper->child(), s.app()->router().rootWidget());
+        QVERIFY(wrapper->child()->isVisible());
         QCOMPARE(trayAttempts, 1); // no tray here: nothing crashed
     }
 

@@ -3,9 +3,10 @@
 
 #include "app/overlay_host.h"
 #include "services/api_exception.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/image_picker_dialog.h"
+#include "widgets/form/app_button.h"
 
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -57,10 +58,10 @@ class TestImagePickerDialog : public QObject {
                                 QStringLiteral("选择一张图片"), aspect, true, true);
     }
     QWidget *cropper() const { return host->findChild<QWidget *>(QStringLiteral("imageCropperDialog")); }
-    QPushButton *confirm() const { return cropper()->findChild<QPushButton *>(QStringLiteral("confirmButton")); }
+    AppButton *confirm() const { return cropper()->findChild<AppButton *>(QStringLiteral("confirmButton")); }
     QToolButton *rotate(const QString &tip) const {
         for (auto *b : cropper()->findChildren<QToolButton *>())
-            if (b->toolTip() == tip)
+            if (auto *t = b->findChild<CustomTooltip *>(); t && t->message() == tip)
                 return b;
         return nullptr;
     }
@@ -146,8 +147,8 @@ private slots:
         openCropper();
         QTRY_VERIFY(cropper() && cropper()->isVisible());
         QTest::mouseClick(confirm(), Qt::LeftButton);
-        QTRY_VERIFY(confirm()->isEnabled());
-        QCOMPARE(confirm()->text(), QStringLiteral("确定"));
+        QTRY_VERIFY(confirm()->isActive());
+        QCOMPARE(confirm()->accessibleName(), QStringLiteral("确定"));
         QVERIFY(cropper()->isVisible());
         QVERIFY(!cropper()->findChild<QWidget *>(QStringLiteral("processingCover"))->isVisible());
         QCOMPARE(recorded.texts(ToastType::error), toasts);
@@ -164,9 +165,11 @@ private slots:
         openCropper();
         QTRY_VERIFY(cropper() && cropper()->isVisible());
         QTest::mouseClick(confirm(), Qt::LeftButton);
-        QVERIFY(!confirm()->isEnabled());
-        QCOMPARE(confirm()->text(), QStringLiteral("处理中..."));
-        QTest::mouseClick(cropper()->findChild<QToolButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QVERIFY(!confirm()->isActive());
+        QCOMPARE(confirm()->accessibleName(), QStringLiteral("处理中..."));
+        QVERIFY(cropper()->findChild<QWidget *>(QStringLiteral("processingCover"))->isVisible());
+        QVERIFY(!rotate(QStringLiteral("向左旋转90°"))->isEnabled());
+        QTest::mouseClick(cropper()->findChild<QWidget *>(QStringLiteral("closeButton")), Qt::LeftButton);
         QTRY_VERIFY(!cropper());
         emit gate.opened();
         QTest::qWait(10);

@@ -1,13 +1,19 @@
 #include "test_registry.h"
 
 #include "app/overlay_host.h"
+#include "fake_api_server.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/image_preview.h"
 
+#include <QBuffer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
 
 using namespace kivo;
+using kivo::test::FakeApiServer;
+using kivo::test::FakeReply;
 
 class TestImagePreview : public QObject {
     Q_OBJECT
@@ -129,18 +135,62 @@ private slots:
         QCOMPARE(closes, 1);
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
         QCOMPARE(closes, 2);
-        QCOMPARE(preview->closeButton()->toolTip(), QStringLiteral("关闭"));
+        QCOMPARE(preview->closeButton()->findChild<CustomTooltip *>()->message(), QStringLiteral("关闭"));
     }
 
     void showImageOpensOnTheOverlayAndCloses() {
         auto *host = new OverlayHost(window.get());
         auto *preview = ImagePreview::showImage(window.get(), QStringLiteral("https://127.0.0.1:1/none.png"));
         QVERIFY(preview);
-        QCOMPARE(preview->parentWidget(), host);
-        QCOMPARE(preview->geometry(), window->rect());
+        // A dialog on the window's overlay, the viewer filling the window.
+        const auto dialogs = OverlayDialog::openDialogs(host);
+        QCOMPARE(dialogs.size(), 1);
+        QVERIFY(dialogs[0]->isAncestorOf(preview));
+        QTRY_COMPARE(QRect(preview->mapTo(window.get(), QPoint()), preview->size()), window->rect());
+        window->resize(1000, 600);
+        QTRY_COMPARE(QRect(preview->mapTo(window.get(), QPoint()), preview->size()), window->rect());
         QPointer<ImagePreview> guard(preview);
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(50, 50));
         QTRY_VERIFY(!guard);
+        QVERIFY(OverlayDialog::openDialogs(host).isEmpty());
+    }
+
+    void showImageLoadsWebPicturesOnly_data() {
+        QTest::addColumn<QString>("path"); // "%1" is the fake server's origin
+        QTest::addColumn<bool>("allowLocal");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("web picture") << QStringLiteral("%1/img/v.png") << false << true;
+        QTest::newRow("other scheme") << QStringLiteral("ftp://127.0.0.1/img/v.png") << true << false;
+        QTest::newRow("file share") << QStringLiteral("//127.0.0.1/share/v.png") << true << false;
+    }
+    void showImageLoadsWebPicturesOnly() {
+        QFETCH(QString, path);
+        QFETCH(bool, allowLocal);
+        QFETCH(bool, loads);
+        FakeApiServer server;
+        QVERIFY(server.listen());
+        QImage image(QSize(300, 200), QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(image.save(&buffer, "PNG"));
+        server.setReply("GET", "/img/v.png", FakeReply::raw(png, 200, "image/png"));
+        new OverlayHost(window.get());
+        const QString address = path.contains(QLatin1String("%1")) ? path.arg(server.origin()) : path;
+        auto *preview = ImagePreview::showImage(window.get(), address, allowLocal);
+        QVERIFY(preview);
+        if (loads) {
+            QTRY_COMPARE(preview->pictureSize(), std::optional<QSize>(QSize(300, 200)));
+            QCOMPARE(server.requestCount(QStringLiteral("/img/v.png")), 1);
+            return;
+        }
+        // A web picture opened afterwards marks when a request of the first would have arrived.
+        server.setReply("GET", "/img/w.png", FakeReply::raw(png, 200, "image/png"));
+        auto *later = ImagePreview::showImage(window.get(), server.origin() + QStringLiteral("/img/w.png"));
+        QTRY_VERIFY(later->pictureSize().has_value());
+        QCOMPARE(preview->pictureSize(), std::nullopt);
+        QCOMPARE(server.requestCount(QStringLiteral("/img/v.png")), 0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/dialogs/file_download_dialog.h"
 
+#include "app/overlay_host.h"
 #include "services/platform/cancel_token.h"
 #include "services/platform/desktop_platform_service.h"
 #include "style/icon_font.h"
@@ -9,20 +10,18 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/dialog_title_row.h"
+#include "widgets/dialogs/save_file_dialog.h"
 #include "widgets/form/text_button.h"
 #include "widgets/toast_manager/toast_manager.h"
 
-#include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -278,17 +277,9 @@ void FileDownloadDialog::keyPressEvent(QKeyEvent *event) {
 }
 
 QCoro::Task<QString> FileDownloadDialog::pickSaveFile(const QString &title, const QString &suggestedName) {
-    // Only the name part of what the server suggests; the folder is the user's downloads.
-    const QString name = QFileInfo(QString(suggestedName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, QDir(folder).filePath(name));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
-        co_return QString();
-    co_return dialog->selectedFiles().constFirst();
+    // Over the main window, so the save dialog stays with the client.
+    OverlayHost *host = OverlayHost::main();
+    return SaveFileDialog::pick(host ? host->window() : QApplication::activeWindow(), title, suggestedName);
 }
 
 } // namespace kivo

@@ -1,11 +1,17 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
 #include "api/file/file_api.h"
-#include "app/overlay_host.h"
 #include "services/api_exception.h"
 #include "services/toasts.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/dialogs/dialog_actions.h"
+#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/text_button.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,14 +35,6 @@ ImagePickerDialog::FileChooser g_fileChooser;
 
 const QString kStillFilter = QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)");
 const QString kGifFilter = QStringLiteral("GIF (*.gif)");
-
-OverlayHost *hostFor(QWidget *context) {
-    if (context) {
-        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
-            return host;
-    }
-    return OverlayHost::main();
-}
 
 QCoro::Task<std::optional<QJsonValue>> uploadImage(QByteArray bytes) {
     if (g_uploader)
@@ -65,80 +62,39 @@ QLabel *label(const QString &text, int pixelSize, int weight, const QColor &colo
     return l;
 }
 
-// A modal layer over the window: the dimmed barrier and a panel in its middle.
-class ModalLayer : public QWidget {
+// One of the picker's modal steps: a panel in the background colour with corners of 8 over the
+// dimmed barrier, coming in over 150 ms and going over 75 ms. Callers size and fill `body`.
+class PickerDialog : public OverlayDialog {
 public:
-    ModalLayer(OverlayHost *host, double barrierAlpha, bool closeOnBarrier, const QString &name)
-        : QWidget(nullptr), m_barrierAlpha(barrierAlpha), m_closeOnBarrier(closeOnBarrier) {
+    PickerDialog(QWidget *context, bool closeOnBarrier, const QString &name) : OverlayDialog(context) {
         setObjectName(name);
-        panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("panel"));
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(QStringLiteral("#panel { background: %1; border-radius: 8px; }")
-                                 .arg(ThemeHelper::backgroundColor().name(QColor::HexArgb)));
-        host->addOverlay(this);
-        setGeometry(host->rect());
-        host->installEventFilter(this);
-    }
-    void open() {
-        show();
-        raise();
-        place();
-    }
-    void close() {
-        if (m_closed)
-            return;
-        m_closed = true;
-        hide();
-        deleteLater();
+        setBarrierDismissible(closeOnBarrier);
+        setPanelColor(PanelColor::background);
+        setPanelShape(8, false);
+        setAnimationDurations(150, 75);
+        auto *frame = new QVBoxLayout(panel());
+        frame->setContentsMargins(0, 0, 0, 0);
+        body = new QWidget(panel());
+        frame->addWidget(body);
     }
     // A header 50 pixels high with the title and a close button, and a divider under it.
-    QToolButton *addHeader(QVBoxLayout *column, const QString &title) {
-        auto *header = new QWidget(panel);
+    void addHeader(QVBoxLayout *column, const QString &title) {
+        auto *header = new QWidget(body);
         header->setFixedHeight(50);
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(16, 0, 12, 0);
         row->addWidget(label(title, 16, 500, ThemeHelper::textColor(), header), 1);
-        auto *close = new QToolButton(header);
+        auto *close = new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { this->close(); }, header);
         close->setObjectName(QStringLiteral("closeButton"));
-        close->setIcon(IconFont::icon(QStringLiteral("close"), 20, ThemeHelper::textColor()));
-        close->setIconSize(QSize(20, 20));
-        close->setAutoRaise(true);
         row->addWidget(close);
         column->addWidget(header);
-        auto *divider = new QFrame(panel);
+        auto *divider = new QFrame(body);
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
         column->addWidget(divider);
-        connect(close, &QToolButton::clicked, this, [this] { this->close(); });
-        return close;
     }
 
-    QWidget *panel;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, int(255 * m_barrierAlpha)));
-    }
-    void mousePressEvent(QMouseEvent *event) override {
-        if (m_closeOnBarrier && !panel->geometry().contains(event->position().toPoint()))
-            close();
-    }
-    void resizeEvent(QResizeEvent *) override { place(); }
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-
-private:
-    void place() {
-        panel->adjustSize();
-        panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    }
-    double m_barrierAlpha;
-    bool m_closeOnBarrier;
-    bool m_closed = false;
+    QWidget *body = nullptr;
 };
 
 // One of the two choices of the option dialog.
@@ -313,17 +269,17 @@ bool usable(const std::optional<QJsonValue> &result) {
 
 // The cropper: crop area, rotate buttons and the actions. Stays open until the upload succeeds
 // or the user closes it.
-class CropperDialog : public ModalLayer {
+class CropperDialog : public PickerDialog {
 public:
-    CropperDialog(OverlayHost *host, QImage image, double aspectRatio, bool circle,
+    CropperDialog(QWidget *context, QImage image, double aspectRatio, bool circle,
                   std::function<void(const QJsonObject &)> onSelected)
-        : ModalLayer(host, 0.54, false, QStringLiteral("imageCropperDialog")), m_onSelected(std::move(onSelected)) {
-        panel->setFixedWidth(450);
-        auto *column = new QVBoxLayout(panel);
+        : PickerDialog(context, false, QStringLiteral("imageCropperDialog")), m_onSelected(std::move(onSelected)) {
+        body->setFixedWidth(450);
+        auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 16);
         column->setSpacing(0);
         addHeader(column, QStringLiteral("裁剪图片"));
-        m_view = new CropView(std::move(image), aspectRatio, circle, panel);
+        m_view = new CropView(std::move(image), aspectRatio, circle, body);
         column->addWidget(m_view);
 
         m_cover = new QWidget(m_view);
@@ -333,6 +289,9 @@ public:
         m_cover->setStyleSheet(QStringLiteral("#processingCover { background: rgba(0, 0, 0, 178); }"));
         auto *coverColumn = new QVBoxLayout(m_cover);
         coverColumn->setAlignment(Qt::AlignCenter);
+        coverColumn->setSpacing(8);
+        coverColumn->addWidget(new BusySpinner(32, 3, QColor(Qt::white), m_cover), 0, Qt::AlignHCenter);
+        coverColumn->addSpacing(8);
         auto *working = label(QStringLiteral("正在处理图片..."), 18, 500, Qt::white, m_cover);
         working->setAlignment(Qt::AlignCenter);
         auto *patience = label(QStringLiteral("请耐心等待"), 14, 400, QColor(255, 255, 255, 204), m_cover);
@@ -352,33 +311,23 @@ public:
         rotateRow->addStretch(1);
         column->addLayout(rotateRow);
 
-        auto *actions = new QHBoxLayout;
-        actions->setContentsMargins(16, 0, 16, 0);
-        actions->addStretch(1);
-        m_cancel = new QPushButton(QStringLiteral("取消"), panel);
+        m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::primary, body);
         m_cancel->setObjectName(QStringLiteral("cancelButton"));
-        m_cancel->setFlat(true);
-        m_cancel->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeHelper::primaryColor().name()));
-        connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
-        m_confirm = new QPushButton(QStringLiteral("确定"), panel);
+        connect(m_cancel, &TextButton::clicked, this, [this] { close(); });
+        m_confirm = DialogActions::confirmButton(QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { confirm(); },
+                                                 body);
         m_confirm->setObjectName(QStringLiteral("confirmButton"));
-        m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 4px; padding: 6px 16px; }"
-                                                "QPushButton:disabled { background: %2; color: white; }")
-                                     .arg(ThemeHelper::primaryColor().name(QColor::HexArgb),
-                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.6).name(QColor::HexArgb)));
-        connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
-        actions->addWidget(m_cancel);
-        actions->addSpacing(8);
-        actions->addWidget(m_confirm);
+        auto *actions = DialogActions::row(m_cancel, m_confirm);
+        actions->setContentsMargins(16, 0, 16, 0);
         column->addLayout(actions);
     }
 
 private:
     QToolButton *rotateButton(const QString &icon, const QString &tooltip, int step) {
-        auto *button = new QToolButton(panel);
+        auto *button = new QToolButton(body);
         button->setIcon(IconFont::icon(icon, 24, ThemeHelper::textColor()));
         button->setIconSize(QSize(24, 24));
-        button->setToolTip(tooltip);
+        new CustomTooltip(tooltip, button, true, QPoint(0, 16));
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; padding: 6px; }")
                                   .arg(ThemeHelper::cardColor().name(QColor::HexArgb)));
         connect(button, &QToolButton::clicked, this, [this, step] {
@@ -394,8 +343,7 @@ private:
         m_left->setEnabled(!processing);
         m_right->setEnabled(!processing);
         m_cancel->setEnabled(!processing);
-        m_confirm->setEnabled(!processing);
-        m_confirm->setText(processing ? QStringLiteral("处理中...") : QStringLiteral("确定"));
+        m_confirm->setLoading(processing);
     }
 
     void confirm() {
@@ -419,7 +367,7 @@ private:
             failed = true; // the upload has shown "上传出错: " already
         }
         // Closed meanwhile: nothing is handed over.
-        if (!self || !self->isVisible())
+        if (!self || self->isClosing() || !self->isVisible())
             co_return;
         if (failed || !usable(result)) {
             self->setProcessing(false);
@@ -437,8 +385,8 @@ private:
     QWidget *m_cover = nullptr;
     QToolButton *m_left = nullptr;
     QToolButton *m_right = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_confirm = nullptr;
+    TextButton *m_cancel = nullptr;
+    AppButton *m_confirm = nullptr;
 };
 
 QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected,
@@ -455,28 +403,27 @@ QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, std::function<void(
     }
     if (!onScreen(context))
         co_return;
-    auto *host = hostFor(context);
-    if (!host)
+    if (!overlayHostFor(context))
         co_return;
-    auto *cropper = new CropperDialog(host, image, aspectRatio, withCircleUi, std::move(onSelected));
+    auto *cropper = new CropperDialog(context, image, aspectRatio, withCircleUi, std::move(onSelected));
     cropper->open();
 }
 
 QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected) {
     const QString path = chooseFile(context, kGifFilter);
-    auto *host = hostFor(context);
-    if (path.isEmpty() || !onScreen(context) || !host)
+    if (path.isEmpty() || !onScreen(context) || !overlayHostFor(context))
         co_return;
     // The progress dialog, which the user cannot close.
-    QPointer<ModalLayer> progress = new ModalLayer(host, 0.54, false, QStringLiteral("gifUploadDialog"));
-    progress->panel->setFixedWidth(350);
-    auto *column = new QVBoxLayout(progress->panel);
+    QPointer<PickerDialog> progress = new PickerDialog(context, false, QStringLiteral("gifUploadDialog"));
+    QWidget *panel = progress->body;
+    panel->setFixedWidth(350);
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     column->setAlignment(Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("上传GIF图片"), 18, 700, ThemeHelper::textColor(), progress->panel), 0,
+    column->addWidget(label(QStringLiteral("上传GIF图片"), 18, 700, ThemeHelper::textColor(), panel), 0,
                       Qt::AlignHCenter);
-    auto *preview = new QLabel(progress->panel);
+    auto *preview = new QLabel(panel);
     preview->setFixedSize(150, 150);
     preview->setAlignment(Qt::AlignCenter);
     preview->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
@@ -486,7 +433,8 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
     else
         preview->setPixmap(QPixmap::fromImage(first.scaled(148, 148, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     column->addWidget(preview, 0, Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("正在上传GIF图片..."), 14, 400, ThemeHelper::textColor(), progress->panel), 0,
+    column->addWidget(new BusySpinner(24, 2.5, std::nullopt, panel), 0, Qt::AlignHCenter);
+    column->addWidget(label(QStringLiteral("正在上传GIF图片..."), 14, 400, ThemeHelper::textColor(), panel), 0,
                       Qt::AlignHCenter);
     progress->open();
 
@@ -537,12 +485,11 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(c
         co_await pickStaticImage(view, std::move(onSelected), aspectRatio, withCircleUi);
         co_return;
     }
-    auto *host = hostFor(context);
-    if (!host)
+    if (!overlayHostFor(context))
         co_return;
-    auto *options = new ModalLayer(host, 0.54, true, QStringLiteral("imagePickerOptions"));
-    options->panel->setFixedSize(450, 250);
-    auto *column = new QVBoxLayout(options->panel);
+    auto *options = new PickerDialog(context, true, QStringLiteral("imagePickerOptions"));
+    options->body->setFixedSize(450, 250);
+    auto *column = new QVBoxLayout(options->body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     options->addHeader(column, title);
@@ -553,14 +500,14 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(c
                                      options->close();
                                      pickStaticImage(view, onSelected, aspectRatio, withCircleUi);
                                  },
-                                 options->panel);
+                                 options->body);
     still->setObjectName(QStringLiteral("stillPictureCard"));
     auto *gif = new OptionCard(QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
                                [options, view, onSelected] {
                                    options->close();
                                    pickGifImage(view, onSelected);
                                },
-                               options->panel);
+                               options->body);
     gif->setObjectName(QStringLiteral("gifCard"));
     row->addWidget(still);
     row->addStretch(1);

@@ -59,6 +59,7 @@ public:
     explicit DialogPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("overlayDialogPanel")); }
     bool decorated = true;
     bool bordered = false;
+    bool background = false;
     qreal radius = kPanelRadius;
 
 protected:
@@ -66,7 +67,8 @@ protected:
         if (!decorated)
             return;
         QPainter p(this);
-        StylePainter::fillRoundedRect(p, rect(), radius, ThemeHelper::cardColor(),
+        StylePainter::fillRoundedRect(p, rect(), radius,
+                                      background ? ThemeHelper::backgroundColor() : ThemeHelper::cardColor(),
                                       bordered ? ThemeHelper::dividerColor() : QColor());
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
@@ -122,6 +124,11 @@ void OverlayDialog::setPanelShape(qreal radius, bool bordered) {
     panel->radius = radius;
     panel->bordered = bordered;
     panel->update();
+}
+
+void OverlayDialog::setPanelColor(PanelColor color) {
+    static_cast<DialogPanel *>(m_panel)->background = color == PanelColor::background;
+    m_panel->update();
 }
 
 void OverlayDialog::setAnimationDurations(int inMs, int outMs) {

@@ -37,6 +37,9 @@ public:
     void setPanelDecorated(bool decorated);
     // The card's corner radius (12 by default) and a hairline border in the divider colour.
     void setPanelShape(qreal radius, bool bordered);
+    // The card's fill: the card colour (default) or the page background colour.
+    enum class PanelColor { card, background };
+    void setPanelColor(PanelColor color);
     void setAnimationDurations(int inMs, int outMs);
 
     // Shows the dialog on the overlay host of its context. Without a host it finishes at once.
