@@ -1,5 +1,6 @@
 #include "pages/login_page/login_page.h"
 
+#include "widgets/tap_area.h"
 #include "api/user/sms_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -114,12 +115,11 @@ private:
 };
 
 // A bordered tile of "其他登录方式": a 24 x 24 picture above its label.
-class LoginTile : public QWidget {
+class LoginTile : public TapArea {
 public:
     LoginTile(QString picture, QString label, std::function<void()> onTap, bool useThemeColor,
               QWidget *parent)
-        : QWidget(parent), m_onTap(std::move(onTap)), m_useThemeColor(useThemeColor) {
-        setCursor(Qt::PointingHandCursor);
+        : TapArea(std::move(onTap), parent), m_useThemeColor(useThemeColor) {
         setFixedSize(96, 72);
         setFocusPolicy(Qt::TabFocus);
         set(std::move(picture), std::move(label));
@@ -139,8 +139,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::borderColor(), 1));
-        p.setBrush(m_hovered ? ThemeHelper::hoverColor() : Qt::transparent);
+        p.setPen(QPen(isHovered() ? ThemeHelper::primaryColor() : ThemeHelper::borderColor(), 1));
+        p.setBrush(isHovered() ? ThemeHelper::hoverColor() : Qt::transparent);
         p.drawRoundedRect(box, 8, 8);
 
         const QRectF pictureBox((width() - 24) / 2.0, 14, 24, 24);
@@ -161,21 +161,9 @@ protected:
         p.setFont(pixelFont(font(), 12));
         p.drawText(QRectF(0, 44, width(), 20), Qt::AlignHCenter | Qt::AlignTop, m_label);
     }
-    void enterEvent(QEnterEvent *) override {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
     void keyPressEvent(QKeyEvent *event) override {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && m_onTap)
-            m_onTap();
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)
+            tap();
         else
             QWidget::keyPressEvent(event);
     }
@@ -183,9 +171,7 @@ protected:
 private:
     QImage m_picture;
     QString m_label;
-    std::function<void()> m_onTap;
     bool m_useThemeColor;
-    bool m_hovered = false;
 };
 
 // The strip along the top edge by which the frameless window is dragged.

@@ -1,5 +1,6 @@
 #include "pages/updating_app/updating_page.h"
 
+#include "widgets/tap_area.h"
 #include "app/main_window.h"
 #include "platform/installer_runner.h"
 #include "services/api_exception.h"
@@ -114,41 +115,25 @@ private:
 };
 
 // A round close button that turns red under the pointer.
-class HoverCloseButton : public QWidget {
+class HoverCloseButton : public TapArea {
 public:
     explicit HoverCloseButton(std::function<void()> onClick, QWidget *parent)
-        : QWidget(parent), m_onClick(std::move(onClick)) {
+        : TapArea(std::move(onClick), parent) {
         setObjectName(QStringLiteral("updateCloseButton"));
         setFixedSize(32, 32);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-    }
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_hovered ? kCloseHover : QColor(255, 255, 255, 20));
+        painter.setBrush(isHovered() ? kCloseHover : QColor(255, 255, 255, 20));
         painter.drawEllipse(rect());
         IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), kText);
     }
 
 private:
-    std::function<void()> m_onClick;
-    bool m_hovered = false;
 };
 
 // The transparent strip along the top edge that moves the frameless window.

@@ -1,5 +1,6 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
+#include "widgets/tap_area.h"
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/toasts.h"
@@ -98,34 +99,20 @@ public:
 };
 
 // One of the two choices of the option dialog.
-class OptionCard : public QWidget {
+class OptionCard : public TapArea {
 public:
     OptionCard(const QString &icon, const QString &title, const QString &subtitle, bool isGif,
                std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_icon(icon), m_title(title), m_subtitle(subtitle), m_isGif(isGif), m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent), m_icon(icon), m_title(title), m_subtitle(subtitle), m_isGif(isGif) {
         setFixedSize(170, 140);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_hovered = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::textColor();
-        p.setPen(QPen(m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor(), 1));
+        const QColor accent = isHovered() ? ThemeHelper::primaryColor() : ThemeHelper::textColor();
+        p.setPen(QPen(isHovered() ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor(), 1));
         p.setBrush(ThemeHelper::cardColor());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         IconFont::paint(p, QRectF(65, 22, 40, 40), m_icon, accent);
@@ -153,8 +140,6 @@ protected:
 private:
     QString m_icon, m_title, m_subtitle;
     bool m_isGif;
-    std::function<void()> m_onTap;
-    bool m_hovered = false;
 };
 
 // The picture under a crop frame of the caller's aspect ratio, turned by quarter turns as a
