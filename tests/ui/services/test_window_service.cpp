@@ -70,7 +70,7 @@ private slots:
 
     void aBurstOfResizesIsSavedOnceAfterTheLast() {
         service.initializeMainWindow(window.get(), false);
-        new WindowFocusListener(window.get(), service, 100);
+        new WindowFocusListener(window.get(), service, 1000); // long enough that a slow machine stays inside one burst
         QSignalSpy changes(&Preferences::instance(), &Preferences::changed);
         for (int w : {1300, 1350, 1400, 1450, 1500}) {
             window->resize(w, 800);
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QTRY_COMPARE(Preferences::instance().value("window_width").toInt(), 1500);
         QCOMPARE(Preferences::instance().value("window_height").toInt(), 800);
-        QTest::qWait(250); // no second save follows
+        QTest::qWait(1200); // no second save follows
         QCOMPARE(changes.count(), 2); // width, then height, once
         QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("window_width"));
     }
