@@ -347,7 +347,8 @@ private:
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
-            result = co_await uploadImage(std::move(bytes));
+            auto uploading = uploadImage(std::move(bytes));
+            result = co_await uploading;
         } catch (const std::exception &) {
             failed = true; // the upload has shown "上传出错: " already
         }
@@ -429,15 +430,16 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
-        const QByteArray bytes = file.readAll();
-        result = co_await uploadImage(bytes);
+        auto uploading = uploadImage(file.readAll());
+        result = co_await uploading;
     } catch (const std::exception &e) {
         error = errorText(e);
     }
-    if (!onScreen(context))
-        co_return;
+    // The progress dialog cannot be closed by the user: it goes whatever happened to the page.
     if (progress)
         progress->close();
+    if (!onScreen(context))
+        co_return;
     if (!error.isEmpty()) {
         Toasts::showError(QStringLiteral("GIF上传出错: ") + error);
         co_return;
@@ -467,7 +469,8 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(c
                                           bool withCircleUi) {
     QPointer<QWidget> view(context);
     if (staticImageOnly) {
-        co_await pickStaticImage(view, std::move(onSelected), aspectRatio, withCircleUi);
+        auto picking = pickStaticImage(view, std::move(onSelected), aspectRatio, withCircleUi);
+        co_await picking;
         co_return;
     }
     if (!overlayHostFor(context))
