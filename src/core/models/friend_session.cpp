@@ -5,13 +5,6 @@
 namespace kivo {
 
 namespace {
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key) {
-    const auto value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return json::optString(json, key);
-}
-
 QJsonValue textOrNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue::Null; }
 } // namespace
 
@@ -19,12 +12,12 @@ FriendSession FriendSession::fromJson(const QJsonObject &json) {
     FriendSession session;
     session.id = json::optString(json, QStringLiteral("id"));
     session.type = json::optString(json, QStringLiteral("type"));
-    session.lastMessage = optionalText(json, QStringLiteral("lastMessage"));
+    session.lastMessage = json::nullableString(json, QStringLiteral("lastMessage"));
     session.lastTime = json::optDateTime(json, QStringLiteral("lastTime"));
-    session.userId = optionalText(json, QStringLiteral("userId"));
+    session.userId = json::nullableString(json, QStringLiteral("userId"));
     session.title = json::optString(json, QStringLiteral("title"));
-    session.picture = optionalText(json, QStringLiteral("picture"));
-    session.userNum = optionalText(json, QStringLiteral("userNum"));
+    session.picture = json::nullableString(json, QStringLiteral("picture"));
+    session.userNum = json::nullableString(json, QStringLiteral("userNum"));
     session.online = json::optBool(json, QStringLiteral("online"));
     return session;
 }

@@ -5,13 +5,13 @@
 #include "services/navigator.h"
 #include "services/session_access.h"
 #include "services/toasts.h"
+#include "utils/json_reader.h"
 
 #include <QJsonArray>
 #include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QUrlQuery>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -121,7 +121,7 @@ QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOu
         throw JsonError(QStringLiteral("响应格式错误: 不是JSON对象"));
     const auto envelope = doc.object();
     const auto status = envelope.value(QStringLiteral("status"));
-    if (!status.isDouble() || status.toDouble() != static_cast<double>(status.toInteger()))
+    if (!json::isInteger(status))
         throw JsonError(QStringLiteral("响应格式错误: status 不是整数"));
     const auto message = envelope.value(QStringLiteral("message"));
     if (!message.isString())

@@ -39,36 +39,42 @@ void SecretStore::fallBackToMemory(const SecretStoreUnavailable &reason) {
 QCoro::Task<std::optional<QString>> SecretStore::read(const QString &key) {
     if (!m_fallback) {
         try {
-            co_return co_await m_backend->read(key);
+            auto call = m_backend->read(key);
+            co_return co_await call;
         } catch (const SecretStoreUnavailable &e) {
             fallBackToMemory(e);
         }
     }
-    co_return co_await active().read(key);
+    auto call = active().read(key);
+    co_return co_await call;
 }
 
 QCoro::Task<void> SecretStore::write(const QString &key, const QString &value) {
     if (!m_fallback) {
         try {
-            co_await m_backend->write(key, value);
+            auto call = m_backend->write(key, value);
+            co_await call;
             co_return;
         } catch (const SecretStoreUnavailable &e) {
             fallBackToMemory(e);
         }
     }
-    co_await active().write(key, value);
+    auto call = active().write(key, value);
+    co_await call;
 }
 
 QCoro::Task<void> SecretStore::remove(const QString &key) {
     if (!m_fallback) {
         try {
-            co_await m_backend->remove(key);
+            auto call = m_backend->remove(key);
+            co_await call;
             co_return;
         } catch (const SecretStoreUnavailable &e) {
             fallBackToMemory(e);
         }
     }
-    co_await active().remove(key);
+    auto call = active().remove(key);
+    co_await call;
 }
 
 } // namespace kivo

@@ -46,8 +46,10 @@ SessionAccess &WebSocketService::session() {
 
 QCoro::Task<void> WebSocketService::init() {
     const auto token = session().token();
-    if (token && !token->isEmpty())
-        co_await connect();
+    if (token && !token->isEmpty()) {
+        auto connecting = connect();
+        co_await connecting;
+    }
 }
 
 QCoro::Task<void> WebSocketService::connect() {
@@ -122,7 +124,6 @@ void WebSocketService::dropSocket() {
         socket->deleteLater();
     }
 }
-
 
 WebSocketService::ListenerHandle WebSocketService::addListener(const QString &type, Handler handler) {
     const ListenerHandle handle = m_nextHandle++;

@@ -2,6 +2,8 @@
 
 #include "services/api_exception.h"
 
+#include <cmath>
+
 namespace kivo::json {
 
 namespace {
@@ -70,6 +72,12 @@ QJsonArray optArray(const QJsonObject &o, const QString &key) {
     return v.toArray();
 }
 
+std::optional<QString> nullableString(const QJsonObject &o, const QString &key) {
+    if (absent(o.value(key)))
+        return std::nullopt;
+    return requireString(o, key);
+}
+
 QDateTime optDateTime(const QJsonObject &o, const QString &key) {
     const auto text = optString(o, key);
     if (text.isEmpty())
@@ -94,6 +102,13 @@ qint64 requireInt(const QJsonObject &o, const QString &key) {
     if (!isInteger(v))
         wrongKind(key, "整数");
     return v.toInteger();
+}
+
+qint64 requireTruncatedInt(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+        wrongKind(key, "数字");
+    return static_cast<qint64>(v.toDouble());
 }
 
 QJsonValue dateTimeValue(const QDateTime &time) {

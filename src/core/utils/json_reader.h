@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 namespace kivo::json {
 
@@ -19,11 +20,15 @@ double optDouble(const QJsonObject &o, const QString &key, double fallback = 0);
 bool optBool(const QJsonObject &o, const QString &key, bool fallback = false);
 QJsonObject optObject(const QJsonObject &o, const QString &key);
 QJsonArray optArray(const QJsonObject &o, const QString &key);
+// Nothing when missing or null, so an absent text stays apart from an empty one.
+std::optional<QString> nullableString(const QJsonObject &o, const QString &key);
 // ISO-8601 text; an invalid QDateTime when missing, null or unparsable.
 QDateTime optDateTime(const QJsonObject &o, const QString &key);
 
 QString requireString(const QJsonObject &o, const QString &key);
 qint64 requireInt(const QJsonObject &o, const QString &key);
+// Any finite JSON number; the fraction, if any, is dropped.
+qint64 requireTruncatedInt(const QJsonObject &o, const QString &key);
 
 // ISO-8601 text of a time, or null when the time is invalid.
 QJsonValue dateTimeValue(const QDateTime &time);

@@ -71,7 +71,8 @@ int NetworkUtils::parsePingOutput(const QString &output) {
 QCoro::Task<int> NetworkUtils::pingIp(QString address) {
     if (!isPingableAddress(address))
         co_return -1;
-    const platform::PingOutcome outcome = co_await runner().ping(address);
+    auto pinging = runner().ping(address);
+    const platform::PingOutcome outcome = co_await pinging;
     if (!outcome.started) {
         qDebug().noquote() << QStringLiteral("ping 错误: ") + outcome.error;
         co_return -1;

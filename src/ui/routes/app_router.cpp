@@ -61,11 +61,11 @@ AppRouter::~AppRouter() {
 }
 
 void AppRouter::go(const QString &location, const QVariant &extra) {
-    auto running = navigate(location, extra, Mode::go, ++m_generation);
+    auto running = navigate(location, extra, Mode::go, m_navigation.next());
 }
 
 void AppRouter::push(const QString &location, const QVariant &extra) {
-    auto running = navigate(location, extra, Mode::push, ++m_generation);
+    auto running = navigate(location, extra, Mode::push, m_navigation.next());
 }
 
 QString AppRouter::currentLocation() const { return m_entries.isEmpty() ? QString() : m_entries.last().location; }
@@ -94,7 +94,7 @@ bool AppRouter::canPop() const {
 }
 
 void AppRouter::pop() {
-    ++m_generation; // a pending navigation loses to the pop
+    m_navigation.invalidate(); // a pending navigation loses to the pop
     if (m_entries.size() > 1) {
         const Entry dropped = m_entries.takeLast();
         show(m_entries.last());
@@ -114,6 +114,7 @@ void AppRouter::pop() {
 }
 
 QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mode, quint64 generation) {
+    QPointer self(this);
     try {
         int redirects = 0;
         auto redirectTo = [&](const QString &target) -> bool {
@@ -130,8 +131,8 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             if (m_guard) {
                 auto guarding = m_guard(location);
                 const auto target = co_await guarding;
-                if (generation != m_generation)
-                    co_return; // a newer navigation took over
+                if (!self || !m_navigation.isCurrent(generation))
+                    co_return; // the router is gone or a newer navigation took over
                 if (target && *target != location) {
                     if (!redirectTo(*target))
                         co_return;
@@ -168,13 +169,12 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
                 commit(buildError(location, QStringLiteral("no page for location: %1").arg(location)), Mode::go);
                 co_return;
             }
-            m_lastRedirects = redirects;
             commit(build(location, extra, *found), mode);
             co_return;
         }
     } catch (const std::exception &e) {
         qWarning() << "导航失败:" << e.what();
-        if (generation == m_generation)
+        if (self && m_navigation.isCurrent(generation))
             commit(buildError(location, QString::fromUtf8(e.what())), Mode::go);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "routes/route_definition.h"
 #include "services/navigator.h"
+#include "utils/request_generation.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include <qcoro/qcorotask.h>
-
 
 namespace kivo {
 
@@ -94,7 +94,7 @@ private:
     Guard m_guard;
     QPointer<QStackedWidget> m_root;
     QList<Entry> m_entries;
-    quint64 m_generation = 0;
+    RequestGeneration m_navigation;
     int m_lastRedirects = 0;
 };
 

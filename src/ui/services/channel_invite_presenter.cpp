@@ -110,8 +110,10 @@ private:
             const auto result = (co_await joining).toObject();
             if (!self)
                 co_return;
-            if (m_afterJoin)
-                co_await m_afterJoin();
+            if (m_afterJoin) {
+                auto after = m_afterJoin();
+                co_await after;
+            }
             if (!self)
                 co_return;
             if (auto *navigator = Navigator::current())

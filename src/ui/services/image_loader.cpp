@@ -80,14 +80,17 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize svgSize) {
                           (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")));
     if (!resource && !isAllowedRemote(url))
         co_return QImage();
-    const auto entry = co_await entryFor(keyFor(url), url);
+    auto finding = entryFor(keyFor(url), url);
+    const auto entry = co_await finding;
     co_return entry ? render(*entry, svgSize) : QImage();
 }
 
 QCoro::Task<QImage> ImageLoader::loadLocalFile(QString path, QSize svgSize) {
     if (path.isEmpty() || isUncPath(path))
         co_return QImage();
-    const auto entry = co_await entryFor(keyFor(QUrl::fromLocalFile(path)), QUrl::fromLocalFile(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+    auto finding = entryFor(keyFor(url), url);
+    const auto entry = co_await finding;
     co_return entry ? render(*entry, svgSize) : QImage();
 }
 
@@ -115,7 +118,8 @@ QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString k
         if (file.size() <= m_maxBytes && file.open(QIODevice::ReadOnly))
             data = file.readAll();
     } else {
-        data = co_await download(url);
+        auto downloading = download(url);
+        data = co_await downloading;
     }
     std::shared_ptr<Entry> entry = data.isEmpty() ? nullptr : decode(data, isSvgAddress(url));
     if (entry)

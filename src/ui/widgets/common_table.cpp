@@ -2,7 +2,7 @@
 
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/form/app_button.h"
+#include "widgets/busy_spinner.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -76,31 +76,13 @@ private:
 };
 
 // A 24-pixel spinner (stroke 2) with 16 pixels above and below.
-class SpinnerRow : public QWidget {
-public:
-    explicit SpinnerRow(QWidget *parent) : QWidget(parent) {
-        setFixedHeight(24 + 2 * 16);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        AppButton::paintSpinner(painter, QRectF(width() / 2.0 - 12, 16, 24, 24), ThemeHelper::primaryColor(), 2,
-                                m_angle / 360.0);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
+QWidget *spinnerRow(QWidget *parent) {
+    auto *row = new QWidget(parent);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->addWidget(new BusySpinner(24, 2, std::nullopt, row), 0, Qt::AlignHCenter);
+    return row;
+}
 
 // The empty text in the secondary text colour at 60 %.
 class EmptyText : public QLabel {
@@ -140,7 +122,7 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
-    m_spinner = new SpinnerRow(m_rows);
+    m_spinner = spinnerRow(m_rows);
     m_spinner->hide();
     m_rowsLayout->addWidget(m_spinner);
     m_rowsLayout->addStretch(1);

@@ -1,12 +1,10 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/captcha/captcha_api.h"
 #include "models/captcha/block_puzzle.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,27 +13,19 @@
 using namespace kivo;
 using namespace kivo::test;
 
-class TestCaptchaApi : public QObject {
+class TestCaptchaApi : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> service;
-    std::unique_ptr<CaptchaApi> api;
-    std::unique_ptr<RecordingToasts> toasts;
+    std::unique_ptr<CaptchaApi> captcha;
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        service = std::make_unique<ApiService>(server->baseUrl());
-        api = std::make_unique<CaptchaApi>(*service);
-        toasts = std::make_unique<RecordingToasts>();
+        QVERIFY(startApi());
+        captcha = std::make_unique<CaptchaApi>(*api);
     }
     void cleanup() {
-        toasts.reset();
-        api.reset();
-        service.reset();
-        server.reset();
+        captcha.reset();
+        stopApi();
     }
 
     void getAsksForABlockPuzzle() {
@@ -44,7 +34,7 @@ private slots:
                                  {"token", "t1"},
                                  {"secretKey", "ignored"}};
         server->setReply("GET", "/captcha/get", FakeReply::ok(puzzle));
-        const auto reply = await(api->getBlockPuzzleCaptcha());
+        const auto reply = await(captcha->getBlockPuzzleCaptcha());
         QVERIFY(reply);
         QCOMPARE(*reply, puzzle);
         const auto request = server->lastRequest("/captcha/get");
@@ -61,19 +51,19 @@ private slots:
         QFETCH(FakeReply, reply);
         server->setReply("GET", "/captcha/get", reply);
         server->setReply("POST", "/captcha/check", reply);
-        QVERIFY(!await(api->getBlockPuzzleCaptcha()));
-        QVERIFY(!await(api->checkBlockPuzzleCaptcha(BlockPuzzlePoint{12.5}.toJson(), "t")));
+        QVERIFY(!await(captcha->getBlockPuzzleCaptcha()));
+        QVERIFY(!await(captcha->checkBlockPuzzleCaptcha(BlockPuzzlePoint{12.5}.toJson(), "t")));
     }
 
     void refusedGetFailsWithTheServersMessage() {
         server->setReply("GET", "/captcha/get", FakeReply::fail(500, "验证码服务繁忙"));
-        QCOMPARE(awaitFailure<ApiException>(api->getBlockPuzzleCaptcha()), QStringLiteral("验证码服务繁忙"));
+        QCOMPARE(awaitFailure<ApiException>(captcha->getBlockPuzzleCaptcha()), QStringLiteral("验证码服务繁忙"));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"验证码服务繁忙"});
     }
 
     void checkSendsThePointAsPlainJsonText() {
         server->setReply("POST", "/captcha/check", FakeReply::ok(QJsonObject{{"result", true}}));
-        const auto reply = await(api->checkBlockPuzzleCaptcha(BlockPuzzlePoint{123.25}.toJson(), "tok"));
+        const auto reply = await(captcha->checkBlockPuzzleCaptcha(BlockPuzzlePoint{123.25}.toJson(), "tok"));
         QVERIFY(CaptchaApi::isPassed(reply));
         const auto body = server->lastRequest("/captcha/check")->json().toObject();
         QCOMPARE(body.keys(), (QStringList{"captchaType", "pointJson", "token"}));

@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/user/sms_api.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -17,27 +15,19 @@ using namespace kivo::test;
 using SmsCall = std::function<QCoro::Task<void>(SmsApi &)>;
 Q_DECLARE_METATYPE(SmsCall)
 
-class TestSmsApi : public QObject {
+class TestSmsApi : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> service;
-    std::unique_ptr<SmsApi> api;
-    std::unique_ptr<RecordingToasts> toasts;
+    std::unique_ptr<SmsApi> sms;
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        service = std::make_unique<ApiService>(server->baseUrl());
-        api = std::make_unique<SmsApi>(*service);
-        toasts = std::make_unique<RecordingToasts>();
+        QVERIFY(startApi());
+        sms = std::make_unique<SmsApi>(*api);
     }
     void cleanup() {
-        toasts.reset();
-        api.reset();
-        service.reset();
-        server.reset();
+        sms.reset();
+        stopApi();
     }
 
     void eachRequestCarriesTheCaptchaToken_data() {
@@ -57,7 +47,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
         server->setReply("POST", path, FakeReply::ok());
-        await(call(*api));
+        await(call(*sms));
         const auto request = server->lastRequest(path);
         QVERIFY(request);
         QCOMPARE(request->method, QStringLiteral("POST"));
@@ -66,7 +56,7 @@ private slots:
 
     void refusedRequestFailsAfterTheToast() {
         server->setReply("POST", "/sms/sendLoginSms", FakeReply::fail(500, "请先完成安全验证"));
-        QCOMPARE(awaitFailure<ApiException>(api->sendLoginSms("1", "bad")),
+        QCOMPARE(awaitFailure<ApiException>(sms->sendLoginSms("1", "bad")),
                  QStringLiteral("请先完成安全验证"));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"请先完成安全验证"});
     }

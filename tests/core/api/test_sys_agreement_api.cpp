@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/sys/sys_agreement_api.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -15,25 +13,12 @@ using namespace kivo::test;
 
 Q_DECLARE_METATYPE(kivo::test::FakeReply)
 
-class TestSysAgreementApi : public QObject {
+class TestSysAgreementApi : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> api;
-    std::unique_ptr<RecordingToasts> toasts;
-
 private slots:
-    void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        api = std::make_unique<ApiService>(server->baseUrl());
-        toasts = std::make_unique<RecordingToasts>();
-    }
-    void cleanup() {
-        toasts.reset();
-        api.reset();
-        server.reset();
-    }
+    void init() { QVERIFY(startApi()); }
+    void cleanup() { stopApi(); }
 
     void readsTheReplyBody_data() {
         QTest::addColumn<FakeReply>("reply");

@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/sys/sys_version_api.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,29 +14,19 @@ using namespace kivo::test;
 
 Q_DECLARE_METATYPE(kivo::test::FakeReply)
 
-class TestSysVersionApi : public QObject {
+class TestSysVersionApi : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> api;
-    std::unique_ptr<RecordingToasts> toasts;
     FakeSession session;
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        api = std::make_unique<ApiService>(server->baseUrl());
+        QVERIFY(startApi());
         session = FakeSession{};
         session.storedToken = QStringLiteral("secret-token");
         api->setSession(&session);
-        toasts = std::make_unique<RecordingToasts>();
     }
-    void cleanup() {
-        toasts.reset();
-        api.reset();
-        server.reset();
-    }
+    void cleanup() { stopApi(); }
 
     void checkSendsThePlainVersionQuery() {
         server->setReply("GET", "/sysVersion/checkUpdate", FakeReply::ok(QJsonObject{{"isUpdate", false}}));

@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/user/user_api.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,25 +31,12 @@ QStringList queryKeys(const QUrlQuery &query) {
 QJsonObject user(const QString &id) { return {{"id", id}, {"nickname", "n"}}; }
 } // namespace
 
-class TestUserApi : public QObject {
+class TestUserApi : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> api;
-    std::unique_ptr<RecordingToasts> toasts;
-
 private slots:
-    void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        api = std::make_unique<ApiService>(server->baseUrl());
-        toasts = std::make_unique<RecordingToasts>();
-    }
-    void cleanup() {
-        toasts.reset();
-        api.reset();
-        server.reset();
-    }
+    void init() { QVERIFY(startApi()); }
+    void cleanup() { stopApi(); }
 
     void smsLoginKeys_data() {
         QTest::addColumn<std::optional<QString>>("inviteCode");

@@ -108,6 +108,22 @@ private slots:
         QVERIFY(provider->permission()->hasAnyPower({"edit_role"}));
     }
 
+    void permissionOfAnEarlierServerArrivingLateIsDropped() {
+        server->setReply("GET", "/channel/getChannelPermissions/A",
+                         FakeReply::ok(QJsonObject{{"channelPowers", QJsonObject{{"edit_role", true}}},
+                                                   {"channelSonPowers", QJsonObject{}}})
+                             .withDelay(500));
+        server->setReply("GET", "/channel/getChannelPermissions/B",
+                         FakeReply::ok(QJsonObject{{"channelPowers", QJsonObject{{"edit_role", false}}},
+                                                   {"channelSonPowers", QJsonObject{}}}));
+        auto first = provider->loadChannelPermission("A");
+        await(provider->loadChannelPermission("B"));
+        QVERIFY(provider->permission());
+        QVERIFY(!provider->permission()->hasAnyPower({"edit_role"}));
+        await(std::move(first));
+        QVERIFY(!provider->permission()->hasAnyPower({"edit_role"}));
+    }
+
     void serverIdIsOnePathSegment() {
         server->setReply("GET", "/channel/getChannelPermissions/*", FakeReply::ok());
         await(provider->loadChannelPermission("a/b?c"));

@@ -46,6 +46,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JsonError, ChannelInviteInfo::fromJson(json));
     }
 
+    void countsDropTheirFraction() {
+        QJsonObject json = invitation();
+        json.insert("channelOnlineNum", 7.9);
+        QCOMPARE(ChannelInviteInfo::fromJson(json).channelOnlineNum, 7);
+    }
+
+    void wrongKindsNameTheKey_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("count as text") << "invite" << "channelNum" << QJsonValue("12")
+                                       << QStringLiteral("字段 channelNum 类型错误，应为数字");
+        QTest::newRow("time left as text") << "process" << "timeLeft" << QJsonValue("90")
+                                           << QStringLiteral("字段 timeLeft 类型错误，应为数字");
+        QTest::newRow("remark as number") << "process" << "remark" << QJsonValue(1)
+                                          << QStringLiteral("字段 remark 类型错误，应为文本");
+        QTest::newRow("last message as number") << "session" << "lastMessage" << QJsonValue(1)
+                                                << QStringLiteral("字段 lastMessage 类型错误，应为文本");
+    }
+    void wrongKindsNameTheKey() {
+        QFETCH(QString, record);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, message);
+        QJsonObject json = record == "invite" ? invitation()
+                           : record == "process"
+                               ? QJsonObject{{"startTime", "2026-05-01T08:00:00"}, {"processIcon", "i"},
+                                             {"processDesc", "d"}, {"processType", "game"}, {"timeLeft", 90}}
+                               : QJsonObject{};
+        json.insert(key, value);
+        try {
+            if (record == "invite")
+                ChannelInviteInfo::fromJson(json);
+            else if (record == "process")
+                Process::fromJson(json);
+            else
+                FriendSession::fromJson(json);
+            QFAIL("no JsonError");
+        } catch (const JsonError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    void friendSessionKeepsEmptyTextApartFromNone() {
+        const auto session = FriendSession::fromJson({{"lastMessage", ""}, {"picture", QJsonValue::Null}});
+        QCOMPARE(session.lastMessage, std::optional<QString>(QString("")));
+        QVERIFY(!session.picture);
+    }
+
     void friendSessionJson() {
         const auto bare = FriendSession::fromJson({});
         QCOMPARE(bare.id, QString(""));

@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
-#include "recording_fakes.h"
+#include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "models/pagination.h"
 #include "services/api_exception.h"
-#include "services/api_service.h"
 #include "utils/type_converter.h"
 
 #include <QJsonArray>
@@ -15,28 +13,18 @@
 using namespace kivo;
 using namespace kivo::test;
 
-class TestApiService : public QObject {
+class TestApiService : public QObject, ApiTestBed {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> api;
-    std::unique_ptr<RecordingToasts> toasts;
     FakeSession session;
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        api = std::make_unique<ApiService>(server->baseUrl());
+        QVERIFY(startApi());
         session = FakeSession{};
         api->setSession(&session);
-        toasts = std::make_unique<RecordingToasts>();
     }
-    void cleanup() {
-        toasts.reset();
-        api.reset();
-        server.reset();
-    }
+    void cleanup() { stopApi(); }
 
     void getSendsQueryInCallerOrderWithNullAsText() {
         server->setReply("GET", "/x", FakeReply::ok());

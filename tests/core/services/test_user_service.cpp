@@ -1,11 +1,9 @@
-#include "fake_api_server.h"
+#include "api_test_bed.h"
 #include "log_capture.h"
-#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "services/api_exception.h"
-#include "services/api_service.h"
 #include "services/memory_secret_backend.h"
 #include "services/preferences.h"
 #include "services/secret_store.h"
@@ -125,19 +123,17 @@ public:
     QCoro::Task<void> write(const QString &key, const QString &value) override {
         if (failWrites)
             throw SecretStoreError(QStringLiteral("access denied"));
-        co_await MemorySecretBackend::write(key, value);
+        auto writing = MemorySecretBackend::write(key, value);
+        co_await writing;
     }
     bool failWrites = false;
 };
 } // namespace
 
-class TestUserService : public QObject {
+class TestUserService : public QObject, ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<ApiService> api;
-    std::unique_ptr<RecordingToasts> toasts;
     FlakyBackend *backend = nullptr;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<UserService> users;
@@ -161,10 +157,7 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         Preferences::instance().useFile(dir->filePath("prefs.ini"));
-        server = std::make_unique<FakeApiServer>();
-        QVERIFY(server->listen());
-        api = std::make_unique<ApiService>(server->baseUrl());
-        toasts = std::make_unique<RecordingToasts>();
+        QVERIFY(startApi());
         auto flaky = std::make_unique<FlakyBackend>();
         backend = flaky.get();
         secrets = std::make_unique<SecretStore>(std::move(flaky));
@@ -188,9 +181,7 @@ private slots:
         socket.reset();
         users.reset();
         secrets.reset();
-        toasts.reset();
-        api.reset();
-        server.reset();
+        stopApi();
         dir.reset();
     }
 

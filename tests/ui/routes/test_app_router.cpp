@@ -15,15 +15,35 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorosignal.h>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kivo;
 
+namespace {
+
+// A guard answer the test releases by hand.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    void release() { emit opened(); }
+    QCoro::Task<void> wait() { co_await qCoro(this, &Gate::opened); }
+
+signals:
+    void opened();
+};
+
+} // namespace
+
 class TestAppRouter : public QObject {
     Q_OBJECT
+
+    static std::unique_ptr<AppRouter> guardedRouter(const AuthGuard &check) {
+        return std::make_unique<AppRouter>(AppRoutes::build(),
+                                           [&check](const QString &l) { return check.guard(l); });
+    }
 
     bool signedIn = false;
     std::unique_ptr<QWidget> window;
@@ -305,22 +325,40 @@ private slots:
 
     void laterNavigationWinsOverASlowGuard() {
         // The first navigation's guard answers only after the second navigation has finished.
+        Gate gate;
         bool slow = true;
         AuthGuard::SignedInCheck check = [&]() -> QCoro::Task<bool> {
             if (slow) {
                 slow = false;
-                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+                auto waiting = gate.wait();
+                co_await waiting;
             }
             co_return true;
         };
         AuthGuard slowGuard(check);
-        auto router = std::make_unique<AppRouter>(AppRoutes::build(),
-                                                  [&](const QString &l) { return slowGuard.guard(l); });
+        auto router = guardedRouter(slowGuard);
         router->go("/store");
         router->go("/frp");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/frp"));
-        QTest::qWait(120);
+        gate.release();
         QCOMPARE(router->currentLocation(), QStringLiteral("/frp"));
+        QCOMPARE(router->currentPage()->objectName(), QStringLiteral("FrpPage"));
+    }
+
+    void routerGoneWhileTheGuardWaitsIsHarmless() {
+        Gate gate;
+        AuthGuard::SignedInCheck check = [&]() -> QCoro::Task<bool> {
+            auto waiting = gate.wait();
+            co_await waiting;
+            co_return true;
+        };
+        AuthGuard slowGuard(check);
+        auto router = guardedRouter(slowGuard);
+        router->go("/store");
+        router.reset();
+        gate.release(); // the navigation resumes without its router and must leave it alone
+        for (QWidget *widget : QApplication::allWidgets())
+            QVERIFY(!qobject_cast<StorePage *>(widget));
     }
 };
 

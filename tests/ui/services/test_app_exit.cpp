@@ -7,6 +7,7 @@
 #include "services/tray_service.h"
 #include "services/user/session_services.h"
 #include "services/window_service.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/dialogs/exit_dialog.h"
 #include "widgets/dialogs/exit_progress_dialog.h"
 
@@ -70,7 +71,8 @@ class TestAppExit : public QObject {
     bool progressShown() const {
         auto *progress = host->findChild<ExitProgressDialog *>();
         return progress && progress->isVisible() &&
-               progress->findChild<QLabel *>("exitProgressText")->text() == QStringLiteral("正在退出...");
+               progress->findChild<QLabel *>("exitProgressText")->text() == QStringLiteral("正在退出...") &&
+               progress->findChild<BusySpinner *>() && progress->findChild<BusySpinner *>()->isSpinning();
     }
     void clickOption(const char *name) {
         auto *row = dialog()->findChild<QWidget *>(name);

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "widgets/busy_spinner.h"
 #include "widgets/common_table.h"
 
 #include <QLabel>
@@ -60,8 +61,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(table.get()));
         QTRY_VERIFY(table->loadingRow()->isVisible());
         QVERIFY(table->loadingRow()->y() >= table->rowWidget(29)->geometry().bottom());
+        auto *spinner = table->loadingRow()->findChild<BusySpinner *>();
+        QVERIFY(spinner && spinner->isSpinning());
         table->setLoadingMore(false);
         QVERIFY(!table->loadingRow()->isVisible());
+        QVERIFY(!spinner->isSpinning());
     }
 
     void reachingTheEndAsksOncePerArrival() {

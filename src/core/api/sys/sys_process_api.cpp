@@ -10,7 +10,8 @@ namespace kivo {
 SysProcessApi::SysProcessApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<QList<ServerProcessInfo>> SysProcessApi::getProcess() {
-    const QJsonValue payload = co_await m_api.get(QStringLiteral("/sysProcess/getProcess"));
+    auto request = m_api.get(QStringLiteral("/sysProcess/getProcess"));
+    const QJsonValue payload = co_await request;
     QList<ServerProcessInfo> programs;
     if (!payload.isArray())
         co_return programs;

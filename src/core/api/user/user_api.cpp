@@ -29,9 +29,10 @@ UserApi::UserApi(ApiService &api) : m_api(api) {}
 UserApi::UserApi() : m_api(ApiService::instance()) {}
 
 QCoro::Task<QJsonObject> UserApi::pwdLogin(const QString &phone, const QString &password) {
-    // Bodies are built before co_await: GCC 12 miscompiles braced lists inside its operand.
+    // Requests are built before co_await: GCC 12 mishandles temporaries inside its operand.
     const QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("password"), password}};
-    const auto body = co_await m_api.post(QStringLiteral("/user/pwdLogin"), request);
+    auto call = m_api.post(QStringLiteral("/user/pwdLogin"), request);
+    const auto body = co_await call;
     co_return requireObject(body, kLoginReply);
 }
 
@@ -40,14 +41,19 @@ QCoro::Task<QJsonObject> UserApi::smsLogin(const QString &phone, const QString &
     QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
     if (given(inviteCode))
         request.insert(QStringLiteral("inviteCode"), *inviteCode);
-    const auto body = co_await m_api.post(QStringLiteral("/user/smsLogin"), request);
+    auto call = m_api.post(QStringLiteral("/user/smsLogin"), request);
+    const auto body = co_await call;
     co_return requireObject(body, kLoginReply);
 }
 
-QCoro::Task<void> UserApi::logout() { co_await m_api.post(QStringLiteral("/user/logout"), QJsonObject{}); }
+QCoro::Task<void> UserApi::logout() {
+    auto call = m_api.post(QStringLiteral("/user/logout"), QJsonObject());
+    co_await call;
+}
 
 QCoro::Task<User> UserApi::getCurrentUserInfo() {
-    const auto body = co_await m_api.get(QStringLiteral("/user/getInfo"));
+    auto call = m_api.get(QStringLiteral("/user/getInfo"));
+    const auto body = co_await call;
     co_return User::fromJson(requireObject(body, kUserReply));
 }
 
@@ -61,7 +67,8 @@ QCoro::Task<QJsonValue> UserApi::saveInfo(const QString &nickname, const QString
         request.insert(QStringLiteral("introduction"), introduction);
     if (!userBadgeIds.isEmpty())
         request.insert(QStringLiteral("userBadgeIds"), QJsonArray::fromStringList(userBadgeIds));
-    co_return co_await m_api.post(QStringLiteral("/user/saveInfo"), request);
+    auto call = m_api.post(QStringLiteral("/user/saveInfo"), request);
+    co_return co_await call;
 }
 
 QCoro::Task<void> UserApi::updatePassword(const QString &password, const QString &confirmPassword,
@@ -69,17 +76,20 @@ QCoro::Task<void> UserApi::updatePassword(const QString &password, const QString
     const QJsonObject request{{QStringLiteral("password"), password},
                               {QStringLiteral("confirmPassword"), confirmPassword},
                               {QStringLiteral("code"), code}};
-    co_await m_api.post(QStringLiteral("/user/updatePassword"), request);
+    auto call = m_api.post(QStringLiteral("/user/updatePassword"), request);
+    co_await call;
 }
 
 QCoro::Task<void> UserApi::logOff(const QString &password) {
     const QJsonObject request{{QStringLiteral("password"), password}};
-    co_await m_api.post(QStringLiteral("/user/logOff"), request);
+    auto call = m_api.post(QStringLiteral("/user/logOff"), request);
+    co_await call;
 }
 
 QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(const QString &searchText) {
     const QueryParams query{{QStringLiteral("searchText"), searchText}};
-    const auto body = co_await m_api.get(QStringLiteral("/user/searchUser"), query);
+    auto call = m_api.get(QStringLiteral("/user/searchUser"), query);
+    const auto body = co_await call;
     QList<UserSearchResult> results;
     if (!body.isArray())
         co_return results;
@@ -91,21 +101,30 @@ QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(const QString &searchTe
 QCoro::Task<PaginationResult<UserSonUser>> UserApi::getSonUsers(const PaginationParams &page) {
     const QueryParams query{{QStringLiteral("currentPage"), page.currentPage},
                             {QStringLiteral("pageSize"), page.pageSize}};
-    const auto body = co_await m_api.get(QStringLiteral("/user/getSonUsers"), query);
+    auto call = m_api.get(QStringLiteral("/user/getSonUsers"), query);
+    const auto body = co_await call;
     co_return PaginationResult<UserSonUser>::fromJson(requireObject(body, kSonUsersReply), &UserSonUser::fromJson);
 }
 
 QCoro::Task<QJsonObject> UserApi::getInviteInfo() {
-    const auto body = co_await m_api.get(QStringLiteral("/user/getInviteCode"));
-    if (!body.isObject())
-        co_return QJsonObject{{QStringLiteral("inviteCode"), QString()}, {QStringLiteral("rebate"), QStringLiteral("0.00")}};
+    auto call = m_api.get(QStringLiteral("/user/getInviteCode"));
+    const auto body = co_await call;
+    if (!body.isObject()) {
+        const QJsonObject empty{{QStringLiteral("inviteCode"), QString()},
+                                {QStringLiteral("rebate"), QStringLiteral("0.00")}};
+        co_return empty;
+    }
     co_return body.toObject();
 }
 
 QCoro::Task<QJsonObject> UserApi::getInfoBySetting() {
-    const auto body = co_await m_api.get(QStringLiteral("/user/getInfoBySetting"));
-    if (!body.isObject())
-        co_return QJsonObject{{QStringLiteral("userInfo"), QJsonObject()}, {QStringLiteral("badgeList"), QJsonArray()}};
+    auto call = m_api.get(QStringLiteral("/user/getInfoBySetting"));
+    const auto body = co_await call;
+    if (!body.isObject()) {
+        const QJsonObject empty{{QStringLiteral("userInfo"), QJsonObject()},
+                                {QStringLiteral("badgeList"), QJsonArray()}};
+        co_return empty;
+    }
     co_return body.toObject();
 }
 
@@ -113,7 +132,8 @@ QCoro::Task<UserInfoResponse> UserApi::getUserInfo(const QString &userId, const 
     QueryParams query{{QStringLiteral("userId"), userId}};
     if (given(channelId))
         query.append({QStringLiteral("channelId"), *channelId});
-    const auto body = co_await m_api.get(QStringLiteral("/user/getInfoByUserId"), query);
+    auto call = m_api.get(QStringLiteral("/user/getInfoByUserId"), query);
+    const auto body = co_await call;
     co_return UserInfoResponse::fromJson(requireObject(body, kProfileReply));
 }
 

@@ -1,6 +1,7 @@
 #include "models/channel/channel.h"
 
 #include "services/api_exception.h"
+#include "utils/json_reader.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -12,13 +13,6 @@ namespace {
 bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
 [[noreturn]] void wrongKind(const QString &key) { throw JsonError(QStringLiteral("字段 %1 类型错误").arg(key)); }
-
-QString required(const QJsonObject &o, const QString &key) {
-    const auto v = o.value(key);
-    if (!v.isString())
-        wrongKind(key);
-    return v.toString();
-}
 
 std::optional<QString> optionalText(const QJsonObject &o, const QString &key) {
     const auto v = o.value(key);
@@ -75,10 +69,10 @@ template <typename T> QJsonValue valueOf(const std::optional<T> &v) {
 
 ChannelSon ChannelSon::fromJson(const QJsonObject &json) {
     ChannelSon son;
-    son.id = required(json, QStringLiteral("id"));
-    son.groupId = required(json, QStringLiteral("groupId"));
-    son.name = required(json, QStringLiteral("name"));
-    son.type = required(json, QStringLiteral("type"));
+    son.id = json::requireString(json, QStringLiteral("id"));
+    son.groupId = json::requireString(json, QStringLiteral("groupId"));
+    son.name = json::requireString(json, QStringLiteral("name"));
+    son.type = json::requireString(json, QStringLiteral("type"));
     const auto users = json.value(QStringLiteral("rtcUsers"));
     if (!absent(users)) {
         if (!users.isArray())
@@ -106,9 +100,9 @@ QJsonObject ChannelSon::toJson() const {
 
 ChannelGroup ChannelGroup::fromJson(const QJsonObject &json) {
     ChannelGroup group;
-    group.id = required(json, QStringLiteral("id"));
-    group.channelId = required(json, QStringLiteral("channelId"));
-    group.name = required(json, QStringLiteral("name"));
+    group.id = json::requireString(json, QStringLiteral("id"));
+    group.channelId = json::requireString(json, QStringLiteral("channelId"));
+    group.name = json::requireString(json, QStringLiteral("name"));
     group.channelSons = objectList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
     return group;
 }
@@ -122,7 +116,7 @@ QJsonObject ChannelGroup::toJson() const {
 
 Channel Channel::fromJson(const QJsonObject &json) {
     Channel c;
-    c.id = required(json, QStringLiteral("id"));
+    c.id = json::requireString(json, QStringLiteral("id"));
     c.createUser = optionalText(json, QStringLiteral("createUser"));
     c.name = optionalText(json, QStringLiteral("name"));
     c.icon = optionalText(json, QStringLiteral("icon"));

@@ -1,21 +1,8 @@
 #include "models/channel/channel_invite_info.h"
 
-#include "services/api_exception.h"
 #include "utils/json_reader.h"
 
-#include <cmath>
-
 namespace kivo {
-
-namespace {
-// Counts arrive as any JSON number; the fraction, if any, is dropped.
-qint64 requireCount(const QJsonObject &json, const QString &key) {
-    const auto value = json.value(key);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        throw JsonError(QStringLiteral("字段 %1 类型错误，应为数字").arg(key));
-    return static_cast<qint64>(value.toDouble());
-}
-} // namespace
 
 ChannelInviteInfo ChannelInviteInfo::fromJson(const QJsonObject &json) {
     ChannelInviteInfo info;
@@ -28,8 +15,8 @@ ChannelInviteInfo ChannelInviteInfo::fromJson(const QJsonObject &json) {
     info.headPortrait = json::requireString(json, QStringLiteral("headPortrait"));
     info.channelName = json::requireString(json, QStringLiteral("channelName"));
     info.channelIcon = json::requireString(json, QStringLiteral("channelIcon"));
-    info.channelOnlineNum = requireCount(json, QStringLiteral("channelOnlineNum"));
-    info.channelNum = requireCount(json, QStringLiteral("channelNum"));
+    info.channelOnlineNum = json::requireTruncatedInt(json, QStringLiteral("channelOnlineNum"));
+    info.channelNum = json::requireTruncatedInt(json, QStringLiteral("channelNum"));
     return info;
 }
 

@@ -41,16 +41,11 @@ Process Process::fromJson(const QJsonObject &json) {
     process.startTime = json::optDateTime(json, QStringLiteral("startTime"));
     if (!process.startTime.isValid())
         throw JsonError(QStringLiteral("字段 startTime 不是有效的时间: ") + start);
-    const auto remark = json.value(QStringLiteral("remark"));
-    if (!remark.isUndefined() && !remark.isNull())
-        process.remark = json::optString(json, QStringLiteral("remark"));
+    process.remark = json::nullableString(json, QStringLiteral("remark"));
     process.processIcon = json::requireString(json, QStringLiteral("processIcon"));
     process.processDesc = json::requireString(json, QStringLiteral("processDesc"));
     process.processType = json::requireString(json, QStringLiteral("processType"));
-    const auto timeLeft = json.value(QStringLiteral("timeLeft"));
-    if (!timeLeft.isDouble())
-        throw JsonError(QStringLiteral("字段 timeLeft 类型错误，应为数字"));
-    process.timeLeft = static_cast<qint64>(timeLeft.toDouble());
+    process.timeLeft = json::requireTruncatedInt(json, QStringLiteral("timeLeft"));
     return process;
 }
 

@@ -4,20 +4,11 @@
 
 namespace kivo {
 
-namespace {
-std::optional<QString> optionalText(const QJsonObject &json, const QString &key) {
-    const auto value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return json::optString(json, key);
-}
-} // namespace
-
 VersionCheckResult VersionCheckResult::fromJson(const QJsonObject &json) {
     VersionCheckResult result;
     result.isUpdate = json::optBool(json, QStringLiteral("isUpdate"));
-    result.targetVersion = optionalText(json, QStringLiteral("targetVersion"));
-    result.content = optionalText(json, QStringLiteral("content"));
+    result.targetVersion = json::nullableString(json, QStringLiteral("targetVersion"));
+    result.content = json::nullableString(json, QStringLiteral("content"));
     return result;
 }
 

@@ -5,13 +5,6 @@
 namespace kivo {
 
 namespace {
-std::optional<QString> nullableString(const QJsonObject &json, const QString &key) {
-    const auto value = json.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    return json::requireString(json, key);
-}
-
 void putIfSet(QJsonObject &json, const QString &key, const std::optional<QString> &value) {
     if (value)
         json.insert(key, *value);
@@ -22,9 +15,9 @@ UserSearchResult UserSearchResult::fromJson(const QJsonObject &json) {
     UserSearchResult result;
     result.id = json::requireString(json, QStringLiteral("id"));
     result.nickname = json::requireString(json, QStringLiteral("nickname"));
-    result.nicknameCode = nullableString(json, QStringLiteral("nicknameCode"));
-    result.headPortrait = nullableString(json, QStringLiteral("headPortrait"));
-    result.background = nullableString(json, QStringLiteral("background"));
+    result.nicknameCode = json::nullableString(json, QStringLiteral("nicknameCode"));
+    result.headPortrait = json::nullableString(json, QStringLiteral("headPortrait"));
+    result.background = json::nullableString(json, QStringLiteral("background"));
     return result;
 }
 

@@ -17,18 +17,24 @@ public:
         PingOutcome outcome;
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::SeparateChannels);
+        const QString program = QStringLiteral("ping");
         const QStringList arguments{QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                                     QStringLiteral("2"), address};
-        const bool started = co_await qCoro(process.get()).start(QStringLiteral("ping"), arguments);
+        // Awaited tasks stay in locals: GCC 12 destroys temporaries in a co_await expression twice.
+        auto control = qCoro(process.get());
+        auto starting = control.start(program, arguments);
+        const bool started = co_await starting;
         if (!started) {
             outcome.error = process->errorString();
             co_return outcome;
         }
         outcome.started = true;
-        const bool finished = co_await qCoro(process.get()).waitForFinished(kRunLimitMs);
+        auto running = control.waitForFinished(kRunLimitMs);
+        const bool finished = co_await running;
         if (!finished) {
             process->kill();
-            co_await qCoro(process.get()).waitForFinished(1000);
+            auto ending = control.waitForFinished(1000);
+            co_await ending;
             outcome.error = QStringLiteral("ping did not finish");
             co_return outcome;
         }

@@ -50,10 +50,15 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
 }
 
 QCoro::Task<void> ChannelProvider::loadChannelPermission(const QString &channelId) {
+    const quint64 ticket = m_permissionRequests.next();
     try {
         auto api = m_apiFactory();
         auto loading = api.getChannelPermissions(channelId);
-        m_permission = co_await loading;
+        auto permission = co_await loading;
+        // A server opened since then has its own request; this map would be the wrong server's.
+        if (!m_permissionRequests.isCurrent(ticket))
+            co_return;
+        m_permission = std::move(permission);
     } catch (...) {
         emit changed();
         throw;

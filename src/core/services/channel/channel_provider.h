@@ -2,6 +2,7 @@
 
 #include "models/channel/channel.h"
 #include "models/channel/channel_permission.h"
+#include "utils/request_generation.h"
 
 #include <QList>
 #include <QObject>
@@ -34,6 +35,7 @@ public:
     // Reloads the list; returns at once while a list request runs; rethrows a failed request.
     QCoro::Task<void> loadChannels();
     // Loads the permission map of one server; rethrows a failed request, keeping the previous map.
+    // A reply that arrives after a newer call started is dropped.
     QCoro::Task<void> loadChannelPermission(const QString &channelId);
 
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
@@ -46,6 +48,7 @@ private:
     QList<Channel> m_channels;
     bool m_loading = false;
     std::optional<ChannelPermission> m_permission;
+    RequestGeneration m_permissionRequests;
     SignedInCheck m_signedIn;
     ApiFactory m_apiFactory;
 };

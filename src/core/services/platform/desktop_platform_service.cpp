@@ -116,7 +116,6 @@ QCoro::Task<void> DesktopPlatformService::downloadTo(CancelToken *cancelToken, Q
     co_await raw;
     // The handlers above point into this frame; none may run after it ends.
     disconnect(cancelConnection);
-    raw->disconnect(this);
     disconnect(raw, nullptr, raw, nullptr);
 
     if (cancelled) {

@@ -157,7 +157,7 @@ HttpServiceImpl::Reply HttpServiceImpl::handle(const QByteArray &method, const Q
             const auto document = QJsonDocument::fromJson(body, &error);
             if (error.error != QJsonParseError::NoError || !document.isObject())
                 return failure(400, QStringLiteral("无效的 JSON 格式"));
-            return showChannelInvite(body);
+            return showChannelInvite(document.object());
         }
         return failure(404, QStringLiteral("接口不存在"));
     } catch (...) {
@@ -165,9 +165,9 @@ HttpServiceImpl::Reply HttpServiceImpl::handle(const QByteArray &method, const Q
     }
 }
 
-HttpServiceImpl::Reply HttpServiceImpl::showChannelInvite(const QByteArray &body) {
+HttpServiceImpl::Reply HttpServiceImpl::showChannelInvite(const QJsonObject &body) {
     try {
-        const auto info = ChannelInviteInfo::fromJson(QJsonDocument::fromJson(body).object());
+        const auto info = ChannelInviteInfo::fromJson(body);
         const int status = m_presenter && m_presenter->bringToFront() ? 200 : 500;
         auto *navigator = Navigator::current();
         if (!m_presenter || !navigator || !navigator->hasContext())

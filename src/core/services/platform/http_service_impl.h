@@ -3,6 +3,7 @@
 #include "services/platform/http_service_interface.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -52,7 +53,7 @@ public:
     Reply handle(const QByteArray &method, const QString &path, const QByteArray &origin, const QByteArray &body);
 
 private:
-    Reply showChannelInvite(const QByteArray &body);
+    Reply showChannelInvite(const QJsonObject &body);
 
     SignedInUser *m_user;
     InvitationPresenter *m_presenter = nullptr;

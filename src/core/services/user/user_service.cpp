@@ -66,7 +66,8 @@ WebSocketService *UserService::webSocket() const {
 QCoro::Task<void> UserService::load() {
     std::optional<QString> stored;
     try {
-        stored = co_await m_secrets.read(kUserTokenKey);
+        auto reading = m_secrets.read(kUserTokenKey);
+        stored = co_await reading;
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("读取登录凭据失败:") << errorText(e);
     }
@@ -146,14 +147,18 @@ QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
     std::exception_ptr failure;
     try {
         storeUser(user);
-        co_await m_secrets.write(kUserTokenKey, token);
-        if (auto *database = SessionServices::database)
-            co_await database->open(user.id);
+        auto writing = m_secrets.write(kUserTokenKey, token);
+        co_await writing;
+        if (auto *database = SessionServices::database) {
+            auto opening = database->open(user.id);
+            co_await opening;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        co_await undoSignIn();
+        auto undoing = undoSignIn();
+        co_await undoing;
         std::rethrow_exception(failure);
     }
     emit loggedIn();
@@ -161,25 +166,24 @@ QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
 
     if (auto *socket = webSocket())
         auto connecting = socket->connect();
-    if (auto *engine = SessionServices::playEngine)
-        {
-            auto step = runLogged(engine->init(), kRejoinFailed);
-            co_await step;
-        }
-    if (auto *monitor = SessionServices::processMonitor)
-        {
-            auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
-            co_await step;
-        }
-    if (auto *server = SessionServices::invitationServer)
-        {
-            auto step = runLogged(server->start(), kInviteServerStartFailed);
-            co_await step;
-        }
+    if (auto *engine = SessionServices::playEngine) {
+        auto step = runLogged(engine->init(), kRejoinFailed);
+        co_await step;
+    }
+    if (auto *monitor = SessionServices::processMonitor) {
+        auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
+        co_await step;
+    }
+    if (auto *server = SessionServices::invitationServer) {
+        auto step = runLogged(server->start(), kInviteServerStartFailed);
+        co_await step;
+    }
 }
 
 QCoro::Task<void> UserService::updateUserInfo() {
-    const User user = co_await UserApi(m_api).getCurrentUserInfo();
+    UserApi users(m_api);
+    auto request = users.getCurrentUserInfo();
+    const User user = co_await request;
     // A sign-out while the request ran must not bring the record back.
     if (!isLoggedIn())
         co_return;
@@ -196,18 +200,16 @@ QCoro::Task<void> UserService::logout() {
     const bool wasSignedIn = m_token.has_value() || m_user.has_value();
 
     // The engine leaves the room while the token still authorises that request.
-    if (auto *engine = SessionServices::playEngine)
-        {
-            auto step = runLogged(engine->dispose(), kLeaveRoomFailed);
-            co_await step;
-        }
+    if (auto *engine = SessionServices::playEngine) {
+        auto step = runLogged(engine->dispose(), kLeaveRoomFailed);
+        co_await step;
+    }
     if (auto *socket = webSocket())
         socket->disconnect();
-    if (auto *database = SessionServices::database)
-        {
-            auto step = runLogged(database->close(), kDatabaseCloseFailed);
-            co_await step;
-        }
+    if (auto *database = SessionServices::database) {
+        auto step = runLogged(database->close(), kDatabaseCloseFailed);
+        co_await step;
+    }
     Preferences::instance().remove(kUserInfoKey);
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
@@ -225,11 +227,10 @@ QCoro::Task<void> UserService::logout() {
             qWarning().noquote() << QStringLiteral("停止进程监控失败:") << errorText(e);
         }
     }
-    if (auto *server = SessionServices::invitationServer)
-        {
-            auto step = runLogged(server->stop(), kInviteServerStopFailed);
-            co_await step;
-        }
+    if (auto *server = SessionServices::invitationServer) {
+        auto step = runLogged(server->stop(), kInviteServerStopFailed);
+        co_await step;
+    }
     m_loggingOut = false;
 }
 

@@ -5,7 +5,6 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo {
@@ -18,9 +17,8 @@ constexpr int kInset = 6;
 
 ContextMenuEntry::ContextMenuEntry(const QString &icon, const QString &text, std::function<void()> action,
                                    CustomContextMenu *menu, bool destructive)
-    : QWidget(menu ? menu->panel() : nullptr), m_icon(icon), m_text(text), m_action(std::move(action)), m_menu(menu),
-      m_destructive(destructive) {
-    setCursor(Qt::PointingHandCursor);
+    : TapArea([this] { run(); }, menu ? menu->panel() : nullptr), m_icon(icon), m_text(text),
+      m_action(std::move(action)), m_menu(menu), m_destructive(destructive) {
     setAccessibleName(text);
 }
 
@@ -28,7 +26,7 @@ QSize ContextMenuEntry::sizeHint() const { return QSize(160, kHeight); }
 
 void ContextMenuEntry::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    if (m_hovered)
+    if (isHovered())
         StylePainter::fillRoundedRect(p, rect().adjusted(kInset, 0, -kInset, 0), 4, ThemeHelper::hoverColor());
     const QColor color = m_destructive ? ThemeHelper::errorColor() : ThemeHelper::textColor();
     int x = kInset + 10;
@@ -45,23 +43,7 @@ void ContextMenuEntry::paintEvent(QPaintEvent *) {
                QFontMetrics(f).elidedText(m_text, Qt::ElideRight, textRect.width()));
 }
 
-void ContextMenuEntry::enterEvent(QEnterEvent *event) {
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ContextMenuEntry::leaveEvent(QEvent *event) {
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void ContextMenuEntry::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void ContextMenuEntry::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
+void ContextMenuEntry::run() {
     auto action = m_action;
     if (m_menu)
         m_menu->close();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/tap_area.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 namespace kivo {
@@ -10,7 +11,7 @@ class CustomContextMenu;
 
 // A menu line with an optional icon: it closes its menu, then runs its action. Destructive entries
 // ("删除好友") read in the error colour.
-class ContextMenuEntry : public QWidget {
+class ContextMenuEntry : public TapArea {
     Q_OBJECT
 public:
     ContextMenuEntry(const QString &icon, const QString &text, std::function<void()> action, CustomContextMenu *menu,
@@ -21,18 +22,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void run();
+
     QString m_icon;
     QString m_text;
     std::function<void()> m_action;
     CustomContextMenu *m_menu;
     bool m_destructive;
-    bool m_hovered = false;
 };
 
 } // namespace kivo

@@ -60,7 +60,9 @@ QCoro::Task<QVariant> showCustomContextMenu(const ContextMenuBuilder &builder, Q
     if (onDismiss)
         QObject::connect(menu, &OverlayDialog::dismissed, menu, [onDismiss] { onDismiss(); });
     menu->open();
-    co_return co_await menu->result();
+    auto choosing = menu->result();
+    QVariant choice = co_await choosing;
+    co_return choice;
 }
 
 } // namespace kivo

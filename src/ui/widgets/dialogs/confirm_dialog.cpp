@@ -59,7 +59,8 @@ QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> self, std::f
     // `action` lives in this frame, so a coroutine lambda keeps its captures while it runs.
     bool failed = false;
     try {
-        co_await action();
+        auto running = action();
+        co_await running;
     } catch (...) {
         // The action reports its own failure (an error toast); the dialog just gets ready again.
         failed = true;

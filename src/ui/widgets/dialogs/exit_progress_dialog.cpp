@@ -2,50 +2,16 @@
 
 #include "app/overlay_host.h"
 #include "style/app_style.h"
-#include "theme/theme_helper.h"
+#include "widgets/busy_spinner.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kivo {
-
-namespace {
-
-// A small turning arc in the highlight colour.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget *parent) : QWidget(parent) {
-        setFixedSize(24, 24);
-        m_timer.setInterval(16);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer.start(); }
-    void hideEvent(QHideEvent *) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(ThemeHelper::primaryColor(), 2.5);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
-} // namespace
 
 ExitProgressDialog *ExitProgressDialog::open(OverlayHost *host) {
     auto *dialog = new ExitProgressDialog(host);
@@ -64,7 +30,7 @@ ExitProgressDialog::ExitProgressDialog(OverlayHost *host) : QWidget(host), m_car
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(32, 24, 32, 24);
     layout->setSpacing(16);
-    layout->addWidget(new Spinner(m_card), 0, Qt::AlignHCenter);
+    layout->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_card), 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("正在退出..."), m_card);
     text->setObjectName(QStringLiteral("exitProgressText"));
     layout->addWidget(text, 0, Qt::AlignHCenter);

@@ -430,7 +430,8 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
-        auto uploading = uploadImage(file.readAll());
+        const QByteArray bytes = file.readAll();
+        auto uploading = uploadImage(bytes);
         result = co_await uploading;
     } catch (const std::exception &e) {
         error = errorText(e);

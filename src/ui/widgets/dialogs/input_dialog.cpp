@@ -96,7 +96,8 @@ InputDialog::InputDialog(QWidget *context, InputDialogOptions options)
 QCoro::Task<std::optional<QString>> InputDialog::show(QWidget *context, InputDialogOptions options) {
     auto *dialog = new InputDialog(context, std::move(options));
     dialog->open();
-    const QVariant result = co_await dialog->result();
+    auto closing = dialog->result();
+    const QVariant result = co_await closing;
     if (result.isNull())
         co_return std::nullopt;
     co_return result.toString();
@@ -141,7 +142,8 @@ QCoro::Task<void> InputDialog::runSubmit(QPointer<InputDialog> self,
     QString failure;
     bool failed = false;
     try {
-        result = co_await action(text);
+        auto running = action(text);
+        result = co_await running;
     } catch (const std::exception &e) {
         failed = true;
         failure = QString::fromUtf8(e.what());

@@ -3,11 +3,11 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -39,12 +39,17 @@ public:
 };
 
 // The minus and plus squares: primary wash and icon under the pointer, grey icon when disabled.
-class StepButton : public QWidget {
+class StepButton : public TapArea {
 public:
     StepButton(QString icon, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_icon(std::move(icon)), m_onTap(std::move(onTap)) {
+        : TapArea(
+              [this, onTap = std::move(onTap)] {
+                  if (m_enabled)
+                      onTap();
+              },
+              parent),
+          m_icon(std::move(icon)) {
         setFixedSize(kButton, kButton);
-        setAttribute(Qt::WA_Hover);
         setAccessibleName(m_icon);
     }
     void setStepEnabled(bool enabled) {
@@ -60,23 +65,15 @@ protected:
         QColor icon = ThemeHelper::textColor();
         if (!m_enabled) {
             icon = ThemeHelper::disabledColor();
-        } else if (underMouse()) {
+        } else if (isHovered()) {
             StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
             icon = ThemeHelper::primaryColor();
         }
         IconFont::paint(p, QRectF((kButton - kIcon) / 2.0, (kButton - kIcon) / 2.0, kIcon, kIcon), m_icon, icon);
     }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
 
 private:
     QString m_icon;
-    std::function<void()> m_onTap;
     bool m_enabled = true;
 };
 

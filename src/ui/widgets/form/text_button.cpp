@@ -4,14 +4,19 @@
 #include "theme/theme_helper.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo {
 
-TextButton::TextButton(const QString &text, Tone tone, QWidget *parent) : QWidget(parent), m_text(text), m_tone(tone) {
+TextButton::TextButton(const QString &text, Tone tone, QWidget *parent)
+    : TapArea(
+          [this] {
+              if (isEnabled())
+                  emit clicked();
+          },
+          parent),
+      m_text(text), m_tone(tone) {
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -65,41 +70,11 @@ QSize TextButton::sizeHint() const {
 void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor color = currentColor();
-    if (isEnabled() && (m_hovered || hasFocus()))
-        StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(color, m_pressed ? 0.16 : 0.08));
+    if (isEnabled() && (isHovered() || hasFocus()))
+        StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
     p.setFont(textFont());
     p.setPen(color);
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);
-}
-
-void TextButton::enterEvent(QEnterEvent *event) {
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TextButton::leaveEvent(QEvent *event) {
-    m_hovered = false;
-    m_pressed = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void TextButton::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressed = true;
-    update();
-}
-
-void TextButton::mouseReleaseEvent(QMouseEvent *event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    update();
-    if (click && isEnabled())
-        emit clicked();
 }
 
 void TextButton::keyPressEvent(QKeyEvent *event) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "widgets/tap_area.h"
+
 #include <QMargins>
-#include <QWidget>
 #include <optional>
 
 namespace kivo {
 
 // A borderless button of text in a theme colour, with a light hover wash; the kit's "取消" and "重置".
-class TextButton : public QWidget {
+class TextButton : public TapArea {
     Q_OBJECT
 public:
     enum class Tone { primary, secondary };
@@ -31,10 +32,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -46,8 +43,6 @@ private:
     std::optional<Tone> m_disabledTone;
     QMargins m_padding{12, 8, 12, 8};
     int m_fontSize = 14;
-    bool m_hovered = false;
-    bool m_pressed = false;
 };
 
 } // namespace kivo

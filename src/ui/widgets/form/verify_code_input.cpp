@@ -60,7 +60,8 @@ void VerifyCodeInput::requestCode() {
 QCoro::Task<void> VerifyCodeInput::runSend(QPointer<VerifyCodeInput> self, SendCode send) {
     bool sent = false;
     try {
-        sent = co_await send();
+        auto sending = send();
+        sent = co_await sending;
     } catch (...) {
         sent = false;
     }

@@ -85,7 +85,8 @@ protected:
 
 QCoro::Task<void> loadChannelsQuietly() {
     try {
-        co_await ChannelProvider::instance().loadChannels();
+        auto loading = ChannelProvider::instance().loadChannels();
+        co_await loading;
     } catch (const std::exception &) {
         // The list stays as it was; the REST client has shown the error.
     }
@@ -232,7 +233,8 @@ QCoro::Task<void> Menu::addServer() {
     QPointer self(this);
     auto *dialog = new JoinChannelDialog(this);
     dialog->open();
-    const QVariant result = co_await dialog->result();
+    auto closing = dialog->result();
+    const QVariant result = co_await closing;
     if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
     loadChannelsQuietly();

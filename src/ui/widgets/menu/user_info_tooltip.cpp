@@ -91,8 +91,11 @@ private:
 
 QCoro::Task<void> signOut() {
     try {
-        co_await UserApi().logout();
-        co_await UserService::instance().logout();
+        UserApi api;
+        auto loggingOut = api.logout();
+        co_await loggingOut;
+        auto clearing = UserService::instance().logout();
+        co_await clearing;
     } catch (const std::exception &) {
         // Ends quietly: the user stays signed in and the REST client has shown its toast.
         co_return;
