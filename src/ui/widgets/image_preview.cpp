@@ -158,7 +158,8 @@ ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) 
 void ImagePreview::startLoading() {
     QPointer self(this);
     [](QPointer<ImagePreview> self, PictureAddress address) -> QCoro::Task<void> {
-        const QImage picture = co_await loadDocumentPicture(address);
+        auto loading = loadDocumentPicture(std::move(address));
+        const QImage picture = co_await loading;
         if (self && !picture.isNull())
             self->setPicture(picture);
     }(self, m_address);
@@ -275,8 +276,6 @@ void ImagePreview::mousePressEvent(QMouseEvent *event) {
     m_lastPosition = event->position();
     m_dragging = hitsPicture(event->position());
     m_pressedOnEmpty = !m_dragging;
-    if (m_dragging)
-        m_baseScale = m_scale;
 }
 
 void ImagePreview::mouseMoveEvent(QMouseEvent *event) {
@@ -300,9 +299,7 @@ void ImagePreview::mouseReleaseEvent(QMouseEvent *event) {
 bool ImagePreview::event(QEvent *event) {
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        if (gesture->gestureType() == Qt::BeginNativeGesture) {
-            m_baseScale = m_scale;
-        } else if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
             m_scale = clampScale(m_scale * (1 + gesture->value()));
             m_offset = boundedOffset(m_offset);
             update();

@@ -78,7 +78,6 @@ private:
     double m_scale = 1.0;
     double m_angle = 0.0;
     QPointF m_offset;
-    double m_baseScale = 1.0;
 
     QVariantAnimation *m_animation = nullptr;
     Action m_action = Action::scale;

@@ -217,6 +217,28 @@ private slots:
         }
     }
 
+    void gifProgressGoesWhenThePageLeavesDuringTheUpload() {
+        UploadGate gate;
+        chooseFile(picture("h.gif", {30, 30}, "PNG"));
+        ImagePickerDialog::setUploader([&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+            co_await qCoro(&gate, &UploadGate::opened);
+            co_return QJsonValue(QStringLiteral("h.gif"));
+        });
+        auto *page = new QWidget(window.get());
+        page->resize(400, 300);
+        page->show();
+        ImagePickerDialog::show(page, [this](const QJsonObject &o) { selections.append(o); },
+                                QStringLiteral("选择一张图片"));
+        auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
+        QVERIFY(options);
+        QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);
+        QTRY_VERIFY(host->findChild<QWidget *>(QStringLiteral("gifUploadDialog")));
+        page->hide();
+        emit gate.opened();
+        QTRY_VERIFY(!host->findChild<QWidget *>(QStringLiteral("gifUploadDialog")));
+        QVERIFY(selections.isEmpty());
+    }
+
     void optionDialogClosesOnTheBarrier() {
         ImagePickerDialog::show(window.get(), [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
         QPointer<QWidget> options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));

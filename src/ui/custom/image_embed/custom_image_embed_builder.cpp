@@ -47,8 +47,10 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
     [](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
        PictureAddress source) -> QCoro::Task<void> {
         QImage image;
-        if (!source.isRefused())
-            image = co_await loadDocumentPicture(source);
+        if (!source.isRefused()) {
+            auto loading = loadDocumentPicture(source);
+            image = co_await loading;
+        }
         if (!self)
             co_return;
         self->m_pictures[address] = Picture{true, image};

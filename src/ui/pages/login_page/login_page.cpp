@@ -479,7 +479,7 @@ QCoro::Task<bool> LoginPage::sendVerificationCode() {
         m_captchaApi);
     QPointer self(this);
     const bool sent = co_await settled;
-    co_return self &&sent;
+    co_return self && sent;
 }
 
 } // namespace kivo

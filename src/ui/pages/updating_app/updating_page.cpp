@@ -132,8 +132,6 @@ protected:
         painter.drawEllipse(rect());
         IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), kText);
     }
-
-private:
 };
 
 // The transparent strip along the top edge that moves the frameless window.

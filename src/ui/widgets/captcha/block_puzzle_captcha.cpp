@@ -397,6 +397,8 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_handleIcon = HandleIcon::arrow;
     m_dragAnchor = 0;
     setPieceX(0);
+    // No puzzle until the new one arrives: nothing to drag, no check with the old token.
+    m_token.clear();
     m_background = QImage();
     m_piece = QImage();
     static_cast<PuzzleArea *>(m_picture)->pictureChanged();
@@ -458,7 +460,7 @@ void BlockPuzzleCaptcha::setPieceX(double x) {
 }
 
 void BlockPuzzleCaptcha::dragStart(double pointerX) {
-    if (m_locked)
+    if (m_locked || m_token.isEmpty())
         return;
     m_dragging = true;
     m_dragAnchor = pointerX - handlePosition();

@@ -436,10 +436,11 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
     } catch (const std::exception &e) {
         error = errorText(e);
     }
-    if (!onScreen(context))
-        co_return;
+    // The progress dialog cannot be closed by the user: it goes whatever happened to the page.
     if (progress)
         progress->close();
+    if (!onScreen(context))
+        co_return;
     if (!error.isEmpty()) {
         Toasts::showError(QStringLiteral("GIF上传出错: ") + error);
         co_return;

@@ -267,6 +267,43 @@ private slots:
         QCOMPARE(captcha->pieceX(), 0.0);
     }
 
+    void refreshDuringACheckStartsOver() {
+        // The first check never answers; the next one passes.
+        int checks = 0;
+        server->setHandler("POST", "/captcha/check", [&checks](const RecordedRequest &) {
+            return ++checks == 1 ? FakeReply::silence() : FakeReply::ok(QJsonObject{{"result", true}});
+        });
+        auto captcha = makeCaptcha();
+        QSignalSpy succeeded(captcha.get(), &BlockPuzzleCaptcha::succeeded);
+        QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
+        drag(captcha.get(), 100);
+        QTRY_COMPARE(server->requestCount("/captcha/check"), 1);
+        QVERIFY(captcha->isLocked());
+        QTest::mouseClick(captcha->findChild<QToolButton *>("captchaRefresh"), Qt::LeftButton);
+        QTRY_COMPARE(captcha->token(), QStringLiteral("t2"));
+        QVERIFY(!captcha->isLocked());
+        drag(captcha.get(), 100);
+        QTRY_COMPARE(succeeded.count(), 1);
+        QCOMPARE(succeeded.first().first().toString(), QStringLiteral("t2"));
+        QCOMPARE(server->lastRequest("/captcha/check")->json()["token"].toString(), QStringLiteral("t2"));
+    }
+
+    void nothingToDragWhileTheNextPuzzleLoads() {
+        server->setHandler("GET", "/captcha/get", [this](const RecordedRequest &) {
+            return ++puzzlesServed == 1 ? FakeReply::ok(puzzle(QStringLiteral("t1"))) : FakeReply::silence();
+        });
+        auto captcha = makeCaptcha();
+        QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
+        QTest::mouseClick(captcha->findChild<QToolButton *>("captchaRefresh"), Qt::LeftButton);
+        QTRY_COMPARE(server->requestCount("/captcha/get"), 2);
+        QVERIFY(captcha->token().isEmpty());
+        drag(captcha.get(), 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(captcha->pieceX(), 0.0);
+        QVERIFY(!captcha->isLocked());
+        QCOMPARE(server->requestCount("/captcha/check"), 0);
+    }
+
     void mappedPositionAndRoundedEnd_data() {
         QTest::addColumn<double>("pieceX");
         QTest::addColumn<double>("handle");
