@@ -1,6 +1,6 @@
 #include "repositories/friend_session_repository.h"
 
-#include "services/platform/database_provider.h"
+#include "services/local/database_provider.h"
 #include "utils/json_reader.h"
 
 #include <QtDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/friend_session.h"
-#include "services/platform/database_service.h"
+#include "services/local/database_service.h"
 
 #include <QList>
 

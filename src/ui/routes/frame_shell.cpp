@@ -1,7 +1,7 @@
 #include "routes/frame_shell.h"
 
-#include "widgets/menu/menu.h"
-#include "widgets/title_bar/title_bar.h"
+#include "frame/menu/menu.h"
+#include "frame/title_bar/title_bar.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/platform/invitation_presenter.h"
+#include "services/local/invitation_presenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "widgets/image_preview.h"
 
-#include "custom/image_embed/picture_loader.h"
+#include "widgets/custom/image_embed/picture_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"

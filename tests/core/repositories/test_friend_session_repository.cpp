@@ -1,9 +1,9 @@
-#include "../services/fake_signed_in_user.h"
+#include "core/services/fake_signed_in_user.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "repositories/friend_session_repository.h"
-#include "services/platform/database_service_desktop.h"
+#include "services/local/database_service_desktop.h"
 
 #include <QDir>
 #include <QFileInfo>

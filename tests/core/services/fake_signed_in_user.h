@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/platform/signed_in_user.h"
+#include "services/local/signed_in_user.h"
 
 namespace kivo::test {
 

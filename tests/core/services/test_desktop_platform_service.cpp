@@ -3,9 +3,9 @@
 #include "test_registry.h"
 
 #include "platform/auto_start.h"
-#include "services/platform/cancel_token.h"
-#include "services/platform/database_service_desktop.h"
-#include "services/platform/desktop_platform_service.h"
+#include "services/local/cancel_token.h"
+#include "services/local/database_service_desktop.h"
+#include "services/local/desktop_platform_service.h"
 #include "fake_signed_in_user.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "test_registry.h"
 
 #include "models/channel/channel_invite_info.h"
-#include "services/platform/http_service_impl.h"
-#include "services/platform/invitation_presenter.h"
+#include "services/local/http_service_impl.h"
+#include "services/local/invitation_presenter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -6,7 +6,7 @@
 
 #include "platform/process_lister.h"
 #include "services/api_service.h"
-#include "services/platform/process_service.h"
+#include "services/local/process_service.h"
 #include "services/user/user_process_service.h"
 
 #include <QJsonArray>

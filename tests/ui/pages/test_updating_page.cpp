@@ -2,7 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "../widgets/kit_fixture.h"
+#include "ui/widgets/kit_fixture.h"
 #include "pages/updating_app/updating_app.h"
 #include "pages/updating_app/updating_page.h"
 #include "platform/installer_runner.h"

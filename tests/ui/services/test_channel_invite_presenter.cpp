@@ -7,7 +7,7 @@
 #include "models/channel/channel_invite_info.h"
 #include "services/api_service.h"
 #include "services/channel_invite_presenter.h"
-#include "services/platform/http_service_impl.h"
+#include "services/local/http_service_impl.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

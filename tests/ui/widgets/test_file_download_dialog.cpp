@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
 #include "kit_fixture.h"
-#include "services/platform/cancel_token.h"
-#include "services/platform/platform_service.h"
+#include "services/local/cancel_token.h"
+#include "services/local/platform_service.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/file_download_dialog.h"
 #include "widgets/form/app_button.h"

@@ -2,7 +2,7 @@
 
 #include "app/overlay_host.h"
 #include "fake_api_server.h"
-#include "services/platform/desktop_platform_service.h"
+#include "services/local/desktop_platform_service.h"
 #include "widgets/dialogs/file_download_dialog.h"
 #include "widgets/dialogs/save_file_dialog.h"
 

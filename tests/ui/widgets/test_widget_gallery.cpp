@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
-#include "custom/contextmenu/context_menu_entry.h"
-#include "custom/contextmenu/custom_context_menu.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "fake_api_server.h"
 #include "kit_fixture.h"
 #include "theme/theme_helper.h"

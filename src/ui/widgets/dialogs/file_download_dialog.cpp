@@ -1,8 +1,8 @@
 #include "widgets/dialogs/file_download_dialog.h"
 
 #include "app/overlay_host.h"
-#include "services/platform/cancel_token.h"
-#include "services/platform/desktop_platform_service.h"
+#include "services/local/cancel_token.h"
+#include "services/local/desktop_platform_service.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"

@@ -1,0 +1,359 @@
+#include "services/local/database_service_desktop.h"
+
+#include "services/local/signed_in_user.h"
+
+#include <QDir>
+#include <QFuture>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QtDebug>
+#include <atomic>
+
+#include <qcoro/qcorofuture.h>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+const char *const kCreateFriendSession = "CREATE TABLE friend_session ("
+                                         "id TEXT PRIMARY KEY, "
+                                         "type TEXT NOT NULL, "
+                                         "lastMessage TEXT, "
+                                         "lastTime TEXT, "
+                                         "userId TEXT, "
+                                         "title TEXT NOT NULL, "
+                                         "picture TEXT, "
+                                         "userNum TEXT, "
+                                         "online INTEGER NOT NULL)";
+
+// Table and column names are put into SQL text; values always travel as bound parameters.
+QString identifier(const QString &name) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valid.match(name).hasMatch())
+        throw DatabaseError(QStringLiteral("无效的名称: ") + name);
+    return name;
+}
+
+[[noreturn]] void fail(const QSqlQuery &query) {
+    throw DatabaseError(QStringLiteral("SQL执行失败: ") + query.lastError().text());
+}
+
+void execPrepared(QSqlQuery &query) {
+    if (!query.exec())
+        fail(query);
+}
+
+void prepare(QSqlQuery &query, const QString &sql) {
+    if (!query.prepare(sql))
+        fail(query);
+}
+
+// Posts work to the worker thread and hands its result (or exception) back as a future.
+template <typename T, typename Work> QFuture<T> runOn(QObject *context, Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        context,
+        [promise, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<T>)
+                    work();
+                else
+                    promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return future;
+}
+
+} // namespace
+
+struct DatabaseServiceDesktop::Worker {
+    QObject context; // lives on the worker thread; work is posted to it
+    QString connectionName = QStringLiteral("kivo_db_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<QString> userId;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+
+    QSqlDatabase requireOpen() const {
+        if (!userId)
+            throw DatabaseError(QStringLiteral("数据库未打开"));
+        return database();
+    }
+
+    void open(const QString &id, const QString &folder, const QString &path) {
+        if (userId == id)
+            return;
+        closeFile();
+        if (!QDir().mkpath(folder))
+            throw DatabaseError(QStringLiteral("无法创建数据库目录"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+            db.setDatabaseName(path);
+            try {
+                if (!db.open())
+                    throw DatabaseError(QStringLiteral("无法打开数据库: ") + db.lastError().text());
+                createSchema(db);
+            } catch (...) {
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(connectionName);
+                throw;
+            }
+        }
+        userId = id;
+    }
+
+    static void createSchema(QSqlDatabase &db) {
+        QSqlQuery query(db);
+        execSql(query, QStringLiteral("PRAGMA user_version"));
+        const int version = query.next() ? query.value(0).toInt() : 0;
+        if (version >= kSchemaVersion)
+            return;
+        // A new file: the table is created once, together with the version mark.
+        if (!db.transaction())
+            throw DatabaseError(QStringLiteral("无法开始事务: ") + db.lastError().text());
+        try {
+            QSqlQuery create(db);
+            execSql(create, QString::fromLatin1(kCreateFriendSession));
+            execSql(create, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit())
+            throw DatabaseError(QStringLiteral("无法提交事务: ") + db.lastError().text());
+    }
+
+    static void execSql(QSqlQuery &query, const QString &sql) {
+        if (!query.exec(sql))
+            fail(query);
+    }
+
+    void closeFile() {
+        if (!userId)
+            return;
+        {
+            QSqlDatabase db = database();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        userId.reset();
+    }
+
+    QList<DatabaseRow> query(const QString &table) {
+        QSqlQuery query(requireOpen());
+        execSql(query, QStringLiteral("SELECT * FROM ") + identifier(table));
+        QList<DatabaseRow> rows;
+        while (query.next()) {
+            const QSqlRecord record = query.record();
+            DatabaseRow row;
+            for (int i = 0; i < record.count(); ++i)
+                row.insert(record.fieldName(i), record.value(i));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    int update(const QString &table, const DatabaseRow &values, const QString &where, const QVariantList &args) {
+        QSqlQuery query(requireOpen());
+        QStringList assignments;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            assignments.append(identifier(it.key()) + QStringLiteral(" = ?"));
+        prepare(query, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(identifier(table), assignments.join(QStringLiteral(", ")), where));
+        for (const auto &value : values)
+            query.addBindValue(value);
+        for (const auto &arg : args)
+            query.addBindValue(arg);
+        execPrepared(query);
+        return query.numRowsAffected();
+    }
+
+    int deleteRows(const QString &table, const std::optional<QString> &where, const QVariantList &args) {
+        QSqlQuery query(requireOpen());
+        return deleteWith(query, table, where, args);
+    }
+
+    static int deleteWith(QSqlQuery &query, const QString &table, const std::optional<QString> &where,
+                          const QVariantList &args) {
+        QString sql = QStringLiteral("DELETE FROM ") + identifier(table);
+        if (where)
+            sql += QStringLiteral(" WHERE ") + *where;
+        prepare(query, sql);
+        for (const auto &arg : args)
+            query.addBindValue(arg);
+        execPrepared(query);
+        return query.numRowsAffected();
+    }
+
+    static void insertAll(QSqlQuery &query, const QString &table, const QList<DatabaseRow> &rows) {
+        for (const auto &row : rows) {
+            QStringList columns;
+            QStringList marks;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                columns.append(identifier(it.key()));
+                marks.append(QStringLiteral("?"));
+            }
+            prepare(query, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(identifier(table), columns.join(QStringLiteral(", ")),
+                                    marks.join(QStringLiteral(", "))));
+            for (const auto &value : row)
+                query.addBindValue(value);
+            execPrepared(query);
+        }
+    }
+
+    // Runs `work` inside one transaction; any failure rolls everything back.
+    template <typename Work> void inTransaction(Work work) {
+        QSqlDatabase db = requireOpen();
+        if (!db.transaction())
+            throw DatabaseError(QStringLiteral("无法开始事务: ") + db.lastError().text());
+        try {
+            QSqlQuery query(db);
+            work(query);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit()) {
+            const QString error = db.lastError().text();
+            db.rollback();
+            throw DatabaseError(QStringLiteral("无法提交事务: ") + error);
+        }
+    }
+};
+
+DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser *user)
+    : m_user(user ? user : &SignedInUser::system()), m_worker(std::make_unique<Worker>()) {
+    m_thread.setObjectName(QStringLiteral("kivo-database"));
+    m_worker->context.moveToThread(&m_thread);
+    m_thread.start();
+}
+
+DatabaseServiceDesktop::~DatabaseServiceDesktop() {
+    Worker *worker = m_worker.get();
+    QMetaObject::invokeMethod(&worker->context, [worker] { worker->closeFile(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool DatabaseServiceDesktop::isUsableUserId(const QString &userId) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return valid.match(userId).hasMatch();
+}
+
+QString DatabaseServiceDesktop::databaseFolder() const {
+    if (!m_folder.isEmpty())
+        return m_folder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/kivo_db");
+}
+
+QString DatabaseServiceDesktop::databasePath(const QString &userId) const {
+    return databaseFolder() + QStringLiteral("/kivo_db_") + userId + QStringLiteral(".db");
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::initialize() {
+    if (co_await openUserId())
+        co_return;
+    if (!co_await m_user->isLoggedIn())
+        co_return;
+    const auto userId = co_await m_user->userId();
+    if (!userId)
+        co_return;
+    co_await open(*userId);
+}
+
+// Temporaries stay out of co_await expressions throughout: GCC 12 destroys them twice there.
+QCoro::Task<void> DatabaseServiceDesktop::open(const QString &userIdRef) {
+    const QString userId = userIdRef; // the caller's text may not outlive the first suspension
+    try {
+        if (!isUsableUserId(userId))
+            throw DatabaseError(QStringLiteral("无效的用户ID"));
+        Worker *worker = m_worker.get();
+        auto future = runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(),
+                                                path = databasePath(userId)] { worker->open(userId, folder, path); });
+        co_await future;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("SQLite初始化失败: ") + QString::fromUtf8(e.what());
+        throw;
+    }
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::close() {
+    Worker *worker = m_worker.get();
+    auto future = runOn<void>(&worker->context, [worker] { worker->closeFile(); });
+    co_await future;
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::dispose() { return close(); }
+
+QCoro::Task<std::optional<QString>> DatabaseServiceDesktop::openUserId() {
+    Worker *worker = m_worker.get();
+    auto future = runOn<std::optional<QString>>(&worker->context, [worker] { return worker->userId; });
+    co_return co_await future;
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() { co_await initialize(); }
+
+QCoro::Task<QList<DatabaseRow>> DatabaseServiceDesktop::query(QString table) {
+    co_await ensureOpen();
+    Worker *worker = m_worker.get();
+    auto future = runOn<QList<DatabaseRow>>(&worker->context, [worker, table] { return worker->query(table); });
+    co_return co_await future;
+}
+
+QCoro::Task<int> DatabaseServiceDesktop::update(QString table, DatabaseRow values, QString where,
+                                                QVariantList whereArgs) {
+    co_await ensureOpen();
+    Worker *worker = m_worker.get();
+    auto future = runOn<int>(&worker->context, [worker, table, values, where, whereArgs] {
+        return worker->update(table, values, where, whereArgs);
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<int> DatabaseServiceDesktop::deleteRows(QString table, std::optional<QString> where,
+                                                    QVariantList whereArgs) {
+    co_await ensureOpen();
+    Worker *worker = m_worker.get();
+    auto future = runOn<int>(&worker->context, [worker, table, where, whereArgs] {
+        return worker->deleteRows(table, where, whereArgs);
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::batchInsert(QString table, QList<DatabaseRow> rows) {
+    co_await ensureOpen();
+    Worker *worker = m_worker.get();
+    auto future = runOn<void>(&worker->context, [worker, table, rows] {
+        worker->inTransaction([&](QSqlQuery &query) { Worker::insertAll(query, table, rows); });
+    });
+    co_await future;
+}
+
+QCoro::Task<void> DatabaseServiceDesktop::replaceAll(QString table, QList<DatabaseRow> rows) {
+    co_await ensureOpen();
+    Worker *worker = m_worker.get();
+    auto future = runOn<void>(&worker->context, [worker, table, rows] {
+        worker->inTransaction([&](QSqlQuery &query) {
+            Worker::deleteWith(query, table, std::nullopt, {});
+            Worker::insertAll(query, table, rows);
+        });
+    });
+    co_await future;
+}
+
+} // namespace kivo

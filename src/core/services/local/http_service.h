@@ -1,0 +1,24 @@
+#pragma once
+
+#include "services/local/http_service_interface.h"
+
+namespace kivo {
+
+class HttpServiceImpl;
+
+// The one local invitation server of the process; forwards to its HttpServiceImpl.
+class HttpService : public HttpServiceInterface {
+public:
+    static HttpService &instance();
+
+    QCoro::Task<void> start() override;
+    QCoro::Task<void> stop() override;
+
+    HttpServiceImpl &impl() { return *m_impl; }
+
+private:
+    HttpService();
+    HttpServiceImpl *m_impl;
+};
+
+} // namespace kivo

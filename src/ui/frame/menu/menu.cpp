@@ -1,0 +1,261 @@
+#include "frame/menu/menu.h"
+
+#include "frame/tour/app_tutorial_guide.h"
+#include "services/channel/channel_provider.h"
+#include "services/game/game_room_provider.h"
+#include "services/navigator.h"
+#include "services/user/user_service.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "widgets/channel/channel_text_icon.h"
+#include "widgets/channel/join_channel_dialog.h"
+#include "frame/menu/menu_item.h"
+#include "frame/menu/user_info_tooltip.h"
+#include "widgets/user/user_avatar.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kLogoHeight = 24;
+const QString kBattleSvg = QStringLiteral(":/assets/images/svg/battle.svg");
+const QString kGameSvg = QStringLiteral(":/assets/images/svg/game.svg");
+
+void go(const QString &path, const QVariant &extra = {}) {
+    if (Navigator *navigator = Navigator::current())
+        navigator->go(path, extra);
+}
+
+// The header: the theme's title logo, and a handle that moves the window.
+class MenuHeader : public QLabel {
+public:
+    explicit MenuHeader(QWidget *parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("menuHeader"));
+        setFixedSize(Menu::kWidth, Menu::kHeaderHeight);
+        setAlignment(Qt::AlignCenter);
+        showLogo();
+        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { showLogo(); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { m_armed = event->button() == Qt::LeftButton; }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (!m_armed || !(event->buttons() & Qt::LeftButton))
+            return;
+        m_armed = false;
+        if (QWindow *handle = window()->windowHandle())
+            handle->startSystemMove();
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_armed = false; }
+
+private:
+    void showLogo() {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap logo(ThemeHelper::titleLogoPath());
+        if (logo.isNull()) {
+            setPixmap({});
+            return;
+        }
+        logo = logo.scaledToHeight(qRound(kLogoHeight * dpr), Qt::SmoothTransformation);
+        logo.setDevicePixelRatio(dpr);
+        setPixmap(logo);
+    }
+    bool m_armed = false;
+};
+
+// A 2-pixel line with 16 pixels of margin at the sides and 8 above and below.
+class MenuDivider : public QWidget {
+public:
+    explicit MenuDivider(QWidget *parent) : QWidget(parent) { setFixedSize(Menu::kWidth, 2 + 2 * 8); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(QRect(16, 8, width() - 32, 2), ThemeHelper::dividerColor());
+    }
+};
+
+QCoro::Task<void> loadChannelsQuietly() {
+    try {
+        auto loading = ChannelProvider::instance().loadChannels();
+        co_await loading;
+    } catch (const std::exception &) {
+        // The list stays as it was; the REST client has shown the error.
+    }
+}
+
+} // namespace
+
+Menu::Menu(const QString &currentPath, QWidget *parent) : QWidget(parent), m_path(currentPath) {
+    setObjectName(QStringLiteral("Menu"));
+    setFixedWidth(kWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new MenuHeader(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("menuScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto *entries = new QVBoxLayout(content);
+    entries->setContentsMargins(0, 0, 0, 0);
+    entries->setSpacing(0);
+
+    m_messages = new MenuItem(QStringLiteral("私信"), content);
+    m_messages->setObjectName(QStringLiteral("menuMessages"));
+    m_messages->setIcon(QStringLiteral("message"));
+    m_messages->setBadgeCount(0);
+    m_messages->setOnTap([] { go(QStringLiteral("/friend/friend-info/online")); });
+    m_hotChannel = new MenuItem(QStringLiteral("官方推荐"), content);
+    m_hotChannel->setObjectName(QStringLiteral("menuHotChannel"));
+    m_hotChannel->setIcon(QStringLiteral("recommend"));
+    m_hotChannel->setOnTap([] { go(QStringLiteral("/hot-channel")); });
+    m_cloud = new MenuItem(QStringLiteral("云服"), content);
+    m_cloud->setObjectName(QStringLiteral("menuCloud"));
+    m_cloud->setIcon(QStringLiteral("cloud"));
+    m_cloud->setOnTap([] { go(QStringLiteral("/cloud-server")); });
+    m_games = new MenuItem(QString(), content);
+    m_games->setObjectName(QStringLiteral("menuGames"));
+    m_games->setOnTap([this] { openGames(); });
+    for (MenuItem *item : {m_messages, m_hotChannel, m_cloud, m_games})
+        entries->addWidget(item);
+    entries->addWidget(new MenuDivider(content));
+    m_channelColumn = new QVBoxLayout;
+    m_channelColumn->setContentsMargins(0, 0, 0, 0);
+    m_channelColumn->setSpacing(0);
+    entries->addLayout(m_channelColumn);
+    entries->addStretch(1);
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    m_bottom = new QVBoxLayout;
+    m_bottom->setContentsMargins(0, 0, 0, kAvatarBottom);
+    m_bottom->setSpacing(0);
+    m_bottom->addWidget(new MenuDivider(this));
+    m_addServer = new MenuItem(QStringLiteral("添加服务器"), this);
+    m_addServer->setObjectName(QStringLiteral("menuAddServer"));
+    m_addServer->setIcon(QStringLiteral("add"));
+    m_addServer->setOnTap([this] { addServer(); });
+    m_bottom->addWidget(m_addServer);
+    column->addLayout(m_bottom);
+
+    connect(&ChannelProvider::instance(), &ChannelProvider::changed, this, &Menu::rebuildChannels);
+    connect(&GameRoomProvider::instance(), &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+    updateGamesEntry();
+    rebuildChannels();
+    loadUser();
+}
+
+void Menu::setCurrentPath(const QString &path) {
+    if (path == m_path)
+        return;
+    m_path = path;
+    updateActive();
+}
+
+void Menu::loadUser() {
+    // Read once per menu: a later profile change shows when the frame is built again.
+    m_user = UserService::instance().getCurrentUser();
+    if (!m_user)
+        return;
+    m_avatar = new UserAvatar(m_user->headPortrait, kAvatarSize, this);
+    m_avatar->setObjectName(QStringLiteral("menuAvatar"));
+    m_avatar->setType(QStringLiteral("person"));
+    m_avatar->setCursor(Qt::PointingHandCursor);
+    m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this); });
+    m_bottom->addSpacing(4);
+    m_bottom->addWidget(m_avatar, 0, Qt::AlignHCenter);
+}
+
+void Menu::rebuildChannels() {
+    const QList<Channel> &channels = ChannelProvider::instance().channels();
+    for (MenuItem *item : std::as_const(m_channelItems))
+        delete item;
+    m_channelItems.clear();
+    m_channelIds.clear();
+    for (const Channel &channel : channels) {
+        const QString name = channel.name.value_or(QString());
+        auto *item = new MenuItem(name, m_channelColumn->parentWidget());
+        item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
+        item->setCustomIcon(new ChannelTextIcon(name, 48, channel.icon));
+        const QString target =
+            QStringLiteral("/channel/") + channel.id + QLatin1Char('/') + channel.defaultChannel.value_or(QString());
+        item->setOnTap([target] { go(target); });
+        m_channelColumn->addWidget(item);
+        m_channelItems.append(item);
+        m_channelIds.append(channel.id);
+    }
+    updateActive();
+}
+
+void Menu::updateGamesEntry() {
+    const bool inRoom = GameRoomProvider::instance().inRoom();
+    m_games->setSvgAsset(inRoom ? kBattleSvg : kGameSvg);
+    m_games->setLabel(inRoom ? QStringLiteral("返回游戏房间") : QStringLiteral("P2P联机大厅"));
+    updateActive();
+}
+
+void Menu::openGames() {
+    const GameRoomProvider &rooms = GameRoomProvider::instance();
+    if (rooms.inRoom() && rooms.gameRoomId() && !rooms.gameRoomId()->isEmpty()) {
+        go(QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
+        return;
+    }
+    go(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
+}
+
+void Menu::updateActive() {
+    m_messages->setActive(m_path.contains(QLatin1String("/friend")));
+    m_hotChannel->setActive(m_path.contains(QLatin1String("/hot-channel")));
+    m_cloud->setActive(m_path.contains(QLatin1String("/cloud-server")));
+    m_games->setActive(m_path.contains(QLatin1String("/games")));
+    for (qsizetype i = 0; i < m_channelItems.size(); ++i)
+        m_channelItems[i]->setActive(m_path.contains(QStringLiteral("/channel/") + m_channelIds[i]));
+}
+
+QCoro::Task<void> Menu::addServer() {
+    QPointer self(this);
+    auto *dialog = new JoinChannelDialog(this);
+    dialog->open();
+    auto closing = dialog->result();
+    const QVariant result = co_await closing;
+    if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
+        co_return;
+    loadChannelsQuietly();
+}
+
+void Menu::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
+    QTimer::singleShot(0, this, &Menu::afterFirstFrame);
+}
+
+void Menu::afterFirstFrame() {
+    loadChannelsQuietly();
+    AppTutorialGuide::instance().showTutorial(this);
+}
+
+void Menu::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), ThemeHelper::cardColor());
+}
+
+} // namespace kivo

@@ -1,0 +1,246 @@
+#include "frame/title_bar/title_bar.h"
+
+#include "pages/store/cdk_page.h"
+#include "routes/app_router.h"
+#include "services/navigator.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "widgets/custom_tooltip.h"
+#include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/window_buttons.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <windowsx.h>
+#endif
+
+namespace kivo {
+
+namespace {
+
+QPointer<QWidget> g_cdkButton;
+
+const CaptionButtonColors kButtonColors{QColor(0xFF616161u), QColor(0xFF424242u)};
+const CaptionButtonColors kCloseColors{QColor(0xFFF44336u), QColor(0xFFC62828u)};
+
+// Moves the window when dragged and maximises or restores it on a double click.
+class DragArea : public QWidget {
+public:
+    explicit DragArea(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("titleBarDragArea"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        m_armed = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        // The move starts on the first motion, so a double click still reaches this widget.
+        if (!m_armed || !(event->buttons() & Qt::LeftButton))
+            return;
+        m_armed = false;
+        if (QWindow *handle = window()->windowHandle())
+            handle->startSystemMove();
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { m_armed = false; }
+    void mouseDoubleClickEvent(QMouseEvent *event) override {
+        m_armed = false;
+        if (event->button() == Qt::LeftButton)
+            WindowButtons::toggleMaximized(window());
+    }
+
+private:
+    bool m_armed = false;
+};
+
+// A glyph button of the shortcuts, in the theme's text colour with a soft hover disc.
+class ShortcutButton : public QAbstractButton {
+public:
+    ShortcutButton(const QString &glyph, int glyphSize, int areaSize, const QString &tooltip, QWidget *parent)
+        : QAbstractButton(parent), m_glyph(glyph), m_glyphSize(glyphSize) {
+        setFixedSize(areaSize, qMin(areaSize, TitleBar::kHeight));
+        setAccessibleName(tooltip);
+        new CustomTooltip(tooltip, this, false, QPoint(0, 16));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            QColor disc = ThemeHelper::hoverColor();
+            if (isDown())
+                disc = ThemeHelper::selectedColor();
+            const qreal side = qMin(width(), height()) - 4;
+            p.setPen(Qt::NoPen);
+            p.setBrush(disc);
+            p.drawEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+        }
+        const QRectF glyph((width() - m_glyphSize) / 2.0, (height() - m_glyphSize) / 2.0, m_glyphSize, m_glyphSize);
+        IconFont::paint(p, glyph, m_glyph, ThemeHelper::textColor());
+    }
+
+private:
+    QString m_glyph;
+    int m_glyphSize;
+};
+
+class VerticalDivider : public QWidget {
+public:
+    explicit VerticalDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1 + 2 * 8, 14); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(QRect(8, 0, 1, height()), ThemeHelper::dividerColor());
+    }
+};
+
+#ifdef Q_OS_WIN
+// Answers the system's hit test for the frameless window, so the drag area behaves as the caption
+// (moving, snapping, double click) and the maximise button as the system's own (snap layouts).
+class CaptionHitTest final : public QAbstractNativeEventFilter {
+public:
+    explicit CaptionHitTest(TitleBar *bar) : m_bar(bar) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override {
+        if (type != "windows_generic_MSG" || !m_bar)
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        QWidget *window = m_bar->window();
+        if (msg->hwnd != reinterpret_cast<HWND>(window->internalWinId()))
+            return false;
+        CaptionButton *maximize = m_bar->windowButtons()->maximizeButton();
+        switch (msg->message) {
+        case WM_NCHITTEST: {
+            POINT pt{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+            ScreenToClient(msg->hwnd, &pt);
+            const qreal dpr = window->devicePixelRatioF();
+            QWidget *hit = window->childAt(QPointF(pt.x / dpr, pt.y / dpr).toPoint());
+            if (hit == m_bar->dragArea()) {
+                *result = HTCAPTION;
+                return true;
+            }
+            if (hit == maximize) {
+                *result = HTMAXBUTTON;
+                return true;
+            }
+            return false;
+        }
+        case WM_NCMOUSEMOVE:
+            maximize->setHoveredFromSystem(msg->wParam == HTMAXBUTTON);
+            if (msg->wParam == HTMAXBUTTON) {
+                TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, msg->hwnd, 0};
+                TrackMouseEvent(&track);
+            }
+            return false;
+        case WM_NCMOUSELEAVE:
+            maximize->setHoveredFromSystem(false);
+            maximize->setDown(false);
+            return false;
+        case WM_NCLBUTTONDOWN:
+            if (msg->wParam != HTMAXBUTTON)
+                return false;
+            maximize->setDown(true);
+            *result = 0;
+            return true;
+        case WM_NCLBUTTONUP:
+            if (msg->wParam != HTMAXBUTTON)
+                return false;
+            maximize->setDown(false);
+            maximize->click();
+            *result = 0;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<TitleBar> m_bar;
+};
+#endif
+
+} // namespace
+
+TitleBar::TitleBar(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TitleBar"));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_dragArea = new DragArea(this);
+    m_cdk = new ShortcutButton(QStringLiteral("card_giftcard"), 18, 34, QStringLiteral("CDK兑换"), this);
+    m_cdk->setObjectName(QStringLiteral("cdkButton"));
+    m_store = new ShortcutButton(QStringLiteral("shopping_bag"), 18, 34, QStringLiteral("商城"), this);
+    m_store->setObjectName(QStringLiteral("storeButton"));
+    m_settings = new ShortcutButton(QStringLiteral("settings"), 16, 32, QStringLiteral("设置"), this);
+    m_settings->setObjectName(QStringLiteral("settingsButton"));
+    m_windowButtons = new WindowButtons(kButtonColors, kCloseColors, this);
+
+    row->addWidget(m_dragArea, 1);
+    row->addWidget(m_cdk);
+    row->addWidget(m_store);
+    row->addWidget(m_settings);
+    row->addWidget(new VerticalDivider(this));
+    row->addWidget(m_windowButtons);
+
+    g_cdkButton = m_cdk;
+    connect(m_cdk, &QAbstractButton::clicked, this, &TitleBar::openCdkDialog);
+    connect(m_store, &QAbstractButton::clicked, this, &TitleBar::openStore);
+    connect(m_settings, &QAbstractButton::clicked, this, &TitleBar::openSettings);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+
+#ifdef Q_OS_WIN
+    m_hitTest = std::make_unique<CaptionHitTest>(this);
+    QCoreApplication::instance()->installNativeEventFilter(m_hitTest.get());
+#endif
+}
+
+TitleBar::~TitleBar() {
+    if (m_hitTest)
+        QCoreApplication::instance()->removeNativeEventFilter(m_hitTest.get());
+}
+
+QWidget *TitleBar::cdkButtonKey() { return g_cdkButton; }
+
+void TitleBar::openCdkDialog() { showCdkDialog(this); }
+
+void TitleBar::openStore() {
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        return;
+    auto *router = dynamic_cast<AppRouter *>(navigator);
+    const QString location = router ? router->currentLocation() : navigator->currentPath();
+    if (location == QLatin1String("/store"))
+        return;
+    const QVariant extra = router ? router->currentExtra() : QVariant();
+    navigator->go(QStringLiteral("/store"),
+                  QVariantMap{{QStringLiteral("from"), location}, {QStringLiteral("fromExtra"), extra}});
+}
+
+void TitleBar::openSettings() { showSettingsOverlay(this); }
+
+void TitleBar::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), ThemeHelper::cardColor());
+}
+
+} // namespace kivo

@@ -1,0 +1,119 @@
+#include "frame/tour/app_tutorial_guide.h"
+
+#include "services/preferences.h"
+#include "frame/title_bar/title_bar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QString &text, const QString &button) {
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("coachMarkContent"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *titleLabel = new QLabel(title, column);
+    titleLabel->setObjectName(QStringLiteral("coachMarkTitle"));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    auto *textLabel = new QLabel(text, column);
+    textLabel->setObjectName(QStringLiteral("coachMarkText"));
+    textLabel->setWordWrap(true);
+    textLabel->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    auto *next = new QPushButton(button, column);
+    next->setObjectName(QStringLiteral("coachMarkNext"));
+    next->setCursor(Qt::PointingHandCursor);
+    next->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border: none;"
+                                       " border-radius: 8px; padding: 8px 24px; font-size: 14px; }"));
+    QObject::connect(next, &QPushButton::clicked, &overlay, &CoachMarkOverlay::next);
+    layout->addWidget(titleLabel);
+    layout->addSpacing(10);
+    layout->addWidget(textLabel);
+    layout->addSpacing(16);
+    layout->addWidget(next, 0, Qt::AlignHCenter);
+    return column;
+}
+
+} // namespace
+
+AppTutorialGuide &AppTutorialGuide::instance() {
+    static AppTutorialGuide guide;
+    return guide;
+}
+
+AppTutorialGuide::AppTutorialGuide() {
+    m_settings.shadowColor = QColor(0, 0, 0, qRound(0.8 * 255));
+    m_settings.focusPadding = 10;
+    m_settings.skipLabel = QStringLiteral("跳过");
+    m_settings.focusMs = 600;
+    m_settings.unfocusMs = 200;
+    m_settings.pulseMs = 500;
+    m_settings.pulse = true;
+    m_settings.stepMs = 200;
+    m_settings.onFinish = [] { markShown(); };
+    m_settings.onSkip = [] {
+        markShown();
+        return true;
+    };
+}
+
+QString AppTutorialGuide::nextLabel(int index, int count) {
+    return QStringLiteral("下一步（%1/%2）").arg(index + 1).arg(count);
+}
+
+void AppTutorialGuide::markShown() { Preferences::instance().setValue(kShownKey, true); }
+
+void AppTutorialGuide::initTargets() {
+    if (m_targetsInitialized)
+        return;
+    m_targetsInitialized = true;
+    ++m_buildCount;
+    struct Step {
+        QString id;
+        std::optional<QRect> rect;
+        QMargins padding;
+        QString title;
+        QString text;
+    };
+    const QList<Step> steps{
+        {QStringLiteral("cdk_button"), std::nullopt, QMargins(800, 0, 0, 0), QStringLiteral("CDK兑换"),
+         QStringLiteral("如果你有CDK兑换码，可以在这里兑换。")},
+        {QStringLiteral("cloud_menu"), QRect(24, 176, 22, 22), QMargins(20, 20, 20, 20), QStringLiteral("云服入口"),
+         QStringLiteral("点击这里进入云服务器管理页面。")},
+        {QStringLiteral("game_hall_menu"), QRect(24, 230, 22, 22), QMargins(20, 20, 20, 20),
+         QStringLiteral("联机大厅"), QStringLiteral("点击这里进入P2P联机大厅或返回已加入的房间。")},
+    };
+    for (const Step &step : steps) {
+        CoachMarkTarget target;
+        target.identifier = step.id;
+        if (step.rect)
+            target.rect = step.rect;
+        else
+            target.key = [] { return TitleBar::cdkButtonKey(); };
+        target.circle = true;
+        target.contentPadding = step.padding;
+        const int index = int(m_targets.size());
+        target.content = [this, index, step](CoachMarkOverlay &overlay) {
+            // The counter follows the step's place in the list as it is when shown.
+            return stepContent(overlay, step.title, step.text, nextLabel(index, int(m_targets.size())));
+        };
+        m_targets.append(target);
+    }
+}
+
+void AppTutorialGuide::showTutorial(QWidget *context) {
+    if (Preferences::instance().value(kShownKey).toBool())
+        return;
+    if (m_overlay && !m_overlay->isFinished())
+        return; // one tour at a time
+    initTargets();
+    auto *overlay = new CoachMarkOverlay(m_targets, m_settings);
+    m_overlay = overlay;
+    overlay->show(context);
+}
+
+} // namespace kivo

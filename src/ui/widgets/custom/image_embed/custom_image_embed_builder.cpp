@@ -1,0 +1,143 @@
+#include "widgets/custom/image_embed/custom_image_embed_builder.h"
+
+#include "widgets/custom/image_embed/picture_loader.h"
+#include "style/icon_font.h"
+#include "utils/delta/delta_text_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace kivo {
+
+namespace {
+const QString kImage = QStringLiteral("image");
+} // namespace
+
+CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
+    : QObject(parent), m_config(std::move(config)) {}
+
+CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextEdit *view, Config config) {
+    auto *builder = new CustomImageEmbedBuilder(std::move(config), view);
+    builder->m_view = view;
+    view->document()->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(builder);
+    connect(view->document(), &QTextDocument::contentsChanged, builder, [builder] { builder->m_drawn.clear(); });
+    return builder;
+}
+
+bool CustomImageEmbedBuilder::isLoaded(const QString &address) const {
+    const auto it = m_pictures.find(address);
+    return it != m_pictures.end() && it->done && !it->image.isNull();
+}
+
+bool CustomImageEmbedBuilder::hasFailed(const QString &address) const {
+    const auto it = m_pictures.find(address);
+    return it != m_pictures.end() && it->done && it->image.isNull();
+}
+
+void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *document) {
+    m_pictures.insert(address, Picture{});
+    QPointer self(this);
+    QPointer<QTextDocument> doc(document);
+    const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
+    [](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
+       PictureAddress source) -> QCoro::Task<void> {
+        QImage image;
+        if (!source.isRefused()) {
+            auto loading = loadDocumentPicture(source);
+            image = co_await loading;
+        }
+        if (!self)
+            co_return;
+        self->m_pictures[address] = Picture{true, image};
+        // The picture's size changes the layout; not from inside the layout that asked for it.
+        if (doc)
+            QMetaObject::invokeMethod(
+                doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
+    }(self, doc, address, source);
+}
+
+QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {
+    if (DeltaTextDocument::embedKey(format) != kImage)
+        return QSizeF(failureSize);
+    const QString address = DeltaTextDocument::embedValue(format).toString();
+    if (!m_pictures.contains(address))
+        load(address, document);
+    const Picture &picture = m_pictures[address];
+    if (!picture.done || picture.image.isNull())
+        return QSizeF(failureSize);
+    const QSizeF natural = picture.image.deviceIndependentSize();
+    if (natural.width() <= m_config.maxWidth)
+        return natural;
+    return QSizeF(m_config.maxWidth, natural.height() * m_config.maxWidth / natural.width());
+}
+
+void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int position,
+                                         const QTextFormat &format) {
+    const bool isPicture = DeltaTextDocument::embedKey(format) == kImage;
+    const QString address = isPicture ? DeltaTextDocument::embedValue(format).toString() : QString();
+    m_drawn.insert(position, Drawn{rect, address});
+    const Picture picture = m_pictures.value(address);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (isPicture && picture.done && !picture.image.isNull()) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, picture.image);
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xEE, 0xEE, 0xEE));
+        painter->drawRoundedRect(rect, 4, 4);
+        if (!isPicture || picture.done) {
+            // The failure view: a broken-picture icon over "图片加载失败"; other embeds show their icon only.
+            const QString icon = isPicture ? QStringLiteral("broken_image")
+                                           : (DeltaTextDocument::embedKey(format) == QLatin1String("video")
+                                                  ? QStringLiteral("videocam")
+                                                  : QStringLiteral("extension"));
+            const qreal top = isPicture ? rect.top() + (rect.height() - 36 - 8 - 16) / 2 : rect.center().y() - 18;
+            IconFont::paint(*painter, QRectF(rect.center().x() - 18, top, 36, 36), icon, QColor(0x9E, 0x9E, 0x9E));
+            if (isPicture) {
+                QFont font = painter->font();
+                font.setPixelSize(12);
+                painter->setFont(font);
+                painter->setPen(QColor(0x75, 0x75, 0x75));
+                painter->drawText(QRectF(rect.left(), top + 44, rect.width(), 16), Qt::AlignCenter,
+                                  QStringLiteral("图片加载失败"));
+            }
+        }
+    }
+    painter->restore();
+}
+
+QString CustomImageEmbedBuilder::pictureAt(QPointF documentPosition) const {
+    for (const Drawn &drawn : m_drawn) {
+        if (!drawn.address.isEmpty() && drawn.rect.contains(documentPosition))
+            return drawn.address;
+    }
+    return {};
+}
+
+bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_view || watched != m_view->viewport())
+        return false;
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF position = mouse->position() + QPointF(m_view->horizontalScrollBar()->value(),
+                                                         m_view->verticalScrollBar()->value());
+    const QString address = pictureAt(position);
+    if (event->type() == QEvent::MouseMove) {
+        m_view->viewport()->setCursor(address.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+        return false;
+    }
+    if (mouse->button() == Qt::LeftButton && !address.isEmpty() && m_config.onTap) {
+        m_config.onTap(address);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kivo

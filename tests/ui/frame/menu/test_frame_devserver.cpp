@@ -1,0 +1,140 @@
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "api/user/user_api.h"
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "frame/tour/app_tutorial_guide.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "services/api_service.h"
+#include "services/channel/channel_provider.h"
+#include "services/memory_secret_backend.h"
+#include "services/preferences.h"
+#include "services/secret_store.h"
+#include "services/user/user_service.h"
+#include "services/websocket_service.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "frame/menu/menu.h"
+#include "frame/menu/menu_item.h"
+#include "frame/title_bar/title_bar.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The signed-in frame against the real development server; with KIVO_SCREENSHOT_DIR set it also
+// saves what the window shows.
+class TestFrameDevServer : public QObject {
+    Q_OBJECT
+
+    QProcess devServer;
+    QString origin;
+    QTemporaryDir dir;
+    std::unique_ptr<WebSocketService> socket;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<MainWindow> window;
+
+    void save(const QString &name) {
+        const QString folder = qEnvironmentVariable("KIVO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QVERIFY(window->grab().save(QDir(folder).filePath(name)));
+    }
+
+private slots:
+    void initTestCase() {
+        const QString program = QCoreApplication::applicationDirPath() + "/../tools/devserver/kivo-devserver";
+        if (!QFileInfo::exists(program))
+            QSKIP("the development server is not built");
+        devServer.start(program, {"--port", "0"});
+        QVERIFY(devServer.waitForStarted());
+        QByteArray output;
+        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
+        QTRY_VERIFY_WITH_TIMEOUT((output += devServer.readAllStandardOutput(),
+                                  listening.match(QString::fromUtf8(output)).hasMatch()),
+                                 20000);
+        origin = listening.match(QString::fromUtf8(output)).captured(1);
+        Preferences::instance().useFile(dir.filePath("prefs.ini"));
+        ApiService::instance().setBaseUrl(origin + "/api");
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+        socket = std::make_unique<WebSocketService>(QString(origin).replace("http://", "ws://") + "/ws",
+                                                    &UserService::instance());
+        UserService::instance().setWebSocketService(socket.get());
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        AppTutorialGuide::instance().settings().focusMs = 50;
+
+        const QJsonObject payload = await(UserApi().pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
+        await(UserService::instance().saveUserInfo(payload));
+
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 720);
+        OverlayHost::setMain(window->overlayHost());
+        router = std::make_unique<AppRouter>(AppRoutes::build(), [](const QString &) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        });
+        Navigator::install(router.get());
+        window->setScreen(router->rootWidget());
+        window->show();
+    }
+    void cleanupTestCase() {
+        if (window) {
+            await(UserService::instance().logout());
+            Navigator::install(nullptr);
+            OverlayHost::setMain(nullptr);
+            window.reset();
+            router.reset();
+            UserService::instance().setWebSocketService(nullptr);
+            socket.reset();
+        }
+        if (devServer.state() != QProcess::NotRunning) {
+            devServer.kill();
+            devServer.waitForFinished();
+        }
+    }
+
+    void firstFrameShowsTheTourOverTheRedeemButton() {
+        router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(window->findChild<Menu *>());
+        QTRY_VERIFY(AppTutorialGuide::instance().overlay());
+        CoachMarkOverlay *tour = AppTutorialGuide::instance().overlay();
+        QCOMPARE(tour->currentTarget()->identifier, QStringLiteral("cdk_button"));
+        auto *bar = window->findChild<TitleBar *>();
+        QVERIFY(bar);
+        const QRect button(bar->cdkButton()->mapTo(window.get(), QPoint(0, 0)), bar->cdkButton()->size());
+        QCOMPARE(tour->targetRect(), button);
+        QTRY_VERIFY(tour->highlightRect().width() < 80); // focused
+        auto *fade = qobject_cast<QGraphicsOpacityEffect *>(tour->content()->graphicsEffect());
+        QTRY_VERIFY(!fade || fade->opacity() == 1.0);
+        save(QStringLiteral("frame_tour_step1.png"));
+        QTest::mouseClick(tour->skipButton(), Qt::LeftButton);
+        QTRY_VERIFY(!AppTutorialGuide::instance().overlay());
+    }
+
+    void menuListsTheDemoServers() {
+        auto *menu = window->findChild<Menu *>();
+        QVERIFY(menu);
+        QTRY_COMPARE(menu->channelItems().size(), 3);
+        QCOMPARE(menu->channelItems()[0]->label(), QStringLiteral("柯沃开黑官方"));
+        QVERIFY(menu->gamesItem()->isActive());
+        QVERIFY(menu->avatar());
+        save(QStringLiteral("frame_signed_in.png"));
+    }
+};
+
+KIVO_TEST(TestFrameDevServer)
+#include "test_frame_devserver.moc"
