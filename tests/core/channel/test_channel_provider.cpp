@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -74,16 +75,80 @@ private slots:
         QVERIFY(provider->channels().isEmpty());
     }
 
-    void secondLoadWhileOneRunsReturnsAtOnce() {
-        server->setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{server1("1")}).withDelay(100));
-        QSignalSpy changed(provider.get(), &ChannelProvider::changed);
+    // Answers the n-th list request (from 1) with the n-th list, each after a delay.
+    void scriptLists(const QList<QJsonArray> &lists, int delayMs = 100) {
+        auto served = std::make_shared<int>(0);
+        server->setHandler("GET", "/channel/getChannelList", [lists, delayMs, served](const RecordedRequest &) {
+            const QJsonArray list = lists.value(qMin(*served, static_cast<int>(lists.size()) - 1));
+            ++*served;
+            return FakeReply::ok(list).withDelay(delayMs);
+        });
+    }
+
+    void asksDuringALoadShareOneMoreLoadAfterIt() {
+        scriptLists({QJsonArray{server1("1")}, QJsonArray{server1("1"), server1("2")}});
+        QSignalSpy listChanged(provider.get(), &ChannelProvider::channelsChanged);
         auto first = provider->loadChannels();
         QVERIFY(provider->isLoading());
-        await(provider->loadChannels()); // returns at once
-        QVERIFY(provider->isLoading());
+        QTRY_COMPARE(server->requestCount("/channel/getChannelList"), 1);
+        // The list may have changed after the running request was answered: neither ask is dropped,
+        // and both are served by the same next request.
+        auto second = provider->loadChannels();
+        auto third = provider->loadChannels();
+        await(std::move(second));
+        QCOMPARE(provider->channels().size(), 2);
+        await(std::move(third));
         await(std::move(first));
-        QCOMPARE(server->requestCount("/channel/getChannelList"), 1);
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(server->requestCount("/channel/getChannelList"), 2);
+        QCOMPARE(listChanged.count(), 2);
+        QVERIFY(!provider->isLoading());
+
+        // Once idle, an ask loads again at once.
+        await(provider->loadChannels());
+        QCOMPARE(server->requestCount("/channel/getChannelList"), 3);
+        QCOMPARE(listChanged.count(), 2); // the same list again changes nothing
+    }
+
+    void aWaiterGetsTheFailureOfItsOwnLoad() {
+        auto served = std::make_shared<int>(0);
+        server->setHandler("GET", "/channel/getChannelList", [served](const RecordedRequest &) {
+            return ++*served == 1 ? FakeReply::ok(QJsonArray{server1("1")}).withDelay(100)
+                                  : FakeReply::fail(500, "服务器繁忙");
+        });
+        auto first = provider->loadChannels();
+        auto second = provider->loadChannels();
+        // Each caller hears about the run that served it.
+        QCOMPARE(awaitFailure<ApiException>(std::move(second)).value_or(""), QStringLiteral("服务器繁忙"));
+        await(std::move(first));
+        QCOMPARE(provider->channels().size(), 1);
+        QVERIFY(!provider->isLoading());
+    }
+
+    void finerSignalsSayWhatChanged() {
+        server->setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{server1("1")}));
+        server->setReply("GET", "/channel/getChannelPermissions/1",
+                         FakeReply::ok(QJsonObject{{"channelPowers", QJsonObject{{"edit_role", true}}},
+                                                   {"channelSonPowers", QJsonObject{}}}));
+        QSignalSpy listChanged(provider.get(), &ChannelProvider::channelsChanged);
+        QSignalSpy permissionChanged(provider.get(), &ChannelProvider::permissionChanged);
+        QSignalSpy loading(provider.get(), &ChannelProvider::loadingChanged);
+        await(provider->loadChannels());
+        QCOMPARE(listChanged.count(), 1);
+        QCOMPARE(permissionChanged.count(), 0);
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(loading.at(0).at(0).toBool(), true);
+        QCOMPARE(loading.at(1).at(0).toBool(), false);
+
+        await(provider->loadChannelPermission("1"));
+        QCOMPARE(permissionChanged.count(), 1);
+        QCOMPARE(listChanged.count(), 1);
+
+        QJsonObject renamed = server1("1");
+        renamed.insert("name", "新名字");
+        server->setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{renamed}));
+        await(provider->loadChannels());
+        QCOMPARE(listChanged.count(), 2);
+        QCOMPARE(provider->channels().at(0).name.value_or(""), QStringLiteral("新名字"));
     }
 
     void failedLoadKeepsTheListAndRethrows() {

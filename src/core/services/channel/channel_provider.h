@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -32,7 +33,8 @@ public:
     // The listed server of that id, or nothing.
     std::optional<Channel> channelById(const QString &id) const;
 
-    // Reloads the list; returns at once while a list request runs; rethrows a failed request.
+    // Reloads the list and rethrows a failed request. Asked while a load runs, it waits for one more load
+    // after the running one (asks made meanwhile share it) and rethrows that load's failure.
     QCoro::Task<void> loadChannels();
     // Loads the permission map of one server; rethrows a failed request, keeping the previous map.
     // A reply that arrives after a newer call started is dropped.
@@ -42,11 +44,27 @@ public:
     void setApiFactory(ApiFactory factory) { m_apiFactory = std::move(factory); }
 
 signals:
+    // Any of the finer signals below.
     void changed();
+    // The list changed: a server added, removed, moved or its record changed.
+    void channelsChanged();
+    void loadingChanged(bool loading);
+    void permissionChanged();
+    // One load ended, with or without a new list.
+    void loadFinished();
 
 private:
+    QCoro::Task<void> fetchChannels();
+    void setChannels(QList<Channel> channels);
+    void setLoading(bool loading);
+
     QList<Channel> m_channels;
     bool m_loading = false;
+    bool m_running = false; // a load, its sign-in check included, runs
+    bool m_reloadWanted = false;
+    quint64 m_runsStarted = 0;
+    quint64 m_runsFinished = 0;
+    std::exception_ptr m_lastRunError;
     std::optional<ChannelPermission> m_permission;
     RequestGeneration m_permissionRequests;
     SignedInCheck m_signedIn;

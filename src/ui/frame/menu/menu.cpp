@@ -83,6 +83,31 @@ protected:
     }
 };
 
+QString channelTarget(const Channel &channel) {
+    return QStringLiteral("/channel/") + channel.id + QLatin1Char('/') + channel.defaultChannel.value_or(QString());
+}
+
+// Shows the server's name, picture and target on its entry, replacing the icon only when it would differ.
+void showChannel(MenuItem *item, const Channel &channel, const Channel *shown) {
+    const QString name = channel.name.value_or(QString());
+    item->setLabel(name);
+    if (!shown || shown->name != channel.name || shown->icon != channel.icon)
+        item->setCustomIcon(new ChannelTextIcon(name, 48, channel.icon));
+    const QString target = channelTarget(channel);
+    item->setOnTap([target] { go(target); });
+}
+
+// Puts the widgets into the layout in the given order, moving only those out of place.
+void arrange(QBoxLayout *layout, const QList<MenuItem *> &items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const int place = static_cast<int>(i);
+        if (layout->indexOf(items[i]) == place)
+            continue;
+        layout->removeWidget(items[i]);
+        layout->insertWidget(place, items[i]);
+    }
+}
+
 QCoro::Task<void> loadChannelsQuietly() {
     try {
         auto loading = ChannelProvider::instance().loadChannels();
@@ -154,11 +179,11 @@ Menu::Menu(const QString &currentPath, QWidget *parent) : QWidget(parent), m_pat
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
-    connect(&ChannelProvider::instance(), &ChannelProvider::changed, this, &Menu::rebuildChannels);
+    connect(&ChannelProvider::instance(), &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
     connect(&GameRoomProvider::instance(), &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     updateGamesEntry();
-    rebuildChannels();
+    updateChannels();
     loadUser();
 }
 
@@ -183,25 +208,31 @@ void Menu::loadUser() {
     m_bottom->addWidget(m_avatar, 0, Qt::AlignHCenter);
 }
 
-void Menu::rebuildChannels() {
+void Menu::updateChannels() {
     const QList<Channel> &channels = ChannelProvider::instance().channels();
-    for (MenuItem *item : std::as_const(m_channelItems))
-        delete item;
+    auto keyOf = [](const Channel &channel) { return channel.id; };
+    auto make = [this](const Channel &channel) { return ChannelRow{makeChannelItem(channel), channel}; };
+    auto update = [](ChannelRow &row, const Channel &channel) {
+        if (row.channel.toJson() == channel.toJson())
+            return;
+        showChannel(row.item, channel, &row.channel);
+        row.channel = channel;
+    };
+    const auto changes = m_channelRows.sync(channels, keyOf, make, update);
+    for (const ChannelRow &row : changes.removed)
+        delete row.item;
     m_channelItems.clear();
-    m_channelIds.clear();
-    for (const Channel &channel : channels) {
-        const QString name = channel.name.value_or(QString());
-        auto *item = new MenuItem(name, m_channelColumn->parentWidget());
-        item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
-        item->setCustomIcon(new ChannelTextIcon(name, 48, channel.icon));
-        const QString target =
-            QStringLiteral("/channel/") + channel.id + QLatin1Char('/') + channel.defaultChannel.value_or(QString());
-        item->setOnTap([target] { go(target); });
-        m_channelColumn->addWidget(item);
-        m_channelItems.append(item);
-        m_channelIds.append(channel.id);
-    }
+    for (const ChannelRow &row : m_channelRows.rows())
+        m_channelItems.append(row.item);
+    arrange(m_channelColumn, m_channelItems);
     updateActive();
+}
+
+MenuItem *Menu::makeChannelItem(const Channel &channel) {
+    auto *item = new MenuItem(QString(), m_channelColumn->parentWidget());
+    item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
+    showChannel(item, channel, nullptr);
+    return item;
 }
 
 void Menu::updateGamesEntry() {
@@ -225,8 +256,8 @@ void Menu::updateActive() {
     m_hotChannel->setActive(m_path.contains(QLatin1String("/hot-channel")));
     m_cloud->setActive(m_path.contains(QLatin1String("/cloud-server")));
     m_games->setActive(m_path.contains(QLatin1String("/games")));
-    for (qsizetype i = 0; i < m_channelItems.size(); ++i)
-        m_channelItems[i]->setActive(m_path.contains(QStringLiteral("/channel/") + m_channelIds[i]));
+    for (const ChannelRow &row : m_channelRows.rows())
+        row.item->setActive(m_path.contains(QStringLiteral("/channel/") + row.channel.id));
 }
 
 QCoro::Task<void> Menu::addServer() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "models/channel/channel.h"
 #include "models/user.h"
+#include "utils/keyed_rows.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,7 +50,8 @@ protected:
 
 private:
     void loadUser();
-    void rebuildChannels();
+    void updateChannels();
+    MenuItem *makeChannelItem(const Channel &channel);
     void updateGamesEntry();
     void updateActive();
     void openGames();
@@ -63,8 +66,12 @@ private:
     MenuItem *m_games = nullptr;
     MenuItem *m_addServer = nullptr;
     QVBoxLayout *m_channelColumn = nullptr;
+    struct ChannelRow {
+        MenuItem *item = nullptr;
+        Channel channel; // as shown
+    };
+    KeyedRows<ChannelRow> m_channelRows;
     QList<MenuItem *> m_channelItems;
-    QList<QString> m_channelIds;
     QVBoxLayout *m_bottom = nullptr;
     UserAvatar *m_avatar = nullptr;
     bool m_firstFrameSeen = false;

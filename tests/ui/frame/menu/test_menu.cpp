@@ -13,6 +13,7 @@
 #include "widgets/user/user_profile_card.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -167,6 +168,112 @@ private slots:
         await(ChannelProvider::instance().loadChannels());
         QCOMPARE(menu->channelItems().size(), 1);
         QCOMPARE(menu->channelItems()[0]->label(), QStringLiteral("三服"));
+    }
+
+    // "c1:一服:t1 c2:二服:t2" lists servers as id, name and default channel.
+    static QJsonArray channels(const QString &spec) {
+        QJsonArray list;
+        for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList fields = part.split(QLatin1Char(':'));
+            list.append(channel(fields[0], fields[1], fields[2]));
+        }
+        return list;
+    }
+
+    void serverRowsUpdateInPlace_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("kept"); // ids whose entry and icon stay the same widgets
+        QTest::newRow("one server renamed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c1:一服:t1 c2:新二服:t2 c3:三服:t3"
+                                            << QStringList{"c1", "c3"};
+        QTest::newRow("default channel changed") << "c1:一服:t1 c2:二服:t2" << "c1:一服:t1 c2:二服:t9"
+                                                 << QStringList{"c1", "c2"};
+        QTest::newRow("added") << "c1:一服:t1 c3:三服:t3" << "c1:一服:t1 c2:二服:t2 c3:三服:t3"
+                               << QStringList{"c1", "c3"};
+        QTest::newRow("removed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c1:一服:t1 c3:三服:t3"
+                                 << QStringList{"c1", "c3"};
+        QTest::newRow("reordered") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c3:三服:t3 c1:一服:t1 c2:二服:t2"
+                                   << QStringList{"c1", "c2", "c3"};
+    }
+    void serverRowsUpdateInPlace() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QStringList, kept);
+        services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(channels(before)));
+        Menu *menu = makeMenu(QStringLiteral("/channel/c2/t2"));
+        QTRY_COMPARE(menu->channelItems().size(), channels(before).size());
+        QHash<QString, QPointer<MenuItem>> itemBefore;
+        QHash<QString, QPointer<QWidget>> iconBefore;
+        for (MenuItem *item : menu->channelItems()) {
+            itemBefore.insert(item->objectName(), item);
+            iconBefore.insert(item->objectName(), item->customIcon());
+        }
+
+        services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(channels(after)));
+        await(ChannelProvider::instance().loadChannels());
+
+        const QJsonArray expected = channels(after);
+        QCOMPARE(menu->channelItems().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QJsonObject server = expected[i].toObject();
+            const QString id = server["id"].toString();
+            MenuItem *item = menu->channelItems()[i];
+            QCOMPARE(item->objectName(), "menuChannel_" + id);
+            QCOMPARE(item->label(), server["name"].toString());
+            QCOMPARE(qobject_cast<ChannelTextIcon *>(item->customIcon())->channelName(), server["name"].toString());
+            QCOMPARE(item->isActive(), id == QStringLiteral("c2"));
+            if (kept.contains(id)) {
+                QCOMPARE(item, itemBefore.value(item->objectName()).data());
+                QCOMPARE(item->customIcon(), iconBefore.value(item->objectName()).data());
+            }
+            tap(item);
+            QCOMPARE(navigator->paths.last(), "/channel/" + id + "/" + server["defaultChannel"].toString());
+        }
+        // On screen in list order once the layout has run.
+        auto shownInOrder = [menu] {
+            const QList<MenuItem *> &items = menu->channelItems();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (!items[i]->isVisible() || (i > 0 && items[i]->y() <= items[i - 1]->y()))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(shownInOrder());
+        // An entry whose server left is gone.
+        for (auto it = itemBefore.cbegin(); it != itemBefore.cend(); ++it)
+            if (!after.contains(it.key().mid(QStringLiteral("menuChannel_").size()) + ":"))
+                QTRY_VERIFY(it.value().isNull());
+    }
+
+    void permissionChangeLeavesTheEntries() {
+        services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(channels("c1:一服:t1 c2:二服:t2")));
+        services.server.setReply("GET", "/channel/getChannelPermissions/c1",
+                                 FakeReply::ok(QJsonObject{{"channelPowers", QJsonObject{{"edit_role", true}}},
+                                                           {"channelSonPowers", QJsonObject{}}}));
+        Menu *menu = makeMenu();
+        QTRY_COMPARE(menu->channelItems().size(), 2);
+        const QList<MenuItem *> items = menu->channelItems();
+        const QPointer<QWidget> icon = items[0]->customIcon();
+        QSignalSpy listChanged(&ChannelProvider::instance(), &ChannelProvider::channelsChanged);
+        await(ChannelProvider::instance().loadChannelPermission(QStringLiteral("c1")));
+        QCOMPARE(listChanged.count(), 0);
+        QCOMPARE(menu->channelItems(), items);
+        QCOMPARE(items[0]->customIcon(), icon.data());
+    }
+
+    void reloadAskedDuringALoadShowsTheNewerList() {
+        services.server.setReply("GET", "/channel/getChannelList",
+                                 FakeReply::ok(channels("c1:一服:t1")).withDelay(1000));
+        Menu *menu = makeMenu();
+        QTRY_COMPARE(services.server.requestCount("/channel/getChannelList"), 1);
+        // A server created meanwhile: the menu asks again while its first load still runs.
+        services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(channels("c1:一服:t1 c2:二服:t2")));
+        tap(menu->addServerItem());
+        JoinChannelDialog *dialog = openDialog<JoinChannelDialog>();
+        QVERIFY(dialog);
+        QVERIFY(ChannelProvider::instance().isLoading());
+        dialog->close(true);
+        QTRY_COMPARE(menu->channelItems().size(), 2);
+        QCOMPARE(services.server.requestCount("/channel/getChannelList"), 2);
     }
 
     void failedServerListKeepsTheEntries() {
