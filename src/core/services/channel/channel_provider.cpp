@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include <qcoro/qcorosignal.h>
-
 namespace kivo {
 
 namespace {
@@ -28,17 +26,31 @@ std::optional<Channel> ChannelProvider::channelById(const QString &id) const {
     return std::nullopt;
 }
 
+// Suspends an ask made during a load until the run after the current one has ended, and rethrows that
+// run's failure.
+class ChannelProvider::NextRun {
+public:
+    explicit NextRun(ChannelProvider *provider) : m_provider(provider) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        m_provider->m_waiters.push_back({m_provider->m_runsStarted + 1, handle, &m_error});
+    }
+    void await_resume() const {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    ChannelProvider *m_provider;
+    std::exception_ptr m_error;
+};
+
 QCoro::Task<void> ChannelProvider::loadChannels() {
     if (m_running) {
         // The running load may have read the list before this ask; the next one starts after it.
         m_reloadWanted = true;
-        const quint64 awaited = m_runsStarted + 1;
-        while (m_runsFinished < awaited) {
-            auto finishing = qCoro(this, &ChannelProvider::loadFinished);
-            co_await finishing;
-        }
-        if (m_runsFinished == awaited && m_lastRunError)
-            std::rethrow_exception(m_lastRunError);
+        NextRun nextRun(this);
+        co_await nextRun;
         co_return;
     }
     m_running = true;
@@ -57,14 +69,26 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
         }
         if (run == ownRun)
             ownError = error;
-        m_runsFinished = run;
-        m_lastRunError = error;
-        // Waiters resume inside this emit; an ask they make joins this loop as one more run.
-        emit loadFinished();
+        // An ask made by a resumed waiter joins this loop as one more run.
+        resumeWaiters(run, error);
     } while (m_reloadWanted);
     m_running = false;
     if (ownError)
         std::rethrow_exception(ownError);
+}
+
+void ChannelProvider::resumeWaiters(quint64 finishedRun, const std::exception_ptr &error) {
+    std::vector<Waiter> ready;
+    std::erase_if(m_waiters, [&](const Waiter &waiter) {
+        if (waiter.run > finishedRun)
+            return false;
+        ready.push_back(waiter);
+        return true;
+    });
+    for (const Waiter &waiter : ready) {
+        *waiter.error = error;
+        waiter.handle.resume();
+    }
 }
 
 QCoro::Task<void> ChannelProvider::fetchChannels() {

@@ -6,9 +6,11 @@
 
 #include <QList>
 #include <QObject>
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -50,11 +52,17 @@ signals:
     void channelsChanged();
     void loadingChanged(bool loading);
     void permissionChanged();
-    // One load ended, with or without a new list.
-    void loadFinished();
 
 private:
+    class NextRun;
+    struct Waiter {
+        quint64 run;
+        std::coroutine_handle<> handle;
+        std::exception_ptr *error;
+    };
+
     QCoro::Task<void> fetchChannels();
+    void resumeWaiters(quint64 finishedRun, const std::exception_ptr &error);
     void setChannels(QList<Channel> channels);
     void setLoading(bool loading);
 
@@ -63,8 +71,7 @@ private:
     bool m_running = false; // a load, its sign-in check included, runs
     bool m_reloadWanted = false;
     quint64 m_runsStarted = 0;
-    quint64 m_runsFinished = 0;
-    std::exception_ptr m_lastRunError;
+    std::vector<Waiter> m_waiters;
     std::optional<ChannelPermission> m_permission;
     RequestGeneration m_permissionRequests;
     SignedInCheck m_signedIn;
