@@ -1,12 +1,16 @@
 // Self-checking test program for the Windows platform layer; cross-built with MinGW-w64 and run under Wine.
 #include "platform/win32/win32_autostart.h"
 #include "platform/win32/win32_foreground.h"
+#include "platform/win32/win32_hit_test.h"
 #include "platform/win32/win32_installer.h"
+#include "platform/win32/win32_ping.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry_key.h"
 #include "platform/win32/win32_theme.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -349,6 +353,118 @@ int runAsChild() {
     return 0;
 }
 
+void testHitTest() {
+    currentCase = "hit test";
+    // An 800 x 600 window with 5-pixel resize strips.
+    const WindowFrame normal{800, 600, 5, true};
+    const WindowFrame maximized{800, 600, 5, false};
+    struct Case {
+        const WindowFrame *frame;
+        int x, y;
+        PointerTarget target;
+        WindowRegion region;
+        long code;
+    };
+    const Case cases[] = {
+        {&normal, 400, 300, PointerTarget::other, WindowRegion::client, HTCLIENT},
+        {&normal, 400, 16, PointerTarget::dragArea, WindowRegion::caption, HTCAPTION},
+        {&normal, 760, 16, PointerTarget::maximizeButton, WindowRegion::maximizeButton, HTMAXBUTTON},
+        {&normal, 0, 300, PointerTarget::other, WindowRegion::left, HTLEFT},
+        {&normal, 4, 300, PointerTarget::other, WindowRegion::left, HTLEFT},
+        {&normal, 5, 300, PointerTarget::other, WindowRegion::client, HTCLIENT},
+        {&normal, 799, 300, PointerTarget::other, WindowRegion::right, HTRIGHT},
+        {&normal, 794, 300, PointerTarget::other, WindowRegion::client, HTCLIENT},
+        // The top strip lies over the drag area and the window buttons.
+        {&normal, 400, 2, PointerTarget::dragArea, WindowRegion::top, HTTOP},
+        {&normal, 760, 0, PointerTarget::maximizeButton, WindowRegion::top, HTTOP},
+        {&normal, 400, 599, PointerTarget::other, WindowRegion::bottom, HTBOTTOM},
+        {&normal, 0, 0, PointerTarget::dragArea, WindowRegion::topLeft, HTTOPLEFT},
+        {&normal, 799, 4, PointerTarget::other, WindowRegion::topRight, HTTOPRIGHT},
+        {&normal, 4, 595, PointerTarget::other, WindowRegion::bottomLeft, HTBOTTOMLEFT},
+        {&normal, 799, 599, PointerTarget::other, WindowRegion::bottomRight, HTBOTTOMRIGHT},
+        // Maximised: no resize strips; the edge of the caption still moves the window.
+        {&maximized, 0, 0, PointerTarget::dragArea, WindowRegion::caption, HTCAPTION},
+        {&maximized, 799, 599, PointerTarget::other, WindowRegion::client, HTCLIENT},
+        {&maximized, 799, 0, PointerTarget::maximizeButton, WindowRegion::maximizeButton, HTMAXBUTTON},
+    };
+    for (const Case &c : cases) {
+        const WindowRegion region = hitTest(*c.frame, c.x, c.y, c.target);
+        if (!CHECK(region == c.region) || !CHECK(hitTestCode(region) == c.code))
+            std::printf("  at (%d, %d)\n", c.x, c.y);
+    }
+}
+
+// What the C runtime's parser makes of a command line, without the program name.
+std::vector<std::wstring> parsedArguments(const std::wstring &line) {
+    int count = 0;
+    wchar_t **parts = CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::wstring> arguments;
+    for (int i = 1; parts && i < count; ++i)
+        arguments.emplace_back(parts[i]);
+    LocalFree(parts);
+    return arguments;
+}
+
+void testCommandLine() {
+    currentCase = "command line";
+    CHECK(quoteArgument(L"127.0.0.1") == L"127.0.0.1");
+    CHECK(quoteArgument(L"") == L"\"\"");
+    CHECK(quoteArgument(L"a b") == L"\"a b\"");
+    CHECK(quoteArgument(L"say \"hi\"") == L"\"say \\\"hi\\\"\"");
+    CHECK(quoteArgument(L"C:\\dir with space\\") == L"\"C:\\dir with space\\\\\"");
+    CHECK(commandLine(L"C:\\windows\\system32\\PING.EXE", {L"-n", L"1", L"-w", L"2000", L"127.0.0.1"}) ==
+          L"\"C:\\windows\\system32\\PING.EXE\" -n 1 -w 2000 127.0.0.1");
+    // Whatever an argument holds, the parser gives back exactly that argument.
+    const std::vector<std::wstring> awkward = {
+        L"", L" ", L"plain", L"two words", L"tab\there", L"\"", L"\\", L"\\\"", L"a\\\\b", L"trailing\\",
+        L"trailing space\\", L"\"quoted\"", L"1 & del C:\\x", L"| calc", L"%PATH%", L"^", L"-n 100",
+        L"\x6765\x81ea"};
+    for (const std::wstring &argument : awkward) {
+        const std::vector<std::wstring> back = parsedArguments(commandLine(L"C:\\ping.exe", {L"-n", argument}));
+        if (!CHECK(back.size() == 2 && back[1] == argument))
+            note(L"argument", argument);
+    }
+}
+
+void testCodePage() {
+    currentCase = "code page";
+    // "来自 127.0.0.1 的回复: 时间<1ms" as a simplified-Chinese system writes it (GBK).
+    const std::string gbk = "\xc0\xb4\xd7\xd4 127.0.0.1: \xca\xb1\xbc\xe4<1ms TTL=128";
+    CHECK(decodeCodePage(gbk, 936) == L"\x6765\x81ea 127.0.0.1: \x65f6\x95f4<1ms TTL=128");
+    // "時間=3ms" from a traditional-Chinese system (Big5).
+    CHECK(decodeCodePage("\xae\xc9\xb6\xa1=3ms", 950) == L"\x6642\x9593=3ms");
+    CHECK(decodeCodePage("Reply from 127.0.0.1: bytes=32 time<1ms TTL=128", 437) ==
+          L"Reply from 127.0.0.1: bytes=32 time<1ms TTL=128");
+    CHECK(decodeCodePage("", 936).empty());
+}
+
+void testPing() {
+    currentCase = "ping";
+    PingProcess ping;
+    std::wstring error;
+    if (!CHECK(ping.start(L"127.0.0.1", &error))) {
+        note(L"start", error);
+        return;
+    }
+    CHECK(ping.wait(10000));
+    const unsigned long code = ping.exitCode();
+    const std::wstring output = ping.readOutput();
+    note(L"exit code", std::to_wstring(code));
+    note(L"output", output);
+    // Loopback answers; the reply line carries the time the client reads.
+    CHECK(code == 0);
+    CHECK(output.find(L"127.0.0.1") != std::wstring::npos);
+    CHECK(output.find(L"time") != std::wstring::npos);
+
+    // The address stays one argument: a host name that does not resolve, never 100 echo requests.
+    PingProcess injected;
+    error.clear();
+    CHECK(injected.start(L"127.0.0.1 -n 100", &error));
+    CHECK(injected.wait(10000));
+    CHECK(injected.exitCode() != 0);
+    note(L"one argument", injected.readOutput());
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -363,6 +479,10 @@ int wmain(int argc, wchar_t **argv) {
     testCurrentUserDword();
     testForeground();
     testInstaller();
+    testHitTest();
+    testCommandLine();
+    testCodePage();
+    testPing();
 
     std::printf("%d checks, %d failed\n", checks, failures);
     return failures == 0 ? 0 : 1;

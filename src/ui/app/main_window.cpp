@@ -13,7 +13,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kGrip = 5;
+constexpr int kGrip = MainWindow::kGripSize;
 
 // An invisible strip on an edge or corner that starts the system's resize.
 class EdgeGrip : public QWidget {

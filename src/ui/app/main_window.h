@@ -15,6 +15,9 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
+    // Width of the resize strips along the edges.
+    static constexpr int kGripSize = 5;
+
     QStackedWidget *content() const { return m_content; }
     OverlayHost *overlayHost() const { return m_overlay; }
     // Shows a screen as the whole content, replacing what was there.

@@ -20,6 +20,9 @@
 #include <QCoreApplication>
 
 #ifdef Q_OS_WIN
+#include "app/main_window.h"
+#include "platform/win32/win32_hit_test.h"
+
 #include <windows.h>
 #include <windowsx.h>
 #endif
@@ -112,8 +115,9 @@ protected:
 };
 
 #ifdef Q_OS_WIN
-// Answers the system's hit test for the frameless window, so the drag area behaves as the caption
-// (moving, snapping, double click) and the maximise button as the system's own (snap layouts).
+// Forwards the system's hit test of the frameless window to the Windows layer, which makes the edges
+// resize borders, the drag area the caption (moving, snapping, double click) and the maximise button
+// the system's own (snap layouts).
 class CaptionHitTest final : public QAbstractNativeEventFilter {
 public:
     explicit CaptionHitTest(TitleBar *bar) : m_bar(bar) {}
@@ -132,15 +136,19 @@ public:
             ScreenToClient(msg->hwnd, &pt);
             const qreal dpr = window->devicePixelRatioF();
             QWidget *hit = window->childAt(QPointF(pt.x / dpr, pt.y / dpr).toPoint());
-            if (hit == m_bar->dragArea()) {
-                *result = HTCAPTION;
-                return true;
-            }
-            if (hit == maximize) {
-                *result = HTMAXBUTTON;
-                return true;
-            }
-            return false;
+            using namespace platform::win32;
+            const PointerTarget target = hit == m_bar->dragArea() ? PointerTarget::dragArea
+                                         : hit == maximize        ? PointerTarget::maximizeButton
+                                                                  : PointerTarget::other;
+            const WindowFrame frame{qRound(window->width() * dpr), qRound(window->height() * dpr),
+                                    qRound(MainWindow::kGripSize * dpr),
+                                    !window->isMaximized() && !window->isFullScreen()};
+            const WindowRegion region = hitTest(frame, pt.x, pt.y, target);
+            // The client area is Qt's: its widgets take the pointer there.
+            if (region == WindowRegion::client)
+                return false;
+            *result = hitTestCode(region);
+            return true;
         }
         case WM_NCMOUSEMOVE:
             maximize->setHoveredFromSystem(msg->wParam == HTMAXBUTTON);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kivo::platform::win32 {
+
+// One argument quoted so that the C runtime's command-line parser gives it back unchanged.
+std::wstring quoteArgument(const std::wstring &argument);
+
+// The program and its arguments as one command line, each part quoted where needed.
+std::wstring commandLine(const std::wstring &program, const std::vector<std::wstring> &arguments);
+
+// Text in the given code page (CP_OEMCP for what console programs write into a pipe) as UTF-16.
+std::wstring decodeCodePage(const std::string &bytes, unsigned codePage);
+
+// The system's ping: one echo request to an address with a 2000 ms wait for the reply
+// ("ping -n 1 -w 2000 <address>"), started from the system folder without a shell and without a window.
+class PingProcess {
+public:
+    PingProcess() = default;
+    ~PingProcess();
+    PingProcess(const PingProcess &) = delete;
+    PingProcess &operator=(const PingProcess &) = delete;
+
+    // Starts the program; false (with the reason) when it cannot be started.
+    bool start(const std::wstring &address, std::wstring *error);
+    // The process handle to wait on; signalled when it ended.
+    void *processHandle() const { return m_process; }
+    // Waits at most `milliseconds` for the end; true once it ended.
+    bool wait(unsigned long milliseconds);
+    // Ends a process that overran.
+    void kill();
+    // The exit code once it ended.
+    unsigned long exitCode() const;
+    // What it printed on standard output, decoded from the console code page. Read once it ended.
+    std::wstring readOutput();
+
+private:
+    void *m_process = nullptr;
+    void *m_output = nullptr; // read end of the output pipe
+};
+
+} // namespace kivo::platform::win32

@@ -1,0 +1,49 @@
+#include "platform/ping_runner.h"
+#include "platform/win32/win32_ping.h"
+
+#include <QWinEventNotifier>
+#include <chrono>
+#include <memory>
+#include <qcoro/qcorosignal.h>
+
+namespace kivo::platform {
+
+namespace {
+// ping gives up after 2 s of silence; name resolution is not covered by that, so the whole run is capped too.
+constexpr std::chrono::milliseconds kRunLimit{10000};
+
+class Win32PingRunner final : public PingRunner {
+public:
+    QCoro::Task<PingOutcome> ping(QString address) override {
+        PingOutcome outcome;
+        auto process = std::make_unique<win32::PingProcess>();
+        std::wstring problem;
+        if (!process->start(address.toStdWString(), &problem)) {
+            outcome.error = QString::fromStdWString(problem);
+            co_return outcome;
+        }
+        outcome.started = true;
+        if (!process->wait(0)) {
+            // The end of the process is awaited on the event loop, never blocking it.
+            QWinEventNotifier ended(process->processHandle());
+            auto ending = qCoro(&ended, &QWinEventNotifier::activated, kRunLimit);
+            co_await ending;
+            if (!process->wait(0)) {
+                process->kill();
+                outcome.error = QStringLiteral("ping did not finish");
+                co_return outcome;
+            }
+        }
+        outcome.exitCode = static_cast<int>(process->exitCode());
+        outcome.output = QString::fromStdWString(process->readOutput());
+        co_return outcome;
+    }
+};
+} // namespace
+
+PingRunner &PingRunner::system() {
+    static Win32PingRunner runner;
+    return runner;
+}
+
+} // namespace kivo::platform
