@@ -1,16 +1,17 @@
 #include "platform/ping_runner.h"
 #include "platform/win32/win32_ping.h"
 
-#include <QWinEventNotifier>
 #include <chrono>
 #include <memory>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 namespace kivo::platform {
 
 namespace {
 // ping gives up after 2 s of silence; name resolution is not covered by that, so the whole run is capped too.
 constexpr std::chrono::milliseconds kRunLimit{10000};
+// The end is looked for on the event loop at this pace, never by blocking it.
+constexpr std::chrono::milliseconds kPollInterval{20};
 
 class Win32PingRunner final : public PingRunner {
 public:
@@ -23,16 +24,16 @@ public:
             co_return outcome;
         }
         outcome.started = true;
-        if (!process->wait(0)) {
-            // The end of the process is awaited on the event loop, never blocking it.
-            QWinEventNotifier ended(process->processHandle());
-            auto ending = qCoro(&ended, &QWinEventNotifier::activated, kRunLimit);
-            co_await ending;
-            if (!process->wait(0)) {
+        std::chrono::milliseconds waited{0};
+        while (!process->wait(0)) {
+            if (waited >= kRunLimit) {
                 process->kill();
                 outcome.error = QStringLiteral("ping did not finish");
                 co_return outcome;
             }
+            auto pausing = QCoro::sleepFor(kPollInterval);
+            co_await pausing;
+            waited += kPollInterval;
         }
         outcome.exitCode = static_cast<int>(process->exitCode());
         outcome.output = QString::fromStdWString(process->readOutput());
