@@ -1,3 +1,4 @@
+#include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -11,13 +12,9 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace kivo;
@@ -27,27 +24,17 @@ using namespace kivo::test;
 class TestGameDevServer : public QObject {
     Q_OBJECT
 
-    QProcess devServer;
+    DevServerProcess devServer;
     QString origin;
 
 private slots:
     void initTestCase() {
-        const QString program = QCoreApplication::applicationDirPath() + "/../tools/devserver/kivo-devserver";
-        if (!QFileInfo::exists(program))
+        if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
-        devServer.start(program, {"--port", "0"});
-        QVERIFY(devServer.waitForStarted());
-        QByteArray output;
-        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT((output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()), 20000);
-        origin = listening.match(QString::fromUtf8(output)).captured(1);
+        origin = devServer.start();
+        QVERIFY(!origin.isEmpty());
     }
-    void cleanupTestCase() {
-        if (devServer.state() != QProcess::NotRunning) {
-            devServer.kill();
-            devServer.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { devServer.stop(); }
 
     // One room through its life: create, list, info, members, chat, leave.
     void roomState() {
