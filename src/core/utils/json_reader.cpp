@@ -12,6 +12,15 @@ bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 [[noreturn]] void wrongKind(const QString &key, const char *expected) {
     throw JsonError(QStringLiteral("字段 %1 类型错误，应为%2").arg(key, QString::fromUtf8(expected)));
 }
+
+QDateTime parseTime(const QString &text) {
+    auto time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time;
+}
 } // namespace
 
 bool isInteger(const QJsonValue &value) {
@@ -82,12 +91,13 @@ QDateTime optDateTime(const QJsonObject &o, const QString &key) {
     const auto text = optString(o, key);
     if (text.isEmpty())
         return {};
-    auto time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        time = QDateTime::fromString(text, Qt::ISODate);
-    if (!time.isValid())
-        time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return time;
+    return parseTime(text);
+}
+
+std::optional<bool> nullableBool(const QJsonObject &o, const QString &key) {
+    if (absent(o.value(key)))
+        return std::nullopt;
+    return optBool(o, key);
 }
 
 QString requireString(const QJsonObject &o, const QString &key) {
@@ -104,12 +114,40 @@ qint64 requireInt(const QJsonObject &o, const QString &key) {
     return v.toInteger();
 }
 
+bool requireBool(const QJsonObject &o, const QString &key) {
+    const auto v = o.value(key);
+    if (!v.isBool())
+        wrongKind(key, "布尔值");
+    return v.toBool();
+}
+
 qint64 requireTruncatedInt(const QJsonObject &o, const QString &key) {
     const auto v = o.value(key);
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
         wrongKind(key, "数字");
     return static_cast<qint64>(v.toDouble());
 }
+
+QDateTime requireDateTime(const QJsonObject &o, const QString &key) {
+    const QDateTime time = parseTime(requireString(o, key));
+    if (!time.isValid())
+        wrongKind(key, "ISO-8601 时间");
+    return time;
+}
+
+std::optional<qint64> wholeNumber(const QJsonValue &value) {
+    if (isInteger(value))
+        return value.toInteger();
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 parsed = value.toString().toLongLong(&ok, 10);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+QJsonValue orNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 QJsonValue dateTimeValue(const QDateTime &time) {
     if (!time.isValid())

@@ -22,13 +22,23 @@ QJsonObject optObject(const QJsonObject &o, const QString &key);
 QJsonArray optArray(const QJsonObject &o, const QString &key);
 // Nothing when missing or null, so an absent text stays apart from an empty one.
 std::optional<QString> nullableString(const QJsonObject &o, const QString &key);
+std::optional<bool> nullableBool(const QJsonObject &o, const QString &key);
 // ISO-8601 text; an invalid QDateTime when missing, null or unparsable.
 QDateTime optDateTime(const QJsonObject &o, const QString &key);
 
 QString requireString(const QJsonObject &o, const QString &key);
 qint64 requireInt(const QJsonObject &o, const QString &key);
+bool requireBool(const QJsonObject &o, const QString &key);
 // Any finite JSON number; the fraction, if any, is dropped.
 qint64 requireTruncatedInt(const QJsonObject &o, const QString &key);
+// ISO-8601 text that must parse.
+QDateTime requireDateTime(const QJsonObject &o, const QString &key);
+
+// A JSON integer, or a text holding a decimal integer; nothing for anything else (12.5, "abc", null).
+std::optional<qint64> wholeNumber(const QJsonValue &value);
+
+// The text, or null when there is none.
+QJsonValue orNull(const std::optional<QString> &value);
 
 // ISO-8601 text of a time, or null when the time is invalid.
 QJsonValue dateTimeValue(const QDateTime &time);

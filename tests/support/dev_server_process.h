@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace kivo::test {
+
+// The development server from the build tree, on a free loopback port, for the life of a test class.
+class DevServerProcess {
+public:
+    ~DevServerProcess() { stop(); }
+
+    static QString program() { return QCoreApplication::applicationDirPath() + "/../tools/devserver/kivo-devserver"; }
+    static bool isBuilt() { return QFileInfo::exists(program()); }
+
+    // The origin it listens on, or empty when it did not start within 20 s.
+    QString start() {
+        m_process.start(program(), {"--port", "0"});
+        if (!m_process.waitForStarted())
+            return {};
+        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
+        QByteArray output;
+        QRegularExpressionMatch match;
+        const bool started = QTest::qWaitFor(
+            [&] {
+                output += m_process.readAllStandardOutput();
+                match = listening.match(QString::fromUtf8(output));
+                return match.hasMatch();
+            },
+            20000);
+        return started ? match.captured(1) : QString();
+    }
+    void stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace kivo::test
