@@ -5,6 +5,7 @@
 #include "services/navigator.h"
 #include "services/session_access.h"
 #include "services/toasts.h"
+#include "utils/checked_number.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QUrlQuery>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -34,13 +34,25 @@ QString ApiService::queryValueText(const QVariant &value) {
     case QMetaType::Double: {
         // A whole double is an integer on the wire (Qt's JSON cannot tell 2 from 2.0).
         const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
+        if (const auto whole = truncatedInt64(d); whole && static_cast<double>(*whole) == d)
+            return QString::number(*whole);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default:
         return value.toString();
     }
+}
+
+QString ApiService::encodedQuery(const QueryParams &params) {
+    // Every key and value fully percent-encoded: QUrlQuery leaves "+" as it is, and servers read
+    // a raw "+" in a query as a blank.
+    QByteArray text;
+    for (const auto &[key, value] : params) {
+        if (!text.isEmpty())
+            text += '&';
+        text += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(queryValueText(value));
+    }
+    return QString::fromLatin1(text);
 }
 
 QNetworkRequest ApiService::makeRequest(const QUrl &url) {
@@ -57,12 +69,8 @@ QNetworkRequest ApiService::makeRequest(const QUrl &url) {
 QCoro::Task<QJsonValue> ApiService::get(const QString &path, std::optional<QueryParams> queryParams) {
     try {
         QUrl url(m_baseUrl + path);
-        if (queryParams) {
-            QUrlQuery query;
-            for (const auto &[key, value] : *queryParams)
-                query.addQueryItem(key, queryValueText(value));
-            url.setQuery(query);
-        }
+        if (queryParams)
+            url.setQuery(encodedQuery(*queryParams), QUrl::StrictMode);
         // Locals, not temporaries, in the awaited expression (GCC 12 may destroy those twice).
         const QNetworkRequest request = makeRequest(url);
         auto sending = send(m_network.get(request));

@@ -43,6 +43,8 @@ public:
     static QJsonValue unwrapEnvelope(const QByteArray &replyBody, int *statusOut = nullptr);
     // The text form of a query value as the server expects it.
     static QString queryValueText(const QVariant &value);
+    // The URL query text of the parameters, every key and value percent-encoded.
+    static QString encodedQuery(const QueryParams &params);
 
     static constexpr int kDefaultTimeoutMs = 30000;
 

@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrlQuery>
 #include <memory>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -49,9 +48,8 @@ bool UpdateCheckService::isSafeVersion(const QString &version) {
 QUrl UpdateCheckService::downloadUrl(const QString &version) const {
     requireSafeVersion(version);
     QUrl url(m_api.baseUrl() + QStringLiteral("/sysVersion/appDownload"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("appVersion"), version);
-    url.setQuery(query);
+    const QueryParams query{{QStringLiteral("appVersion"), version}};
+    url.setQuery(ApiService::encodedQuery(query), QUrl::StrictMode);
     return url;
 }
 

@@ -19,6 +19,14 @@ namespace {
 const QString kPing = QStringLiteral("ping");
 const QString kPong = QStringLiteral("pong");
 const char *const kHandlerFailure = "消息监听总处理器遇到异常:";
+
+// An HTTP token: visible ASCII without separators, the names QWebSocket accepts as subprotocols.
+bool isSubprotocolName(const QString &value) {
+    static const QString separators = QStringLiteral("()<>@,;:\\\"/[]?={}");
+    return !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f && !separators.contains(c);
+    });
+}
 } // namespace
 
 WebSocketService &WebSocketService::instance() {
@@ -64,6 +72,13 @@ QCoro::Task<void> WebSocketService::connect() {
         m_connecting = false;
         co_return;
     }
+    // QWebSocket drops a subprotocol that is not a valid name from the handshake and prints it in a
+    // warning: such a token is never handed to it, and no attempt is made.
+    if (!isSubprotocolName(*token)) {
+        qDebug().noquote() << QStringLiteral("WebSocket连接失败: token无法作为protocol发送");
+        m_connecting = false;
+        co_return;
+    }
     // The token travels only in the handshake's subprotocol header, never in the URL or the log.
     qDebug().noquote() << QStringLiteral("正在连接WebSocket: ") + m_url + QStringLiteral("，使用token作为protocol");
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -85,6 +100,8 @@ QCoro::Task<void> WebSocketService::connect() {
         if (!m_stoppedByClient)
             reconnect();
     });
+    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({*token});
     QNetworkRequest request{QUrl(m_url)};

@@ -53,6 +53,8 @@ public:
     int listenerCount(const QString &type) const { return int(m_handlers.value(type).size()); }
 
     static constexpr int kReconnectIntervalMs = 5000;
+    // Frames and messages above this are refused (Qt allows 2 GiB); the largest push is far smaller.
+    static constexpr quint64 kMaxIncomingBytes = 16 * 1024 * 1024;
 
 private:
     struct Registration {

@@ -1,7 +1,10 @@
 #include "utils/file_size_formatter.h"
 
+#include "utils/checked_number.h"
+
 #include <QStringList>
 #include <cmath>
+#include <stdexcept>
 
 namespace kivo {
 
@@ -35,6 +38,14 @@ QString FileSizeFormatter::formatMB(qint64 megabytes) {
     if (megabytes < 1'048'576)
         return formatNumber(megabytes / 1024.0) + QStringLiteral(" GB");
     return formatNumber(megabytes / 1'048'576.0) + QStringLiteral(" TB");
+}
+
+qint64 FileSizeFormatter::mbToBytes(qint64 megabytes) {
+    // Scaling by a power of two is exact in a double, so only the range check can fail.
+    const auto bytes = truncatedInt64(static_cast<double>(megabytes) * 1'048'576.0);
+    if (!bytes)
+        throw std::overflow_error("数值超出范围");
+    return *bytes;
 }
 
 } // namespace kivo

@@ -10,7 +10,8 @@ public:
     static QString formatBytes(qint64 bytes);
     static QString formatMB(qint64 megabytes);
     static QString formatNumber(double number);
-    static qint64 mbToBytes(qint64 megabytes) { return megabytes * 1'048'576; }
+    // Throws std::overflow_error when the bytes do not fit in qint64.
+    static qint64 mbToBytes(qint64 megabytes);
 };
 
 } // namespace kivo

@@ -1,8 +1,7 @@
 #include "utils/json_reader.h"
 
 #include "services/api_exception.h"
-
-#include <cmath>
+#include "utils/checked_number.h"
 
 namespace kivo::json {
 
@@ -123,9 +122,10 @@ bool requireBool(const QJsonObject &o, const QString &key) {
 
 qint64 requireTruncatedInt(const QJsonObject &o, const QString &key) {
     const auto v = o.value(key);
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+    const auto whole = v.isDouble() ? truncatedInt64(v.toDouble()) : std::nullopt;
+    if (!whole)
         wrongKind(key, "数字");
-    return static_cast<qint64>(v.toDouble());
+    return *whole;
 }
 
 QDateTime requireDateTime(const QJsonObject &o, const QString &key) {

@@ -1,5 +1,7 @@
 #include "utils/type_converter.h"
 
+#include "utils/checked_number.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,10 +13,8 @@ namespace kivo {
 qint64 TypeConverter::parseInt(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return 0;
-        return static_cast<qint64>(std::trunc(d));
+        // NaN, the infinities and numbers beyond qint64 count as "anything else".
+        return truncatedInt64(value.toDouble()).value_or(0);
     }
     case QJsonValue::String: {
         bool ok = false;

@@ -10,8 +10,28 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <qcoro/qcorosignal.h>
+
 using namespace kivo;
 using namespace kivo::test;
+
+namespace {
+// A signed-in session that names its user only when the test says so.
+class SlowSession : public QObject, public SignedInUser {
+    Q_OBJECT
+public:
+    QCoro::Task<bool> isLoggedIn() override { co_return true; }
+    QCoro::Task<std::optional<QString>> userId() override {
+        asked = true;
+        co_await qCoro(this, &SlowSession::answer);
+        co_return QStringLiteral("10001");
+    }
+    bool asked = false;
+
+signals:
+    void answer();
+};
+} // namespace
 
 class TestFriendSessionRepository : public QObject {
     Q_OBJECT
@@ -140,6 +160,23 @@ private slots:
         QCOMPARE(await(repository->getAllSessions()).size(), 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^保存会话列表失败: ")));
         await(repository->saveSessions({session(QStringLiteral("s1"), QStringLiteral("a"))}));
+        QVERIFY(!QFileInfo::exists(folder()));
+    }
+
+    // A close (sign-out) while a write still asks who is signed in: the write opens nothing.
+    void aCloseDuringTheAutomaticOpenKeepsTheDatabaseClosed() {
+        SlowSession slow;
+        DatabaseServiceDesktop slowDatabase(&slow);
+        slowDatabase.setFolder(folder());
+        FriendSessionRepository slowRepository(&slowDatabase);
+        const QList<FriendSession> sessions{session(QStringLiteral("s1"), QStringLiteral("a"))};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^保存会话列表失败: ")));
+        auto saving = slowRepository.saveSessions(sessions);
+        QTRY_VERIFY(slow.asked);
+        await(slowDatabase.close());
+        emit slow.answer();
+        await(std::move(saving));
+        QVERIFY(!await(slowDatabase.openUserId()));
         QVERIFY(!QFileInfo::exists(folder()));
     }
 

@@ -34,6 +34,38 @@ private slots:
         QCOMPARE(request->query.toString(), QStringLiteral("b=2&a=null&c=true&d=2"));
     }
 
+    // The server reads the query as a form does: "+" is a blank and %XX a byte. Every value must
+    // arrive exactly as the caller gave it.
+    void queryValuesKeepReservedCharacters_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plus") << "1+1";
+        QTest::newRow("blank") << "a b";
+        QTest::newRow("ampersand and equals") << "a&b=c";
+        QTest::newRow("percent") << "100%";
+        QTest::newRow("percent escape") << "%41%2B";
+        QTest::newRow("hash") << "#tag";
+        QTest::newRow("path and query marks") << "/?:@";
+        QTest::newRow("sub-delimiters") << "!$'()*,;";
+        QTest::newRow("unreserved") << "~-._";
+        QTest::newRow("chinese") << QStringLiteral("柯沃 1+1");
+    }
+    void queryValuesKeepReservedCharacters() {
+        QFETCH(QString, value);
+        server->setReply("GET", "/user/searchUser", FakeReply::ok());
+        await(api->get("/user/searchUser", QueryParams{{"searchText", value}, {value, 1}}));
+        const auto request = server->lastRequest("/user/searchUser");
+        QVERIFY(request);
+        const QStringList pairs = request->query.query(QUrl::FullyEncoded).split('&');
+        QCOMPARE(pairs.size(), 2);
+        const auto formDecoded = [](QString text) {
+            return QUrl::fromPercentEncoding(text.replace('+', ' ').toUtf8());
+        };
+        QCOMPARE(formDecoded(pairs[0].section('=', 0, 0)), QStringLiteral("searchText"));
+        QCOMPARE(formDecoded(pairs[0].section('=', 1)), value);
+        QCOMPARE(formDecoded(pairs[1].section('=', 0, 0)), value);
+        QCOMPARE(formDecoded(pairs[1].section('=', 1)), QStringLiteral("1"));
+    }
+
     void getWithoutQueryKeepsThePathQuery() {
         server->setReply("GET", "/x", FakeReply::ok());
         await(api->get("/x?keep=1"));

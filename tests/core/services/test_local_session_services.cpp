@@ -4,6 +4,8 @@
 #include "test_registry.h"
 
 #include "models/channel/channel_invite_info.h"
+#include "models/friend_session.h"
+#include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/memory_secret_backend.h"
 #include "services/local/database_service_desktop.h"
@@ -169,6 +171,29 @@ private slots:
         QVERIFY(!monitor->isMonitoring());
         QVERIFY(!await(database->openUserId()));
         QCOMPARE(statusOf(kPreflight), 0);
+    }
+
+    // A cache write that arrives while sign-out closes the database must not open it again.
+    void aCacheWriteDuringSignOutOpensNoDatabase() {
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+
+        FriendSessionRepository repository(database.get());
+        FriendSession conversation;
+        conversation.id = QStringLiteral("s1");
+        conversation.type = QStringLiteral("private");
+        conversation.title = QStringLiteral("t");
+        const QList<FriendSession> conversations{conversation};
+        auto signingOut = users->logout();
+        QVERIFY(!users->isLoggedIn());
+        auto saving = repository.saveSessions(conversations);
+        await(std::move(signingOut));
+        await(std::move(saving));
+
+        QVERIFY(!await(database->openUserId()));
+        QVERIFY(await(repository.getAllSessions()).isEmpty());
+        QVERIFY(!await(database->openUserId()));
     }
 
     void startUpWhileSignedOutStartsNothing() {

@@ -83,6 +83,69 @@ private slots:
         QVERIFY(!log.contains(kToken));
     }
 
+    // Every token character QWebSocket can offer reaches the server exactly; a token it would drop
+    // from the handshake (and print in its warning) is never handed to it. The log never holds it.
+    void tokensReachTheServerExactlyOrNotAtAll_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("token characters") << "eyJhbGci.eyJzdWIi.c2ln-_~+!#$%&'*^`|" << true;
+        QTest::newRow("slash") << "tok/3n-never-logged" << false;
+        QTest::newRow("equals") << "tok3n-never-logged==" << false;
+        QTest::newRow("colon") << "user:tok3n-never-logged" << false;
+        QTest::newRow("blank") << "tok3n never-logged" << false;
+        QTest::newRow("line break") << "tok3n-never-logged\r\nX-Injected: 1" << false;
+        QTest::newRow("non-ASCII") << QStringLiteral("tok3n-never-logged-柯") << false;
+    }
+    void tokensReachTheServerExactlyOrNotAtAll() {
+        QFETCH(QString, token);
+        QFETCH(bool, sent);
+        session->storedToken = token;
+        LogCapture log;
+        await(service->connect());
+        if (sent) {
+            QTRY_VERIFY(service->isConnected());
+            QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{token}}));
+        } else {
+            QVERIFY(!service->hasChannel());
+            QVERIFY(!service->isReconnectPending());
+            QCOMPARE(server->offeredSubprotocols().size(), 0);
+            QVERIFY(log.contains(QStringLiteral("WebSocket连接失败: ")));
+        }
+        for (const auto &line : log.lines())
+            QVERIFY2(!line.contains(QStringLiteral("never-logged")) && !line.contains(token), qPrintable(line));
+    }
+
+    // A message above the bound is refused, in one frame or in many; one at the bound arrives.
+    void incomingMessagesAreBounded_data() {
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<bool>("oneFrame");
+        QTest::addColumn<bool>("delivered");
+        const int bound = int(WebSocketService::kMaxIncomingBytes);
+        const int envelope = int(QByteArray(R"({"type":"t","body":{"p":""}})").size());
+        QTest::newRow("at the bound, one frame") << bound - envelope << true << true;
+        QTest::newRow("one byte over, one frame") << bound - envelope + 1 << true << false;
+        QTest::newRow("one byte over, many frames") << bound - envelope + 1 << false << false;
+    }
+    void incomingMessagesAreBounded() {
+        QFETCH(int, padding);
+        QFETCH(bool, oneFrame);
+        QFETCH(bool, delivered);
+        int calls = 0;
+        service->addListener("t", [&](const QJsonObject &) { ++calls; });
+        connectAndWait();
+        QWebSocket *peer = server->webSockets().constFirst();
+        if (oneFrame)
+            peer->setOutgoingFrameSize(quint64(padding) + 64);
+        server->sendJson("t", QJsonObject{{"p", QString(padding, QLatin1Char('x'))}});
+        if (delivered) {
+            QTRY_COMPARE(calls, 1);
+            QVERIFY(!service->isReconnectPending());
+        } else {
+            QTRY_VERIFY(service->isReconnectPending());
+            QCOMPARE(calls, 0);
+        }
+    }
+
     void noAttemptWhileSignedOut_data() {
         QTest::addColumn<std::optional<QString>>("token");
         QTest::newRow("no token") << std::optional<QString>();

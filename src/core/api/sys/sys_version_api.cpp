@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QUrlQuery>
 #include <memory>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -20,9 +19,8 @@ SysVersionApi::SysVersionApi() : SysVersionApi(ApiService::instance()) {}
 
 QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
     QUrl url(m_api.baseUrl() + QStringLiteral("/sysVersion/checkUpdate"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("appVersion"), appVersion);
-    url.setQuery(query);
+    const QueryParams query{{QStringLiteral("appVersion"), appVersion}};
+    url.setQuery(ApiService::encodedQuery(query), QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setTransferTimeout(m_checkTimeoutMs);
 

@@ -1,10 +1,10 @@
 #include "models/channel/channel.h"
 
 #include "services/api_exception.h"
+#include "utils/checked_number.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-#include <cmath>
 
 namespace kivo {
 
@@ -28,9 +28,10 @@ std::optional<qint64> optionalWhole(const QJsonObject &o, const QString &key) {
     const auto v = o.value(key);
     if (absent(v))
         return std::nullopt;
-    if (!v.isDouble())
+    const auto whole = v.isDouble() ? truncatedInt64(v.toDouble()) : std::nullopt;
+    if (!whole)
         wrongKind(key);
-    return static_cast<qint64>(std::trunc(v.toDouble()));
+    return whole;
 }
 
 std::optional<bool> optionalFlag(const QJsonObject &o, const QString &key) {

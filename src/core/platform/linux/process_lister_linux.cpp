@@ -1,5 +1,7 @@
 #include "platform/process_lister.h"
 
+#include "platform/linux/proc_stat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,21 +28,8 @@ qint64 bootTime() {
     return 0;
 }
 
-// Field 22 of /proc/<pid>/stat, in clock ticks after boot. The name field may hold spaces and
-// parentheses, so the fields are counted from the last ')'.
 QDateTime startTimeOf(const QString &procDir, qint64 boot, long ticksPerSecond) {
-    const QByteArray stat = readSmallFile(procDir + QStringLiteral("/stat"));
-    const auto close = stat.lastIndexOf(')');
-    if (close < 0 || boot <= 0 || ticksPerSecond <= 0)
-        return {};
-    const auto fields = stat.mid(close + 2).split(' '); // fields[0] is field 3 (state)
-    if (fields.size() < 20)
-        return {};
-    bool ok = false;
-    const qint64 ticks = fields.at(19).toLongLong(&ok);
-    if (!ok)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(boot * 1000 + ticks * 1000 / ticksPerSecond).toLocalTime();
+    return startTimeFromStat(readSmallFile(procDir + QStringLiteral("/stat")), boot, ticksPerSecond);
 }
 
 // The executable's file name: from the exe link when readable, else argv[0], else the short name.

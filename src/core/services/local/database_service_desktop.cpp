@@ -266,13 +266,16 @@ QString DatabaseServiceDesktop::databasePath(const QString &userId) const {
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::initialize() {
+    // A close (sign-out) while the session is asked wins: the open below would outlive it.
+    const quint64 closes = m_closeCount;
     if (co_await openUserId())
         co_return;
     if (!co_await m_user->isLoggedIn())
         co_return;
     const auto userId = co_await m_user->userId();
-    if (!userId)
+    if (!userId || closes != m_closeCount)
         co_return;
+    // Posted before any later close, so that close still runs after it.
     co_await open(*userId);
 }
 
@@ -293,6 +296,7 @@ QCoro::Task<void> DatabaseServiceDesktop::open(const QString &userIdRef) {
 }
 
 QCoro::Task<void> DatabaseServiceDesktop::close() {
+    ++m_closeCount;
     Worker *worker = m_worker.get();
     auto future = runOn<void>(&worker->context, [worker] { worker->closeFile(); });
     co_await future;

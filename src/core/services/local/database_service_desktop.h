@@ -53,6 +53,7 @@ private:
     QString m_folder;
     QThread m_thread;
     std::unique_ptr<Worker> m_worker;
+    quint64 m_closeCount = 0;
 };
 
 } // namespace kivo

@@ -199,26 +199,29 @@ QCoro::Task<void> UserService::logout() {
     m_loggingOut = true;
     const bool wasSignedIn = m_token.has_value() || m_user.has_value();
 
-    // The engine leaves the room while the token still authorises that request.
-    if (auto *engine = SessionServices::playEngine) {
-        auto step = runLogged(engine->dispose(), kLeaveRoomFailed);
-        co_await step;
+    // The engine starts its leave request while the token still authorises it.
+    std::optional<QCoro::Task<void>> leaving;
+    if (auto *engine = SessionServices::playEngine)
+        leaving = runLogged(engine->dispose(), kLeaveRoomFailed);
+    // Signed out before the first wait: a 401 that sends the user to "/login" meanwhile must meet
+    // the guard of a signed-out user, and no data operation may open the database again.
+    clearCache();
+    Preferences::instance().remove(kUserInfoKey);
+    if (wasSignedIn) {
+        emit loggedOut();
+        emit changed();
     }
+    if (leaving)
+        co_await *leaving;
     if (auto *socket = webSocket())
         socket->disconnect();
     if (auto *database = SessionServices::database) {
         auto step = runLogged(database->close(), kDatabaseCloseFailed);
         co_await step;
     }
-    Preferences::instance().remove(kUserInfoKey);
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
         co_await step;
-    }
-    clearCache();
-    if (wasSignedIn) {
-        emit loggedOut();
-        emit changed();
     }
     if (auto *monitor = SessionServices::processMonitor) {
         try {
