@@ -38,6 +38,8 @@ ThemeTokens baseTokens() {
     k.status = {argb(0xFF4CAF50), argb(0xFFFF9800), argb(0xFFF44336), argb(0xFF2196F3), argb(0xFFC62828)};
     k.onAccent = Qt::white;
     k.onAccentMuted = QColor(255, 255, 255, 204);
+    k.ink = Qt::black;
+    k.hero = argb(0xFF0A0E1A);
     k.accentBlue = argb(0xFF2196F3);
     k.online = argb(0xFF3BA55C);
     k.offline = argb(0xFF747F8D);

@@ -56,6 +56,8 @@ struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
     QColor onAccentMuted; // secondary text on those fills
+    QColor ink;           // dark text on an onAccent fill (the tour's button)
+    QColor hero;          // the sign-in page's backdrop behind its picture
     QColor accentBlue;    // neutral blue glyphs (the preview window's message icons)
     QColor online;
     QColor offline;
