@@ -10,6 +10,8 @@ namespace kivo {
 namespace {
 platform::SystemTheme *g_systemTheme = nullptr;
 
+QColor argb(quint32 value) { return QColor::fromRgba(value); }
+
 platform::SystemTheme &systemTheme() { return g_systemTheme ? *g_systemTheme : platform::SystemTheme::system(); }
 
 // The platform's own window colour, taken before the application palette is replaced by a theme's.
@@ -27,6 +29,40 @@ TextStyle baseStyle(qreal size, int weight) {
     s.pixelSize = size;
     s.weight = weight;
     return s;
+}
+
+QColor black(qreal opacity) { return QColor(0, 0, 0, qRound(255 * opacity)); }
+
+ThemeTokens baseTokens() {
+    ThemeTokens k;
+    k.status = {argb(0xFF4CAF50), argb(0xFFFF9800), argb(0xFFF44336), argb(0xFF2196F3), argb(0xFFC62828)};
+    k.onAccent = Qt::white;
+    k.onAccentMuted = QColor(255, 255, 255, 204);
+    k.ink = Qt::black;
+    k.hero = argb(0xFF0A0E1A);
+    k.accentBlue = argb(0xFF2196F3);
+    k.online = argb(0xFF3BA55C);
+    k.offline = argb(0xFF747F8D);
+    k.captionHover = argb(0xFF616161);
+    k.captionPressed = argb(0xFF424242);
+    k.scrim.faint = QColor(128, 128, 128, 40);
+    k.scrim.invite = QColor(0, 0, 0, 96);
+    k.scrim.panel = black(0.45);
+    k.scrim.progress = QColor(0, 0, 0, 128);
+    k.scrim.dialog = QColor(0, 0, 0, 138);
+    k.scrim.crop = QColor(0, 0, 0, 140);
+    k.scrim.busy = QColor(0, 0, 0, 178);
+    k.scrim.coachMark = black(0.8);
+    k.scrim.viewer = black(0.87);
+    k.shadow.toast = {black(0.1), 2, 8};
+    k.shadow.popup = {QColor(0, 0, 0, 51), 2, 6};
+    k.shadow.dialog = {QColor(0, 0, 0, 60), 4, 12};
+    k.shadow.floating = {QColor(0, 0, 0, 40), 2, 8};
+    k.shadow.bar = {QColor(0, 0, 0, 26), 0, 10};
+    k.shadow.card = {QColor(0, 0, 0, 26), 4, 10};
+    k.shadow.button = {QColor(0, 0, 0, 70), 1, 6};
+    k.shadow.control = {QColor(0, 0, 0, 30), 1.5, 0};
+    return k;
 }
 
 TextTheme baseTextTheme() {
@@ -120,6 +156,7 @@ ThemeData AppTheme::getThemeData(ThemeType type) {
         style.letterSpacing = 0.1;
     });
     t.tooltip.text = t.textTheme.bodySmall;
+    t.tokens = baseTokens();
     return t;
 }
 

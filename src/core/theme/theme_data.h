@@ -3,6 +3,7 @@
 #include "theme/color_scheme.h"
 #include "theme/text_theme.h"
 #include "theme/theme_config.h"
+#include "theme/theme_tokens.h"
 #include "theme/theme_type.h"
 #include "theme/tooltip_style.h"
 
@@ -36,6 +37,7 @@ struct ThemeData {
     QColor checkboxUnselectedColor; // invalid: the base theme's default
     TooltipStyle tooltip;
     TextTheme textTheme;
+    ThemeTokens tokens;
 
     bool isDark() const { return colorScheme.dark; }
 };

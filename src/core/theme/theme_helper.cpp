@@ -43,6 +43,8 @@ QColor ThemeHelper::progressBackgroundColor() { return progressBackgroundColor(t
 QColor ThemeHelper::progressBackgroundColor(const ThemeData &t) { return withOpacity(t.cardColor, 0.4); }
 QColor ThemeHelper::shimmerBaseColor() { return QColor::fromRgba(isDark() ? 0xFF1F1F1F : 0xFFE0E0E0); }
 QColor ThemeHelper::shimmerHighlightColor() { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF5F5F5); }
+const ThemeTokens &ThemeHelper::tokens() { return theme().tokens; }
+QColor ThemeHelper::onAccentColor() { return theme().tokens.onAccent; }
 bool ThemeHelper::isDark() { return theme().colorScheme.dark; }
 const TextTheme &ThemeHelper::textStyles() { return theme().textTheme; }
 

@@ -37,6 +37,10 @@ public:
     static QString titleLogoPath();
     static bool isDark();
 
+    // Status colours, scrims, shadows and corner radii of the current theme.
+    static const ThemeTokens &tokens();
+    static QColor onAccentColor(); // text and glyphs on primary, status and scrim fills
+
     // Text styles of the current theme (bodyMedium is the default body text).
     static const TextTheme &textStyles();
 

@@ -10,7 +10,10 @@ namespace kivo {
 
 namespace {
 QPointer<OverlayHost> g_main;
-}
+const char *const kTopLayer = "overlayTopLayer";
+
+bool onTopLayer(const QObject *child) { return child->property(kTopLayer).toBool(); }
+} // namespace
 
 OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -24,7 +27,8 @@ OverlayHost *OverlayHost::main() { return g_main; }
 
 void OverlayHost::setMain(OverlayHost *host) { g_main = host; }
 
-void OverlayHost::addOverlay(QWidget *overlay) {
+void OverlayHost::addOverlay(QWidget *overlay, Layer layer) {
+    overlay->setProperty(kTopLayer, layer == Layer::top);
     overlay->setParent(this);
     overlay->installEventFilter(this);
     scheduleUpdate();
@@ -36,6 +40,20 @@ void OverlayHost::childEvent(QChildEvent *event) {
         event->child()->installEventFilter(this);
     if (event->added() || event->removed())
         scheduleUpdate();
+    // A new child is stacked last, so above the top layer until that is raised again.
+    if (event->added() && event->child()->isWidgetType() && !onTopLayer(event->child()))
+        raiseTopLayer();
+}
+
+void OverlayHost::raiseTopLayer() {
+    if (m_raisingTop)
+        return;
+    m_raisingTop = true;
+    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (onTopLayer(child))
+            child->raise();
+    }
+    m_raisingTop = false;
 }
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
@@ -54,6 +72,10 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Move:
     case QEvent::Resize:
         scheduleUpdate();
+        break;
+    case QEvent::ZOrderChange:
+        if (!onTopLayer(watched))
+            raiseTopLayer();
         break;
     default:
         break;

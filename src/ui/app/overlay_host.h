@@ -16,8 +16,11 @@ public:
     static OverlayHost *main();
     static void setMain(OverlayHost *host);
 
+    // Overlays on the top layer (toasts) stay above every other overlay, even ones opened later.
+    enum class Layer { normal, top };
+
     // Adds an overlay child and keeps the input region up to date.
-    void addOverlay(QWidget *overlay);
+    void addOverlay(QWidget *overlay, Layer layer = Layer::normal);
     void updateInputRegion();
 
 protected:
@@ -26,7 +29,9 @@ protected:
 
 private:
     bool m_updatePending = false;
+    bool m_raisingTop = false;
     void scheduleUpdate();
+    void raiseTopLayer();
 };
 
 } // namespace kivo

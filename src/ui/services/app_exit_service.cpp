@@ -113,7 +113,7 @@ void AppExitService::minimizeToTray() {
 void AppExitService::handleClosePress() {
     if (m_exiting || m_dialog)
         return;
-    TrayService::instance().initSystemTray();
+    const bool tray = TrayService::instance().initSystemTray();
     if (!ExitPreferenceService::shouldShowExitDialog()) {
         const auto preference = ExitPreferenceService::getExitPreference();
         if (preference.action) {
@@ -134,7 +134,7 @@ void AppExitService::handleClosePress() {
         if (remember)
             ExitPreferenceService::saveExitPreference(*action);
         auto running = handleExitAction(*action);
-    });
+    }, tray ? ExitAction::minimizeToTray : ExitAction::close);
 }
 
 } // namespace kivo

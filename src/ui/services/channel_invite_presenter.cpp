@@ -1,5 +1,6 @@
 #include "services/channel_invite_presenter.h"
 
+#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
 #include "models/channel/channel_invite_info.h"
 #include "services/api_service.h"
@@ -96,7 +97,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0, 0, 0, 96)); // scrim, not a theme colour
+        painter.fillRect(rect(), ThemeHelper::tokens().scrim.invite);
     }
 
 private:

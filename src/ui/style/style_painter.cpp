@@ -39,6 +39,10 @@ void StylePainter::drawShadow(QPainter &painter, const QRectF &box, qreal radius
     painter.restore();
 }
 
+void StylePainter::drawShadow(QPainter &painter, const QRectF &box, qreal radius, const ShadowStyle &shadow) {
+    drawShadow(painter, box, radius, shadow.color, shadow.offsetY, shadow.blur);
+}
+
 void StylePainter::drawTooltipBox(QPainter &painter, const QRectF &box, const TooltipStyle &style) {
     drawShadow(painter, box, style.radius, style.shadowColor, style.shadowOffsetY, style.shadowBlur);
     fillRoundedRect(painter, box, style.radius, style.background);

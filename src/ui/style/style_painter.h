@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/text_style.h"
+#include "theme/theme_tokens.h"
 #include "theme/tooltip_style.h"
 
 #include <QColor>
@@ -19,6 +20,7 @@ public:
     // A soft drop shadow under a rounded box, approximated by stacked translucent outlines.
     static void drawShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal offsetY,
                            qreal blur);
+    static void drawShadow(QPainter &painter, const QRectF &box, qreal radius, const ShadowStyle &shadow);
     static void drawTooltipBox(QPainter &painter, const QRectF &box, const TooltipStyle &style);
     // A hairline in the theme's divider colour.
     static void drawDivider(QPainter &painter, const QPointF &from, const QPointF &to);

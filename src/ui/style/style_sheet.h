@@ -2,6 +2,7 @@
 
 #include "theme/theme_data.h"
 
+#include <QColor>
 #include <QString>
 
 namespace kivo {
@@ -11,6 +12,8 @@ namespace kivo {
 class StyleSheet {
 public:
     static QString build(const ThemeData &theme);
+    // Radio and check indicators drawn in the given colours, for rows that tint their own choices.
+    static QString choiceIndicators(const QColor &selected, const QColor &idle);
 };
 
 } // namespace kivo

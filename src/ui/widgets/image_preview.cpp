@@ -77,7 +77,7 @@ protected:
 ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, QWidget *parent)
     : QWidget(parent), m_address(std::move(image)), m_onClose(std::move(onClose)) {
     setAttribute(Qt::WA_AcceptTouchEvents);
-    setCursor(QCursor(IconFont::pixmap(QStringLiteral("zoom_in"), 24, Qt::white)));
+    setCursor(QCursor(IconFont::pixmap(QStringLiteral("zoom_in"), 24, ThemeHelper::onAccentColor())));
     setFocusPolicy(Qt::StrongFocus);
 
     m_animation = new QVariantAnimation(this);
@@ -127,7 +127,7 @@ ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, 
     }
     m_toolbar = toolbar;
 
-    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, Qt::white, 28);
+    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, ThemeHelper::onAccentColor(), 28);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -246,7 +246,7 @@ bool ImagePreview::hitsPicture(QPointF position) const {
 
 void ImagePreview::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.87)));
+    painter.fillRect(rect(), ThemeHelper::tokens().scrim.viewer);
     const QRectF target = pictureRect();
     if (m_picture.isNull() || target.isEmpty())
         return;

@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         const QRectF box = rect().adjusted(kShadow, kShadow, -kShadow, -kShadow);
-        StylePainter::drawShadow(p, box, kRadius, QColor(0, 0, 0, 51), 2, 6);
+        StylePainter::drawShadow(p, box, kRadius, ThemeHelper::tokens().shadow.popup);
         StylePainter::fillRoundedRect(p, box, kRadius, ThemeHelper::cardColor());
     }
     void resizeEvent(QResizeEvent *) override {

@@ -1,9 +1,10 @@
 #include "windows/preview_window.h"
 
 #include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/app_theme.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,7 +17,12 @@ namespace kivo {
 namespace {
 
 constexpr QSize kCardSize{300, 400};
-const QColor kBlue(0x21, 0x96, 0xF3);
+
+// This window runs without the client's theme holder; its tokens follow the platform's brightness.
+const ThemeTokens &tokens() {
+    static const ThemeTokens theme = AppTheme::getThemeData(ThemeType::system).tokens;
+    return theme;
+}
 
 QFont sized(const QFont &base, int pixels, bool bold = false) {
     QFont f = base;
@@ -28,7 +34,7 @@ QFont sized(const QFont &base, int pixels, bool bold = false) {
 // A rounded box tinted with a colour at a given strength.
 class TintedBox : public QWidget {
 public:
-    TintedBox(QWidget *parent, QColor colour, qreal alpha, int radius, bool topOnly = false)
+    TintedBox(QWidget *parent, QColor colour, qreal alpha, qreal radius, bool topOnly = false)
         : QWidget(parent), m_colour(colour), m_alpha(alpha), m_radius(radius), m_topOnly(topOnly) {}
 
 protected:
@@ -38,6 +44,7 @@ protected:
         QColor c = m_colour;
         c.setAlphaF(m_alpha);
         QPainterPath path;
+        path.setFillRule(Qt::WindingFill); // the square half adds to the rounded box, not cuts it out
         path.addRoundedRect(rect(), m_radius, m_radius);
         if (m_topOnly)
             path.addRect(QRect(0, height() / 2, width(), height() - height() / 2)); // square bottom corners
@@ -47,7 +54,7 @@ protected:
 private:
     QColor m_colour;
     qreal m_alpha;
-    int m_radius;
+    qreal m_radius;
     bool m_topOnly;
 };
 
@@ -67,9 +74,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF4, 0x43, 0x36));
+        p.setBrush(tokens().status.error);
         p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-        p.setPen(Qt::white);
+        p.setPen(tokens().onAccent);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -100,21 +107,18 @@ QWidget *PreviewWindow::buildPreviewContent() {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("previewCard"));
     card->setFixedSize(kCardSize);
-    card->setStyleSheet(QStringLiteral("#previewCard { background: palette(base); border-radius: 8px; }"));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(QColor(0, 0, 0, 26));
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(10);
-    card->setGraphicsEffect(shadow);
+    card->setStyleSheet(QStringLiteral("#previewCard { background: palette(base); border-radius: %1px; }")
+                            .arg(tokens().radius.large));
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new TintedBox(card, palette().color(QPalette::Highlight), 0.1, 8, true);
+    auto *header = new TintedBox(card, palette().color(QPalette::Highlight), 0.1, tokens().radius.large, true);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 10, 8, 10);
     auto *title = new QLabel(QStringLiteral("消息预览"), header);
+    title->setObjectName(QStringLiteral("previewHeaderTitle"));
     title->setFont(sized(font(), 14, true));
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("previewClose"));
@@ -178,13 +182,13 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
 
-    auto *iconBox = new TintedBox(row, kBlue, 0.1, 8);
+    auto *iconBox = new TintedBox(row, tokens().accentBlue, 0.1, tokens().radius.large);
     iconBox->setFixedSize(40, 40);
     auto *iconLayout = new QVBoxLayout(iconBox);
     iconLayout->setContentsMargins(0, 0, 0, 0);
     auto *glyph = new QLabel(iconBox);
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setPixmap(IconFont::pixmap(sample.glyph, 24, kBlue, devicePixelRatioF()));
+    glyph->setPixmap(IconFont::pixmap(sample.glyph, 24, tokens().accentBlue, devicePixelRatioF()));
     iconLayout->addWidget(glyph);
     layout->addWidget(iconBox);
 
@@ -216,6 +220,12 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     return row;
 }
 
-void PreviewWindow::paintEvent(QPaintEvent *) {} // transparent surface around the card
+void PreviewWindow::paintEvent(QPaintEvent *) {
+    // A transparent surface with the card's shadow.
+    if (auto *card = findChild<QWidget *>(QStringLiteral("previewCard"))) {
+        QPainter p(this);
+        StylePainter::drawShadow(p, card->geometry(), tokens().radius.large, tokens().shadow.card);
+    }
+}
 
 } // namespace kivo

@@ -106,10 +106,13 @@ private slots:
         window.reset();
     }
 
-    void firstPressAsksWithMinimiseSelected() {
+    void firstPressAsksWithWhatCanBeDoneSelected() {
         exit.handleClosePress();
         QTRY_VERIFY(dialogShown());
         QCOMPARE(dialog()->findChild<QLabel *>("exitDialogTitle")->text(), QStringLiteral("退出确认"));
+        // No tray here: closing is what can be done, so it comes selected.
+        QCOMPARE(dialog()->selectedAction(), ExitAction::close);
+        clickOption("exitOptionMinimize");
         QCOMPARE(dialog()->selectedAction(), ExitAction::minimizeToTray);
         QVERIFY(dialog()->findChild<QWidget *>("exitOptionMinimize")->findChild<QRadioButton *>()->isChecked());
         QVERIFY(!dialog()->findChild<QWidget *>("exitOptionClose")->findChild<QRadioButton *>()->isChecked());

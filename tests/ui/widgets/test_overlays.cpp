@@ -114,11 +114,11 @@ private slots:
         const QColor centre = shot.pixelColor(35, 35);
         const QColor ring = shot.pixelColor(39, 35);
         if (online < 0) {
-            QVERIFY(centre.rgb() != QColor::fromRgba(UserAvatar::kOfflineColor).rgb());
-            QVERIFY(centre.rgb() != QColor::fromRgba(UserAvatar::kOnlineColor).rgb());
+            QVERIFY(centre.rgb() != ThemeHelper::tokens().offline.rgb());
+            QVERIFY(centre.rgb() != ThemeHelper::tokens().online.rgb());
             return;
         }
-        QCOMPARE(centre.rgb(), QColor::fromRgba(online ? UserAvatar::kOnlineColor : UserAvatar::kOfflineColor).rgb());
+        QCOMPARE(centre.rgb(), (online ? ThemeHelper::tokens().online : ThemeHelper::tokens().offline).rgb());
         QCOMPARE(ring.rgb(), ThemeHelper::cardColor().rgb());
         QVERIFY(shot.pixelColor(30, 35).rgb() != centre.rgb()); // outside the 10 px dot
     }

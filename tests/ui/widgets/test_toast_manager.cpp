@@ -99,6 +99,40 @@ private slots:
         QVERIFY(toast->width() <= 400 + 16);
     }
 
+    // Dialogs and popups opened after a toast, however they join the host, stay below it.
+    void toastStaysAboveOverlaysOpenedLater_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("added and raised") << 0;
+        QTest::newRow("created on the host") << 1;
+        QTest::newRow("raised again later") << 2;
+    }
+    void toastStaysAboveOverlaysOpenedLater() {
+        QFETCH(int, how);
+        ToastManager::instance().setTimings(50, 10000);
+        Toasts::showError("under a dialog?");
+        auto *toast = ToastManager::instance().toasts().value(0);
+        QVERIFY(toast);
+        QTRY_VERIFY(toast->isVisible());
+
+        QWidget *dialog = nullptr;
+        if (how == 0) {
+            dialog = new QWidget;
+            host->addOverlay(dialog);
+        } else {
+            dialog = new QWidget(host);
+        }
+        dialog->setGeometry(host->rect());
+        dialog->show();
+        dialog->raise();
+        if (how == 2) {
+            Toasts::showInfo("second");
+            dialog->raise();
+        }
+        // Siblings paint in the order of the child list: the last lies on top.
+        const auto stack = host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(stack.indexOf(toast) > stack.indexOf(dialog));
+    }
+
     void toastBeforeTheHostExistsIsDropped() {
         window.reset(); // the host goes with its window
         QTest::ignoreMessage(QtWarningMsg, "警告: ToastManager未初始化，请先调用init方法");

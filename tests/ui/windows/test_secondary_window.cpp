@@ -3,6 +3,7 @@
 #include "app/secondary_window.h"
 #include "windows/preview_window.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
@@ -42,6 +43,33 @@ private slots:
         QCOMPARE(qobject_cast<PreviewWindow *>(widget.get()) != nullptr, preview);
         if (!preview)
             QVERIFY(widget->findChildren<QWidget *>().isEmpty()); // shows nothing
+    }
+
+    // The header's tint reaches across the whole title row, with nothing painted over it.
+    void previewHeaderIsTintedBehindTheTitle() {
+        PreviewWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *card = window.findChild<QWidget *>("previewCard");
+        const QImage shot = card->grab().toImage();
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(shot.save(folder + QStringLiteral("/preview_window.png")));
+        QVERIFY(window.grab().save(folder + QStringLiteral("/preview_window_with_shadow.png")));
+
+        const QColor base = card->palette().color(QPalette::Base);
+        const QColor tint = card->palette().color(QPalette::Highlight);
+        const QColor expected = QColor::fromRgbF(base.redF() * 0.9 + tint.redF() * 0.1, base.greenF() * 0.9 + tint.greenF() * 0.1,
+                                                 base.blueF() * 0.9 + tint.blueF() * 0.1);
+        auto *title = window.findChild<QLabel *>("previewHeaderTitle");
+        QVERIFY(title);
+        const QPoint titleRow = title->mapTo(card, QPoint(0, title->height() / 2));
+        for (const int x : {4, titleRow.x() - 2, card->width() / 2, card->width() - 40}) {
+            const QColor seen = shot.pixelColor(x, titleRow.y());
+            QVERIFY2(qAbs(seen.red() - expected.red()) <= 2 && qAbs(seen.green() - expected.green()) <= 2 &&
+                         qAbs(seen.blue() - expected.blue()) <= 2,
+                     qPrintable(QStringLiteral("x %1: %2 != %3").arg(x).arg(seen.name(), expected.name())));
+        }
     }
 
     void previewShowsTheSamplesAndClosesItself() {

@@ -48,7 +48,7 @@ protected:
         p.setBrush(ThemeHelper::errorColor());
         const qreal radius = height() / 2.0;
         p.drawRoundedRect(QRectF(rect()), radius, radius);
-        p.setPen(Qt::white);
+        p.setPen(ThemeHelper::onAccentColor());
         p.setFont(badgeFont(font()));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }

@@ -100,7 +100,7 @@ void SettingsOverlay::resizeEvent(QResizeEvent *event) {
 
 void SettingsOverlay::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, qRound(0.45 * 255)));
+    p.fillRect(rect(), ThemeHelper::tokens().scrim.panel);
 }
 
 void SettingsOverlay::mousePressEvent(QMouseEvent *event) {

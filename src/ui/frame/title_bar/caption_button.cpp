@@ -47,7 +47,7 @@ QColor CaptionButton::backgroundColor() const {
 }
 
 QColor CaptionButton::glyphColor() const {
-    return isDown() || isHovered() ? QColor(Qt::white) : ThemeHelper::textColor();
+    return isDown() || isHovered() ? ThemeHelper::onAccentColor() : ThemeHelper::textColor();
 }
 
 QSize CaptionButton::sizeHint() const { return {kWidth, kHeight}; }

@@ -33,8 +33,6 @@ namespace {
 
 QPointer<QWidget> g_cdkButton;
 
-const CaptionButtonColors kButtonColors{QColor(0xFF616161u), QColor(0xFF424242u)};
-const CaptionButtonColors kCloseColors{QColor(0xFFF44336u), QColor(0xFFC62828u)};
 
 // Moves the window when dragged and maximises or restores it on a double click.
 class DragArea : public QWidget {
@@ -201,7 +199,9 @@ TitleBar::TitleBar(QWidget *parent) : QWidget(parent) {
     m_store->setObjectName(QStringLiteral("storeButton"));
     m_settings = new ShortcutButton(QStringLiteral("settings"), 16, 32, QStringLiteral("设置"), this);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
-    m_windowButtons = new WindowButtons(kButtonColors, kCloseColors, this);
+    const ThemeTokens &tokens = ThemeHelper::tokens();
+    m_windowButtons = new WindowButtons({tokens.captionHover, tokens.captionPressed},
+                                        {tokens.status.error, tokens.status.errorPressed}, this);
 
     row->addWidget(m_dragArea, 1);
     row->addWidget(m_cdk);

@@ -1,5 +1,6 @@
 #include "frame/tour/app_tutorial_guide.h"
 
+#include "theme/theme_helper.h"
 #include "services/preferences.h"
 #include "frame/title_bar/title_bar.h"
 
@@ -12,6 +13,7 @@ namespace kivo {
 namespace {
 
 QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QString &text, const QString &button) {
+    const QColor onAccent = ThemeHelper::onAccentColor();
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("coachMarkContent"));
     auto *layout = new QVBoxLayout(column);
@@ -19,16 +21,17 @@ QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QStr
     layout->setSpacing(0);
     auto *titleLabel = new QLabel(title, column);
     titleLabel->setObjectName(QStringLiteral("coachMarkTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(cssColor(onAccent)));
     auto *textLabel = new QLabel(text, column);
     textLabel->setObjectName(QStringLiteral("coachMarkText"));
     textLabel->setWordWrap(true);
-    textLabel->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
+    textLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(cssColor(onAccent)));
     auto *next = new QPushButton(button, column);
     next->setObjectName(QStringLiteral("coachMarkNext"));
     next->setCursor(Qt::PointingHandCursor);
-    next->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border: none;"
-                                       " border-radius: 8px; padding: 8px 24px; font-size: 14px; }"));
+    next->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                       " border-radius: 8px; padding: 8px 24px; font-size: 14px; }")
+                            .arg(cssColor(onAccent), cssColor(ThemeHelper::tokens().ink)));
     QObject::connect(next, &QPushButton::clicked, &overlay, &CoachMarkOverlay::next);
     layout->addWidget(titleLabel);
     layout->addSpacing(10);
@@ -46,7 +49,7 @@ AppTutorialGuide &AppTutorialGuide::instance() {
 }
 
 AppTutorialGuide::AppTutorialGuide() {
-    m_settings.shadowColor = QColor(0, 0, 0, qRound(0.8 * 255));
+    m_settings.shadowColor = ThemeHelper::tokens().scrim.coachMark;
     m_settings.focusPadding = 10;
     m_settings.skipLabel = QStringLiteral("跳过");
     m_settings.focusMs = 600;

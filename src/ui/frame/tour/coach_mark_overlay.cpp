@@ -1,5 +1,6 @@
 #include "frame/tour/coach_mark_overlay.h"
 
+#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
 
 #include <QEvent>
@@ -37,8 +38,9 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, CoachMarkSett
     m_skip->setObjectName(QStringLiteral("coachMarkSkip"));
     m_skip->setFlat(true);
     m_skip->setCursor(Qt::PointingHandCursor);
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                         " font-size: 16px; padding: 8px 12px; }"));
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                         " font-size: 16px; padding: 8px 12px; }")
+                              .arg(cssColor(ThemeHelper::onAccentColor())));
     connect(m_skip, &QPushButton::clicked, this, &CoachMarkOverlay::skip);
 
     m_focus = new QVariantAnimation(this);
@@ -261,7 +263,7 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *) {
     const QRectF hole = highlightRect();
     if (hole.isValid())
         shade.addEllipse(hole);
-    p.fillPath(shade, m_settings.shadowColor);
+    p.fillPath(shade, m_settings.shadowColor.isValid() ? m_settings.shadowColor : ThemeHelper::tokens().scrim.coachMark);
 }
 
 void CoachMarkOverlay::mousePressEvent(QMouseEvent *event) {

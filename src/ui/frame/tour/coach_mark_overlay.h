@@ -33,7 +33,7 @@ struct CoachMarkTarget {
 };
 
 struct CoachMarkSettings {
-    QColor shadowColor = QColor(0, 0, 0, 204);
+    QColor shadowColor; // invalid: the theme's coach-mark scrim
     int focusPadding = 10;
     QString skipLabel;
     int focusMs = 600;

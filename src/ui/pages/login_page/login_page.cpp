@@ -36,7 +36,6 @@ namespace kivo {
 
 namespace {
 
-const QColor kHeroColor(0x0A, 0x0E, 0x1A);
 const QString kLogoPath = QStringLiteral(":/assets/images/app/app_logo.png");
 const QString kBackgroundPath = QStringLiteral(":/assets/images/login/login_bg.jpg");
 const QString kPhonePicture = QStringLiteral(":/assets/images/login/phone.png");
@@ -82,7 +81,7 @@ public:
         auto *subline =
             whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
         subline->setAlignment(Qt::AlignCenter);
-        subline->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.8); background: transparent;"));
+        subline->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
         column->addWidget(slogan);
         column->addSpacing(16);
         column->addWidget(subline);
@@ -92,7 +91,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.fillRect(rect(), kHeroColor);
+        p.fillRect(rect(), ThemeHelper::tokens().hero);
         if (m_background.isNull())
             return;
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -107,7 +106,7 @@ private:
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
         label->setFont(pixelFont(label->font(), px, weight));
-        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
         return label;
     }
 

@@ -3,6 +3,7 @@
 #include "app/overlay_host.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
+#include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 
 #include <QCheckBox>
@@ -20,31 +21,20 @@ namespace kivo {
 namespace {
 constexpr int kBodyWidth = 400;
 
-QString colour(QColor c, qreal alpha = 1.0) {
-    c.setAlphaF(alpha);
-    return c.name(QColor::HexArgb);
-}
-
-// The radio and check indicators drawn in theme colours, so they show on every theme.
-QString indicatorSheet(QColor primary, QColor idle) {
-    return QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 9px; }"
-                          "QRadioButton::indicator:checked { border-color: %1; background: qradialgradient(cx:0.5, "
-                          "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 transparent); }"
-                          "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 3px; }"
-                          "QCheckBox::indicator:checked { border-color: %1; background: %1; }")
-        .arg(colour(primary), colour(idle));
-}
+// Style sheets read "#AARRGGBB" differently from QColor, so colours go in as rgba().
+QString colour(const QColor &c, qreal alpha = 1.0) { return cssColor(ThemeHelper::withOpacity(c, c.alphaF() * alpha)); }
 } // namespace
 
-ExitDialog *ExitDialog::open(OverlayHost *host, Callback done) {
-    auto *dialog = new ExitDialog(host, std::move(done));
+ExitDialog *ExitDialog::open(OverlayHost *host, Callback done, ExitAction preselected) {
+    auto *dialog = new ExitDialog(host, std::move(done), preselected);
     host->addOverlay(dialog);
     dialog->show();
     dialog->raise();
     return dialog;
 }
 
-ExitDialog::ExitDialog(OverlayHost *host, Callback done) : QWidget(host), m_done(std::move(done)) {
+ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
+    : QWidget(host), m_done(std::move(done)), m_selected(preselected) {
     setObjectName(QStringLiteral("exitDialog"));
     setGeometry(host->rect());
     host->installEventFilter(this);
@@ -146,7 +136,7 @@ void ExitDialog::refreshOptions() {
     m_minimizeRadio->setChecked(m_selected == ExitAction::minimizeToTray);
     const QColor primary = ThemeHelper::primaryColor();
     const QColor text = ThemeHelper::textColor();
-    const QString indicators = indicatorSheet(primary, ThemeHelper::secondaryTextColor());
+    const QString indicators = StyleSheet::choiceIndicators(primary, ThemeHelper::secondaryTextColor());
     for (auto *row : {m_closeOption, m_minimizeOption}) {
         const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
         const bool hovered = !selected && row == m_hovered;
@@ -155,8 +145,8 @@ void ExitDialog::refreshOptions() {
         const QString border = selected ? colour(primary) : hovered ? colour(primary, 0.5) : colour(ThemeHelper::dividerColor());
         const QString label = selected ? colour(primary) : hovered ? colour(primary, 0.7) : colour(text);
         auto *icon = row->findChild<QLabel *>(QStringLiteral("exitOptionIcon"));
-        icon->setPixmap(IconFont::pixmap(icon->property("iconName").toString(), 20, QColor::fromString(label),
-                                         devicePixelRatioF()));
+        const QColor labelColour = selected ? primary : hovered ? ThemeHelper::withOpacity(primary, 0.7) : text;
+        icon->setPixmap(IconFont::pixmap(icon->property("iconName").toString(), 20, labelColour, devicePixelRatioF()));
         row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; background: %3; }"
                                           "#%1 QLabel { color: %4; font-weight: %5; background: transparent; }")
                                .arg(row->objectName(), border, background, label,
@@ -214,7 +204,7 @@ void ExitDialog::mousePressEvent(QMouseEvent *event) {
 
 void ExitDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), ThemeHelper::tokens().scrim.dialog);
 }
 
 } // namespace kivo

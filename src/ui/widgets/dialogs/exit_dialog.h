@@ -23,7 +23,8 @@ public:
     // The confirmed action and the remember switch, or nothing and false when cancelled.
     using Callback = std::function<void(std::optional<ExitAction> action, bool remember)>;
 
-    static ExitDialog *open(OverlayHost *host, Callback done);
+    // Opens with preselected chosen; minimising to the tray is offered first only where a tray exists.
+    static ExitDialog *open(OverlayHost *host, Callback done, ExitAction preselected = ExitAction::minimizeToTray);
 
     ExitAction selectedAction() const { return m_selected; }
     bool rememberChoice() const;
@@ -38,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ExitDialog(OverlayHost *host, Callback done);
+    ExitDialog(OverlayHost *host, Callback done, ExitAction preselected);
     QFrame *makeOption(ExitAction action, const QString &glyph, const QString &label);
     void finish(std::optional<ExitAction> action, bool remember);
     void refreshOptions();

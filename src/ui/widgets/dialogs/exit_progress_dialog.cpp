@@ -1,5 +1,6 @@
 #include "widgets/dialogs/exit_progress_dialog.h"
 
+#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
 #include "style/app_style.h"
 #include "widgets/busy_spinner.h"
@@ -50,7 +51,7 @@ void ExitProgressDialog::mousePressEvent(QMouseEvent *event) { event->accept(); 
 
 void ExitProgressDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), ThemeHelper::tokens().scrim.progress);
 }
 
 } // namespace kivo

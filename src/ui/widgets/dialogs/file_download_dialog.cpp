@@ -53,8 +53,8 @@ qint64 steadyMs() {
 void styleBar(QProgressBar *bar) {
     bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
                                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                           .arg(ThemeHelper::dividerColor().name(QColor::HexArgb),
-                                ThemeHelper::primaryColor().name(QColor::HexArgb)));
+                           .arg(cssColor(ThemeHelper::dividerColor()),
+                                cssColor(ThemeHelper::primaryColor())));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     m_statusLabel = sizedLabel(QString(), panel());
     m_statusLabel->setObjectName(QStringLiteral("downloadStatus"));
     m_statusLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(ThemeHelper::secondaryTextColor().name(QColor::HexArgb)));
+        QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
     body->addWidget(m_statusLabel);
     m_bar = new QProgressBar(panel());
     m_bar->setRange(0, 1000);
@@ -96,7 +96,7 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_bar, [this] {
         styleBar(m_bar);
         m_statusLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(ThemeHelper::secondaryTextColor().name(QColor::HexArgb)));
+            QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
     });
     body->addWidget(m_bar);
     column->addLayout(body);
@@ -245,7 +245,7 @@ void FileDownloadDialog::handleCloseButtonClick() {
     QPointer<FileDownloadDialog> self(this);
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("help");
-    options.iconColor = QColor(0xFFFF9800);
+    options.iconColor = ThemeHelper::tokens().status.warning;
     options.onConfirm = [self]() -> QCoro::Task<void> {
         if (self) {
             self->m_userCancelled = true;

@@ -271,7 +271,8 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
 void OverlayDialog::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (m_dimmed)
-        p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(138 * m_progress)));
+        p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::tokens().scrim.dialog,
+                                                    ThemeHelper::tokens().scrim.dialog.alphaF() * m_progress));
     if (const auto *panel = static_cast<DialogPanel *>(m_panel); panel->decorated) {
         const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
         const qreal scale = kStartScale + (1.0 - kStartScale) * eased;
@@ -280,8 +281,8 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
         box.setSize(box.size() * scale);
         box.moveCenter(c);
         p.setOpacity(m_progress);
-        StylePainter::drawShadow(p, box, panel->radius, QColor(0, 0, 0, m_dimmed ? 60 : 40), m_dimmed ? 4 : 2,
-                                 m_dimmed ? 12 : 8);
+        const ShadowStyles &shadows = ThemeHelper::tokens().shadow;
+        StylePainter::drawShadow(p, box, panel->radius, m_dimmed ? shadows.dialog : shadows.floating);
     }
 }
 

@@ -82,7 +82,7 @@ void SaveBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF bar = barRect();
     // Black at alpha 26, blur 10, spread 1.
-    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), 8, QColor(0, 0, 0, 26), 0, 10);
+    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), 8, ThemeHelper::tokens().shadow.bar);
     StylePainter::fillRoundedRect(p, bar, 8, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
 }
 

@@ -37,7 +37,7 @@ void ToastManager::showToast(ToastType type, const QString &text) {
         return;
     }
     auto *toast = new ToastWidget(type, text, nullptr);
-    m_host->addOverlay(toast);
+    m_host->addOverlay(toast, OverlayHost::Layer::top);
     m_toasts.prepend(toast);
     connect(toast, &ToastWidget::left, this, [this, toast] { remove(toast); });
     toast->setBottomOffset(kMargin);

@@ -1,5 +1,7 @@
 #include "widgets/toast_manager/toast_widget.h"
 
+#include "theme/theme_helper.h"
+#include "style/style_painter.h"
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QPainter>
@@ -23,7 +25,7 @@ const QString kEllipsis = QStringLiteral("…");
 // Icons drawn as shapes so a toast needs no font or picture to show its kind.
 void drawIcon(QPainter &p, ToastType type, const QRectF &r) {
     p.save();
-    QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(ThemeHelper::onAccentColor(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRectF c = r.adjusted(1.5, 1.5, -1.5, -1.5);
@@ -61,17 +63,18 @@ void drawIcon(QPainter &p, ToastType type, const QRectF &r) {
 } // namespace
 
 QColor ToastWidget::colorFor(ToastType type) {
+    const StatusColors &status = ThemeHelper::tokens().status;
     switch (type) {
     case ToastType::success:
-        return QColor(0xFF4CAF50u);
+        return status.success;
     case ToastType::error:
-        return QColor(0xFFF44336u);
+        return status.error;
     case ToastType::warning:
-        return QColor(0xFFFF9800u);
+        return status.warning;
     case ToastType::info:
-        return QColor(0xFF2196F3u);
+        break;
     }
-    return QColor(0xFF2196F3u);
+    return status.info;
 }
 
 ToastWidget::ToastWidget(ToastType type, const QString &text, QWidget *parent)
@@ -175,16 +178,11 @@ void ToastWidget::paintEvent(QPaintEvent *) {
     p.setOpacity(m_progress);
     const QRectF box(kShadowBlur, kShadowBlur, m_boxSize.width(), m_boxSize.height());
 
-    // A soft shadow: black at 10 % spread over the blur radius, 2 px down.
-    for (int i = kShadowBlur; i > 0; i -= 2) {
-        QColor shade(0, 0, 0, static_cast<int>(255 * 0.10 * (1.0 - qreal(i) / (kShadowBlur + 1)) / 3));
-        p.setPen(Qt::NoPen);
-        p.setBrush(shade);
-        p.drawRoundedRect(box.translated(0, kShadowOffset).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 8 + i / 2.0,
-                          8 + i / 2.0);
-    }
+    const qreal radius = ThemeHelper::tokens().radius.large;
+    StylePainter::drawShadow(p, box, radius, ThemeHelper::tokens().shadow.toast);
+    p.setPen(Qt::NoPen);
     p.setBrush(colorFor(m_type));
-    p.drawRoundedRect(box, 8, 8);
+    p.drawRoundedRect(box, radius, radius);
 
     const QFontMetrics fm(font());
     const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
@@ -192,7 +190,7 @@ void ToastWidget::paintEvent(QPaintEvent *) {
     const qreal contentHeight = box.height() - 2 * kPadY;
     drawIcon(p, m_type, QRectF(box.left() + kPadX, contentTop + (contentHeight - kIconSize) / 2, kIconSize, kIconSize));
 
-    p.setPen(Qt::white);
+    p.setPen(ThemeHelper::onAccentColor());
     const qreal textLeft = box.left() + kPadX + kIconSize + kIconGap;
     qreal y = contentTop + (contentHeight - textHeight) / 2 + fm.ascent();
     for (const auto &line : m_lines) {

@@ -95,7 +95,7 @@ void UserAvatar::paintEvent(QPaintEvent *) {
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::cardColor());
         p.drawEllipse(outer);
-        p.setBrush(QColor::fromRgba(*m_online ? kOnlineColor : kOfflineColor));
+        p.setBrush(*m_online ? ThemeHelper::tokens().online : ThemeHelper::tokens().offline);
         p.drawEllipse(outer.adjusted(border, border, -border, -border));
     }
 }

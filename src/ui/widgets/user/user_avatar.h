@@ -30,9 +30,6 @@ public:
     bool isShowingPicture() const { return !m_picture.isNull(); }
     bool isLoading() const { return m_loading; }
 
-    static constexpr QRgb kOnlineColor = 0xFF3BA55C;
-    static constexpr QRgb kOfflineColor = 0xFF747F8D;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

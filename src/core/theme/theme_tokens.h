@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+
+namespace kivo {
+
+// Feedback colours: toasts, badges, the window's close button.
+struct StatusColors {
+    QColor success;
+    QColor warning;
+    QColor error; // brighter than the scheme's error colour, for filled boxes and badges
+    QColor info;
+    QColor errorPressed;
+};
+
+// A drop shadow under a rounded box.
+struct ShadowStyle {
+    QColor color;
+    qreal offsetY = 0;
+    qreal blur = 0;
+};
+
+struct ShadowStyles {
+    ShadowStyle toast;
+    ShadowStyle popup;
+    ShadowStyle dialog;       // a dialog over a barrier
+    ShadowStyle floating;     // an undimmed in-window dialog
+    ShadowStyle bar;          // a bar floating over a page (the save bar)
+    ShadowStyle card;         // a card on a transparent window (the preview card)
+    ShadowStyle button;       // a filled button while hovered
+    ShadowStyle control;      // a small knob or handle
+};
+
+// Dark layers laid over the window beneath a modal surface, lightest to darkest.
+struct ScrimColors {
+    QColor faint;     // a hover disc on a dark header
+    QColor invite;    // the invitation prompt
+    QColor panel;     // the settings panel
+    QColor progress;  // the exit progress
+    QColor dialog;    // dialogs
+    QColor crop;      // outside the picture crop frame
+    QColor busy;      // a busy cover over a dialog
+    QColor coachMark; // the first-run tour
+    QColor viewer;    // the picture viewer
+};
+
+struct CornerRadii {
+    qreal small = 4;  // tooltips, menu rows, fields
+    qreal medium = 6; // buttons, inputs
+    qreal large = 8;  // cards, toasts, popups
+    qreal dialog = 12;
+};
+
+// The theme's tokens beyond the colour set: everything a widget would otherwise write as a literal.
+struct ThemeTokens {
+    StatusColors status;
+    QColor onAccent;      // text and glyphs on primary, status and scrim fills
+    QColor onAccentMuted; // secondary text on those fills
+    QColor ink;           // dark text on an onAccent fill (the tour's button)
+    QColor hero;          // the sign-in page's backdrop behind its picture
+    QColor accentBlue;    // neutral blue glyphs (the preview window's message icons)
+    QColor online;
+    QColor offline;
+    QColor captionHover;   // the title bar's buttons
+    QColor captionPressed;
+    ScrimColors scrim;
+    ShadowStyles shadow;
+    CornerRadii radius;
+};
+
+} // namespace kivo
