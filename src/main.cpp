@@ -8,7 +8,6 @@
 #include "services/channel_invite_presenter.h"
 #include "services/local/desktop_platform_service.h"
 #include "services/local/http_service.h"
-#include "services/local/http_service_impl.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "widgets/dialogs/file_download_dialog.h"
@@ -34,7 +33,7 @@ QCoro::Task<void> reloadServers() {
 }
 
 // The local invitation server's hand-over: raise the window, open a known server or ask to join.
-void installInvitationPresenter() {
+void installInvitationPresenter(kivo::HttpService &server) {
     static kivo::ChannelInvitePresenter presenter;
     presenter.setKnownServerLookup([](const QString &channelId) -> std::optional<QString> {
         const auto channel = kivo::ChannelProvider::instance().channelById(channelId);
@@ -43,7 +42,7 @@ void installInvitationPresenter() {
         return channel->defaultChannel.value_or(QString());
     });
     presenter.setAfterJoin(reloadServers);
-    kivo::HttpService::instance().impl().setPresenter(&presenter);
+    server.setPresenter(&presenter);
 }
 
 } // namespace
@@ -64,8 +63,11 @@ int main(int argc, char *argv[]) {
     }
 
     kivo::AppStyle::install();
-    kivo::registerLocalSessionServices();
-    installInvitationPresenter();
+    // Declared after the application: its sockets must go before the event loop's objects do.
+    kivo::HttpService invitationServer(kivo::HttpService::kClientPort);
+    kivo::registerLocalSessionServices(invitationServer);
+    kivo::DesktopPlatformService::instance().setInvitationServer(&invitationServer);
+    installInvitationPresenter(invitationServer);
     kivo::AppStartup startup(arguments);
     startup.setSignedInCheck(isLoggedIn);
     startup.setPlatformServices(startPlatformServices);

@@ -23,6 +23,7 @@ QByteArray reasonPhrase(int status) {
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 413: return "Payload Too Large";
     case 500: return "Internal Server Error";
     case 502: return "Bad Gateway";
     case 503: return "Service Unavailable";
@@ -248,7 +249,19 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
             return;
         }
 
-        const qsizetype contentLength = request.header("content-length").toLongLong();
+        qint64 contentLength = 0;
+        if (const QByteArray lengthText = request.header("content-length"); !lengthText.isNull()) {
+            bool ok = false;
+            contentLength = lengthText.trimmed().toLongLong(&ok);
+            if (!ok || contentLength < 0) {
+                refuse(socket, 400);
+                return;
+            }
+        }
+        if (contentLength > m_maxBodyBytes) {
+            refuse(socket, 413);
+            return;
+        }
         const qsizetype total = headerEnd + kHeaderEnd.size() + contentLength;
         if (data.size() < total) {
             if (request.header("expect").toLower() == "100-continue" && !m_continueSent.value(socket)) {
@@ -260,7 +273,7 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
         const QByteArray consumed = socket->read(total);
         request.body = consumed.mid(headerEnd + kHeaderEnd.size());
         m_continueSent.remove(socket);
-        m_requests.append(request);
+        record(request);
         emit requestReceived(request);
         answer(socket, request);
         if (socket->bytesAvailable() == 0)
@@ -285,6 +298,20 @@ FakeReply FakeApiServer::resolve(const RecordedRequest &request) {
     if (!best.isEmpty())
         return m_handlers.value(best)(request);
     return m_fallback(request);
+}
+
+// A request whose length cannot be trusted leaves the rest of the stream unreadable: answer and close.
+void FakeApiServer::refuse(QTcpSocket *socket, int status) {
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
+void FakeApiServer::record(const RecordedRequest &request) {
+    m_requests.append(request);
+    if (m_requests.size() > m_recordLimit)
+        m_requests.remove(0, m_requests.size() - m_recordLimit);
 }
 
 void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {

@@ -76,6 +76,13 @@ public:
     // Answer for anything unscripted; by default an envelope 404 "not found".
     void setFallback(FakeHandler handler);
 
+    // The most recent requests are kept, at most this many (the development server runs for days).
+    static constexpr int kDefaultRecordLimit = 1000;
+    void setRecordLimit(int count) { m_recordLimit = count; }
+    // A request announcing a longer body is refused with 413 before any of it is read.
+    static constexpr qint64 kDefaultMaxBodyBytes = 64 * 1024 * 1024;
+    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
+
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requests(const QString &path) const;
     std::optional<RecordedRequest> lastRequest(const QString &path) const;
@@ -107,6 +114,8 @@ signals:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void refuse(QTcpSocket *socket, int status);
+    void record(const RecordedRequest &request);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     void write(QTcpSocket *socket, const FakeReply &reply);
     FakeReply resolve(const RecordedRequest &request);
@@ -122,6 +131,8 @@ private:
     QList<QPointer<QWebSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_silenced;
     QHash<QTcpSocket *, bool> m_continueSent;
+    int m_recordLimit = kDefaultRecordLimit;
+    qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
     bool m_rejectWebSockets = false;
     std::function<bool(const QHash<QByteArray, QByteArray> &)> m_wsGate;
 };

@@ -4,7 +4,7 @@
 #include "test_registry.h"
 
 #include "models/channel/channel_invite_info.h"
-#include "services/local/http_service_impl.h"
+#include "services/local/http_service.h"
 #include "services/local/invitation_presenter.h"
 
 #include <QJsonDocument>
@@ -36,19 +36,8 @@ struct HttpAnswer {
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
-// Sends one raw HTTP request as a browser or curl would, and reads until the server closes.
-HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, const QByteArray &origin,
-                const QByteArray &body = {}) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return {};
-    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    if (!origin.isNull())
-        request += "Origin: " + origin + "\r\n";
-    if (method == "POST")
-        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "\r\n" + body;
+// Writes one raw request on a connected socket and reads until the server closes.
+HttpAnswer exchange(QTcpSocket &socket, const QByteArray &request) {
     socket.write(request);
     QByteArray raw;
     QSignalSpy closed(&socket, &QTcpSocket::disconnected);
@@ -67,6 +56,23 @@ HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, 
     }
     answer.body = raw.mid(end + 4);
     return answer;
+}
+
+// Sends one raw HTTP request as a browser or curl would; `extraHeaders` are whole lines.
+HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, const QByteArray &origin,
+                const QByteArray &body = {}, const QByteArray &extraHeaders = {}) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!origin.isNull())
+        request += "Origin: " + origin + "\r\n";
+    request += extraHeaders;
+    if (method == "POST")
+        request += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    return exchange(socket, request);
 }
 
 QJsonObject invitation() {
@@ -107,7 +113,7 @@ class TestHttpService : public QObject {
     FakeSignedInUser user;
     FakePresenter presenter;
     std::unique_ptr<RecordingNavigator> navigator;
-    std::unique_ptr<HttpServiceImpl> service;
+    std::unique_ptr<HttpService> service;
 
     quint16 port() const { return service->serverPort(); }
 
@@ -116,8 +122,7 @@ private slots:
         user.id = QStringLiteral("10001");
         presenter = FakePresenter{};
         navigator = std::make_unique<RecordingNavigator>();
-        service = std::make_unique<HttpServiceImpl>(&user);
-        service->setPort(0);
+        service = std::make_unique<HttpService>(0, &user);
         service->setAllowedOrigin(QString::fromUtf8(kSite));
         service->setPresenter(&presenter);
         await(service->start());
@@ -132,8 +137,8 @@ private slots:
         const auto answer = send(port(), "OPTIONS", "/showChannelInvite", kSite);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.header("Access-Control-Allow-Origin"), kSite);
-        QCOMPARE(answer.header("Access-Control-Allow-Methods"), QByteArray("*"));
-        QCOMPARE(answer.header("Access-Control-Allow-Headers"), QByteArray("*"));
+        QCOMPARE(answer.header("Access-Control-Allow-Methods"), QByteArray("POST"));
+        QCOMPARE(answer.header("Access-Control-Allow-Headers"), QByteArray("Content-Type"));
         QCOMPARE(answer.header("Access-Control-Allow-Credentials"), QByteArray("true"));
         QCOMPARE(answer.header("Access-Control-Max-Age"), QByteArray("86400"));
         QCOMPARE(answer.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
@@ -189,6 +194,94 @@ private slots:
             QCOMPARE(answer.json(), (QJsonObject{{"success", false}, {"message", message}}));
         }
         QCOMPARE(presenter.raised, 0);
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void duplicateOriginIsRefused_data() {
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("site, then another") << QByteArray("http://evil.invalid");
+        QTest::newRow("site twice") << kSite;
+    }
+    void duplicateOriginIsRefused() {
+        QFETCH(QByteArray, second);
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()),
+                                 "Origin: " + second + "\r\n");
+        QCOMPARE(answer.status, 403);
+        QVERIFY(answer.body.isEmpty());
+        QCOMPARE(presenter.raised, 0);
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void onlyCodesOfTheSiteFormAreShown_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("letters and digits") << QStringLiteral("ABC123") << true;
+        QTest::newRow("dash and underscore") << QStringLiteral("a-b_C9") << true;
+        QTest::newRow("64 characters") << QString(64, u'k') << true;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("two dots") << QStringLiteral("..") << false;
+        QTest::newRow("encoded dots") << QStringLiteral("%2e%2e") << false;
+        QTest::newRow("slash") << QStringLiteral("../../user/logout") << false;
+        QTest::newRow("query") << QStringLiteral("abc?x=1") << false;
+        QTest::newRow("space") << QStringLiteral("ab c") << false;
+        QTest::newRow("not ASCII") << QStringLiteral("邀请码") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("65 characters") << QString(65, u'k') << false;
+    }
+    void onlyCodesOfTheSiteFormAreShown() {
+        QFETCH(QString, code);
+        QFETCH(bool, accepted);
+        QJsonObject body = invitation();
+        body.insert("code", code);
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(body));
+        if (accepted) {
+            QCOMPARE(answer.status, 200);
+            QCOMPARE(presenter.shown, QStringList{code});
+            return;
+        }
+        QCOMPARE(answer.status, 500);
+        QVERIFY(answer.json().value("message").toString().startsWith(QStringLiteral("处理请求失败: ")));
+        QCOMPARE(presenter.raised, 0);
+        QVERIFY(presenter.shown.isEmpty());
+    }
+
+    void connectionsBeyondTheCapAreClosed() {
+        await(service->stop());
+        service->setMaxConnections(2);
+        await(service->start());
+        QTcpSocket held[2];
+        for (auto &socket : held) {
+            socket.connectToHost(QHostAddress::LocalHost, port());
+            QVERIFY(socket.waitForConnected(5000));
+        }
+        QTcpSocket extra;
+        extra.connectToHost(QHostAddress::LocalHost, port());
+        QTRY_COMPARE(extra.state(), QAbstractSocket::UnconnectedState);
+
+        // The held ones are still served, and each answered one frees its place.
+        const QByteArray preflight = "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite + "\r\n\r\n";
+        QCOMPARE(exchange(held[0], preflight).status, 200);
+        QTRY_COMPARE(send(port(), "OPTIONS", "/", kSite).status, 200);
+        QCOMPARE(exchange(held[1], preflight).status, 200);
+    }
+
+    void idleConnectionsAreClosed_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half the headers") << QByteArray("POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        QTest::newRow("part of the body") << QByteArray("POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                        "Origin: " + kSite + "\r\nContent-Length: 100\r\n\r\n{");
+    }
+    void idleConnectionsAreClosed() {
+        QFETCH(QByteArray, sent);
+        await(service->stop());
+        service->setIdleTimeoutMs(50);
+        await(service->start());
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(sent);
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(presenter.shown.isEmpty());
     }
 
@@ -266,8 +359,7 @@ private slots:
     void takenPortFailsWithTheCause() {
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::LocalHost));
-        HttpServiceImpl second(&user);
-        second.setPort(squatter.serverPort());
+        HttpService second(squatter.serverPort(), &user);
         const auto error = awaitFailure<HttpServerError>(second.start());
         QVERIFY(error);
         QVERIFY(error->startsWith(QStringLiteral("HTTP服务器启动失败: ")));

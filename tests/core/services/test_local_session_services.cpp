@@ -10,7 +10,7 @@
 #include "services/memory_secret_backend.h"
 #include "services/local/database_service_desktop.h"
 #include "services/local/desktop_platform_service.h"
-#include "services/local/http_service_impl.h"
+#include "services/local/http_service.h"
 #include "services/local/invitation_presenter.h"
 #include "services/local/process_service.h"
 #include "services/local/signed_in_user.h"
@@ -63,10 +63,10 @@ public:
     QStringList shown;
 };
 
-// The status line's code of one request to the real invitation port; 0 when nothing answers.
-int statusOf(const QByteArray &request) {
+// The status line's code of one request; 0 when nothing answers.
+int statusOf(quint16 port, const QByteArray &request) {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, HttpServiceImpl::kDefaultPort);
+    socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(3000))
         return 0;
     socket.write(request);
@@ -102,7 +102,7 @@ class TestLocalSessionServices : public QObject {
     NoProcesses lister;
     std::unique_ptr<ProcessService> processes;
     std::unique_ptr<UserProcessService> monitor;
-    std::unique_ptr<HttpServiceImpl> http;
+    std::unique_ptr<HttpService> http;
     CountingPresenter presenter;
     RecordingNavigator navigator;
     SessionDatabase *savedDatabase = nullptr;
@@ -128,7 +128,7 @@ private slots:
         database->setFolder(dir->filePath("kivo_db"));
         processes = std::make_unique<ProcessService>(&lister);
         monitor = std::make_unique<UserProcessService>(api.get(), processes.get(), session.get());
-        http = std::make_unique<HttpServiceImpl>(session.get());
+        http = std::make_unique<HttpService>(0, session.get());
         http->setAllowedOrigin(QString::fromUtf8(kSite));
         http->setPresenter(&presenter);
 
@@ -155,7 +155,7 @@ private slots:
     }
 
     void signInStartsAndSignOutStopsEverything() {
-        QCOMPARE(statusOf(kPreflight), 0);
+        QVERIFY(!http->isRunning());
         const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
         await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
 
@@ -163,14 +163,17 @@ private slots:
         QVERIFY(QFileInfo::exists(dir->filePath("kivo_db/kivo_db_10001.db")));
         QVERIFY(monitor->isMonitoring());
         QCOMPARE(server->lastRequest("/userProcess/subProcess")->body, QByteArray("[]"));
-        QCOMPARE(statusOf(kPreflight), 200);
-        QCOMPARE(statusOf(invitationPost()), 200);
+        const quint16 port = http->serverPort();
+        // Ephemeral: a client running on this machine holds the real port.
+        QVERIFY(port != 0 && port != HttpService::kClientPort);
+        QCOMPARE(statusOf(port, kPreflight), 200);
+        QCOMPARE(statusOf(port, invitationPost()), 200);
         QCOMPARE(presenter.shown, QStringList{"K1"});
 
         await(users->logout());
         QVERIFY(!monitor->isMonitoring());
         QVERIFY(!await(database->openUserId()));
-        QCOMPARE(statusOf(kPreflight), 0);
+        QCOMPARE(statusOf(port, kPreflight), 0);
     }
 
     // A cache write that arrives while sign-out closes the database must not open it again.

@@ -7,7 +7,7 @@
 #include "models/channel/channel_invite_info.h"
 #include "services/api_service.h"
 #include "services/channel_invite_presenter.h"
-#include "services/local/http_service_impl.h"
+#include "services/local/http_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,12 +32,12 @@ class TestChannelInvitePresenter : public QObject {
 
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ChannelInvitePresenter> presenter;
-    std::unique_ptr<HttpServiceImpl> http;
+    std::unique_ptr<HttpService> http;
     std::unique_ptr<RecordingNavigator> navigator;
     std::unique_ptr<FakeApiServer> server;
     QString savedBaseUrl;
 
-    HttpServiceImpl::Reply post(const QJsonObject &body) {
+    HttpService::Reply post(const QJsonObject &body) {
         return http->handle("POST", QStringLiteral("/showChannelInvite"), http->allowedOrigin().toUtf8(),
                             QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
@@ -53,7 +53,7 @@ private slots:
         OverlayHost::setMain(window->overlayHost());
         navigator = std::make_unique<RecordingNavigator>();
         presenter = std::make_unique<ChannelInvitePresenter>();
-        http = std::make_unique<HttpServiceImpl>();
+        http = std::make_unique<HttpService>(0);
         http->setPresenter(presenter.get());
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());

@@ -4,7 +4,6 @@
 #include "services/local/cancel_token.h"
 #include "services/local/database_provider.h"
 #include "services/local/database_service.h"
-#include "services/local/http_service.h"
 #include "services/user/user_process_service.h"
 #include "services/websocket_service.h"
 
@@ -33,7 +32,8 @@ QCoro::Task<void> DesktopPlatformService::initialize() {
     }
     co_await (m_database ? *m_database : DatabaseProvider::instance().database()).initialize();
     co_await (m_monitor ? *m_monitor : UserProcessService::instance()).startMonitoring();
-    co_await (m_server ? *m_server : HttpService::instance()).start();
+    if (m_server)
+        co_await m_server->start();
 }
 
 platform::AutoStart &DesktopPlatformService::autoStart() const {
@@ -135,10 +135,10 @@ QCoro::Task<void> DesktopPlatformService::downloadTo(CancelToken *cancelToken, Q
     }
 }
 
-void registerLocalSessionServices() {
+void registerLocalSessionServices(SessionInvitationServer &invitationServer) {
     SessionServices::database = &DatabaseProvider::instance().database();
     SessionServices::processMonitor = &UserProcessService::instance();
-    SessionServices::invitationServer = &HttpService::instance();
+    SessionServices::invitationServer = &invitationServer;
 }
 
 } // namespace kivo

@@ -44,6 +44,7 @@ public:
     // Replacements for tests; null restores the process-wide service.
     void setDatabase(DatabaseService *database) { m_database = database; }
     void setProcessMonitor(SessionProcessMonitor *monitor) { m_monitor = monitor; }
+    // The invitation server is created at start-up and set here; none is started without it.
     void setInvitationServer(SessionInvitationServer *server) { m_server = server; }
     void setAutoStart(platform::AutoStart *autoStart) { m_autoStart = autoStart; }
     void setProgramPath(const QString &path) { m_programPath = path; }
@@ -66,6 +67,6 @@ private:
 
 // Puts the conversation database, the running-program monitor and the invitation server into the
 // per-user session slots, so sign-in starts them and sign-out stops them.
-void registerLocalSessionServices();
+void registerLocalSessionServices(SessionInvitationServer &invitationServer);
 
 } // namespace kivo

@@ -1,19 +1,245 @@
 #include "services/local/http_service.h"
 
-#include "services/local/http_service_impl.h"
+#include "build_settings.h"
+#include "models/channel/channel_invite_info.h"
+#include "services/api_exception.h"
+#include "services/local/invitation_presenter.h"
+#include "services/local/signed_in_user.h"
+#include "services/navigator.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtDebug>
+#include <functional>
 
 namespace kivo {
 
-HttpService &HttpService::instance() {
-    static HttpService service;
-    return service;
+namespace {
+
+constexpr qsizetype kMaxCodeLength = 64;
+
+using Handler = std::function<HttpService::Reply(const QHttpServerRequest &)>;
+
+// Serves every method and path with one handler and writes the reply headers itself.
+class InvitationHttpServer : public QAbstractHttpServer {
+public:
+    InvitationHttpServer(Handler handler, QByteArray origin, QObject *parent)
+        : QAbstractHttpServer(parent), m_handler(std::move(handler)), m_origin(std::move(origin)) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
+        const auto reply = m_handler(request);
+        {
+            auto responder = makeResponder(request, socket);
+            responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            responder.writeHeader("Access-Control-Allow-Origin", m_origin);
+            // A credentialed request does not accept wildcards: name what the web page sends.
+            responder.writeHeader("Access-Control-Allow-Methods", "POST");
+            responder.writeHeader("Access-Control-Allow-Headers", "Content-Type");
+            responder.writeHeader("Access-Control-Allow-Credentials", "true");
+            responder.writeHeader("Access-Control-Max-Age", "86400");
+            responder.writeHeader("Content-Type", "application/json; charset=UTF-8");
+            responder.writeHeader("Connection", "close");
+            responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            responder.writeBody(reply.body);
+        }
+        socket->disconnectFromHost();
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    Handler m_handler;
+    QByteArray m_origin;
+};
+
+// Turns away connections beyond the cap and drops any that stays open past the idle timeout, so
+// a page (or anything else on this machine) cannot hold the server's sockets.
+class GuardedTcpServer : public QTcpServer {
+public:
+    GuardedTcpServer(int maxConnections, int idleTimeoutMs)
+        : m_maxConnections(maxConnections), m_idleTimeoutMs(idleTimeoutMs) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor) || m_open.size() >= m_maxConnections) {
+            socket->abort();
+            delete socket;
+            return;
+        }
+        m_open.insert(socket);
+        const auto forget = [this, socket] { m_open.remove(socket); };
+        connect(socket, &QTcpSocket::disconnected, this, forget);
+        connect(socket, &QObject::destroyed, this, forget);
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+        idle->start(m_idleTimeoutMs);
+        addPendingConnection(socket);
+    }
+
+private:
+    int m_maxConnections;
+    int m_idleTimeoutMs;
+    QSet<QTcpSocket *> m_open;
+};
+
+// The site's codes are short runs of letters, digits, "-" and "_". Anything else could steer the
+// join request (a code of ".." is a dot segment of its URL path).
+bool isSiteInvitationCode(const QString &code) {
+    if (code.isEmpty() || code.size() > kMaxCodeLength)
+        return false;
+    for (const QChar c : code) {
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                             c == u'-' || c == u'_';
+        if (!allowed)
+            return false;
+    }
+    return true;
 }
 
-// Lives as long as the process: the server's sockets must not outlive the event loop's objects.
-HttpService::HttpService() : m_impl(new HttpServiceImpl) {}
+QByteArrayList headerValues(const QHttpServerRequest &request, const QByteArray &name) {
+    QByteArrayList values;
+    for (const auto &[key, value] : request.headers()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            values.append(value.isNull() ? QByteArray("") : value);
+    }
+    return values;
+}
 
-QCoro::Task<void> HttpService::start() { return m_impl->start(); }
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "UNKNOWN";
+    }
+}
 
-QCoro::Task<void> HttpService::stop() { return m_impl->stop(); }
+QByteArray jsonBody(bool success, const QString &message = {}) {
+    QJsonObject body{{QStringLiteral("success"), success}};
+    if (!success)
+        body.insert(QStringLiteral("message"), message);
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+HttpService::Reply failure(int status, const QString &message) { return {status, jsonBody(false, message)}; }
+
+} // namespace
+
+HttpService::HttpService(quint16 port, SignedInUser *user, QObject *parent)
+    : QObject(parent), m_port(port), m_user(user ? user : &SignedInUser::system()),
+      m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
+
+// bind() makes the server the owner of its QTcpServer.
+HttpService::~HttpService() { delete m_server; }
+
+quint16 HttpService::serverPort() const { return m_tcp ? m_tcp->serverPort() : 0; }
+
+QCoro::Task<void> HttpService::start() {
+    if (m_tcp)
+        co_return;
+    if (!co_await m_user->isLoggedIn())
+        co_return;
+    if (m_tcp) // another start finished while this one waited
+        co_return;
+    auto *tcp = new GuardedTcpServer(m_maxConnections, m_idleTimeoutMs);
+    if (!tcp->listen(QHostAddress::LocalHost, m_port)) {
+        const QString cause = tcp->errorString();
+        delete tcp;
+        throw HttpServerError(QStringLiteral("HTTP服务器启动失败: ") + cause);
+    }
+    auto *server = new InvitationHttpServer([this](const QHttpServerRequest &request) { return handleRequest(request); },
+                                            m_allowedOrigin.toUtf8(), nullptr);
+    server->bind(tcp);
+    m_tcp = tcp;
+    m_server = server;
+}
+
+QCoro::Task<void> HttpService::stop() {
+    if (!m_tcp)
+        co_return;
+    m_tcp->close();
+    // Deleted later: a request being answered may still be on the stack.
+    m_server->deleteLater();
+    m_server = nullptr;
+    m_tcp = nullptr;
+    qDebug().noquote() << QStringLiteral("HTTP服务器已停止");
+}
+
+HttpService::Reply HttpService::handleRequest(const QHttpServerRequest &request) {
+    const auto origins = headerValues(request, "Origin");
+    // Two origins leave the sender unknown; judging by either one would let a forged one through.
+    if (origins.size() > 1)
+        return {403, {}};
+    return handle(methodName(request.method()), request.url().path(), origins.value(0), request.body());
+}
+
+HttpService::Reply HttpService::handle(const QByteArray &method, const QString &path, const QByteArray &origin,
+                                       const QByteArray &body) {
+    // Only the platform's web site may drive the client; a POST must say it comes from there.
+    if (!origin.isNull() && origin != m_allowedOrigin.toUtf8())
+        return {403, {}};
+    try {
+        if (method == "OPTIONS")
+            return {200, {}};
+        if (method == "POST" && path == QStringLiteral("/showChannelInvite")) {
+            if (origin.isNull())
+                return {403, {}};
+            if (body.isEmpty())
+                return failure(400, QStringLiteral("请求体为空"));
+            QJsonParseError error{};
+            const auto document = QJsonDocument::fromJson(body, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                return failure(400, QStringLiteral("无效的 JSON 格式"));
+            return showChannelInvite(document.object());
+        }
+        return failure(404, QStringLiteral("接口不存在"));
+    } catch (...) {
+        return failure(500, QStringLiteral("服务器内部错误: 未知错误"));
+    }
+}
+
+HttpService::Reply HttpService::showChannelInvite(const QJsonObject &body) {
+    try {
+        const auto info = ChannelInviteInfo::fromJson(body);
+        if (!isSiteInvitationCode(info.code))
+            throw JsonError(QStringLiteral("字段 code 格式错误"));
+        const int status = m_presenter && m_presenter->bringToFront() ? 200 : 500;
+        auto *navigator = Navigator::current();
+        if (!m_presenter || !navigator || !navigator->hasContext())
+            return failure(500, QStringLiteral("无法显示邀请弹窗：上下文不存在"));
+        if (const auto defaultChannel = m_presenter->knownServerDefaultChannel(info.channelId))
+            m_presenter->openServer(QStringLiteral("/channel/") + info.channelId + QLatin1Char('/') + *defaultChannel);
+        else
+            m_presenter->showInvitation(info);
+        return {status, jsonBody(true)};
+    } catch (const JsonError &e) {
+        // The record's reader names the missing or mistyped key; nothing internal.
+        return failure(500, QStringLiteral("处理请求失败: ") + errorText(e));
+    } catch (...) {
+        return failure(500, QStringLiteral("处理请求失败: 未知错误"));
+    }
+}
 
 } // namespace kivo

@@ -1,24 +1,75 @@
 #pragma once
 
-#include "services/local/http_service_interface.h"
+#include "services/user/session_services.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QAbstractHttpServer;
+class QHttpServerRequest;
+class QTcpServer;
 
 namespace kivo {
 
-class HttpServiceImpl;
+class InvitationPresenter;
+class SignedInUser;
 
-// The one local invitation server of the process; forwards to its HttpServiceImpl.
-class HttpService : public HttpServiceInterface {
+// The server could not be bound; the text begins "HTTP服务器启动失败: ".
+class HttpServerError : public std::runtime_error {
 public:
-    static HttpService &instance();
+    explicit HttpServerError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The HTTP server on 127.0.0.1 to which the platform's web page posts community-server invitations.
+// start() binds it while a user is signed in, stop() closes it; the session drives both.
+class HttpService : public QObject, public SessionInvitationServer {
+    Q_OBJECT
+public:
+    // The port the web page knows; only the client itself binds it, tests pass 0.
+    static constexpr quint16 kClientPort = 17715;
+    // Every request is answered at once and closed, so a connection open this long is idle or stalled.
+    static constexpr int kDefaultIdleTimeoutMs = 5000;
+    static constexpr int kDefaultMaxConnections = 16;
+
+    explicit HttpService(quint16 port, SignedInUser *user = nullptr, QObject *parent = nullptr);
+    ~HttpService() override;
 
     QCoro::Task<void> start() override;
     QCoro::Task<void> stop() override;
 
-    HttpServiceImpl &impl() { return *m_impl; }
+    bool isRunning() const { return m_tcp != nullptr; }
+    // The bound port while running (the chosen one when constructed with port 0).
+    quint16 serverPort() const;
+
+    void setAllowedOrigin(const QString &origin) { m_allowedOrigin = origin; }
+    const QString &allowedOrigin() const { return m_allowedOrigin; }
+    void setPresenter(InvitationPresenter *presenter) { m_presenter = presenter; }
+    // Both take effect at the next start.
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    void setMaxConnections(int count) { m_maxConnections = count; }
+
+    struct Reply {
+        int status = 200;
+        QByteArray body; // empty: no body
+    };
+    // Everything but the transport: method, path, the request's Origin (null when absent) and body.
+    Reply handle(const QByteArray &method, const QString &path, const QByteArray &origin, const QByteArray &body);
 
 private:
-    HttpService();
-    HttpServiceImpl *m_impl;
+    Reply handleRequest(const QHttpServerRequest &request);
+    Reply showChannelInvite(const QJsonObject &body);
+
+    quint16 m_port;
+    SignedInUser *m_user;
+    InvitationPresenter *m_presenter = nullptr;
+    QString m_allowedOrigin;
+    int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+    int m_maxConnections = kDefaultMaxConnections;
+    QAbstractHttpServer *m_server = nullptr;
+    QTcpServer *m_tcp = nullptr;
 };
 
 } // namespace kivo
