@@ -1,9 +1,7 @@
 #include "services/websocket_service.h"
 
-#include "build_settings.h"
 #include "services/api_exception.h"
 #include "services/session_access.h"
-#include "services/user/user_service.h"
 #include "services/websocket_message.h"
 
 #include <QDebug>
@@ -21,12 +19,7 @@ const QString kPong = QStringLiteral("pong");
 const char *const kHandlerFailure = "消息监听总处理器遇到异常:";
 } // namespace
 
-WebSocketService &WebSocketService::instance() {
-    static WebSocketService service(QString::fromUtf8(build::kWsUrl));
-    return service;
-}
-
-WebSocketService::WebSocketService(QString url, SessionAccess *session, QObject *parent)
+WebSocketService::WebSocketService(QString url, SessionAccess &session, QObject *parent)
     : QObject(parent), m_url(std::move(url)), m_session(session) {
     m_reconnectTimer.setSingleShot(true);
     m_reconnectTimer.setInterval(kReconnectIntervalMs);
@@ -38,14 +31,8 @@ WebSocketService::~WebSocketService() {
     dropSocket();
 }
 
-SessionAccess &WebSocketService::session() {
-    if (m_session)
-        return *m_session;
-    return UserService::instance();
-}
-
 QCoro::Task<void> WebSocketService::init() {
-    const auto token = session().token();
+    const auto token = m_session.token();
     if (token && !token->isEmpty()) {
         auto connecting = connect();
         co_await connecting;
@@ -57,7 +44,7 @@ QCoro::Task<void> WebSocketService::connect() {
         co_return;
     m_connecting = true;
     m_stoppedByClient = false;
-    const auto token = session().token();
+    const auto token = m_session.token();
     if (!token || token->isEmpty()) {
         // An empty stored token counts as signed out; no timer, the next sign-in connects.
         qDebug().noquote() << QStringLiteral("WebSocket连接失败: 用户未登录");

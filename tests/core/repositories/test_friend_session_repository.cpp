@@ -44,9 +44,9 @@ private slots:
         documents = std::make_unique<QTemporaryDir>();
         QVERIFY(documents->isValid());
         user.id = QStringLiteral("10001");
-        database = std::make_unique<DatabaseServiceDesktop>(&user);
+        database = std::make_unique<DatabaseServiceDesktop>(user);
         database->setFolder(folder());
-        repository = std::make_unique<FriendSessionRepository>(database.get());
+        repository = std::make_unique<FriendSessionRepository>(*database);
     }
     void cleanup() {
         repository.reset();

@@ -116,7 +116,7 @@ private slots:
         user.id = QStringLiteral("10001");
         presenter = FakePresenter{};
         navigator = std::make_unique<RecordingNavigator>();
-        service = std::make_unique<HttpServiceImpl>(&user);
+        service = std::make_unique<HttpServiceImpl>(user);
         service->setPort(0);
         service->setAllowedOrigin(QString::fromUtf8(kSite));
         service->setPresenter(&presenter);
@@ -266,7 +266,7 @@ private slots:
     void takenPortFailsWithTheCause() {
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::LocalHost));
-        HttpServiceImpl second(&user);
+        HttpServiceImpl second(user);
         second.setPort(squatter.serverPort());
         const auto error = awaitFailure<HttpServerError>(second.start());
         QVERIFY(error);

@@ -4,13 +4,10 @@
 
 namespace kivo {
 
-HttpService &HttpService::instance() {
-    static HttpService service;
-    return service;
-}
+// Start-up owns the service and ends it before the application object.
+HttpService::HttpService(SignedInUser &user) : m_impl(new HttpServiceImpl(user)) {}
 
-// Lives as long as the process: the server's sockets must not outlive the event loop's objects.
-HttpService::HttpService() : m_impl(new HttpServiceImpl) {}
+HttpService::~HttpService() { delete m_impl; }
 
 QCoro::Task<void> HttpService::start() { return m_impl->start(); }
 

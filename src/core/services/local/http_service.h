@@ -5,11 +5,13 @@
 namespace kivo {
 
 class HttpServiceImpl;
+class SignedInUser;
 
 // The one local invitation server of the process; forwards to its HttpServiceImpl.
 class HttpService : public HttpServiceInterface {
 public:
-    static HttpService &instance();
+    explicit HttpService(SignedInUser &user);
+    ~HttpService() override;
 
     QCoro::Task<void> start() override;
     QCoro::Task<void> stop() override;
@@ -17,7 +19,6 @@ public:
     HttpServiceImpl &impl() { return *m_impl; }
 
 private:
-    HttpService();
     HttpServiceImpl *m_impl;
 };
 

@@ -96,8 +96,8 @@ HttpServiceImpl::Reply failure(int status, const QString &message) { return {sta
 
 } // namespace
 
-HttpServiceImpl::HttpServiceImpl(SignedInUser *user, QObject *parent)
-    : QObject(parent), m_user(user ? user : &SignedInUser::system()),
+HttpServiceImpl::HttpServiceImpl(SignedInUser &user, QObject *parent)
+    : QObject(parent), m_user(&user),
       m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
 
 // bind() makes the server the owner of its QTcpServer.

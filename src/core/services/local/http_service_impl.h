@@ -29,7 +29,7 @@ class HttpServiceImpl : public QObject, public HttpServiceInterface {
 public:
     static constexpr quint16 kDefaultPort = 17715;
 
-    explicit HttpServiceImpl(SignedInUser *user = nullptr, QObject *parent = nullptr);
+    explicit HttpServiceImpl(SignedInUser &user, QObject *parent = nullptr);
     ~HttpServiceImpl() override;
 
     QCoro::Task<void> start() override;
