@@ -1,7 +1,7 @@
 #include "frame/title_bar/title_bar.h"
 
 #include "pages/store/cdk_page.h"
-#include "routes/app_router.h"
+#include "services/navigator.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -27,8 +27,6 @@
 namespace kivo {
 
 namespace {
-
-QPointer<QWidget> g_cdkButton;
 
 const CaptionButtonColors kButtonColors{QColor(0xFF616161u), QColor(0xFF424242u)};
 const CaptionButtonColors kCloseColors{QColor(0xFFF44336u), QColor(0xFFC62828u)};
@@ -202,7 +200,6 @@ TitleBar::TitleBar(QWidget *parent) : QWidget(parent) {
     row->addWidget(new VerticalDivider(this));
     row->addWidget(m_windowButtons);
 
-    g_cdkButton = m_cdk;
     connect(m_cdk, &QAbstractButton::clicked, this, &TitleBar::openCdkDialog);
     connect(m_store, &QAbstractButton::clicked, this, &TitleBar::openStore);
     connect(m_settings, &QAbstractButton::clicked, this, &TitleBar::openSettings);
@@ -219,19 +216,16 @@ TitleBar::~TitleBar() {
         QCoreApplication::instance()->removeNativeEventFilter(m_hitTest.get());
 }
 
-QWidget *TitleBar::cdkButtonKey() { return g_cdkButton; }
-
 void TitleBar::openCdkDialog() { showCdkDialog(this); }
 
 void TitleBar::openStore() {
     Navigator *navigator = Navigator::current();
     if (!navigator)
         return;
-    auto *router = dynamic_cast<AppRouter *>(navigator);
-    const QString location = router ? router->currentLocation() : navigator->currentPath();
+    const QString location = navigator->currentLocation();
     if (location == QLatin1String("/store"))
         return;
-    const QVariant extra = router ? router->currentExtra() : QVariant();
+    const QVariant extra = navigator->currentExtra();
     navigator->go(QStringLiteral("/store"),
                   QVariantMap{{QStringLiteral("from"), location}, {QStringLiteral("fromExtra"), extra}});
 }
