@@ -28,7 +28,7 @@ class TestMenu : public QObject {
     RecordingToasts toasts;
 
     Menu *makeMenu(const QString &path = QStringLiteral("/friend/friend-info/online")) {
-        auto *menu = new Menu(path, kit->window.get());
+        auto *menu = new Menu(services.services(), path, kit->window.get());
         menu->setGeometry(0, 0, Menu::kWidth, 720);
         menu->show();
         return menu;
@@ -65,7 +65,7 @@ private slots:
         navigator.reset();
         services.reset();
         services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray()));
-        await(ChannelProvider::instance().loadChannels());
+        await(services.core().channels.loadChannels());
     }
 
     void entriesSitWhereTheCoachMarksPoint() {
@@ -115,13 +115,13 @@ private slots:
         QCOMPARE(games->label(), QStringLiteral("P2P联机大厅"));
         QCOMPARE(games->svgAsset(), QStringLiteral(":/assets/images/svg/game.svg"));
 
-        GameRoomProvider::instance().setRoomState(QStringLiteral("r9"));
+        services.core().gameRooms.setRoomState(QStringLiteral("r9"));
         QCOMPARE(games->label(), QStringLiteral("返回游戏房间"));
         QCOMPARE(games->svgAsset(), QStringLiteral(":/assets/images/svg/battle.svg"));
         tap(games);
         QCOMPARE(navigator->paths.last(), QStringLiteral("/games/room-detail/r9"));
 
-        GameRoomProvider::instance().clearRoomState();
+        services.core().gameRooms.clearRoomState();
         QCOMPARE(games->label(), QStringLiteral("P2P联机大厅"));
         tap(games);
         QCOMPARE(navigator->paths.last(), QStringLiteral("/games/hot-game"));
@@ -164,7 +164,7 @@ private slots:
 
         services.server.setReply("GET", "/channel/getChannelList",
                                  FakeReply::ok(QJsonArray{channel("c3", QStringLiteral("三服"), "t3")}));
-        await(ChannelProvider::instance().loadChannels());
+        await(services.core().channels.loadChannels());
         QCOMPARE(menu->channelItems().size(), 1);
         QCOMPARE(menu->channelItems()[0]->label(), QStringLiteral("三服"));
     }
@@ -175,7 +175,7 @@ private slots:
         Menu *menu = makeMenu();
         QTRY_COMPARE(menu->channelItems().size(), 1);
         services.server.setReply("GET", "/channel/getChannelList", FakeReply::fail(500, QStringLiteral("服务器错误")));
-        QVERIFY(awaitFailure(ChannelProvider::instance().loadChannels()));
+        QVERIFY(awaitFailure(services.core().channels.loadChannels()));
         QCOMPARE(menu->channelItems().size(), 1);
     }
 
@@ -262,7 +262,7 @@ private slots:
             confirm->cancel();
         QTRY_VERIFY(openDialog<ConfirmDialog>() == nullptr);
         QTRY_COMPARE(services.server.requestCount("/user/logout"), answer == QLatin1String("confirm") ? 1 : 0);
-        QTRY_COMPARE(UserService::instance().isLoggedIn(), !signedOut);
+        QTRY_COMPARE(services.core().user.isLoggedIn(), !signedOut);
         QCOMPARE(navigator->paths.contains(QStringLiteral("/login")), signedOut);
         QCOMPARE(toasts.texts(ToastType::error),
                  requestFails ? QStringList{QStringLiteral("退出失败")} : QStringList{});
