@@ -1,48 +1,48 @@
+#include "api/file/file_api.h"
+#include "app/app_services.h"
 #include "app/app_startup.h"
 #include "app/main_app.h"
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
 #include "pages/updating_app/updating_app.h"
 #include "routes/app_router.h"
-#include "services/channel/channel_provider.h"
 #include "services/channel_invite_presenter.h"
-#include "services/local/desktop_platform_service.h"
 #include "services/local/http_service.h"
-#include "services/user/user_service.h"
 #include "style/app_style.h"
+#include "theme/theme_provider.h"
 #include "widgets/dialogs/file_download_dialog.h"
+#include "widgets/dialogs/image_picker_dialog.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace {
 
-QCoro::Task<bool> isLoggedIn() { co_return kivo::UserService::instance().isLoggedIn(); }
+QCoro::Task<bool> isLoggedIn(kivo::UserService *users) { co_return users->isLoggedIn(); }
 
 // The stored session first: the platform services start only for a signed-in user.
-QCoro::Task<void> startPlatformServices() {
-    auto loading = kivo::UserService::instance().load();
+QCoro::Task<void> startPlatformServices(kivo::CoreServices *core) {
+    auto loading = core->user.load();
     co_await loading;
-    auto starting = kivo::DesktopPlatformService::instance().initialize();
+    auto starting = core->platform.initialize();
     co_await starting;
 }
 
-QCoro::Task<void> reloadServers() {
-    auto loading = kivo::ChannelProvider::instance().loadChannels();
+QCoro::Task<void> reloadServers(kivo::ChannelProvider *channels) {
+    auto loading = channels->loadChannels();
     co_await loading;
 }
 
 // The local invitation server's hand-over: raise the window, open a known server or ask to join.
-void installInvitationPresenter(kivo::HttpService &server) {
-    static kivo::ChannelInvitePresenter presenter;
-    presenter.setKnownServerLookup([](const QString &channelId) -> std::optional<QString> {
-        const auto channel = kivo::ChannelProvider::instance().channelById(channelId);
+void installInvitationPresenter(kivo::CoreServices &core, kivo::ChannelInvitePresenter &presenter) {
+    presenter.setKnownServerLookup([channels = &core.channels](const QString &channelId) -> std::optional<QString> {
+        const auto channel = channels->channelById(channelId);
         if (!channel)
             return std::nullopt;
         return channel->defaultChannel.value_or(QString());
     });
-    presenter.setAfterJoin(reloadServers);
-    server.setPresenter(&presenter);
+    presenter.setAfterJoin([channels = &core.channels] { return reloadServers(channels); });
+    core.invitations.setPresenter(&presenter);
 }
 
 } // namespace
@@ -62,18 +62,25 @@ int main(int argc, char *argv[]) {
         return QApplication::exec();
     }
 
+    // Every service lives in this scope: all of them, with their timers and sockets, end before the
+    // application object.
+    kivo::CoreServices core(kivo::CoreServiceOptions::fromBuildSettings());
+    kivo::ThemeProvider::instance().setPreferences(&core.preferences);
+    kivo::AppServices services(core);
     kivo::AppStyle::install();
-    // Declared after the application: its sockets must go before the event loop's objects do.
-    kivo::HttpService invitationServer(kivo::HttpService::kClientPort);
-    kivo::registerLocalSessionServices(invitationServer);
-    kivo::DesktopPlatformService::instance().setInvitationServer(&invitationServer);
-    installInvitationPresenter(invitationServer);
-    kivo::AppStartup startup(arguments);
-    startup.setSignedInCheck(isLoggedIn);
-    startup.setPlatformServices(startPlatformServices);
-    startup.setUpdateCheck(kivo::UpdatingApp::checkForUpdate,
-                           [] { return new kivo::UpdatingApp(kivo::UpdateStatus::checking); });
-    kivo::DesktopPlatformService::instance().setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);
+    kivo::ChannelInvitePresenter presenter(core.api);
+    installInvitationPresenter(core, presenter);
+    kivo::FileApi files(core.api);
+    kivo::ImagePickerDialog::setUploader([&files](QByteArray bytes) { return files.uploadImageData(std::move(bytes)); });
+
+    kivo::AppStartup startup(arguments, services);
+    startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });
+    startup.setPlatformServices([core = &core] { return startPlatformServices(core); });
+    startup.setUpdateCheck([updates = &core.updates] { return kivo::UpdatingApp::checkForUpdate(updates); },
+                           [updates = &core.updates] {
+                               return new kivo::UpdatingApp(*updates, kivo::UpdateStatus::checking);
+                           });
+    core.platform.setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);
     if (kivo::StartupProbe::enabled()) {
         QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {
             if (auto *mainApp = startup.app())
@@ -81,5 +88,10 @@ int main(int argc, char *argv[]) {
         });
     }
     auto running = startup.run();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The screens go before the services they were handed.
+    delete startup.window();
+    kivo::ImagePickerDialog::setUploader({});
+    core.invitations.setPresenter(nullptr);
+    return code;
 }

@@ -1,6 +1,5 @@
 #include "repositories/friend_session_repository.h"
 
-#include "services/local/database_provider.h"
 #include "utils/json_reader.h"
 
 #include <QtDebug>
@@ -34,16 +33,7 @@ void logFailure(const char *what, const std::exception &e) {
 
 } // namespace
 
-FriendSessionRepository &FriendSessionRepository::instance() {
-    static FriendSessionRepository repository;
-    return repository;
-}
-
-FriendSessionRepository::FriendSessionRepository(DatabaseService *database) : m_database(database) {}
-
-DatabaseService &FriendSessionRepository::database() {
-    return m_database ? *m_database : DatabaseProvider::instance().database();
-}
+FriendSessionRepository::FriendSessionRepository(DatabaseService &database) : m_database(database) {}
 
 DatabaseRow FriendSessionRepository::toRow(const FriendSession &session) {
     return DatabaseRow{{QStringLiteral("id"), text(session.id)},

@@ -13,9 +13,7 @@ namespace kivo {
 // logs its failures and never fails towards its caller.
 class FriendSessionRepository {
 public:
-    static FriendSessionRepository &instance();
-    // Null: the provider's database.
-    explicit FriendSessionRepository(DatabaseService *database = nullptr);
+    explicit FriendSessionRepository(DatabaseService &database);
 
     // Replaces every row in one transaction; an empty list changes nothing; a failure keeps the old rows.
     QCoro::Task<void> saveSessions(QList<FriendSession> sessions);
@@ -32,8 +30,8 @@ public:
     static inline const QString kTable = QStringLiteral("friend_session");
 
 private:
-    DatabaseService &database();
-    DatabaseService *m_database;
+    DatabaseService &database() { return m_database; }
+    DatabaseService &m_database;
 };
 
 } // namespace kivo

@@ -1,6 +1,5 @@
 #include "services/api_service.h"
 
-#include "build_settings.h"
 #include "services/api_exception.h"
 #include "services/navigator.h"
 #include "services/session_access.h"
@@ -17,11 +16,6 @@
 #include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
-
-ApiService &ApiService::instance() {
-    static ApiService service(QString::fromUtf8(build::kApiBaseUrl));
-    return service;
-}
 
 ApiService::ApiService(QString baseUrl, QObject *parent) : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
 

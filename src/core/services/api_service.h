@@ -25,8 +25,6 @@ using QueryParams = QList<std::pair<QString, QVariant>>;
 class ApiService : public QObject {
     Q_OBJECT
 public:
-    static ApiService &instance();
-
     explicit ApiService(QString baseUrl, QObject *parent = nullptr);
 
     QCoro::Task<QJsonValue> get(const QString &path, std::optional<QueryParams> queryParams = std::nullopt);

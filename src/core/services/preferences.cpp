@@ -2,14 +2,13 @@
 
 namespace kivo {
 
-Preferences &Preferences::instance() {
-    static Preferences preferences;
-    return preferences;
+Preferences::Preferences(const QString &iniPath, QObject *parent) : QObject(parent) {
+    if (iniPath.isEmpty())
+        m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kivo"),
+                                                 QStringLiteral("kivo"));
+    else
+        useFile(iniPath);
 }
-
-Preferences::Preferences()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Kivo"), QStringLiteral("kivo"))) {}
 
 QVariant Preferences::value(const QString &key, const QVariant &fallback) const {
     return m_settings->value(key, fallback);

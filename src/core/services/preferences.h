@@ -13,7 +13,8 @@ namespace kivo {
 class Preferences : public QObject {
     Q_OBJECT
 public:
-    static Preferences &instance();
+    // An empty path: the platform's native settings of the user.
+    explicit Preferences(const QString &iniPath = {}, QObject *parent = nullptr);
 
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
     QString string(const QString &key, const QString &fallback = {}) const;
@@ -28,7 +29,6 @@ signals:
     void changed(const QString &key);
 
 private:
-    Preferences();
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -1,16 +1,10 @@
 #include "services/secret_store.h"
 
-#include "services/keychain_secret_backend.h"
 #include "services/memory_secret_backend.h"
 
 #include <QDebug>
 
 namespace kivo {
-
-SecretStore &SecretStore::instance() {
-    static SecretStore store(std::make_unique<KeychainSecretBackend>(QStringLiteral("Kivo")));
-    return store;
-}
 
 SecretStore::SecretStore(std::unique_ptr<SecretBackend> backend) : m_backend(std::move(backend)) {}
 

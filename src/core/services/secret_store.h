@@ -13,9 +13,6 @@ class MemorySecretBackend;
 // they are never written in the clear.
 class SecretStore {
 public:
-    // Over the platform's keychain.
-    static SecretStore &instance();
-
     explicit SecretStore(std::unique_ptr<SecretBackend> backend);
     ~SecretStore();
 

@@ -23,11 +23,6 @@ void requireSafeVersion(const QString &version) {
 }
 } // namespace
 
-UpdateCheckService &UpdateCheckService::instance() {
-    static UpdateCheckService service(ApiService::instance(), currentVersion());
-    return service;
-}
-
 UpdateCheckService::UpdateCheckService(ApiService &api, QString appVersion)
     : m_api(api), m_appVersion(std::move(appVersion)), m_checkTimeoutMs(SysVersionApi::kCheckTimeoutMs) {}
 

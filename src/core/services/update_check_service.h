@@ -16,7 +16,6 @@ class ApiService;
 // Asks the API server for a newer version and fetches its installer.
 class UpdateCheckService {
 public:
-    static UpdateCheckService &instance();
     UpdateCheckService(ApiService &api, QString appVersion);
 
     // The running build's version text.

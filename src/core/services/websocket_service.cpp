@@ -1,9 +1,7 @@
 #include "services/websocket_service.h"
 
-#include "build_settings.h"
 #include "services/api_exception.h"
 #include "services/session_access.h"
-#include "services/user/user_service.h"
 #include "services/websocket_message.h"
 
 #include <QDebug>
@@ -29,12 +27,7 @@ bool isSubprotocolName(const QString &value) {
 }
 } // namespace
 
-WebSocketService &WebSocketService::instance() {
-    static WebSocketService service(QString::fromUtf8(build::kWsUrl));
-    return service;
-}
-
-WebSocketService::WebSocketService(QString url, SessionAccess *session, QObject *parent)
+WebSocketService::WebSocketService(QString url, SessionAccess &session, QObject *parent)
     : QObject(parent), m_url(std::move(url)), m_session(session) {
     m_reconnectTimer.setSingleShot(true);
     m_reconnectTimer.setInterval(kReconnectIntervalMs);
@@ -46,14 +39,8 @@ WebSocketService::~WebSocketService() {
     dropSocket();
 }
 
-SessionAccess &WebSocketService::session() {
-    if (m_session)
-        return *m_session;
-    return UserService::instance();
-}
-
 QCoro::Task<void> WebSocketService::init() {
-    const auto token = session().token();
+    const auto token = m_session.token();
     if (token && !token->isEmpty()) {
         auto connecting = connect();
         co_await connecting;
@@ -65,7 +52,7 @@ QCoro::Task<void> WebSocketService::connect() {
         co_return;
     m_connecting = true;
     m_stoppedByClient = false;
-    const auto token = session().token();
+    const auto token = m_session.token();
     if (!token || token->isEmpty()) {
         // An empty stored token counts as signed out; no timer, the next sign-in connects.
         qDebug().noquote() << QStringLiteral("WebSocket连接失败: 用户未登录");

@@ -26,10 +26,7 @@ public:
     // Identifies one registration; the same handler added twice has two handles.
     using ListenerHandle = quint64;
 
-    static WebSocketService &instance();
-
-    // A null session means the app's UserService.
-    explicit WebSocketService(QString url, SessionAccess *session = nullptr, QObject *parent = nullptr);
+    explicit WebSocketService(QString url, SessionAccess &session, QObject *parent = nullptr);
     ~WebSocketService() override;
 
     // Connects when a user is signed in; called once at start-up.
@@ -62,7 +59,6 @@ private:
         Handler handler;
     };
 
-    SessionAccess &session();
     void onTextFrame(const QString &text);
     void dispatch(const QJsonObject &frame);
     bool isRegistered(const QString &type, ListenerHandle handle) const;
@@ -71,7 +67,7 @@ private:
     void send(const QString &text);
 
     QString m_url;
-    SessionAccess *m_session;
+    SessionAccess &m_session;
     QPointer<QWebSocket> m_socket;
     QTimer m_reconnectTimer;
     bool m_connecting = false;

@@ -16,7 +16,13 @@ ThemeProvider &ThemeProvider::instance() {
     return *provider;
 }
 
-ThemeProvider::ThemeProvider(QObject *parent) : QObject(parent) {
+ThemeProvider::ThemeProvider(Preferences *preferences, QObject *parent) : QObject(parent) {
+    if (preferences)
+        setPreferences(preferences);
+}
+
+void ThemeProvider::setPreferences(Preferences *preferences) {
+    m_preferences = preferences;
     // Loaded at once rather than later so the first window never shows the wrong theme.
     load();
 }
@@ -36,11 +42,12 @@ void ThemeProvider::setThemeByIndex(int index) {
 void ThemeProvider::setThemeType(ThemeType type) {
     m_type = type;
     emit changed();
-    Preferences::instance().setValue(kThemeTypeKey, themeTypeIndex(type));
+    if (m_preferences)
+        m_preferences->setValue(kThemeTypeKey, themeTypeIndex(type));
 }
 
 void ThemeProvider::load() {
-    const QVariant stored = Preferences::instance().value(kThemeTypeKey, 0);
+    const QVariant stored = m_preferences ? m_preferences->value(kThemeTypeKey, 0) : QVariant(0);
     bool ok = false;
     const int index = stored.toInt(&ok);
     if (!ok)

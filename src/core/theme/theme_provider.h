@@ -8,14 +8,17 @@
 
 namespace kivo {
 
+class Preferences;
+
 // Holds the current theme choice; stored under "theme_type" as its index.
 class ThemeProvider : public QObject {
     Q_OBJECT
 public:
-    // The application's holder; it loads the stored choice when first used.
+    // The application's holder; start-up hands it the preferences that keep the choice.
     static ThemeProvider &instance();
 
-    explicit ThemeProvider(QObject *parent = nullptr);
+    // Loads the choice kept in the preferences; null: the choice is not kept.
+    explicit ThemeProvider(Preferences *preferences = nullptr, QObject *parent = nullptr);
 
     ThemeType themeType() const { return m_type; }
     // The visual theme of the current choice; system resolves by the platform's brightness now.
@@ -26,11 +29,14 @@ public:
     void setThemeType(ThemeType type);
     // Reads the stored choice again; listeners are notified whatever it holds.
     void load();
+    // Where the choice is kept; loads it from there. Null: the choice is not kept.
+    void setPreferences(Preferences *preferences);
 
 signals:
     void changed();
 
 private:
+    Preferences *m_preferences = nullptr;
     ThemeType m_type = ThemeType::dark;
     mutable std::optional<ThemeData> m_cache;
 };

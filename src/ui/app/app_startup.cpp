@@ -1,21 +1,17 @@
 #include "app/app_startup.h"
 
+#include "app/app_services.h"
 #include "app/main_app.h"
 #include "app/main_window.h"
-#include "services/channel/channel_provider.h"
-#include "services/cloud_server/cloud_server_provider.h"
-#include "services/game/game_room_provider.h"
 #include "services/toasts.h"
-#include "services/tray_service.h"
-#include "services/window_service.h"
-#include "theme/theme_provider.h"
 
 #include <QDebug>
 #include <QWidget>
 
 namespace kivo {
 
-AppStartup::AppStartup(QStringList arguments, QObject *parent) : QObject(parent), m_arguments(std::move(arguments)) {}
+AppStartup::AppStartup(QStringList arguments, AppServices &services, QObject *parent)
+    : QObject(parent), m_arguments(std::move(arguments)), m_services(services) {}
 
 AppStartup::~AppStartup() = default;
 
@@ -32,7 +28,8 @@ QCoro::Task<void> AppStartup::run() {
     m_window = new MainWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
-    WindowService::instance().initializeMainWindow(m_window, hidden);
+    m_window->setClosePressHandler([exit = &m_services.exit] { exit->handleClosePress(); });
+    m_services.windows.initializeMainWindow(m_window, hidden);
 
     if (m_updateCheck) {
         QWidget *updating = nullptr;
@@ -55,7 +52,7 @@ QCoro::Task<void> AppStartup::run() {
         }
     }
 
-    TrayService::instance().initSystemTray();
+    m_services.tray.initSystemTray();
 
     QString platformFailure;
     if (m_platformServices) {
@@ -70,13 +67,7 @@ QCoro::Task<void> AppStartup::run() {
             co_return;
     }
 
-    // The root state holders, created once and alive until the process ends.
-    ThemeProvider::instance();
-    auto &cloudServers = CloudServerProvider::instance();
-    GameRoomProvider::instance();
-    ChannelProvider::instance();
-
-    m_app = new MainApp(m_window, m_signedIn, cloudServers);
+    m_app = new MainApp(m_window, m_signedIn, m_services);
     m_app->start();
     if (!platformFailure.isEmpty())
         Toasts::showError(platformFailure);

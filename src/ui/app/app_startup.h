@@ -15,9 +15,10 @@ class QWidget;
 
 namespace kivo {
 
+class AppServices;
 
-// The start-up of the main program: the window, the update check, the tray, the platform
-// services, the root state holders, the route observer and the root application, in that order.
+// The start-up of the main program over the services it is handed: the window, the update check,
+// the tray, the platform services, the route observer and the root application, in that order.
 class AppStartup : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     using ScreenFactory = std::function<QWidget *()>;
     using PlatformServices = std::function<QCoro::Task<void>()>;
 
-    explicit AppStartup(QStringList arguments, QObject *parent = nullptr);
+    AppStartup(QStringList arguments, AppServices &services, QObject *parent = nullptr);
     ~AppStartup() override;
 
     void setUpdateCheck(UpdateCheck check, ScreenFactory checkingScreen = {});
@@ -45,6 +46,7 @@ signals:
 
 private:
     QStringList m_arguments;
+    AppServices &m_services;
     UpdateCheck m_updateCheck;
     ScreenFactory m_checkingScreen;
     PlatformServices m_platformServices;

@@ -5,11 +5,9 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/route_observer.h"
-#include "services/user/session_services.h"
+#include "app/app_services.h"
 #include "services/window_focus_listener.h"
-#include "services/window_service.h"
 #include "widgets/context_menu_wrapper.h"
-#include "widgets/toast_manager/toast_manager.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -18,8 +16,7 @@
 namespace kivo {
 
 namespace {
-QCoro::Task<void> rejoinRoom() {
-    SessionPlayEngine *engine = SessionServices::playEngine;
+QCoro::Task<void> rejoinRoom(SessionPlayEngine *engine) {
     if (!engine)
         co_return;
     try {
@@ -31,16 +28,17 @@ QCoro::Task<void> rejoinRoom() {
 }
 } // namespace
 
-MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, CloudServerProvider &cloudServers)
-    : QObject(window), m_window(window), m_guard(std::make_unique<AuthGuard>(std::move(isLoggedIn))) {
+MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, AppServices &services)
+    : QObject(window), m_window(window), m_services(services),
+      m_guard(std::make_unique<AuthGuard>(std::move(isLoggedIn))) {
     const AuthGuard *guard = m_guard.get();
     m_router = new AppRouter(
-        AppRoutes::build(), [guard](const QString &location) { return guard->guard(location); }, this);
-    m_observer = new RouteObserver(*m_router, cloudServers, this);
+        AppRoutes::build(services), [guard](const QString &location) { return guard->guard(location); }, this);
+    m_observer = new RouteObserver(*m_router, services.core.cloudServers, this);
     Navigator::install(m_router);
     OverlayHost::setMain(window->overlayHost());
-    ToastManager::instance().init(window->overlayHost());
-    new WindowFocusListener(window, WindowService::instance());
+    services.toasts.init(window->overlayHost());
+    new WindowFocusListener(window, services.windows);
     window->setScreen(new ContextMenuWrapper(m_router->rootWidget()));
 }
 
@@ -52,7 +50,7 @@ MainApp::~MainApp() {
 void MainApp::start() {
     m_router->go(QStringLiteral("/"));
     // After the first frame: the engine's rejoin must not hold up the first screen.
-    QTimer::singleShot(0, this, [] { auto running = rejoinRoom(); });
+    QTimer::singleShot(0, this, [this] { auto running = rejoinRoom(m_services.core.user.sessionServices().playEngine); });
 }
 
 } // namespace kivo

@@ -8,7 +8,7 @@
 namespace kivo {
 
 class AppRouter;
-class CloudServerProvider;
+class AppServices;
 class MainWindow;
 class RouteObserver;
 class WindowFocusListener;
@@ -20,7 +20,7 @@ class WindowFocusListener;
 class MainApp : public QObject {
     Q_OBJECT
 public:
-    MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, CloudServerProvider &cloudServers);
+    MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, AppServices &services);
     ~MainApp() override;
 
     AppRouter &router() const { return *m_router; }
@@ -29,6 +29,7 @@ public:
 
 private:
     MainWindow *m_window;
+    AppServices &m_services;
     std::unique_ptr<AuthGuard> m_guard;
     AppRouter *m_router;
     RouteObserver *m_observer;

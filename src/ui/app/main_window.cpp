@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/overlay_host.h"
-#include "services/app_exit_service.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -82,7 +81,12 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     }
     // The system's close (Alt+F4, the taskbar) asks the way the title bar's close button does.
     event->ignore();
-    AppExitService::instance().handleClosePress();
+    pressClose();
+}
+
+void MainWindow::pressClose() {
+    if (m_closePress)
+        m_closePress();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {

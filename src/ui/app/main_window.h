@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QStackedWidget;
 
@@ -25,6 +26,9 @@ public:
 
     // Closes for good, without asking again.
     void closeForExit();
+    // What a close press runs (the title bar's button, Alt+F4, the taskbar); start-up sets the exit handling.
+    void setClosePressHandler(std::function<void()> handler) { m_closePress = std::move(handler); }
+    void pressClose();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -38,6 +42,7 @@ private:
     OverlayHost *m_overlay = nullptr;
     QList<QWidget *> m_grips;
     bool m_closeAllowed = false;
+    std::function<void()> m_closePress;
 };
 
 } // namespace kivo

@@ -42,12 +42,12 @@ public:
     bool hasContext() const override;
 
     void push(const QString &location, const QVariant &extra = {});
-    bool canPop() const;
+    bool canPop() const override;
     // Closes the page on top: back to the page below it, or to the parent route's page.
-    void pop();
+    void pop() override;
 
-    QString currentLocation() const;
-    QVariant currentExtra() const;
+    QString currentLocation() const override;
+    QVariant currentExtra() const override;
     // The page shown for the current location (the error page after a failed navigation).
     QWidget *currentPage() const;
     // The text of the error page, empty while a route is shown.

@@ -1,5 +1,6 @@
 #include "routes/app_routes.h"
 
+#include "app/app_services.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/store/store_page.h"
@@ -190,7 +191,7 @@ QString AppRoutes::categoryFromPath(const QString &path) {
     return m.hasMatch() ? m.captured(1) : QStringLiteral("hot-game");
 }
 
-std::vector<RouteDefinition> AppRoutes::build() {
+std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
     std::vector<RouteDefinition> framed = friendRoutes();
     // The friends area frames its routes in its own shell.
     std::vector<RouteDefinition> routes;
@@ -209,12 +210,16 @@ std::vector<RouteDefinition> AppRoutes::build() {
         return std::optional<QString>(QStringLiteral("/login"));
     }));
     table.push_back(
-        RouteDefinition::makePage(QStringLiteral("/login"), [](const RouteState &) -> QWidget * { return new LoginPage; }));
+        RouteDefinition::makePage(QStringLiteral("/login"), [core = &services.core](const RouteState &) -> QWidget * {
+            return new LoginPage(core->api, core->user);
+        }));
     table.push_back(RouteDefinition::makePage(QStringLiteral("/invite/:code"),
                                               placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
                                                   return Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};
                                               })));
-    table.push_back(RouteDefinition::makeShell([](const RouteState &) -> RouteShell * { return new FrameShell; },
+    table.push_back(RouteDefinition::makeShell([services = &services](const RouteState &) -> RouteShell * {
+                                                   return new FrameShell(*services);
+                                               },
                                                std::move(routes)));
     return table;
 }

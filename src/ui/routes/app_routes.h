@@ -7,10 +7,13 @@
 
 namespace kivo {
 
+class AppServices;
+
 // The client's route table.
 class AppRoutes {
 public:
-    static std::vector<RouteDefinition> build();
+    // The pages are built over the services they are handed.
+    static std::vector<RouteDefinition> build(AppServices &services);
 
     // The friends hub's tab named by a path ("online" unless another tab is named).
     static QString tabFromPath(const QString &path);

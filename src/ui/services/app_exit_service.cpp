@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "services/tray_service.h"
-#include "services/user/session_services.h"
+#include "services/user/user_service.h"
 #include "services/window_service.h"
 #include "widgets/dialogs/exit_dialog.h"
 #include "widgets/dialogs/exit_progress_dialog.h"
@@ -42,26 +42,24 @@ QCoro::Task<void> disposeThenRelease(SessionPlayEngine *engine, QPointer<Latch> 
         latch->release();
 }
 
-void closeMainWindow() {
-    if (auto *window = qobject_cast<MainWindow *>(WindowService::instance().mainWindow()))
+void closeMainWindow(QWidget *mainWindow) {
+    if (auto *window = qobject_cast<MainWindow *>(mainWindow))
         window->closeForExit();
-    else if (QWidget *other = WindowService::instance().mainWindow())
-        other->close();
+    else if (mainWindow)
+        mainWindow->close();
     // A hidden window's close does not end the event loop by itself.
     QCoreApplication::quit();
 }
 
 } // namespace
 
-AppExitService &AppExitService::instance() {
-    static AppExitService *service = new AppExitService();
-    return *service;
-}
-
-AppExitService::AppExitService() : m_closeWindow(closeMainWindow) {}
+AppExitService::AppExitService(WindowService &windows, TrayService &tray, UserService &users, Preferences &preferences,
+                               QObject *parent)
+    : QObject(parent), m_windows(windows), m_tray(tray), m_users(users), m_preference(preferences),
+      m_closeWindow([this] { closeMainWindow(m_windows.mainWindow()); }) {}
 
 QCoro::Task<void> AppExitService::disposePlayEngine() {
-    SessionPlayEngine *engine = SessionServices::playEngine;
+    SessionPlayEngine *engine = m_users.sessionServices().playEngine;
     if (!engine)
         co_return;
     auto *latch = new Latch;
@@ -86,8 +84,8 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
                 ExitProgressDialog::open(host);
             auto disposing = disposePlayEngine();
             co_await disposing;
-            if (SessionServices::processMonitor)
-                SessionServices::processMonitor->stopMonitoring();
+            if (auto *monitor = m_users.sessionServices().processMonitor)
+                monitor->stopMonitoring();
             if (m_closeWindow)
                 m_closeWindow();
         } else {
@@ -100,22 +98,21 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
 }
 
 void AppExitService::minimizeToTray() {
-    auto &tray = TrayService::instance();
-    if (tray.isInitialized()) {
-        tray.hideToTray();
+    if (m_tray.isInitialized()) {
+        m_tray.hideToTray();
         return;
     }
     // Without a tray icon a hidden window could not be brought back: keep it in the taskbar.
-    if (QWidget *window = WindowService::instance().mainWindow())
+    if (QWidget *window = m_windows.mainWindow())
         window->showMinimized();
 }
 
 void AppExitService::handleClosePress() {
     if (m_exiting || m_dialog)
         return;
-    const bool tray = TrayService::instance().initSystemTray();
-    if (!ExitPreferenceService::shouldShowExitDialog()) {
-        const auto preference = ExitPreferenceService::getExitPreference();
+    const bool tray = m_tray.initSystemTray();
+    if (!m_preference.shouldShowExitDialog()) {
+        const auto preference = m_preference.getExitPreference();
         if (preference.action) {
             auto running = handleExitAction(*preference.action);
         }
@@ -132,7 +129,7 @@ void AppExitService::handleClosePress() {
         if (!action)
             return;
         if (remember)
-            ExitPreferenceService::saveExitPreference(*action);
+            m_preference.saveExitPreference(*action);
         auto running = handleExitAction(*action);
     }, tray ? ExitAction::minimizeToTray : ExitAction::close);
 }

@@ -11,12 +11,17 @@
 
 namespace kivo {
 
+class TrayService;
+class UserService;
+class WindowService;
+
 // Carries out closing the program or hiding it to the tray. A second request while one runs is
 // ignored. Closing does not sign the user out.
 class AppExitService : public QObject {
     Q_OBJECT
 public:
-    static AppExitService &instance();
+    AppExitService(WindowService &windows, TrayService &tray, UserService &users, Preferences &preferences,
+                   QObject *parent = nullptr);
 
     // A hung room server must not keep "正在退出..." on screen for ever.
     static constexpr int kDisposeTimeoutMs = 10000;
@@ -33,10 +38,13 @@ public:
     void setCloseWindow(std::function<void()> close) { m_closeWindow = std::move(close); }
 
 private:
-    AppExitService();
     QCoro::Task<void> disposePlayEngine();
     void minimizeToTray();
 
+    WindowService &m_windows;
+    TrayService &m_tray;
+    UserService &m_users;
+    ExitPreferenceService m_preference;
     bool m_exiting = false;
     int m_disposeTimeoutMs = kDisposeTimeoutMs;
     std::function<void()> m_closeWindow;

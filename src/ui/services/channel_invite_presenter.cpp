@@ -32,8 +32,9 @@ QString channelPath(const QString &channelId, const QString &defaultChannel) {
 // invitation card in the middle.
 class InvitationDialog : public QWidget {
 public:
-    InvitationDialog(OverlayHost *host, const ChannelInviteInfo &info, std::function<QCoro::Task<void>()> afterJoin)
-        : QWidget(host), m_host(host), m_code(info.code), m_afterJoin(std::move(afterJoin)) {
+    InvitationDialog(OverlayHost *host, ApiService &api, const ChannelInviteInfo &info,
+                     std::function<QCoro::Task<void>()> afterJoin)
+        : QWidget(host), m_host(host), m_api(api), m_code(info.code), m_afterJoin(std::move(afterJoin)) {
         setObjectName(QStringLiteral("channelInviteDialog"));
         setGeometry(host->rect());
         host->installEventFilter(this);
@@ -107,7 +108,7 @@ private:
         try {
             const QString path = QStringLiteral("/channelInvite/joinChannel/") +
                                  QString::fromUtf8(QUrl::toPercentEncoding(m_code));
-            auto joining = ApiService::instance().post(path);
+            auto joining = m_api.post(path);
             const auto result = (co_await joining).toObject();
             if (!self)
                 co_return;
@@ -134,6 +135,7 @@ private:
     }
 
     OverlayHost *m_host;
+    ApiService &m_api;
     QString m_code;
     std::function<QCoro::Task<void>()> m_afterJoin;
     QPushButton *m_accept = nullptr;
@@ -141,7 +143,7 @@ private:
 
 } // namespace
 
-ChannelInvitePresenter::ChannelInvitePresenter(QObject *parent) : QObject(parent) {}
+ChannelInvitePresenter::ChannelInvitePresenter(ApiService &api, QObject *parent) : QObject(parent), m_api(api) {}
 
 ChannelInvitePresenter::~ChannelInvitePresenter() { closeDialog(); }
 
@@ -181,7 +183,7 @@ void ChannelInvitePresenter::showInvitation(const ChannelInviteInfo &info) {
         if (!host)
             return;
         closeDialog();
-        auto *dialog = new InvitationDialog(host, info, m_afterJoin);
+        auto *dialog = new InvitationDialog(host, m_api, info, m_afterJoin);
         host->addOverlay(dialog);
         dialog->show();
         m_dialog = dialog;

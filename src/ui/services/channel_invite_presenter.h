@@ -12,12 +12,15 @@ class QWidget;
 
 namespace kivo {
 
+class ApiService;
+
 // The screen side of the local invitation server: raises the main window, opens a server the member
 // belongs to, and otherwise shows the invitation dialog over the main window.
 class ChannelInvitePresenter : public QObject, public InvitationPresenter {
     Q_OBJECT
 public:
-    explicit ChannelInvitePresenter(QObject *parent = nullptr);
+    // Joins through that REST client.
+    explicit ChannelInvitePresenter(ApiService &api, QObject *parent = nullptr);
     ~ChannelInvitePresenter() override;
 
     bool bringToFront() override;
@@ -37,6 +40,7 @@ public:
 private:
     void closeDialog();
 
+    ApiService &m_api;
     KnownServerLookup m_knownServer;
     std::function<QCoro::Task<void>()> m_afterJoin;
     QPointer<QWidget> m_dialog;

@@ -14,12 +14,12 @@ QString ExitPreferenceService::nameOf(ExitAction action) {
     return action == ExitAction::minimizeToTray ? QStringLiteral("minimizeToTray") : QStringLiteral("close");
 }
 
-bool ExitPreferenceService::shouldShowExitDialog() {
-    return Preferences::instance().value(kShowDialog, true).toBool();
+bool ExitPreferenceService::shouldShowExitDialog() const {
+    return m_preferences.value(kShowDialog, true).toBool();
 }
 
-ExitPreferenceService::Preference ExitPreferenceService::getExitPreference() {
-    auto &prefs = Preferences::instance();
+ExitPreferenceService::Preference ExitPreferenceService::getExitPreference() const {
+    auto &prefs = m_preferences;
     if (!prefs.contains(kAction) || !prefs.value(kRemember, false).toBool())
         return {};
     const QString name = prefs.string(kAction);
@@ -27,14 +27,14 @@ ExitPreferenceService::Preference ExitPreferenceService::getExitPreference() {
 }
 
 void ExitPreferenceService::saveExitPreference(ExitAction action) {
-    auto &prefs = Preferences::instance();
+    auto &prefs = m_preferences;
     prefs.setValue(kShowDialog, false);
     prefs.setValue(kAction, nameOf(action));
     prefs.setValue(kRemember, true);
 }
 
 void ExitPreferenceService::clearExitPreference() {
-    auto &prefs = Preferences::instance();
+    auto &prefs = m_preferences;
     prefs.remove(kShowDialog);
     prefs.remove(kAction);
     prefs.remove(kRemember);

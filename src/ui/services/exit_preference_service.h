@@ -5,12 +5,16 @@
 
 namespace kivo {
 
+class Preferences;
+
 // What closing the main window does; stored by name.
 enum class ExitAction { close, minimizeToTray };
 
-// The remembered answer to "关闭程序 or 最小化到托盘".
+// The remembered answer to "关闭程序 or 最小化到托盘", kept in the preferences.
 class ExitPreferenceService {
 public:
+    explicit ExitPreferenceService(Preferences &preferences) : m_preferences(preferences) {}
+
     struct Preference {
         std::optional<ExitAction> action;
         bool remembered = false;
@@ -18,11 +22,14 @@ public:
 
     static QString nameOf(ExitAction action);
 
-    static bool shouldShowExitDialog();
+    bool shouldShowExitDialog() const;
     // The remembered action (close for a name that matches none), or nothing.
-    static Preference getExitPreference();
-    static void saveExitPreference(ExitAction action);
-    static void clearExitPreference();
+    Preference getExitPreference() const;
+    void saveExitPreference(ExitAction action);
+    void clearExitPreference();
+
+private:
+    Preferences &m_preferences;
 };
 
 } // namespace kivo

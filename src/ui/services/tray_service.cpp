@@ -18,12 +18,8 @@ namespace {
 const QString kBuiltInIcon = QStringLiteral(":/images/app/app_icon.png");
 }
 
-TrayService &TrayService::instance() {
-    static TrayService *service = new TrayService();
-    return *service;
-}
-
-TrayService::TrayService() : m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
+TrayService::TrayService(WindowService &windows, AppExitService &exit, QObject *parent)
+    : QObject(parent), m_windows(windows), m_exit(exit), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
 
 TrayService::~TrayService() = default;
 
@@ -32,7 +28,7 @@ QStringList TrayService::iconCandidates() {
             QStringLiteral("assets/images/app/app_icon.ico"), QStringLiteral("windows/runner/resources/app_icon.ico")};
 }
 
-QWidget *TrayService::window() const { return WindowService::instance().mainWindow(); }
+QWidget *TrayService::window() const { return m_windows.mainWindow(); }
 
 bool TrayService::initSystemTray() {
     if (m_initialized)
@@ -111,7 +107,7 @@ void TrayService::hideToTray() {
 }
 
 void TrayService::exitApp() {
-    auto running = AppExitService::instance().handleExitAction(ExitAction::close);
+    auto running = m_exit.handleExitAction(ExitAction::close);
 }
 
 } // namespace kivo

@@ -12,11 +12,14 @@ class QWidget;
 
 namespace kivo {
 
+class AppExitService;
+class WindowService;
+
 // The tray icon with its menu; shows, hides and inspects the main window for the rest of the client.
 class TrayService : public QObject {
     Q_OBJECT
 public:
-    static TrayService &instance();
+    TrayService(WindowService &windows, AppExitService &exit, QObject *parent = nullptr);
     ~TrayService() override;
 
     // Sets the icon up once per run; without a usable icon or system tray it stays unset, so the
@@ -38,12 +41,13 @@ public:
     void setTrayAvailableCheck(std::function<bool()> check) { m_trayAvailable = std::move(check); }
 
 private:
-    TrayService();
     void createMenu();
     void registerTrayEvents();
     void exitApp();
     QWidget *window() const;
 
+    WindowService &m_windows;
+    AppExitService &m_exit;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<QMenu> m_menu;
     bool m_initialized = false;

@@ -12,17 +12,15 @@ namespace kivo {
 namespace {
 const QString kWidthKey = QStringLiteral("window_width");
 const QString kHeightKey = QStringLiteral("window_height");
-
-int storedDimension(const QString &key, int fallback) {
-    bool ok = false;
-    const double value = Preferences::instance().value(key).toDouble(&ok);
-    return ok ? qRound(value) : fallback;
-}
 } // namespace
 
-WindowService &WindowService::instance() {
-    static WindowService *service = new WindowService();
-    return *service;
+WindowService::WindowService(Preferences &preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences) {}
+
+int WindowService::storedDimension(const QString &key, int fallback) const {
+    bool ok = false;
+    const double value = m_preferences.value(key).toDouble(&ok);
+    return ok ? qRound(value) : fallback;
 }
 
 QSize WindowService::savedWindowSize() const {
@@ -36,8 +34,8 @@ void WindowService::saveWindowSize() {
     if (!m_window)
         return;
     const QSize size = m_window->size();
-    Preferences::instance().setValue(kWidthKey, static_cast<double>(size.width()));
-    Preferences::instance().setValue(kHeightKey, static_cast<double>(size.height()));
+    m_preferences.setValue(kWidthKey, static_cast<double>(size.width()));
+    m_preferences.setValue(kHeightKey, static_cast<double>(size.height()));
 }
 
 void WindowService::initializeMainWindow(QWidget *window, bool hidden) {

@@ -10,12 +10,14 @@ class QWidget;
 
 namespace kivo {
 
+class Preferences;
+
 // Sets the main window up (limits, the size saved from the last run, centred, shown unless started
 // hidden), saves its size, and runs the callbacks registered for the application gaining focus.
 class WindowService : public QObject {
     Q_OBJECT
 public:
-    static WindowService &instance();
+    explicit WindowService(Preferences &preferences, QObject *parent = nullptr);
 
     static constexpr QSize kMinimumSize{1280, 720};
     static constexpr QSize kMaximumSize{1920, 1080};
@@ -33,7 +35,9 @@ public:
     void notifyFocusListeners();
 
 private:
-    WindowService() = default;
+    int storedDimension(const QString &key, int fallback) const;
+
+    Preferences &m_preferences;
     QPointer<QWidget> m_window;
     QList<QPair<int, std::function<void()>>> m_focusListeners;
     int m_nextListenerId = 1;

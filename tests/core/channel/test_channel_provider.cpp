@@ -34,9 +34,8 @@ private slots:
         QVERIFY(server->listen());
         api = std::make_unique<ApiService>(server->baseUrl());
         toasts = std::make_unique<RecordingToasts>();
-        provider = std::make_unique<ChannelProvider>();
+        provider = std::make_unique<ChannelProvider>(*api, [this]() -> QCoro::Task<bool> { co_return signedIn; });
         signedIn = true;
-        provider->setSignedInCheck([this]() -> QCoro::Task<bool> { co_return signedIn; });
         provider->setApiFactory([this] { return ChannelApi(*api); });
     }
     void cleanup() {

@@ -64,9 +64,9 @@ private slots:
         documents = std::make_unique<QTemporaryDir>();
         QVERIFY(documents->isValid());
         user.id = QStringLiteral("10001");
-        database = std::make_unique<DatabaseServiceDesktop>(&user);
+        database = std::make_unique<DatabaseServiceDesktop>(user);
         database->setFolder(folder());
-        repository = std::make_unique<FriendSessionRepository>(database.get());
+        repository = std::make_unique<FriendSessionRepository>(*database);
     }
     void cleanup() {
         repository.reset();
@@ -166,9 +166,9 @@ private slots:
     // A close (sign-out) while a write still asks who is signed in: the write opens nothing.
     void aCloseDuringTheAutomaticOpenKeepsTheDatabaseClosed() {
         SlowSession slow;
-        DatabaseServiceDesktop slowDatabase(&slow);
+        DatabaseServiceDesktop slowDatabase(slow);
         slowDatabase.setFolder(folder());
-        FriendSessionRepository slowRepository(&slowDatabase);
+        FriendSessionRepository slowRepository(slowDatabase);
         const QList<FriendSession> sessions{session(QStringLiteral("s1"), QStringLiteral("a"))};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^保存会话列表失败: ")));
         auto saving = slowRepository.saveSessions(sessions);

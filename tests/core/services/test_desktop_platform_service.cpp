@@ -104,7 +104,7 @@ private slots:
     void initializeRunsTheStepsInOrder() {
         FakeSignedInUser user;
         user.id = QStringLiteral("10001");
-        DatabaseServiceDesktop database(&user);
+        DatabaseServiceDesktop database(user);
         database.setFolder(dir->filePath("kivo_db"));
         StepMonitor monitor;
         StepServer http;

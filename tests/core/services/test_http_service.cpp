@@ -122,7 +122,7 @@ private slots:
         user.id = QStringLiteral("10001");
         presenter = FakePresenter{};
         navigator = std::make_unique<RecordingNavigator>();
-        service = std::make_unique<HttpService>(0, &user);
+        service = std::make_unique<HttpService>(0, user);
         service->setAllowedOrigin(QString::fromUtf8(kSite));
         service->setPresenter(&presenter);
         await(service->start());
@@ -359,7 +359,7 @@ private slots:
     void takenPortFailsWithTheCause() {
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::LocalHost));
-        HttpService second(squatter.serverPort(), &user);
+        HttpService second(squatter.serverPort(), user);
         const auto error = awaitFailure<HttpServerError>(second.start());
         QVERIFY(error);
         QVERIFY(error->startsWith(QStringLiteral("HTTP服务器启动失败: ")));

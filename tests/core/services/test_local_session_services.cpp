@@ -38,7 +38,7 @@ namespace {
 
 const QByteArray kSite = "http://127.0.0.1:8787";
 
-// The local services ask this test's UserService, as the app's ask UserService::instance().
+// The local services ask this test's UserService, as the app's ask the app's one.
 class TestSession : public SignedInUser {
 public:
     explicit TestSession(UserService &users) : m_users(users) {}
@@ -105,44 +105,34 @@ class TestLocalSessionServices : public QObject {
     std::unique_ptr<HttpService> http;
     CountingPresenter presenter;
     RecordingNavigator navigator;
-    SessionDatabase *savedDatabase = nullptr;
-    SessionProcessMonitor *savedMonitor = nullptr;
-    SessionInvitationServer *savedServer = nullptr;
+    std::unique_ptr<Preferences> preferences;
 
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir->filePath("prefs.ini"));
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());
         server->setReply("GET", "/sysProcess/getProcess", FakeReply::ok(QJsonArray{}));
         server->setReply("POST", "/userProcess/subProcess", FakeReply::ok());
         api = std::make_unique<ApiService>(server->baseUrl());
         secrets = std::make_unique<SecretStore>(std::make_unique<MemorySecretBackend>());
-        users = std::make_unique<UserService>(*api, *secrets);
-        socket = std::make_unique<WebSocketService>(server->wsUrl(), users.get());
+        users = std::make_unique<UserService>(*api, *secrets, *preferences);
+        socket = std::make_unique<WebSocketService>(server->wsUrl(), *users);
         users->setWebSocketService(socket.get());
         session = std::make_unique<TestSession>(*users);
 
-        database = std::make_unique<DatabaseServiceDesktop>(session.get());
+        database = std::make_unique<DatabaseServiceDesktop>(*session);
         database->setFolder(dir->filePath("kivo_db"));
         processes = std::make_unique<ProcessService>(&lister);
-        monitor = std::make_unique<UserProcessService>(api.get(), processes.get(), session.get());
-        http = std::make_unique<HttpService>(0, session.get());
+        monitor = std::make_unique<UserProcessService>(*api, processes.get(), *session);
+        http = std::make_unique<HttpService>(0, *session);
         http->setAllowedOrigin(QString::fromUtf8(kSite));
         http->setPresenter(&presenter);
 
-        savedDatabase = SessionServices::database;
-        savedMonitor = SessionServices::processMonitor;
-        savedServer = SessionServices::invitationServer;
-        SessionServices::database = database.get();
-        SessionServices::processMonitor = monitor.get();
-        SessionServices::invitationServer = http.get();
+        users->sessionServices() = {database.get(), nullptr, monitor.get(), http.get()};
     }
     void cleanup() {
-        SessionServices::database = savedDatabase;
-        SessionServices::processMonitor = savedMonitor;
-        SessionServices::invitationServer = savedServer;
         http.reset();
         monitor.reset();
         database.reset();
@@ -151,6 +141,7 @@ private slots:
         session.reset();
         api.reset();
         server.reset();
+        preferences.reset();
         dir.reset();
     }
 
@@ -182,7 +173,7 @@ private slots:
         await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
         QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
 
-        FriendSessionRepository repository(database.get());
+        FriendSessionRepository repository(*database);
         FriendSession conversation;
         conversation.id = QStringLiteral("s1");
         conversation.type = QStringLiteral("private");

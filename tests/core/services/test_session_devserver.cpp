@@ -40,7 +40,6 @@ private slots:
         static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QTRY_VERIFY_WITH_TIMEOUT((output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()), 20000);
         origin = listening.match(QString::fromUtf8(output)).captured(1);
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
     }
     void cleanupTestCase() {
         if (devServer.state() != QProcess::NotRunning) {
@@ -54,8 +53,9 @@ private slots:
         ApiService api(origin + "/api");
         ApiService devTools(origin);
         SecretStore secrets(std::make_unique<MemorySecretBackend>());
-        UserService users(api, secrets);
-        WebSocketService socket(QString(origin).replace("http://", "ws://") + "/ws", &users);
+        Preferences preferences(dir.filePath("prefs.ini"));
+        UserService users(api, secrets, preferences);
+        WebSocketService socket(QString(origin).replace("http://", "ws://") + "/ws", users);
         users.setWebSocketService(&socket);
         UserApi account(api);
 

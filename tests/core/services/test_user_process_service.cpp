@@ -72,7 +72,7 @@ private slots:
         user.id = QStringLiteral("10001");
         lister.processes.clear();
         processes = std::make_unique<ProcessService>(&lister);
-        monitor = std::make_unique<UserProcessService>(api.get(), processes.get(), &user);
+        monitor = std::make_unique<UserProcessService>(*api, processes.get(), user);
         server->setReply("POST", "/userProcess/subProcess", FakeReply::ok());
     }
     void cleanup() {

@@ -134,6 +134,7 @@ class TestUserService : public QObject, ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Preferences> preferences;
     FlakyBackend *backend = nullptr;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<UserService> users;
@@ -145,24 +146,21 @@ class TestUserService : public QObject, ApiTestBed {
     std::unique_ptr<FakeInvitationServer> invitations;
 
     std::optional<QString> storedToken() { return await(secrets->read("user_token")); }
-    bool userInfoStored() { return Preferences::instance().contains("user_info"); }
+    bool userInfoStored() { return preferences->contains("user_info"); }
     void plugServices() {
-        SessionServices::database = database.get();
-        SessionServices::playEngine = engine.get();
-        SessionServices::processMonitor = monitor.get();
-        SessionServices::invitationServer = invitations.get();
+        users->sessionServices() = {database.get(), engine.get(), monitor.get(), invitations.get()};
     }
 
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir->filePath("prefs.ini"));
         QVERIFY(startApi());
         auto flaky = std::make_unique<FlakyBackend>();
         backend = flaky.get();
         secrets = std::make_unique<SecretStore>(std::move(flaky));
-        users = std::make_unique<UserService>(*api, *secrets);
-        socket = std::make_unique<WebSocketService>(server->wsUrl(), users.get());
+        users = std::make_unique<UserService>(*api, *secrets, *preferences);
+        socket = std::make_unique<WebSocketService>(server->wsUrl(), *users);
         users->setWebSocketService(socket.get());
         log = std::make_unique<ServiceLog>();
         log->session = users.get();
@@ -174,14 +172,11 @@ private slots:
         plugServices();
     }
     void cleanup() {
-        SessionServices::database = nullptr;
-        SessionServices::playEngine = nullptr;
-        SessionServices::processMonitor = nullptr;
-        SessionServices::invitationServer = nullptr;
         socket.reset();
         users.reset();
         secrets.reset();
         stopApi();
+        preferences.reset();
         dir.reset();
     }
 
@@ -202,10 +197,10 @@ private slots:
         QCOMPARE(users->getUserId(), std::optional<QString>("10001"));
         QCOMPARE(users->getCurrentUser()->nickname, QStringLiteral("柯沃玩家"));
         QCOMPARE(storedToken(), std::optional<QString>(kToken));
-        const auto stored = QJsonDocument::fromJson(Preferences::instance().string("user_info").toUtf8()).object();
+        const auto stored = QJsonDocument::fromJson(preferences->string("user_info").toUtf8()).object();
         QCOMPARE(stored.value("id").toString(), QStringLiteral("10001"));
         QVERIFY(!stored.contains("token"));
-        QVERIFY(!Preferences::instance().string("user_info").contains(kToken));
+        QVERIFY(!preferences->string("user_info").contains(kToken));
         QTRY_COMPARE(server->webSocketCount(), 1);
         QCOMPARE(server->offeredSubprotocols().constFirst(), QStringList{kToken});
         server->setReply("GET", "/x", FakeReply::ok());
@@ -270,10 +265,7 @@ private slots:
     }
 
     void emptySlotsAreSkipped() {
-        SessionServices::database = nullptr;
-        SessionServices::playEngine = nullptr;
-        SessionServices::processMonitor = nullptr;
-        SessionServices::invitationServer = nullptr;
+        users->sessionServices() = {};
         await(users->saveUserInfo(payload()));
         QVERIFY(users->isLoggedIn());
         await(users->logout());
@@ -358,7 +350,7 @@ private slots:
     void storedUserRecords() {
         QFETCH(QString, stored);
         QFETCH(bool, readable);
-        Preferences::instance().setValue("user_info", stored);
+        preferences->setValue("user_info", stored);
         LogCapture capture;
         const auto before = QDateTime::currentDateTime();
         const auto user = users->getCurrentUser();
@@ -386,7 +378,7 @@ private slots:
         await(users->updateUserInfo());
         QCOMPARE(users->getCurrentUser()->nickname, QStringLiteral("renamed"));
         QCOMPARE(changed.size(), 1);
-        QVERIFY(Preferences::instance().string("user_info").contains("renamed"));
+        QVERIFY(preferences->string("user_info").contains("renamed"));
         QCOMPARE(storedToken(), std::optional<QString>(kToken));
         QCOMPARE(server->lastRequest("/user/getInfo")->header("authorization"), QByteArray("Bearer ") + kToken.toUtf8());
     }

@@ -41,7 +41,7 @@ private slots:
         QVERIFY(server->listen());
         session = std::make_unique<FakeSession>();
         session->storedToken = kToken;
-        service = std::make_unique<WebSocketService>(server->wsUrl(), session.get());
+        service = std::make_unique<WebSocketService>(server->wsUrl(), *session);
     }
     void cleanup() {
         service.reset();

@@ -25,7 +25,6 @@ class TestThemeHelper : public QObject {
 
 private slots:
     void initTestCase() {
-        Preferences::instance().useFile(dir.filePath(QStringLiteral("prefs.ini")));
         AppTheme::setSystemTheme(&systemTheme);
     }
     void cleanupTestCase() {

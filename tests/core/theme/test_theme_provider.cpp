@@ -17,10 +17,11 @@ class TestThemeProvider : public QObject {
     QTemporaryDir dir;
     FakeSystemTheme systemTheme;
     int file = 0;
+    std::unique_ptr<Preferences> preferences;
 
 private slots:
     void init() {
-        Preferences::instance().useFile(dir.filePath(QStringLiteral("prefs%1.ini").arg(++file)));
+        preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs%1.ini").arg(++file)));
         AppTheme::setSystemTheme(&systemTheme);
     }
     void cleanup() { AppTheme::setSystemTheme(nullptr); }
@@ -40,21 +41,21 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(ThemeType, expected);
         if (stored.isValid())
-            Preferences::instance().setValue(QStringLiteral("theme_type"), stored);
-        ThemeProvider provider;
+            preferences->setValue(QStringLiteral("theme_type"), stored);
+        ThemeProvider provider(preferences.get());
         QCOMPARE(provider.themeType(), expected);
         // An unusable stored value is left as it was.
-        QCOMPARE(Preferences::instance().value(QStringLiteral("theme_type")), stored.isValid() ? stored : QVariant());
+        QCOMPARE(preferences->value(QStringLiteral("theme_type")), stored.isValid() ? stored : QVariant());
     }
 
     void reloadNotifiesEvenWhenIgnored() {
-        ThemeProvider provider;
-        Preferences::instance().setValue(QStringLiteral("theme_type"), 7);
+        ThemeProvider provider(preferences.get());
+        preferences->setValue(QStringLiteral("theme_type"), 7);
         QSignalSpy changed(&provider, &ThemeProvider::changed);
         provider.load();
         QCOMPARE(changed.size(), 1);
         QCOMPARE(provider.themeType(), ThemeType::dark);
-        QCOMPARE(Preferences::instance().value(QStringLiteral("theme_type")).toInt(), 7);
+        QCOMPARE(preferences->value(QStringLiteral("theme_type")).toInt(), 7);
     }
 
     void setThemeByIndex_data() {
@@ -70,21 +71,21 @@ private slots:
     void setThemeByIndex() {
         QFETCH(int, index);
         QFETCH(bool, accepted);
-        ThemeProvider provider;
+        ThemeProvider provider(preferences.get());
         QSignalSpy changed(&provider, &ThemeProvider::changed);
         provider.setThemeByIndex(index);
         QCOMPARE(changed.size(), accepted ? 1 : 0);
         QCOMPARE(themeTypeIndex(provider.themeType()), accepted ? index : 0);
-        QCOMPARE(Preferences::instance().contains(QStringLiteral("theme_type")), accepted);
+        QCOMPARE(preferences->contains(QStringLiteral("theme_type")), accepted);
         if (accepted) {
-            QCOMPARE(Preferences::instance().value(QStringLiteral("theme_type")).toInt(), index);
-            ThemeProvider reloaded;
+            QCOMPARE(preferences->value(QStringLiteral("theme_type")).toInt(), index);
+            ThemeProvider reloaded(preferences.get());
             QCOMPARE(reloaded.themeType(), provider.themeType());
         }
     }
 
     void systemFollowsPlatformWhenRead() {
-        ThemeProvider provider;
+        ThemeProvider provider(preferences.get());
         provider.setThemeType(ThemeType::system);
         systemTheme.light = false;
         QVERIFY(provider.theme().isDark());
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(provider.theme().type, ThemeType::light);
         QCOMPARE(provider.theme().scaffoldBackgroundColor, QColor::fromRgba(0xFFF7F9FB));
         // The stored choice stays "system", not what it resolved to.
-        QCOMPARE(Preferences::instance().value(QStringLiteral("theme_type")).toInt(), 3);
+        QCOMPARE(preferences->value(QStringLiteral("theme_type")).toInt(), 3);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "ui/app_services_fixture.h"
 
 #include "app/app_startup.h"
 #include "app/main_app.h"
@@ -18,17 +19,19 @@
 #include <QtTest>
 
 using namespace kivo;
+using namespace kivo::test;
 
 class TestAppStartup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakeApiServer> server;
+    AppServicesFixture app;
     std::unique_ptr<AppStartup> startup;
     bool signedIn = false;
     int trayAttempts = 0;
 
     AppStartup &make(const QStringList &arguments) {
-        startup = std::make_unique<AppStartup>(arguments);
+        startup = std::make_unique<AppStartup>(arguments, *app.services);
         startup->setSignedInCheck([this]() -> QCoro::Task<bool> { co_return signedIn; });
         return *startup;
     }
@@ -43,11 +46,12 @@ class TestAppStartup : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        app.build(*server);
         signedIn = false;
         trayAttempts = 0;
-        TrayService::instance().setTrayAvailableCheck([this] {
+        app.services->tray.setTrayAvailableCheck([this] {
             ++trayAttempts;
             return false;
         });
@@ -56,7 +60,8 @@ private slots:
         if (startup && startup->window())
             delete startup->window();
         startup.reset();
-        Toasts::installSink(nullptr);
+        app.tearDown();
+        server.reset();
     }
 
     void landsOnTheRightFirstScreen_data() {
@@ -130,8 +135,8 @@ private slots:
         auto running = s.run();
         QTRY_VERIFY(s.app());
         QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
-        QTRY_COMPARE(ToastManager::instance().toasts().size(), 1);
-        auto *toast = ToastManager::instance().toasts().first();
+        QTRY_COMPARE(app.services->toasts.toasts().size(), 1);
+        auto *toast = app.services->toasts.toasts().first();
         QCOMPARE(toast->type(), ToastType::error);
         QCOMPARE(toast->text(), QStringLiteral("HTTP服务器启动失败: 端口 17715 已被占用"));
     }

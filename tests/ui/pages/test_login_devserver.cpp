@@ -85,13 +85,14 @@ class TestLoginDevServer : public QObject {
 
     QProcess devServer;
     QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferences;
     QString origin;
     QString console;
 
     // One sign-in screen in a window of the default size, with its own session.
     struct Session {
-        explicit Session(const QString &origin)
-            : api(origin + "/api"), secrets(std::make_unique<MemorySecretBackend>()), users(api, secrets) {
+        Session(const QString &origin, Preferences &preferences)
+            : api(origin + "/api"), secrets(std::make_unique<MemorySecretBackend>()), users(api, secrets, preferences) {
             window.resize(1280, 720);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +132,7 @@ private slots:
             QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QTRY_VERIFY_WITH_TIMEOUT(listening.match(readConsole()).hasMatch(), 20000);
         origin = listening.match(console).captured(1);
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
         // The screenshots show the default (dark) theme as the application has it.
         AppStyle::install();
     }
@@ -156,7 +157,7 @@ private slots:
     }
 
     void signInWithThePassword() {
-        Session session(origin);
+        Session session(origin, *preferences);
         session.type("phoneField", "13800138000");
         session.type("passwordField", "kivo1234");
         session.window.grab().save("screenshots/login_password.png");
@@ -178,7 +179,7 @@ private slots:
     void signInWithAnSmsCodeAfterTheCaptcha() {
         QFETCH(QString, phone);
         QFETCH(QString, nickname);
-        Session session(origin);
+        Session session(origin, *preferences);
         QTest::mouseClick(session.window.findChild<QWidget *>("modeTile"), Qt::LeftButton);
         session.type("phoneField", phone);
         session.type("inviteField", "KIVO01");

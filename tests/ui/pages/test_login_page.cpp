@@ -55,6 +55,7 @@ class TestLoginPage : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferences;
     std::unique_ptr<FakeApiServer> server;
     std::unique_ptr<ApiService> api;
     std::unique_ptr<SecretStore> secrets;
@@ -107,14 +108,15 @@ class TestLoginPage : public QObject {
     }
 
 private slots:
-    void initTestCase() { Preferences::instance().useFile(dir.filePath("prefs.ini")); }
+    void initTestCase() { preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini")); }
+    void cleanupTestCase() { preferences.reset(); }
 
     void init() {
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());
         api = std::make_unique<ApiService>(server->baseUrl());
         secrets = std::make_unique<SecretStore>(std::make_unique<MemorySecretBackend>());
-        users = std::make_unique<UserService>(*api, *secrets);
+        users = std::make_unique<UserService>(*api, *secrets, *preferences);
         toasts = std::make_unique<RecordingToasts>();
         navigator = std::make_unique<RecordingNavigator>();
         window = std::make_unique<QWidget>();

@@ -254,14 +254,11 @@ private slots:
         QFETCH(bool, screen);
         QFETCH(QString, error);
         server->setReply("GET", "/sysVersion/checkUpdate", reply);
-        const QString previous = ApiService::instance().baseUrl();
-        ApiService::instance().setBaseUrl(server->baseUrl());
-        const auto restore = qScopeGuard([&] { ApiService::instance().setBaseUrl(previous); });
         if (!error.isEmpty()) {
-            QCOMPARE(awaitFailure(UpdatingApp::checkForUpdate()).value_or(QString()), error);
+            QCOMPARE(awaitFailure(UpdatingApp::checkForUpdate(service.get())).value_or(QString()), error);
             return;
         }
-        std::unique_ptr<QWidget> app(await(UpdatingApp::checkForUpdate()));
+        std::unique_ptr<QWidget> app(await(UpdatingApp::checkForUpdate(service.get())));
         QCOMPARE(bool(app), screen);
         if (app)
             QCOMPARE(qobject_cast<UpdatingApp *>(app.get())->page()->status(), UpdateStatus::updating);

@@ -1,5 +1,6 @@
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/app_services_fixture.h"
 
 #include "pages/error_page.h"
 #include "pages/login_page/login_page.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
@@ -40,8 +42,11 @@ signals:
 class TestAppRouter : public QObject {
     Q_OBJECT
 
-    static std::unique_ptr<AppRouter> guardedRouter(const AuthGuard &check) {
-        return std::make_unique<AppRouter>(AppRoutes::build(),
+    FakeApiServer server;
+    AppServicesFixture app;
+
+    std::unique_ptr<AppRouter> guardedRouter(const AuthGuard &check) {
+        return std::make_unique<AppRouter>(AppRoutes::build(*app.services),
                                            [&check](const QString &l) { return check.guard(l); });
     }
 
@@ -73,6 +78,14 @@ class TestAppRouter : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        QVERIFY(server.listen());
+        app.build(server);
+    }
+    void cleanupTestCase() {
+        window.reset();
+        app.tearDown();
+    }
     void cleanup() { window.reset(); }
 
     void guardTable_data() {
@@ -167,7 +180,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, values);
         signedIn = in;
-        auto router = makeRouter(AppRoutes::build());
+        auto router = makeRouter(AppRoutes::build(*app.services));
         router->go(location, extra);
         QTRY_COMPARE(router->currentLocation(), finalLocation);
         QCOMPARE(router->lastRedirectCount(), redirects);
@@ -192,7 +205,7 @@ private slots:
 
     void shellsStayWhileTheirPagesChange() {
         signedIn = true;
-        auto router = makeRouter(AppRoutes::build());
+        auto router = makeRouter(AppRoutes::build(*app.services));
         router->go("/friend/friend-info/online");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
         auto *frame = visibleShell<FrameShell>(*router, "frameShell");
@@ -213,7 +226,7 @@ private slots:
 
     void pushedPageReturnsToThePageBelow() {
         signedIn = true;
-        auto router = makeRouter(AppRoutes::build());
+        auto router = makeRouter(AppRoutes::build(*app.services));
         router->go("/cloud-server");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
         QPointer<QWidget> home = router->currentPage();
@@ -231,7 +244,7 @@ private slots:
 
     void backFromAnUnstackedPageGoesToTheParentRoute() {
         signedIn = true;
-        auto router = makeRouter(AppRoutes::build());
+        auto router = makeRouter(AppRoutes::build(*app.services));
         router->go("/cloud-server/select-game");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server/select-game"));
         QVERIFY(router->canPop());
@@ -242,7 +255,7 @@ private slots:
 
     void unknownPathShowsTheErrorPage() {
         signedIn = true;
-        auto router = makeRouter(AppRoutes::build());
+        auto router = makeRouter(AppRoutes::build(*app.services));
         router->go("/nowhere/at/all");
         QTRY_VERIFY(qobject_cast<ErrorPage *>(router->currentPage()));
         QVERIFY(router->currentPage()->isVisible());
@@ -293,8 +306,8 @@ private slots:
 
     void routeObserverResetsOnceWhenLeavingCloudServers() {
         signedIn = true;
-        auto router = makeRouter(AppRoutes::build());
-        auto &provider = CloudServerProvider::instance();
+        auto router = makeRouter(AppRoutes::build(*app.services));
+        auto &provider = app.core->cloudServers;
         int disconnects = 0;
         int clears = 0;
         provider.setConnectionHooks([&] { ++disconnects; }, [&] { ++clears; });

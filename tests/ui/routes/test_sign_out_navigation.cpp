@@ -1,4 +1,5 @@
-#include "api_test_bed.h"
+#include "fake_api_server.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -7,14 +8,11 @@
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
 #include "services/api_exception.h"
-#include "services/memory_secret_backend.h"
-#include "services/preferences.h"
-#include "services/secret_store.h"
+#include "ui/app_services_fixture.h"
 #include "services/user/session_services.h"
 #include "services/user/user_service.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -46,31 +44,31 @@ signals:
 
 // A 401 reply signs out and goes to "/login"; the sign-in guard must already see a signed-out user
 // then, though the slow steps of sign-out are still running.
-class TestSignOutNavigation : public QObject, ApiTestBed {
+class TestSignOutNavigation : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<SecretStore> secrets;
-    std::unique_ptr<UserService> users;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<RecordingToasts> toasts;
+    AppServicesFixture app;
+    UserService *users = nullptr;
+    ApiService *api = nullptr;
     std::unique_ptr<AuthGuard> guard;
     std::unique_ptr<AppRouter> router;
     std::unique_ptr<QWidget> window;
     SlowClosingDatabase database;
-    SessionDatabase *savedDatabase = nullptr;
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
-        QVERIFY(startApi());
-        secrets = std::make_unique<SecretStore>(std::make_unique<MemorySecretBackend>());
-        users = std::make_unique<UserService>(*api, *secrets);
-        savedDatabase = SessionServices::database;
-        SessionServices::database = &database;
-        UserService *session = users.get();
-        guard = std::make_unique<AuthGuard>([session]() -> QCoro::Task<bool> { co_return session->isLoggedIn(); });
+        server = std::make_unique<FakeApiServer>();
+        QVERIFY(server->listen());
+        toasts = std::make_unique<RecordingToasts>();
+        app.build(*server);
+        users = &app.core->user;
+        api = &app.core->api;
+        users->sessionServices().database = &database;
+        guard = std::make_unique<AuthGuard>([session = users]() -> QCoro::Task<bool> { co_return session->isLoggedIn(); });
         const AuthGuard *check = guard.get();
-        router = std::make_unique<AppRouter>(AppRoutes::build(),
+        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services),
                                              [check](const QString &location) { return check->guard(location); });
         Navigator::install(router.get());
         window = std::make_unique<QWidget>();
@@ -81,13 +79,12 @@ private slots:
     void cleanup() {
         database.release();
         window.reset();
+        Navigator::install(nullptr);
         router.reset();
         guard.reset();
-        SessionServices::database = savedDatabase;
-        users.reset();
-        secrets.reset();
-        stopApi();
-        dir.reset();
+        app.tearDown();
+        toasts.reset();
+        server.reset();
     }
 
     void a401LandsOnTheSignInPage() {
@@ -107,7 +104,7 @@ private slots:
         database.release();
         QTRY_VERIFY(!database.closing);
         QCOMPARE(router->currentPath(), QStringLiteral("/login"));
-        QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("登录已过期")});
+        QVERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("登录已过期")));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "ui/app_services_fixture.h"
 
 #include "app/overlay_host.h"
 #include "services/app_exit_service.h"
@@ -21,6 +22,7 @@
 #include <qcoro/qcorosignal.h>
 
 using namespace kivo;
+using namespace kivo::test;
 
 namespace {
 
@@ -56,15 +58,20 @@ public:
 class TestAppExit : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
+    FakeApiServer server;
+    AppServicesFixture app;
     std::unique_ptr<QWidget> window;
     OverlayHost *host = nullptr;
     FakeEngine engine;
     FakeMonitor monitor;
     int closes = 0;
-    AppExitService &exit = AppExitService::instance();
+    AppExitService *exit = nullptr;
 
-    ExitDialog *dialog() const { return exit.openDialog(); }
+    Preferences &prefs() { return app.core->preferences; }
+    TrayService &tray() { return app.services->tray; }
+    ExitPreferenceService preference() { return ExitPreferenceService(prefs()); }
+
+    ExitDialog *dialog() const { return exit->openDialog(); }
     // The overlay host shows its layer on the next turn of the event loop.
     bool dialogShown() const { return dialog() && dialog()->isVisible(); }
     QPushButton *button(const char *name) const { return dialog()->findChild<QPushButton *>(name); }
@@ -80,34 +87,35 @@ class TestAppExit : public QObject {
     }
 
 private slots:
+    void initTestCase() { QVERIFY(server.listen()); }
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        app.build(server);
+        exit = &app.services->exit;
         window = std::make_unique<QWidget>();
         host = new OverlayHost(window.get());
         OverlayHost::setMain(host);
-        WindowService::instance().initializeMainWindow(window.get(), false);
+        app.services->windows.initializeMainWindow(window.get(), false);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        TrayService::instance().setTrayAvailableCheck([] { return false; });
+        tray().setTrayAvailableCheck([] { return false; });
         closes = 0;
         engine.immediate = true;
         engine.disposals = 0;
         monitor.stops = 0;
-        SessionServices::playEngine = &engine;
-        SessionServices::processMonitor = &monitor;
-        exit.setCloseWindow([this] { ++closes; });
-        exit.setDisposeTimeoutMs(AppExitService::kDisposeTimeoutMs);
+        app.core->user.sessionServices().playEngine = &engine;
+        app.core->user.sessionServices().processMonitor = &monitor;
+        exit->setCloseWindow([this] { ++closes; });
+        exit->setDisposeTimeoutMs(AppExitService::kDisposeTimeoutMs);
     }
     void cleanup() {
-        QTRY_VERIFY(!exit.isExiting());
-        SessionServices::playEngine = nullptr;
-        SessionServices::processMonitor = nullptr;
+        QTRY_VERIFY(!exit->isExiting());
         OverlayHost::setMain(nullptr);
         window.reset();
+        exit = nullptr;
+        app.tearDown();
     }
 
     void firstPressAsksWithWhatCanBeDoneSelected() {
-        exit.handleClosePress();
+        exit->handleClosePress();
         QTRY_VERIFY(dialogShown());
         QCOMPARE(dialog()->findChild<QLabel *>("exitDialogTitle")->text(), QStringLiteral("退出确认"));
         // No tray here: closing is what can be done, so it comes selected.
@@ -123,23 +131,23 @@ private slots:
 
         // A second press while it is open opens nothing more.
         ExitDialog *first = dialog();
-        exit.handleClosePress();
+        exit->handleClosePress();
         QCOMPARE(dialog(), first);
 
         // "确定" minimises (no tray here: to the taskbar) and stores nothing; the next press asks again.
         QTest::mouseClick(button("exitConfirm"), Qt::LeftButton);
         QTRY_VERIFY(window->isMinimized());
         QCOMPARE(closes, 0);
-        QVERIFY(!Preferences::instance().contains("exit_action"));
-        QVERIFY(!Preferences::instance().contains("show_exit_dialog"));
+        QVERIFY(!prefs().contains("exit_action"));
+        QVERIFY(!prefs().contains("show_exit_dialog"));
         QTRY_VERIFY(!dialog());
-        exit.handleClosePress();
+        exit->handleClosePress();
         QVERIFY(dialog());
         dialog()->cancel();
     }
 
     void rememberedCloseIsStoredAndUsed() {
-        exit.handleClosePress();
+        exit->handleClosePress();
         QTRY_VERIFY(dialogShown());
         clickOption("exitOptionClose");
         QCOMPARE(dialog()->selectedAction(), ExitAction::close);
@@ -150,21 +158,21 @@ private slots:
         QTRY_COMPARE(closes, 1);
         QCOMPARE(engine.disposals, 1);
         QCOMPARE(monitor.stops, 1);
-        QCOMPARE(Preferences::instance().value("show_exit_dialog").toBool(), false);
-        QCOMPARE(Preferences::instance().string("exit_action"), QStringLiteral("close"));
-        QCOMPARE(Preferences::instance().value("remember_exit_choice").toBool(), true);
+        QCOMPARE(prefs().value("show_exit_dialog").toBool(), false);
+        QCOMPARE(prefs().string("exit_action"), QStringLiteral("close"));
+        QCOMPARE(prefs().value("remember_exit_choice").toBool(), true);
 
         // The next press closes without asking, showing "正在退出..." at once.
         engine.immediate = false;
-        exit.handleClosePress();
+        exit->handleClosePress();
         QVERIFY(!dialog());
         QTRY_VERIFY(progressShown());
         emit engine.gate.opened();
         QTRY_COMPARE(closes, 2);
 
         // After the settings reset the choice, the next press asks again.
-        ExitPreferenceService::clearExitPreference();
-        exit.handleClosePress();
+        preference().clearExitPreference();
+        exit->handleClosePress();
         QVERIFY(dialog());
         dialog()->cancel();
     }
@@ -176,7 +184,7 @@ private slots:
     }
     void cancelOrBarrierStoresNothing() {
         QFETCH(bool, barrier);
-        exit.handleClosePress();
+        exit->handleClosePress();
         QTRY_VERIFY(dialogShown());
         clickOption("exitOptionClose");
         dialog()->findChild<QCheckBox *>("exitRemember")->setChecked(true);
@@ -187,31 +195,31 @@ private slots:
         QTRY_VERIFY(!dialog());
         QCOMPARE(closes, 0);
         QVERIFY(!window->isMinimized());
-        QVERIFY(!Preferences::instance().contains("exit_action"));
-        QVERIFY(!Preferences::instance().contains("remember_exit_choice"));
+        QVERIFY(!prefs().contains("exit_action"));
+        QVERIFY(!prefs().contains("remember_exit_choice"));
     }
 
     void rememberedMinimiseHidesWithoutAsking() {
-        ExitPreferenceService::saveExitPreference(ExitAction::minimizeToTray);
-        exit.handleClosePress();
+        preference().saveExitPreference(ExitAction::minimizeToTray);
+        exit->handleClosePress();
         QVERIFY(!dialog());
         QTRY_VERIFY(window->isMinimized());
         QCOMPARE(closes, 0);
     }
 
     void unknownStoredActionCloses() {
-        Preferences::instance().setValue("show_exit_dialog", false);
-        Preferences::instance().setValue("exit_action", "explode");
-        Preferences::instance().setValue("remember_exit_choice", true);
-        exit.handleClosePress();
+        prefs().setValue("show_exit_dialog", false);
+        prefs().setValue("exit_action", "explode");
+        prefs().setValue("remember_exit_choice", true);
+        exit->handleClosePress();
         QVERIFY(!dialog());
         QTRY_COMPARE(closes, 1);
     }
 
     void storedChoiceWithoutRememberDoesNothing() {
         // Asking switched off but nothing remembered: no action, as before.
-        Preferences::instance().setValue("show_exit_dialog", false);
-        exit.handleClosePress();
+        prefs().setValue("show_exit_dialog", false);
+        exit->handleClosePress();
         QVERIFY(!dialog());
         QCoreApplication::processEvents();
         QCOMPARE(closes, 0);
@@ -220,48 +228,47 @@ private slots:
 
     void secondExitWhileLeavingIsIgnored() {
         engine.immediate = false;
-        auto first = exit.handleExitAction(ExitAction::close);
-        QVERIFY(exit.isExiting());
+        auto first = exit->handleExitAction(ExitAction::close);
+        QVERIFY(exit->isExiting());
         QTRY_VERIFY(progressShown());
-        auto second = exit.handleExitAction(ExitAction::close); // the tray's "退出" meanwhile
-        auto third = exit.handleExitAction(ExitAction::minimizeToTray);
+        auto second = exit->handleExitAction(ExitAction::close); // the tray's "退出" meanwhile
+        auto third = exit->handleExitAction(ExitAction::minimizeToTray);
         QCOMPARE(engine.disposals, 1);
         QCOMPARE(closes, 0);
         QVERIFY(!window->isMinimized());
         emit engine.gate.opened();
         QTRY_COMPARE(closes, 1);
         QCOMPARE(monitor.stops, 1);
-        QVERIFY(!exit.isExiting());
+        QVERIFY(!exit->isExiting());
     }
 
     void hungLeaveClosesAfterTheTimeout() {
         engine.immediate = false; // never opened
-        exit.setDisposeTimeoutMs(100);
-        auto running = exit.handleExitAction(ExitAction::close);
+        exit->setDisposeTimeoutMs(100);
+        auto running = exit->handleExitAction(ExitAction::close);
         QTRY_VERIFY(progressShown());
         QTRY_COMPARE(closes, 1);
         QCOMPARE(monitor.stops, 1);
     }
 
     void withoutEngineOrMonitorTheWindowStillCloses() {
-        SessionServices::playEngine = nullptr;
-        SessionServices::processMonitor = nullptr;
-        auto running = exit.handleExitAction(ExitAction::close);
+        app.core->user.sessionServices() = {};
+        auto running = exit->handleExitAction(ExitAction::close);
         QTRY_COMPARE(closes, 1);
     }
 
     void closePressWithoutTrayTriesTheTrayAgainEachTime() {
         int attempts = 0;
-        TrayService::instance().setTrayAvailableCheck([&] {
+        tray().setTrayAvailableCheck([&] {
             ++attempts;
             return false;
         });
-        ExitPreferenceService::saveExitPreference(ExitAction::minimizeToTray);
-        exit.handleClosePress();
-        exit.handleClosePress();
+        preference().saveExitPreference(ExitAction::minimizeToTray);
+        exit->handleClosePress();
+        exit->handleClosePress();
         QCOMPARE(attempts, 2);
-        QVERIFY(!TrayService::instance().isInitialized());
-        QVERIFY(!TrayService::instance().trayIcon());
+        QVERIFY(!tray().isInitialized());
+        QVERIFY(!tray().trayIcon());
     }
 };
 

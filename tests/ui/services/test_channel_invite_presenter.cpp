@@ -1,6 +1,7 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "core/services/fake_signed_in_user.h"
 
 #include "app/main_window.h"
 #include "app/overlay_host.h"
@@ -35,7 +36,8 @@ class TestChannelInvitePresenter : public QObject {
     std::unique_ptr<HttpService> http;
     std::unique_ptr<RecordingNavigator> navigator;
     std::unique_ptr<FakeApiServer> server;
-    QString savedBaseUrl;
+    std::unique_ptr<ApiService> api;
+    FakeSignedInUser user;
 
     HttpService::Reply post(const QJsonObject &body) {
         return http->handle("POST", QStringLiteral("/showChannelInvite"), http->allowedOrigin().toUtf8(),
@@ -52,21 +54,20 @@ private slots:
         window->resize(1280, 720);
         OverlayHost::setMain(window->overlayHost());
         navigator = std::make_unique<RecordingNavigator>();
-        presenter = std::make_unique<ChannelInvitePresenter>();
-        http = std::make_unique<HttpService>(0);
-        http->setPresenter(presenter.get());
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());
-        savedBaseUrl = ApiService::instance().baseUrl();
-        ApiService::instance().setBaseUrl(server->baseUrl());
+        api = std::make_unique<ApiService>(server->baseUrl());
+        presenter = std::make_unique<ChannelInvitePresenter>(*api);
+        http = std::make_unique<HttpService>(0, user);
+        http->setPresenter(presenter.get());
     }
     void cleanup() {
-        ApiService::instance().setBaseUrl(savedBaseUrl);
         presenter.reset();
         http.reset();
         OverlayHost::setMain(nullptr);
         window.reset();
         navigator.reset();
+        api.reset();
         server.reset();
     }
 

@@ -18,18 +18,24 @@ class TestWindowService : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QWidget> window;
-    WindowService &service = WindowService::instance();
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<WindowService> windows;
 
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        Preferences::instance().useFile(dir->filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir->filePath("prefs.ini"));
+        windows = std::make_unique<WindowService>(*preferences);
         window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        window.reset();
+        windows.reset();
+        preferences.reset();
+    }
 
     void noStoredSizeOpensAtTheDefaultCentred() {
-        service.initializeMainWindow(window.get(), false);
+        windows->initializeMainWindow(window.get(), false);
         QVERIFY(window->isVisible());
         QCOMPARE(window->size(), QSize(1280, 720));
         QCOMPARE(window->minimumSize(), QSize(1280, 720));
@@ -54,31 +60,31 @@ private slots:
         QFETCH(QVariant, height);
         QFETCH(QSize, expected);
         if (width.isValid())
-            Preferences::instance().setValue("window_width", width);
+            preferences->setValue("window_width", width);
         if (height.isValid())
-            Preferences::instance().setValue("window_height", height);
-        service.initializeMainWindow(window.get(), false);
+            preferences->setValue("window_height", height);
+        windows->initializeMainWindow(window.get(), false);
         QCOMPARE(window->size(), expected);
     }
 
     void startedHiddenStaysHidden() {
-        service.initializeMainWindow(window.get(), true);
+        windows->initializeMainWindow(window.get(), true);
         QCoreApplication::processEvents();
         QVERIFY(!window->isVisible());
         QCOMPARE(window->size(), QSize(1280, 720));
     }
 
     void aBurstOfResizesIsSavedOnceAfterTheLast() {
-        service.initializeMainWindow(window.get(), false);
-        new WindowFocusListener(window.get(), service, 1000); // long enough that a slow machine stays inside one burst
-        QSignalSpy changes(&Preferences::instance(), &Preferences::changed);
+        windows->initializeMainWindow(window.get(), false);
+        new WindowFocusListener(window.get(), *windows, 1000); // long enough that a slow machine stays inside one burst
+        QSignalSpy changes(preferences.get(), &Preferences::changed);
         for (int w : {1300, 1350, 1400, 1450, 1500}) {
             window->resize(w, 800);
             QCoreApplication::processEvents();
         }
         QCOMPARE(changes.count(), 0);
-        QTRY_COMPARE(Preferences::instance().value("window_width").toInt(), 1500);
-        QCOMPARE(Preferences::instance().value("window_height").toInt(), 800);
+        QTRY_COMPARE(preferences->value("window_width").toInt(), 1500);
+        QCOMPARE(preferences->value("window_height").toInt(), 800);
         QTest::qWait(1200); // no second save follows
         QCOMPARE(changes.count(), 2); // width, then height, once
         QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("window_width"));
@@ -87,17 +93,17 @@ private slots:
     void focusCallbacksRunInOrderAndMayRemoveThemselves() {
         QStringList calls;
         int second = 0;
-        const int first = service.addFocusListener([&] { calls << "a"; });
-        second = service.addFocusListener([&] {
+        const int first = windows->addFocusListener([&] { calls << "a"; });
+        second = windows->addFocusListener([&] {
             calls << "b";
-            service.removeFocusListener(second);
+            windows->removeFocusListener(second);
         });
-        const int third = service.addFocusListener([&] { calls << "c"; });
-        service.notifyFocusListeners();
-        service.notifyFocusListeners();
+        const int third = windows->addFocusListener([&] { calls << "c"; });
+        windows->notifyFocusListeners();
+        windows->notifyFocusListeners();
         QCOMPARE(calls, (QStringList{"a", "b", "c", "a", "c"}));
-        service.removeFocusListener(first);
-        service.removeFocusListener(third);
+        windows->removeFocusListener(first);
+        windows->removeFocusListener(third);
     }
 };
 

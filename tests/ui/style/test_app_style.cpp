@@ -38,7 +38,6 @@ class TestAppStyle : public QObject {
 
 private slots:
     void initTestCase() {
-        Preferences::instance().useFile(dir.filePath(QStringLiteral("prefs.ini")));
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         AppStyle::install();
     }

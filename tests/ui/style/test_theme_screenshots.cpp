@@ -101,7 +101,6 @@ class TestThemeScreenshots : public QObject {
 
 private slots:
     void initTestCase() {
-        Preferences::instance().useFile(dir.filePath(QStringLiteral("prefs.ini")));
         AppStyle::install();
     }
     void cleanupTestCase() {

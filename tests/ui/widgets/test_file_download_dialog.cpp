@@ -71,11 +71,12 @@ class TestFileDownloadDialog : public QObject {
 
     std::unique_ptr<KitWindow> kit;
     std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ToastManager> toastManager;
     qint64 clock = 0;
 
     FileDownloadDialog *openDialog(int tickMs = 60000) {
         auto *dialog = new FileDownloadDialog(kit->window.get(), QStringLiteral("world.zip"),
-                                              QStringLiteral("http://127.0.0.1:1/f"), platform.get());
+                                              QStringLiteral("http://127.0.0.1:1/f"), *platform);
         dialog->setTimings(tickMs, 10, 30);
         dialog->setClock([this] { return clock; });
         dialog->open();
@@ -86,13 +87,14 @@ class TestFileDownloadDialog : public QObject {
 private slots:
     void init() {
         kit = std::make_unique<KitWindow>();
-        ToastManager::instance().init(kit->host);
+        toastManager = std::make_unique<ToastManager>();
+        toastManager->init(kit->host);
         platform = std::make_unique<ScriptedPlatform>();
         clock = 0;
     }
     void cleanup() {
         kit.reset();
-        Toasts::installSink(nullptr);
+        toastManager.reset();
         platform.reset();
     }
 
@@ -140,7 +142,7 @@ private slots:
         QCOMPARE(dialog->statusText(), QStringLiteral("下载完成"));
         QCOMPARE(dialog->progressBar()->value(), 1000);
         QTRY_VERIFY(!dialog || dialog->isClosing());
-        QVERIFY(!ToastManager::instance().toasts().isEmpty());
+        QVERIFY(!(*toastManager).toasts().isEmpty());
     }
 
     void failureShowsTheCauseThenCloses() {

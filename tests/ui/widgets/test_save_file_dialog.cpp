@@ -28,7 +28,6 @@ class TestSaveFileDialog : public QObject {
 
 private slots:
     void cleanup() {
-        DesktopPlatformService::instance().setSaveFilePicker({});
         OverlayHost::setMain(nullptr);
     }
 
@@ -67,13 +66,14 @@ private slots:
         OverlayHost::setMain(&host);
         window.show();
         // As the start-up wires it.
-        DesktopPlatformService::instance().setSaveFilePicker(FileDownloadDialog::pickSaveFile);
+        DesktopPlatformService platform;
+        platform.setSaveFilePicker(FileDownloadDialog::pickSaveFile);
 
         int completed = 0;
         QStringList errors;
         bool finished = false;
         auto run = [&]() -> QCoro::Task<void> {
-            auto downloading = DesktopPlatformService::instance().downloadFile(
+            auto downloading = platform.downloadFile(
                 nullptr, QStringLiteral("d.zip"), [&completed] { ++completed; },
                 [&errors](const QString &e) { errors.append(e); }, {}, server.origin() + QStringLiteral("/files/d.zip"));
             co_await downloading;

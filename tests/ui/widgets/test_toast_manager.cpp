@@ -14,6 +14,7 @@ class TestToastManager : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<ToastManager> manager;
     OverlayHost *host = nullptr;
 
     static int bottomOf(ToastWidget *t) { return t->bottomOffset(); }
@@ -24,23 +25,24 @@ private slots:
         window->resize(1280, 720);
         host = new OverlayHost(window.get());
         window->show();
-        ToastManager::instance().init(host);
-        ToastManager::instance().setTimings(50, 400);
+        manager = std::make_unique<ToastManager>();
+        manager->init(host);
+        (*manager).setTimings(50, 400);
     }
     void cleanup() {
         window.reset();
-        Toasts::installSink(nullptr);
-        QTRY_VERIFY(ToastManager::instance().toasts().isEmpty());
+        QTRY_VERIFY(manager->toasts().isEmpty());
+        manager.reset();
     }
 
     void stacksNewestLowestAndLeavesInOrder() {
-        ToastManager::instance().setTimings(50, 2500);
+        (*manager).setTimings(50, 2500);
         Toasts::showInfo("first");
         QTest::qWait(150);
         Toasts::showError("second");
         QTest::qWait(150);
         Toasts::showSuccess("third");
-        auto toasts = ToastManager::instance().toasts();
+        auto toasts = (*manager).toasts();
         QCOMPARE(toasts.size(), 3);
         QCOMPARE(toasts[0]->text(), QStringLiteral("third"));
         QCOMPARE(bottomOf(toasts[0]), 16);
@@ -58,7 +60,7 @@ private slots:
             connect(toast, &ToastWidget::left, &context, [&, text] {
                 leftInOrder << text;
                 QList<int> offsets;
-                for (auto *remaining : ToastManager::instance().toasts())
+                for (auto *remaining : (*manager).toasts())
                     offsets << bottomOf(remaining);
                 offsetsAfterEachExit << offsets;
             });
@@ -68,9 +70,9 @@ private slots:
     }
 
     void toastSitsAtTheBottomRightOfTheWindow() {
-        ToastManager::instance().setTimings(50, 10000); // stays put while it is measured
+        (*manager).setTimings(50, 10000); // stays put while it is measured
         Toasts::showWarning("w");
-        auto *toast = ToastManager::instance().toasts().value(0);
+        auto *toast = (*manager).toasts().value(0);
         QVERIFY(toast);
         QTRY_VERIFY(toast->isVisible());
         auto box = [toast] { return toast->geometry().adjusted(8, 8, -8, -10); };
@@ -92,7 +94,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, ellipsis);
         Toasts::showError(text);
-        auto *toast = ToastManager::instance().toasts().value(0);
+        auto *toast = (*manager).toasts().value(0);
         QVERIFY(toast);
         QCOMPARE(toast->displayedLines().size(), lines);
         QCOMPARE(toast->displayedLines().last().endsWith(QStringLiteral("…")), ellipsis);
@@ -108,9 +110,9 @@ private slots:
     }
     void toastStaysAboveOverlaysOpenedLater() {
         QFETCH(int, how);
-        ToastManager::instance().setTimings(50, 10000);
+        manager->setTimings(50, 10000);
         Toasts::showError("under a dialog?");
-        auto *toast = ToastManager::instance().toasts().value(0);
+        auto *toast = manager->toasts().value(0);
         QVERIFY(toast);
         QTRY_VERIFY(toast->isVisible());
 
@@ -136,8 +138,8 @@ private slots:
     void toastBeforeTheHostExistsIsDropped() {
         window.reset(); // the host goes with its window
         QTest::ignoreMessage(QtWarningMsg, "警告: ToastManager未初始化，请先调用init方法");
-        ToastManager::instance().showInfo("lost");
-        QVERIFY(ToastManager::instance().toasts().isEmpty());
+        (*manager).showInfo("lost");
+        QVERIFY((*manager).toasts().isEmpty());
         Toasts::installSink(nullptr);
         QTest::ignoreMessage(QtWarningMsg, "警告: ToastManager未初始化，请先调用init方法");
         Toasts::showInfo("lost too");

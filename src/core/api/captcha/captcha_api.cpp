@@ -17,11 +17,6 @@ QCoro::Task<std::optional<QJsonObject>> objectOrNothing(QCoro::Task<QJsonValue> 
 }
 } // namespace
 
-CaptchaApi &CaptchaApi::instance() {
-    static CaptchaApi api(ApiService::instance());
-    return api;
-}
-
 QCoro::Task<std::optional<QJsonObject>> CaptchaApi::getBlockPuzzleCaptcha() {
     return objectOrNothing(
         m_api.get(QStringLiteral("/captcha/get"),

@@ -13,7 +13,6 @@ class ApiService;
 // Client of the block-puzzle captcha endpoints.
 class CaptchaApi {
 public:
-    static CaptchaApi &instance();
     explicit CaptchaApi(ApiService &api) : m_api(api) {}
 
     // A new puzzle; absent when the reply carries no map.

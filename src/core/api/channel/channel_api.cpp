@@ -17,8 +17,6 @@ bool noBody(const QJsonValue &body) { return body.isNull() || body.isUndefined()
 
 ChannelApi::ChannelApi(ApiService &api) : m_api(api) {}
 
-ChannelApi::ChannelApi() : m_api(ApiService::instance()) {}
-
 QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
     auto request = m_api.get(QStringLiteral("/channel/getChannelList"));
     const QJsonValue body = co_await request;

@@ -16,7 +16,6 @@ class ApiService;
 class ChannelApi {
 public:
     explicit ChannelApi(ApiService &api);
-    ChannelApi();
 
     // The member's servers in reply order; empty when the reply has no body.
     QCoro::Task<QList<Channel>> getChannelList();

@@ -12,11 +12,6 @@
 
 namespace kivo {
 
-FileApi &FileApi::instance() {
-    static FileApi api(ApiService::instance());
-    return api;
-}
-
 FileApi::FileApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<std::optional<QJsonValue>> FileApi::uploadImageData(QByteArray bytes) {

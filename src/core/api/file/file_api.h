@@ -13,7 +13,6 @@ class ApiService;
 // Uploads pictures to the API server as multipart form data.
 class FileApi {
 public:
-    static FileApi &instance();
     // Uses the client's base URL, network manager and session token.
     explicit FileApi(ApiService &api);
 

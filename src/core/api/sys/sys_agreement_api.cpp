@@ -8,11 +8,6 @@
 
 namespace kivo {
 
-SysAgreementApi &SysAgreementApi::instance() {
-    static SysAgreementApi api(ApiService::instance());
-    return api;
-}
-
 SysAgreementApi::SysAgreementApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<Agreement> SysAgreementApi::getAgreement(QString key) {

@@ -13,7 +13,6 @@ class ApiService;
 // Agreement and rules texts by key.
 class SysAgreementApi {
 public:
-    static SysAgreementApi &instance();
     explicit SysAgreementApi(ApiService &api);
 
     // null or false -> an empty agreement; an object -> the agreement; anything else fails.

@@ -15,8 +15,6 @@ namespace kivo {
 
 SysVersionApi::SysVersionApi(ApiService &api) : m_api(api) {}
 
-SysVersionApi::SysVersionApi() : SysVersionApi(ApiService::instance()) {}
-
 QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
     QUrl url(m_api.baseUrl() + QStringLiteral("/sysVersion/checkUpdate"));
     const QueryParams query{{QStringLiteral("appVersion"), appVersion}};

@@ -16,7 +16,6 @@ class ApiService;
 class SysVersionApi {
 public:
     explicit SysVersionApi(ApiService &api);
-    SysVersionApi();
 
     // A plain GET without the REST client's headers or toasts, so start-up can ask before anyone signs in.
     QCoro::Task<VersionCheckResult> checkUpdate(QString appVersion);

@@ -14,11 +14,6 @@ QCoro::Task<void> withoutResult(QCoro::Task<QJsonValue> request) {
 }
 } // namespace
 
-SmsApi &SmsApi::instance() {
-    static SmsApi api(ApiService::instance());
-    return api;
-}
-
 QCoro::Task<void> SmsApi::sendLoginSms(const QString &phone, const QString &captchaToken) {
     return withoutResult(
         m_api.post(QStringLiteral("/sms/sendLoginSms"),

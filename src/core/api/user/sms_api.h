@@ -11,7 +11,6 @@ class ApiService;
 // Client of the SMS-code endpoints. Each request carries the token of a passed block-puzzle captcha.
 class SmsApi {
 public:
-    static SmsApi &instance();
     explicit SmsApi(ApiService &api) : m_api(api) {}
 
     // The sign-in (or registration) code for a phone number.

@@ -26,8 +26,6 @@ bool given(const std::optional<QString> &value) { return value && !value->isEmpt
 
 UserApi::UserApi(ApiService &api) : m_api(api) {}
 
-UserApi::UserApi() : m_api(ApiService::instance()) {}
-
 QCoro::Task<QJsonObject> UserApi::pwdLogin(const QString &phone, const QString &password) {
     // Requests are built before co_await: GCC 12 mishandles temporaries inside its operand.
     const QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("password"), password}};

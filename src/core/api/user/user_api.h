@@ -23,7 +23,6 @@ class ApiService;
 class UserApi {
 public:
     explicit UserApi(ApiService &api);
-    UserApi();
 
     // The sign-in payload {"user", "token"}.
     QCoro::Task<QJsonObject> pwdLogin(const QString &phone, const QString &password);

@@ -1,23 +1,13 @@
 #include "services/channel/channel_provider.h"
 
 #include "api/channel/channel_api.h"
-#include "services/user/user_service.h"
 
 #include <algorithm>
 
 namespace kivo {
 
-namespace {
-QCoro::Task<bool> sessionExists() { co_return UserService::instance().isLoggedIn(); }
-} // namespace
-
-ChannelProvider::ChannelProvider(QObject *parent)
-    : QObject(parent), m_signedIn(sessionExists), m_apiFactory([] { return ChannelApi(); }) {}
-
-ChannelProvider &ChannelProvider::instance() {
-    static ChannelProvider *provider = new ChannelProvider();
-    return *provider;
-}
+ChannelProvider::ChannelProvider(ApiService &api, SignedInCheck signedIn, QObject *parent)
+    : QObject(parent), m_signedIn(std::move(signedIn)), m_apiFactory([&api] { return ChannelApi(api); }) {}
 
 std::optional<Channel> ChannelProvider::channelById(const QString &id) const {
     for (const auto &channel : m_channels)

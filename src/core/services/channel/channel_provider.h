@@ -16,6 +16,7 @@
 
 namespace kivo {
 
+class ApiService;
 class ChannelApi;
 
 // The app-wide holder of the member's servers, the loading flag and the permission map of the
@@ -26,8 +27,8 @@ public:
     using SignedInCheck = std::function<QCoro::Task<bool>()>;
     using ApiFactory = std::function<ChannelApi()>;
 
-    explicit ChannelProvider(QObject *parent = nullptr);
-    static ChannelProvider &instance();
+    // Lists through that REST client while the check answers that a user is signed in.
+    ChannelProvider(ApiService &api, SignedInCheck signedIn, QObject *parent = nullptr);
 
     const QList<Channel> &channels() const { return m_channels; }
     bool isLoading() const { return m_loading; }

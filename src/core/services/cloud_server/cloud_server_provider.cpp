@@ -2,11 +2,6 @@
 
 namespace kivo {
 
-CloudServerProvider &CloudServerProvider::instance() {
-    static CloudServerProvider *provider = new CloudServerProvider();
-    return *provider;
-}
-
 void CloudServerProvider::setConnectionHooks(std::function<void()> disconnectAll, std::function<void()> clearServers) {
     m_disconnectAll = std::move(disconnectAll);
     m_clearServers = std::move(clearServers);

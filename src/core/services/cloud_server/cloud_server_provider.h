@@ -11,7 +11,7 @@ namespace kivo {
 class CloudServerProvider : public QObject {
     Q_OBJECT
 public:
-    static CloudServerProvider &instance();
+    using QObject::QObject;
 
     bool isLoading() const { return m_loading; }
     const QString &errorMessage() const { return m_errorMessage; }
@@ -28,7 +28,6 @@ signals:
     void changed();
 
 private:
-    CloudServerProvider() = default;
     bool m_loading = false;
     QString m_errorMessage;
     std::function<void()> m_disconnectAll;

@@ -2,11 +2,6 @@
 
 namespace kivo {
 
-GameRoomProvider &GameRoomProvider::instance() {
-    static GameRoomProvider *provider = new GameRoomProvider();
-    return *provider;
-}
-
 void GameRoomProvider::setRoomState(const QString &roomId) {
     m_inRoom = true;
     m_gameRoomId = roomId;

@@ -10,7 +10,7 @@ namespace kivo {
 class GameRoomProvider : public QObject {
     Q_OBJECT
 public:
-    static GameRoomProvider &instance();
+    using QObject::QObject;
 
     bool inRoom() const { return m_inRoom; }
     const std::optional<QString> &gameRoomId() const { return m_gameRoomId; }
@@ -22,7 +22,6 @@ signals:
     void changed();
 
 private:
-    GameRoomProvider() = default;
     bool m_inRoom = false;
     std::optional<QString> m_gameRoomId;
 };

@@ -4,19 +4,15 @@
 
 namespace kivo {
 
-DatabaseProvider &DatabaseProvider::instance() {
-    static DatabaseProvider provider;
-    return provider;
-}
+DatabaseProvider::DatabaseProvider(SignedInUser &user) : m_user(user) {}
 
-DatabaseProvider::DatabaseProvider() = default;
 DatabaseProvider::~DatabaseProvider() = default;
 
 DatabaseService &DatabaseProvider::database() { return desktop(); }
 
 DatabaseServiceDesktop &DatabaseProvider::desktop() {
     if (!m_database)
-        m_database = std::make_unique<DatabaseServiceDesktop>();
+        m_database = std::make_unique<DatabaseServiceDesktop>(m_user);
     return *m_database;
 }
 

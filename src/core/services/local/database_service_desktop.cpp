@@ -236,8 +236,8 @@ struct DatabaseServiceDesktop::Worker {
     }
 };
 
-DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser *user)
-    : m_user(user ? user : &SignedInUser::system()), m_worker(std::make_unique<Worker>()) {
+DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser &user)
+    : m_user(&user), m_worker(std::make_unique<Worker>()) {
     m_thread.setObjectName(QStringLiteral("kivo-database"));
     m_worker->context.moveToThread(&m_thread);
     m_thread.start();

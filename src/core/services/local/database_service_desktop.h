@@ -14,7 +14,7 @@ class SignedInUser;
 // The file: <documents>/kivo_db/kivo_db_<user id>.db
 class DatabaseServiceDesktop : public DatabaseService {
 public:
-    explicit DatabaseServiceDesktop(SignedInUser *user = nullptr);
+    explicit DatabaseServiceDesktop(SignedInUser &user);
     ~DatabaseServiceDesktop() override;
 
     QCoro::Task<void> initialize() override;

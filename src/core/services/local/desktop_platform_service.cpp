@@ -2,10 +2,8 @@
 
 #include "platform/auto_start.h"
 #include "services/local/cancel_token.h"
-#include "services/local/database_provider.h"
 #include "services/local/database_service.h"
-#include "services/user/user_process_service.h"
-#include "services/websocket_service.h"
+#include "services/user/session_services.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -16,22 +14,17 @@
 
 namespace kivo {
 
-DesktopPlatformService &DesktopPlatformService::instance() {
-    static auto *service = new DesktopPlatformService; // lives as long as the process
-    return *service;
-}
-
 DesktopPlatformService::DesktopPlatformService(QObject *parent) : QObject(parent) {}
 
 QCoro::Task<void> DesktopPlatformService::initialize() {
     if (m_startWebSocket) {
         auto starting = m_startWebSocket();
         co_await starting;
-    } else {
-        co_await WebSocketService::instance().init();
     }
-    co_await (m_database ? *m_database : DatabaseProvider::instance().database()).initialize();
-    co_await (m_monitor ? *m_monitor : UserProcessService::instance()).startMonitoring();
+    if (m_database)
+        co_await m_database->initialize();
+    if (m_monitor)
+        co_await m_monitor->startMonitoring();
     if (m_server)
         co_await m_server->start();
 }
@@ -133,12 +126,6 @@ QCoro::Task<void> DesktopPlatformService::downloadTo(CancelToken *cancelToken, Q
     } else {
         onComplete();
     }
-}
-
-void registerLocalSessionServices(SessionInvitationServer &invitationServer) {
-    SessionServices::database = &DatabaseProvider::instance().database();
-    SessionServices::processMonitor = &UserProcessService::instance();
-    SessionServices::invitationServer = &invitationServer;
 }
 
 } // namespace kivo

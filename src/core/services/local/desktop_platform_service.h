@@ -19,11 +19,10 @@ class SessionProcessMonitor;
 class DesktopPlatformService : public QObject, public PlatformService {
     Q_OBJECT
 public:
-    static DesktopPlatformService &instance();
     explicit DesktopPlatformService(QObject *parent = nullptr);
 
     // WebSocket, conversation database, running-program monitor, invitation server; the first failure
-    // is passed on and the later steps do not run.
+    // is passed on and the later steps do not run. A step left unset is skipped.
     QCoro::Task<void> initialize() override;
     QCoro::Task<bool> setAutoLaunch(bool enabled) override;
     QCoro::Task<bool> isAutoLaunchEnabled() override;
@@ -38,13 +37,12 @@ public:
     // The save dialog ("保存文件", suggested name) -> the chosen path, "" when cancelled. Set by the UI.
     using SaveFilePicker = std::function<QCoro::Task<QString>(const QString &title, const QString &suggestedName)>;
     void setSaveFilePicker(SaveFilePicker picker) { m_pickSaveFile = std::move(picker); }
-    // Replaces the start of the app-wide WebSocket (WebSocketService::init); must not fail.
+    // The start of the app-wide WebSocket (WebSocketService::init); must not fail.
     void setWebSocketStart(std::function<QCoro::Task<void>()> start) { m_startWebSocket = std::move(start); }
 
-    // Replacements for tests; null restores the process-wide service.
+    // The services of the steps; start-up hands in the app's, tests their own.
     void setDatabase(DatabaseService *database) { m_database = database; }
     void setProcessMonitor(SessionProcessMonitor *monitor) { m_monitor = monitor; }
-    // The invitation server is created at start-up and set here; none is started without it.
     void setInvitationServer(SessionInvitationServer *server) { m_server = server; }
     void setAutoStart(platform::AutoStart *autoStart) { m_autoStart = autoStart; }
     void setProgramPath(const QString &path) { m_programPath = path; }
@@ -64,9 +62,5 @@ private:
     int m_stallTimeoutMs = 30000;
     QNetworkAccessManager m_network;
 };
-
-// Puts the conversation database, the running-program monitor and the invitation server into the
-// per-user session slots, so sign-in starts them and sign-out stops them.
-void registerLocalSessionServices(SessionInvitationServer &invitationServer);
 
 } // namespace kivo

@@ -147,8 +147,8 @@ HttpService::Reply failure(int status, const QString &message) { return {status,
 
 } // namespace
 
-HttpService::HttpService(quint16 port, SignedInUser *user, QObject *parent)
-    : QObject(parent), m_port(port), m_user(user ? user : &SignedInUser::system()),
+HttpService::HttpService(quint16 port, SignedInUser &user, QObject *parent)
+    : QObject(parent), m_port(port), m_user(&user),
       m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
 
 // bind() makes the server the owner of its QTcpServer.

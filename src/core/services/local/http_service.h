@@ -34,7 +34,7 @@ public:
     static constexpr int kDefaultIdleTimeoutMs = 5000;
     static constexpr int kDefaultMaxConnections = 16;
 
-    explicit HttpService(quint16 port, SignedInUser *user = nullptr, QObject *parent = nullptr);
+    HttpService(quint16 port, SignedInUser &user, QObject *parent = nullptr);
     ~HttpService() override;
 
     QCoro::Task<void> start() override;

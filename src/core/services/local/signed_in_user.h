@@ -13,9 +13,6 @@ public:
     virtual ~SignedInUser() = default;
     virtual QCoro::Task<bool> isLoggedIn() = 0;
     virtual QCoro::Task<std::optional<QString>> userId() = 0;
-
-    // The signed-in session of this process (UserService).
-    static SignedInUser &system();
 };
 
 } // namespace kivo

@@ -6,8 +6,8 @@
 
 namespace kivo {
 
-// The per-user services that sign-in starts and sign-out stops. Each area plugs its service in
-// with SessionServices::set...; a slot left empty is skipped, so the order stays fixed in UserService.
+// The per-user services that sign-in starts and sign-out stops. Start-up fills the slots of the
+// session's SessionServices; a slot left empty is skipped, so the order stays fixed in UserService.
 
 class SessionDatabase {
 public:
@@ -38,10 +38,10 @@ public:
 };
 
 struct SessionServices {
-    static SessionDatabase *database;
-    static SessionPlayEngine *playEngine;
-    static SessionProcessMonitor *processMonitor;
-    static SessionInvitationServer *invitationServer;
+    SessionDatabase *database = nullptr;
+    SessionPlayEngine *playEngine = nullptr;
+    SessionProcessMonitor *processMonitor = nullptr;
+    SessionInvitationServer *invitationServer = nullptr;
 };
 
 } // namespace kivo

@@ -17,11 +17,8 @@ class SignedInUser;
 class UserProcessService : public QObject, public SessionProcessMonitor {
     Q_OBJECT
 public:
-    static UserProcessService &instance();
-
-    // Nulls: the app's REST client, the system's processes and the signed-in session.
-    explicit UserProcessService(ApiService *api = nullptr, ProcessService *processes = nullptr,
-                                SignedInUser *user = nullptr, QObject *parent = nullptr);
+    // Null processes: the system's.
+    UserProcessService(ApiService &api, ProcessService *processes, SignedInUser &user, QObject *parent = nullptr);
     ~UserProcessService() override;
 
     // Nothing while signed out. Fetches the known programs, reports once, then every interval.
@@ -41,11 +38,9 @@ public:
     static constexpr int kIntervalMs = 30000;
 
 private:
-    ApiService &api() const;
-
-    ApiService *m_api;
+    ApiService &m_api;
     ProcessService *m_processes;
-    SignedInUser *m_user;
+    SignedInUser &m_user;
     QList<ServerProcessInfo> m_known;
     QTimer m_timer;
     // Bumped by stopMonitoring so a start still waiting for the server does not arm the timer afterwards.

@@ -41,26 +41,14 @@ QCoro::Task<void> runLogged(QCoro::Task<void> step, const char *what) {
 }
 } // namespace
 
-UserService &UserService::instance() {
-    static UserService service(ApiService::instance(), SecretStore::instance());
-    service.m_usesAppWebSocket = true;
-    return service;
-}
-
-UserService::UserService(ApiService &api, SecretStore &secrets, QObject *parent)
-    : QObject(parent), m_api(api), m_secrets(secrets) {
+UserService::UserService(ApiService &api, SecretStore &secrets, Preferences &preferences, QObject *parent)
+    : QObject(parent), m_api(api), m_secrets(secrets), m_preferences(preferences) {
     m_api.setSession(this);
 }
 
 UserService::~UserService() {
     if (m_api.session() == this)
         m_api.setSession(nullptr);
-}
-
-WebSocketService *UserService::webSocket() const {
-    if (m_webSocket)
-        return m_webSocket;
-    return m_usesAppWebSocket ? &WebSocketService::instance() : nullptr;
 }
 
 QCoro::Task<void> UserService::load() {
@@ -82,7 +70,7 @@ QCoro::Task<void> UserService::load() {
 std::optional<User> UserService::getCurrentUser() {
     if (m_user)
         return m_user;
-    const QString text = Preferences::instance().string(kUserInfoKey);
+    const QString text = m_preferences.string(kUserInfoKey);
     if (text.isEmpty())
         return std::nullopt;
     try {
@@ -109,8 +97,7 @@ std::optional<QString> UserService::getUserId() {
 }
 
 void UserService::storeUser(const User &user) {
-    Preferences::instance().setValue(kUserInfoKey,
-                                     QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
+    m_preferences.setValue(kUserInfoKey, QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
 }
 
 void UserService::clearCache() {
@@ -121,7 +108,7 @@ void UserService::clearCache() {
 
 QCoro::Task<void> UserService::undoSignIn() {
     clearCache();
-    Preferences::instance().remove(kUserInfoKey);
+    m_preferences.remove(kUserInfoKey);
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kUndoTokenFailed);
         co_await step;
@@ -149,7 +136,7 @@ QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
         storeUser(user);
         auto writing = m_secrets.write(kUserTokenKey, token);
         co_await writing;
-        if (auto *database = SessionServices::database) {
+        if (auto *database = m_sessionServices.database) {
             auto opening = database->open(user.id);
             co_await opening;
         }
@@ -164,17 +151,17 @@ QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
     emit loggedIn();
     emit changed();
 
-    if (auto *socket = webSocket())
+    if (auto *socket = m_webSocket)
         auto connecting = socket->connect();
-    if (auto *engine = SessionServices::playEngine) {
+    if (auto *engine = m_sessionServices.playEngine) {
         auto step = runLogged(engine->init(), kRejoinFailed);
         co_await step;
     }
-    if (auto *monitor = SessionServices::processMonitor) {
+    if (auto *monitor = m_sessionServices.processMonitor) {
         auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
         co_await step;
     }
-    if (auto *server = SessionServices::invitationServer) {
+    if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->start(), kInviteServerStartFailed);
         co_await step;
     }
@@ -201,21 +188,21 @@ QCoro::Task<void> UserService::logout() {
 
     // The engine starts its leave request while the token still authorises it.
     std::optional<QCoro::Task<void>> leaving;
-    if (auto *engine = SessionServices::playEngine)
+    if (auto *engine = m_sessionServices.playEngine)
         leaving = runLogged(engine->dispose(), kLeaveRoomFailed);
     // Signed out before the first wait: a 401 that sends the user to "/login" meanwhile must meet
     // the guard of a signed-out user, and no data operation may open the database again.
     clearCache();
-    Preferences::instance().remove(kUserInfoKey);
+    m_preferences.remove(kUserInfoKey);
     if (wasSignedIn) {
         emit loggedOut();
         emit changed();
     }
     if (leaving)
         co_await *leaving;
-    if (auto *socket = webSocket())
+    if (auto *socket = m_webSocket)
         socket->disconnect();
-    if (auto *database = SessionServices::database) {
+    if (auto *database = m_sessionServices.database) {
         auto step = runLogged(database->close(), kDatabaseCloseFailed);
         co_await step;
     }
@@ -223,14 +210,14 @@ QCoro::Task<void> UserService::logout() {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
         co_await step;
     }
-    if (auto *monitor = SessionServices::processMonitor) {
+    if (auto *monitor = m_sessionServices.processMonitor) {
         try {
             monitor->stopMonitoring();
         } catch (const std::exception &e) {
             qWarning().noquote() << QStringLiteral("停止进程监控失败:") << errorText(e);
         }
     }
-    if (auto *server = SessionServices::invitationServer) {
+    if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->stop(), kInviteServerStopFailed);
         co_await step;
     }

@@ -2,6 +2,7 @@
 
 #include "models/user.h"
 #include "services/session_access.h"
+#include "services/user/session_services.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -13,6 +14,7 @@
 namespace kivo {
 
 class ApiService;
+class Preferences;
 class SecretStore;
 class WebSocketService;
 
@@ -22,10 +24,8 @@ class WebSocketService;
 class UserService : public QObject, public SessionAccess {
     Q_OBJECT
 public:
-    // Installs itself as ApiService::instance()'s session.
-    static UserService &instance();
-
-    UserService(ApiService &api, SecretStore &secrets, QObject *parent = nullptr);
+    // Installs itself as the REST client's session.
+    UserService(ApiService &api, SecretStore &secrets, Preferences &preferences, QObject *parent = nullptr);
     ~UserService() override;
 
     // Reads the stored token once at start-up; the getters below answer from memory after it.
@@ -51,8 +51,10 @@ public:
     std::optional<QString> token() override { return m_token; }
     void startLogout() override;
 
-    // Tests point the service at their own WebSocket; the app instance uses the app-wide one.
+    // The WebSocket that sign-in connects and sign-out closes; none when null.
     void setWebSocketService(WebSocketService *webSocket) { m_webSocket = webSocket; }
+    // The per-user services sign-in starts and sign-out stops.
+    SessionServices &sessionServices() { return m_sessionServices; }
 
 signals:
     void changed();
@@ -60,15 +62,15 @@ signals:
     void loggedOut();
 
 private:
-    WebSocketService *webSocket() const;
     void storeUser(const User &user);
     void clearCache();
     QCoro::Task<void> undoSignIn();
 
     ApiService &m_api;
     SecretStore &m_secrets;
+    Preferences &m_preferences;
     WebSocketService *m_webSocket = nullptr;
-    bool m_usesAppWebSocket = false;
+    SessionServices m_sessionServices;
     std::optional<User> m_user;
     std::optional<QString> m_token;
     std::optional<QString> m_userId;

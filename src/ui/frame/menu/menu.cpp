@@ -1,10 +1,7 @@
 #include "frame/menu/menu.h"
 
-#include "frame/tour/app_tutorial_guide.h"
-#include "services/channel/channel_provider.h"
-#include "services/game/game_room_provider.h"
+#include "app/app_services.h"
 #include "services/navigator.h"
-#include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "widgets/channel/channel_text_icon.h"
@@ -108,9 +105,9 @@ void arrange(QBoxLayout *layout, const QList<MenuItem *> &items) {
     }
 }
 
-QCoro::Task<void> loadChannelsQuietly() {
+QCoro::Task<void> loadChannelsQuietly(ChannelProvider *channels) {
     try {
-        auto loading = ChannelProvider::instance().loadChannels();
+        auto loading = channels->loadChannels();
         co_await loading;
     } catch (const std::exception &) {
         // The list stays as it was; the REST client has shown the error.
@@ -119,7 +116,8 @@ QCoro::Task<void> loadChannelsQuietly() {
 
 } // namespace
 
-Menu::Menu(const QString &currentPath, QWidget *parent) : QWidget(parent), m_path(currentPath) {
+Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
+    : QWidget(parent), m_services(services), m_path(currentPath) {
     setObjectName(QStringLiteral("Menu"));
     setFixedWidth(kWidth);
     auto *column = new QVBoxLayout(this);
@@ -179,8 +177,8 @@ Menu::Menu(const QString &currentPath, QWidget *parent) : QWidget(parent), m_pat
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
-    connect(&ChannelProvider::instance(), &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
-    connect(&GameRoomProvider::instance(), &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
+    connect(&m_services.core.channels, &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
+    connect(&m_services.core.gameRooms, &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     updateGamesEntry();
     updateChannels();
@@ -196,20 +194,20 @@ void Menu::setCurrentPath(const QString &path) {
 
 void Menu::loadUser() {
     // Read once per menu: a later profile change shows when the frame is built again.
-    m_user = UserService::instance().getCurrentUser();
+    m_user = m_services.core.user.getCurrentUser();
     if (!m_user)
         return;
     m_avatar = new UserAvatar(m_user->headPortrait, kAvatarSize, this);
     m_avatar->setObjectName(QStringLiteral("menuAvatar"));
     m_avatar->setType(QStringLiteral("person"));
     m_avatar->setCursor(Qt::PointingHandCursor);
-    m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this); });
+    m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this, m_services.core); });
     m_bottom->addSpacing(4);
     m_bottom->addWidget(m_avatar, 0, Qt::AlignHCenter);
 }
 
 void Menu::updateChannels() {
-    const QList<Channel> &channels = ChannelProvider::instance().channels();
+    const QList<Channel> &channels = m_services.core.channels.channels();
     auto keyOf = [](const Channel &channel) { return channel.id; };
     auto make = [this](const Channel &channel) { return ChannelRow{makeChannelItem(channel), channel}; };
     auto update = [](ChannelRow &row, const Channel &channel) {
@@ -236,14 +234,14 @@ MenuItem *Menu::makeChannelItem(const Channel &channel) {
 }
 
 void Menu::updateGamesEntry() {
-    const bool inRoom = GameRoomProvider::instance().inRoom();
+    const bool inRoom = m_services.core.gameRooms.inRoom();
     m_games->setSvgAsset(inRoom ? kBattleSvg : kGameSvg);
     m_games->setLabel(inRoom ? QStringLiteral("返回游戏房间") : QStringLiteral("P2P联机大厅"));
     updateActive();
 }
 
 void Menu::openGames() {
-    const GameRoomProvider &rooms = GameRoomProvider::instance();
+    const GameRoomProvider &rooms = m_services.core.gameRooms;
     if (rooms.inRoom() && rooms.gameRoomId() && !rooms.gameRoomId()->isEmpty()) {
         go(QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
         return;
@@ -268,7 +266,7 @@ QCoro::Task<void> Menu::addServer() {
     const QVariant result = co_await closing;
     if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    loadChannelsQuietly();
+    loadChannelsQuietly(&m_services.core.channels);
 }
 
 void Menu::showEvent(QShowEvent *event) {
@@ -280,8 +278,8 @@ void Menu::showEvent(QShowEvent *event) {
 }
 
 void Menu::afterFirstFrame() {
-    loadChannelsQuietly();
-    AppTutorialGuide::instance().showTutorial(this);
+    loadChannelsQuietly(&m_services.core.channels);
+    m_services.tour.showTutorial(this);
 }
 
 void Menu::paintEvent(QPaintEvent *) {

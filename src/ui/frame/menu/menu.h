@@ -16,15 +16,16 @@ class QVBoxLayout;
 
 namespace kivo {
 
+class AppServices;
 class MenuItem;
 class UserAvatar;
 
 // The signed-in frame's side menu: the areas, the member's servers, "添加服务器" and the user's
-// avatar. 72 pixels wide; the coach marks rely on its entries' fixed places.
+// avatar. 72 pixels wide; the coach marks find its entries by name.
 class Menu : public QWidget {
     Q_OBJECT
 public:
-    explicit Menu(const QString &currentPath, QWidget *parent = nullptr);
+    Menu(AppServices &services, const QString &currentPath, QWidget *parent = nullptr);
 
     static constexpr int kWidth = 72;
     static constexpr int kHeaderHeight = 46;
@@ -58,6 +59,7 @@ private:
     QCoro::Task<void> addServer();
     void afterFirstFrame();
 
+    AppServices &m_services;
     QString m_path;
     std::optional<User> m_user;
     MenuItem *m_messages = nullptr;

@@ -1,6 +1,7 @@
 #include "frame/menu/user_info_tooltip.h"
 
 #include "api/user/user_api.h"
+#include "services/core_services.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
@@ -35,7 +36,8 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
 // The card at the window's bottom edge; its height is the card's own measured height.
 class UserInfoTooltipDialog : public OverlayDialog {
 public:
-    UserInfoTooltipDialog(QWidget *context, const User &user, int left) : OverlayDialog(context), m_left(left) {
+    UserInfoTooltipDialog(QWidget *context, CoreServices &services, const User &user, int left)
+        : OverlayDialog(context), m_left(left) {
         setObjectName(QStringLiteral("userInfoTooltip"));
         setBarrierDimmed(false);
         setBarrierDismissible(true);
@@ -72,10 +74,10 @@ public:
             if (host)
                 showSettingsOverlay(host);
         });
-        connect(logout, &QToolButton::clicked, this, [this, host] {
+        connect(logout, &QToolButton::clicked, this, [this, host, services = &services] {
             close();
             if (host)
-                UserInfoTooltip::confirmSignOut(host);
+                UserInfoTooltip::confirmSignOut(host, *services);
         });
     }
 
@@ -89,12 +91,12 @@ private:
     int m_left;
 };
 
-QCoro::Task<void> signOut() {
+QCoro::Task<void> signOut(CoreServices *services) {
     try {
-        UserApi api;
+        UserApi api(services->api);
         auto loggingOut = api.logout();
         co_await loggingOut;
-        auto clearing = UserService::instance().logout();
+        auto clearing = services->user.logout();
         co_await clearing;
     } catch (const std::exception &) {
         // Ends quietly: the user stays signed in and the REST client has shown its toast.
@@ -106,21 +108,21 @@ QCoro::Task<void> signOut() {
 
 } // namespace
 
-OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context) {
-    const std::optional<User> user = UserService::instance().getCurrentUser();
+OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, CoreServices &services) {
+    const std::optional<User> user = services.user.getCurrentUser();
     if (!user || !context || !context->isVisible())
         return nullptr;
     const int left = context->mapTo(context->window(), QPoint(0, 0)).x() + kMenuWidth;
-    auto *dialog = new UserInfoTooltipDialog(context, *user, left);
+    auto *dialog = new UserInfoTooltipDialog(context, services, *user, left);
     dialog->open();
     return dialog;
 }
 
-void UserInfoTooltip::confirmSignOut(QWidget *context) {
+void UserInfoTooltip::confirmSignOut(QWidget *context, CoreServices &services) {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("logout");
     options.iconColor = ThemeHelper::errorColor();
-    options.onConfirm = [] { return signOut(); };
+    options.onConfirm = [services = &services] { return signOut(services); };
     showConfirmDialog(context, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), options);
 }
 

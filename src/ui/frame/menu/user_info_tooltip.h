@@ -6,6 +6,7 @@ class QWidget;
 
 namespace kivo {
 
+class CoreServices;
 class OverlayDialog;
 
 // The small card that the side menu's avatar opens: the signed-in user's profile card at the bottom
@@ -17,10 +18,10 @@ public:
     static constexpr int kMenuWidth = 72;
 
     // Opens the card for the menu `context`; nothing when nobody is signed in or the menu is gone.
-    static OverlayDialog *showUserInfo(QWidget *context);
+    static OverlayDialog *showUserInfo(QWidget *context, CoreServices &services);
 
     // Asks "退出登录" and, when confirmed, signs out and goes to "/login".
-    static void confirmSignOut(QWidget *context);
+    static void confirmSignOut(QWidget *context, CoreServices &services);
 };
 
 } // namespace kivo

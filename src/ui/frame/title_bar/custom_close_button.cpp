@@ -1,12 +1,15 @@
 #include "frame/title_bar/custom_close_button.h"
 
-#include "services/app_exit_service.h"
+#include "app/main_window.h"
 
 namespace kivo {
 
 CustomCloseButton::CustomCloseButton(const CaptionButtonColors &colors, QWidget *parent)
     : CaptionButton(QStringLiteral("close"), colors, parent),
-      m_handler([] { AppExitService::instance().handleClosePress(); }) {
+      m_handler([this] {
+          if (auto *main = qobject_cast<MainWindow *>(window()))
+              main->pressClose();
+      }) {
     setObjectName(QStringLiteral("closeButton"));
     setTooltipText(QStringLiteral("关闭"));
     connect(this, &QAbstractButton::clicked, this, [this] {

@@ -1,7 +1,7 @@
 #include "frame/title_bar/title_bar.h"
 
 #include "pages/store/cdk_page.h"
-#include "routes/app_router.h"
+#include "services/navigator.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -30,8 +30,6 @@
 namespace kivo {
 
 namespace {
-
-QPointer<QWidget> g_cdkButton;
 
 
 // Moves the window when dragged and maximises or restores it on a double click.
@@ -210,7 +208,6 @@ TitleBar::TitleBar(QWidget *parent) : QWidget(parent) {
     row->addWidget(new VerticalDivider(this));
     row->addWidget(m_windowButtons);
 
-    g_cdkButton = m_cdk;
     connect(m_cdk, &QAbstractButton::clicked, this, &TitleBar::openCdkDialog);
     connect(m_store, &QAbstractButton::clicked, this, &TitleBar::openStore);
     connect(m_settings, &QAbstractButton::clicked, this, &TitleBar::openSettings);
@@ -227,19 +224,16 @@ TitleBar::~TitleBar() {
         QCoreApplication::instance()->removeNativeEventFilter(m_hitTest.get());
 }
 
-QWidget *TitleBar::cdkButtonKey() { return g_cdkButton; }
-
 void TitleBar::openCdkDialog() { showCdkDialog(this); }
 
 void TitleBar::openStore() {
     Navigator *navigator = Navigator::current();
     if (!navigator)
         return;
-    auto *router = dynamic_cast<AppRouter *>(navigator);
-    const QString location = router ? router->currentLocation() : navigator->currentPath();
+    const QString location = navigator->currentLocation();
     if (location == QLatin1String("/store"))
         return;
-    const QVariant extra = router ? router->currentExtra() : QVariant();
+    const QVariant extra = navigator->currentExtra();
     navigator->go(QStringLiteral("/store"),
                   QVariantMap{{QStringLiteral("from"), location}, {QStringLiteral("fromExtra"), extra}});
 }

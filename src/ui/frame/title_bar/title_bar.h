@@ -21,9 +21,6 @@ public:
 
     static constexpr int kHeight = 32;
 
-    // The redeem-code button of the title bar on screen; the coach marks point at it.
-    static QWidget *cdkButtonKey();
-
     QWidget *dragArea() const { return m_dragArea; }
     QAbstractButton *cdkButton() const { return m_cdk; }
     QAbstractButton *storeButton() const { return m_store; }

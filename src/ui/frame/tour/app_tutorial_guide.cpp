@@ -2,7 +2,6 @@
 
 #include "theme/theme_helper.h"
 #include "services/preferences.h"
-#include "frame/title_bar/title_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -43,12 +42,7 @@ QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QStr
 
 } // namespace
 
-AppTutorialGuide &AppTutorialGuide::instance() {
-    static AppTutorialGuide guide;
-    return guide;
-}
-
-AppTutorialGuide::AppTutorialGuide() {
+AppTutorialGuide::AppTutorialGuide(Preferences &preferences) : m_preferences(preferences) {
     m_settings.shadowColor = ThemeHelper::tokens().scrim.coachMark;
     m_settings.focusPadding = 10;
     m_settings.skipLabel = QStringLiteral("跳过");
@@ -57,8 +51,8 @@ AppTutorialGuide::AppTutorialGuide() {
     m_settings.pulseMs = 500;
     m_settings.pulse = true;
     m_settings.stepMs = 200;
-    m_settings.onFinish = [] { markShown(); };
-    m_settings.onSkip = [] {
+    m_settings.onFinish = [this] { markShown(); };
+    m_settings.onSkip = [this] {
         markShown();
         return true;
     };
@@ -68,7 +62,7 @@ QString AppTutorialGuide::nextLabel(int index, int count) {
     return QStringLiteral("下一步（%1/%2）").arg(index + 1).arg(count);
 }
 
-void AppTutorialGuide::markShown() { Preferences::instance().setValue(kShownKey, true); }
+void AppTutorialGuide::markShown() { m_preferences.setValue(kShownKey, true); }
 
 void AppTutorialGuide::initTargets() {
     if (m_targetsInitialized)
@@ -77,26 +71,25 @@ void AppTutorialGuide::initTargets() {
     ++m_buildCount;
     struct Step {
         QString id;
-        std::optional<QRect> rect;
+        QString objectName;
         QMargins padding;
         QString title;
         QString text;
     };
     const QList<Step> steps{
-        {QStringLiteral("cdk_button"), std::nullopt, QMargins(800, 0, 0, 0), QStringLiteral("CDK兑换"),
+        {QStringLiteral("cdk_button"), kCdkTarget, QMargins(800, 0, 0, 0), QStringLiteral("CDK兑换"),
          QStringLiteral("如果你有CDK兑换码，可以在这里兑换。")},
-        {QStringLiteral("cloud_menu"), QRect(24, 176, 22, 22), QMargins(20, 20, 20, 20), QStringLiteral("云服入口"),
+        {QStringLiteral("cloud_menu"), kCloudTarget, QMargins(20, 20, 20, 20), QStringLiteral("云服入口"),
          QStringLiteral("点击这里进入云服务器管理页面。")},
-        {QStringLiteral("game_hall_menu"), QRect(24, 230, 22, 22), QMargins(20, 20, 20, 20),
+        {QStringLiteral("game_hall_menu"), kGamesTarget, QMargins(20, 20, 20, 20),
          QStringLiteral("联机大厅"), QStringLiteral("点击这里进入P2P联机大厅或返回已加入的房间。")},
     };
     for (const Step &step : steps) {
         CoachMarkTarget target;
         target.identifier = step.id;
-        if (step.rect)
-            target.rect = step.rect;
-        else
-            target.key = [] { return TitleBar::cdkButtonKey(); };
+        target.key = [this, name = step.objectName]() -> QWidget * {
+            return m_window ? m_window->findChild<QWidget *>(name) : nullptr;
+        };
         target.circle = true;
         target.contentPadding = step.padding;
         const int index = int(m_targets.size());
@@ -109,10 +102,11 @@ void AppTutorialGuide::initTargets() {
 }
 
 void AppTutorialGuide::showTutorial(QWidget *context) {
-    if (Preferences::instance().value(kShownKey).toBool())
+    if (m_preferences.value(kShownKey).toBool())
         return;
     if (m_overlay && !m_overlay->isFinished())
         return; // one tour at a time
+    m_window = context ? context->window() : nullptr;
     initTargets();
     auto *overlay = new CoachMarkOverlay(m_targets, m_settings);
     m_overlay = overlay;

@@ -7,12 +7,19 @@
 
 namespace kivo {
 
-// The three-step tour of the signed-in frame, shown until it is finished or skipped once.
+class Preferences;
+
+// The three-step tour of the signed-in frame, shown until it is finished or skipped once. Its
+// targets are the frame's widgets of the names below, looked up in the window when a step shows.
 class AppTutorialGuide {
 public:
-    static AppTutorialGuide &instance();
+    explicit AppTutorialGuide(Preferences &preferences);
 
     static inline const QString kShownKey = QStringLiteral("app_tutorial_guide_shown");
+
+    static inline const QString kCdkTarget = QStringLiteral("cdkButton");
+    static inline const QString kCloudTarget = QStringLiteral("menuCloud");
+    static inline const QString kGamesTarget = QStringLiteral("menuGames");
 
     // Does nothing once the tour was seen; otherwise shows it over the window of `context`.
     void showTutorial(QWidget *context);
@@ -28,10 +35,11 @@ public:
     static QString nextLabel(int index, int count);
 
 private:
-    AppTutorialGuide();
     void initTargets();
-    static void markShown();
+    void markShown();
 
+    Preferences &m_preferences;
+    QPointer<QWidget> m_window;
     QPointer<CoachMarkOverlay> m_overlay;
     QList<CoachMarkTarget> m_targets;
     bool m_targetsInitialized = false;

@@ -215,7 +215,6 @@ QLineEdit *makeField(const QString &objectName, const QString &hint, const QStri
 
 } // namespace
 
-LoginPage::LoginPage(QWidget *parent) : LoginPage(ApiService::instance(), UserService::instance(), parent) {}
 
 LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
     : QWidget(parent), m_api(api), m_session(session), m_userApi(api), m_captchaApi(api) {

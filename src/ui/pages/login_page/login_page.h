@@ -24,7 +24,6 @@ class VerifyCodeInput;
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
-    explicit LoginPage(QWidget *parent = nullptr);
     LoginPage(ApiService &api, UserService &session, QWidget *parent = nullptr);
 
     bool isSmsMode() const { return m_smsMode; }

@@ -1,6 +1,6 @@
 #include "pages/store/store_page.h"
 
-#include "routes/app_router.h"
+#include "services/navigator.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -47,8 +47,7 @@ void StorePage::closePage() {
     Navigator *navigator = Navigator::current();
     if (!navigator)
         return;
-    auto *router = dynamic_cast<AppRouter *>(navigator);
-    const QVariant extra = router ? router->currentExtra() : QVariant();
+    const QVariant extra = navigator->currentExtra();
     if (extra.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = extra.toMap();
         const QVariant from = map.value(QStringLiteral("from"));
@@ -57,8 +56,8 @@ void StorePage::closePage() {
             return;
         }
     }
-    if (router && router->canPop())
-        router->pop();
+    if (navigator->canPop())
+        navigator->pop();
 }
 
 } // namespace kivo

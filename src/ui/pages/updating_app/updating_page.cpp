@@ -335,7 +335,9 @@ void UpdatingPage::reportProgress(qint64 received, qint64 total) {
 
 QCoro::Task<void> UpdatingPage::downloadUpdatePackage() {
     QPointer<UpdatingPage> self(this);
-    UpdateCheckService &service = m_env.service ? *m_env.service : UpdateCheckService::instance();
+    if (!m_env.service)
+        co_return;
+    UpdateCheckService &service = *m_env.service;
     platform::InstallerRunner &installer = m_env.installer ? *m_env.installer : platform::InstallerRunner::system();
     const QString version = m_result->targetVersion.value_or(QString());
     try {

@@ -37,7 +37,7 @@ public:
     // What the page works with; replaced by tests before the first turn of the event loop, when the
     // download starts.
     struct Environment {
-        UpdateCheckService *service = nullptr;          // the process-wide service when null
+        UpdateCheckService *service = nullptr;          // nothing is downloaded when null
         platform::InstallerRunner *installer = nullptr; // the system's when null
         QString tempFolder;                             // the system's temporary folder when empty
         std::function<qint64()> clock;                  // milliseconds; the steady clock when empty

@@ -281,9 +281,6 @@ protected:
 
 } // namespace
 
-BlockPuzzleCaptcha::BlockPuzzleCaptcha(QWidget *parent)
-    : BlockPuzzleCaptcha(CaptchaApi::instance(), parent) {}
-
 BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidget(parent), m_api(api) {
     setObjectName(QStringLiteral("blockPuzzleCaptcha"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -558,11 +555,6 @@ void BlockPuzzleCaptcha::updateSliderColorIcon() {
     m_handleColor = color;
     m_handleIcon = icon;
     m_slider->update();
-}
-
-BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,
-                                           std::function<void(bool)> onClosed) {
-    return showBlockPuzzleCaptcha(context, std::move(onSuccess), std::move(onClosed), CaptchaApi::instance());
 }
 
 BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &)> onSuccess,

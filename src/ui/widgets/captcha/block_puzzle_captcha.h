@@ -37,7 +37,6 @@ public:
     static constexpr double kPieceTravel = kImageWidth - kPieceWidth;  // 340
 
     explicit BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent = nullptr);
-    explicit BlockPuzzleCaptcha(QWidget *parent = nullptr);
     ~BlockPuzzleCaptcha() override;
 
     void setTimings(const Timings &timings);
@@ -118,9 +117,6 @@ private:
 // Opens the captcha as a dialog over the window of `context`; returns at once. `onSuccess` runs at
 // most once, with the solved token, just before the dialog closes itself. `onClosed` runs when the
 // dialog goes away, with whether it was passed.
-BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context,
-                                           std::function<void(const QString &token)> onSuccess,
-                                           std::function<void(bool passed)> onClosed = {});
 BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context,
                                            std::function<void(const QString &token)> onSuccess,
                                            std::function<void(bool passed)> onClosed, CaptchaApi &api);

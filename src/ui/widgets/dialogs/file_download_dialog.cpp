@@ -59,9 +59,9 @@ void styleBar(QProgressBar *bar) {
 
 } // namespace
 
-FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService *platform)
+FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform)
     : OverlayDialog(context), m_fileName(std::move(fileName)), m_url(std::move(url)),
-      m_platform(platform ? platform : &DesktopPlatformService::instance()), m_cancelToken(new CancelToken(this)) {
+      m_platform(&platform), m_cancelToken(new CancelToken(this)) {
     setObjectName(QStringLiteral("fileDownloadDialog"));
     setBarrierDismissible(false);
     m_timer.setInterval(1000);
@@ -132,8 +132,8 @@ void FileDownloadDialog::refresh() {
     m_bar->setValue(qRound(m_progress * 1000));
 }
 
-QCoro::Task<void> FileDownloadDialog::show(QWidget *context, QString fileName, QString url) {
-    auto *dialog = new FileDownloadDialog(context, fileName, url);
+QCoro::Task<void> FileDownloadDialog::show(QWidget *context, QString fileName, QString url, PlatformService *platform) {
+    auto *dialog = new FileDownloadDialog(context, fileName, url, *platform);
     dialog->open();
     dialog->start();
     auto result = dialog->result();
@@ -218,7 +218,7 @@ void FileDownloadDialog::onComplete() {
     m_status = QStringLiteral("下载完成");
     m_progress = 1;
     refresh();
-    ToastManager::instance().showSuccess(QStringLiteral("文件下载完成"));
+    Toasts::showSuccess(QStringLiteral("文件下载完成"));
     QTimer::singleShot(m_doneCloseMs, this, &FileDownloadDialog::safeCloseDialog);
 }
 

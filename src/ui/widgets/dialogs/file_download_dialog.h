@@ -23,11 +23,11 @@ class PlatformService;
 class FileDownloadDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService *platform = nullptr);
+    FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform);
     ~FileDownloadDialog() override;
 
     // Opens the dialog and starts the download; ends when the dialog closes.
-    static QCoro::Task<void> show(QWidget *context, QString fileName, QString url);
+    static QCoro::Task<void> show(QWidget *context, QString fileName, QString url, PlatformService *platform);
     // The save dialog the desktop platform service asks with; a path, or "" when cancelled.
     static QCoro::Task<QString> pickSaveFile(const QString &title, const QString &suggestedName);
 

@@ -81,7 +81,7 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
                                      std::optional<QString> title, std::optional<QString> htmlContent,
                                      SysAgreementApi *api)
     : OverlayDialog(context), m_key(std::move(agreementKey)), m_givenTitle(std::move(title)),
-      m_givenHtml(std::move(htmlContent)), m_api(api ? api : &SysAgreementApi::instance()) {
+      m_givenHtml(std::move(htmlContent)), m_api(api) {
     setObjectName(QStringLiteral("htmlContentDialog"));
     panel()->setFixedSize(kWidth, kHeight);
     auto *column = new QVBoxLayout(panel());
@@ -158,7 +158,7 @@ QString HtmlContentDialog::titleText() const {
 }
 
 void HtmlContentDialog::loadAgreement() {
-    if (!m_key)
+    if (!m_key || !m_api)
         return;
     m_loading = true;
     m_error.reset();
@@ -206,8 +206,8 @@ void HtmlContentDialog::refresh() {
     m_body->setCurrentWidget(m_html);
 }
 
-QCoro::Task<void> HtmlContentDialog::show(QWidget *context, QString key) {
-    auto *dialog = new HtmlContentDialog(context, key, std::nullopt, std::nullopt);
+QCoro::Task<void> HtmlContentDialog::show(QWidget *context, QString key, SysAgreementApi *api) {
+    auto *dialog = new HtmlContentDialog(context, key, std::nullopt, std::nullopt, api);
     dialog->open();
     auto result = dialog->result();
     co_await result;

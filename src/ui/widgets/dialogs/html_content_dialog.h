@@ -24,8 +24,8 @@ public:
     HtmlContentDialog(QWidget *context, std::optional<QString> agreementKey, std::optional<QString> title,
                       std::optional<QString> htmlContent, SysAgreementApi *api = nullptr);
 
-    // Opens the agreement of `key`; ends when the dialog closes.
-    static QCoro::Task<void> show(QWidget *context, QString key);
+    // Opens the agreement of `key`, read through `api`; ends when the dialog closes.
+    static QCoro::Task<void> show(QWidget *context, QString key, SysAgreementApi *api);
     static QCoro::Task<void> showContent(QWidget *context, QString title, QString html);
 
     bool isLoading() const { return m_loading; }

@@ -37,10 +37,13 @@ ImagePickerDialog::FileChooser g_fileChooser;
 const QString kStillFilter = QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)");
 const QString kGifFilter = QStringLiteral("GIF (*.gif)");
 
+QCoro::Task<std::optional<QJsonValue>> notSent() { co_return std::nullopt; }
+
 QCoro::Task<std::optional<QJsonValue>> uploadImage(QByteArray bytes) {
     if (g_uploader)
         return g_uploader(std::move(bytes));
-    return FileApi::instance().uploadImageData(std::move(bytes));
+    qWarning("image upload: no uploader installed");
+    return notSent();
 }
 
 bool onScreen(const QPointer<QWidget> &view) { return view && view->isVisible(); }

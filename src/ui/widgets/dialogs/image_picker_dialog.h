@@ -27,7 +27,7 @@ public:
                                   const QString &title, double aspectRatio = 1.0, bool staticImageOnly = false,
                                   bool withCircleUi = true);
 
-    // Replaces FileApi::uploadImageData (tests); an empty function restores it.
+    // Start-up installs the app's FileApi::uploadImageData; tests their own.
     static void setUploader(Uploader uploader);
     static void setFileChooser(FileChooser chooser);
 

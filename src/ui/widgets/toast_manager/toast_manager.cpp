@@ -8,9 +8,11 @@
 
 namespace kivo {
 
-ToastManager &ToastManager::instance() {
-    static ToastManager manager;
-    return manager;
+ToastManager::ToastManager(QObject *parent) : QObject(parent) {}
+
+ToastManager::~ToastManager() {
+    if (Toasts::sink() == this)
+        Toasts::installSink(nullptr);
 }
 
 void ToastManager::init(OverlayHost *host) {

@@ -16,7 +16,8 @@ class ToastWidget;
 class ToastManager : public QObject, public ToastSink {
     Q_OBJECT
 public:
-    static ToastManager &instance();
+    explicit ToastManager(QObject *parent = nullptr);
+    ~ToastManager() override;
 
     // Called by the root application once its overlay host exists; installs the core Toasts front.
     void init(OverlayHost *host);
@@ -36,7 +37,6 @@ public:
     static constexpr int kMargin = 16;
 
 private:
-    ToastManager() = default;
     void updatePositions();
     void startExit(ToastWidget *toast);
     void remove(ToastWidget *toast);

@@ -4,14 +4,9 @@
 #include "fake_api_server.h"
 #include "test_helpers.h"
 
-#include "services/api_service.h"
-#include "services/game/game_room_provider.h"
-#include "services/memory_secret_backend.h"
+#include "ui/app_services_fixture.h"
+
 #include "services/navigator.h"
-#include "services/preferences.h"
-#include "services/secret_store.h"
-#include "services/user/user_service.h"
-#include "services/websocket_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,21 +33,19 @@ private:
     Navigator *m_previous;
 };
 
-// The app-wide services a signed-in frame reads, pointed at a fake API server.
+// The app's services a signed-in frame reads, pointed at a fake API server.
 struct SignedInFixture {
     FakeApiServer server;
-    QTemporaryDir dir;
-    std::unique_ptr<WebSocketService> socket;
+    AppServicesFixture app;
+
+    AppServices &services() { return *app.services; }
+    CoreServices &core() { return *app.core; }
 
     void setUp(bool tourSeen = true) {
         QVERIFY(server.listen());
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
+        app.build(server);
         if (tourSeen)
-            Preferences::instance().setValue(QStringLiteral("app_tutorial_guide_shown"), true);
-        ApiService::instance().setBaseUrl(server.baseUrl());
-        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        socket = std::make_unique<WebSocketService>(server.wsUrl(), &UserService::instance());
-        UserService::instance().setWebSocketService(socket.get());
+            core().preferences.setValue(QStringLiteral("app_tutorial_guide_shown"), true);
         server.setReply("POST", "/user/logout", FakeReply::ok());
         server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray()));
     }
@@ -67,20 +60,17 @@ struct SignedInFixture {
                 {"updateTime", "2026-01-05T10:00:00"}};
     }
 
-    void signIn() {
-        await(UserService::instance().saveUserInfo({{"user", demoUser()}, {"token", "tok-menu"}}));
-    }
-    void signOut() { await(UserService::instance().logout()); }
+    void signIn() { await(core().user.saveUserInfo({{"user", demoUser()}, {"token", "tok-menu"}})); }
+    void signOut() { await(core().user.logout()); }
 
     // After each test: signed out, out of any room.
     void reset() {
         signOut();
-        GameRoomProvider::instance().clearRoomState();
+        core().gameRooms.clearRoomState();
     }
     void tearDown() {
         reset();
-        UserService::instance().setWebSocketService(nullptr);
-        socket.reset();
+        app.tearDown();
     }
 };
 

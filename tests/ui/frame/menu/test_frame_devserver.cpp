@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/app_services_fixture.h"
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -43,8 +44,7 @@ class TestFrameDevServer : public QObject {
 
     QProcess devServer;
     QString origin;
-    QTemporaryDir dir;
-    std::unique_ptr<WebSocketService> socket;
+    AppServicesFixture app;
     std::unique_ptr<AppRouter> router;
     std::unique_ptr<MainWindow> window;
 
@@ -69,22 +69,18 @@ private slots:
                                   listening.match(QString::fromUtf8(output)).hasMatch()),
                                  20000);
         origin = listening.match(QString::fromUtf8(output)).captured(1);
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
-        ApiService::instance().setBaseUrl(origin + "/api");
-        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        socket = std::make_unique<WebSocketService>(QString(origin).replace("http://", "ws://") + "/ws",
-                                                    &UserService::instance());
-        UserService::instance().setWebSocketService(socket.get());
+        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
         AppStyle::applyTheme(ThemeProvider::instance().theme());
-        AppTutorialGuide::instance().settings().focusMs = 50;
+        app.services->tour.settings().focusMs = 50;
 
-        const QJsonObject payload = await(UserApi().pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
-        await(UserService::instance().saveUserInfo(payload));
+        const QJsonObject payload =
+            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
+        await(app.core->user.saveUserInfo(payload));
 
         window = std::make_unique<MainWindow>();
         window->resize(1280, 720);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(), [](const QString &) -> QCoro::Task<std::optional<QString>> {
+        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](const QString &) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         });
         Navigator::install(router.get());
@@ -93,13 +89,12 @@ private slots:
     }
     void cleanupTestCase() {
         if (window) {
-            await(UserService::instance().logout());
+            await(app.core->user.logout());
             Navigator::install(nullptr);
             OverlayHost::setMain(nullptr);
             window.reset();
             router.reset();
-            UserService::instance().setWebSocketService(nullptr);
-            socket.reset();
+            app.tearDown();
         }
         if (devServer.state() != QProcess::NotRunning) {
             devServer.kill();
@@ -110,8 +105,8 @@ private slots:
     void firstFrameShowsTheTourOverTheRedeemButton() {
         router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
         QTRY_VERIFY(window->findChild<Menu *>());
-        QTRY_VERIFY(AppTutorialGuide::instance().overlay());
-        CoachMarkOverlay *tour = AppTutorialGuide::instance().overlay();
+        QTRY_VERIFY(app.services->tour.overlay());
+        CoachMarkOverlay *tour = app.services->tour.overlay();
         QCOMPARE(tour->currentTarget()->identifier, QStringLiteral("cdk_button"));
         auto *bar = window->findChild<TitleBar *>();
         QVERIFY(bar);
@@ -122,7 +117,7 @@ private slots:
         QTRY_VERIFY(!fade || fade->opacity() == 1.0);
         save(QStringLiteral("frame_tour_step1.png"));
         QTest::mouseClick(tour->skipButton(), Qt::LeftButton);
-        QTRY_VERIFY(!AppTutorialGuide::instance().overlay());
+        QTRY_VERIFY(!app.services->tour.overlay());
     }
 
     void menuListsTheDemoServers() {

@@ -29,7 +29,7 @@ class TestMenu : public QObject {
     RecordingToasts toasts;
 
     Menu *makeMenu(const QString &path = QStringLiteral("/friend/friend-info/online")) {
-        auto *menu = new Menu(path, kit->window.get());
+        auto *menu = new Menu(services.services(), path, kit->window.get());
         menu->setGeometry(0, 0, Menu::kWidth, 720);
         menu->show();
         return menu;
@@ -66,7 +66,7 @@ private slots:
         navigator.reset();
         services.reset();
         services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray()));
-        await(ChannelProvider::instance().loadChannels());
+        await(services.core().channels.loadChannels());
     }
 
     void entriesSitWhereTheCoachMarksPoint() {
@@ -116,13 +116,13 @@ private slots:
         QCOMPARE(games->label(), QStringLiteral("P2P联机大厅"));
         QCOMPARE(games->svgAsset(), QStringLiteral(":/assets/images/svg/game.svg"));
 
-        GameRoomProvider::instance().setRoomState(QStringLiteral("r9"));
+        services.core().gameRooms.setRoomState(QStringLiteral("r9"));
         QCOMPARE(games->label(), QStringLiteral("返回游戏房间"));
         QCOMPARE(games->svgAsset(), QStringLiteral(":/assets/images/svg/battle.svg"));
         tap(games);
         QCOMPARE(navigator->paths.last(), QStringLiteral("/games/room-detail/r9"));
 
-        GameRoomProvider::instance().clearRoomState();
+        services.core().gameRooms.clearRoomState();
         QCOMPARE(games->label(), QStringLiteral("P2P联机大厅"));
         tap(games);
         QCOMPARE(navigator->paths.last(), QStringLiteral("/games/hot-game"));
@@ -165,7 +165,7 @@ private slots:
 
         services.server.setReply("GET", "/channel/getChannelList",
                                  FakeReply::ok(QJsonArray{channel("c3", QStringLiteral("三服"), "t3")}));
-        await(ChannelProvider::instance().loadChannels());
+        await(services.core().channels.loadChannels());
         QCOMPARE(menu->channelItems().size(), 1);
         QCOMPARE(menu->channelItems()[0]->label(), QStringLiteral("三服"));
     }
@@ -210,7 +210,7 @@ private slots:
         }
 
         services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(channels(after)));
-        await(ChannelProvider::instance().loadChannels());
+        await(services.core().channels.loadChannels());
 
         const QJsonArray expected = channels(after);
         QCOMPARE(menu->channelItems().size(), expected.size());
@@ -253,8 +253,8 @@ private slots:
         QTRY_COMPARE(menu->channelItems().size(), 2);
         const QList<MenuItem *> items = menu->channelItems();
         const QPointer<QWidget> icon = items[0]->customIcon();
-        QSignalSpy listChanged(&ChannelProvider::instance(), &ChannelProvider::channelsChanged);
-        await(ChannelProvider::instance().loadChannelPermission(QStringLiteral("c1")));
+        QSignalSpy listChanged(&services.core().channels, &ChannelProvider::channelsChanged);
+        await(services.core().channels.loadChannelPermission(QStringLiteral("c1")));
         QCOMPARE(listChanged.count(), 0);
         QCOMPARE(menu->channelItems(), items);
         QCOMPARE(items[0]->customIcon(), icon.data());
@@ -270,7 +270,7 @@ private slots:
         tap(menu->addServerItem());
         JoinChannelDialog *dialog = openDialog<JoinChannelDialog>();
         QVERIFY(dialog);
-        QVERIFY(ChannelProvider::instance().isLoading());
+        QVERIFY(services.core().channels.isLoading());
         dialog->close(true);
         QTRY_COMPARE(menu->channelItems().size(), 2);
         QCOMPARE(services.server.requestCount("/channel/getChannelList"), 2);
@@ -282,7 +282,7 @@ private slots:
         Menu *menu = makeMenu();
         QTRY_COMPARE(menu->channelItems().size(), 1);
         services.server.setReply("GET", "/channel/getChannelList", FakeReply::fail(500, QStringLiteral("服务器错误")));
-        QVERIFY(awaitFailure(ChannelProvider::instance().loadChannels()));
+        QVERIFY(awaitFailure(services.core().channels.loadChannels()));
         QCOMPARE(menu->channelItems().size(), 1);
     }
 
@@ -369,7 +369,7 @@ private slots:
             confirm->cancel();
         QTRY_VERIFY(openDialog<ConfirmDialog>() == nullptr);
         QTRY_COMPARE(services.server.requestCount("/user/logout"), answer == QLatin1String("confirm") ? 1 : 0);
-        QTRY_COMPARE(UserService::instance().isLoggedIn(), !signedOut);
+        QTRY_COMPARE(services.core().user.isLoggedIn(), !signedOut);
         QCOMPARE(navigator->paths.contains(QStringLiteral("/login")), signedOut);
         QCOMPARE(toasts.texts(ToastType::error),
                  requestFails ? QStringList{QStringLiteral("退出失败")} : QStringList{});

@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "frame/tour/app_tutorial_guide.h"
 #include "pages/store/cdk_page.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
@@ -57,7 +58,7 @@ private slots:
 
     void barLaysOutTheShortcutsAndButtons() {
         QCOMPARE(bar->height(), 32);
-        QCOMPARE(TitleBar::cdkButtonKey(), bar->cdkButton());
+        QCOMPARE(bar->cdkButton()->objectName(), AppTutorialGuide::kCdkTarget);
         QCOMPARE(tooltipOf(bar->cdkButton()), QStringLiteral("CDK兑换"));
         QCOMPARE(tooltipOf(bar->storeButton()), QStringLiteral("商城"));
         QCOMPARE(tooltipOf(bar->settingsButton()), QStringLiteral("设置"));

@@ -19,9 +19,11 @@ class TestAppTutorialGuide : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<KitWindow> kit;
     TitleBar *bar = nullptr;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AppTutorialGuide> tour;
 
-    static AppTutorialGuide &guide() { return AppTutorialGuide::instance(); }
-    static bool shownFlag() { return Preferences::instance().value(AppTutorialGuide::kShownKey).toBool(); }
+    AppTutorialGuide &guide() { return *tour; }
+    bool shownFlag() { return preferences->value(AppTutorialGuide::kShownKey).toBool(); }
 
     CoachMarkOverlay *start() {
         guide().showTutorial(kit->window.get());
@@ -37,7 +39,8 @@ class TestAppTutorialGuide : public QObject {
 
 private slots:
     void initTestCase() {
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
+        tour = std::make_unique<AppTutorialGuide>(*preferences);
         CoachMarkSettings &settings = guide().settings();
         settings.focusMs = 20;
         settings.unfocusMs = 20;
@@ -45,16 +48,28 @@ private slots:
         settings.pulseMs = 20;
     }
     void init() {
-        Preferences::instance().remove(AppTutorialGuide::kShownKey);
+        preferences->remove(AppTutorialGuide::kShownKey);
         kit = std::make_unique<KitWindow>();
         bar = new TitleBar(kit->window.get());
         bar->setGeometry(72, 0, 1280 - 72, TitleBar::kHeight);
         bar->show();
+        // Stand-ins of the side menu's entries, found by their names.
+        for (const auto &[name, place] : {std::pair{AppTutorialGuide::kCloudTarget, QRect(24, 176, 22, 22)},
+                                          std::pair{AppTutorialGuide::kGamesTarget, QRect(24, 230, 22, 22)}}) {
+            auto *entry = new QWidget(kit->window.get());
+            entry->setObjectName(name);
+            entry->setGeometry(place);
+            entry->show();
+        }
+    }
+    void cleanupTestCase() {
+        tour.reset();
+        preferences.reset();
     }
     void cleanup() { kit.reset(); }
 
     void seenTourShowsNothing() {
-        Preferences::instance().setValue(AppTutorialGuide::kShownKey, true);
+        preferences->setValue(AppTutorialGuide::kShownKey, true);
         QVERIFY(!start());
     }
 
@@ -125,9 +140,9 @@ private slots:
 
     void stepsAreBuiltOnce() {
         QVERIFY(start());
-        Preferences::instance().setValue(AppTutorialGuide::kShownKey, true);
+        preferences->setValue(AppTutorialGuide::kShownKey, true);
         kit.reset();
-        Preferences::instance().remove(AppTutorialGuide::kShownKey);
+        preferences->remove(AppTutorialGuide::kShownKey);
         init();
         QVERIFY(start());
         QCOMPARE(guide().buildCount(), 1);

@@ -327,9 +327,6 @@ private slots:
         window.resize(1280, 720);
         auto *host = new OverlayHost(&window);
         window.show();
-        const QString previousBase = ApiService::instance().baseUrl();
-        ApiService::instance().setBaseUrl(server->baseUrl());
-        auto restore = qScopeGuard([&] { ApiService::instance().setBaseUrl(previousBase); });
 
         // The first drop misses and the second puzzle is solved: only its token comes back.
         int checks = 0;
@@ -340,7 +337,7 @@ private slots:
         QList<bool> closed;
         QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(
             &window, [&](const QString &token) { tokens.append(token); },
-            [&](bool passed) { closed.append(passed); });
+            [&](bool passed) { closed.append(passed); }, *api);
         captcha->setTimings(kFast);
         QVERIFY(host->isAncestorOf(captcha));
         QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
@@ -370,7 +367,7 @@ private slots:
         int successes = 0;
         QList<bool> closed;
         QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(
-            &window, [&](const QString &) { ++successes; }, [&](bool passed) { closed.append(passed); });
+            &window, [&](const QString &) { ++successes; }, [&](bool passed) { closed.append(passed); }, *api);
         auto *dialog = window.findChild<QWidget *>("blockPuzzleCaptchaDialog");
         QVERIFY(dialog);
         if (how == "button")
@@ -403,7 +400,7 @@ private slots:
         window.resize(1280, 720);
         new OverlayHost(&window);
         window.show();
-        QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(&window, [](const QString &) {});
+        QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(&window, [](const QString &) {}, {}, *api);
         auto *dialog = window.findChild<QWidget *>("blockPuzzleCaptchaDialog");
         QTest::mouseClick(dialog, Qt::LeftButton, {}, captcha->mapTo(dialog, captcha->rect().center()));
         QVERIFY(captcha);

@@ -1,0 +1,48 @@
+#include "services/core_services.h"
+
+#include "build_settings.h"
+#include "services/keychain_secret_backend.h"
+#include "services/local/database_service.h"
+
+namespace kivo {
+
+namespace {
+QCoro::Task<bool> signedIn(UserService *users) { co_return users->isLoggedIn(); }
+
+std::unique_ptr<SecretBackend> backendOr(std::unique_ptr<SecretBackend> backend) {
+    if (backend)
+        return backend;
+    return std::make_unique<KeychainSecretBackend>(QStringLiteral("Kivo"));
+}
+} // namespace
+
+CoreServiceOptions CoreServiceOptions::fromBuildSettings() {
+    CoreServiceOptions options;
+    options.apiBaseUrl = QString::fromUtf8(build::kApiBaseUrl);
+    options.webSocketUrl = QString::fromUtf8(build::kWsUrl);
+    options.appVersion = UpdateCheckService::currentVersion();
+    options.invitationPort = HttpService::kClientPort;
+    return options;
+}
+
+CoreServices::CoreServices(CoreServiceOptions options)
+    : preferences(options.preferencesFile), api(options.apiBaseUrl),
+      secrets(backendOr(std::move(options.secretBackend))), user(api, secrets, preferences),
+      webSocket(options.webSocketUrl, user), signedInUser(user),
+      channels(api, [users = &user] { return signedIn(users); }), updates(api, options.appVersion),
+      processes(api, nullptr, signedInUser), databases(signedInUser), friendSessions(databases.database()),
+      invitations(options.invitationPort, signedInUser) {
+    user.setWebSocketService(&webSocket);
+    SessionServices &session = user.sessionServices();
+    session.database = &databases.database();
+    session.processMonitor = &processes;
+    session.invitationServer = &invitations;
+    platform.setWebSocketStart([socket = &webSocket] { return socket->init(); });
+    platform.setDatabase(&databases.database());
+    platform.setProcessMonitor(&processes);
+    platform.setInvitationServer(&invitations);
+}
+
+CoreServices::~CoreServices() = default;
+
+} // namespace kivo

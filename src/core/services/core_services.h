@@ -1,0 +1,64 @@
+#pragma once
+
+#include "repositories/friend_session_repository.h"
+#include "services/api_service.h"
+#include "services/channel/channel_provider.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/game/game_room_provider.h"
+#include "services/local/database_provider.h"
+#include "services/local/desktop_platform_service.h"
+#include "services/local/http_service.h"
+#include "services/local/user_service_session.h"
+#include "services/preferences.h"
+#include "services/secret_backend.h"
+#include "services/secret_store.h"
+#include "services/update_check_service.h"
+#include "services/user/user_process_service.h"
+#include "services/user/user_service.h"
+#include "services/websocket_service.h"
+
+#include <QString>
+#include <memory>
+
+namespace kivo {
+
+// What the core services are built over; everything outside the process is named here.
+struct CoreServiceOptions {
+    QString apiBaseUrl;
+    QString webSocketUrl;
+    QString preferencesFile;                      // empty: the platform's native settings
+    std::unique_ptr<SecretBackend> secretBackend; // null: the platform's keychain
+    QString appVersion;
+    quint16 invitationPort = 0; // 0: any free port; only the client itself binds HttpService::kClientPort
+
+    // The build's server addresses and version, the native settings and the keychain.
+    static CoreServiceOptions fromBuildSettings();
+};
+
+// The services without widgets, created once and wired to each other; start-up owns the one set,
+// tests build their own over the fake server. Members are destroyed in reverse order.
+class CoreServices {
+public:
+    explicit CoreServices(CoreServiceOptions options);
+    ~CoreServices();
+    CoreServices(const CoreServices &) = delete;
+    CoreServices &operator=(const CoreServices &) = delete;
+
+    Preferences preferences;
+    ApiService api;
+    SecretStore secrets;
+    UserService user;
+    WebSocketService webSocket;
+    UserServiceSession signedInUser;
+    ChannelProvider channels;
+    GameRoomProvider gameRooms;
+    CloudServerProvider cloudServers;
+    UpdateCheckService updates;
+    UserProcessService processes;
+    DatabaseProvider databases;
+    FriendSessionRepository friendSessions;
+    HttpService invitations;
+    DesktopPlatformService platform;
+};
+
+} // namespace kivo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "frame/tour/app_tutorial_guide.h"
+#include "services/app_exit_service.h"
+#include "services/core_services.h"
+#include "services/tray_service.h"
+#include "services/window_service.h"
+#include "widgets/toast_manager/toast_manager.h"
+
+namespace kivo {
+
+// The one set of services a screen is handed: the core services and those that need widgets.
+// Start-up builds it once and destroys it before the application object; tests build their own.
+class AppServices {
+public:
+    explicit AppServices(CoreServices &core);
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    CoreServices &core;
+    ToastManager toasts;
+    WindowService windows;
+    TrayService tray;
+    AppExitService exit;
+    AppTutorialGuide tour;
+};
+
+} // namespace kivo
