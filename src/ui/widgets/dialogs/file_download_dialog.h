@@ -29,7 +29,7 @@ public:
     // Opens the dialog and starts the download; ends when the dialog closes.
     static QCoro::Task<void> show(QWidget *context, QString fileName, QString url);
     // The save dialog the desktop platform service asks with; a path, or "" when cancelled.
-    static QCoro::Task<QString> pickSaveFile(const QString &title, const QString &suggestedName);
+    static QCoro::Task<QString> pickSaveFile(QString title, QString suggestedName);
 
     // Timings (tests shorten them): the sampling tick, the close after success and after failure.
     void setTimings(int tickMs, int doneCloseMs, int failedCloseMs);
