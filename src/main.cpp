@@ -12,6 +12,7 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "widgets/dialogs/file_download_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -78,6 +79,6 @@ int main(int argc, char *argv[]) {
                 kivo::StartupProbe::watch(mainApp->router().rootWidget());
         });
     }
-    auto running = startup.run();
+    kivo::startDetached(startup.run());
     return QApplication::exec();
 }

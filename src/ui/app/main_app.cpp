@@ -10,6 +10,7 @@
 #include "services/window_service.h"
 #include "widgets/context_menu_wrapper.h"
 #include "widgets/toast_manager/toast_manager.h"
+#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -52,7 +53,7 @@ MainApp::~MainApp() {
 void MainApp::start() {
     m_router->go(QStringLiteral("/"));
     // After the first frame: the engine's rejoin must not hold up the first screen.
-    QTimer::singleShot(0, this, [] { auto running = rejoinRoom(); });
+    QTimer::singleShot(0, this, [] { startDetached(rejoinRoom()); });
 }
 
 } // namespace kivo

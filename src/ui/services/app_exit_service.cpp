@@ -117,14 +117,14 @@ void AppExitService::handleClosePress() {
     if (!ExitPreferenceService::shouldShowExitDialog()) {
         const auto preference = ExitPreferenceService::getExitPreference();
         if (preference.action) {
-            auto running = handleExitAction(*preference.action);
+            startDetached(handleExitAction(*preference.action));
         }
         return;
     }
     OverlayHost *host = OverlayHost::main();
     if (!host) {
         // No window to ask in: end the program as the tray's "退出" does.
-        auto running = handleExitAction(ExitAction::close);
+        startDetached(handleExitAction(ExitAction::close));
         return;
     }
     m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
@@ -133,10 +133,11 @@ void AppExitService::handleClosePress() {
             return;
         if (remember)
             ExitPreferenceService::saveExitPreference(*action);
-        auto running = handleExitAction(*action);
+        startDetached(handleExitAction(*action));
     });
 }
 
 } // namespace kivo
 
 #include "app_exit_service.moc"
+#include "utils/start_detached.h"

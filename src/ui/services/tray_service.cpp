@@ -2,6 +2,7 @@
 
 #include "services/app_exit_service.h"
 #include "services/window_service.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -111,7 +112,7 @@ void TrayService::hideToTray() {
 }
 
 void TrayService::exitApp() {
-    auto running = AppExitService::instance().handleExitAction(ExitAction::close);
+    startDetached(AppExitService::instance().handleExitAction(ExitAction::close));
 }
 
 } // namespace kivo

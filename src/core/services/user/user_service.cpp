@@ -7,6 +7,7 @@
 #include "services/secret_store.h"
 #include "services/user/session_services.h"
 #include "services/websocket_service.h"
+#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -231,6 +232,6 @@ QCoro::Task<void> UserService::logout() {
     m_loggingOut = false;
 }
 
-void UserService::startLogout() { auto running = logout(); }
+void UserService::startLogout() { startDetached(logout()); }
 
 } // namespace kivo

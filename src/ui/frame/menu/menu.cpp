@@ -12,6 +12,7 @@
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
 #include "widgets/user/user_avatar.h"
+#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -237,7 +238,7 @@ QCoro::Task<void> Menu::addServer() {
     const QVariant result = co_await closing;
     if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    loadChannelsQuietly();
+    startDetached(loadChannelsQuietly());
 }
 
 void Menu::showEvent(QShowEvent *event) {
@@ -249,7 +250,7 @@ void Menu::showEvent(QShowEvent *event) {
 }
 
 void Menu::afterFirstFrame() {
-    loadChannelsQuietly();
+    startDetached(loadChannelsQuietly());
     AppTutorialGuide::instance().showTutorial(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/dialogs/overlay_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QPointer>
 #include <QString>
@@ -45,7 +46,7 @@ public:
     QWidget *cancelButton() const { return m_cancelButton; }
 
     // Starts the download (show() does this once the dialog is open).
-    void start() { startDownload(); }
+    void start() { startDetached(startDownload()); }
 
     // The close button, "取消" and Escape.
     void handleCloseButtonClick();
