@@ -7,6 +7,7 @@
 #include "services/window_service.h"
 #include "widgets/dialogs/exit_dialog.h"
 #include "widgets/dialogs/exit_progress_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -140,4 +141,3 @@ void AppExitService::handleClosePress() {
 } // namespace kivo
 
 #include "app_exit_service.moc"
-#include "utils/start_detached.h"
