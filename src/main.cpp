@@ -12,6 +12,7 @@
 #include "theme/theme_provider.h"
 #include "widgets/dialogs/file_download_dialog.h"
 #include "widgets/dialogs/image_picker_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -87,7 +88,7 @@ int main(int argc, char *argv[]) {
                 kivo::StartupProbe::watch(mainApp->router().rootWidget());
         });
     }
-    auto running = startup.run();
+    kivo::startDetached(startup.run());
     const int code = QApplication::exec();
     // The screens go before the services they were handed.
     delete startup.window();

@@ -74,7 +74,6 @@ QCoro::Task<void> FriendSessionRepository::saveSessions(QList<FriendSession> ses
         rows.reserve(sessions.size());
         for (const auto &session : sessions)
             rows.append(toRow(session));
-        // Argument copies stay out of co_await expressions: GCC 12 destroys them twice there.
         auto saving = database().replaceAll(kTable, rows);
         co_await saving;
     } catch (const std::exception &e) {

@@ -19,6 +19,15 @@ namespace kivo {
 
 ApiService::ApiService(QString baseUrl, QObject *parent) : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
 
+ApiService::~ApiService() {
+    // Requests still running fail now, so their callers finish instead of waiting forever on a reply
+    // that goes with the network manager.
+    m_closing = true;
+    const auto replies = m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (auto *reply : replies)
+        reply->abort();
+}
+
 QString ApiService::queryValueText(const QVariant &value) {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("null");
@@ -60,12 +69,11 @@ QNetworkRequest ApiService::makeRequest(const QUrl &url) {
     return request;
 }
 
-QCoro::Task<QJsonValue> ApiService::get(const QString &path, std::optional<QueryParams> queryParams) {
+QCoro::Task<QJsonValue> ApiService::get(QString path, std::optional<QueryParams> queryParams) {
     try {
         QUrl url(m_baseUrl + path);
         if (queryParams)
             url.setQuery(encodedQuery(*queryParams), QUrl::StrictMode);
-        // Locals, not temporaries, in the awaited expression (GCC 12 may destroy those twice).
         const QNetworkRequest request = makeRequest(url);
         auto sending = send(m_network.get(request));
         co_return co_await sending;
@@ -75,7 +83,7 @@ QCoro::Task<QJsonValue> ApiService::get(const QString &path, std::optional<Query
     }
 }
 
-QCoro::Task<QJsonValue> ApiService::post(const QString &path, std::optional<QJsonValue> body) {
+QCoro::Task<QJsonValue> ApiService::post(QString path, std::optional<QJsonValue> body) {
     try {
         const QUrl url(m_baseUrl + path);
         QByteArray payload = "{}";
@@ -159,6 +167,8 @@ QJsonValue ApiService::handleResponse(const QByteArray &body) {
 }
 
 void ApiService::handleError(const std::exception &error) {
+    if (m_closing)
+        return;
     if (const auto *api = dynamic_cast<const ApiException *>(&error); api && api->isSilent())
         return;
     Toasts::showError(errorText(error));

@@ -26,9 +26,10 @@ class ApiService : public QObject {
     Q_OBJECT
 public:
     explicit ApiService(QString baseUrl, QObject *parent = nullptr);
+    ~ApiService() override;
 
-    QCoro::Task<QJsonValue> get(const QString &path, std::optional<QueryParams> queryParams = std::nullopt);
-    QCoro::Task<QJsonValue> post(const QString &path, std::optional<QJsonValue> body = std::nullopt);
+    QCoro::Task<QJsonValue> get(QString path, std::optional<QueryParams> queryParams = std::nullopt);
+    QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
 
     const QString &baseUrl() const { return m_baseUrl; }
     void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
@@ -55,6 +56,7 @@ private:
     QString m_baseUrl;
     SessionAccess *m_session = nullptr;
     int m_timeoutMs = kDefaultTimeoutMs;
+    bool m_closing = false;
     QNetworkAccessManager m_network;
 };
 

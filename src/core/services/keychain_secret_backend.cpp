@@ -21,12 +21,12 @@ template <typename J> JobPtr<J> makeJob(const QString &service, const QString &k
     return job;
 }
 
-QCoro::Task<void> run(QKeychain::Job &job) {
+QCoro::Task<void> run(QKeychain::Job *job) {
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
-    job.start();
+    QObject::connect(job, &QKeychain::Job::finished, job, [&finished] { finished = true; });
+    job->start();
     if (!finished)
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_await qCoro(job, &QKeychain::Job::finished);
 }
 
 // Errors name the operation only; the secret itself never goes into a message.
@@ -45,9 +45,9 @@ QCoro::Task<void> run(QKeychain::Job &job) {
 
 KeychainSecretBackend::KeychainSecretBackend(QString service) : m_service(std::move(service)) {}
 
-QCoro::Task<std::optional<QString>> KeychainSecretBackend::read(const QString &key) {
+QCoro::Task<std::optional<QString>> KeychainSecretBackend::read(QString key) {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
-    co_await run(*job);
+    co_await run(job.get());
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
@@ -55,17 +55,17 @@ QCoro::Task<std::optional<QString>> KeychainSecretBackend::read(const QString &k
     co_return job->textData();
 }
 
-QCoro::Task<void> KeychainSecretBackend::write(const QString &key, const QString &value) {
+QCoro::Task<void> KeychainSecretBackend::write(QString key, QString value) {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
-    co_await run(*job);
+    co_await run(job.get());
     if (job->error() != QKeychain::NoError)
         fail(*job, "保存凭据失败");
 }
 
-QCoro::Task<void> KeychainSecretBackend::remove(const QString &key) {
+QCoro::Task<void> KeychainSecretBackend::remove(QString key) {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
-    co_await run(*job);
+    co_await run(job.get());
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         fail(*job, "删除凭据失败");
 }

@@ -10,9 +10,9 @@ class KeychainSecretBackend : public SecretBackend {
 public:
     explicit KeychainSecretBackend(QString service);
 
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<void> write(const QString &key, const QString &value) override;
-    QCoro::Task<void> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
 
 private:
     QString m_service;

@@ -2,19 +2,19 @@
 
 namespace kivo {
 
-QCoro::Task<std::optional<QString>> MemorySecretBackend::read(const QString &key) {
+QCoro::Task<std::optional<QString>> MemorySecretBackend::read(QString key) {
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
         co_return std::nullopt;
     co_return *it;
 }
 
-QCoro::Task<void> MemorySecretBackend::write(const QString &key, const QString &value) {
+QCoro::Task<void> MemorySecretBackend::write(QString key, QString value) {
     m_values.insert(key, value);
     co_return;
 }
 
-QCoro::Task<void> MemorySecretBackend::remove(const QString &key) {
+QCoro::Task<void> MemorySecretBackend::remove(QString key) {
     m_values.remove(key);
     co_return;
 }

@@ -9,9 +9,9 @@ namespace kivo {
 // Keeps secrets for the life of the process only: the tests' store and the fallback without a keyring.
 class MemorySecretBackend : public SecretBackend {
 public:
-    QCoro::Task<std::optional<QString>> read(const QString &key) override;
-    QCoro::Task<void> write(const QString &key, const QString &value) override;
-    QCoro::Task<void> remove(const QString &key) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString value) override;
+    QCoro::Task<void> remove(QString key) override;
 
     bool contains(const QString &key) const { return m_values.contains(key); }
 

@@ -24,10 +24,10 @@ public:
 class SecretBackend {
 public:
     virtual ~SecretBackend() = default;
-    virtual QCoro::Task<std::optional<QString>> read(const QString &key) = 0;
-    virtual QCoro::Task<void> write(const QString &key, const QString &value) = 0;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<void> write(QString key, QString value) = 0;
     // Removing a key that is not stored succeeds.
-    virtual QCoro::Task<void> remove(const QString &key) = 0;
+    virtual QCoro::Task<void> remove(QString key) = 0;
 };
 
 } // namespace kivo

@@ -30,7 +30,7 @@ void SecretStore::fallBackToMemory(const SecretStoreUnavailable &reason) {
 }
 
 // Each operation retries once on the memory store when the keyring turns out to be missing.
-QCoro::Task<std::optional<QString>> SecretStore::read(const QString &key) {
+QCoro::Task<std::optional<QString>> SecretStore::read(QString key) {
     if (!m_fallback) {
         try {
             auto call = m_backend->read(key);
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<QString>> SecretStore::read(const QString &key) {
     co_return co_await call;
 }
 
-QCoro::Task<void> SecretStore::write(const QString &key, const QString &value) {
+QCoro::Task<void> SecretStore::write(QString key, QString value) {
     if (!m_fallback) {
         try {
             auto call = m_backend->write(key, value);
@@ -57,7 +57,7 @@ QCoro::Task<void> SecretStore::write(const QString &key, const QString &value) {
     co_await call;
 }
 
-QCoro::Task<void> SecretStore::remove(const QString &key) {
+QCoro::Task<void> SecretStore::remove(QString key) {
     if (!m_fallback) {
         try {
             auto call = m_backend->remove(key);

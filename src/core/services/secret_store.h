@@ -16,9 +16,9 @@ public:
     explicit SecretStore(std::unique_ptr<SecretBackend> backend);
     ~SecretStore();
 
-    QCoro::Task<std::optional<QString>> read(const QString &key);
-    QCoro::Task<void> write(const QString &key, const QString &value);
-    QCoro::Task<void> remove(const QString &key);
+    QCoro::Task<std::optional<QString>> read(QString key);
+    QCoro::Task<void> write(QString key, QString value);
+    QCoro::Task<void> remove(QString key);
 
     // Tests swap in an in-memory backend; this also ends a memory fallback.
     void setBackend(std::unique_ptr<SecretBackend> backend);

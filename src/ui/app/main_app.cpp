@@ -8,6 +8,8 @@
 #include "app/app_services.h"
 #include "services/window_focus_listener.h"
 #include "widgets/context_menu_wrapper.h"
+#include "widgets/toast_manager/toast_manager.h"
+#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -50,7 +52,7 @@ MainApp::~MainApp() {
 void MainApp::start() {
     m_router->go(QStringLiteral("/"));
     // After the first frame: the engine's rejoin must not hold up the first screen.
-    QTimer::singleShot(0, this, [this] { auto running = rejoinRoom(m_services.core.user.sessionServices().playEngine); });
+    QTimer::singleShot(0, this, [this] { startDetached(rejoinRoom(m_services.core.user.sessionServices().playEngine)); });
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "pages/error_page.h"
 #include "routes/route_shell.h"
+#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QSet>
@@ -61,11 +62,11 @@ AppRouter::~AppRouter() {
 }
 
 void AppRouter::go(const QString &location, const QVariant &extra) {
-    auto running = navigate(location, extra, Mode::go, m_navigation.next());
+    startDetached(navigate(location, extra, Mode::go, m_navigation.next()));
 }
 
 void AppRouter::push(const QString &location, const QVariant &extra) {
-    auto running = navigate(location, extra, Mode::push, m_navigation.next());
+    startDetached(navigate(location, extra, Mode::push, m_navigation.next()));
 }
 
 QString AppRouter::currentLocation() const { return m_entries.isEmpty() ? QString() : m_entries.last().location; }

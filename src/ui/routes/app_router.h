@@ -26,7 +26,7 @@ class RouteShell;
 class AppRouter : public QObject, public Navigator {
     Q_OBJECT
 public:
-    using Guard = std::function<QCoro::Task<std::optional<QString>>(const QString &location)>;
+    using Guard = std::function<QCoro::Task<std::optional<QString>>(QString location)>;
 
     AppRouter(std::vector<RouteDefinition> routes, Guard guard, QObject *parent = nullptr);
     ~AppRouter() override;

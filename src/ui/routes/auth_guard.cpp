@@ -21,7 +21,7 @@ std::optional<AuthGuard::PublicPath> AuthGuard::matchPublic(const QString &path)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> AuthGuard::guard(const QString &location) const {
+QCoro::Task<std::optional<QString>> AuthGuard::guard(QString location) const {
     bool signedIn = false;
     if (m_isLoggedIn) {
         auto checking = m_isLoggedIn();

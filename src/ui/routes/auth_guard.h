@@ -26,7 +26,7 @@ public:
     // The public entry whose test matches the path, if any.
     static std::optional<PublicPath> matchPublic(const QString &path);
 
-    QCoro::Task<std::optional<QString>> guard(const QString &location) const;
+    QCoro::Task<std::optional<QString>> guard(QString location) const;
 
 private:
     SignedInCheck m_isLoggedIn;

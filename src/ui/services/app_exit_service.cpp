@@ -7,6 +7,7 @@
 #include "services/window_service.h"
 #include "widgets/dialogs/exit_dialog.h"
 #include "widgets/dialogs/exit_progress_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -114,14 +115,14 @@ void AppExitService::handleClosePress() {
     if (!m_preference.shouldShowExitDialog()) {
         const auto preference = m_preference.getExitPreference();
         if (preference.action) {
-            auto running = handleExitAction(*preference.action);
+            startDetached(handleExitAction(*preference.action));
         }
         return;
     }
     OverlayHost *host = OverlayHost::main();
     if (!host) {
         // No window to ask in: end the program as the tray's "退出" does.
-        auto running = handleExitAction(ExitAction::close);
+        startDetached(handleExitAction(ExitAction::close));
         return;
     }
     m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
@@ -130,7 +131,7 @@ void AppExitService::handleClosePress() {
             return;
         if (remember)
             m_preference.saveExitPreference(*action);
-        auto running = handleExitAction(*action);
+        startDetached(handleExitAction(*action));
     }, tray ? ExitAction::minimizeToTray : ExitAction::close);
 }
 

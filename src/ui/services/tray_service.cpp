@@ -2,6 +2,7 @@
 
 #include "services/app_exit_service.h"
 #include "services/window_service.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -107,7 +108,7 @@ void TrayService::hideToTray() {
 }
 
 void TrayService::exitApp() {
-    auto running = m_exit.handleExitAction(ExitAction::close);
+    startDetached(m_exit.handleExitAction(ExitAction::close));
 }
 
 } // namespace kivo

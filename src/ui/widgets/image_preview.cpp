@@ -5,6 +5,7 @@
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -157,12 +158,12 @@ ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) 
 
 void ImagePreview::startLoading() {
     QPointer self(this);
-    [](QPointer<ImagePreview> self, PictureAddress address) -> QCoro::Task<void> {
+    startDetached([](QPointer<ImagePreview> self, PictureAddress address) -> QCoro::Task<void> {
         auto loading = loadDocumentPicture(std::move(address));
         const QImage picture = co_await loading;
         if (self && !picture.isNull())
             self->setPicture(picture);
-    }(self, m_address);
+    }(self, m_address));
 }
 
 void ImagePreview::setPicture(const QImage &picture) {

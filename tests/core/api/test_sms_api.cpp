@@ -12,7 +12,7 @@
 using namespace kivo;
 using namespace kivo::test;
 
-using SmsCall = std::function<QCoro::Task<void>(SmsApi &)>;
+using SmsCall = std::function<QCoro::Task<void>(SmsApi *)>;
 Q_DECLARE_METATYPE(SmsCall)
 
 class TestSmsApi : public QObject, ApiTestBed {
@@ -34,12 +34,12 @@ private slots:
         QTest::addColumn<SmsCall>("call");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("body");
-        QTest::newRow("login") << SmsCall([](SmsApi &a) { return a.sendLoginSms("13800138000", "cap"); })
+        QTest::newRow("login") << SmsCall([](SmsApi *a) { return a->sendLoginSms("13800138000", "cap"); })
                                << "/sms/sendLoginSms"
                                << QJsonObject{{"phone", "13800138000"}, {"token", "cap"}};
-        QTest::newRow("password") << SmsCall([](SmsApi &a) { return a.sendPasswordSms("cap"); })
+        QTest::newRow("password") << SmsCall([](SmsApi *a) { return a->sendPasswordSms("cap"); })
                                   << "/sms/sendPasswordSms" << QJsonObject{{"token", "cap"}};
-        QTest::newRow("balance") << SmsCall([](SmsApi &a) { return a.sendBalanceSms("cap"); })
+        QTest::newRow("balance") << SmsCall([](SmsApi *a) { return a->sendBalanceSms("cap"); })
                                  << "/sms/sendBalanceSms" << QJsonObject{{"token", "cap"}};
     }
     void eachRequestCarriesTheCaptchaToken() {
@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
         server->setReply("POST", path, FakeReply::ok());
-        await(call(*sms));
+        await(call(sms.get()));
         const auto request = server->lastRequest(path);
         QVERIFY(request);
         QCOMPARE(request->method, QStringLiteral("POST"));

@@ -53,7 +53,8 @@ private slots:
 
         QTest::newRow("roomPage") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
-            co_await rooms.getRoomPage("g1", true, PaginationParams{2, 20});
+            const PaginationParams page{2, 20};
+            co_await rooms.getRoomPage("g1", true, page);
         }) << "GET" << "/gameRooms/roomPage" << "currentPage=2&pageSize=20&gameId=g1&gameRoomNoPwd=true" << none << emptyPage;
         QTest::newRow("getRoomByRoomNo without password sends the text null") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);

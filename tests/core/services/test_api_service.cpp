@@ -219,6 +219,26 @@ private slots:
         QCOMPARE(toasts->texts(ToastType::error).size(), 1);
     }
 
+    void requestsInFlightFailWhenTheClientGoes() {
+        server->setReply("GET", "/slow", FakeReply::silence());
+        std::optional<QString> failure;
+        bool finished = false;
+        auto waiting = [](ApiService *client, std::optional<QString> *failure, bool *finished) -> QCoro::Task<void> {
+            try {
+                auto call = client->get(QStringLiteral("/slow"));
+                co_await call;
+            } catch (const NetworkError &e) {
+                *failure = QString::fromUtf8(e.what());
+            }
+            *finished = true;
+        }(api.get(), &failure, &finished);
+        QTRY_COMPARE(server->requests("/slow").size(), 1);
+        api.reset();
+        QVERIFY(finished);
+        QVERIFY(failure);
+        QVERIFY(toasts->texts(ToastType::error).isEmpty());
+    }
+
     void paginationResult_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<int>("count");

@@ -77,7 +77,7 @@ class TestDesktopPlatformService : public QObject {
     std::unique_ptr<DesktopPlatformService> platform;
     Outcome outcome;
 
-    QCoro::Task<void> download(const QString &url, const QString &path, CancelToken *token = nullptr) {
+    QCoro::Task<void> download(QString url, QString path, CancelToken *token = nullptr) {
         return platform->downloadTo(
             token, QUrl(url), path, [this] { ++outcome.completed; },
             [this](const QString &e) { outcome.errors.append(e); },
@@ -204,7 +204,7 @@ private slots:
     void cancelledSaveDialogCallsNothing() {
         QString askedTitle;
         QString askedName;
-        platform->setSaveFilePicker([&](const QString &title, const QString &name) -> QCoro::Task<QString> {
+        platform->setSaveFilePicker([&](QString title, QString name) -> QCoro::Task<QString> {
             askedTitle = title;
             askedName = name;
             co_return QString();
@@ -222,7 +222,7 @@ private slots:
 
     void chosenPathIsDownloaded() {
         const QString target = dir->filePath("e.txt");
-        platform->setSaveFilePicker([target](const QString &, const QString &) -> QCoro::Task<QString> {
+        platform->setSaveFilePicker([target](QString, QString) -> QCoro::Task<QString> {
             co_return target;
         });
         server->setReply("GET", "/files/e.txt", FakeReply::raw("hello"));

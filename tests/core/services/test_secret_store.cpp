@@ -17,17 +17,17 @@ const QString kSecret = QStringLiteral("s3cret-value-9d1c");
 class FailingBackend : public SecretBackend {
 public:
     explicit FailingBackend(bool unavailable) : m_unavailable(unavailable) {}
-    QCoro::Task<std::optional<QString>> read(const QString &) override {
+    QCoro::Task<std::optional<QString>> read(QString) override {
         ++calls;
         fail();
         co_return std::nullopt;
     }
-    QCoro::Task<void> write(const QString &, const QString &) override {
+    QCoro::Task<void> write(QString, QString) override {
         ++calls;
         fail();
         co_return;
     }
-    QCoro::Task<void> remove(const QString &) override {
+    QCoro::Task<void> remove(QString) override {
         ++calls;
         fail();
         co_return;

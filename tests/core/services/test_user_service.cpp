@@ -59,7 +59,7 @@ struct ServiceLog {
 class FakeDatabase : public SessionDatabase {
 public:
     explicit FakeDatabase(ServiceLog &log) : m_log(log) {}
-    QCoro::Task<void> open(const QString &userId) override {
+    QCoro::Task<void> open(QString userId) override {
         m_log.record(QStringLiteral("db.open:") + userId);
         co_return;
     }
@@ -120,7 +120,7 @@ private:
 // A memory store whose writes can be made to fail.
 class FlakyBackend : public MemorySecretBackend {
 public:
-    QCoro::Task<void> write(const QString &key, const QString &value) override {
+    QCoro::Task<void> write(QString key, QString value) override {
         if (failWrites)
             throw SecretStoreError(QStringLiteral("access denied"));
         auto writing = MemorySecretBackend::write(key, value);

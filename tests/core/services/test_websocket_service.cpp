@@ -304,13 +304,15 @@ private slots:
         service->setReconnectIntervalMs(10);
         connectAndWait();
         QWebSocket *peer = server->webSockets().constFirst();
-        QSignalSpy closed(peer, &QWebSocket::disconnected);
+        // The server deletes its end once closed: the code is read while the close is delivered.
+        std::optional<QWebSocketProtocol::CloseCode> closeCode;
+        connect(peer, &QWebSocket::disconnected, peer, [&closeCode, peer] { closeCode = peer->closeCode(); });
         LogCapture log;
         service->disconnect();
         QVERIFY(!service->hasChannel());
         QVERIFY(log.contains(QStringLiteral("WebSocket已断开连接")));
-        QTRY_COMPARE(closed.size(), 1);
-        QCOMPARE(peer->closeCode(), QWebSocketProtocol::CloseCodeNormal);
+        QTRY_VERIFY(closeCode.has_value());
+        QCOMPARE(*closeCode, QWebSocketProtocol::CloseCodeNormal);
         QVERIFY(!service->isReconnectPending());
         QTRY_COMPARE(server->webSocketCount(), 0);
         QVERIFY(!service->isReconnectPending());

@@ -27,7 +27,7 @@ namespace {
 class SlowClosingDatabase : public QObject, public SessionDatabase {
     Q_OBJECT
 public:
-    QCoro::Task<void> open(const QString &) override { co_return; }
+    QCoro::Task<void> open(QString) override { co_return; }
     QCoro::Task<void> close() override {
         closing = true;
         co_await qCoro(this, &SlowClosingDatabase::released);

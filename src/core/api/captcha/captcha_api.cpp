@@ -7,8 +7,6 @@
 namespace kivo {
 
 namespace {
-// Requests are built outside the coroutines: GCC 12 rejects string literals in braced
-// initialisers inside one.
 QCoro::Task<std::optional<QJsonObject>> objectOrNothing(QCoro::Task<QJsonValue> request) {
     const QJsonValue body = co_await std::move(request);
     if (!body.isObject())
@@ -23,8 +21,8 @@ QCoro::Task<std::optional<QJsonObject>> CaptchaApi::getBlockPuzzleCaptcha() {
                   QueryParams{{QStringLiteral("captchaType"), QStringLiteral("blockPuzzle")}}));
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(const QJsonObject &point,
-                                                                            const QString &token) {
+QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(QJsonObject point,
+                                                                            QString token) {
     // The point travels as plain JSON text inside the body, neither encrypted nor encoded.
     const QJsonObject body{
         {QStringLiteral("token"), token},

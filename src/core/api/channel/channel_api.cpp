@@ -33,7 +33,7 @@ QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
     co_return channels;
 }
 
-QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(const QString &channelId) {
+QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(QString channelId) {
     auto request = m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
     const QJsonValue body = co_await request;
     if (noBody(body))

@@ -20,7 +20,7 @@ public:
     // The member's servers in reply order; empty when the reply has no body.
     QCoro::Task<QList<Channel>> getChannelList();
     // The member's powers in one server; nothing when the reply has no body.
-    QCoro::Task<std::optional<ChannelPermission>> getChannelPermissions(const QString &channelId);
+    QCoro::Task<std::optional<ChannelPermission>> getChannelPermissions(QString channelId);
 
 private:
     ApiService &m_api;

@@ -14,10 +14,10 @@ public:
     explicit SmsApi(ApiService &api) : m_api(api) {}
 
     // The sign-in (or registration) code for a phone number.
-    QCoro::Task<void> sendLoginSms(const QString &phone, const QString &captchaToken);
+    QCoro::Task<void> sendLoginSms(QString phone, QString captchaToken);
     // The password-change and balance-payment codes go to the signed-in user's own number.
-    QCoro::Task<void> sendPasswordSms(const QString &captchaToken);
-    QCoro::Task<void> sendBalanceSms(const QString &captchaToken);
+    QCoro::Task<void> sendPasswordSms(QString captchaToken);
+    QCoro::Task<void> sendBalanceSms(QString captchaToken);
 
 private:
     ApiService &m_api;

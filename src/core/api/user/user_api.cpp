@@ -8,7 +8,6 @@
 namespace kivo {
 
 namespace {
-// Named here: GCC 12 cannot keep string literals as arguments inside coroutines.
 const QString kLoginReply = QStringLiteral("登录");
 const QString kUserReply = QStringLiteral("用户信息");
 const QString kSearchReply = QStringLiteral("用户搜索");
@@ -26,16 +25,15 @@ bool given(const std::optional<QString> &value) { return value && !value->isEmpt
 
 UserApi::UserApi(ApiService &api) : m_api(api) {}
 
-QCoro::Task<QJsonObject> UserApi::pwdLogin(const QString &phone, const QString &password) {
-    // Requests are built before co_await: GCC 12 mishandles temporaries inside its operand.
+QCoro::Task<QJsonObject> UserApi::pwdLogin(QString phone, QString password) {
     const QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("password"), password}};
     auto call = m_api.post(QStringLiteral("/user/pwdLogin"), request);
     const auto body = co_await call;
     co_return requireObject(body, kLoginReply);
 }
 
-QCoro::Task<QJsonObject> UserApi::smsLogin(const QString &phone, const QString &code,
-                                           const std::optional<QString> &inviteCode) {
+QCoro::Task<QJsonObject> UserApi::smsLogin(QString phone, QString code,
+                                           std::optional<QString> inviteCode) {
     QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
     if (given(inviteCode))
         request.insert(QStringLiteral("inviteCode"), *inviteCode);
@@ -55,9 +53,9 @@ QCoro::Task<User> UserApi::getCurrentUserInfo() {
     co_return User::fromJson(requireObject(body, kUserReply));
 }
 
-QCoro::Task<QJsonValue> UserApi::saveInfo(const QString &nickname, const QString &headPortrait,
-                                          const QString &background, const QString &introduction,
-                                          const QStringList &userBadgeIds) {
+QCoro::Task<QJsonValue> UserApi::saveInfo(QString nickname, QString headPortrait,
+                                          QString background, QString introduction,
+                                          QStringList userBadgeIds) {
     QJsonObject request{{QStringLiteral("nickname"), nickname},
                         {QStringLiteral("headPortrait"), headPortrait},
                         {QStringLiteral("background"), background}};
@@ -69,8 +67,8 @@ QCoro::Task<QJsonValue> UserApi::saveInfo(const QString &nickname, const QString
     co_return co_await call;
 }
 
-QCoro::Task<void> UserApi::updatePassword(const QString &password, const QString &confirmPassword,
-                                          const QString &code) {
+QCoro::Task<void> UserApi::updatePassword(QString password, QString confirmPassword,
+                                          QString code) {
     const QJsonObject request{{QStringLiteral("password"), password},
                               {QStringLiteral("confirmPassword"), confirmPassword},
                               {QStringLiteral("code"), code}};
@@ -78,13 +76,13 @@ QCoro::Task<void> UserApi::updatePassword(const QString &password, const QString
     co_await call;
 }
 
-QCoro::Task<void> UserApi::logOff(const QString &password) {
+QCoro::Task<void> UserApi::logOff(QString password) {
     const QJsonObject request{{QStringLiteral("password"), password}};
     auto call = m_api.post(QStringLiteral("/user/logOff"), request);
     co_await call;
 }
 
-QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(const QString &searchText) {
+QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(QString searchText) {
     const QueryParams query{{QStringLiteral("searchText"), searchText}};
     auto call = m_api.get(QStringLiteral("/user/searchUser"), query);
     const auto body = co_await call;
@@ -96,7 +94,7 @@ QCoro::Task<QList<UserSearchResult>> UserApi::searchUser(const QString &searchTe
     co_return results;
 }
 
-QCoro::Task<PaginationResult<UserSonUser>> UserApi::getSonUsers(const PaginationParams &page) {
+QCoro::Task<PaginationResult<UserSonUser>> UserApi::getSonUsers(PaginationParams page) {
     const QueryParams query{{QStringLiteral("currentPage"), page.currentPage},
                             {QStringLiteral("pageSize"), page.pageSize}};
     auto call = m_api.get(QStringLiteral("/user/getSonUsers"), query);
@@ -126,7 +124,7 @@ QCoro::Task<QJsonObject> UserApi::getInfoBySetting() {
     co_return body.toObject();
 }
 
-QCoro::Task<UserInfoResponse> UserApi::getUserInfo(const QString &userId, const std::optional<QString> &channelId) {
+QCoro::Task<UserInfoResponse> UserApi::getUserInfo(QString userId, std::optional<QString> channelId) {
     QueryParams query{{QStringLiteral("userId"), userId}};
     if (given(channelId))
         query.append({QStringLiteral("channelId"), *channelId});

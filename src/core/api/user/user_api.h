@@ -25,23 +25,23 @@ public:
     explicit UserApi(ApiService &api);
 
     // The sign-in payload {"user", "token"}.
-    QCoro::Task<QJsonObject> pwdLogin(const QString &phone, const QString &password);
-    QCoro::Task<QJsonObject> smsLogin(const QString &phone, const QString &code,
-                                      const std::optional<QString> &inviteCode = std::nullopt);
+    QCoro::Task<QJsonObject> pwdLogin(QString phone, QString password);
+    QCoro::Task<QJsonObject> smsLogin(QString phone, QString code,
+                                      std::optional<QString> inviteCode = std::nullopt);
     QCoro::Task<void> logout();
     QCoro::Task<User> getCurrentUserInfo();
-    QCoro::Task<QJsonValue> saveInfo(const QString &nickname, const QString &headPortrait, const QString &background,
-                                     const QString &introduction = {}, const QStringList &userBadgeIds = {});
-    QCoro::Task<void> updatePassword(const QString &password, const QString &confirmPassword, const QString &code);
-    QCoro::Task<void> logOff(const QString &password);
-    QCoro::Task<QList<UserSearchResult>> searchUser(const QString &searchText);
-    QCoro::Task<PaginationResult<UserSonUser>> getSonUsers(const PaginationParams &page);
+    QCoro::Task<QJsonValue> saveInfo(QString nickname, QString headPortrait, QString background,
+                                     QString introduction = {}, QStringList userBadgeIds = {});
+    QCoro::Task<void> updatePassword(QString password, QString confirmPassword, QString code);
+    QCoro::Task<void> logOff(QString password);
+    QCoro::Task<QList<UserSearchResult>> searchUser(QString searchText);
+    QCoro::Task<PaginationResult<UserSonUser>> getSonUsers(PaginationParams page);
     // {"inviteCode", "rebate"}; {"inviteCode": "", "rebate": "0.00"} when the server has none.
     QCoro::Task<QJsonObject> getInviteInfo();
     // {"userInfo", "badgeList"}; {"userInfo": {}, "badgeList": []} when the server has none.
     QCoro::Task<QJsonObject> getInfoBySetting();
-    QCoro::Task<UserInfoResponse> getUserInfo(const QString &userId,
-                                              const std::optional<QString> &channelId = std::nullopt);
+    QCoro::Task<UserInfoResponse> getUserInfo(QString userId,
+                                              std::optional<QString> channelId = std::nullopt);
 
 private:
     ApiService &m_api;

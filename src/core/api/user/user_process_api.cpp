@@ -12,7 +12,6 @@ QCoro::Task<void> UserProcessApi::submitProcess(QList<ProcessSubmitData> entries
     QJsonArray body;
     for (const auto &entry : entries)
         body.append(entry.toJson());
-    // Argument copies stay out of co_await expressions: GCC 12 destroys them twice there.
     auto posting = m_api.post(QStringLiteral("/userProcess/subProcess"), QJsonValue(body));
     co_await posting;
 }

@@ -20,7 +20,6 @@ public:
         const QString program = QStringLiteral("ping");
         const QStringList arguments{QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                                     QStringLiteral("2"), address};
-        // Awaited tasks stay in locals: GCC 12 destroys temporaries in a co_await expression twice.
         auto control = qCoro(process.get());
         auto starting = control.start(program, arguments);
         const bool started = co_await starting;

@@ -117,7 +117,7 @@ void ChannelProvider::setLoading(bool loading) {
     emit changed();
 }
 
-QCoro::Task<void> ChannelProvider::loadChannelPermission(const QString &channelId) {
+QCoro::Task<void> ChannelProvider::loadChannelPermission(QString channelId) {
     const quint64 ticket = m_permissionRequests.next();
     try {
         auto api = m_apiFactory();

@@ -41,7 +41,7 @@ public:
     QCoro::Task<void> loadChannels();
     // Loads the permission map of one server; rethrows a failed request, keeping the previous map.
     // A reply that arrives after a newer call started is dropped.
-    QCoro::Task<void> loadChannelPermission(const QString &channelId);
+    QCoro::Task<void> loadChannelPermission(QString channelId);
 
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
     void setApiFactory(ApiFactory factory) { m_apiFactory = std::move(factory); }

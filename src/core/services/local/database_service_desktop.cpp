@@ -279,9 +279,7 @@ QCoro::Task<void> DatabaseServiceDesktop::initialize() {
     co_await open(*userId);
 }
 
-// Temporaries stay out of co_await expressions throughout: GCC 12 destroys them twice there.
-QCoro::Task<void> DatabaseServiceDesktop::open(const QString &userIdRef) {
-    const QString userId = userIdRef; // the caller's text may not outlive the first suspension
+QCoro::Task<void> DatabaseServiceDesktop::open(QString userId) {
     try {
         if (!isUsableUserId(userId))
             throw DatabaseError(QStringLiteral("无效的用户ID"));

@@ -19,7 +19,7 @@ public:
 
     QCoro::Task<void> initialize() override;
     // Opens the given user's file (closing another user's first).
-    QCoro::Task<void> open(const QString &userId) override;
+    QCoro::Task<void> open(QString userId) override;
     QCoro::Task<void> close() override;
     QCoro::Task<void> dispose() override;
 

@@ -55,7 +55,6 @@ QCoro::Task<void> DesktopPlatformService::downloadFile(CancelToken *cancelToken,
     const QString path = co_await picking;
     if (path.isEmpty())
         co_return;
-    // Argument copies stay out of co_await expressions: GCC 12 destroys them twice there.
     auto downloading = downloadTo(token, QUrl(url), path, std::move(onComplete), std::move(onError),
                                   std::move(onProgress));
     co_await downloading;

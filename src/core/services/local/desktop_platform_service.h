@@ -35,7 +35,7 @@ public:
                                  ErrorCallback onError, ProgressCallback onProgress);
 
     // The save dialog ("保存文件", suggested name) -> the chosen path, "" when cancelled. Set by the UI.
-    using SaveFilePicker = std::function<QCoro::Task<QString>(const QString &title, const QString &suggestedName)>;
+    using SaveFilePicker = std::function<QCoro::Task<QString>(QString title, QString suggestedName)>;
     void setSaveFilePicker(SaveFilePicker picker) { m_pickSaveFile = std::move(picker); }
     // The start of the app-wide WebSocket (WebSocketService::init); must not fail.
     void setWebSocketStart(std::function<QCoro::Task<void>()> start) { m_startWebSocket = std::move(start); }

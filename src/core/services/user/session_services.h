@@ -12,7 +12,7 @@ namespace kivo {
 class SessionDatabase {
 public:
     virtual ~SessionDatabase() = default;
-    virtual QCoro::Task<void> open(const QString &userId) = 0; // throws when the database is unusable
+    virtual QCoro::Task<void> open(QString userId) = 0; // throws when the database is unusable
     virtual QCoro::Task<void> close() = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "services/secret_store.h"
 #include "services/user/session_services.h"
 #include "services/websocket_service.h"
+#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -17,7 +18,6 @@ namespace kivo {
 namespace {
 const QString kUserInfoKey = QStringLiteral("user_info");
 const QString kUserTokenKey = QStringLiteral("user_token");
-// Pointers, not arrays: GCC 12 cannot keep string literals as arguments inside coroutines.
 constexpr const char *kUndoTokenFailed = "撤销登录时删除凭据失败:";
 constexpr const char *kRejoinFailed = "重新加入房间失败:";
 constexpr const char *kMonitorStartFailed = "启动进程监控失败:";
@@ -28,8 +28,6 @@ constexpr const char *kTokenRemoveFailed = "删除登录凭据失败:";
 constexpr const char *kInviteServerStopFailed = "停止本地邀请服务失败:";
 
 // Runs a step whose failure must not stop the rest of the flow; the failure is only logged.
-// Callers keep the task in a local before awaiting it: GCC 12 can destroy temporaries of a
-// co_await expression twice.
 QCoro::Task<void> runLogged(QCoro::Task<void> step, const char *what) {
     try {
         co_await std::move(step);
@@ -115,7 +113,7 @@ QCoro::Task<void> UserService::undoSignIn() {
     }
 }
 
-QCoro::Task<void> UserService::saveUserInfo(const QJsonObject &payload) {
+QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
     // Everything is checked before anything is stored.
     const auto userValue = payload.value(QStringLiteral("user"));
     if (!userValue.isObject())
@@ -224,6 +222,6 @@ QCoro::Task<void> UserService::logout() {
     m_loggingOut = false;
 }
 
-void UserService::startLogout() { auto running = logout(); }
+void UserService::startLogout() { startDetached(logout()); }
 
 } // namespace kivo

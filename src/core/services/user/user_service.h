@@ -41,7 +41,7 @@ public:
 
     // Takes the sign-in payload {"user", "token"}. A failure before the session is usable undoes
     // what was stored and reaches the caller; background services that fail to start are logged.
-    QCoro::Task<void> saveUserInfo(const QJsonObject &payload);
+    QCoro::Task<void> saveUserInfo(QJsonObject payload);
     // Reloads the user after the profile was edited; the token is not touched.
     QCoro::Task<void> updateUserInfo();
     // Ends the session locally; tells the server nothing. Harmless when repeated.

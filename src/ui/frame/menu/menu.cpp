@@ -9,6 +9,7 @@
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
 #include "widgets/user/user_avatar.h"
+#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -266,7 +267,7 @@ QCoro::Task<void> Menu::addServer() {
     const QVariant result = co_await closing;
     if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    loadChannelsQuietly(&m_services.core.channels);
+    startDetached(loadChannelsQuietly(&m_services.core.channels));
 }
 
 void Menu::showEvent(QShowEvent *event) {
@@ -278,7 +279,7 @@ void Menu::showEvent(QShowEvent *event) {
 }
 
 void Menu::afterFirstFrame() {
-    loadChannelsQuietly(&m_services.core.channels);
+    startDetached(loadChannelsQuietly(&m_services.core.channels));
     m_services.tour.showTutorial(this);
 }
 

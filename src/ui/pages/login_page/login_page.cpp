@@ -418,7 +418,6 @@ QCoro::Task<void> LoginPage::handleLogin() {
     QPointer self(this);
     std::optional<QJsonObject> reply;
     try {
-        // Tasks are held in locals: GCC 12 destroys temporaries of co_await expressions twice.
         const std::optional<QString> inviteCode =
             invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
         auto request =

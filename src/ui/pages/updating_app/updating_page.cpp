@@ -11,6 +11,7 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -237,7 +238,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
 
     if (m_status == UpdateStatus::updating && m_result && m_result->targetVersion) {
         // After the caller's set-up, so tests and the start-up can fill in the environment first.
-        QTimer::singleShot(0, this, [this] { downloadUpdatePackage(); });
+        QTimer::singleShot(0, this, [this] { startDetached(downloadUpdatePackage()); });
     }
 }
 

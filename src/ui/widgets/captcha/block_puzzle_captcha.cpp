@@ -492,7 +492,6 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     QPointer self(this);
     bool passed = false;
     try {
-        // Temporaries stay out of co_await expressions: GCC 12 destroys them twice there.
         const QJsonObject point = BlockPuzzlePoint{x}.toJson();
         auto check = m_api.checkBlockPuzzleCaptcha(point, token);
         const auto reply = co_await std::move(check);

@@ -276,7 +276,7 @@ void FileDownloadDialog::keyPressEvent(QKeyEvent *event) {
     OverlayDialog::keyPressEvent(event);
 }
 
-QCoro::Task<QString> FileDownloadDialog::pickSaveFile(const QString &title, const QString &suggestedName) {
+QCoro::Task<QString> FileDownloadDialog::pickSaveFile(QString title, QString suggestedName) {
     // Over the main window, so the save dialog stays with the client.
     OverlayHost *host = OverlayHost::main();
     return SaveFileDialog::pick(host ? host->window() : QApplication::activeWindow(), title, suggestedName);

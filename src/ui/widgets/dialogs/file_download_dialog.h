@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/dialogs/overlay_dialog.h"
+#include "utils/start_detached.h"
 
 #include <QPointer>
 #include <QString>
@@ -29,7 +30,7 @@ public:
     // Opens the dialog and starts the download; ends when the dialog closes.
     static QCoro::Task<void> show(QWidget *context, QString fileName, QString url, PlatformService *platform);
     // The save dialog the desktop platform service asks with; a path, or "" when cancelled.
-    static QCoro::Task<QString> pickSaveFile(const QString &title, const QString &suggestedName);
+    static QCoro::Task<QString> pickSaveFile(QString title, QString suggestedName);
 
     // Timings (tests shorten them): the sampling tick, the close after success and after failure.
     void setTimings(int tickMs, int doneCloseMs, int failedCloseMs);
@@ -45,7 +46,7 @@ public:
     QWidget *cancelButton() const { return m_cancelButton; }
 
     // Starts the download (show() does this once the dialog is open).
-    void start() { startDownload(); }
+    void start() { startDetached(startDownload()); }
 
     // The close button, "取消" and Escape.
     void handleCloseButtonClick();

@@ -469,7 +469,7 @@ QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {
 }
 
 QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
-                                          const QString &title, double aspectRatio, bool staticImageOnly,
+                                          QString title, double aspectRatio, bool staticImageOnly,
                                           bool withCircleUi) {
     QPointer<QWidget> view(context);
     if (staticImageOnly) {

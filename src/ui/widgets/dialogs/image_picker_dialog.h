@@ -24,7 +24,7 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
 
     static QCoro::Task<void> show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
-                                  const QString &title, double aspectRatio = 1.0, bool staticImageOnly = false,
+                                  QString title, double aspectRatio = 1.0, bool staticImageOnly = false,
                                   bool withCircleUi = true);
 
     // Start-up installs the app's FileApi::uploadImageData; tests their own.

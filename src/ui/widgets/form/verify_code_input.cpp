@@ -4,6 +4,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "widgets/form/text_button.h"
+#include "utils/start_detached.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ void VerifyCodeInput::requestCode() {
     // Not disabled while a send is pending: the user may ask again.
     if (m_countdown >= 1 || !m_options.onSend)
         return;
-    runSend(this, m_options.onSend);
+    startDetached(runSend(this, m_options.onSend));
 }
 
 QCoro::Task<void> VerifyCodeInput::runSend(QPointer<VerifyCodeInput> self, SendCode send) {

@@ -80,7 +80,7 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1280, 720);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](const QString &) -> QCoro::Task<std::optional<QString>> {
+        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         });
         Navigator::install(router.get());

@@ -37,7 +37,7 @@ class TestTitleBar : public QObject {
                                                    [](const RouteState &) { return new QWidget; }));
         routes.push_back(
             RouteDefinition::makePage(QStringLiteral("/store"), [](const RouteState &) { return new StorePage; }));
-        auto router = std::make_unique<AppRouter>(std::move(routes), [](const QString &) -> QCoro::Task<std::optional<QString>> {
+        auto router = std::make_unique<AppRouter>(std::move(routes), [](QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         });
         Navigator::install(router.get());

@@ -54,7 +54,7 @@ QRect CustomContextMenu::panelGeometry(const QSize &) const {
     return QRect(topLeft, QSize(width, height));
 }
 
-QCoro::Task<QVariant> showCustomContextMenu(const ContextMenuBuilder &builder, QWidget *context, QPoint position,
+QCoro::Task<QVariant> showCustomContextMenu(ContextMenuBuilder builder, QWidget *context, QPoint position,
                                             std::function<void()> onDismiss) {
     auto *menu = new CustomContextMenu(context, builder, position);
     if (onDismiss)

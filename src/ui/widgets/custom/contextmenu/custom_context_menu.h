@@ -42,7 +42,7 @@ private:
 // Opens a context menu at `position` (window coordinates, the right click's place). Completes with
 // the value the menu was closed with. `onDismiss` runs first when a click outside or Escape closes it,
 // not when an entry does.
-QCoro::Task<QVariant> showCustomContextMenu(const ContextMenuBuilder &builder, QWidget *context, QPoint position,
+QCoro::Task<QVariant> showCustomContextMenu(ContextMenuBuilder builder, QWidget *context, QPoint position,
                                             std::function<void()> onDismiss = {});
 
 } // namespace kivo

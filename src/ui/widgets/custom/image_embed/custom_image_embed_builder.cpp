@@ -3,6 +3,7 @@
 #include "widgets/custom/image_embed/picture_loader.h"
 #include "style/icon_font.h"
 #include "utils/delta/delta_text_document.h"
+#include "utils/start_detached.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
 CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextEdit *view, Config config) {
     auto *builder = new CustomImageEmbedBuilder(std::move(config), view);
     builder->m_view = view;
+    builder->m_viewport = view->viewport();
     view->document()->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(builder);
@@ -44,7 +46,7 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
     QPointer self(this);
     QPointer<QTextDocument> doc(document);
     const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
-    [](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
+    startDetached([](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
        PictureAddress source) -> QCoro::Task<void> {
         QImage image;
         if (!source.isRefused()) {
@@ -58,7 +60,7 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
         if (doc)
             QMetaObject::invokeMethod(
                 doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
-    }(self, doc, address, source);
+    }(self, doc, address, source));
 }
 
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {
@@ -121,9 +123,11 @@ QString CustomImageEmbedBuilder::pictureAt(QPointF documentPosition) const {
 }
 
 bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
-    if (!m_view || watched != m_view->viewport())
-        return false;
+    // The viewport still gets events while the view is being destroyed: the view is touched only for
+    // mouse events on the viewport.
     if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    if (!m_view || !m_viewport || watched != m_viewport)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF position = mouse->position() + QPointF(m_view->horizontalScrollBar()->value(),

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QTextEdit;
+class QWidget;
 
 namespace kivo {
 
@@ -58,6 +59,7 @@ private:
 
     Config m_config;
     QPointer<QTextEdit> m_view;
+    QPointer<QWidget> m_viewport;
     QHash<QString, Picture> m_pictures;
     QHash<int, Drawn> m_drawn;
 };
