@@ -22,6 +22,9 @@ public:
 
     // Closes for good, without asking again.
     void closeForExit();
+    // Ends the client from a screen that has no exit dialog: the main window holding `widget` closes
+    // for good; any other window just closes.
+    static void closeWindowOf(QWidget *widget);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "app/overlay_host.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "widgets/custom/drag_and_drop/custom_programmatic_expansion_tile.h"
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
@@ -237,6 +239,7 @@ private slots:
         auto *group = makeGroup("g", {"频道1"}, false, true, [&created] { ++created; });
         auto *plain = makeGroup("h", {"频道2"}, false, false);
         lists->setLists({group, plain});
+        new OverlayHost(window.get()); // where the tooltip shows
         window->show();
         QWidget *header = group->tile()->header();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -246,7 +249,11 @@ private slots:
         moveMouse(header, QPoint(20, header->height() / 2));
         QTRY_VERIFY(group->tile()->isHovered());
         QVERIFY(group->tile()->addButton()->isVisible());
-        QCOMPARE(group->tile()->addButton()->toolTip(), QStringLiteral("创建频道"));
+        auto *tooltip = group->tile()->addButton()->findChild<CustomTooltip *>();
+        QVERIFY(tooltip);
+        QCOMPARE(tooltip->message(), QStringLiteral("创建频道"));
+        moveMouse(group->tile()->addButton(), QPoint(10, 10));
+        QTRY_VERIFY(tooltip->bubble() && tooltip->bubble()->isVisible());
         QTest::mouseClick(group->tile()->addButton(), Qt::LeftButton);
         QCOMPARE(created, 1);
         QVERIFY(!group->isExpanded());
