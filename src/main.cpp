@@ -2,6 +2,7 @@
 #include "app/app_services.h"
 #include "app/app_startup.h"
 #include "app/main_app.h"
+#include "app/qt_translations.h"
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
 #include "pages/updating_app/updating_app.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("kivo"));
     QApplication::setOrganizationName(QStringLiteral("Kivo"));
     QApplication::setApplicationDisplayName(QStringLiteral("柯沃开黑"));
+    kivo::QtTranslations::install(&app);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     if (const auto secondary = kivo::SecondaryWindow::fromArguments(arguments)) {

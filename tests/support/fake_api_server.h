@@ -138,3 +138,6 @@ private:
 };
 
 } // namespace kivo::test
+
+// Declared once here: a declaration after a test table has used the type does not compile.
+Q_DECLARE_METATYPE(kivo::test::FakeReply)

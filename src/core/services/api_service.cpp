@@ -123,6 +123,11 @@ QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply) {
 }
 
 QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOut) {
+    const QJsonValue body = envelopeBody(replyBody, statusOut);
+    return body.isNull() ? QJsonValue(true) : body;
+}
+
+QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut) {
     QJsonParseError parseError{};
     const auto doc = QJsonDocument::fromJson(replyBody, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -141,9 +146,7 @@ QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOu
         *statusOut = code;
     if (code == 200) {
         const auto body = envelope.value(QStringLiteral("body"));
-        if (body.isUndefined() || body.isNull())
-            return QJsonValue(true);
-        return body;
+        return body.isUndefined() ? QJsonValue() : body;
     }
     ApiException exception(message.toString(), code);
     if (code == 501)

@@ -40,6 +40,8 @@ public:
 
     // Unwraps an envelope; exposed for the clients that build their own requests.
     static QJsonValue unwrapEnvelope(const QByteArray &replyBody, int *statusOut = nullptr);
+    // As unwrapEnvelope, but a success without a body gives null instead of true.
+    static QJsonValue envelopeBody(const QByteArray &replyBody, int *statusOut = nullptr);
     // The text form of a query value as the server expects it.
     static QString queryValueText(const QVariant &value);
     // The URL query text of the parameters, every key and value percent-encoded.

@@ -74,6 +74,14 @@ void MainWindow::closeForExit() {
     close();
 }
 
+void MainWindow::closeWindowOf(QWidget *widget) {
+    QWidget *top = widget ? widget->window() : nullptr;
+    if (auto *main = qobject_cast<MainWindow *>(top))
+        main->closeForExit();
+    else if (top)
+        top->close();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event) {
     if (m_closeAllowed) {
         event->accept();

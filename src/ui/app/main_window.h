@@ -29,6 +29,9 @@ public:
     // What a close press runs (the title bar's button, Alt+F4, the taskbar); start-up sets the exit handling.
     void setClosePressHandler(std::function<void()> handler) { m_closePress = std::move(handler); }
     void pressClose();
+    // Ends the client from a screen that has no exit dialog: the main window holding `widget` closes
+    // for good; any other window just closes.
+    static void closeWindowOf(QWidget *widget);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

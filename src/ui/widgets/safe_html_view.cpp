@@ -3,7 +3,6 @@
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -48,9 +47,10 @@ SafeHtmlView::SafeHtmlView(QWidget *parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
+    // Text can be selected and copied; a link is only text here, neither clickable nor focusable.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
     setSearchPaths({});
-    connect(this, &QTextBrowser::anchorClicked, this, &SafeHtmlView::openLink);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
         if (!m_fixedTheme)
             render();
@@ -65,12 +65,6 @@ void SafeHtmlView::setHtmlContent(const QString &html) {
 void SafeHtmlView::setFixedTheme(std::optional<ThemeType> type) {
     m_fixedTheme = type;
     render();
-}
-
-bool SafeHtmlView::isOpenableLink(const QUrl &url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
 QVariant SafeHtmlView::loadResource(int, const QUrl &) { return {}; }
@@ -90,15 +84,6 @@ void SafeHtmlView::render() {
     if (previous && previous->parent() == this)
         delete previous;
     verticalScrollBar()->setValue(scroll);
-}
-
-void SafeHtmlView::openLink(const QUrl &url) {
-    if (!isOpenableLink(url))
-        return;
-    if (m_openLink)
-        m_openLink(url);
-    else
-        QDesktopServices::openUrl(url);
 }
 
 } // namespace kivo

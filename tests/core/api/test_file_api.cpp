@@ -72,6 +72,22 @@ private slots:
         }
     }
 
+    void successGivesTheReplyBody_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("a single path") << FakeReply::ok(QStringLiteral("a/b.png")) << QJsonValue(QStringLiteral("a/b.png"));
+        QTest::newRow("no body") << FakeReply::ok() << QJsonValue();
+        QTest::newRow("null body") << FakeReply::ok(QJsonValue::Null) << QJsonValue();
+    }
+    void successGivesTheReplyBody() {
+        QFETCH(FakeReply, reply);
+        QFETCH(QJsonValue, expected);
+        server->setReply("POST", "/file/upload", reply);
+        const auto result = await(files->uploadImageData("png"));
+        QCOMPARE(result, std::optional<QJsonValue>(expected));
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+
     void notSignedInSendsNothing() {
         session.storedToken.reset();
         QVERIFY(!await(files->uploadImageData("png")));

@@ -11,8 +11,6 @@
 using namespace kivo;
 using namespace kivo::test;
 
-Q_DECLARE_METATYPE(kivo::test::FakeReply)
-
 class TestSysAgreementApi : public QObject, ApiTestBed {
     Q_OBJECT
 

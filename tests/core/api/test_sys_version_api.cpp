@@ -12,8 +12,6 @@
 using namespace kivo;
 using namespace kivo::test;
 
-Q_DECLARE_METATYPE(kivo::test::FakeReply)
-
 class TestSysVersionApi : public QObject, ApiTestBed {
     Q_OBJECT
 

@@ -120,7 +120,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(kivo::test::FakeReply)
-
 KIVO_TEST(TestUpdateCheckService)
 #include "test_update_check_service.moc"

@@ -2,9 +2,11 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
+#include "services/exit_preference_service.h"
 #include "services/memory_secret_backend.h"
 #include "services/preferences.h"
 #include "services/secret_store.h"
@@ -21,6 +23,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -398,6 +402,36 @@ private slots:
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!window->isVisible());
+    }
+
+    // The sign-in screen has no exit dialog: its close button ends the client without going through
+    // the exit handling (which could hide the window to the tray on a remembered choice).
+    void closeButtonEndsTheClientInTheMainWindow() {
+        window.reset();
+        auto *main = new MainWindow;
+        bool exitHandlingAsked = false;
+        main->setClosePressHandler([&exitHandlingAsked, main] {
+            exitHandlingAsked = true;
+            main->hide();
+        });
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->resize(1280, 720);
+        QPointer<MainWindow> alive(main);
+        const auto cleanUp = qScopeGuard([&] {
+            OverlayHost::setMain(nullptr);
+            delete alive.get();
+        });
+        OverlayHost::setMain(main->overlayHost());
+        main->setScreen(new LoginPage(*api, *users));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+
+        auto *close = main->findChild<QToolButton *>("loginClose");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        // Closed for good: neither asked nor hidden to the tray.
+        QTRY_VERIFY(!alive);
+        QVERIFY(!exitHandlingAsked);
     }
 };
 

@@ -265,7 +265,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(kivo::test::FakeReply)
-
 KIVO_TEST(TestUpdatingPage)
 #include "test_updating_page.moc"

@@ -239,12 +239,25 @@ private slots:
         QVERIFY(selections.isEmpty());
     }
 
-    void optionDialogClosesOnTheBarrier() {
-        ImagePickerDialog::show(window.get(), [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
+    void showEndsWhenTheOptionDialogCloses_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("the barrier") << "barrier";
+        QTest::newRow("the close button") << "closeButton";
+        QTest::newRow("a chosen card") << "gifCard";
+    }
+    void showEndsWhenTheOptionDialogCloses() {
+        QFETCH(QString, closedBy);
+        chooseFile(QString()); // the chosen flow's file dialog is cancelled
+        auto showing = ImagePickerDialog::show(window.get(), [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
         QPointer<QWidget> options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTRY_VERIFY(options->isVisible());
-        QTest::mouseClick(options, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!showing.isReady());
+        if (closedBy == QLatin1String("barrier"))
+            QTest::mouseClick(options, Qt::LeftButton, {}, QPoint(10, 10));
+        else
+            QTest::mouseClick(options->findChild<QWidget *>(closedBy), Qt::LeftButton);
+        QTRY_VERIFY(showing.isReady());
         QTRY_VERIFY(!options);
     }
 };

@@ -320,6 +320,26 @@ private slots:
         test::await(std::move(task));
     }
 
+    void menuGlidesToANewPlace() {
+        auto task = showCustomContextMenu(
+            [](CustomContextMenu *menu) {
+                return QList<QWidget *>{new ContextMenuEntry("edit", "重命名", {}, menu),
+                                        new ContextMenuEntry("delete", "删除好友", {}, menu, true)};
+            },
+            kit->window.get(), QPoint(200, 600));
+        auto *menu = qobject_cast<CustomContextMenu *>(OverlayDialog::openDialogs(kit->host).value(0));
+        QVERIFY(menu);
+        QCOMPARE(menu->panel()->geometry(), QRect(200, 600, 180, 84));
+        QTRY_VERIFY(menu->isVisible());
+        // The window gets shorter: the menu moves up to stay inside, gliding from where it was.
+        kit->host->resize(1280, 650);
+        QCOMPARE(menu->size(), QSize(1280, 650));
+        QCOMPARE(menu->panel()->y(), 600);
+        QTRY_COMPARE(menu->panel()->geometry(), QRect(200, 566, 180, 84));
+        menu->close();
+        test::await(std::move(task));
+    }
+
     void outsideClickDismissesOnceAndEntriesDoNot() {
         int dismissals = 0;
         QStringList done;

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "app/overlay_host.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/rich_text/rich_text_editor.h"
 
 #include <QLabel>
@@ -122,6 +124,31 @@ private slots:
         QTest::keyClick(field->editor(), Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(field->editor(), "c");
         QCOMPARE(field->documentJson(), j("[{'insert':'a\\nb\\nc\\n'}]"));
+    }
+
+    void toolbarButtonsShowTheirTooltipBelow_data() {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bold") << "bold" << QStringLiteral("粗体");
+        QTest::newRow("italic") << "italic" << QStringLiteral("斜体");
+        QTest::newRow("underline") << "underline" << QStringLiteral("下划线");
+        QTest::newRow("code") << "code" << QStringLiteral("行内代码");
+        QTest::newRow("blockquote") << "blockquote" << QStringLiteral("引用");
+    }
+    void toolbarButtonsShowTheirTooltipBelow() {
+        QFETCH(QString, attribute);
+        QFETCH(QString, text);
+        auto *host = new OverlayHost(window.get());
+        auto *field = editor(QString());
+        QToolButton *button = field->toolButton(attribute);
+        auto *tooltip = button->findChild<CustomTooltip *>();
+        QVERIFY(tooltip);
+        QCOMPARE(tooltip->message(), text);
+        QTest::mouseMove(window->windowHandle(), button->mapTo(window.get(), button->rect().center()));
+        QTRY_VERIFY(tooltip->bubble() && tooltip->bubble()->isVisible());
+        const qreal buttonCentre = button->mapTo(window.get(), QPoint(0, 0)).y() + button->height() / 2.0;
+        QCOMPARE(tooltip->bubble()->mapTo(window.get(), QPoint(0, 0)).y(), qRound(buttonCentre + 20));
+        QCOMPARE(tooltip->bubble()->parentWidget(), host);
     }
 
     void titleIsShownOnlyWhenGiven() {

@@ -3,14 +3,29 @@
 #include "theme/app_theme.h"
 #include "widgets/safe_html_view.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
 using namespace kivo;
+
+namespace {
+
+// Stands in for the system's browser.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
 
 class TestSafeHtmlView : public QObject {
     Q_OBJECT
@@ -44,28 +59,45 @@ private slots:
         QVERIFY(!view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(file)).isValid());
     }
 
-    void onlyWebLinksOpen_data() {
+    void linksAreNeverFollowed_data() {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("https") << "https://127.0.0.1/help" << true;
-        QTest::newRow("http") << "http://127.0.0.1:8787/" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
-        QTest::newRow("UNC") << "file://server/share/x.exe" << false;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("relative") << "other.html" << false;
-        QTest::newRow("custom scheme") << "kivo://room/1" << false;
+        QTest::newRow("https") << "https://127.0.0.1/help";
+        QTest::newRow("http") << "http://127.0.0.1:8787/";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("relative") << "other.html";
+        QTest::newRow("custom scheme") << "kivo://room/1";
     }
-    void onlyWebLinksOpen() {
+    void linksAreNeverFollowed() {
         QFETCH(QString, link);
-        QFETCH(bool, opens);
+        LinkRecorder browser;
+        const QStringList schemes{"http", "https", "file", "kivo"};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &browser, "open");
+        const auto restore = qScopeGuard([&] {
+            for (const QString &scheme : schemes)
+                QDesktopServices::unsetUrlHandler(scheme);
+        });
         SafeHtmlView view;
-        QList<QUrl> opened;
-        view.setLinkOpener([&](const QUrl &url) { opened.append(url); });
-        view.setHtmlContent(QStringLiteral("<a href=\"%1\">x</a>").arg(link));
-        emit view.anchorClicked(QUrl(link));
-        QCOMPARE(opened.size(), opens ? 1 : 0);
-        // The view itself never navigates away from the content.
-        QVERIFY(view.toPlainText().contains(QLatin1Char('x')));
+        int anchors = 0;
+        connect(&view, &QTextBrowser::anchorClicked, &view, [&anchors] { ++anchors; });
+        view.setHtmlContent(QStringLiteral("<p><a href=\"%1\">打开这个链接</a></p>").arg(link));
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QTextCursor cursor(view.document());
+        cursor.setPosition(2);
+        const QPoint onLink = view.cursorRect(cursor).center();
+        QVERIFY(!view.anchorAt(onLink).isEmpty());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onLink);
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(browser.opened, QList<QUrl>{});
+        QCOMPARE(anchors, 0);
+        QVERIFY(view.toPlainText().contains(QStringLiteral("打开这个链接")));
         QVERIFY(view.source().isEmpty());
     }
 

@@ -57,7 +57,8 @@ QCoro::Task<std::optional<QJsonValue>> FileApi::uploadImageData(QByteArray bytes
     }
     std::optional<QJsonValue> result;
     try {
-        result = ApiService::unwrapEnvelope(body);
+        // The body itself: an upload without one has no path to hand on.
+        result = ApiService::envelopeBody(body);
     } catch (const ApiException &e) {
         Toasts::showError(e.message().isEmpty() ? QStringLiteral("上传失败") : e.message());
     } catch (const JsonError &) {

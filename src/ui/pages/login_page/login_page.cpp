@@ -1,4 +1,5 @@
 #include "pages/login_page/login_page.h"
+#include "app/main_window.h"
 
 #include "widgets/tap_area.h"
 #include "api/user/sms_api.h"
@@ -236,7 +237,8 @@ LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("关闭"));
     AppStyle::setButtonRole(close, AppStyle::ButtonRole::text);
-    connect(close, &QToolButton::clicked, this, [this] { window()->close(); });
+    // Signed out there is nothing to hide to the tray: the client ends without the exit dialog.
+    connect(close, &QToolButton::clicked, this, [this] { MainWindow::closeWindowOf(this); });
     const auto placeChrome = [this, strip, close] {
         strip->setGeometry(0, 0, width(), 32);
         close->move(width() - close->width() - 4, 4);

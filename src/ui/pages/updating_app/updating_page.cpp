@@ -425,11 +425,7 @@ void UpdatingPage::closeWindow() {
         m_env.closeWindow();
         return;
     }
-    QWidget *top = window();
-    if (auto *main = qobject_cast<MainWindow *>(top))
-        main->closeForExit();
-    else if (top)
-        top->close();
+    MainWindow::closeWindowOf(this);
 }
 
 void UpdatingPage::paintEvent(QPaintEvent *) {

@@ -5,6 +5,7 @@
 #include "style/icon_font.h"
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
+#include "utils/translations.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -82,10 +83,10 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
 
     auto *actions = new QHBoxLayout;
     actions->addStretch();
-    auto *cancelButton = new QPushButton(QStringLiteral("取消"), m_card);
+    auto *cancelButton = new QPushButton(Translations::t(QStringLiteral("取消")), m_card);
     cancelButton->setObjectName(QStringLiteral("exitCancel"));
     AppStyle::setButtonRole(cancelButton, AppStyle::ButtonRole::text);
-    auto *confirmButton = new QPushButton(QStringLiteral("确定"), m_card);
+    auto *confirmButton = new QPushButton(Translations::t(QStringLiteral("确定")), m_card);
     confirmButton->setObjectName(QStringLiteral("exitConfirm"));
     confirmButton->setDefault(true);
     AppStyle::setButtonRole(confirmButton, AppStyle::ButtonRole::primary);

@@ -509,6 +509,9 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(c
     column->addLayout(row);
     column->addStretch(1);
     options->open();
+    // The caller waits for the choice, not for the chosen flow, which goes on by itself.
+    auto closing = options->result();
+    co_await closing;
 }
 
 } // namespace kivo

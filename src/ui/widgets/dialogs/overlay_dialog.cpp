@@ -254,9 +254,11 @@ void OverlayDialog::relayout() {
     QSize hint = m_panel->sizeHint();
     if (m_panel->layout() && m_panel->layout()->hasHeightForWidth())
         hint.setHeight(m_panel->layout()->totalHeightForWidth(hint.width()));
-    m_panel->setGeometry(panelGeometry(hint));
+    placePanel(panelGeometry(hint));
     update();
 }
+
+void OverlayDialog::placePanel(const QRect &geometry) { m_panel->setGeometry(geometry); }
 
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_host && event->type() == QEvent::Resize && !m_finished) {

@@ -65,6 +65,8 @@ signals:
 protected:
     // Where the card goes for its size hint inside the barrier's rectangle; centred by default.
     virtual QRect panelGeometry(const QSize &hint) const;
+    // Puts the card at its place; at once by default.
+    virtual void placePanel(const QRect &geometry);
     void relayout();
 
     void paintEvent(QPaintEvent *event) override;

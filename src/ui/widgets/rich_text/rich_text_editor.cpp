@@ -3,6 +3,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "widgets/custom_tooltip.h"
 #include "utils/delta/delta_text_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -125,11 +126,18 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
     auto *row = new QHBoxLayout(m_toolbar);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
-    const QStringList attributes = {QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline"),
-                                    QStringLiteral("code"), kBlockquote};
-    for (const QString &attribute : attributes) {
+    const QList<std::pair<QString, QString>> attributes = {
+        {QStringLiteral("bold"), QStringLiteral("粗体")},
+        {QStringLiteral("italic"), QStringLiteral("斜体")},
+        {QStringLiteral("underline"), QStringLiteral("下划线")},
+        {QStringLiteral("code"), QStringLiteral("行内代码")},
+        {kBlockquote, QStringLiteral("引用")}};
+    for (const auto &entry : attributes) {
+        const QString attribute = entry.first;
         auto *button = new QToolButton(m_toolbar);
         button->setObjectName(attribute);
+        // The toolbar's tooltips sit below their button.
+        new CustomTooltip(entry.second, button, true, QPoint(0, 20));
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));

@@ -1,5 +1,7 @@
 #include "test_registry.h"
 
+#include "app/overlay_host.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "widgets/custom/drag_and_drop/custom_programmatic_expansion_tile.h"
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
@@ -232,11 +234,75 @@ private slots:
             QCOMPARE(reorders, (QList<Reorder>{{expected[0], expected[1], expected[2], expected[3]}}));
     }
 
+    void droppedGroupsReportTheMove_data() {
+        QTest::addColumn<int>("fromList");
+        QTest::addColumn<int>("toList"); // -1: the space below the last group
+        QTest::addColumn<bool>("lowerHalf");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("down past the next group") << 0 << 1 << true << QList<int>{0, 1};
+        QTest::newRow("onto the next group's upper half") << 0 << 1 << false << QList<int>{};
+        QTest::newRow("up before the first") << 2 << 0 << false << QList<int>{2, 0};
+        QTest::newRow("below the last group") << 0 << -1 << false << QList<int>{0, 2};
+        QTest::newRow("onto itself") << 1 << 1 << true << QList<int>{};
+        QTest::newRow("a group of another view") << -1 << 1 << true << QList<int>{};
+    }
+    void droppedGroupsReportTheMove() {
+        QFETCH(int, fromList);
+        QFETCH(int, toList);
+        QFETCH(bool, lowerHalf);
+        QFETCH(QList<int>, expected);
+        QList<QPair<int, int>> moves;
+        lists->setOnListReorder([&moves](int from, int to) { moves.append({from, to}); });
+        auto *a = makeGroup("a", {"频道1"}, false);
+        auto *b = makeGroup("b", {"频道2"}, false);
+        auto *c = makeGroup("c", {}, false);
+        auto *timer = new ManualTimer;
+        b->setExpansionTimer(std::unique_ptr<OneShotTimer>(timer));
+        lists->setLists({a, b, c});
+        auto *stranger = makeGroup("x", {}, false);
+        stranger->setParent(window.get());
+        window->show();
+
+        auto *from = fromList < 0 ? stranger : lists->lists()[fromList];
+        QWidget *target = toList < 0 ? static_cast<QWidget *>(lists) : lists->lists()[toList];
+        const QPoint at(5, toList < 0 ? lists->height() - 5 : (lowerHalf ? target->height() - 2 : 2));
+        std::unique_ptr<QMimeData> mime(DragAndDropLists::listMimeData(from));
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCOMPARE(enter.isAccepted(), fromList >= 0);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+
+        if (expected.isEmpty())
+            QVERIFY(moves.isEmpty());
+        else
+            QCOMPARE(moves, (QList<QPair<int, int>>{{expected[0], expected[1]}}));
+        // A dragged group never opens the group it passes over, and items are not reported.
+        QCOMPARE(timer->starts, 0);
+        QVERIFY(reorders.isEmpty());
+    }
+
+    void headerDragOfAFixedGroupStillToggles() {
+        CustomDragAndDropListExpansion::Options o;
+        o.title = new QLabel("固定");
+        o.listKey = "fixed";
+        o.canDrag = false;
+        auto *group = new CustomDragAndDropListExpansion(std::move(o));
+        lists->setLists({group});
+        window->show();
+        QWidget *header = group->tile()->header();
+        QTest::mousePress(header, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(header, QPoint(60, 10));
+        QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(60, 10));
+        QVERIFY(group->isExpanded());
+    }
+
     void addButtonShowsOnHoverAndDoesNotToggle() {
         int created = 0;
         auto *group = makeGroup("g", {"频道1"}, false, true, [&created] { ++created; });
         auto *plain = makeGroup("h", {"频道2"}, false, false);
         lists->setLists({group, plain});
+        new OverlayHost(window.get()); // where the tooltip shows
         window->show();
         QWidget *header = group->tile()->header();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -246,7 +312,11 @@ private slots:
         moveMouse(header, QPoint(20, header->height() / 2));
         QTRY_VERIFY(group->tile()->isHovered());
         QVERIFY(group->tile()->addButton()->isVisible());
-        QCOMPARE(group->tile()->addButton()->toolTip(), QStringLiteral("创建频道"));
+        auto *tooltip = group->tile()->addButton()->findChild<CustomTooltip *>();
+        QVERIFY(tooltip);
+        QCOMPARE(tooltip->message(), QStringLiteral("创建频道"));
+        moveMouse(group->tile()->addButton(), QPoint(10, 10));
+        QTRY_VERIFY(tooltip->bubble() && tooltip->bubble()->isVisible());
         QTest::mouseClick(group->tile()->addButton(), Qt::LeftButton);
         QCOMPARE(created, 1);
         QVERIFY(!group->isExpanded());

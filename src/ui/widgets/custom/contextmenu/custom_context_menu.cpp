@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace kivo {
 
@@ -35,6 +36,31 @@ CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder 
     column->addStretch(1);
     scroll->setWidget(list);
     outer->addWidget(scroll);
+
+    m_move = new QVariantAnimation(this);
+    m_move->setDuration(kMoveMs);
+    connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        panel()->move(value.toPoint());
+        update(); // the shadow follows the card
+    });
+}
+
+void CustomContextMenu::placePanel(const QRect &geometry) {
+    QWidget *card = panel();
+    if (!m_placed) {
+        m_placed = true;
+        card->setGeometry(geometry);
+        return;
+    }
+    card->resize(geometry.size());
+    const bool moving = m_move->state() == QAbstractAnimation::Running;
+    const QPoint heading = moving ? m_move->endValue().toPoint() : card->pos();
+    if (heading == geometry.topLeft())
+        return;
+    m_move->stop();
+    m_move->setStartValue(card->pos());
+    m_move->setEndValue(geometry.topLeft());
+    m_move->start();
 }
 
 QRect CustomContextMenu::panelGeometry(const QSize &) const {

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace kivo {
@@ -29,10 +30,16 @@ public:
 
     static constexpr int kAssumedEntryHeight = 24;
 
+    static constexpr int kMoveMs = 75;
+
 protected:
     QRect panelGeometry(const QSize &hint) const override;
+    // The first place is taken at once; later changes of place glide over kMoveMs.
+    void placePanel(const QRect &geometry) override;
 
 private:
+    QVariantAnimation *m_move = nullptr;
+    bool m_placed = false;
     QPoint m_position;
     int m_width;
     int m_verticalPadding;

@@ -163,6 +163,8 @@ CustomDragAndDropListExpansion::CustomDragAndDropListExpansion(Options options, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tile);
+    // Watches the header before the tile does, so a drag never toggles the group.
+    m_tile->header()->installEventFilter(this);
 }
 
 CustomDragAndDropListExpansion::~CustomDragAndDropListExpansion() = default;
@@ -209,9 +211,60 @@ void CustomDragAndDropListExpansion::stopExpansionTimer() {
         m_expansionTimer->stop();
 }
 
-// A collapsed group is a drop target that never takes an item: it only watches an item come
+void CustomDragAndDropListExpansion::startListDrag() {
+    m_headerDragged = true;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(DragAndDropLists::listMimeData(this));
+    drag->setPixmap(m_tile->header()->grab());
+    drag->setHotSpot(m_headerPressPosition);
+    drag->exec(Qt::MoveAction);
+}
+
+bool CustomDragAndDropListExpansion::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_tile->header())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_headerPressed = true;
+            m_headerDragged = false;
+            m_headerPressPosition = mouse->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_options.canDrag && m_lists && m_headerPressed && !m_headerDragged &&
+            (mouse->buttons() & Qt::LeftButton) &&
+            (mouse->position().toPoint() - m_headerPressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            startListDrag();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool dragged = m_headerDragged;
+        m_headerPressed = false;
+        m_headerDragged = false;
+        if (dragged)
+            return true; // the end of a drag is no click
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A group is where a dragged group lands: on its upper half before it, on its lower half after it.
+// A collapsed group is also a drop target that never takes an item: it only watches an item come
 // and go to open itself.
 void CustomDragAndDropListExpansion::dragEnterEvent(QDragEnterEvent *event) {
+    if (m_lists && m_lists->draggedList(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
     if (m_expanded || !isItemDrag(event)) {
         event->ignore();
         return;
@@ -220,13 +273,25 @@ void CustomDragAndDropListExpansion::dragEnterEvent(QDragEnterEvent *event) {
     startExpansionTimer();
 }
 
-void CustomDragAndDropListExpansion::dragMoveEvent(QDragMoveEvent *event) { event->ignore(); }
+void CustomDragAndDropListExpansion::dragMoveEvent(QDragMoveEvent *event) {
+    if (m_lists && m_lists->draggedList(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
 
 void CustomDragAndDropListExpansion::dragLeaveEvent(QDragLeaveEvent *) { stopExpansionTimer(); }
 
 void CustomDragAndDropListExpansion::dropEvent(QDropEvent *event) {
     stopExpansionTimer();
-    event->ignore();
+    auto *dragged = m_lists ? m_lists->draggedList(event->mimeData()) : nullptr;
+    if (!dragged) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const int index = int(m_lists->lists().indexOf(this));
+    m_lists->dropList(dragged, event->position().y() < height() / 2.0 ? index : index + 1);
 }
 
 void CustomDragAndDropListExpansion::mousePressEvent(QMouseEvent *event) {

@@ -19,7 +19,8 @@ class DragAndDropLists;
 class PageStorage;
 
 // One group of a drag-and-drop list: an expandable tile whose items can be dragged within and
-// between groups. A collapsed group opens by itself when an item is held over it for 400 ms.
+// between groups, and which itself can be dragged by its header when canDrag is set. A collapsed
+// group opens by itself when an item is held over it for 400 ms.
 class CustomDragAndDropListExpansion : public QWidget {
     Q_OBJECT
 public:
@@ -75,9 +76,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onSetExpansion(bool expanded);
+    void startListDrag();
     void startExpansionTimer();
     void stopExpansionTimer();
 
@@ -88,6 +91,9 @@ private:
     QList<QWidget *> m_wrappers;
     std::unique_ptr<OneShotTimer> m_expansionTimer;
     DragAndDropLists *m_lists = nullptr;
+    QPoint m_headerPressPosition;
+    bool m_headerPressed = false;
+    bool m_headerDragged = false;
 };
 
 } // namespace kivo

@@ -4,6 +4,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "style/icon_font.h"
+#include "widgets/custom_tooltip.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -86,7 +87,7 @@ CustomProgrammaticExpansionTile::CustomProgrammaticExpansionTile(Options options
     auto *add = new QToolButton(m_header);
     add->setObjectName(QStringLiteral("createChannelButton"));
     add->setIconSize(QSize(16, 16));
-    add->setToolTip(QStringLiteral("创建频道"));
+    new CustomTooltip(QStringLiteral("创建频道"), add, false, QPoint(0, 16));
     add->setFixedSize(20, 20);
     add->setAutoRaise(true);
     add->setCursor(Qt::PointingHandCursor);

@@ -1,0 +1,82 @@
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "app/qt_translations.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+bool hasLatinWord(const QString &text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}"))); }
+bool hasChinese(const QString &text) { return text.contains(QRegularExpression(QStringLiteral("\\p{Han}"))); }
+
+QStringList contextMenuTexts() {
+    QLineEdit field(QStringLiteral("文字"));
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text());
+    return texts;
+}
+
+} // namespace
+
+class TestQtTranslations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { qDeleteAll(qApp->findChildren<QTranslator *>(QString(), Qt::FindDirectChildrenOnly)); }
+
+    void textFieldMenuReadsInChinese() {
+        QVERIFY(QtTranslations::install(qApp));
+        const QStringList texts = contextMenuTexts();
+        QVERIFY(texts.size() >= 5);
+        for (const QString &text : texts) {
+            // The shortcut after the tab stays as it is.
+            const QString label = text.section(QLatin1Char('\t'), 0, 0);
+            QVERIFY2(hasChinese(label), qPrintable(text));
+            QVERIFY2(!hasLatinWord(label), qPrintable(text));
+        }
+    }
+
+    void transportErrorsReadInChinese() {
+        QVERIFY(QtTranslations::install(qApp));
+        // A loopback port that nothing listens on any more.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        ApiService api(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+        RecordingToasts toasts;
+        const auto failure = awaitFailure<NetworkError>(api.get(QStringLiteral("/user/getInfo")));
+        QVERIFY(failure);
+        QVERIFY2(failure->startsWith(QStringLiteral("网络连接失败: ")), qPrintable(*failure));
+        QVERIFY2(!hasLatinWord(*failure), qPrintable(*failure));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{*failure});
+    }
+
+    void missingCatalogueLeavesQtAlone() {
+        QTemporaryDir empty;
+        const QStringList before = contextMenuTexts();
+        QVERIFY(!QtTranslations::install(qApp, empty.path()));
+        QVERIFY(qApp->findChildren<QTranslator *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        QCOMPARE(contextMenuTexts(), before);
+    }
+};
+
+KIVO_TEST(TestQtTranslations)
+#include "test_qt_translations.moc"
