@@ -1,11 +1,16 @@
 #include "routes/app_routes.h"
 
+#include "pages/game/category_game_page.h"
+#include "pages/game/game_page.h"
+#include "pages/game/hot_game_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
+#include "services/api_service.h"
+#include "services/image_loader.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -100,20 +105,25 @@ std::vector<RouteDefinition> gameRoutes() {
     auto category = [](const RouteState &s) -> QWidget * {
         const QString classId = s.param(QStringLiteral("classId"));
         const QString className = s.extraText(QStringLiteral("className"));
-        if (classId == QLatin1String("hot-game"))
-            return new PlaceholderPage(QStringLiteral("HotGamePage"), {{QStringLiteral("className"), className}});
-        Values values{{QStringLiteral("classId"), classId}, {QStringLiteral("className"), className}};
+        GameClassApi api(ApiService::instance());
+        Navigator &navigator = *s.router;
+        ImageLoader &images = ImageLoader::instance();
+        if (classId == GamePage::kHotId)
+            return new HotGamePage(className, api, navigator, images);
+        std::optional<QString> search;
         if (s.extra.toMap().contains(QStringLiteral("search")))
-            values.append({QStringLiteral("search"), s.extraText(QStringLiteral("search"))});
-        return new PlaceholderPage(QStringLiteral("CategoryGamePage"), values);
+            search = s.extraText(QStringLiteral("search"));
+        // Moving between classes, or searching again, keeps the category page and its state.
+        if (auto *shown = qobject_cast<CategoryGamePage *>(s.router->currentPage())) {
+            shown->setRoute(classId, className, search);
+            return shown;
+        }
+        return new CategoryGamePage(classId, className, search, api, navigator, images);
     };
     return {
-        RouteDefinition::makeShell(placeholderShell(QStringLiteral("GamePage"),
-                                                    [](const RouteState &s) {
-                                                        return Values{{QStringLiteral("category"),
-                                                                       AppRoutes::categoryFromPath(s.path)}};
-                                                    }),
-                                   {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
+        RouteDefinition::makeShell(
+            [](const RouteState &s) -> RouteShell * { return new GamePage(GameClassApi(ApiService::instance()), *s.router); },
+            {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
         RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
                                   placeholder(QStringLiteral("GameRoomsPage"),
                                               [](const RouteState &s) {
