@@ -58,6 +58,7 @@ public:
         if (selected == m_selected)
             return;
         m_selected = selected;
+        setProperty("selected", selected);
         updateWidth();
         update();
     }
