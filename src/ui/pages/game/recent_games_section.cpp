@@ -60,12 +60,20 @@ protected:
         painter.restore();
     }
 
+public:
+    bool pictureLoading() const { return m_picture.state() == GamePicture::State::loading; }
+
 private:
     GameInfo m_game;
     GamePicture m_picture;
 };
 
 } // namespace
+
+bool RecentGamesSection::picturesPending() const {
+    return std::any_of(m_cards.cbegin(), m_cards.cend(),
+                       [](QWidget *card) { return static_cast<RecentCard *>(card)->pictureLoading(); });
+}
 
 RecentGamesSection::RecentGamesSection(QList<GameInfo> games, std::function<void(const GameInfo &)> onGameTap,
                                        QString title, ImageLoader &images, QWidget *parent)

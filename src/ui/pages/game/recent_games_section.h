@@ -22,6 +22,8 @@ public:
 
     // The cards in the order shown.
     QList<QWidget *> cards() const { return m_cards; }
+    // True while a card's picture is still on its way.
+    bool picturesPending() const;
 
 private:
     QList<QWidget *> m_cards;

@@ -3,7 +3,6 @@
 #include "widgets/game/loading/game_grid_metrics.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
 namespace kivo {
 
@@ -17,13 +16,6 @@ HotGamesSkeleton::HotGamesSkeleton(QWidget *parent) : ShimmerWidget(parent) {
 int HotGamesSkeleton::heightForWidth(int width) const { return GameGridMetrics::heightFor(width, kCards); }
 
 QSize HotGamesSkeleton::sizeHint() const { return {840, heightForWidth(840)}; }
-
-void HotGamesSkeleton::resizeEvent(QResizeEvent *event) {
-    ShimmerWidget::resizeEvent(event);
-    // Inside a scrolling column the height follows the width.
-    if (event->oldSize().width() != width())
-        setMinimumHeight(heightForWidth(width()));
-}
 
 void HotGamesSkeleton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
