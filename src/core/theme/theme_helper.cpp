@@ -42,6 +42,9 @@ QColor ThemeHelper::borderColor(const ThemeData &t) { return QColor::fromRgba(t.
 QColor ThemeHelper::progressBackgroundColor() { return progressBackgroundColor(theme()); }
 QColor ThemeHelper::progressBackgroundColor(const ThemeData &t) { return withOpacity(t.cardColor, 0.4); }
 QColor ThemeHelper::shimmerBaseColor() { return QColor::fromRgba(isDark() ? 0xFF1F1F1F : 0xFFE0E0E0); }
+QColor ThemeHelper::gameOnlineColor() { return QColor::fromRgba(0xFF3BA55C); }
+QColor ThemeHelper::onPictureTextColor() { return QColor(Qt::white); }
+QColor ThemeHelper::shadeColor(qreal opacity) { return withOpacity(QColor(Qt::black), opacity); }
 QColor ThemeHelper::shimmerHighlightColor() { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF5F5F5); }
 const ThemeTokens &ThemeHelper::tokens() { return theme().tokens; }
 QColor ThemeHelper::onAccentColor() { return theme().tokens.onAccent; }

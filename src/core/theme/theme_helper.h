@@ -34,6 +34,10 @@ public:
     static QColor progressBackgroundColor();
     static QColor shimmerBaseColor();
     static QColor shimmerHighlightColor();
+    // Game cards: the dot before the online count, text over a game picture, and a dark shade.
+    static QColor gameOnlineColor();
+    static QColor onPictureTextColor();
+    static QColor shadeColor(qreal opacity); // black at that opacity: picture washes, card shadows
     static QString titleLogoPath();
     static bool isDark();
 

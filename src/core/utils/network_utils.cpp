@@ -82,4 +82,9 @@ QCoro::Task<int> NetworkUtils::pingIp(QString address) {
     co_return parsePingOutput(outcome.output);
 }
 
+bool NetworkUtils::isOpenableLink(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+}
+
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <qcoro/qcorotask.h>
 
 namespace kivo {
@@ -19,6 +20,8 @@ public:
     // iputils); "<1ms" counts as 1.
     static int parsePingOutput(const QString &output);
     static bool isPingableAddress(const QString &address);
+    // Links from the server or other members open only over http(s), and only with a host.
+    static bool isOpenableLink(const QUrl &url);
 
     // Tests replace the system's ping; nullptr restores it.
     static void setPingRunner(platform::PingRunner *runner);

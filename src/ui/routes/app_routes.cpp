@@ -1,12 +1,17 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/game/category_game_page.h"
+#include "pages/game/game_page.h"
+#include "pages/game/hot_game_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
+#include "services/api_service.h"
+#include "services/image_loader.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -97,24 +102,30 @@ RouteDefinition cloudServerRoutes() {
          RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf), std::move(manage))});
 }
 
-std::vector<RouteDefinition> gameRoutes() {
-    auto category = [](const RouteState &s) -> QWidget * {
+std::vector<RouteDefinition> gameRoutes(AppServices &services) {
+    ApiService *apiService = &services.core.api;
+    auto category = [apiService](const RouteState &s) -> QWidget * {
         const QString classId = s.param(QStringLiteral("classId"));
         const QString className = s.extraText(QStringLiteral("className"));
-        if (classId == QLatin1String("hot-game"))
-            return new PlaceholderPage(QStringLiteral("HotGamePage"), {{QStringLiteral("className"), className}});
-        Values values{{QStringLiteral("classId"), classId}, {QStringLiteral("className"), className}};
+        GameClassApi api(*apiService);
+        Navigator &navigator = *s.router;
+        ImageLoader &images = ImageLoader::instance();
+        if (classId == GamePage::kHotId)
+            return new HotGamePage(className, api, navigator, images);
+        std::optional<QString> search;
         if (s.extra.toMap().contains(QStringLiteral("search")))
-            values.append({QStringLiteral("search"), s.extraText(QStringLiteral("search"))});
-        return new PlaceholderPage(QStringLiteral("CategoryGamePage"), values);
+            search = s.extraText(QStringLiteral("search"));
+        // Moving between classes, or searching again, keeps the category page and its state.
+        if (auto *shown = qobject_cast<CategoryGamePage *>(s.router->currentPage())) {
+            shown->setRoute(classId, className, search);
+            return shown;
+        }
+        return new CategoryGamePage(classId, className, search, api, navigator, images);
     };
     return {
-        RouteDefinition::makeShell(placeholderShell(QStringLiteral("GamePage"),
-                                                    [](const RouteState &s) {
-                                                        return Values{{QStringLiteral("category"),
-                                                                       AppRoutes::categoryFromPath(s.path)}};
-                                                    }),
-                                   {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
+        RouteDefinition::makeShell(
+            [apiService](const RouteState &s) -> RouteShell * { return new GamePage(GameClassApi(*apiService), *s.router); },
+            {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
         RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
                                   placeholder(QStringLiteral("GameRoomsPage"),
                                               [](const RouteState &s) {
@@ -199,7 +210,7 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
     routes.push_back(RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
     routes.push_back(RouteDefinition::makePage(QStringLiteral("/frp"), placeholder(QStringLiteral("FrpPage"))));
     routes.push_back(cloudServerRoutes());
-    for (auto &route : gameRoutes())
+    for (auto &route : gameRoutes(services))
         routes.push_back(std::move(route));
     routes.push_back(channelRoutes());
     routes.push_back(

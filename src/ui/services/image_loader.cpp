@@ -19,6 +19,7 @@ class ImageLoaderPending : public QObject {
 public:
     using QObject::QObject;
     std::shared_ptr<ImageLoader::Entry> result;
+    int waiters = 0;
 signals:
     void finished();
 };
@@ -105,8 +106,15 @@ QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString k
         co_return copy;
     }
     if (QPointer<ImageLoaderPending> pending = m_pending.value(key)) {
-        co_await qCoro(pending.get(), &ImageLoaderPending::finished);
-        co_return pending ? pending->result : nullptr;
+        // The waiter's resumption is queued on the pending object; the object stays until the last
+        // waiter has resumed, since a nested loop may run deferred deletes before queued calls.
+        ++pending->waiters;
+        auto finished = qCoro(pending.get(), &ImageLoaderPending::finished);
+        co_await finished;
+        std::shared_ptr<Entry> result = pending ? pending->result : nullptr;
+        if (pending && --pending->waiters == 0)
+            pending->deleteLater();
+        co_return result;
     }
 
     QPointer<ImageLoaderPending> pending = new ImageLoaderPending(this);
@@ -128,7 +136,8 @@ QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString k
     if (pending) {
         pending->result = entry;
         emit pending->finished();
-        pending->deleteLater();
+        if (pending->waiters == 0)
+            pending->deleteLater();
     }
     co_return entry;
 }

@@ -75,8 +75,11 @@ void StylePainter::drawText(QPainter &painter, const QRectF &rect, int flags, co
 }
 
 void StylePainter::drawShimmer(QPainter &painter, const QRectF &rect, qreal radius, qreal phase) {
-    const QColor base = ThemeHelper::shimmerBaseColor();
-    const QColor light = ThemeHelper::shimmerHighlightColor();
+    drawShimmer(painter, rect, radius, phase, ThemeHelper::shimmerBaseColor(), ThemeHelper::shimmerHighlightColor());
+}
+
+void StylePainter::drawShimmer(QPainter &painter, const QRectF &rect, qreal radius, qreal phase, const QColor &base,
+                               const QColor &light) {
     QLinearGradient g(rect.topLeft(), rect.topRight());
     const qreal centre = qBound<qreal>(0.0, phase, 1.0);
     g.setColorAt(0, base);

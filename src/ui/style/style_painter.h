@@ -28,6 +28,9 @@ public:
     static void drawText(QPainter &painter, const QRectF &rect, int flags, const QString &text, const TextStyle &style);
     // A loading placeholder block; phase 0..1 moves the highlight band from left to right.
     static void drawShimmer(QPainter &painter, const QRectF &rect, qreal radius, qreal phase);
+    // The same band between two given colours.
+    static void drawShimmer(QPainter &painter, const QRectF &rect, qreal radius, qreal phase, const QColor &base,
+                            const QColor &light);
 };
 
 } // namespace kivo

@@ -7,6 +7,8 @@
 #include "pages/store/store_page.h"
 #include "pages/placeholder_page.h"
 #include "routes/app_router.h"
+#include "pages/game/category_game_page.h"
+#include "pages/game/hot_game_page.h"
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
 #include "routes/frame_shell.h"
@@ -189,6 +191,18 @@ private slots:
             // The sign-in screen is the real one, no longer a placeholder.
             auto *login = qobject_cast<LoginPage *>(router->currentPage());
             QVERIFY(login && login->isVisible());
+            return;
+        }
+        if (page == QLatin1String("HotGamePage")) {
+            auto *hot = qobject_cast<HotGamePage *>(router->currentPage());
+            QVERIFY(hot && hot->isVisible());
+            return;
+        }
+        if (page == QLatin1String("CategoryGamePage")) {
+            auto *category = qobject_cast<CategoryGamePage *>(router->currentPage());
+            QVERIFY(category && category->isVisible());
+            QCOMPARE(category->classId(), QStringLiteral("search-game"));
+            QCOMPARE(category->heading(), QStringLiteral("搜索"));
             return;
         }
         if (page == QLatin1String("StorePage")) {

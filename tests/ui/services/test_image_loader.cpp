@@ -66,6 +66,16 @@ private slots:
         QCOMPARE(server->requestCount("/img/b.png"), 1);
     }
 
+    void simultaneousFetchesEachGetThePicture() {
+        server->setReply("GET", "/img/e.png", FakeReply::raw(png({4, 4}, Qt::blue), 200, "image/png").withDelay(50));
+        QObject context;
+        QList<QSize> sizes;
+        for (int i = 0; i < 3; ++i)
+            loader->fetch(at("/img/e.png"), {}, &context, [&](const QImage &image) { sizes << image.size(); });
+        QTRY_COMPARE(sizes, QList<QSize>(3, QSize(4, 4)));
+        QCOMPARE(server->requestCount("/img/e.png"), 1);
+    }
+
     void rendersSvgAtTheAskedSize_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("by suffix") << "/img/c.SVG";

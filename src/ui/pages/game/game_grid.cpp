@@ -1,0 +1,58 @@
+#include "pages/game/game_grid.h"
+
+#include "pages/game/game_card.h"
+#include "widgets/game/loading/game_grid_metrics.h"
+
+#include <QResizeEvent>
+
+namespace kivo {
+
+GameGrid::GameGrid(std::function<void(const GameInfo &)> onTap, ImageLoader &images, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_images(images) {
+    setObjectName(QStringLiteral("gameGrid"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void GameGrid::setGames(const QList<GameInfo> &games) {
+    auto keyOf = [](const GameInfo &game) { return game.id; };
+    auto make = [this](const GameInfo &game) {
+        auto *card = new GameCard(game, m_onTap, m_images, this);
+        card->show();
+        return card;
+    };
+    auto update = [](GameCard *card, const GameInfo &game) { card->setGame(game); };
+    const auto changes = m_rows.sync(games, keyOf, make, update);
+    for (GameCard *card : changes.removed)
+        delete card;
+    arrange();
+    updateGeometry();
+}
+
+int GameGrid::heightForWidth(int width) const {
+    // The tiles keep the cards' margin free on every side, so a grown edge card and its shadow show whole.
+    const int rows = GameGridMetrics::heightFor(width - 2 * GameCard::kMargin, int(m_rows.size()));
+    return rows > 0 ? rows + 2 * GameCard::kMargin : 0;
+}
+
+QSize GameGrid::sizeHint() const { return {840, heightForWidth(840)}; }
+
+void GameGrid::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width()) {
+        setMinimumHeight(heightForWidth(width()));
+        arrange();
+    }
+}
+
+void GameGrid::arrange() {
+    const int margin = GameCard::kMargin;
+    const QList<QRectF> tiles = GameGridMetrics::tiles(width() - 2 * margin, int(m_rows.size()));
+    const QList<GameCard *> &cards = m_rows.rows();
+    for (int i = 0; i < cards.size(); ++i)
+        cards[i]->setCardGeometry(tiles[i].translated(margin, margin).toRect());
+    setMinimumHeight(heightForWidth(width()));
+}
+
+} // namespace kivo

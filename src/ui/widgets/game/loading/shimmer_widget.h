@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QPainter;
+class QVariantAnimation;
+
+namespace kivo {
+
+// Base of the games area's loading placeholders: subclasses paint blocks with paintBlock(), whose
+// highlight sweeps from the card colour to the background colour while the widget is shown.
+class ShimmerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShimmerWidget(QWidget *parent = nullptr);
+
+protected:
+    void paintBlock(QPainter &painter, const QRectF &rect, qreal radius = 8) const;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation *m_sweep;
+    qreal m_phase = 0;
+};
+
+} // namespace kivo
