@@ -37,6 +37,7 @@ namespace {
 constexpr int kExpandMs = 200;
 constexpr int kEditorLineHeight = 40;
 constexpr int kEmbedMaxWidth = 200;
+constexpr int kButtonSize = 40;
 const QString kPlaceholder = QStringLiteral("输入消息...");
 
 // The rounded box around the editor: the theme's background with a divider-coloured border.
@@ -198,7 +199,6 @@ void ChatEdit::buildEditor() {
     auto *inputLayout = new QVBoxLayout(m_input);
     m_editor = new DeltaTextEdit(&m_styles, m_input);
     m_editor->setPlaceholderText(kPlaceholder);
-    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setPicturePasteHandler([this](const QImage &picture) { return savePastedPicture(picture); });
     m_editor->installEventFilter(this);
@@ -209,8 +209,9 @@ void ChatEdit::buildEditor() {
     m_emojiMenu = new PopupOverlayController(this);
     m_emojiAnchor = new PopupOverlay(
         m_emoji, nullptr,
-        {.direction = PopupDirection::top,
-         .offset = QPoint(0, -8),
+        // The card's bottom 8 pixels above the button (the direction's own offset is 40 down).
+        {.direction = PopupDirection::bottom,
+         .offset = QPoint(0, -kButtonSize - 40 - 8),
          .tapOutsideToClose = true,
          .controller = m_emojiMenu,
          .contentBuilder = [this](std::function<void()>) -> QWidget * {
@@ -227,7 +228,7 @@ void ChatEdit::buildEditor() {
     m_send = iconButton(QStringLiteral("send_outlined"), QStringLiteral("发送"));
     connect(m_send, &QToolButton::clicked, this, &ChatEdit::sendMessage);
     for (auto *button : {m_emoji, m_expand, m_send})
-        button->setMinimumSize(40, 40);
+        button->setMinimumSize(kButtonSize, kButtonSize);
 
     // The expanded toolbar's own controls, in order.
     const auto addFormat = [this](const QString &attribute, const QString &icon, const QString &tooltip) {
@@ -298,6 +299,7 @@ void ChatEdit::arrange() {
         m_editor->document()->setDocumentMargin(8);
         m_editor->setMinimumHeight(0);
         m_editor->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_collapsedRow->setContentsMargins(0, 0, 0, 0);
     } else {
         for (QWidget *action : std::as_const(m_options.extraActions))
@@ -313,11 +315,15 @@ void ChatEdit::arrange() {
         m_toolbar->hide();
         static_cast<InputBox *>(m_input)->setRadius(20);
         inputLayout->setContentsMargins(12, 1, 12, 1);
-        m_editor->document()->setDocumentMargin(8);
+        // A line of the theme's line height fills the 40 pixels with little room to spare.
+        m_editor->document()->setDocumentMargin(4);
         m_editor->setFixedHeight(kEditorLineHeight - 2);
+        // One line tall: it scrolls by keyboard and wheel, a scrollbar would not fit.
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     m_expand->setVisible(m_options.showExpandButton);
     applyTheme();
+    QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->ensureCursorVisible(); });
 }
 
 void ChatEdit::applyTheme() {

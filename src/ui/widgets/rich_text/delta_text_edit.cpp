@@ -23,7 +23,7 @@ DeltaTextEdit::DeltaTextEdit(const DeltaTextStyles *styles, QWidget *parent) : Q
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; }"));
     viewport()->setCursor(Qt::IBeamCursor);
 }
 
