@@ -5,16 +5,12 @@
 #include "theme/theme_provider.h"
 #include "widgets/custom_tooltip.h"
 #include "utils/delta/delta_text_document.h"
+#include "widgets/rich_text/delta_text_edit.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QKeyEvent>
-#include <QScrollBar>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -24,62 +20,7 @@ namespace kivo {
 
 namespace {
 
-const QString kDeltaMime = QStringLiteral("application/x-kivo-delta");
 const QString kBlockquote = QStringLiteral("blockquote");
-
-// The editing area: Delta-preserving copy and paste (plain text from elsewhere), Shift+Enter as
-// Enter, and the quote bar painted beside quoted lines.
-class DeltaTextEdit : public QTextEdit {
-public:
-    DeltaTextEdit(const DeltaTextStyles *styles, QWidget *parent) : QTextEdit(parent), m_styles(styles) {}
-
-protected:
-    QMimeData *createMimeDataFromSelection() const override {
-        QMimeData *mime = QTextEdit::createMimeDataFromSelection();
-        mime->setData(kDeltaMime, DeltaTextDocument::readSelection(textCursor()).toJsonText().toUtf8());
-        return mime;
-    }
-    bool canInsertFromMimeData(const QMimeData *source) const override {
-        return source->hasFormat(kDeltaMime) || source->hasText();
-    }
-    void insertFromMimeData(const QMimeData *source) override {
-        QTextCursor cursor = textCursor();
-        if (source->hasFormat(kDeltaMime)) {
-            if (auto delta = DeltaDocument::fromJsonText(QString::fromUtf8(source->data(kDeltaMime)))) {
-                DeltaTextDocument::insert(*delta, cursor, *m_styles);
-                setTextCursor(cursor);
-                return;
-            }
-        }
-        cursor.insertText(source->text());
-        setTextCursor(cursor);
-    }
-    void keyPressEvent(QKeyEvent *event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            (event->modifiers() & Qt::ShiftModifier)) {
-            textCursor().insertBlock();
-            return;
-        }
-        QTextEdit::keyPressEvent(event);
-    }
-    void paintEvent(QPaintEvent *event) override {
-        QTextEdit::paintEvent(event);
-        QPainter painter(viewport());
-        const QPointF scroll(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            if (!DeltaTextDocument::lineAttributes(block).value(kBlockquote).toBool())
-                continue;
-            const QRectF box = document()->documentLayout()->blockBoundingRect(block).translated(scroll);
-            const qreal left = document()->documentMargin();
-            painter.fillRect(QRectF(left, box.top() + block.blockFormat().topMargin(), m_styles->quoteBorderWidth,
-                                    box.height() - block.blockFormat().topMargin() - block.blockFormat().bottomMargin()),
-                             m_styles->quoteBorderColor);
-        }
-    }
-
-private:
-    const DeltaTextStyles *m_styles;
-};
 
 // A box in the card colour with divider-coloured borders and rounded corners on one side.
 class FrameBox : public QWidget {
@@ -157,13 +98,8 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
     auto *areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(1, 0, 1, 1);
     m_editor = new DeltaTextEdit(&m_styles, area);
-    m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setPlaceholderText(hint);
-    m_editor->setAcceptRichText(false);
-    m_editor->viewport()->setAutoFillBackground(false);
-    m_editor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
     m_editor->document()->setDocumentMargin(12);
-    m_editor->viewport()->setCursor(Qt::IBeamCursor);
     areaLayout->addWidget(m_editor);
     column->addWidget(area);
 
@@ -184,14 +120,7 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
 
 void RichTextEditor::applyTheme() {
     m_styles = DeltaTextStyles::fromTheme(ThemeHelper::getQuillEditorStyles());
-    const RichTextStyles theme = ThemeHelper::getQuillEditorStyles();
-    QFont font = theme.paragraph.font();
-    font.setPixelSize(15);
-    m_editor->document()->setDefaultFont(font);
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Text, theme.paragraph.color);
-    palette.setColor(QPalette::PlaceholderText, theme.placeholder.color);
-    m_editor->setPalette(palette);
+    static_cast<DeltaTextEdit *>(m_editor)->applyTextTheme();
 
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(14);
@@ -267,33 +196,16 @@ void RichTextEditor::scheduleChanged() {
 }
 
 void RichTextEditor::toggleAttribute(const QString &attribute, bool on) {
-    QTextCursor cursor = m_editor->textCursor();
-    const QJsonValue value = on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined);
-    if (attribute == kBlockquote) {
-        DeltaTextDocument::formatLines(cursor, attribute, value, m_styles);
-    } else if (cursor.hasSelection()) {
-        DeltaTextDocument::formatSelection(cursor, attribute, value, m_styles);
-    } else {
-        // Without a selection the attribute applies to what is typed next.
-        QJsonObject attributes = DeltaTextDocument::attributes(m_editor->currentCharFormat());
-        if (on)
-            attributes.insert(attribute, true);
-        else
-            attributes.remove(attribute);
-        m_editor->setCurrentCharFormat(
-            DeltaTextDocument::charFormat(attributes, DeltaTextDocument::lineAttributes(cursor.block()), m_styles));
-    }
+    static_cast<DeltaTextEdit *>(m_editor)->applyAttribute(attribute, on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
     m_editor->setFocus();
     updateToolbar();
     scheduleChanged();
 }
 
 void RichTextEditor::updateToolbar() {
-    const QJsonObject attributes = DeltaTextDocument::attributes(m_editor->currentCharFormat());
-    const QJsonObject line = DeltaTextDocument::lineAttributes(m_editor->textCursor().block());
+    const auto *editor = static_cast<DeltaTextEdit *>(m_editor);
     for (auto *button : std::as_const(m_buttons)) {
-        const QString key = button->objectName();
-        const QJsonValue v = key == kBlockquote ? line.value(key) : attributes.value(key);
+        const QJsonValue v = editor->attributeAt(button->objectName());
         button->setChecked(v.isBool() ? v.toBool() : !(v.isUndefined() || v.isNull()));
     }
 }
