@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_content_factory.h"
 
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
@@ -11,6 +12,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -32,7 +35,8 @@ public:
         this->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         this->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
         this->viewport()->setCursor(Qt::IBeamCursor);
-        this->setAutoFillBackground(false);
+        // Text on the row's own background, without the field's frame and padding.
+        AppStyle::setSurface(this, AppStyle::Surface::transparent);
         this->viewport()->setAutoFillBackground(false);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -94,9 +98,22 @@ protected:
             DeltaTextDocument::write(m_delta, document(), styles);
         else
             DeltaTextDocument::restyle(document(), styles);
+        fitPictureLines();
     }
 
 private:
+    // The text's line height would pad a picture's line by the same share of the picture's height.
+    void fitPictureLines() {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains(QChar::ObjectReplacementCharacter))
+                continue;
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setLineHeight(100, QTextBlockFormat::ProportionalHeight);
+            cursor.setBlockFormat(format);
+        }
+    }
+
     DeltaDocument m_delta;
 };
 
