@@ -176,9 +176,7 @@ void ChatHistoryList::relayout() {
         const bool keep = state->top + state->height >= keepFrom && state->top <= keepTo;
         if (!keep) {
             // Far out of sight: the widget goes, its measured height stays.
-            state->widget->hide();
-            state->widget->deleteLater();
-            state->widget = nullptr;
+            delete state->widget.data();
             continue;
         }
         state->widget->setGeometry(m_margins.left(), state->top - value, width, state->height);
