@@ -49,6 +49,7 @@ QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QAbstractSpinBox:hover, 
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: @primary; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { color: @disabled; border-color: @dividerGeneral; }
 QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border-color: @error; }
+QTextEdit[surface="transparent"] { background: transparent; border: none; padding: 0; }
 QComboBox QAbstractItemView { background-color: @card; border: 1px solid @divider; selection-background-color: @highlight; selection-color: @text; outline: 0; }
 
 QCheckBox, QRadioButton { background: transparent; spacing: 8px; }

@@ -39,7 +39,8 @@ class TestChatEdit : public QObject {
     std::unique_ptr<KitWindow> kit;
     QList<QJsonArray> sent;
 
-    Preferences &prefs() { return Preferences::instance(); }
+    std::unique_ptr<Preferences> preferences;
+    Preferences &prefs() { return *preferences; }
 
     ChatEdit *makeEdit(const QString &session = "s1", bool canSend = true) {
         auto *column = kit->window->layout() ? static_cast<QVBoxLayout *>(kit->window->layout())
@@ -59,7 +60,7 @@ class TestChatEdit : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        prefs().useFile(dir.filePath("prefs.ini"));
+        preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));
     }
     void init() {
         kit = std::make_unique<KitWindow>();

@@ -1,84 +1,112 @@
 #include "test_registry.h"
 
-#include "../kit_fixture.h"
-#include "services/preferences.h"
-#include "style/app_style.h"
+#include "chat_test_data.h"
+#include "ui/widgets/kit_fixture.h"
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
-#include "widgets/chat/chat_edit.h"
-#include "widgets/chat/emoji_picker.h"
-#include "widgets/popup_overlay.h"
+#include "widgets/chat/chat_skeleton.h"
+#include "widgets/chat/chat_widget.h"
 
 #include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QJsonObject>
+#include <QLabel>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kivo;
-using kivo::test::KitWindow;
+using namespace kivo::test;
 
-// Renders the chat editor and its emoji picker in the dark and light themes for review by eye.
+// Renders a conversation with every content type, beside the skeleton, for review by eye.
 class TestChatGallery : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
 
-    static QString galleryPath(const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
-        QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + name;
+    QList<ChatMessage> conversation(const QString &picture) const {
+        DeltaDocument rich;
+        rich.insert(QStringLiteral("周末一起开黑吗？"), {{"bold", true}});
+        rich.insert(QStringLiteral(" 房间号 "));
+        rich.insert(QStringLiteral("8848"), {{"code", true}});
+        rich.insert(QStringLiteral("，记得带上"));
+        rich.insert(QStringLiteral("耳机"), {{"italic", true}, {"color", "#FFFF9100"}});
+        rich.insert(QStringLiteral("\n引用：上次那局太精彩了"));
+        rich.insert(QStringLiteral("\n"), {{"blockquote", true}});
+        const QDateTime day1 = chatTime("2024-05-01T21:30:00");
+        const QDateTime day2 = chatTime("2024-05-02T09:15:00");
+        QList<ChatMessage> oldestFirst{
+            chatMessage("1", "a", day1, deltaText("晚上好，大家都在吗？")),
+            chatMessage("2", "a", day1.addSecs(40), rich.toJsonText()),
+            chatMessage("3", "b", day1.addSecs(120), "<p>旧版消息：<b>欢迎</b>加入频道</p>"),
+            chatMessage("4", "b", day1.addSecs(150), "纯文本消息，没有格式"),
+            chatMessage("5", "a", day2, deltaPicture(picture)),
+            chatMessage("6", "a", day2.addSecs(20), deltaPicture("https://127.0.0.1:1/missing.png")),
+            chatMessage("7", "me", day2.addSecs(60), deltaText("这条消息发送失败了")),
+            chatMessage("8", "me", day2.addSecs(70), deltaText("正在发送…")),
+            chatMessage("9", "me", day2.addSecs(80), deltaText("重试也失败了")),
+        };
+        oldestFirst[6].errorMsg = QStringLiteral("网络错误，发送失败");
+        oldestFirst[7].loading = true;
+        oldestFirst[8].errorMsg = QStringLiteral("网络错误，发送失败");
+        QList<ChatMessage> newestFirst;
+        for (const auto &m : oldestFirst)
+            newestFirst.prepend(m);
+        return newestFirst;
+    }
+
+    void render(const QString &theme) {
+        KitWindow kit(QSize(1200, 820));
+        AppStyle::setSurface(kit.window.get(), AppStyle::Surface::page);
+        auto *layout = new QHBoxLayout(kit.window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(1);
+        const QString picture = dir.filePath("picture.png");
+        ChatWidget::Options options;
+        options.context.isOwnPending = [](const ChatMessage &m) { return m.userId == QLatin1String("a"); };
+        options.editor = [](QWidget *parent) {
+            auto *label = new QLabel(QStringLiteral("（编辑器）"), parent);
+            label->setFixedHeight(48);
+            label->setAlignment(Qt::AlignCenter);
+            return label;
+        };
+        auto *chat = new ChatWidget(
+            options, {ChatBegin::forFriend(std::nullopt, QStringLiteral("小明")), conversation(picture), false, false},
+            kit.window.get());
+        layout->addWidget(chat, 3);
+        auto *skeleton = new ChatSkeleton(kit.window.get());
+        layout->addWidget(skeleton, 2);
+        chat->show();
+        skeleton->show();
+        layout->activate();
+        QTest::qWait(300); // pictures load and the skeleton pulses
+        chat->scrollToBottom();
+        QTest::qWait(100);
+        const QString out = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
+        QDir().mkpath(out);
+        const QString path = out + QStringLiteral("/chat_%1.png").arg(theme);
+        QVERIFY(kit.window->grab().toImage().save(path));
+        qInfo("gallery: %s", qPrintable(path));
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        Preferences::instance().useFile(dir.filePath("prefs.ini"));
+        QImage image(320, 180, QImage::Format_ARGB32);
+        image.fill(QColor(0x4F, 0x7C, 0xAC));
+        QVERIFY(image.save(dir.filePath("picture.png")));
     }
     void cleanupTestCase() { ThemeProvider::instance().setThemeType(ThemeType::dark); }
 
     void renders_data() {
         QTest::addColumn<int>("theme");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("dark") << int(ThemeType::dark) << "dark";
-        QTest::newRow("light") << int(ThemeType::light) << "light";
+        QTest::newRow("dark") << int(ThemeType::dark);
+        QTest::newRow("light") << int(ThemeType::light);
     }
     void renders() {
         QFETCH(int, theme);
-        QFETCH(QString, name);
         ThemeProvider::instance().setThemeType(ThemeType(theme));
-        DeltaDocument draft;
-        draft.insert("今晚八点开黑，");
-        draft.insert("记得带上耳机", {{"bold", true}});
-        draft.insert("。\n房间号 ");
-        draft.insert("1024", {{"code", true}});
-        draft.insert("\n");
-        Preferences::instance().setValue(ChatEdit::draftKey("gallery"), draft.toJsonText());
-
-        KitWindow kit(QSize(900, 600));
-        AppStyle::setSurface(kit.window.get(), AppStyle::Surface::page);
-        auto *column = new QVBoxLayout(kit.window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *edit = new ChatEdit({.sessionId = "gallery"}, Preferences::instance(), kit.window.get());
-        column->addWidget(edit);
-        edit->show();
-        edit->toggleExpand();
-        QTRY_VERIFY(edit->height() == int(kit.window->height() * 0.8));
-        QTest::qWait(50);
-        const QString expanded = galleryPath(QStringLiteral("chat_edit_expanded_%1.png").arg(name));
-        QVERIFY(kit.window->grab().toImage().save(expanded));
-        qInfo("gallery: %s", qPrintable(expanded));
-
-        edit->toggleExpand();
-        QTest::mouseClick(edit->emojiButton()->parentWidget(), Qt::LeftButton);
-        EmojiPicker *picker = nullptr;
-        QTRY_VERIFY((picker = kit.window->findChild<EmojiPicker *>()) && !picker->isLoading());
-        QTest::qWait(50);
-        const QString emoji = galleryPath(QStringLiteral("chat_emoji_picker_%1.png").arg(name));
-        QVERIFY(kit.window->grab().toImage().save(emoji));
-        qInfo("gallery: %s", qPrintable(emoji));
+        render(theme == int(ThemeType::dark) ? QStringLiteral("dark") : QStringLiteral("light"));
     }
 };
 

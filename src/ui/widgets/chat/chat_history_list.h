@@ -1,0 +1,69 @@
+#pragma once
+
+#include "utils/keyed_rows.h"
+
+#include <QAbstractScrollArea>
+#include <QMargins>
+#include <functional>
+#include <memory>
+
+namespace kivo {
+
+// A scrolling column of rows of varying height that only makes widgets for the rows near the viewport:
+// a row gets its widget when it comes near, keeps its measured height when the widget goes, and is
+// updated in place by key when the list changes. Holds the conversation's history.
+class ChatHistoryList : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Row {
+        QString key;
+        quint64 revision = 0; // a kept row whose revision changed is updated
+        int estimatedHeight = 60;
+    };
+    using Create = std::function<QWidget *(int index, QWidget *parent)>;
+    using Update = std::function<void(QWidget *widget, int index)>;
+
+    explicit ChatHistoryList(QWidget *parent = nullptr);
+    ~ChatHistoryList() override;
+
+    void setFactory(Create create, Update update);
+    // Brings the rows to this list, keeping the rows (and widgets) of keys that stay.
+    void setRows(const QList<Row> &rows);
+    void setContentMargins(QMargins margins);
+
+    // Jumps to the newest row; does nothing before the list has been laid out.
+    void scrollToBottom();
+    bool isLaidOut() const { return m_laidOut; }
+
+    int rowCount() const;
+    int contentHeight() const { return m_contentHeight; }
+    // The row's widget while it exists (near the viewport), else null.
+    QWidget *widgetAt(int index) const;
+    int rowTop(int index) const;
+    int materializedCount() const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct State;
+    void relayout();
+    void scheduleRelayout();
+    int measure(QWidget *widget) const;
+    int rowWidth() const;
+
+    Create m_create;
+    Update m_update;
+    KeyedRows<std::shared_ptr<State>> m_rows;
+    QMargins m_margins;
+    int m_contentHeight = 0;
+    int m_lastWidth = -1;
+    bool m_laidOut = false;
+    bool m_inLayout = false;
+    bool m_relayoutPending = false;
+};
+
+} // namespace kivo
