@@ -19,7 +19,9 @@ namespace kivo {
 
 ApiService::ApiService(QString baseUrl, QObject *parent) : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
 
-ApiService::~ApiService() {
+ApiService::~ApiService() { close(); }
+
+void ApiService::close() {
     // Requests still running fail now, so their callers finish instead of waiting forever on a reply
     // that goes with the network manager.
     m_closing = true;

@@ -28,6 +28,10 @@ public:
     explicit ApiService(QString baseUrl, QObject *parent = nullptr);
     ~ApiService() override;
 
+    // Fails every request still running (with the closing flag, so without toasts); new ones still go out.
+    // The owner calls it while the requests' callers are still alive.
+    void close();
+
     QCoro::Task<QJsonValue> get(QString path, std::optional<QueryParams> queryParams = std::nullopt);
     QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
 

@@ -43,6 +43,8 @@ CoreServices::CoreServices(CoreServiceOptions options)
     platform.setInvitationServer(&invitations);
 }
 
-CoreServices::~CoreServices() = default;
+// The callers of requests still running are the other members: end those requests while they all
+// exist, before any member is destroyed.
+CoreServices::~CoreServices() { api.close(); }
 
 } // namespace kivo
