@@ -60,8 +60,27 @@ ThemeTokens baseTokens() {
     k.shadow.floating = {QColor(0, 0, 0, 40), 2, 8};
     k.shadow.bar = {QColor(0, 0, 0, 26), 0, 10};
     k.shadow.card = {QColor(0, 0, 0, 26), 4, 10};
-    k.shadow.button = {QColor(0, 0, 0, 70), 1, 6};
+    // Faint and narrow: the shared routine stacks its rings, so this stays a soft hover elevation.
+    k.shadow.button = {QColor(0, 0, 0, 22), 1, 2};
     k.shadow.control = {QColor(0, 0, 0, 30), 1.5, 0};
+    k.captcha = {.card = argb(0xFFFFFFFF),
+                 .handle = argb(0xFFFFFFFF),
+                 .track = argb(0xFFF2F3F5),
+                 .trackBorder = argb(0xFFE0E3E8),
+                 .loading = argb(0xFFF5F6F8),
+                 .mutedText = argb(0xFF999999),
+                 .arrow = argb(0xFF606670)};
+    k.updateScreen = {.background = argb(0xFF181F2A),
+                      .text = argb(0xFFFFFFFF),
+                      .secondaryText = argb(0xFF8C96A8),
+                      .line = QColor(255, 255, 255, 28),
+                      .gradientStart = argb(0xFF5B7FFF),
+                      .gradientEnd = argb(0xFF9B5BFF),
+                      .closeIdle = QColor(255, 255, 255, 20),
+                      .closeHover = argb(0xFFE5484D),
+                      .track = QColor(255, 255, 255, 26),
+                      .scrollHandle = QColor(255, 255, 255, 60)};
+    k.picturePlaceholder = {.fill = argb(0xFFEEEEEE), .icon = argb(0xFF9E9E9E), .text = argb(0xFF757575)};
     return k;
 }
 

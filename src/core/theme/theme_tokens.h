@@ -44,6 +44,38 @@ struct ScrimColors {
     QColor viewer;    // the picture viewer
 };
 
+// The captcha's card stays light whatever the theme.
+struct CaptchaColors {
+    QColor card;
+    QColor handle; // the handle at rest
+    QColor track;
+    QColor trackBorder;
+    QColor loading; // the picture area before its picture arrives
+    QColor mutedText;
+    QColor arrow; // the arrow on the resting handle
+};
+
+// The self-update screen keeps its dark look whatever the theme.
+struct UpdateScreenColors {
+    QColor background;
+    QColor text;
+    QColor secondaryText;
+    QColor line;          // the release notes' border
+    QColor gradientStart; // the brand gradient: logo glow and progress fill
+    QColor gradientEnd;
+    QColor closeIdle;
+    QColor closeHover;
+    QColor track;         // the progress bar's empty part
+    QColor scrollHandle;
+};
+
+// A picture in a rich-text document that is still loading or failed to load.
+struct PicturePlaceholderColors {
+    QColor fill;
+    QColor icon;
+    QColor text;
+};
+
 struct CornerRadii {
     qreal small = 4;  // tooltips, menu rows, fields
     qreal medium = 6; // buttons, inputs
@@ -65,6 +97,9 @@ struct ThemeTokens {
     QColor captionPressed;
     ScrimColors scrim;
     ShadowStyles shadow;
+    CaptchaColors captcha;
+    UpdateScreenColors updateScreen;
+    PicturePlaceholderColors picturePlaceholder;
     CornerRadii radius;
 };
 

@@ -1,5 +1,6 @@
 #include "utils/string_utils.h"
 
+#include "theme/fallback_colors.h"
 #include "utils/delta/delta_document.h"
 
 #include <QJsonArray>
@@ -62,13 +63,13 @@ bool StringUtils::colorsEqual(const QString &a, const QString &b) {
 QList<QColor> StringUtils::hexToGradientColors(const QString &text) {
     QList<QColor> colors;
     for (const QString &piece : text.split(QLatin1Char(',')))
-        colors << hexToColor(piece).value_or(QColor(Qt::white));
+        colors << hexToColor(piece).value_or(FallbackColors::text());
     return colors;
 }
 
 TextStyle StringUtils::createGradientTextStyle(const QString &text) {
     TextStyle style;
-    style.color = Qt::white;
+    style.color = FallbackColors::text();
     const QList<QColor> colors = hexToGradientColors(text);
     if (colors.size() != 2)
         return style;

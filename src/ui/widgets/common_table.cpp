@@ -97,7 +97,7 @@ public:
 private:
     void applyColour() {
         const QColor colour = ThemeHelper::withOpacity(ThemeHelper::secondaryTextColor(), 153 / 255.0);
-        setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+        setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colour)));
     }
 };
 

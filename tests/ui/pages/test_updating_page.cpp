@@ -12,11 +12,13 @@
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QtTest>
 
 using namespace kivo;
@@ -239,6 +241,23 @@ private slots:
                     !dialog->isClosing());
         click(dialog->confirmButton());
         QTRY_COMPARE(closes, 1);
+    }
+
+    // For review by eye: build/.../screenshots/updating_*.png.
+    void screenshots() {
+        server->setReply("GET", "/sysVersion/appDownload", FakeReply::silence());
+        QDir().mkpath(QDir::current().filePath("screenshots"));
+        auto *checking = makePage(UpdateStatus::checking, std::nullopt);
+        QVERIFY(checking->grab().save(QDir::current().filePath("screenshots/updating_checking.png")));
+        delete checking;
+        auto *page = makePage(UpdateStatus::updating, update(QStringLiteral("2.0.1")));
+        QTRY_COMPARE(server->requestCount("/sysVersion/appDownload"), 1);
+        clock = 1000;
+        page->reportProgress(4194304, 10485760);
+        auto *bar = page->findChild<QWidget *>(QStringLiteral("updateProgressBar"));
+        auto *growth = bar->findChild<QVariantAnimation *>();
+        QTRY_COMPARE(growth->state(), QAbstractAnimation::Stopped);
+        QVERIFY(page->grab().save(QDir::current().filePath("screenshots/updating_download.png")));
     }
 
     void theStartUpCheckAnswersTheScreen_data() {

@@ -116,6 +116,18 @@ private slots:
         QVERIFY(!button->graphicsEffect());
     }
 
+    void aHoveredButtonCastsItsShadowBelowItself() {
+        auto *button = make({.onPressed = [] {}, .text = "保存"});
+        const QPoint below(button->geometry().center().x(), button->geometry().bottom() + 2);
+        const QColor resting = kit->window->grab().toImage().pixelColor(below);
+        QEnterEvent enter(QPointF(5, 5), QPointF(25, 25), QPointF(25, 25));
+        QApplication::sendEvent(button, &enter);
+        QVERIFY(kit->window->grab().toImage().pixelColor(below).lightness() < resting.lightness());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(kit->window->grab().toImage().pixelColor(below), resting);
+    }
+
     void longTextIsElidedNotGrown() {
         auto *button = make({.width = 80, .onPressed = [] {}, .text = QString(40, QChar(0x957F))});
         QCOMPARE(button->width(), 80);

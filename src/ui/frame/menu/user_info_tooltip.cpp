@@ -29,7 +29,7 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 6px 10px; }")
-                              .arg(color.name(QColor::HexArgb)));
+                              .arg(cssColor(color)));
     return button;
 }
 

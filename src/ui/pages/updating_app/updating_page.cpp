@@ -6,6 +6,7 @@
 #include "services/api_exception.h"
 #include "services/update_check_service.h"
 #include "style/icon_font.h"
+#include "theme/theme_helper.h"
 #include "theme/theme_type.h"
 #include "utils/file_size_formatter.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -32,14 +33,7 @@ namespace kivo {
 
 namespace {
 
-// The screen's own colours: it keeps its dark look whatever the theme.
-const QColor kBackground(0xFF181F2A);
-const QColor kText(0xFFFFFFFF);
-const QColor kSecondaryText(0xFF8C96A8);
-const QColor kLine(255, 255, 255, 28);
-const QColor kGradientStart(0xFF5B7FFF);
-const QColor kGradientEnd(0xFF9B5BFF);
-const QColor kCloseHover(0xFFE5484D);
+const UpdateScreenColors &colors() { return ThemeHelper::tokens().updateScreen; }
 
 constexpr int kBarWidth = 260;
 constexpr int kLogoSize = 96;
@@ -52,7 +46,7 @@ QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, bool
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(colour)));
     return label;
 }
 
@@ -78,9 +72,9 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF centre(width() / 2.0, height() / 2.0 + m_offset);
         QRadialGradient glow(centre, width() / 2.0);
-        QColor inner = kGradientStart;
+        QColor inner = colors().gradientStart;
         inner.setAlpha(90);
-        QColor outer = kGradientEnd;
+        QColor outer = colors().gradientEnd;
         outer.setAlpha(0);
         glow.setColorAt(0.45, inner);
         glow.setColorAt(1.0, outer);
@@ -98,14 +92,14 @@ protected:
         }
         // Without the picture: the brand gradient with the initial.
         QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, kGradientStart);
-        fill.setColorAt(1, kGradientEnd);
+        fill.setColorAt(0, colors().gradientStart);
+        fill.setColorAt(1, colors().gradientEnd);
         painter.fillRect(box, fill);
         QFont font = this->font();
         font.setPixelSize(kLogoSize / 2);
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(kText);
+        painter.setPen(colors().text);
         painter.drawText(box, Qt::AlignCenter, QStringLiteral("K"));
     }
 
@@ -129,9 +123,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isHovered() ? kCloseHover : QColor(255, 255, 255, 20));
+        painter.setBrush(isHovered() ? colors().closeHover : colors().closeIdle);
         painter.drawEllipse(rect());
-        IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), kText);
+        IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), colors().text);
     }
 };
 
@@ -176,13 +170,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 26));
+        painter.setBrush(colors().track);
         painter.drawRoundedRect(rect(), 4, 4);
         if (m_shown <= 0)
             return;
         QLinearGradient fill(0, 0, kBarWidth, 0);
-        fill.setColorAt(0, kGradientStart);
-        fill.setColorAt(1, kGradientEnd);
+        fill.setColorAt(0, colors().gradientStart);
+        fill.setColorAt(1, colors().gradientEnd);
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(0, 0, qMin<qreal>(m_shown, kBarWidth), height()), 4, 4);
     }
@@ -215,11 +209,11 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     auto *logo = new AnimatedFloatingLogo(this);
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("柯沃开黑"), 28, kText, true, this), 0, Qt::AlignHCenter);
+    column->addWidget(textLabel(QStringLiteral("柯沃开黑"), 28, colors().text, true, this), 0, Qt::AlignHCenter);
     column->addSpacing(24);
 
     if (m_status == UpdateStatus::checking)
-        column->addWidget(textLabel(QStringLiteral("正在检查更新..."), 14, kSecondaryText, false, this), 0,
+        column->addWidget(textLabel(QStringLiteral("正在检查更新..."), 14, colors().secondaryText, false, this), 0,
                           Qt::AlignHCenter);
     else
         column->addWidget(buildUpdatingForm(), 0, Qt::AlignHCenter);
@@ -228,7 +222,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     column->addSpacing(16);
     const QString version = getCurrentVersion();
     auto *versionLabel = textLabel(QStringLiteral("当前版本：v") + (version.isEmpty() ? QStringLiteral("--") : version),
-                                   12, kSecondaryText, false, this);
+                                   12, colors().secondaryText, false, this);
     versionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
     column->addWidget(versionLabel, 0, Qt::AlignHCenter);
 
@@ -254,7 +248,7 @@ QWidget *UpdatingPage::buildUpdatingForm() {
 
     const QString target = m_result ? m_result->targetVersion.value_or(QString()) : QString();
     if (!target.isEmpty()) {
-        auto *title = textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, kText, true, form);
+        auto *title = textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, colors().text, true, form);
         title->setObjectName(QStringLiteral("targetVersionLabel"));
         layout->addWidget(title, 0, Qt::AlignHCenter);
     }
@@ -269,23 +263,23 @@ QWidget *UpdatingPage::buildUpdatingForm() {
     notes->setMinimumWidth(650);
     notes->setFixedHeight(240);
     notes->setStyleSheet(QStringLiteral(
-        "QTextBrowser { background: transparent; color: #ffffff; border: 1px solid %1; border-radius: 8px;"
+        "QTextBrowser { background: transparent; color: %1; border: 1px solid %2; border-radius: 8px;"
         " padding: 8px 12px; }"
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none; background: none; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                             .arg(kLine.name(QColor::HexArgb)));
+                             .arg(cssColor(colors().text), cssColor(colors().line), cssColor(colors().scrollHandle)));
     notes->setHtmlContent(m_result ? m_result->content.value_or(QString()) : QString());
     layout->addWidget(notes, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
 
-    m_subStatusLabel = textLabel(QString(), 14, kSecondaryText, false, form);
+    m_subStatusLabel = textLabel(QString(), 14, colors().secondaryText, false, form);
     m_subStatusLabel->setObjectName(QStringLiteral("subStatusLabel"));
     layout->addWidget(m_subStatusLabel, 0, Qt::AlignHCenter);
     m_progressBar = new GradientProgressBar(form);
     layout->addWidget(m_progressBar, 0, Qt::AlignHCenter);
-    m_progressLabel = textLabel(QString(), 13, kText, false, form);
+    m_progressLabel = textLabel(QString(), 13, colors().text, false, form);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
     layout->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
     return form;
@@ -430,7 +424,7 @@ void UpdatingPage::closeWindow() {
 
 void UpdatingPage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), colors().background);
 }
 
 void UpdatingPage::resizeEvent(QResizeEvent *event) {

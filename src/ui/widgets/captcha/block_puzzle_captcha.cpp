@@ -3,6 +3,7 @@
 #include "api/captcha/captcha_api.h"
 #include "models/captcha/block_puzzle.h"
 #include "style/icon_font.h"
+#include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
@@ -27,14 +28,10 @@ namespace kivo {
 
 namespace {
 
-const QColor kCardColor(0xFF, 0xFF, 0xFF);
-const QColor kTrackColor(0xF2, 0xF3, 0xF5);
-const QColor kTrackBorder(0xE0, 0xE3, 0xE8);
-const QColor kLoadingBackground(0xF5, 0xF6, 0xF8);
-const QColor kMutedText(0x99, 0x99, 0x99);
-const QColor kArrowColor(0x60, 0x66, 0x70);
-const QColor kPassColor(0x4C, 0xAF, 0x50);
-const QColor kFailColor(0xF4, 0x43, 0x36);
+const CaptchaColors &colors() { return ThemeHelper::tokens().captcha; }
+QColor resultColor(bool passed) {
+    return passed ? ThemeHelper::tokens().status.success : ThemeHelper::tokens().status.error;
+}
 
 QColor primaryColor() {
     return ThemeHelper::primaryColor();
@@ -101,12 +98,12 @@ protected:
                                 scaled.width(), scaled.height());
             p.drawImage(target, background);
         } else {
-            p.fillRect(area, kLoadingBackground);
+            p.fillRect(area, colors().loading);
             p.setRenderHint(QPainter::Antialiasing);
             const QRectF spinner(area.center().x() - 12, area.center().y() - 26, 24, 24);
             p.setPen(QPen(primaryColor(), 3, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(spinner, int(-m_spinner.currentValue().toDouble() * 16), 270 * 16);
-            p.setPen(kMutedText);
+            p.setPen(colors().mutedText);
             p.drawText(QRectF(0, spinner.bottom() + 8, area.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
                        QStringLiteral("加载中..."));
         }
@@ -124,7 +121,7 @@ protected:
 
         if (m_owner->isResultVisible())
             p.fillRect(QRectF(0, 0, m_owner->resultProgress() * area.width(), 3),
-                       m_owner->isResultSuccess() ? kPassColor : kFailColor);
+                       resultColor(m_owner->isResultSuccess()));
     }
 
 private:
@@ -153,8 +150,8 @@ protected:
         const double h = BlockPuzzleCaptcha::kHandleSize;
         const double radius = h / 2;
         const QRectF track(0, 0, width(), h);
-        p.setPen(QPen(kTrackBorder, 1));
-        p.setBrush(kTrackColor);
+        p.setPen(QPen(colors().trackBorder, 1));
+        p.setBrush(colors().track);
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
         // The filled part ends at the handle's centre; its right end is rounded only near the end of the
@@ -174,23 +171,23 @@ protected:
         p.fillPath(path, primaryColor());
 
         const QRectF knob = handleRect();
+        const QRectF disc = knob.adjusted(0.5, 0.5, -0.5, -0.5);
+        StylePainter::drawShadow(p, disc, disc.width() / 2, ThemeHelper::tokens().shadow.control);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 30));
-        p.drawEllipse(knob.translated(0, 1.5).adjusted(0.5, 0.5, -0.5, -0.5));
         p.setBrush(m_owner->handleColor());
-        p.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
-        const bool white = m_owner->handleColor() == QColor(Qt::white);
+        p.drawEllipse(disc);
+        const bool resting = m_owner->handleColor() == colors().handle;
+        const QColor onFill = ThemeHelper::onAccentColor();
         const QRectF iconBox(knob.center().x() - 12, knob.center().y() - 12, 24, 24);
         switch (m_owner->handleIcon()) {
         case BlockPuzzleCaptcha::HandleIcon::arrow:
-            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"),
-                            white ? kArrowColor : QColor(Qt::white));
+            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"), resting ? colors().arrow : onFill);
             break;
         case BlockPuzzleCaptcha::HandleIcon::tick:
-            IconFont::paint(p, iconBox, QStringLiteral("check"), Qt::white);
+            IconFont::paint(p, iconBox, QStringLiteral("check"), onFill);
             break;
         case BlockPuzzleCaptcha::HandleIcon::cross:
-            IconFont::paint(p, iconBox, QStringLiteral("close"), Qt::white);
+            IconFont::paint(p, iconBox, QStringLiteral("close"), onFill);
             break;
         }
     }
@@ -253,7 +250,7 @@ protected:
         if (underMouse()) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(128, 128, 128, 40));
+            p.setBrush(ThemeHelper::tokens().scrim.faint);
             p.drawEllipse(rect());
         }
         IconFont::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), m_glyph, m_color());
@@ -274,7 +271,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(kCardColor);
+        p.setBrush(colors().card);
         p.drawRoundedRect(rect(), 8, 8);
     }
 };
@@ -303,9 +300,10 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Medium);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
     auto *close = new GlyphButton(
-        QStringLiteral("close"), [] { return QColor(Qt::white); }, header);
+        QStringLiteral("close"), [] { return ThemeHelper::onAccentColor(); }, header);
     close->setObjectName(QStringLiteral("captchaClose"));
     close->setToolTip(QStringLiteral("关闭"));
     headerRow->addWidget(title);
@@ -390,7 +388,7 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_resultVisible = false;
     m_locked = false;
     m_passed = false;
-    m_handleColor = Qt::white;
+    m_handleColor = colors().handle;
     m_handleIcon = HandleIcon::arrow;
     m_dragAnchor = 0;
     setPieceX(0);
@@ -468,7 +466,7 @@ void BlockPuzzleCaptcha::dragUpdate(double pointerX) {
         return;
     const double handle = std::clamp(pointerX - m_dragAnchor, 0.0, kHandleTravel);
     setPieceX(handle * (kImageWidth - kPieceWidth) / kHandleTravel);
-    if (m_pieceX > 0 && m_handleColor == QColor(Qt::white)) {
+    if (m_pieceX > 0 && m_handleColor == colors().handle) {
         m_handleColor = secondaryColor();
         m_slider->update();
     }
@@ -543,10 +541,10 @@ void BlockPuzzleCaptcha::updateSliderColorIcon() {
     QColor color;
     HandleIcon icon;
     if (m_locked) {
-        color = m_passed ? kPassColor : kFailColor;
+        color = resultColor(m_passed);
         icon = m_passed ? HandleIcon::tick : HandleIcon::cross;
     } else {
-        color = m_pieceX > 0 ? secondaryColor() : QColor(Qt::white);
+        color = m_pieceX > 0 ? secondaryColor() : colors().handle;
         icon = HandleIcon::arrow;
     }
     if (color == m_handleColor && icon == m_handleIcon)

@@ -95,7 +95,7 @@ private:
     QImage m_background;
     QImage m_piece;
 
-    QColor m_handleColor = Qt::white;
+    QColor m_handleColor; // set by loadCaptcha() before the first paint
     HandleIcon m_handleIcon = HandleIcon::arrow;
     double m_dragAnchor = 0;
     double m_pieceX = 0;

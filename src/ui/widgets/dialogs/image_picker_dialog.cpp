@@ -94,7 +94,7 @@ public:
         column->addWidget(header);
         auto *divider = new QFrame(body);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(ThemeHelper::dividerColor())));
         column->addWidget(divider);
     }
 
@@ -196,8 +196,8 @@ protected:
             frame.addEllipse(m_frame);
         else
             frame.addRect(m_frame);
-        p.fillPath(outside.subtracted(frame), QColor(0, 0, 0, 140));
-        p.setPen(QPen(Qt::white, 2 / displayScale()));
+        p.fillPath(outside.subtracted(frame), ThemeHelper::tokens().scrim.crop);
+        p.setPen(QPen(ThemeHelper::onAccentColor(), 2 / displayScale()));
         p.drawPath(frame);
     }
     void mousePressEvent(QMouseEvent *event) override { m_last = viewTransform().inverted().map(event->position()); }
@@ -274,15 +274,16 @@ public:
         m_cover->setObjectName(QStringLiteral("processingCover"));
         m_cover->setGeometry(m_view->rect());
         m_cover->setAttribute(Qt::WA_StyledBackground);
-        m_cover->setStyleSheet(QStringLiteral("#processingCover { background: rgba(0, 0, 0, 178); }"));
+        m_cover->setStyleSheet(
+            QStringLiteral("#processingCover { background: %1; }").arg(cssColor(ThemeHelper::tokens().scrim.busy)));
         auto *coverColumn = new QVBoxLayout(m_cover);
         coverColumn->setAlignment(Qt::AlignCenter);
         coverColumn->setSpacing(8);
-        coverColumn->addWidget(new BusySpinner(32, 3, QColor(Qt::white), m_cover), 0, Qt::AlignHCenter);
+        coverColumn->addWidget(new BusySpinner(32, 3, ThemeHelper::onAccentColor(), m_cover), 0, Qt::AlignHCenter);
         coverColumn->addSpacing(8);
-        auto *working = label(QStringLiteral("正在处理图片..."), 18, 500, Qt::white, m_cover);
+        auto *working = label(QStringLiteral("正在处理图片..."), 18, 500, ThemeHelper::onAccentColor(), m_cover);
         working->setAlignment(Qt::AlignCenter);
-        auto *patience = label(QStringLiteral("请耐心等待"), 14, 400, QColor(255, 255, 255, 204), m_cover);
+        auto *patience = label(QStringLiteral("请耐心等待"), 14, 400, ThemeHelper::tokens().onAccentMuted, m_cover);
         patience->setAlignment(Qt::AlignCenter);
         coverColumn->addWidget(working);
         coverColumn->addWidget(patience);
@@ -317,7 +318,7 @@ private:
         button->setIconSize(QSize(24, 24));
         new CustomTooltip(tooltip, button, true, QPoint(0, 16));
         button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; padding: 6px; }")
-                                  .arg(ThemeHelper::cardColor().name(QColor::HexArgb)));
+                                  .arg(cssColor(ThemeHelper::cardColor())));
         connect(button, &QToolButton::clicked, this, [this, step] {
             m_view->turns = ImagePickerDialog::quarterTurns(m_view->turns, step);
             m_view->setProperty("quarterTurns", m_view->turns);
@@ -415,7 +416,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
     auto *preview = new QLabel(panel);
     preview->setFixedSize(150, 150);
     preview->setAlignment(Qt::AlignCenter);
-    preview->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(ThemeHelper::dividerColor().name(QColor::HexArgb)));
+    preview->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(cssColor(ThemeHelper::dividerColor())));
     const QImage first(path);
     if (first.isNull())
         preview->setPixmap(IconFont::pixmap(QStringLiteral("broken_image"), 50, ThemeHelper::secondaryTextColor()));

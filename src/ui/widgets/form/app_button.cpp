@@ -4,7 +4,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +19,27 @@ constexpr qreal kDefaultStroke = 2;
 constexpr int kDefaultGap = 8;
 constexpr int kDefaultIcon = 20;
 constexpr int kSpinPeriodMs = 1000;
+
+// The hover elevation: the theme's shadow drawn beneath the button's own picture.
+class HoverShadow : public QGraphicsEffect {
+public:
+    explicit HoverShadow(AppButton *button) : QGraphicsEffect(button), m_button(button) {}
+    QRectF boundingRectFor(const QRectF &rect) const override {
+        const ShadowStyle &shadow = ThemeHelper::tokens().shadow.button;
+        const qreal blur = shadow.blur;
+        return rect.united(rect.translated(0, shadow.offsetY).adjusted(-blur, -blur, blur, blur));
+    }
+
+protected:
+    void draw(QPainter *painter) override {
+        StylePainter::drawShadow(*painter, sourceBoundingRect(), m_button->options().borderRadius,
+                                 ThemeHelper::tokens().shadow.button);
+        drawSource(painter);
+    }
+
+private:
+    AppButton *m_button;
+};
 } // namespace
 
 AppButton::AppButton(AppButtonOptions options, QWidget *parent) : QWidget(parent) {
@@ -169,7 +190,7 @@ QColor AppButton::currentBackground() const {
 }
 
 QColor AppButton::currentForeground() const {
-    const QColor base = m_options.textColor.value_or(QColor(Qt::white));
+    const QColor base = m_options.textColor.value_or(ThemeHelper::onAccentColor());
     return isActive() ? base : ThemeHelper::withOpacity(base, base.alphaF() * m_options.inertForegroundOpacity);
 }
 
@@ -177,14 +198,8 @@ void AppButton::setHovered(bool hovered) {
     const bool responsive = hovered && !m_options.disabled && m_options.onPressed;
     m_hovered = hovered;
     if (responsive) {
-        if (!graphicsEffect()) {
-            // Elevation 2 while hovered.
-            auto *shadow = new QGraphicsDropShadowEffect(this);
-            shadow->setBlurRadius(6);
-            shadow->setOffset(0, 1);
-            shadow->setColor(QColor(0, 0, 0, 70));
-            setGraphicsEffect(shadow);
-        }
+        if (!graphicsEffect())
+            setGraphicsEffect(new HoverShadow(this));
     } else if (graphicsEffect()) {
         setGraphicsEffect(nullptr);
     }

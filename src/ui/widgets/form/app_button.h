@@ -24,7 +24,7 @@ struct AppButtonOptions {
     QString loadingText = QStringLiteral("请稍等...");
     QMargins padding{16, 12, 16, 12};
     std::optional<QColor> backgroundColor; // absent: the theme's primary colour
-    std::optional<QColor> textColor;       // absent: white
+    std::optional<QColor> textColor;       // absent: the theme's onAccent colour
     int borderRadius = 4;
     std::optional<QColor> borderColor;
     int borderWidth = 1;
