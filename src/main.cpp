@@ -1,4 +1,3 @@
-#include "api/file/file_api.h"
 #include "app/app_services.h"
 #include "app/app_startup.h"
 #include "app/main_app.h"
@@ -12,7 +11,6 @@
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 #include "widgets/dialogs/file_download_dialog.h"
-#include "widgets/dialogs/image_picker_dialog.h"
 #include "utils/start_detached.h"
 
 #include <QApplication>
@@ -73,8 +71,6 @@ int main(int argc, char *argv[]) {
     kivo::AppStyle::install();
     kivo::ChannelInvitePresenter presenter(core.api);
     installInvitationPresenter(core, presenter);
-    kivo::FileApi files(core.api);
-    kivo::ImagePickerDialog::setUploader([&files](QByteArray bytes) { return files.uploadImageData(std::move(bytes)); });
 
     kivo::AppStartup startup(arguments, services);
     startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });
@@ -94,7 +90,6 @@ int main(int argc, char *argv[]) {
     const int code = QApplication::exec();
     // The screens go before the services they were handed.
     delete startup.window();
-    kivo::ImagePickerDialog::setUploader({});
     core.invitations.setPresenter(nullptr);
     return code;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QString>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +55,17 @@ template <typename Exception = std::exception, typename T> std::optional<QString
         return QString::fromUtf8(e.what());
     }
     return std::nullopt;
+}
+
+// A picture of one colour as PNG bytes, for a fake server to serve.
+inline QByteArray pngBytes(QSize size, const QColor &color) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace kivo::test

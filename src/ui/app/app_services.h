@@ -3,6 +3,7 @@
 #include "frame/tour/app_tutorial_guide.h"
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
+#include "services/image_loader.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
 #include "widgets/toast_manager/toast_manager.h"
@@ -19,6 +20,7 @@ public:
     AppServices &operator=(const AppServices &) = delete;
 
     CoreServices &core;
+    ImageLoader images;
     ToastManager toasts;
     WindowService windows;
     TrayService tray;

@@ -104,12 +104,13 @@ RouteDefinition cloudServerRoutes() {
 
 std::vector<RouteDefinition> gameRoutes(AppServices &services) {
     ApiService *apiService = &services.core.api;
-    auto category = [apiService](const RouteState &s) -> QWidget * {
+    ImageLoader *loader = &services.images;
+    auto category = [apiService, loader](const RouteState &s) -> QWidget * {
         const QString classId = s.param(QStringLiteral("classId"));
         const QString className = s.extraText(QStringLiteral("className"));
         GameClassApi api(*apiService);
         Navigator &navigator = *s.router;
-        ImageLoader &images = ImageLoader::instance();
+        ImageLoader &images = *loader;
         if (classId == GamePage::kHotId)
             return new HotGamePage(className, api, navigator, images);
         std::optional<QString> search;

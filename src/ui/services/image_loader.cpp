@@ -39,11 +39,6 @@ bool isUncPath(const QString &path) {
 }
 } // namespace
 
-ImageLoader &ImageLoader::instance() {
-    static ImageLoader loader;
-    return loader;
-}
-
 ImageLoader::ImageLoader(QObject *parent) : QObject(parent), m_cache(kCacheKiB) {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }

@@ -25,7 +25,6 @@ class ImageLoaderPending;
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
-    static ImageLoader &instance();
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
 

@@ -75,8 +75,8 @@ protected:
 
 } // namespace
 
-ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_address(std::move(image)), m_onClose(std::move(onClose)) {
+ImagePreview::ImagePreview(PictureAddress image, ImageLoader *images, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_address(std::move(image)), m_images(images), m_onClose(std::move(onClose)) {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setCursor(QCursor(IconFont::pixmap(QStringLiteral("zoom_in"), 24, ThemeHelper::onAccentColor())));
     setFocusPolicy(Qt::StrongFocus);
@@ -137,16 +137,16 @@ ImagePreview::ImagePreview(PictureAddress image, std::function<void()> onClose, 
     startLoading();
 }
 
-ImagePreview *ImagePreview::showImage(QWidget *context, const QString &path, bool allowLocalFile) {
-    return show(context, PictureAddress::resolve(path, allowLocalFile));
+ImagePreview *ImagePreview::showImage(QWidget *context, ImageLoader *images, const QString &path, bool allowLocalFile) {
+    return show(context, images, PictureAddress::resolve(path, allowLocalFile));
 }
 
-ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) {
+ImagePreview *ImagePreview::show(QWidget *context, ImageLoader *images, const PictureAddress &image) {
     if (!overlayHostFor(context))
         return nullptr;
     auto *dialog = new PreviewDialog(context);
     QPointer<OverlayDialog> guard(dialog);
-    auto *preview = new ImagePreview(image, [guard] {
+    auto *preview = new ImagePreview(image, images, [guard] {
         if (guard)
             guard->close();
     }, dialog->panel());
@@ -158,12 +158,12 @@ ImagePreview *ImagePreview::show(QWidget *context, const PictureAddress &image) 
 
 void ImagePreview::startLoading() {
     QPointer self(this);
-    startDetached([](QPointer<ImagePreview> self, PictureAddress address) -> QCoro::Task<void> {
-        auto loading = loadDocumentPicture(std::move(address));
+    startDetached([](QPointer<ImagePreview> self, ImageLoader *images, PictureAddress address) -> QCoro::Task<void> {
+        auto loading = loadDocumentPicture(images, std::move(address));
         const QImage picture = co_await loading;
         if (self && !picture.isNull())
             self->setPicture(picture);
-    }(self, m_address));
+    }(self, m_images, m_address));
 }
 
 void ImagePreview::setPicture(const QImage &picture) {

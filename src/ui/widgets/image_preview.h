@@ -14,6 +14,8 @@ class QVariantAnimation;
 
 namespace kivo {
 
+class ImageLoader;
+
 // The picture viewer over the whole window: zoom with the wheel or the buttons, move by dragging,
 // turn by quarter turns and reset. A click on the dimmed area around the picture closes it.
 class ImagePreview : public QWidget {
@@ -23,13 +25,15 @@ public:
     static constexpr double maxScale = 10.0;
     static constexpr int animationMs = 300;
 
-    ImagePreview(PictureAddress image, std::function<void()> onClose, QWidget *parent = nullptr);
+    // Web pictures load through `images`; without it only local files show.
+    ImagePreview(PictureAddress image, ImageLoader *images, std::function<void()> onClose, QWidget *parent = nullptr);
 
     // Opens the viewer over the window of `context`. A path starting with "http://" or "https://"
     // is a web picture; anything else a local file, allowed only for the user's own content.
-    static ImagePreview *showImage(QWidget *context, const QString &path, bool allowLocalFile = false);
+    static ImagePreview *showImage(QWidget *context, ImageLoader *images, const QString &path,
+                                   bool allowLocalFile = false);
     // Opens the viewer in a dialog over the window; its close action closes that dialog.
-    static ImagePreview *show(QWidget *context, const PictureAddress &image);
+    static ImagePreview *show(QWidget *context, ImageLoader *images, const PictureAddress &image);
     using QWidget::show;
 
     double scale() const { return m_scale; }
@@ -72,6 +76,7 @@ private:
     void layoutControls();
 
     PictureAddress m_address;
+    ImageLoader *m_images;
     std::function<void()> m_onClose;
     QImage m_picture;
     std::optional<QSize> m_pictureSize;

@@ -11,18 +11,9 @@
 using namespace kivo;
 using kivo::test::FakeApiServer;
 using kivo::test::FakeReply;
+using kivo::test::pngBytes;
 
 namespace {
-QByteArray png(QSize size, QColor color) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 const QByteArray kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
                         "<rect width='10' height='10' fill='#ff0000'/></svg>";
 } // namespace
@@ -47,7 +38,7 @@ private slots:
     }
 
     void loadsABitmapOnceAndServesItFromTheCache() {
-        server->setReply("GET", "/img/a.png", FakeReply::raw(png({30, 20}, Qt::blue), 200, "image/png"));
+        server->setReply("GET", "/img/a.png", FakeReply::raw(pngBytes({30, 20}, Qt::blue), 200, "image/png"));
         const QImage first = test::await(loader->load(at("/img/a.png")));
         QCOMPARE(first.size(), QSize(30, 20));
         QCOMPARE(first.pixelColor(5, 5), QColor(Qt::blue));
@@ -58,7 +49,7 @@ private slots:
     }
 
     void simultaneousRequestsShareOneDownload() {
-        server->setReply("GET", "/img/b.png", FakeReply::raw(png({8, 8}, Qt::green), 200, "image/png").withDelay(50));
+        server->setReply("GET", "/img/b.png", FakeReply::raw(pngBytes({8, 8}, Qt::green), 200, "image/png").withDelay(50));
         auto one = loader->load(at("/img/b.png"));
         auto two = loader->load(at("/img/b.png"));
         QCOMPARE(test::await(std::move(one)).size(), QSize(8, 8));
@@ -67,7 +58,7 @@ private slots:
     }
 
     void simultaneousFetchesEachGetThePicture() {
-        server->setReply("GET", "/img/e.png", FakeReply::raw(png({4, 4}, Qt::blue), 200, "image/png").withDelay(50));
+        server->setReply("GET", "/img/e.png", FakeReply::raw(pngBytes({4, 4}, Qt::blue), 200, "image/png").withDelay(50));
         QObject context;
         QList<QSize> sizes;
         for (int i = 0; i < 3; ++i)
@@ -114,7 +105,7 @@ private slots:
         const QString path = dir.filePath("own.png");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(png({4, 6}, Qt::yellow));
+        file.write(pngBytes({4, 6}, Qt::yellow));
         file.close();
         QCOMPARE(test::await(loader->loadLocalFile(path)).size(), QSize(4, 6));
     }
@@ -122,7 +113,7 @@ private slots:
     void failuresGiveANullImage_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("not found") << 404 << png({4, 4}, Qt::red);
+        QTest::newRow("not found") << 404 << pngBytes({4, 4}, Qt::red);
         QTest::newRow("not a picture") << 200 << QByteArray("hello");
         QTest::newRow("broken svg") << 200 << QByteArray("<svg><rect");
     }
@@ -145,7 +136,7 @@ private slots:
     }
 
     void fetchSkipsAContextThatIsGone() {
-        server->setReply("GET", "/img/d.png", FakeReply::raw(png({2, 2}, Qt::red), 200, "image/png").withDelay(30));
+        server->setReply("GET", "/img/d.png", FakeReply::raw(pngBytes({2, 2}, Qt::red), 200, "image/png").withDelay(30));
         int calls = 0;
         auto context = std::make_unique<QObject>();
         loader->fetch(at("/img/d.png"), {}, context.get(), [&](const QImage &) { ++calls; });

@@ -1,8 +1,10 @@
+#include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
 
 #include "app/overlay_host.h"
 #include "services/api_exception.h"
+#include "services/api_service.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/image_picker_dialog.h"
 #include "widgets/form/app_button.h"
@@ -14,6 +16,9 @@
 #include <qcoro/qcorosignal.h>
 
 using namespace kivo;
+using kivo::test::FakeApiServer;
+using kivo::test::FakeReply;
+using kivo::test::FakeSession;
 using kivo::test::RecordingToasts;
 
 // Holds an upload until the test lets it finish.
@@ -32,6 +37,7 @@ class TestImagePickerDialog : public QObject {
     QList<QJsonObject> selections;
     QList<QByteArray> uploads;
     QStringList filters;
+    ImagePickerDialog::Source source;
 
     QString picture(const QString &name, QSize size, const char *format = "PNG") {
         QImage image(size, QImage::Format_RGB32);
@@ -42,19 +48,19 @@ class TestImagePickerDialog : public QObject {
     }
 
     void chooseFile(const QString &path) {
-        ImagePickerDialog::setFileChooser([this, path](QWidget *, const QString &filter) {
+        source.chooseFile = [this, path](QWidget *, const QString &filter) {
             filters.append(filter);
             return path;
-        });
+        };
     }
     void replyWith(std::optional<QJsonValue> reply) {
-        ImagePickerDialog::setUploader([this, reply](QByteArray bytes) -> QCoro::Task<std::optional<QJsonValue>> {
+        source.upload = [this, reply](QByteArray bytes) -> QCoro::Task<std::optional<QJsonValue>> {
             uploads.append(bytes);
             co_return reply;
-        });
+        };
     }
     void openCropper(double aspect = 1.0) {
-        ImagePickerDialog::show(window.get(), [this](const QJsonObject &o) { selections.append(o); },
+        ImagePickerDialog::show(window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
                                 QStringLiteral("选择一张图片"), aspect, true, true);
     }
     QWidget *cropper() const { return host->findChild<QWidget *>(QStringLiteral("imageCropperDialog")); }
@@ -78,8 +84,7 @@ private slots:
     }
     void cleanup() {
         window.reset();
-        ImagePickerDialog::setUploader({});
-        ImagePickerDialog::setFileChooser({});
+        source = {};
     }
 
     void quarterTurns() {
@@ -117,6 +122,44 @@ private slots:
         QCOMPARE(filters, QStringList{QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)")});
     }
 
+    // The picker keeps the source it was opened with: nothing is shared between callers.
+    void uploadsThroughTheSourceItWasOpenedWith() {
+        chooseFile(picture("g.png", {40, 40}));
+        replyWith(QJsonValue(QStringLiteral("first.png")));
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        int otherUploads = 0;
+        source.upload = [&otherUploads](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+            ++otherUploads;
+            co_return QJsonValue(QStringLiteral("other.png"));
+        };
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(selections[0].value("savePath").toString(), QStringLiteral("first.png"));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(otherUploads, 0);
+    }
+
+    // The app's uploader posts the cropped picture to its server; the picker outlives the caller's copy.
+    void serverUploaderPostsThePicture() {
+        FakeApiServer server;
+        QVERIFY(server.listen());
+        server.setReply("POST", "/file/upload", FakeReply::ok(QJsonObject{{"savePath", "s/1.png"}}));
+        ApiService api(server.baseUrl());
+        FakeSession session;
+        session.storedToken = QStringLiteral("tok");
+        api.setSession(&session);
+        chooseFile(picture("s.png", {40, 40}));
+        source.upload = ImagePickerDialog::serverUploader(api);
+        openCropper();
+        source = {};
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(selections[0].value("savePath").toString(), QStringLiteral("s/1.png"));
+        QCOMPARE(server.requestCount("/file/upload"), 1);
+    }
+
     void singleValueReplyIsBothPaths() {
         chooseFile(picture("c.png", {40, 40}));
         replyWith(QJsonValue(QStringLiteral("a/b.png")));
@@ -139,11 +182,11 @@ private slots:
         QFETCH(QStringList, toasts);
         RecordingToasts recorded;
         chooseFile(picture("d.png", {40, 40}));
-        ImagePickerDialog::setUploader([kind](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+        source.upload = [kind](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
             if (kind == 2)
                 throw NetworkError(QStringLiteral("连接被拒绝"));
             co_return kind == 0 ? std::optional<QJsonValue>(QJsonValue(false)) : std::nullopt;
-        });
+        };
         openCropper();
         QTRY_VERIFY(cropper() && cropper()->isVisible());
         QTest::mouseClick(confirm(), Qt::LeftButton);
@@ -158,10 +201,10 @@ private slots:
     void closingDuringTheUploadHandsNothingOver() {
         UploadGate gate;
         chooseFile(picture("e.png", {40, 40}));
-        ImagePickerDialog::setUploader([&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+        source.upload = [&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
             co_await qCoro(&gate, &UploadGate::opened);
             co_return QJsonValue(QStringLiteral("x.png"));
-        });
+        };
         openCropper();
         QTRY_VERIFY(cropper() && cropper()->isVisible());
         QTest::mouseClick(confirm(), Qt::LeftButton);
@@ -199,7 +242,7 @@ private slots:
         const QByteArray original = file.readAll();
         chooseFile(path);
         replyWith(accepted ? std::optional<QJsonValue>(QJsonValue(QStringLiteral("g.gif"))) : std::optional<QJsonValue>(QJsonValue(false)));
-        ImagePickerDialog::show(window.get(), [this](const QJsonObject &o) { selections.append(o); },
+        ImagePickerDialog::show(window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
                                 QStringLiteral("选择一张图片"));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
@@ -220,14 +263,14 @@ private slots:
     void gifProgressGoesWhenThePageLeavesDuringTheUpload() {
         UploadGate gate;
         chooseFile(picture("h.gif", {30, 30}, "PNG"));
-        ImagePickerDialog::setUploader([&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
+        source.upload = [&gate](QByteArray) -> QCoro::Task<std::optional<QJsonValue>> {
             co_await qCoro(&gate, &UploadGate::opened);
             co_return QJsonValue(QStringLiteral("h.gif"));
-        });
+        };
         auto *page = new QWidget(window.get());
         page->resize(400, 300);
         page->show();
-        ImagePickerDialog::show(page, [this](const QJsonObject &o) { selections.append(o); },
+        ImagePickerDialog::show(page, source, [this](const QJsonObject &o) { selections.append(o); },
                                 QStringLiteral("选择一张图片"));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
@@ -248,7 +291,8 @@ private slots:
     void showEndsWhenTheOptionDialogCloses() {
         QFETCH(QString, closedBy);
         chooseFile(QString()); // the chosen flow's file dialog is cancelled
-        auto showing = ImagePickerDialog::show(window.get(), [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
+        auto showing = ImagePickerDialog::show(window.get(), source, [](const QJsonObject &) {},
+                                               QStringLiteral("选择横幅图片"));
         QPointer<QWidget> options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTRY_VERIFY(options->isVisible());

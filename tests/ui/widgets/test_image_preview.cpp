@@ -2,6 +2,7 @@
 
 #include "app/overlay_host.h"
 #include "fake_api_server.h"
+#include "services/image_loader.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/image_preview.h"
@@ -22,7 +23,7 @@ class TestImagePreview : public QObject {
     int closes = 0;
 
     ImagePreview *viewer(QSize picture) {
-        auto *preview = new ImagePreview(PictureAddress{}, [this] { ++closes; }, window.get());
+        auto *preview = new ImagePreview(PictureAddress{}, nullptr, [this] { ++closes; }, window.get());
         preview->setGeometry(0, 0, 1280, 720);
         preview->show();
         QImage image(picture, QImage::Format_RGB32);
@@ -140,7 +141,7 @@ private slots:
 
     void showImageOpensOnTheOverlayAndCloses() {
         auto *host = new OverlayHost(window.get());
-        auto *preview = ImagePreview::showImage(window.get(), QStringLiteral("https://127.0.0.1:1/none.png"));
+        auto *preview = ImagePreview::showImage(window.get(), nullptr, QStringLiteral("https://127.0.0.1:1/none.png"));
         QVERIFY(preview);
         // A dialog on the window's overlay, the viewer filling the window.
         const auto dialogs = OverlayDialog::openDialogs(host);
@@ -177,8 +178,9 @@ private slots:
         QVERIFY(image.save(&buffer, "PNG"));
         server.setReply("GET", "/img/v.png", FakeReply::raw(png, 200, "image/png"));
         new OverlayHost(window.get());
+        ImageLoader images;
         const QString address = path.contains(QLatin1String("%1")) ? path.arg(server.origin()) : path;
-        auto *preview = ImagePreview::showImage(window.get(), address, allowLocal);
+        auto *preview = ImagePreview::showImage(window.get(), &images, address, allowLocal);
         QVERIFY(preview);
         if (loads) {
             QTRY_COMPARE(preview->pictureSize(), std::optional<QSize>(QSize(300, 200)));
@@ -187,7 +189,7 @@ private slots:
         }
         // A web picture opened afterwards marks when a request of the first would have arrived.
         server.setReply("GET", "/img/w.png", FakeReply::raw(png, 200, "image/png"));
-        auto *later = ImagePreview::showImage(window.get(), server.origin() + QStringLiteral("/img/w.png"));
+        auto *later = ImagePreview::showImage(window.get(), &images, server.origin() + QStringLiteral("/img/w.png"));
         QTRY_VERIFY(later->pictureSize().has_value());
         QCOMPARE(preview->pictureSize(), std::nullopt);
         QCOMPARE(server.requestCount(QStringLiteral("/img/v.png")), 0);

@@ -55,10 +55,23 @@ private slots:
 
     // --- Avatar ---
 
+    void avatarFallsBackToTheDefaultIcon_data() {
+        QTest::addColumn<bool>("withAddress");
+        QTest::addColumn<bool>("withLoader");
+        QTest::newRow("no address") << false << true;
+        QTest::newRow("no loader") << true << false;
+    }
     void avatarFallsBackToTheDefaultIcon() {
-        UserAvatar avatar("", 40, kit->window.get());
+        QFETCH(bool, withAddress);
+        QFETCH(bool, withLoader);
+        FakeApiServer server;
+        QVERIFY(server.listen());
+        ImageLoader images;
+        UserAvatar avatar(withAddress ? server.origin() + "/u/a.png" : QString(), 40, withLoader ? &images : nullptr,
+                          kit->window.get());
         avatar.show();
         QVERIFY(!avatar.isLoading());
+        QCOMPARE(server.requestCount("/u/a.png"), 0);
         QVERIFY(!avatar.isShowingPicture());
         const QImage shot = avatar.grab().toImage();
         // The default circle in the card colour.
@@ -80,19 +93,20 @@ private slots:
                                        "<rect width='4' height='4' fill='#00ff00'/></svg>",
                                        200, "text/plain"));
         server.setReply("GET", "/u/missing.png", FakeReply::raw("", 404));
-        ImageLoader::instance().clearCache();
+        ImageLoader images;
 
-        UserAvatar bitmap(server.origin() + "/u/a.png", 40, kit->window.get());
+        UserAvatar bitmap(server.origin() + "/u/a.png", 40, &images, kit->window.get());
         QTRY_VERIFY(bitmap.isShowingPicture());
+        QVERIFY(images.cached(QUrl(server.origin() + "/u/a.png"))); // through the loader it was handed
         // Cropped to fill the square: the centre is the picture.
         QCOMPARE(bitmap.grab().toImage().pixelColor(20, 20).rgb(), QColor(Qt::red).rgb());
 
-        UserAvatar svg(server.origin() + "/u/b.SVG", 40, kit->window.get());
+        UserAvatar svg(server.origin() + "/u/b.SVG", 40, &images, kit->window.get());
         QVERIFY(!svg.isShowingPicture()); // the default avatar while it loads
         QTRY_VERIFY(svg.isShowingPicture());
         QCOMPARE(svg.grab().toImage().pixelColor(20, 20).rgb(), QColor(Qt::green).rgb());
 
-        UserAvatar missing(server.origin() + "/u/missing.png", 40, kit->window.get());
+        UserAvatar missing(server.origin() + "/u/missing.png", 40, &images, kit->window.get());
         missing.setType("group");
         QTRY_VERIFY(!missing.isLoading());
         QVERIFY(!missing.isShowingPicture());
@@ -106,7 +120,7 @@ private slots:
     }
     void onlineMark() {
         QFETCH(int, online);
-        UserAvatar avatar("", 40, kit->window.get());
+        UserAvatar avatar("", 40, nullptr, kit->window.get());
         if (online >= 0)
             avatar.setOnline(online == 1);
         const QImage shot = avatar.grab().toImage();
@@ -124,7 +138,7 @@ private slots:
     }
 
     void avatarTapsOnlyWithAnAction() {
-        UserAvatar avatar("", 32, kit->window.get());
+        UserAvatar avatar("", 32, nullptr, kit->window.get());
         avatar.show();
         QCOMPARE(avatar.cursor().shape(), Qt::ArrowCursor);
         int taps = 0;

@@ -4,6 +4,7 @@
 #include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "fake_api_server.h"
 #include "kit_fixture.h"
+#include "services/image_loader.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "widgets/custom_tooltip.h"
@@ -66,6 +67,7 @@ class TestWidgetGallery : public QObject {
     Q_OBJECT
 
     FakeApiServer server;
+    ImageLoader images;
     kivo::test::Gate never; // an action that is still running when the picture is taken
 
     static void waitForAnimations(KitWindow &kit) {
@@ -134,12 +136,12 @@ class TestWidgetGallery : public QObject {
 
         auto *avatars = new QHBoxLayout;
         avatars->setSpacing(16);
-        auto *person = new UserAvatar("", 48, page);
-        auto *group = new UserAvatar("", 48, page);
+        auto *person = new UserAvatar("", 48, &images, page);
+        auto *group = new UserAvatar("", 48, &images, page);
         group->setType("group");
-        auto *online = new UserAvatar(server.origin() + "/u/p.png", 48, page);
+        auto *online = new UserAvatar(server.origin() + "/u/p.png", 48, &images, page);
         online->setOnline(true);
-        auto *offline = new UserAvatar(server.origin() + "/u/p.png", 40, page);
+        auto *offline = new UserAvatar(server.origin() + "/u/p.png", 40, &images, page);
         offline->setOnline(false);
         for (auto *a : {person, group, online, offline})
             avatars->addWidget(a);

@@ -86,11 +86,11 @@ QString channelTarget(const Channel &channel) {
 }
 
 // Shows the server's name, picture and target on its entry, replacing the icon only when it would differ.
-void showChannel(MenuItem *item, const Channel &channel, const Channel *shown) {
+void showChannel(MenuItem *item, const Channel &channel, const Channel *shown, ImageLoader &images) {
     const QString name = channel.name.value_or(QString());
     item->setLabel(name);
     if (!shown || shown->name != channel.name || shown->icon != channel.icon)
-        item->setCustomIcon(new ChannelTextIcon(name, 48, channel.icon));
+        item->setCustomIcon(new ChannelTextIcon(name, 48, images, channel.icon));
     const QString target = channelTarget(channel);
     item->setOnTap([target] { go(target); });
 }
@@ -198,11 +198,11 @@ void Menu::loadUser() {
     m_user = m_services.core.user.getCurrentUser();
     if (!m_user)
         return;
-    m_avatar = new UserAvatar(m_user->headPortrait, kAvatarSize, this);
+    m_avatar = new UserAvatar(m_user->headPortrait, kAvatarSize, &m_services.images, this);
     m_avatar->setObjectName(QStringLiteral("menuAvatar"));
     m_avatar->setType(QStringLiteral("person"));
     m_avatar->setCursor(Qt::PointingHandCursor);
-    m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this, m_services.core); });
+    m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this, m_services); });
     m_bottom->addSpacing(4);
     m_bottom->addWidget(m_avatar, 0, Qt::AlignHCenter);
 }
@@ -211,10 +211,10 @@ void Menu::updateChannels() {
     const QList<Channel> &channels = m_services.core.channels.channels();
     auto keyOf = [](const Channel &channel) { return channel.id; };
     auto make = [this](const Channel &channel) { return ChannelRow{makeChannelItem(channel), channel}; };
-    auto update = [](ChannelRow &row, const Channel &channel) {
+    auto update = [this](ChannelRow &row, const Channel &channel) {
         if (row.channel.toJson() == channel.toJson())
             return;
-        showChannel(row.item, channel, &row.channel);
+        showChannel(row.item, channel, &row.channel, m_services.images);
         row.channel = channel;
     };
     const auto changes = m_channelRows.sync(channels, keyOf, make, update);
@@ -230,7 +230,7 @@ void Menu::updateChannels() {
 MenuItem *Menu::makeChannelItem(const Channel &channel) {
     auto *item = new MenuItem(QString(), m_channelColumn->parentWidget());
     item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
-    showChannel(item, channel, nullptr);
+    showChannel(item, channel, nullptr, m_services.images);
     return item;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/menu/user_info_tooltip.h"
 
 #include "api/user/user_api.h"
+#include "app/app_services.h"
 #include "services/core_services.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
@@ -36,7 +37,7 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
 // The card at the window's bottom edge; its height is the card's own measured height.
 class UserInfoTooltipDialog : public OverlayDialog {
 public:
-    UserInfoTooltipDialog(QWidget *context, CoreServices &services, const User &user, int left)
+    UserInfoTooltipDialog(QWidget *context, CoreServices &services, ImageLoader &images, const User &user, int left)
         : OverlayDialog(context), m_left(left) {
         setObjectName(QStringLiteral("userInfoTooltip"));
         setBarrierDimmed(false);
@@ -60,6 +61,7 @@ public:
 
         UserProfileCard::Options options;
         options.user = user;
+        options.images = &images;
         options.showActions = false;
         options.showOnline = false;
         options.footer = footer;
@@ -108,12 +110,12 @@ QCoro::Task<void> signOut(CoreServices *services) {
 
 } // namespace
 
-OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, CoreServices &services) {
-    const std::optional<User> user = services.user.getCurrentUser();
+OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, AppServices &services) {
+    const std::optional<User> user = services.core.user.getCurrentUser();
     if (!user || !context || !context->isVisible())
         return nullptr;
     const int left = context->mapTo(context->window(), QPoint(0, 0)).x() + kMenuWidth;
-    auto *dialog = new UserInfoTooltipDialog(context, services, *user, left);
+    auto *dialog = new UserInfoTooltipDialog(context, services.core, services.images, *user, left);
     dialog->open();
     return dialog;
 }

@@ -6,6 +6,7 @@ class QWidget;
 
 namespace kivo {
 
+class AppServices;
 class CoreServices;
 class OverlayDialog;
 
@@ -18,7 +19,7 @@ public:
     static constexpr int kMenuWidth = 72;
 
     // Opens the card for the menu `context`; nothing when nobody is signed in or the menu is gone.
-    static OverlayDialog *showUserInfo(QWidget *context, CoreServices &services);
+    static OverlayDialog *showUserInfo(QWidget *context, AppServices &services);
 
     // Asks "退出登录" and, when confirmed, signs out and goes to "/login".
     static void confirmSignOut(QWidget *context, CoreServices &services);

@@ -10,8 +10,8 @@
 
 namespace kivo {
 
-ChannelTextIcon::ChannelTextIcon(const QString &channelName, qreal size, const std::optional<QString> &channelIcon,
-                                 QWidget *parent)
+ChannelTextIcon::ChannelTextIcon(const QString &channelName, qreal size, ImageLoader &images,
+                                 const std::optional<QString> &channelIcon, QWidget *parent)
     : QWidget(parent), m_name(channelName), m_size(size) {
     const int side = qRound(size);
     resize(side, side);
@@ -20,7 +20,7 @@ ChannelTextIcon::ChannelTextIcon(const QString &channelName, qreal size, const s
     if (channelIcon && !channelIcon->isEmpty()) {
         // A picture that fails to load leaves the letter tile.
         const qreal dpr = devicePixelRatioF();
-        ImageLoader::instance().fetch(QUrl(*channelIcon), QSize(side, side) * dpr, this, [this](const QImage &image) {
+        images.fetch(QUrl(*channelIcon), QSize(side, side) * dpr, this, [this](const QImage &image) {
             m_picture = image;
             update();
         });

@@ -7,13 +7,15 @@
 
 namespace kivo {
 
+class ImageLoader;
+
 // A server's square icon with rounded corners: its picture, or a tile with the first character
 // of its name ("#" for an empty name) when there is no picture or it fails to load.
 class ChannelTextIcon : public QWidget {
     Q_OBJECT
 public:
-    ChannelTextIcon(const QString &channelName, qreal size, const std::optional<QString> &channelIcon = std::nullopt,
-                    QWidget *parent = nullptr);
+    ChannelTextIcon(const QString &channelName, qreal size, ImageLoader &images,
+                    const std::optional<QString> &channelIcon = std::nullopt, QWidget *parent = nullptr);
 
     const QString &channelName() const { return m_name; }
     qreal iconSize() const { return m_size; }

@@ -174,12 +174,13 @@ QWidget *ChatContentFactory::buildText(const QString &text, const ChatViewContex
         config.maxWidth = kPictureMaxWidth;
         // Received pictures load only over http(s); a local file only for the member's own pending message.
         config.allowLocalFiles = allowLocalPictures;
+        config.images = context.images;
         auto open = context.onOpenPicture;
-        config.onTap = [open, allowLocalPictures, parent](const QString &address) {
+        config.onTap = [open, allowLocalPictures, parent, images = context.images](const QString &address) {
             if (open)
                 open(address, allowLocalPictures, parent);
             else
-                ImagePreview::showImage(parent, address, allowLocalPictures);
+                ImagePreview::showImage(parent, images, address, allowLocalPictures);
         };
         return new RichTextView(*delta, std::move(config), parent);
     }

@@ -203,7 +203,8 @@ void ChatEdit::buildEditor() {
     m_editor->setPicturePasteHandler([this](const QImage &picture) { return savePastedPicture(picture); });
     m_editor->installEventFilter(this);
     inputLayout->addWidget(m_editor);
-    CustomImageEmbedBuilder::install(m_editor, {.maxWidth = kEmbedMaxWidth, .allowLocalFiles = true});
+    CustomImageEmbedBuilder::install(m_editor,
+                                     {.maxWidth = kEmbedMaxWidth, .allowLocalFiles = true, .images = m_options.images});
 
     m_emoji = iconButton(QStringLiteral("sentiment_satisfied_alt"), QString());
     m_emojiMenu = new PopupOverlayController(this);

@@ -18,6 +18,7 @@ class QVariantAnimation;
 namespace kivo {
 
 class DeltaTextEdit;
+class ImageLoader;
 class PopupOverlay;
 class PopupOverlayController;
 class Preferences;
@@ -37,6 +38,8 @@ public:
         bool transparent = false;
         bool showExpandButton = true;
         bool canSend = true;
+        // Loads web pictures pasted from other messages; without it they show as failed.
+        ImageLoader *images = nullptr;
     };
     // Lets the user choose a picture file; empty when cancelled.
     using PictureChooser = std::function<QString(QWidget *parent)>;

@@ -202,7 +202,7 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     auto *block = new QHBoxLayout;
     block->setSpacing(12);
     block->setAlignment(Qt::AlignTop);
-    m_avatar = new UserAvatar(group.headPortrait.value_or(QString()), 40, this);
+    m_avatar = new UserAvatar(group.headPortrait.value_or(QString()), 40, m_context.images, this);
     m_avatar->setType(QStringLiteral("person"));
     m_avatar->setOnTap([] {});
     block->addWidget(m_avatar, 0, Qt::AlignTop);

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kivo {
 
+class ImageLoader;
+
 // What the conversation view needs from its owner to draw messages.
 struct ChatViewContext {
     // Builds the card of a "channel_invite" or "game_invite" part; none (or a null widget) draws nothing.
@@ -18,6 +20,9 @@ struct ChatViewContext {
     std::function<bool(const ChatMessage &message)> isOwnPending;
     // Opens a clicked picture; without it the picture viewer opens.
     std::function<void(const QString &address, bool allowLocalFile, QWidget *context)> onOpenPicture;
+    // Loads avatars and web pictures; without it they show their fallbacks. The conversation view
+    // sets it to its own loader.
+    ImageLoader *images = nullptr;
 
     bool allowsLocalPictures(const ChatMessage &message) const { return isOwnPending && isOwnPending(message); }
 };

@@ -61,6 +61,7 @@ quint64 revisionOf(const ChatMessageGroup &group, bool divider) {
 
 ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)), m_state(std::move(state)) {
+    m_options.context.images = m_options.imageLoader;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -38,7 +38,7 @@ public:
         bool canSend = true;
         bool transparent = false;
         ChatViewContext context;
-        // Loads the header picture; without it the header shows its fallback icon.
+        // Loads the header picture, avatars and message pictures; without it they show their fallbacks.
         ImageLoader *imageLoader = nullptr;
     };
 

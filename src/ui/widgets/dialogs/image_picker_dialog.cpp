@@ -4,6 +4,7 @@
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/toasts.h"
+#include "utils/start_detached.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/busy_spinner.h"
@@ -31,26 +32,23 @@ namespace kivo {
 
 namespace {
 
-ImagePickerDialog::Uploader g_uploader;
-ImagePickerDialog::FileChooser g_fileChooser;
-
 const QString kStillFilter = QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)");
 const QString kGifFilter = QStringLiteral("GIF (*.gif)");
 
 QCoro::Task<std::optional<QJsonValue>> notSent() { co_return std::nullopt; }
 
-QCoro::Task<std::optional<QJsonValue>> uploadImage(QByteArray bytes) {
-    if (g_uploader)
-        return g_uploader(std::move(bytes));
-    qWarning("image upload: no uploader installed");
+QCoro::Task<std::optional<QJsonValue>> uploadImage(const ImagePickerDialog::Uploader &uploader, QByteArray bytes) {
+    if (uploader)
+        return uploader(std::move(bytes));
+    qWarning("image upload: no uploader given");
     return notSent();
 }
 
 bool onScreen(const QPointer<QWidget> &view) { return view && view->isVisible(); }
 
-QString chooseFile(QWidget *context, const QString &filter) {
-    if (g_fileChooser)
-        return g_fileChooser(context, filter);
+QString chooseFile(const ImagePickerDialog::FileChooser &chooser, QWidget *context, const QString &filter) {
+    if (chooser)
+        return chooser(context, filter);
     return QFileDialog::getOpenFileName(context, QString(), QString(), filter);
 }
 
@@ -259,9 +257,10 @@ bool usable(const std::optional<QJsonValue> &result) {
 // or the user closes it.
 class CropperDialog : public PickerDialog {
 public:
-    CropperDialog(QWidget *context, QImage image, double aspectRatio, bool circle,
+    CropperDialog(QWidget *context, QImage image, double aspectRatio, bool circle, ImagePickerDialog::Uploader uploader,
                   std::function<void(const QJsonObject &)> onSelected)
-        : PickerDialog(context, false, QStringLiteral("imageCropperDialog")), m_onSelected(std::move(onSelected)) {
+        : PickerDialog(context, false, QStringLiteral("imageCropperDialog")), m_uploader(std::move(uploader)),
+          m_onSelected(std::move(onSelected)) {
         body->setFixedWidth(450);
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 16);
@@ -343,15 +342,16 @@ private:
             Toasts::showError(QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
             return;
         }
-        upload(QPointer<CropperDialog>(this), encode(cropped), m_onSelected);
+        startDetached(upload(QPointer<CropperDialog>(this), m_uploader, encode(cropped), m_onSelected));
     }
 
-    static QCoro::Task<void> upload(QPointer<CropperDialog> self, QByteArray bytes,
+    // The uploader is the frame's own copy: the dialog may go while the upload runs.
+    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader, QByteArray bytes,
                                     std::function<void(const QJsonObject &)> onSelected) {
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
-            auto uploading = uploadImage(std::move(bytes));
+            auto uploading = uploadImage(uploader, std::move(bytes));
             result = co_await uploading;
         } catch (const std::exception &) {
             failed = true; // the upload has shown "上传出错: " already
@@ -370,6 +370,7 @@ private:
             onSelected(ImagePickerDialog::selectionFor(*result));
     }
 
+    ImagePickerDialog::Uploader m_uploader;
     std::function<void(const QJsonObject &)> m_onSelected;
     CropView *m_view = nullptr;
     QWidget *m_cover = nullptr;
@@ -379,9 +380,10 @@ private:
     AppButton *m_confirm = nullptr;
 };
 
-QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected,
-                                  double aspectRatio, bool withCircleUi) {
-    const QString path = chooseFile(context, kStillFilter);
+QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, ImagePickerDialog::Source source,
+                                  std::function<void(const QJsonObject &)> onSelected, double aspectRatio,
+                                  bool withCircleUi) {
+    const QString path = chooseFile(source.chooseFile, context, kStillFilter);
     if (path.isEmpty() || !onScreen(context))
         co_return;
     QImageReader reader(path);
@@ -395,12 +397,14 @@ QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, std::function<void(
         co_return;
     if (!overlayHostFor(context))
         co_return;
-    auto *cropper = new CropperDialog(context, image, aspectRatio, withCircleUi, std::move(onSelected));
+    auto *cropper =
+        new CropperDialog(context, image, aspectRatio, withCircleUi, std::move(source.upload), std::move(onSelected));
     cropper->open();
 }
 
-QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(const QJsonObject &)> onSelected) {
-    const QString path = chooseFile(context, kGifFilter);
+QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Source source,
+                               std::function<void(const QJsonObject &)> onSelected) {
+    const QString path = chooseFile(source.chooseFile, context, kGifFilter);
     if (path.isEmpty() || !onScreen(context) || !overlayHostFor(context))
         co_return;
     // The progress dialog, which the user cannot close.
@@ -435,7 +439,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
-        auto uploading = uploadImage(bytes);
+        auto uploading = uploadImage(source.upload, bytes);
         result = co_await uploading;
     } catch (const std::exception &e) {
         error = errorText(e);
@@ -459,9 +463,10 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, std::function<void(con
 
 } // namespace
 
-void ImagePickerDialog::setUploader(Uploader uploader) { g_uploader = std::move(uploader); }
-
-void ImagePickerDialog::setFileChooser(FileChooser chooser) { g_fileChooser = std::move(chooser); }
+ImagePickerDialog::Uploader ImagePickerDialog::serverUploader(ApiService &api) {
+    // The FileApi lives in the uploader, which the running upload's frame holds a copy of.
+    return [files = FileApi(api)](QByteArray bytes) mutable { return files.uploadImageData(std::move(bytes)); };
+}
 
 QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {
     if (body.isObject())
@@ -469,12 +474,12 @@ QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {
     return QJsonObject{{QStringLiteral("savePath"), body}, {QStringLiteral("previewPath"), body}};
 }
 
-QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
-                                          QString title, double aspectRatio, bool staticImageOnly,
-                                          bool withCircleUi) {
+QCoro::Task<void> ImagePickerDialog::show(QWidget *context, Source source,
+                                          std::function<void(const QJsonObject &)> onSelected, QString title,
+                                          double aspectRatio, bool staticImageOnly, bool withCircleUi) {
     QPointer<QWidget> view(context);
     if (staticImageOnly) {
-        auto picking = pickStaticImage(view, std::move(onSelected), aspectRatio, withCircleUi);
+        auto picking = pickStaticImage(view, std::move(source), std::move(onSelected), aspectRatio, withCircleUi);
         co_await picking;
         co_return;
     }
@@ -489,16 +494,16 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, std::function<void(c
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     auto *still = new OptionCard(QStringLiteral("image"), QStringLiteral("上传图片"), QStringLiteral("仅支持JPG/PNG"), false,
-                                 [options, view, onSelected, aspectRatio, withCircleUi] {
+                                 [options, view, source, onSelected, aspectRatio, withCircleUi] {
                                      options->close();
-                                     pickStaticImage(view, onSelected, aspectRatio, withCircleUi);
+                                     startDetached(pickStaticImage(view, source, onSelected, aspectRatio, withCircleUi));
                                  },
                                  options->body);
     still->setObjectName(QStringLiteral("stillPictureCard"));
     auto *gif = new OptionCard(QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
-                               [options, view, onSelected] {
+                               [options, view, source, onSelected] {
                                    options->close();
-                                   pickGifImage(view, onSelected);
+                                   startDetached(pickGifImage(view, source, onSelected));
                                },
                                options->body);
     gif->setObjectName(QStringLiteral("gifCard"));

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kivo {
 
+class ApiService;
+
 // Lets the user choose a picture from disk, crop and turn it (or take a GIF unchanged), uploads
 // it and hands the uploaded picture's paths to the caller.
 class ImagePickerDialog {
@@ -22,14 +24,18 @@ public:
     using Uploader = std::function<QCoro::Task<std::optional<QJsonValue>>(QByteArray)>;
     // The platform's open-file dialog: a path, or empty when cancelled.
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
+    // Where the picture comes from and where it goes; the caller's own.
+    struct Source {
+        Uploader upload;        // nothing is sent without it
+        FileChooser chooseFile; // the platform's open-file dialog when empty
+    };
 
-    static QCoro::Task<void> show(QWidget *context, std::function<void(const QJsonObject &)> onSelected,
+    static QCoro::Task<void> show(QWidget *context, Source source, std::function<void(const QJsonObject &)> onSelected,
                                   QString title, double aspectRatio = 1.0, bool staticImageOnly = false,
                                   bool withCircleUi = true);
 
-    // Start-up installs the app's FileApi::uploadImageData; tests their own.
-    static void setUploader(Uploader uploader);
-    static void setFileChooser(FileChooser chooser);
+    // The app's upload to its server (FileApi::uploadImageData over `api`).
+    static Uploader serverUploader(ApiService &api);
 
     // What the caller receives for an upload reply body.
     static QJsonObject selectionFor(const QJsonValue &body);

@@ -11,7 +11,8 @@
 
 namespace kivo {
 
-UserAvatar::UserAvatar(const QString &headPortrait, int size, QWidget *parent) : QWidget(parent), m_size(size) {
+UserAvatar::UserAvatar(const QString &headPortrait, int size, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_images(images), m_size(size) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
     setHeadPortrait(headPortrait);
@@ -43,7 +44,7 @@ void UserAvatar::setOnTap(std::function<void()> onTap) {
 
 void UserAvatar::load() {
     m_loading = false;
-    if (m_address.isEmpty())
+    if (m_address.isEmpty() || !m_images)
         return;
     const QUrl url(m_address);
     const qreal dpr = devicePixelRatioF();
@@ -52,7 +53,7 @@ void UserAvatar::load() {
     const QSize svgSize = ImageLoader::isSvgAddress(url) ? pixels : QSize();
     m_loading = true;
     const QString requested = m_address;
-    ImageLoader::instance().fetch(url, svgSize, this, [this, requested, pixels, dpr](const QImage &image) {
+    m_images->fetch(url, svgSize, this, [this, requested, pixels, dpr](const QImage &image) {
         if (requested != m_address)
             return; // a later address took over
         m_loading = false;

@@ -8,12 +8,14 @@
 
 namespace kivo {
 
-// A user's or group's picture as a circle, the default icon when there is no usable picture, and an
-// optional online mark.
+class ImageLoader;
+
+// A user's or group's picture as a circle, the default icon when there is no usable picture (or no
+// loader), and an optional online mark.
 class UserAvatar : public QWidget {
     Q_OBJECT
 public:
-    UserAvatar(const QString &headPortrait, int size, QWidget *parent = nullptr);
+    UserAvatar(const QString &headPortrait, int size, ImageLoader *images, QWidget *parent = nullptr);
 
     void setHeadPortrait(const QString &address);
     QString headPortrait() const { return m_address; }
@@ -38,6 +40,7 @@ protected:
 private:
     void load();
 
+    ImageLoader *m_images;
     QString m_address;
     int m_size;
     std::optional<bool> m_online;

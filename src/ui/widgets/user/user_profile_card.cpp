@@ -42,7 +42,7 @@ UserProfileCard::UserProfileCard(Options options, QWidget *parent) : QWidget(par
         body->addWidget(m_error);
     } else {
         const User &user = *m_options.user;
-        m_avatar = new UserAvatar(user.headPortrait, kAvatarSize, this);
+        m_avatar = new UserAvatar(user.headPortrait, kAvatarSize, m_options.images, this);
         m_avatar->setType(QStringLiteral("person"));
         if (m_options.showOnline)
             m_avatar->setOnline(user.isOnline);

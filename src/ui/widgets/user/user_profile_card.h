@@ -9,6 +9,7 @@ class QLabel;
 
 namespace kivo {
 
+class ImageLoader;
 class UserAvatar;
 
 // A user's profile card. For now the form the side menu needs: the banner, the avatar, the
@@ -19,6 +20,7 @@ class UserProfileCard : public QWidget {
 public:
     struct Options {
         std::optional<User> user;
+        ImageLoader *images = nullptr; // loads the avatar's picture
         bool showActions = false;
         bool showOnline = false;
         QWidget *footer = nullptr; // taken over by the card

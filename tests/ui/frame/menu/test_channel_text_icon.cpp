@@ -17,16 +17,7 @@ class TestChannelTextIcon : public QObject {
     Q_OBJECT
 
     FakeApiServer server;
-
-    static QByteArray png(const QColor &color) {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    ImageLoader images;
 
 private slots:
     void initTestCase() { QVERIFY(server.listen()); }
@@ -44,13 +35,13 @@ private slots:
     void letterIsOneWholeCharacter() {
         QFETCH(QString, name);
         QFETCH(QString, letter);
-        ChannelTextIcon icon(name, 48);
+        ChannelTextIcon icon(name, 48, images);
         QCOMPARE(icon.letter(), letter);
         QCOMPARE(icon.size(), QSize(48, 48));
     }
 
     void letterTileHasRoundCornersOnTheBackground() {
-        ChannelTextIcon icon(QStringLiteral("柯"), 48, QString());
+        ChannelTextIcon icon(QStringLiteral("柯"), 48, images, QString());
         const QImage shot = icon.grab().toImage();
         const qreal dpr = shot.devicePixelRatio();
         QCOMPARE(shot.pixelColor(QPoint(24, 4) * dpr).rgb(), ThemeHelper::backgroundColor().rgb());
@@ -66,9 +57,9 @@ private slots:
     void pictureShowsAndAFailedPictureKeepsTheLetter() {
         QFETCH(bool, served);
         const QString path = served ? QStringLiteral("/pic/ok.png") : QStringLiteral("/pic/missing.png");
-        server.setReply("GET", "/pic/ok.png", FakeReply::raw(png(Qt::red), 200, "image/png"));
+        server.setReply("GET", "/pic/ok.png", FakeReply::raw(pngBytes({8, 8}, Qt::red), 200, "image/png"));
         server.setReply("GET", "/pic/missing.png", FakeReply::raw("gone", 404));
-        ChannelTextIcon icon(QStringLiteral("服"), 48, server.origin() + path);
+        ChannelTextIcon icon(QStringLiteral("服"), 48, images, server.origin() + path);
         icon.show();
         QTRY_COMPARE(server.requestCount(path), 1);
         if (served) {
@@ -77,7 +68,7 @@ private slots:
             QCOMPARE(shot.pixelColor(QPoint(24, 24) * shot.devicePixelRatio()).rgb(), QColor(Qt::red).rgb());
         } else {
             // Once the loader has given up on the address, the icon still shows its letter.
-            QVERIFY(await(ImageLoader::instance().load(QUrl(server.origin() + path))).isNull());
+            QVERIFY(await(images.load(QUrl(server.origin() + path))).isNull());
             QCoreApplication::processEvents();
             QVERIFY(!icon.showsPicture());
             QCOMPARE(icon.letter(), QStringLiteral("服"));

@@ -1,5 +1,6 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/captcha/captcha_api.h"
@@ -21,13 +22,7 @@ using namespace kivo::test;
 namespace {
 
 QString pngBase64(const QSize &size, const QColor &color) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return QString::fromLatin1(pngBytes(size, color).toBase64());
 }
 
 QJsonObject puzzle(const QString &token) {

@@ -1,6 +1,9 @@
 #include "test_registry.h"
 
 #include "chat_test_data.h"
+#include "fake_api_server.h"
+#include "services/image_loader.h"
+#include "test_helpers.h"
 #include "ui/widgets/kit_fixture.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/chat/chat_begin_header.h"
@@ -8,6 +11,8 @@
 #include "widgets/chat/chat_message_group_widget.h"
 #include "widgets/chat/chat_skeleton.h"
 #include "widgets/chat/chat_widget.h"
+#include "widgets/custom/image_embed/custom_image_embed_builder.h"
+#include "widgets/user/user_avatar.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -134,6 +139,33 @@ private slots:
         QCOMPARE(header != nullptr, withBegin && !hasMore);
         if (header)
             QCOMPARE(header->subtitleLabel()->text(), QStringLiteral("这是您与 小明 的聊天记录"));
+    }
+
+    // The view's loader draws the senders' pictures and the web pictures in their messages.
+    void messagesLoadThroughTheViewsLoader() {
+        FakeApiServer server;
+        QVERIFY(server.listen());
+        const QByteArray png = pngBytes(QSize(8, 8), Qt::red);
+        server.setReply("GET", "/u/a.png", FakeReply::raw(png, 200, "image/png"));
+        server.setReply("GET", "/img/p.png", FakeReply::raw(png, 200, "image/png"));
+        const QString picture = server.origin() + QStringLiteral("/img/p.png");
+        ChatMessage message = chatMessage("1", "a", chatTime("2024-05-01T10:00:00"), deltaPicture(picture));
+        message.headPortrait = server.origin() + QStringLiteral("/u/a.png");
+        ImageLoader images;
+        KitWindow kit;
+        ChatWidget::Options options;
+        options.imageLoader = &images;
+        ChatWidget::State state;
+        state.messages = {message};
+        auto *chat = new ChatWidget(options, state, kit.window.get());
+        chat->resize(800, 600);
+        chat->show();
+        auto *group = qobject_cast<ChatMessageGroupWidget *>(chat->history()->widgetAt(0));
+        QVERIFY(group);
+        QTRY_VERIFY(group->avatar()->isShowingPicture());
+        auto *builder = group->findChild<CustomImageEmbedBuilder *>();
+        QVERIFY(builder);
+        QTRY_VERIFY(builder->isLoaded(picture));
     }
 
     void headerAppearsWhenNoOlderPageRemains() {

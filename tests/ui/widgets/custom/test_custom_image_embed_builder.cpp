@@ -2,6 +2,7 @@
 
 #include "widgets/custom/image_embed/custom_image_embed_builder.h"
 #include "fake_api_server.h"
+#include "services/image_loader.h"
 #include "utils/delta/delta_text_document.h"
 
 #include <QScrollBar>
@@ -69,8 +70,9 @@ private slots:
         view.setReadOnly(true);
         view.resize(600, 400);
         QStringList taps;
+        ImageLoader images;
         auto *builder = CustomImageEmbedBuilder::install(
-            &view, {260, allowLocal, [&taps](const QString &address) { taps.append(address); }});
+            &view, {260, allowLocal, [&taps](const QString &address) { taps.append(address); }, &images});
         DeltaDocument delta;
         delta.insertEmbed(QStringLiteral("image"), path);
         delta.insert(QStringLiteral("\n"));

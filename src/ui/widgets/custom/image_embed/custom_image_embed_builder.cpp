@@ -48,10 +48,10 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
     QPointer<QTextDocument> doc(document);
     const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
     startDetached([](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
-       PictureAddress source) -> QCoro::Task<void> {
+       PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
         QImage image;
         if (!source.isRefused()) {
-            auto loading = loadDocumentPicture(source);
+            auto loading = loadDocumentPicture(images, source);
             image = co_await loading;
         }
         if (!self)
@@ -61,7 +61,7 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
         if (doc)
             QMetaObject::invokeMethod(
                 doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
-    }(self, doc, address, source));
+    }(self, doc, address, source, m_config.images));
 }
 
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kivo {
 
+class ImageLoader;
+
 // Draws the embeds of a read-only rich-text view: pictures at most `maxWidth` pixels wide with a
 // hand pointer, whose click hands the picture's address to `onTap`; other embeds as placeholders.
 class CustomImageEmbedBuilder : public QObject, public QTextObjectInterface {
@@ -24,6 +26,8 @@ public:
         // Local pictures are shown only for the user's own pending content.
         bool allowLocalFiles = false;
         std::function<void(const QString &address)> onTap;
+        // Loads web pictures; without it they show as failed.
+        ImageLoader *images = nullptr;
     };
 
     static constexpr QSize failureSize{150, 100};

@@ -6,11 +6,11 @@
 
 namespace kivo {
 
-QCoro::Task<QImage> loadDocumentPicture(PictureAddress address) {
-    if (address.isNetwork()) {
+QCoro::Task<QImage> loadDocumentPicture(ImageLoader *images, PictureAddress address) {
+    if (address.isNetwork() && images) {
         // Through the shared loader: one cache, one download per picture, its timeout and size cap.
         const QSize ownSize;
-        auto loading = ImageLoader::instance().load(address.url, ownSize);
+        auto loading = images->load(address.url, ownSize);
         co_return co_await loading;
     }
     if (address.isLocalFile()) {

@@ -8,8 +8,10 @@
 
 namespace kivo {
 
-// Loads a picture that a document names: web pictures through the shared ImageLoader, and the
+class ImageLoader;
+
+// Loads a picture that a document names: web pictures through `images` (none without it), and the
 // user's own local files. A null image when the address was refused or the picture cannot be loaded.
-QCoro::Task<QImage> loadDocumentPicture(PictureAddress address);
+QCoro::Task<QImage> loadDocumentPicture(ImageLoader *images, PictureAddress address);
 
 } // namespace kivo
