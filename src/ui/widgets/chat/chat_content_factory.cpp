@@ -2,6 +2,7 @@
 
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "widgets/chat/hover_widget.h"
@@ -109,7 +110,7 @@ protected:
 class RichTextView : public QWidget {
 public:
     RichTextView(const DeltaDocument &delta, CustomImageEmbedBuilder::Config config, QWidget *parent)
-        : QWidget(parent), m_delta(delta), m_document(new QTextDocument(this)) {
+        : QWidget(parent), m_delta(delta), m_config(std::move(config)), m_document(new QTextDocument(this)) {
         setObjectName(QStringLiteral("chatRichText"));
         setCursor(Qt::IBeamCursor);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -117,19 +118,18 @@ public:
         setSizePolicy(policy);
         m_document->setUndoRedoEnabled(false);
         m_document->setDocumentMargin(0);
-        m_builder = CustomImageEmbedBuilder::install(m_document, std::move(config), this);
         applyTheme();
-        // A picture that finishes loading changes the height.
-        connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [this] { updateGeometry(); });
-        connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { update(); });
     }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return fittedHeight(m_document, width); }
+    int heightForWidth(int width) const override {
+        const_cast<RichTextView *>(this)->layOut(width);
+        return fittedHeight(m_document, width);
+    }
+    // Only the height at the width it has: a guessed width would cost a layout pass of its own.
     QSize sizeHint() const override {
         const int width = this->width() > 0 ? this->width() : 400;
-        return {width, heightForWidth(width)};
+        return {width, m_builder ? qCeil(m_document->size().height()) : QFontMetrics(m_document->defaultFont()).height()};
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -142,12 +142,15 @@ protected:
         context.palette = palette();
         context.palette.setColor(QPalette::Text, ThemeHelper::textColor());
         context.clip = event->rect();
+        layOut(width());
         m_document->documentLayout()->draw(&painter, context);
     }
 
     void resizeEvent(QResizeEvent *event) override {
         QWidget::resizeEvent(event);
-        m_document->setTextWidth(width());
+        layOut(width());
+        if (m_document->textWidth() != width())
+            m_document->setTextWidth(width());
         if (m_view)
             m_view->setGeometry(rect());
     }
@@ -181,14 +184,32 @@ protected:
 
     void changeEvent(QEvent *event) override {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::StyleChange)
+        // Moving into a parent also brings a style change: restyle only for a new theme.
+        if (event->type() == QEvent::StyleChange && m_theme != currentTheme())
             applyTheme();
     }
 
 private:
+    // The document's layout is made once its width is known: writing and styling it before costs no pass.
+    void layOut(int width) {
+        if (m_builder)
+            return;
+        m_document->setTextWidth(width);
+        m_builder = CustomImageEmbedBuilder::install(m_document, m_config, this);
+        // A picture that finishes loading changes the height.
+        connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [this] { updateGeometry(); });
+        connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { update(); });
+    }
+
+    static std::pair<ThemeType, QRgb> currentTheme() {
+        return {ThemeProvider::instance().themeType(), ThemeHelper::textColor().rgba()};
+    }
+
     void openView() {
         if (m_view)
             return;
+        layOut(width());
         m_view = new SelectableText(m_document, this);
         m_view->installEventFilter(this);
         m_builder->attach(m_view);
@@ -202,6 +223,7 @@ private:
     }
 
     void applyTheme() {
+        m_theme = currentTheme();
         const RichTextStyles theme = ThemeHelper::getQuillEditorStyles();
         QFont font = theme.paragraph.font();
         font.setPixelSize(kFontPixelSize);
@@ -227,8 +249,10 @@ private:
     }
 
     DeltaDocument m_delta;
+    CustomImageEmbedBuilder::Config m_config;
     QTextDocument *m_document;
     CustomImageEmbedBuilder *m_builder = nullptr;
+    std::pair<ThemeType, QRgb> m_theme;
     QTextEdit *m_view = nullptr;
 };
 
