@@ -89,12 +89,20 @@ QLabel *selectableText(const QString &text, int pixelSize, QWidget *parent) {
     return label;
 }
 
+// A column of message rows. Its size hint gives only the width it wants: its height comes from
+// heightForWidth, so no text is laid out at a guessed width.
+class Column : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+};
+
 // One message of the run: its content rows and its error line. The first message of a run shows only
 // its first part and no gutter; a follow-up shows every part in a gutter row.
-class MessageView : public QWidget {
+class MessageView : public Column {
 public:
     MessageView(const ChatMessage &message, bool first, const ChatViewContext &context, QWidget *parent)
-        : QWidget(parent), m_first(first), m_context(context) {
+        : Column(parent), m_first(first), m_context(context) {
         setProperty(kMessageProperty, message.id);
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +181,15 @@ private:
     ElidedLine *m_error = nullptr;
 };
 
+// A part of a group not shown yet is not shown explicitly: that would lay it out, text and all, at the
+// group's provisional size. It shows with the group unless hidden.
+void setPartVisible(QWidget *part, bool visible) {
+    if (!visible)
+        part->hide();
+    else if (!part->isVisibleTo(part->parentWidget()))
+        part->show();
+}
+
 bool dividerBefore(int index, const ChatMessageGroup &group, const QList<ChatMessageGroup> &groups) {
     return index <= 0 || index > groups.size() || groups[index - 1].dateKey != group.dateKey;
 }
@@ -196,7 +213,7 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     dividerRow->addWidget(m_dayLabel);
     dividerRow->addWidget(new DividerLine(m_divider), 1);
     layout->addWidget(m_divider);
-    m_divider->setVisible(dividerBefore(index, group, groups));
+    setPartVisible(m_divider, dividerBefore(index, group, groups));
 
     layout->addSpacing(10);
     auto *block = new QHBoxLayout;
@@ -222,7 +239,7 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     block->addLayout(column, 1);
     layout->addLayout(block);
 
-    m_followUps = new QWidget(this);
+    m_followUps = new Column(this);
     m_followUpLayout = new QVBoxLayout(m_followUps);
     m_followUpLayout->setContentsMargins(8, 0, 0, 0);
     m_followUpLayout->setSpacing(0);
@@ -236,7 +253,7 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
 }
 
 void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, const QList<ChatMessageGroup> &groups) {
-    m_divider->setVisible(dividerBefore(index, group, groups));
+    setPartVisible(m_divider, dividerBefore(index, group, groups));
     if (group == m_group)
         return;
     const bool sameFirst = !group.messages.isEmpty() && !m_group.messages.isEmpty() &&
@@ -278,7 +295,7 @@ void ChatMessageGroupWidget::syncFollowUps() {
         for (QWidget *row : m_followUpRows.rows())
             m_followUpLayout->addWidget(row);
     }
-    m_followUps->setVisible(!m_followUpRows.rows().isEmpty());
+    setPartVisible(m_followUps, !m_followUpRows.rows().isEmpty());
 }
 
 QWidget *ChatMessageGroupWidget::messageWidget(const QString &id) const {
@@ -289,6 +306,6 @@ QWidget *ChatMessageGroupWidget::messageWidget(const QString &id) const {
     return at < 0 ? nullptr : m_followUpRows.rows()[at];
 }
 
-bool ChatMessageGroupWidget::showsDayDivider() const { return !m_divider->isHidden(); }
+bool ChatMessageGroupWidget::showsDayDivider() const { return m_divider->isVisibleTo(this); }
 
 } // namespace kivo

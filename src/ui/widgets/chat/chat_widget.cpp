@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kivo {
 
@@ -105,32 +106,55 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     }
 
     connect(m_history->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatWidget::onScrolled);
-    rebuild();
+    rebuild({});
 }
 
 void ChatWidget::setState(State state) {
+    const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
-    rebuild();
+    rebuild(previous);
 }
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }
 
-void ChatWidget::rebuild() {
+void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     m_spinnerBox->setVisible(m_state.isLoadingMore);
-    m_groups = groupMessages(m_state.messages);
+    // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
+    // an older page, an update by id.
+    const QList<ChatMessage> &now = m_state.messages;
+    const qsizetype shorter = qMin(now.size(), previous.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == previous[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == previous[previous.size() - 1 - tail])
+        ++tail;
+    QList<bool> touched;
+    m_groups = group(now, head, now.size() - tail, &touched);
+
     QList<ChatHistoryList::Row> rows;
     rows.reserve(m_groups.size() + 1);
     if (showsHeader()) {
         const ChatBegin &begin = *m_state.begin;
         rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
     }
+    QHash<QString, Revision> revisions;
+    revisions.reserve(m_groups.size());
     for (int i = 0; i < m_groups.size(); ++i) {
         const ChatMessageGroup &group = m_groups[i];
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
         // A group is its first message's run: the same key for as long as that message leads it.
-        rows.append({group.messages.first().id + QLatin1Char('@') + group.dateKey, revisionOf(group, divider),
-                     estimateHeight(group) + (divider ? 30 : 0)});
+        const QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        Revision revision{0, group.messages.size(), divider};
+        const auto kept = m_revisions.constFind(key);
+        if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == divider)
+            revision.value = kept->value;
+        else
+            revision.value = revisionOf(group, divider);
+        revisions.insert(key, revision);
+        rows.append({key, revision.value, estimateHeight(group) + (divider ? 30 : 0)});
     }
+    m_revisions = std::move(revisions);
     m_history->setRows(rows);
 }
 
@@ -150,14 +174,27 @@ void ChatWidget::paintEvent(QPaintEvent *) {
 QString ChatWidget::dayKey(const QDateTime &time) { return time.date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QList<ChatMessageGroup> ChatWidget::groupMessages(const QList<ChatMessage> &newestFirst) {
+    return group(newestFirst, 0, 0, nullptr);
+}
+
+QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
+                                          qsizetype changedTo, QList<bool> *touched) {
     // Day keys in the order first met; a day that comes back after another keeps collecting in its own list.
     QStringList dayOrder;
     QHash<QString, QList<ChatMessageGroup>> byDay;
+    QHash<QString, QList<bool>> touchedByDay;
     std::optional<QString> previousDay;
     std::optional<QString> previousSender;
-    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it) {
-        const ChatMessage &message = *it;
-        const QString day = dayKey(message.createTime);
+    QDate keyDate;
+    QString key;
+    for (qsizetype i = newestFirst.size() - 1; i >= 0; --i) {
+        const ChatMessage &message = newestFirst[i];
+        // Formatting a date is slow; neighbours mostly share their day.
+        if (const QDate date = message.createTime.date(); date != keyDate || key.isNull()) {
+            keyDate = date;
+            key = dayKey(message.createTime);
+        }
+        const QString &day = key;
         if (day != previousDay) {
             if (!byDay.contains(day)) {
                 byDay.insert(day, {});
@@ -167,16 +204,22 @@ QList<ChatMessageGroup> ChatWidget::groupMessages(const QList<ChatMessage> &newe
             previousDay = day;
         }
         QList<ChatMessageGroup> &groups = byDay[day];
+        QList<bool> &marks = touchedByDay[day];
         if (message.userId != previousSender) {
             groups.append({message.userId, message.nickname, message.headPortrait, message.createTime, day, {}});
+            marks.append(false);
             previousSender = message.userId;
         }
         groups.last().messages.append(message);
+        marks.last() = marks.last() || (i >= changedFrom && i < changedTo);
     }
     QList<ChatMessageGroup> result;
     result.reserve(newestFirst.size());
-    for (const QString &day : std::as_const(dayOrder))
+    for (const QString &day : std::as_const(dayOrder)) {
         result.append(byDay.value(day));
+        if (touched)
+            touched->append(touchedByDay.value(day));
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "models/chat_message.h"
 #include "widgets/chat/chat_view_context.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -68,12 +69,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void rebuild();
+    // What a group's row was last given: kept while none of its messages changed.
+    struct Revision {
+        quint64 value = 0;
+        qsizetype size = 0;
+        bool divider = false;
+    };
+    // Brings the groups and rows from the previous list to the current one.
+    void rebuild(const QList<ChatMessage> &previous);
     void onScrolled(int value);
+    // Groups as groupMessages() does; a group holding a message whose index (newest first) lies in
+    // [changedFrom, changedTo) is marked in `touched`, in the order of the groups.
+    static QList<ChatMessageGroup> group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
+                                         qsizetype changedTo, QList<bool> *touched);
 
     Options m_options;
     State m_state;
     QList<ChatMessageGroup> m_groups;
+    QHash<QString, Revision> m_revisions; // by row key
     QWidget *m_spinnerBox = nullptr;
     BusySpinner *m_spinner = nullptr;
     ChatHistoryList *m_history = nullptr;

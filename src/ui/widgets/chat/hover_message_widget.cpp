@@ -40,6 +40,8 @@ void HoverMessageWidget::setLoading(bool loading) {
     update();
 }
 
+QSize HoverMessageWidget::sizeHint() const { return layout()->sizeHint(); }
+
 QString HoverMessageWidget::gutterText() const {
     if (m_loading || !m_hovered || !m_formatTime)
         return {};

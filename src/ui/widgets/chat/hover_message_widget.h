@@ -24,6 +24,8 @@ public:
     // What the gutter shows now: "" when nothing (or the spinner) is shown.
     QString gutterText() const;
     BusySpinner *spinner() const { return m_spinner; }
+    // The width it wants; its height comes from heightForWidth, so no text is laid out at a guessed width.
+    QSize sizeHint() const override;
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -16,6 +16,8 @@ HoverWidget::HoverWidget(QWidget *child, const QString &type, QWidget *parent)
         layout->addWidget(child);
 }
 
+QSize HoverWidget::sizeHint() const { return layout()->sizeHint(); }
+
 void HoverWidget::enterEvent(QEnterEvent *event) {
     m_hovered = true;
     update();

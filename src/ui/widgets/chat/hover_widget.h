@@ -15,6 +15,8 @@ public:
     bool isHovered() const { return m_hovered; }
     int radius() const { return m_radius; }
     QWidget *child() const { return m_child; }
+    // The width it wants; its height comes from heightForWidth, so no text is laid out at a guessed width.
+    QSize sizeHint() const override;
 
 protected:
     void enterEvent(QEnterEvent *event) override;

@@ -197,6 +197,48 @@ private slots:
         QCOMPARE(builder->isLoaded(address), loads);
     }
 
+    // Message text is painted; a real text view lies over it only while the pointer is over it or it holds a
+    // selection, and a picture clicked in it opens.
+    void textViewUnderPointer() {
+        const auto message = chatMessage("1", "a", chatTime("2024-05-01T10:00:00"), deltaPicture("https://127.0.0.1:1/a.png"));
+        const auto groups = groupsOf({message});
+        ChatViewContext context;
+        QString opened;
+        context.onOpenPicture = [&opened](const QString &address, bool, QWidget *) { opened = address; };
+        KitWindow kit;
+        auto *widget = new ChatMessageGroupWidget(groups[0], 0, groups, context, kit.window.get());
+        widget->resize(600, widget->heightForWidth(600));
+        widget->show();
+        QWidget *text = widget->findChild<QWidget *>("chatRichText");
+        QVERIFY(text);
+        QVERIFY(!text->findChild<QTextEdit *>());
+        QVERIFY(QTest::qWaitForWindowExposed(kit.window.get()));
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(text, &enter);
+        auto *view = text->findChild<QTextEdit *>();
+        QVERIFY(view);
+        QCOMPARE(view->geometry(), text->rect());
+        QVERIFY(view->isVisible());
+        // The picture (its failure box while it cannot load) sits at the top left of the text.
+        QTRY_VERIFY(widget->findChild<CustomImageEmbedBuilder *>()->hasFailed("https://127.0.0.1:1/a.png"));
+        view->viewport()->repaint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(opened, QStringLiteral("https://127.0.0.1:1/a.png"));
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(text, &leave);
+        QTRY_VERIFY(!text->findChild<QTextEdit *>());
+
+        // A selection keeps the view after the pointer leaves.
+        QApplication::sendEvent(text, &enter);
+        view = text->findChild<QTextEdit *>();
+        view->selectAll();
+        QApplication::sendEvent(text, &leave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(text->findChild<QTextEdit *>(), view);
+    }
+
     // Legacy HTML loads nothing and follows no link.
     void htmlLoadsNothing() {
         QWidget parent;

@@ -251,6 +251,43 @@ private slots:
         QVERIFY(!row->findChild<BusySpinner *>());
     }
 
+    // Every change of the owner's list leaves each shown group exactly as a full regrouping would.
+    void changesMatchFullGrouping_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new message, same sender") << "newSame";
+        QTest::newRow("new message, other sender") << "newOther";
+        QTest::newRow("older page") << "older";
+        QTest::newRow("edit in the middle") << "edit";
+        QTest::newRow("removed in the middle") << "remove";
+    }
+    void changesMatchFullGrouping() {
+        QFETCH(QString, change);
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        QList<ChatMessage> messages; // pairs of one sender, newest first
+        for (int i = 11; i >= 0; --i)
+            messages.append(chatMessage(QString::number(i), QString::number(i / 2 % 2), start.addSecs(i * 60)));
+        View view({std::nullopt, messages, false, false});
+        const QDateTime later = messages.first().createTime.addSecs(30);
+        if (change == QLatin1String("newSame"))
+            messages.prepend(chatMessage("new", messages.first().userId, later));
+        else if (change == QLatin1String("newOther"))
+            messages.prepend(chatMessage("new", "other", later));
+        else if (change == QLatin1String("older"))
+            messages.append(chatMessage("old", messages.last().userId, start.addSecs(-60)));
+        else if (change == QLatin1String("edit"))
+            messages[5].errorMsg = QStringLiteral("发送失败");
+        else
+            messages.removeAt(5);
+        view.chat->setState({std::nullopt, messages, false, false});
+        const auto expected = ChatWidget::groupMessages(messages);
+        QCOMPARE(view.chat->groups(), expected);
+        auto *history = view.chat->history();
+        QCOMPARE(history->rowCount(), expected.size());
+        for (int i = 0; i < history->rowCount(); ++i)
+            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i)))
+                QCOMPARE(group->group(), expected[i]);
+    }
+
     void editorOrNotice() {
         View allowed({std::nullopt, {}, false, false}, true);
         QCOMPARE(allowed.editorsBuilt, 1);

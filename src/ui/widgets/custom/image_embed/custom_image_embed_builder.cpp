@@ -22,14 +22,23 @@ CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
     : QObject(parent), m_config(std::move(config)) {}
 
 CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextEdit *view, Config config) {
-    auto *builder = new CustomImageEmbedBuilder(std::move(config), view);
-    builder->m_view = view;
-    builder->m_viewport = view->viewport();
-    view->document()->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
-    view->viewport()->setMouseTracking(true);
-    view->viewport()->installEventFilter(builder);
-    connect(view->document(), &QTextDocument::contentsChanged, builder, [builder] { builder->m_drawn.clear(); });
+    auto *builder = install(view->document(), std::move(config), view);
+    builder->attach(view);
     return builder;
+}
+
+CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextDocument *document, Config config, QObject *parent) {
+    auto *builder = new CustomImageEmbedBuilder(std::move(config), parent);
+    document->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
+    connect(document, &QTextDocument::contentsChanged, builder, [builder] { builder->m_drawn.clear(); });
+    return builder;
+}
+
+void CustomImageEmbedBuilder::attach(QTextEdit *view) {
+    m_view = view;
+    m_viewport = view->viewport();
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
 }
 
 bool CustomImageEmbedBuilder::isLoaded(const QString &address) const {

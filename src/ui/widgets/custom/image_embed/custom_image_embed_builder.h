@@ -8,6 +8,7 @@
 #include <QTextObjectInterface>
 #include <functional>
 
+class QTextDocument;
 class QTextEdit;
 class QWidget;
 
@@ -36,6 +37,10 @@ public:
 
     // Draws the embeds of the view's document and takes the pointer over its pictures.
     static CustomImageEmbedBuilder *install(QTextEdit *view, Config config);
+    // Draws the embeds of a document that is painted without a view; attach() hands it a view later.
+    static CustomImageEmbedBuilder *install(QTextDocument *document, Config config, QObject *parent);
+    // Takes the pointer over the pictures of a view showing the installed document.
+    void attach(QTextEdit *view);
 
     QSizeF intrinsicSize(QTextDocument *document, int positionInDocument, const QTextFormat &format) override;
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int positionInDocument,
