@@ -15,23 +15,28 @@ const QString kMemberReply = QStringLiteral("群成员");
 
 FriendSessionApi::FriendSessionApi(ApiService &api, FriendSessionRepository &cache) : m_api(api), m_cache(cache) {}
 
+// The coroutines keep what they use after a suspension in their own frame: a caller may drop the
+// client while a request runs.
+
 QCoro::Task<std::optional<FriendSession>> FriendSessionApi::getSessionItem(QString sessionId) {
+    FriendSessionRepository &cache = m_cache;
     auto call = m_api.get(QStringLiteral("/friendSession/getSessionItem/") + sessionId);
     const QJsonValue body = co_await call;
     if (!body.isObject())
         co_return std::nullopt;
     const FriendSession session = FriendSession::fromJson(body.toObject());
-    co_await m_cache.updateSession(session);
+    co_await cache.updateSession(session);
     co_return session;
 }
 
 QCoro::Task<QList<FriendSession>> FriendSessionApi::getSessionList() {
+    FriendSessionRepository &cache = m_cache;
     auto call = m_api.get(QStringLiteral("/friendSession/getSessionList"));
     const QJsonValue body = co_await call;
     const QList<FriendSession> sessions =
         friend_reply::listOrEmpty<FriendSession>(body, kSessionReply, &FriendSession::fromJson);
     if (body.isArray())
-        co_await m_cache.saveSessions(sessions);
+        co_await cache.saveSessions(sessions);
     co_return sessions;
 }
 
@@ -53,8 +58,9 @@ QCoro::Task<PaginationResult<GroupUser>> FriendSessionApi::getGroupUsers(Paginat
 }
 
 QCoro::Task<void> FriendSessionApi::closeSession(QString sessionId) {
+    ApiService &api = m_api;
     co_await m_cache.deleteSession(sessionId);
-    auto call = m_api.post(QStringLiteral("/friendSession/closeSession/") + sessionId);
+    auto call = api.post(QStringLiteral("/friendSession/closeSession/") + sessionId);
     co_await call;
 }
 

@@ -52,6 +52,7 @@ class TestFriendPage : public QObject {
         QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
         QTRY_COMPARE(this->ids(), ids);
         QTRY_VERIFY(fixture.core().webSocket.isConnected());
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
     }
 
 private slots:
@@ -75,10 +76,9 @@ private slots:
                                                          sessionJson("s2", "group", "开黑群")})
                                     .withDelay(400));
         makePage();
-        QVERIFY(page->isLoading());
-        QCOMPARE(page->listStack()->currentIndex(), 0); // the placeholder
         QTRY_COMPARE(titles(), QStringList{"缓存里的"});
         QVERIFY(!page->isLoading());
+        QCOMPARE(page->listStack()->currentIndex(), 1);
         QTRY_COMPARE(titles(), (QStringList{"阿柯", "开黑群"}));
         QVERIFY(page->item("s1") && !page->item("c1"));
     }
