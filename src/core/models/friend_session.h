@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 
@@ -26,3 +27,6 @@ struct FriendSession {
 };
 
 } // namespace kivo
+
+// The extra value of the conversation path.
+Q_DECLARE_METATYPE(kivo::FriendSession)

@@ -1,6 +1,8 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/friend/friend_page.h"
+#include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
@@ -35,7 +37,21 @@ ShellBuilder placeholderShell(const QString &name, PlaceholderShell::ValuesOf va
 
 Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.param(QStringLiteral("serverId"))}}; }
 
-std::vector<RouteDefinition> friendRoutes() {
+SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
+    CoreServices &core = services.core;
+    std::optional<FriendSession> session;
+    if (s.extra.metaType() == QMetaType::fromType<FriendSession>())
+        session = s.extra.value<FriendSession>();
+    SessionItemPage::Services pageServices{FriendSessionApi(core.api, core.friendSessions),
+                                           FriendRecordApi(core.api),
+                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
+                                           core.webSocket,
+                                           core.preferences,
+                                           services.images};
+    return new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
+}
+
+std::vector<RouteDefinition> friendRoutes(AppServices &services) {
     std::vector<RouteDefinition> tabs{
         RouteDefinition::makePage(QStringLiteral("friend-info/online"), placeholder(QStringLiteral("OnlineFriendPage"))),
         RouteDefinition::makePage(QStringLiteral("friend-info/all"), placeholder(QStringLiteral("AllFriendPage"))),
@@ -53,13 +69,9 @@ std::vector<RouteDefinition> friendRoutes() {
                                                      }),
                                     std::move(tabs)),
          RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
-                                   placeholder(QStringLiteral("SessionItemPage"),
-                                               [](const RouteState &s) {
-                                                   return Values{{QStringLiteral("sessionId"), s.param(QStringLiteral("sessionId"))},
-                                                                 {QStringLiteral("session"),
-                                                                  s.extra.isValid() ? QStringLiteral("given")
-                                                                                    : QStringLiteral("none")}};
-                                               })),
+                                   [services = &services](const RouteState &s) -> QWidget * {
+                                       return sessionItemPage(*services, s);
+                                   }),
          RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
              return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
          })})};
@@ -204,10 +216,17 @@ QString AppRoutes::categoryFromPath(const QString &path) {
 }
 
 std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
-    std::vector<RouteDefinition> framed = friendRoutes();
+    std::vector<RouteDefinition> framed = friendRoutes(services);
     // The friends area frames its routes in its own shell.
     std::vector<RouteDefinition> routes;
-    routes.push_back(RouteDefinition::makeShell(placeholderShell(QStringLiteral("FriendPage")), std::move(framed)));
+    CoreServices *core = &services.core;
+    ImageLoader *images = &services.images;
+    routes.push_back(RouteDefinition::makeShell(
+        [core, images](const RouteState &s) -> RouteShell * {
+            return new FriendPage(FriendSessionApi(core->api, core->friendSessions), core->friendSessions,
+                                  core->webSocket, *s.router, images);
+        },
+        std::move(framed)));
     routes.push_back(RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
     routes.push_back(RouteDefinition::makePage(QStringLiteral("/frp"), placeholder(QStringLiteral("FrpPage"))));
     routes.push_back(cloudServerRoutes());

@@ -9,6 +9,7 @@
 #include "routes/app_router.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/friend/session_item_page.h"
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
 #include "routes/frame_shell.h"
@@ -142,6 +143,12 @@ private slots:
                                        << "/friend/friend-info/blacklist" << 0 << "BlackListPage" << QStringList{};
         QTest::newRow("conversation") << true << "/friend/session-item/s-9" << QVariant() << "/friend/session-item/s-9" << 0
                                       << "SessionItemPage" << QStringList{"sessionId=s-9", "session=none"};
+        FriendSession given;
+        given.id = QStringLiteral("s-9");
+        given.title = QStringLiteral("阿柯");
+        QTest::newRow("conversation with its record")
+            << true << "/friend/session-item/s-9" << QVariant::fromValue(given) << "/friend/session-item/s-9" << 0
+            << "SessionItemPage" << QStringList{"sessionId=s-9", "session=阿柯"};
         QTest::newRow("manage/<id> shows the dashboard")
             << true << "/cloud-server/manage/42" << QVariant() << "/cloud-server/manage/42/dashboard" << 1
             << "ServerDashboardPage" << QStringList{"serverId=42"};
@@ -203,6 +210,14 @@ private slots:
             QVERIFY(category && category->isVisible());
             QCOMPARE(category->classId(), QStringLiteral("search-game"));
             QCOMPARE(category->heading(), QStringLiteral("搜索"));
+            return;
+        }
+        if (page == QLatin1String("SessionItemPage")) {
+            auto *conversation = qobject_cast<SessionItemPage *>(router->currentPage());
+            QVERIFY(conversation);
+            QCOMPARE(conversation->sessionId(), QStringLiteral("s-9"));
+            const QString given = values.last().section('=', 1);
+            QCOMPARE(conversation->session() ? conversation->session()->title : QStringLiteral("none"), given);
             return;
         }
         if (page == QLatin1String("StorePage")) {

@@ -244,6 +244,7 @@ DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser &user)
 }
 
 DatabaseServiceDesktop::~DatabaseServiceDesktop() {
+    *m_alive = false;
     Worker *worker = m_worker.get();
     QMetaObject::invokeMethod(&worker->context, [worker] { worker->closeFile(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -268,12 +269,13 @@ QString DatabaseServiceDesktop::databasePath(const QString &userId) const {
 QCoro::Task<void> DatabaseServiceDesktop::initialize() {
     // A close (sign-out) while the session is asked wins: the open below would outlive it.
     const quint64 closes = m_closeCount;
-    if (co_await openUserId())
+    const std::shared_ptr<bool> alive = m_alive;
+    if (co_await openUserId() || !*alive)
         co_return;
-    if (!co_await m_user->isLoggedIn())
+    if (!co_await m_user->isLoggedIn() || !*alive)
         co_return;
     const auto userId = co_await m_user->userId();
-    if (!userId || closes != m_closeCount)
+    if (!*alive || !userId || closes != m_closeCount)
         co_return;
     // Posted before any later close, so that close still runs after it.
     co_await open(*userId);
@@ -308,7 +310,12 @@ QCoro::Task<std::optional<QString>> DatabaseServiceDesktop::openUserId() {
     co_return co_await future;
 }
 
-QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() { co_await initialize(); }
+QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() {
+    const std::shared_ptr<bool> alive = m_alive;
+    co_await initialize();
+    if (!*alive)
+        throw DatabaseError(QStringLiteral("数据库已关闭"));
+}
 
 QCoro::Task<QList<DatabaseRow>> DatabaseServiceDesktop::query(QString table) {
     co_await ensureOpen();

@@ -54,6 +54,8 @@ private:
     QThread m_thread;
     std::unique_ptr<Worker> m_worker;
     quint64 m_closeCount = 0;
+    // False once destruction began: an operation still awaiting the worker then ends without touching us.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace kivo

@@ -1,0 +1,415 @@
+#include "pages/friend/session_push.h"
+#include "pages/friend/friend_page.h"
+
+#include "app/overlay_host.h"
+#include "pages/friend/message_item.h"
+#include "repositories/friend_session_repository.h"
+#include "services/navigator.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "utils/start_detached.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/custom/contextmenu/custom_context_menu_area.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_text_field.h"
+#include "widgets/friend/skeleton_screen.h"
+#include "widgets/tap_area.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+const QString kUpdateSession = QStringLiteral("chat_update_session");
+const QString kDeleteSession = QStringLiteral("chat_delete_session");
+const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
+const QString kSessionPath = QStringLiteral("/friend/session-item/");
+
+QFont sized(QFont font, int pixels, bool bold) {
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The "好友" entry: the people icon and the text, bold on the selected colour while selected.
+class FriendsEntry : public TapArea {
+public:
+    FriendsEntry(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
+        setObjectName(QStringLiteral("friendsEntry"));
+        setFixedHeight(44);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setSelected(bool selected) {
+        if (selected == m_selected)
+            return;
+        m_selected = selected;
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor background = m_selected ? ThemeHelper::selectedColor()
+                                  : isHovered() ? ThemeHelper::hoverColor()
+                                                : QColor(Qt::transparent);
+        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(4, 2, -4, -2), 6, background);
+        IconFont::paint(painter, QRectF(18, (height() - 22) / 2.0, 22, 22), QStringLiteral("people"),
+                        ThemeHelper::iconColor());
+        painter.setPen(ThemeHelper::textColor());
+        painter.setFont(sized(font(), 14, m_selected));
+        painter.drawText(rect().adjusted(52, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("好友"));
+    }
+
+private:
+    bool m_selected = true;
+};
+
+// The "+" button beside the search box.
+class PlusButton : public TapArea {
+public:
+    PlusButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
+        setObjectName(QStringLiteral("friendPlusButton"));
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        StylePainter::fillRoundedRect(painter, rect(), 6, isHovered() ? ThemeHelper::hoverColor() : QColor(Qt::transparent));
+        IconFont::paint(painter, QRectF(7, 7, 22, 22), QStringLiteral("add"), ThemeHelper::iconColor());
+    }
+};
+
+// The 1-pixel line between the column and the routed page.
+class VerticalDivider : public QWidget {
+public:
+    explicit VerticalDivider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
+};
+
+MessageItem *itemOf(QWidget *row) { return qobject_cast<MessageItem *>(static_cast<CustomContextMenuArea *>(row)->child()); }
+
+} // namespace
+
+FriendPage::FriendPage(FriendSessionApi sessions, FriendSessionRepository &cache, WebSocketService &webSocket,
+                       Navigator &navigator, ImageLoader *images, QWidget *parent)
+    : RouteShell(parent), m_api(std::move(sessions)), m_cache(cache), m_webSocket(webSocket), m_navigator(navigator),
+      m_images(images) {
+    setObjectName(QStringLiteral("FriendPage"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildColumn());
+    row->addWidget(new VerticalDivider(this));
+    row->addWidget(outlet(), 1);
+
+    QPointer self(this);
+    m_updateHandle = m_webSocket.addListener(kUpdateSession, [self](const QJsonObject &body) {
+        if (!self)
+            return;
+        if (const auto id = pushedSessionId(body))
+            startDetached(self->refreshSession(*id));
+    });
+    m_deleteHandle = m_webSocket.addListener(kDeleteSession, [self](const QJsonObject &body) {
+        if (self)
+            self->handleDeleteSession(body);
+    });
+    startDetached(loadSessions());
+}
+
+FriendPage::~FriendPage() {
+    m_webSocket.removeListener(kUpdateSession, m_updateHandle);
+    m_webSocket.removeListener(kDeleteSession, m_deleteHandle);
+}
+
+QWidget *FriendPage::buildColumn() {
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("friendColumn"));
+    column->setFixedWidth(kColumnWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setSpacing(8);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(8, 0, 8, 0);
+    searchRow->setSpacing(6);
+    m_search = new AppTextField(QStringLiteral("搜索"), column);
+    m_search->setObjectName(QStringLiteral("friendSearch"));
+    m_search->setFixedHeight(36);
+    m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
+    searchRow->addWidget(m_search, 1);
+    m_plus = new PlusButton([this] { openPlusMenu(); }, column);
+    searchRow->addWidget(m_plus);
+    layout->addLayout(searchRow);
+
+    m_friendsEntry = new FriendsEntry([this] { selectFriends(); }, column);
+    layout->addWidget(m_friendsEntry);
+
+    m_listStack = new QStackedWidget(column);
+    m_listStack->addWidget(new SkeletonScreen(m_listStack));
+    auto *scroll = new QScrollArea(m_listStack);
+    scroll->setObjectName(QStringLiteral("sessionList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *rows = new QWidget(scroll);
+    AppStyle::setSurface(rows, AppStyle::Surface::transparent);
+    AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 8);
+    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+    m_listStack->addWidget(scroll);
+    layout->addWidget(m_listStack, 1);
+    return column;
+}
+
+MessageItem *FriendPage::item(const QString &sessionId) const {
+    const qsizetype at = m_rows.keys().indexOf(sessionId);
+    return at < 0 ? nullptr : itemOf(m_rows.rows()[at]);
+}
+
+QCoro::Task<void> FriendPage::loadSessions() {
+    QPointer self(this);
+    m_loading = true;
+    m_listStack->setCurrentIndex(0);
+    auto cached = m_cache.getAllSessions();
+    QList<FriendSession> fromCache = co_await cached;
+    if (!self)
+        co_return;
+    m_loading = false;
+    m_sessions = fromCache;
+    showSessions();
+    try {
+        auto request = m_api.getSessionList();
+        QList<FriendSession> fromServer = co_await request;
+        if (!self)
+            co_return;
+        m_sessions = fromServer;
+        showSessions();
+    } catch (const std::exception &) {
+        // The REST client has toasted why; the cached list stays.
+    }
+}
+
+void FriendPage::showSessions() {
+    m_listStack->setCurrentIndex(m_loading ? 0 : 1);
+    auto keyOf = [](const FriendSession &session) { return session.id; };
+    auto make = [this](const FriendSession &session) -> QWidget * {
+        auto *item = new MessageItem(
+            session, session.id == m_openId, [this](const QString &id) { openSession(id); },
+            [this](const QString &id) { closeSession(id); }, m_images);
+        const QString id = session.id;
+        auto builder = [this, id](CustomContextMenu *menu) {
+            const qsizetype at = m_rows.keys().indexOf(id);
+            return at < 0 ? QList<QWidget *>() : buildSessionMenu(itemOf(m_rows.rows()[at])->session(), menu);
+        };
+        return new CustomContextMenuArea(item, builder, kMenuWidth, 6, m_rowsLayout->parentWidget());
+    };
+    auto update = [this](QWidget *row, const FriendSession &session) {
+        itemOf(row)->setSession(session);
+        itemOf(row)->setSelected(session.id == m_openId);
+    };
+    const auto changes = m_rows.sync(m_sessions, keyOf, make, update);
+    for (QWidget *row : changes.removed)
+        row->deleteLater();
+    for (QWidget *row : changes.removed)
+        m_rowsLayout->removeWidget(row);
+    if (!changes.added.isEmpty() || changes.moved) {
+        for (QWidget *row : m_rows.rows())
+            m_rowsLayout->removeWidget(row);
+        for (int i = 0; i < m_rows.rows().size(); ++i)
+            m_rowsLayout->insertWidget(i, m_rows.rows()[i]);
+    }
+}
+
+void FriendPage::onRouteStateChanged() {
+    const QString param = routeState().param(QStringLiteral("sessionId"));
+    const std::optional<QString> id = param.isEmpty() ? std::nullopt : std::optional<QString>(param);
+    if (id != m_openId)
+        markOpen(id);
+}
+
+void FriendPage::markOpen(const std::optional<QString> &sessionId) {
+    m_openId = sessionId;
+    m_friendsSelected = !sessionId.has_value();
+    static_cast<FriendsEntry *>(m_friendsEntry)->setSelected(m_friendsSelected);
+    for (int i = 0; i < m_rows.size(); ++i)
+        itemOf(m_rows.rows()[i])->setSelected(m_rows.keys()[i] == m_openId);
+}
+
+void FriendPage::selectFriends() {
+    markOpen(std::nullopt);
+    m_navigator.go(kOnlineFriends);
+}
+
+void FriendPage::openSession(const QString &sessionId) {
+    for (const FriendSession &session : std::as_const(m_sessions)) {
+        if (session.id == sessionId) {
+            m_navigator.go(kSessionPath + sessionId, QVariant::fromValue(session));
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
+    QPointer self(this);
+    const quint64 ticket = ++m_nextTicket;
+    m_refreshTickets.insert(sessionId, ticket);
+    std::optional<FriendSession> session;
+    try {
+        auto request = m_api.getSessionItem(sessionId);
+        session = co_await request;
+    } catch (const std::exception &) {
+        co_return; // the REST client has toasted why
+    }
+    if (!self || !session || self->m_refreshTickets.value(sessionId) != ticket)
+        co_return;
+    self->m_refreshTickets.remove(sessionId);
+    bool replaced = false;
+    for (FriendSession &shown : self->m_sessions) {
+        if (shown.id == session->id) {
+            shown = *session;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        self->m_sessions.prepend(*session);
+    self->showSessions();
+}
+
+void FriendPage::handleDeleteSession(const QJsonObject &body) {
+    const auto id = pushedSessionId(body);
+    if (!id)
+        return;
+    startDetached(m_cache.deleteSession(*id));
+    removeSession(*id);
+}
+
+void FriendPage::removeSession(const QString &sessionId) {
+    m_sessions.removeIf([&sessionId](const FriendSession &session) { return session.id == sessionId; });
+    showSessions();
+}
+
+void FriendPage::closeSession(const QString &sessionId) {
+    removeSession(sessionId);
+    startDetached(m_api.closeSession(sessionId));
+}
+
+void FriendPage::exitGroup(const QString &sessionId, const QString &title) {
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("exit_to_app");
+    options.iconColor = ThemeHelper::errorColor();
+    QPointer self(this);
+    FriendSessionApi api = m_api;
+    options.onConfirm = [self, api, sessionId] { return runExitGroup(self, api, sessionId); };
+    showConfirmDialog(this, QStringLiteral("退出群组"),
+                      QStringLiteral("确定要退出\"") + title + QStringLiteral("\"群组吗？"), options);
+}
+
+QCoro::Task<void> FriendPage::runExitGroup(QPointer<FriendPage> page, FriendSessionApi api, QString sessionId) {
+    co_await api.exitGroup(sessionId);
+    if (!page)
+        co_return;
+    page->removeSession(sessionId);
+    page->m_navigator.go(kOnlineFriends);
+}
+
+QList<QWidget *> FriendPage::buildSessionMenu(const FriendSession &session, CustomContextMenu *menu) {
+    QList<QWidget *> entries;
+    const QString id = session.id;
+    const QString title = session.title;
+    QPointer self(this);
+    if (session.type == QLatin1String("group")) {
+        entries.append(new ContextMenuEntry(
+            QStringLiteral("edit"), QStringLiteral("修改群组名称"),
+            [self, id, title] {
+                if (self)
+                    emit self->renameGroupRequested(id, title);
+            },
+            menu));
+        entries.append(new ContextMenuEntry(
+            QStringLiteral("exit_to_app"), QStringLiteral("退出群组"),
+            [self, id, title] {
+                if (self)
+                    self->exitGroup(id, title);
+            },
+            menu, true));
+    }
+    entries.append(new ContextMenuEntry(
+        QStringLiteral("close"), QStringLiteral("关闭会话"),
+        [self, id] {
+            if (self)
+                self->closeSession(id);
+        },
+        menu, true));
+    return entries;
+}
+
+CustomContextMenu *FriendPage::openPlusMenu() {
+    OverlayHost *host = overlayHostFor(this);
+    if (!host || !m_plus->isVisible() || m_plus->size().isEmpty())
+        return nullptr;
+    QPointer self(this);
+    auto builder = [self](CustomContextMenu *menu) {
+        QList<QWidget *> entries;
+        entries.append(new ContextMenuEntry(
+            QStringLiteral("person_add"), QStringLiteral("添加好友"),
+            [self] {
+                if (self)
+                    self->m_navigator.go(QStringLiteral("/friend/friend-info/add"));
+            },
+            menu));
+        entries.append(new ContextMenuEntry(
+            QStringLiteral("group_add"), QStringLiteral("创建群组"),
+            [self] {
+                if (self)
+                    emit self->createGroupRequested();
+            },
+            menu));
+        return entries;
+    };
+    const QPoint corner = m_plus->mapTo(host, QPoint(0, m_plus->height()));
+    auto *menu = new CustomContextMenu(this, builder, corner, kPlusMenuWidth);
+    menu->open();
+    return menu;
+}
+
+QCoro::Task<void> FriendPage::createGroup(QStringList userIds) {
+    if (userIds.isEmpty())
+        co_return;
+    QPointer self(this);
+    auto request = m_api.createGroupSession(userIds);
+    const std::optional<FriendSession> session = co_await request;
+    if (!self || !session)
+        co_return;
+    const bool listed = std::any_of(m_sessions.cbegin(), m_sessions.cend(),
+                                    [&session](const FriendSession &shown) { return shown.id == session->id; });
+    if (!listed) {
+        m_sessions.prepend(*session);
+        showSessions();
+    }
+    markOpen(session->id);
+    m_navigator.go(kSessionPath + session->id, QVariant::fromValue(*session));
+}
+
+} // namespace kivo

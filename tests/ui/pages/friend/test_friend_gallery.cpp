@@ -1,0 +1,143 @@
+#include "dev_server_process.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/app_services_fixture.h"
+
+#include "api/user/user_api.h"
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "frame/tour/app_tutorial_guide.h"
+#include "pages/friend/friend_page.h"
+#include "pages/friend/message_item.h"
+#include "pages/friend/session_item_page.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "utils/delta/delta_document.h"
+#include "widgets/chat/chat_widget.h"
+#include "widgets/user/user_avatar.h"
+
+#include <QDir>
+#include <QImage>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The friend area against the development server: a conversation runs end to end, and the area is
+// saved in both themes under tests/gallery/ of the build tree.
+class TestFriendGallery : public QObject {
+    Q_OBJECT
+
+    DevServerProcess devServer;
+    AppServicesFixture app;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir dir;
+
+    void shoot(const QString &name) {
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
+            ThemeProvider::instance().setThemeType(type);
+            AppStyle::applyTheme(ThemeProvider::instance().theme());
+            QCoreApplication::processEvents();
+            QVERIFY(window->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")));
+        }
+    }
+    static bool avatarsLoaded(FriendPage *frame) {
+        for (const FriendSession &s : frame->sessions())
+            if (MessageItem *item = frame->item(s.id); !item || item->avatar()->isLoading())
+                return false;
+        return !frame->sessions().isEmpty();
+    }
+    static int countText(const SessionItemPage *page, const QString &text) {
+        int n = 0;
+        for (const ChatMessage &m : page->messages())
+            n += m.content.contains(text) ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(dir.isValid());
+        const QString origin = devServer.start();
+        QVERIFY(!origin.isEmpty());
+        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
+        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
+        AppStyle::install();
+        const QJsonObject payload =
+            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
+        await(app.core->user.saveUserInfo(payload));
+
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        OverlayHost::setMain(window->overlayHost());
+        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        });
+        Navigator::install(router.get());
+        window->setScreen(router->rootWidget());
+        window->show();
+    }
+    void cleanupTestCase() {
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        if (window) {
+            await(app.core->user.logout());
+            Navigator::install(nullptr);
+            OverlayHost::setMain(nullptr);
+            window.reset();
+            router.reset();
+        }
+        app.tearDown();
+    }
+
+    void conversationRunsEndToEnd() {
+        router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_VERIFY(window->findChild<FriendPage *>());
+        auto *frame = window->findChild<FriendPage *>();
+        QTRY_VERIFY(frame->sessions().size() >= 6);
+        QTRY_VERIFY(avatarsLoaded(frame));
+        QTRY_VERIFY(app.core->webSocket.isConnected());
+        shoot(QStringLiteral("friend_area"));
+
+        const QString id = frame->sessions().first().id;
+        QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
+        QTRY_VERIFY(qobject_cast<SessionItemPage *>(router->currentPage()));
+        auto *page = qobject_cast<SessionItemPage *>(router->currentPage());
+        QVERIFY(page->session());
+        QTRY_COMPARE(page->messages().size(), 50);
+        QVERIFY(page->hasMore());
+        QCOMPARE(frame->openSessionId(), std::optional<QString>(id));
+
+        // Text, then a picture: both posted, then the demo friend answers.
+        DeltaDocument text;
+        text.insert(QStringLiteral("今晚八点上线\n"));
+        page->sendMessage(text.toJson());
+        const QString picturePath = dir.filePath("shot.png");
+        QImage picture(240, 140, QImage::Format_ARGB32);
+        picture.fill(QColor(0x4F, 0x7C, 0xAC));
+        QVERIFY(picture.save(picturePath));
+        const QJsonArray pictureOps{QJsonObject{{"insert", QJsonObject{{"image", picturePath}}}},
+                                    QJsonObject{{"insert", "\n"}}};
+        page->sendMessage(pictureOps);
+        QTRY_COMPARE_WITH_TIMEOUT(countText(page, QStringLiteral("收到！马上上线")), 2, 10000);
+        for (const ChatMessage &m : page->messages()) {
+            QVERIFY2(!m.loading && m.errorMsg.isEmpty(), qPrintable(m.content));
+        }
+        // The pushed copies of the two sent messages arrived too; the uploaded picture is a web address.
+        QVERIFY(countText(page, QStringLiteral("今晚八点上线")) >= 2);
+        QVERIFY(countText(page, QStringLiteral("/file/preview/")) >= 1);
+        QTRY_COMPARE(frame->item(id)->session().lastMessage.value_or(QString()), QStringLiteral("收到！马上上线"));
+        page->chat()->scrollToBottom();
+        shoot(QStringLiteral("friend_conversation"));
+    }
+};
+
+KIVO_TEST(TestFriendGallery)
+#include "test_friend_gallery.moc"

@@ -1,0 +1,236 @@
+#include "test_registry.h"
+#include "ui/frame/menu/menu_fixture.h"
+
+#include "pages/friend/member_toggle_button.h"
+#include "pages/friend/session_item_page.h"
+#include "services/image_loader.h"
+#include "widgets/chat/chat_widget.h"
+
+#include <QImage>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+QJsonArray records(int from, int count) {
+    QJsonArray list;
+    for (int i = 0; i < count; ++i) // newest first
+        list.append(QJsonObject{{"id", QStringLiteral("r%1").arg(from - i)},
+                                {"sessionId", "s1"},
+                                {"content", "[]"},
+                                {"createTime", "2026-03-01T08:00:00"},
+                                {"user", QJsonObject{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}}}});
+    return list;
+}
+
+FakeReply pageReply(const QJsonArray &list, bool more) { return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", more}}); }
+
+} // namespace
+
+class TestSessionItemPage : public QObject {
+    Q_OBJECT
+
+    SignedInFixture fixture;
+    std::unique_ptr<SessionItemPage> page;
+    QTemporaryDir dir;
+    int secondPageFailures = 0;
+
+    void makePage(std::optional<FriendSession> session) {
+        CoreServices &core = fixture.core();
+        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions), FriendRecordApi(core.api),
+                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
+                                           core.webSocket, core.preferences, fixture.services().images};
+        page = std::make_unique<SessionItemPage>("s1", session, services);
+    }
+    static FriendSession conversation() {
+        return FriendSession::fromJson({{"id", "s1"}, {"type", "friend"}, {"title", QStringLiteral("阿柯")}});
+    }
+    void openWithHistory() {
+        makePage(conversation());
+        QTRY_COMPARE(page->messages().size(), 50);
+        QTRY_VERIFY(fixture.core().webSocket.isConnected());
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        fixture.setUp();
+        fixture.server.setHandler("GET", "/friendRecord/getFriendRecord", [this](const RecordedRequest &request) {
+            if (request.query.queryItemValue("currentPage") == "1")
+                return pageReply(records(60, 50), true);
+            if (secondPageFailures > 0) {
+                --secondPageFailures;
+                return FakeReply::fail(500, QStringLiteral("服务器错误"));
+            }
+            return pageReply(records(10, 10), false);
+        });
+    }
+    void init() {
+        fixture.signIn();
+        secondPageFailures = 0;
+    }
+    void cleanup() {
+        page.reset();
+        fixture.server.clearRequests();
+        fixture.reset();
+    }
+    void cleanupTestCase() { fixture.tearDown(); }
+
+    void pagesLoadOlderMessagesAfterTheFirst() {
+        makePage(conversation());
+        QCOMPARE(page->chatStack()->currentIndex(), 0); // the skeleton while page 1 loads
+        QTRY_COMPARE(page->messages().size(), 50);
+        QCOMPARE(page->chatStack()->currentIndex(), 1);
+        QVERIFY(page->hasMore());
+        QVERIFY(!page->chat()->showsHeader());
+        page->loadMoreMessages();
+        QVERIFY(page->isLoadingMore());
+        QTRY_COMPARE(page->messages().size(), 60);
+        QCOMPARE(page->messages().first().id, QStringLiteral("r60"));
+        QCOMPARE(page->messages().last().id, QStringLiteral("r1"));
+        QVERIFY(!page->hasMore() && !page->isLoadingMore());
+        QVERIFY(page->chat()->showsHeader());
+        QCOMPARE(page->begin().subtitle, QStringLiteral("这是您与 阿柯 的聊天记录"));
+        page->loadMoreMessages(); // nothing older remains
+        QCOMPARE(fixture.server.requestCount("/friendRecord/getFriendRecord"), 2);
+    }
+
+    void failedOlderPageCanBeAskedForAgain() {
+        secondPageFailures = 1;
+        openWithHistory();
+        page->loadMoreMessages();
+        QTRY_COMPARE(fixture.server.requestCount("/friendRecord/getFriendRecord"), 2);
+        QTRY_VERIFY(!page->isLoadingMore());
+        QCOMPARE(page->currentPage(), 1);
+        QCOMPARE(page->messages().size(), 50);
+        QVERIFY(page->hasMore());
+        page->loadMoreMessages();
+        QTRY_COMPARE(page->messages().size(), 60);
+        QCOMPARE(fixture.server.lastRequest("/friendRecord/getFriendRecord")->query.queryItemValue("currentPage"),
+                 QStringLiteral("2"));
+    }
+
+    void openedByPathFetchesTheConversation() {
+        fixture.server.setReply("GET", "/friendSession/getSessionItem/s1",
+                                FakeReply::ok(conversation().toJson()).withDelay(300));
+        makePage(std::nullopt);
+        QVERIFY(!page->session() && !page->chat());
+        QTRY_VERIFY(page->session());
+        QTRY_COMPARE(page->messages().size(), 50);
+    }
+
+    // Only pushes of this conversation are shown, also when the id is already listed.
+    void newMessagePush_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("added");
+        const QJsonObject user{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}};
+        QTest::newRow("this conversation") << QJsonObject{{"id", "n1"}, {"sessionId", "s1"}, {"user", user}} << 1;
+        QTest::newRow("same id again") << QJsonObject{{"id", "r60"}, {"sessionId", "s1"}, {"user", user}} << 1;
+        QTest::newRow("another conversation") << QJsonObject{{"id", "n2"}, {"sessionId", "s2"}, {"user", user}} << 0;
+        QTest::newRow("unreadable") << QJsonObject{{"id", "n3"}, {"sessionId", "s1"}} << 0;
+    }
+    void newMessagePush() {
+        QFETCH(QJsonObject, body);
+        QFETCH(int, added);
+        openWithHistory();
+        fixture.server.sendJson("chat_new_msg", body);
+        // A marker push afterwards tells when the first has been handled.
+        const QJsonObject marker{{"id", "marker"}, {"sessionId", "s1"}, {"user", QJsonObject()}};
+        fixture.server.sendJson("chat_new_msg", marker);
+        QTRY_COMPARE(page->messages().first().id, QStringLiteral("marker"));
+        QCOMPARE(page->messages().size(), 50 + added + 1);
+        if (added)
+            QCOMPARE(page->messages()[1].id, body.value("id").toString());
+    }
+
+    // What the member's message goes through: shown at once with a spinner, then sent or marked.
+    void sendStates_data() {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<FakeReply>("upload");
+        QTest::addColumn<FakeReply>("post");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("text posted") << false << FakeReply::ok() << FakeReply::ok() << "" << 1;
+        QTest::newRow("post fails") << false << FakeReply::ok() << FakeReply::fail(500, QStringLiteral("发送失败")) << "发送失败" << 1;
+        QTest::newRow("picture posted")
+            << true << FakeReply::ok(QJsonObject{{"savePath", "/upload/1.jpg"}, {"previewPath", "http://127.0.0.1:1/p/1.jpg"}})
+            << FakeReply::ok() << "" << 1;
+        QTest::newRow("picture upload fails")
+            << true << FakeReply::fail(500, QStringLiteral("上传失败")) << FakeReply::ok() << "图片上传失败" << 0;
+    }
+    void sendStates() {
+        QFETCH(bool, picture);
+        QFETCH(FakeReply, upload);
+        QFETCH(FakeReply, post);
+        QFETCH(QString, error);
+        QFETCH(int, posts);
+        fixture.server.setReply("POST", "/file/upload", upload);
+        fixture.server.setReply("POST", "/friendRecord/doSend", post.withDelay(200));
+        openWithHistory();
+        QJsonArray operations{QJsonObject{{"insert", QStringLiteral("你好\n")}}};
+        if (picture) {
+            const QString path = dir.filePath("p.png");
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(path));
+            operations.prepend(QJsonObject{{"insert", QJsonObject{{"image", path}}}});
+        }
+        const QString typed = QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact));
+        page->sendMessage(operations);
+        const ChatMessage shown = page->messages().first();
+        QVERIFY(shown.loading);
+        QCOMPARE(shown.userId, QStringLiteral("10001"));
+        QCOMPARE(shown.content, typed);
+        QTRY_VERIFY(!page->messages().first().loading);
+        const ChatMessage done = page->messages().first();
+        QCOMPARE(done.id, shown.id);
+        QCOMPARE(done.errorMsg, error);
+        QCOMPARE(done.messages, shown.messages); // the view keeps what was typed
+        QCOMPARE(fixture.server.requestCount("/friendRecord/doSend"), posts);
+        if (picture && posts)
+            QVERIFY(fixture.server.lastRequest("/friendRecord/doSend")->json().toObject().value("content").toString().contains(
+                "http://127.0.0.1:1/p/1.jpg"));
+        if (!posts)
+            QCOMPARE(done.content, typed);
+    }
+
+    void sendingWithoutAUserDoesNothing() {
+        openWithHistory();
+        fixture.signOut();
+        page->sendMessage(QJsonArray{QJsonObject{{"insert", QStringLiteral("你好\n")}}});
+        QCOMPARE(page->messages().size(), 50);
+        QCOMPARE(fixture.server.requestCount("/friendRecord/doSend"), 0);
+        fixture.signIn();
+    }
+
+    void memberToggleShowsOnlyForGroups() {
+        FriendSession group = conversation();
+        group.type = "group";
+        makePage(group);
+        QVERIFY(!page->addMembersButton()->isHidden() && !page->memberToggle()->isHidden());
+        QVERIFY(page->privateNote()->isHidden());
+        int built = 0;
+        page->setPanelFactory([&built](const FriendSession &, QWidget *parent) {
+            ++built;
+            return new QWidget(parent);
+        });
+        QCOMPARE(built, 1);
+        page->toggleMemberPanel();
+        QVERIFY(!page->panel() && !page->isPanelShown());
+        page->toggleMemberPanel();
+        QCOMPARE(built, 2); // shown again: a fresh panel
+        page.reset();
+        FriendSession priv = conversation();
+        priv.type = "private";
+        makePage(priv);
+        QVERIFY(page->addMembersButton()->isHidden() && page->memberToggle()->isHidden());
+        QVERIFY(!page->privateNote()->isHidden());
+    }
+};
+
+KIVO_TEST(TestSessionItemPage)
+#include "test_session_item_page.moc"

@@ -1,0 +1,268 @@
+#include "dev_context.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QTimer>
+#include <memory>
+
+using kivo::dev::DevContext;
+using kivo::test::FakeReply;
+using kivo::test::RecordedRequest;
+
+namespace {
+
+struct DemoFriend {
+    QString userId;
+    QString nickname;
+    QString code;
+    QString colour; // avatar tile
+    bool online;
+    QString sessionId;
+};
+
+const QList<DemoFriend> kFriends{
+    {"20001", QStringLiteral("阿柯"), "2001", "#5865F2", true, "s-ake"},
+    {"20002", QStringLiteral("小雨"), "2002", "#3BA55C", true, "s-xiaoyu"},
+    {"20003", QStringLiteral("老周"), "2003", "#E67E22", false, "s-laozhou"},
+    {"20004", QStringLiteral("木木"), "2004", "#9B59B6", false, "s-mumu"},
+};
+// The friend who answers every message after a second.
+const QString kAnswering = QStringLiteral("s-ake");
+constexpr int kAnswerDelayMs = 1000;
+
+QString avatarUrl(const QString &base, const QString &id) { return base + QStringLiteral("/friendPicture/") + id + ".svg"; }
+
+QByteArray avatarSvg(const QString &colour, const QString &letter) {
+    return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
+                          "<rect width='96' height='96' fill='%1'/><text x='48' y='62' font-size='44' fill='#FFFFFF' "
+                          "text-anchor='middle' font-family='sans-serif'>%2</text></svg>")
+        .arg(colour, letter.toHtmlEscaped())
+        .toUtf8();
+}
+
+QString deltaText(const QString &text) {
+    const QJsonArray ops{QJsonObject{{"insert", text + "\n"}}};
+    return QString::fromUtf8(QJsonDocument(ops).toJson(QJsonDocument::Compact));
+}
+
+// The list preview of a Delta document: its text, pictures as "[图片]".
+QString preview(const QString &content) {
+    const QJsonArray ops = QJsonDocument::fromJson(content.toUtf8()).array();
+    if (ops.isEmpty())
+        return content;
+    QString text;
+    for (const QJsonValue &op : ops) {
+        const QJsonValue insert = op.toObject().value("insert");
+        text += insert.isString() ? insert.toString() : QStringLiteral("[图片]");
+    }
+    return text.simplified();
+}
+
+struct Conversations {
+    QMap<QString, QJsonObject> sessions;           // id -> FriendSession
+    QMap<QString, QList<QJsonObject>> records;     // id -> records, oldest first
+    QStringList order;                             // newest activity first
+    int nextRecord = 1;
+
+    QJsonObject record(const QString &sessionId, const QJsonObject &user, const QString &content, const QDateTime &time,
+                       const QString &type = QStringLiteral("text")) {
+        return {{"id", QStringLiteral("r%1").arg(nextRecord++)},
+                {"sessionId", sessionId},
+                {"content", content},
+                {"type", type},
+                {"createTime", time.toString(Qt::ISODate)},
+                {"user", user}};
+    }
+    void append(const QJsonObject &record) {
+        const QString id = record.value("sessionId").toString();
+        records[id].append(record);
+        QJsonObject &session = sessions[id];
+        session.insert("lastMessage", preview(record.value("content").toString()));
+        session.insert("lastTime", record.value("createTime"));
+        order.removeAll(id);
+        order.prepend(id);
+    }
+};
+
+QJsonObject userOf(const DemoFriend &f, const QString &base) {
+    return {{"id", f.userId}, {"nickname", f.nickname}, {"headPortrait", avatarUrl(base, f.userId)}};
+}
+
+void seed(Conversations &c, const QString &base, const QJsonObject &me) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList lines{QStringLiteral("今晚开黑吗？"), QStringLiteral("来，我建好房间了"), QStringLiteral("等我五分钟"),
+                            QStringLiteral("这局打得不错"), QStringLiteral("再来一局"), QStringLiteral("我去倒杯水"),
+                            QStringLiteral("房间号发你了"), QStringLiteral("延迟有点高，换个节点试试")};
+    auto addSession = [&](const QString &id, const QString &type, const QString &title, const QJsonValue &userId,
+                          const QString &picture, bool online) {
+        c.sessions.insert(id, QJsonObject{{"id", id}, {"type", type}, {"lastMessage", QJsonValue::Null},
+                                          {"lastTime", QJsonValue::Null}, {"userId", userId}, {"title", title},
+                                          {"picture", picture}, {"userNum", QJsonValue::Null}, {"online", online}});
+        c.order.append(id);
+    };
+    for (const DemoFriend &f : kFriends)
+        addSession(f.sessionId, "friend", f.nickname, f.userId, avatarUrl(base, f.userId), f.online);
+    addSession("s-private", "private", QStringLiteral("路过的玩家"), "20009", avatarUrl(base, "20009"), false);
+    addSession("s-group", "group", QStringLiteral("周末开黑群"), QJsonValue::Null, avatarUrl(base, "group"), false);
+
+    // Several pages of history with the answering friend, a page with the others.
+    const DemoFriend &ake = kFriends.first();
+    for (int i = 0; i < 130; ++i) {
+        const QDateTime time = now.addSecs(-60L * (130 - i) * 37);
+        const bool mine = i % 3 == 1;
+        c.append(c.record(ake.sessionId, mine ? me : userOf(ake, base),
+                          deltaText(lines[i % lines.size()] + QStringLiteral("（%1）").arg(i + 1)), time));
+    }
+    for (int f = 1; f < kFriends.size(); ++f) {
+        for (int i = 0; i < 6; ++i)
+            c.append(c.record(kFriends[f].sessionId, i % 2 ? me : userOf(kFriends[f], base),
+                              deltaText(lines[(i + f) % lines.size()]), now.addDays(-f - 1).addSecs(i * 90)));
+    }
+    const QJsonObject stranger{{"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
+    c.append(c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
+    for (int i = 0; i < 60; ++i) {
+        const DemoFriend &f = kFriends[i % kFriends.size()];
+        c.append(c.record("s-group", i % 5 == 4 ? me : userOf(f, base), deltaText(lines[(i * 3) % lines.size()]),
+                          now.addSecs(-60L * (60 - i) * 11)));
+    }
+    c.order.removeAll(kAnswering);
+    c.order.prepend(kAnswering);
+}
+
+QJsonObject friendInfo(const DemoFriend &f, const QString &base) {
+    return {{"sessionId", f.sessionId}, {"userId", f.userId}, {"nickname", f.nickname},
+            {"nicknameCode", f.code},   {"headPortrait", avatarUrl(base, f.userId)}, {"isOnline", f.online}};
+}
+
+QJsonObject page(const QJsonArray &items, int currentPage, int pageSize) {
+    const int from = (currentPage - 1) * pageSize;
+    QJsonArray list;
+    for (int i = qMax(0, from); i < qMin(int(items.size()), from + pageSize); ++i)
+        list.append(items[i]);
+    const int total = int(items.size());
+    return {{"list", list}, {"isNested", from + pageSize < total}, {"totalCount", total},
+            {"totalPages", (total + pageSize - 1) / qMax(1, pageSize)}};
+}
+
+int queryInt(const RecordedRequest &request, const char *key, int fallback) {
+    bool ok = false;
+    const int value = request.query.queryItemValue(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+// Friends and conversations of the demo account: four friends (two online), private and group
+// conversations with history, sending that pushes "chat_new_msg" and "chat_update_session", and a
+// friend who answers.
+KIVO_DEV_ROUTES(friends) {
+    auto &server = context.server;
+    auto state = std::make_shared<Conversations>();
+    auto seeded = std::make_shared<bool>(false);
+    DevContext *ctx = &context;
+    const auto me = [ctx, &server](const QString &userId) {
+        const QJsonObject user = ctx->users.value(userId);
+        return QJsonObject{{"id", userId},
+                           {"nickname", user.value("nickname").toString()},
+                           {"headPortrait", user.value("headPortrait")}};
+    };
+    const auto ensure = [state, seeded, me, &server](const QString &userId) {
+        if (!*seeded) {
+            *seeded = true;
+            seed(*state, server.baseUrl(), me(userId));
+        }
+    };
+
+    server.setHandler("GET", "/friendPicture/*", [](const RecordedRequest &request) {
+        const QString id = request.path.section('/', -1).section('.', 0, 0);
+        for (const DemoFriend &f : kFriends)
+            if (f.userId == id)
+                return FakeReply::raw(avatarSvg(f.colour, f.nickname.left(1)), 200, "image/svg+xml");
+        if (id == QLatin1String("group"))
+            return FakeReply::raw(avatarSvg("#16A085", QStringLiteral("群")), 200, "image/svg+xml");
+        return FakeReply::raw(avatarSvg("#7F8C8D", QStringLiteral("路")), 200, "image/svg+xml");
+    });
+
+    server.setHandler("GET", "/friendSession/getSessionList", context.signedIn([state, ensure](const RecordedRequest &, const QString &id) {
+        ensure(id);
+        QJsonArray list;
+        for (const QString &sessionId : std::as_const(state->order))
+            list.append(state->sessions.value(sessionId));
+        return FakeReply::ok(list);
+    }));
+    server.setHandler("GET", "/friendSession/getSessionItem/*", context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
+        ensure(id);
+        const QString sessionId = request.path.section('/', -1);
+        return state->sessions.contains(sessionId) ? FakeReply::ok(state->sessions.value(sessionId)) : FakeReply::ok();
+    }));
+    const auto dropSession = [state](const RecordedRequest &request, const QString &) {
+        const QString sessionId = request.path.section('/', -1);
+        state->order.removeAll(sessionId);
+        return FakeReply::ok();
+    };
+    server.setHandler("POST", "/friendSession/closeSession/*", context.signedIn(dropSession));
+    server.setHandler("POST", "/friendSession/exitGroup/*", context.signedIn(dropSession));
+    server.setHandler("GET", "/friendSession/getGroupUsers", context.signedIn([&server](const RecordedRequest &request, const QString &) {
+        QJsonArray members;
+        for (const DemoFriend &f : kFriends)
+            members.append(QJsonObject{{"role", QJsonValue::Null}, {"userId", f.userId}, {"nickname", f.nickname},
+                                       {"nicknameCode", f.code}, {"headPortrait", avatarUrl(server.baseUrl(), f.userId)},
+                                       {"online", f.online}});
+        return FakeReply::ok(page(members, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
+    }));
+
+    server.setHandler("GET", "/friendRecord/getFriendRecord", context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
+        ensure(id);
+        const QList<QJsonObject> records = state->records.value(request.query.queryItemValue("sessionId"));
+        QJsonArray newestFirst;
+        for (auto it = records.crbegin(); it != records.crend(); ++it)
+            newestFirst.append(*it);
+        return FakeReply::ok(page(newestFirst, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 50)));
+    }));
+    server.setHandler("POST", "/friendRecord/doSend", context.signedIn([state, ensure, me, &server](const RecordedRequest &request, const QString &id) {
+        ensure(id);
+        const QJsonObject body = request.json().toObject();
+        const QString sessionId = body.value("sessionId").toString();
+        if (!state->sessions.contains(sessionId))
+            return FakeReply::fail(500, QStringLiteral("会话不存在"));
+        const QJsonObject record = state->record(sessionId, me(id), body.value("content").toString(),
+                                                 QDateTime::currentDateTime(), body.value("type").toString("text"));
+        state->append(record);
+        server.sendJson("chat_new_msg", record);
+        server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+        if (sessionId == kAnswering) {
+            const QString base = server.baseUrl();
+            QTimer::singleShot(kAnswerDelayMs, &server, [state, sessionId, base, &server] {
+                const QJsonObject answer = state->record(sessionId, userOf(kFriends.first(), base),
+                                                         deltaText(QStringLiteral("收到！马上上线")), QDateTime::currentDateTime());
+                state->append(answer);
+                server.sendJson("chat_new_msg", answer);
+                server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+            });
+        }
+        return FakeReply::ok();
+    }));
+
+    const auto friendPage = [&server](bool onlineOnly) {
+        return [&server, onlineOnly](const RecordedRequest &request, const QString &) {
+            const QString keyword = request.query.queryItemValue("keyword");
+            QJsonArray items;
+            for (const DemoFriend &f : kFriends)
+                if ((!onlineOnly || f.online) && (keyword.isEmpty() || f.nickname.contains(keyword)))
+                    items.append(friendInfo(f, server.baseUrl()));
+            return FakeReply::ok(page(items, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
+        };
+    };
+    server.setHandler("GET", "/friendRelation/friendOnlinePage", context.signedIn(friendPage(true)));
+    server.setHandler("GET", "/friendRelation/friendPage", context.signedIn(friendPage(false)));
+    const auto emptyList = [](const RecordedRequest &, const QString &) { return FakeReply::ok(QJsonArray()); };
+    server.setHandler("GET", "/friendAsk/beAskList", context.signedIn(emptyList));
+    server.setHandler("GET", "/friendAsk/myAskList", context.signedIn(emptyList));
+    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([](const RecordedRequest &, const QString &) {
+        return FakeReply::ok(page(QJsonArray(), 1, 20));
+    }));
+}
