@@ -5,6 +5,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
+#include "widgets/channel/create_request.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/form/app_button.h"
@@ -88,7 +89,7 @@ const QList<CreateChannelDialog::ChannelType> &CreateChannelDialog::channelTypes
 
 CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QString channelId, QString groupId,
                                          std::function<void()> onSuccess)
-    : OverlayDialog(context), m_api(api), m_channelId(std::move(channelId)), m_groupId(std::move(groupId)),
+    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)), m_groupId(std::move(groupId)),
       m_onSuccess(std::move(onSuccess)) {
     setObjectName(QStringLiteral("createChannelDialog"));
     auto *column = new QVBoxLayout(panel());
@@ -127,6 +128,7 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     m_description = new QLabel(panel());
     m_description->setObjectName(QStringLiteral("createChannelDescription"));
     m_description->setWordWrap(true);
+    m_description->setFixedWidth(DialogActions::kBodyWidth + 40);
     AppStyle::setTextRole(m_description, AppStyle::TextRole::secondary);
     column->addWidget(m_description);
     column->addSpacing(20);
@@ -135,6 +137,7 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     column->addSpacing(10);
     m_name = new AppTextField(QStringLiteral("请输入频道名称"), panel());
     m_name->setObjectName(QStringLiteral("createChannelName"));
+    m_name->setFixedWidth(DialogActions::kBodyWidth + 40);
     column->addWidget(m_name);
     column->addSpacing(24);
 
@@ -146,7 +149,6 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     m_create = DialogActions::confirmButton(QStringLiteral("创建频道"), QStringLiteral("请稍等..."),
                                             [this] { handleCreate(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_create));
-    panel()->setFixedWidth(DialogActions::kBodyWidth + 48 + 40);
 
     connect(m_name, &QLineEdit::returnPressed, this, &CreateChannelDialog::handleCreate);
     refresh();
@@ -199,26 +201,9 @@ void CreateChannelDialog::handleCreate() {
     if (name.isEmpty() || m_creating)
         return;
     setCreating(true);
-    startDetached(create(this, &m_api, m_channelId, m_groupId, name, m_selectedType, m_onSuccess));
-}
-
-QCoro::Task<void> CreateChannelDialog::create(QPointer<CreateChannelDialog> self, ApiService *api, QString channelId,
-                                              QString groupId, QString name, QString type,
-                                              std::function<void()> onSuccess) {
-    try {
-        ChannelSonGroupApi groups(*api);
-        auto creating = groups.createChannelSon(channelId, groupId, name, type);
-        co_await creating;
-    } catch (const std::exception &) {
-        // The REST client has shown the error; the input stays for another try.
-        if (self)
-            self->setCreating(false);
-        co_return;
-    }
-    if (onSuccess)
-        onSuccess();
-    if (self && !self->isClosing())
-        self->close(true);
+    QPointer self(this);
+    startDetached(runCreateRequest(this, m_groups.createChannelSon(m_channelId, m_groupId, name, m_selectedType),
+                                   [self](bool busy) { self->setCreating(busy); }, m_onSuccess));
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/channel/channel_son_group_api.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QHash>
@@ -49,12 +50,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> create(QPointer<CreateChannelDialog> self, ApiService *api, QString channelId,
-                                    QString groupId, QString name, QString type, std::function<void()> onSuccess);
     void setCreating(bool creating);
     void refresh();
 
     ApiService &m_api;
+    ChannelSonGroupApi m_groups;
     QString m_channelId;
     QString m_groupId;
     std::function<void()> m_onSuccess;

@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_son_group_api.h"
 #include "utils/start_detached.h"
+#include "widgets/channel/create_request.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/form/app_button.h"
@@ -15,7 +16,7 @@ namespace kivo {
 
 CreateGroupDialog::CreateGroupDialog(QWidget *context, ApiService &api, QString channelId,
                                      std::function<void()> onSuccess)
-    : OverlayDialog(context), m_api(api), m_channelId(std::move(channelId)), m_onSuccess(std::move(onSuccess)) {
+    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)), m_onSuccess(std::move(onSuccess)) {
     setObjectName(QStringLiteral("createGroupDialog"));
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 24, 24, 16);
@@ -49,26 +50,9 @@ void CreateGroupDialog::handleConfirm() {
     if (name.isEmpty() || m_loading)
         return;
     setLoading(true);
-    startDetached(create(this, &m_api, m_channelId, name, m_onSuccess));
-}
-
-QCoro::Task<void> CreateGroupDialog::create(QPointer<CreateGroupDialog> self, ApiService *api, QString channelId,
-                                            QString name, std::function<void()> onSuccess) {
-    try {
-        ChannelSonGroupApi groups(*api);
-        auto creating = groups.createGroup(channelId, name);
-        co_await creating;
-    } catch (const std::exception &) {
-        // The REST client has shown the error; the name stays for another try.
-        if (self)
-            self->setLoading(false);
-        co_return;
-    }
-    // The opener reloads even when the dialog was closed meanwhile.
-    if (onSuccess)
-        onSuccess();
-    if (self && !self->isClosing())
-        self->close(true);
+    QPointer self(this);
+    startDetached(runCreateRequest(this, m_groups.createGroup(m_channelId, name),
+                                   [self](bool busy) { self->setLoading(busy); }, m_onSuccess));
 }
 
 } // namespace kivo

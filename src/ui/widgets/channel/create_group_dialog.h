@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/channel/channel_son_group_api.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <functional>
@@ -26,11 +27,10 @@ public:
     void handleConfirm();
 
 private:
-    static QCoro::Task<void> create(QPointer<CreateGroupDialog> self, ApiService *api, QString channelId, QString name,
-                                    std::function<void()> onSuccess);
     void setLoading(bool loading);
 
     ApiService &m_api;
+    ChannelSonGroupApi m_groups;
     QString m_channelId;
     std::function<void()> m_onSuccess;
     AppTextField *m_name = nullptr;
