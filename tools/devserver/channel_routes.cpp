@@ -1,6 +1,10 @@
 #include "dev_context.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QMap>
+#include <functional>
+#include <memory>
 #include <QJsonObject>
 
 using kivo::test::FakeReply;
@@ -51,28 +55,138 @@ KIVO_DEV_ROUTES(channel) {
                QJsonArray{group("40021", "20003", QStringLiteral("开黑"),
                                 QJsonArray{son("30021", "40021", QStringLiteral("组队"), "text")})}),
     };
+    // The servers as groups and channels are added to them.
+    auto state = std::make_shared<QJsonArray>(servers);
     context.server.setHandler("GET", "/channel/getChannelList",
-                              context.signedIn([servers](const RecordedRequest &, const QString &) {
-                                  return FakeReply::ok(servers);
+                              context.signedIn([state](const RecordedRequest &, const QString &) {
+                                  return FakeReply::ok(*state);
                               }));
+    // Roles and their permission sets: the owner holds every power, "管理员" edits channels and invitations,
+    // everyone else ("成员") may invite and write.
+    const QStringList everyPower{"create_invite", "add_message", "edit_channel", "delete_channel",
+                                 "edit_role",     "repeal_invite", "delete_user"};
+    const QMap<QString, QStringList> rolePowers{
+        {QStringLiteral("所有者"), everyPower},
+        {QStringLiteral("管理员"), {"create_invite", "add_message", "edit_channel", "repeal_invite"}},
+        {QStringLiteral("成员"), {"create_invite", "add_message"}},
+    };
+    // server id -> (user id -> role name); members without an entry are "成员".
+    const QMap<QString, QMap<QString, QString>> roles{
+        {"20001", {{"10001", QStringLiteral("所有者")}}},
+        {"20002", {{"10002", QStringLiteral("所有者")}, {"10001", QStringLiteral("管理员")}}},
+        {"20003", {{"10002", QStringLiteral("所有者")}}},
+    };
+    auto nextId = std::make_shared<int>(50001);
+
     context.server.setHandler(
-        "GET", "/channel/getChannelPermissions/*", context.signedIn([servers](const RecordedRequest &request, const QString &userId) {
+        "GET", "/channel/getChannelPermissions/*",
+        context.signedIn([state, roles, rolePowers, everyPower](const RecordedRequest &request, const QString &userId) {
             const QString channelId = request.path.section('/', 3);
-            for (const auto &value : servers) {
+            for (const auto &value : *state) {
                 const auto s = value.toObject();
                 if (s.value("id").toString() != channelId)
                     continue;
-                // The owner holds every power; other members may invite and write.
-                const bool owner = s.value("createUser").toString() == userId;
-                QJsonObject serverPowers{{"create_invite", true}, {"edit_channel", owner}, {"delete_channel", owner},
-                                         {"edit_role", owner},    {"repeal_invite", owner}, {"delete_user", owner}};
+                const QString role = s.value("createUser").toString() == userId
+                                         ? QStringLiteral("所有者")
+                                         : roles.value(channelId).value(userId, QStringLiteral("成员"));
+                const QStringList held = rolePowers.value(role);
+                QJsonObject serverPowers;
+                for (const auto &power : everyPower)
+                    serverPowers.insert(power, held.contains(power));
                 QJsonObject sonPowers;
                 for (const auto &g : s.value("channelGroups").toArray())
                     for (const auto &c : g.toObject().value("channelSons").toArray())
                         sonPowers.insert(c.toObject().value("id").toString(),
-                                         QJsonObject{{"create_invite", true}, {"add_message", true}});
+                                         QJsonObject{{"create_invite", held.contains("create_invite")},
+                                                     {"add_message", held.contains("add_message")}});
                 return FakeReply::ok(QJsonObject{{"channelPowers", serverPowers}, {"channelSonPowers", sonPowers}});
             }
             return FakeReply::fail(500, QStringLiteral("服务器不存在"));
+        }));
+
+    context.server.setHandler("GET", "/channelSonGroup/getGroupTree/*",
+                              context.signedIn([state](const RecordedRequest &request, const QString &) {
+                                  const QString channelId = request.path.section('/', 3);
+                                  for (const auto &value : *state)
+                                      if (value.toObject().value("id").toString() == channelId)
+                                          return FakeReply::ok(value.toObject().value("channelGroups"));
+                                  return FakeReply::fail(500, QStringLiteral("服务器不存在"));
+                              }));
+
+    // Adds a group or a channel to the demo data, so the server's tree shows it on the next read.
+    const auto editServer = [state](const QString &channelId, const std::function<void(QJsonArray &)> &edit) {
+        for (qsizetype i = 0; i < state->size(); ++i) {
+            QJsonObject s = state->at(i).toObject();
+            if (s.value("id").toString() != channelId)
+                continue;
+            QJsonArray groups = s.value("channelGroups").toArray();
+            edit(groups);
+            s.insert("channelGroups", groups);
+            state->replace(i, s);
+            return true;
+        }
+        return false;
+    };
+    context.server.setHandler(
+        "POST", "/channelSonGroup/createGroup",
+        context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
+            const auto body = request.json().toObject();
+            const QString channelId = body.value("channelId").toString();
+            const QString name = body.value("name").toString().trimmed();
+            if (name.isEmpty())
+                return FakeReply::fail(500, QStringLiteral("分组名称不能为空"));
+            const QString id = QString::number((*nextId)++);
+            const bool found = editServer(channelId, [&](QJsonArray &groups) { groups.append(group(id, channelId, name, {})); });
+            return found ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("服务器不存在"));
+        }));
+    context.server.setHandler(
+        "POST", "/channelSonGroup/createChannelSon",
+        context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
+            const auto body = request.json().toObject();
+            const QString groupId = body.value("groupId").toString();
+            const QString name = body.value("name").toString().trimmed();
+            const QString type = body.value("type").toString();
+            if (name.isEmpty() || (type != "text" && type != "voice"))
+                return FakeReply::fail(500, QStringLiteral("频道参数错误"));
+            bool placed = false;
+            const QString id = QString::number((*nextId)++);
+            editServer(body.value("channelId").toString(), [&](QJsonArray &groups) {
+                for (qsizetype i = 0; i < groups.size(); ++i) {
+                    QJsonObject g = groups.at(i).toObject();
+                    if (g.value("id").toString() != groupId)
+                        continue;
+                    QJsonArray sons = g.value("channelSons").toArray();
+                    sons.append(son(id, groupId, name, type));
+                    g.insert("channelSons", sons);
+                    groups.replace(i, g);
+                    placed = true;
+                }
+            });
+            return placed ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("分组不存在"));
+        }));
+
+    // Invitations: one code per server, "KIVO" followed by the server id; joining takes a code or a number.
+    context.server.setHandler("GET", "/channelInvite/getInviteCode/*",
+                              context.signedIn([](const RecordedRequest &request, const QString &) {
+                                  return FakeReply::ok(QJsonObject{
+                                      {"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
+                                      {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}});
+                              }));
+    context.server.setHandler(
+        "POST", "/channelInvite/joinChannel/*", context.signedIn([state](const RecordedRequest &request, const QString &) {
+            const QString code = request.path.section('/', 3);
+            for (const auto &value : *state) {
+                const auto s = value.toObject();
+                const QString id = s.value("id").toString();
+                if (code != "KIVO" + id && code != id)
+                    continue;
+                return FakeReply::ok(QJsonObject{{"id", id},
+                                                 {"channelSonId", s.value("defaultChannel")},
+                                                 {"defaultChannel", s.value("defaultChannel")},
+                                                 {"name", s.value("name")},
+                                                 {"icon", s.value("icon")},
+                                                 {"isJoin", true}});
+            }
+            return FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"));
         }));
 }

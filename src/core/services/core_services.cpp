@@ -33,6 +33,8 @@ CoreServices::CoreServices(CoreServiceOptions options)
       processes(api, nullptr, signedInUser), databases(signedInUser), friendSessions(databases.database()),
       invitations(options.invitationPort, signedInUser) {
     user.setWebSocketService(&webSocket);
+    // The next member must not see the previous member's servers or rights.
+    QObject::connect(&user, &UserService::loggedOut, &channels, &ChannelProvider::clear);
     SessionServices &session = user.sessionServices();
     session.database = &databases.database();
     session.processMonitor = &processes;

@@ -161,15 +161,57 @@ private slots:
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"服务器繁忙"});
     }
 
-    void permissionKeepsThePreviousMapOnFailure() {
-        server->setReply("GET", "/channel/getChannelPermissions/A",
-                         FakeReply::ok(QJsonObject{{"channelPowers", QJsonObject{{"edit_role", true}}},
-                                                   {"channelSonPowers", QJsonObject{}}}));
+    static QJsonObject powers(bool editRole) {
+        return {{"channelPowers", QJsonObject{{"edit_role", editRole}}}, {"channelSonPowers", QJsonObject{}}};
+    }
+
+    // Another server's map never stays in force: it is dropped as soon as a new server is asked for.
+    void permissionOfAnotherServerIsDroppedAtOnce() {
+        server->setReply("GET", "/channel/getChannelPermissions/A", FakeReply::ok(powers(true)));
         server->setReply("GET", "/channel/getChannelPermissions/B", FakeReply::fail(500, "无权限"));
         await(provider->loadChannelPermission("A"));
         QVERIFY(provider->permission()->hasAnyPower({"edit_role"}));
-        QVERIFY(awaitFailure<ApiException>(provider->loadChannelPermission("B")));
+        QSignalSpy permissionChanged(provider.get(), &ChannelProvider::permissionChanged);
+        auto loadingB = provider->loadChannelPermission("B");
+        QVERIFY(!provider->permission());
+        QCOMPARE(provider->permissionChannelId(), QStringLiteral("B"));
+        QCOMPARE(permissionChanged.count(), 1);
+        QVERIFY(awaitFailure<ApiException>(std::move(loadingB)));
+        QVERIFY(!provider->permission());
+
+        // A failed reload of the same server keeps its map.
+        await(provider->loadChannelPermission("A"));
+        server->setReply("GET", "/channel/getChannelPermissions/A", FakeReply::fail(500, "服务器繁忙"));
+        QVERIFY(awaitFailure<ApiException>(provider->loadChannelPermission("A")));
         QVERIFY(provider->permission()->hasAnyPower({"edit_role"}));
+    }
+
+    void signingOutEmptiesTheListAndTheMap() {
+        server->setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{server1("1")}));
+        server->setReply("GET", "/channel/getChannelPermissions/1", FakeReply::ok(powers(true)));
+        await(provider->loadChannels());
+        await(provider->loadChannelPermission("1"));
+        QSignalSpy listChanged(provider.get(), &ChannelProvider::channelsChanged);
+        QSignalSpy permissionChanged(provider.get(), &ChannelProvider::permissionChanged);
+        provider->clear();
+        QVERIFY(provider->channels().isEmpty());
+        QVERIFY(!provider->permission());
+        QCOMPARE(listChanged.count(), 1);
+        QCOMPARE(permissionChanged.count(), 1);
+
+        // Replies of loads that were running when the member signed out are the previous member's.
+        server->setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{server1("1")}).withDelay(200));
+        server->setReply("GET", "/channel/getChannelPermissions/1", FakeReply::ok(powers(true)).withDelay(200));
+        auto list = provider->loadChannels();
+        auto permission = provider->loadChannelPermission("1");
+        QTRY_COMPARE(server->requestCount("/channel/getChannelList"), 2);
+        provider->clear();
+        QVERIFY(!provider->isLoading());
+        await(std::move(list));
+        await(std::move(permission));
+        QVERIFY(provider->channels().isEmpty());
+        QVERIFY(!provider->permission());
+        QVERIFY(!provider->isLoading());
     }
 
     void permissionOfAnEarlierServerArrivingLateIsDropped() {

@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_api.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace kivo {
@@ -44,6 +45,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
         co_return;
     }
     m_running = true;
+    // The REST client ends its requests when it is destroyed, after this holder: nothing may touch it then.
+    QPointer<ChannelProvider> self(this);
     // Each caller hears how the run that served it went: this one the first run, waiters the later ones.
     std::exception_ptr ownError;
     const quint64 ownRun = m_runsStarted + 1;
@@ -57,6 +60,8 @@ QCoro::Task<void> ChannelProvider::loadChannels() {
         } catch (...) {
             error = std::current_exception();
         }
+        if (!self)
+            co_return;
         if (run == ownRun)
             ownError = error;
         // An ask made by a resumed waiter joins this loop as one more run.
@@ -82,8 +87,15 @@ void ChannelProvider::resumeWaiters(quint64 finishedRun, const std::exception_pt
 }
 
 QCoro::Task<void> ChannelProvider::fetchChannels() {
+    const quint64 ticket = m_listRequests.next();
+    QPointer<ChannelProvider> self(this);
     auto checking = m_signedIn();
     const bool signedIn = co_await checking;
+    if (!self)
+        co_return;
+    // Signed out meanwhile: this list would be the previous member's.
+    if (!m_listRequests.isCurrent(ticket))
+        co_return;
     if (!signedIn) {
         setChannels({});
         co_return;
@@ -93,10 +105,18 @@ QCoro::Task<void> ChannelProvider::fetchChannels() {
         auto api = m_apiFactory();
         auto loading = api.getChannelList();
         auto channels = co_await loading;
+        if (!self)
+            co_return;
+        if (!m_listRequests.isCurrent(ticket)) {
+            setLoading(false);
+            co_return;
+        }
         m_loading = false;
         setChannels(std::move(channels));
         emit loadingChanged(false);
     } catch (...) {
+        if (!self)
+            co_return;
         setLoading(false);
         throw;
     }
@@ -117,17 +137,45 @@ void ChannelProvider::setLoading(bool loading) {
     emit changed();
 }
 
+void ChannelProvider::clear() {
+    m_listRequests.invalidate();
+    m_permissionRequests.invalidate();
+    const bool hadPermission = m_permission.has_value();
+    m_permission.reset();
+    m_permissionChannelId.clear();
+    if (hadPermission)
+        emit permissionChanged();
+    if (m_loading) {
+        m_loading = false;
+        emit loadingChanged(false);
+    }
+    setChannels({});
+}
+
 QCoro::Task<void> ChannelProvider::loadChannelPermission(QString channelId) {
     const quint64 ticket = m_permissionRequests.next();
+    if (channelId != m_permissionChannelId) {
+        m_permissionChannelId = channelId;
+        if (m_permission) {
+            m_permission.reset();
+            emit permissionChanged();
+            emit changed();
+        }
+    }
+    QPointer<ChannelProvider> self(this);
     try {
         auto api = m_apiFactory();
         auto loading = api.getChannelPermissions(channelId);
         auto permission = co_await loading;
+        if (!self)
+            co_return;
         // A server opened since then has its own request; this map would be the wrong server's.
         if (!m_permissionRequests.isCurrent(ticket))
             co_return;
         m_permission = std::move(permission);
     } catch (...) {
+        if (!self)
+            co_return;
         emit changed();
         throw;
     }

@@ -33,15 +33,20 @@ public:
     const QList<Channel> &channels() const { return m_channels; }
     bool isLoading() const { return m_loading; }
     const std::optional<ChannelPermission> &permission() const { return m_permission; }
+    // The server whose map `permission` holds or is being loaded; empty when none.
+    const QString &permissionChannelId() const { return m_permissionChannelId; }
     // The listed server of that id, or nothing.
     std::optional<Channel> channelById(const QString &id) const;
 
     // Reloads the list and rethrows a failed request. Asked while a load runs, it waits for one more load
     // after the running one (asks made meanwhile share it) and rethrows that load's failure.
     QCoro::Task<void> loadChannels();
-    // Loads the permission map of one server; rethrows a failed request, keeping the previous map.
-    // A reply that arrives after a newer call started is dropped.
+    // Loads the permission map of one server; rethrows a failed request. Another server's map is
+    // dropped at once, so a failed load never leaves it in force; a failed reload of the same server
+    // keeps its map. A reply that arrives after a newer call started is dropped.
     QCoro::Task<void> loadChannelPermission(QString channelId);
+    // Empties the list and the permission map (signing out); replies of loads running now are dropped.
+    void clear();
 
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
     void setApiFactory(ApiFactory factory) { m_apiFactory = std::move(factory); }
@@ -73,7 +78,9 @@ private:
     bool m_reloadWanted = false;
     quint64 m_runsStarted = 0;
     std::vector<Waiter> m_waiters;
+    RequestGeneration m_listRequests;
     std::optional<ChannelPermission> m_permission;
+    QString m_permissionChannelId;
     RequestGeneration m_permissionRequests;
     SignedInCheck m_signedIn;
     ApiFactory m_apiFactory;
