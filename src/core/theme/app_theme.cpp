@@ -62,6 +62,7 @@ ThemeTokens baseTokens() {
     k.shadow.card = {QColor(0, 0, 0, 26), 4, 10};
     k.shadow.button = {QColor(0, 0, 0, 70), 1, 6};
     k.shadow.control = {QColor(0, 0, 0, 30), 1.5, 0};
+    k.wallet = {argb(0xFFFF6B00), Qt::black, Qt::white, argb(0xFF2196F3), argb(0xFF9C27B0)};
     return k;
 }
 
