@@ -405,8 +405,9 @@ void PaymentDialog::updateRemaining() {
 QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiService *api) {
     if (!self)
         co_return false;
-    auto *outcome = new CaptchaOutcome(self);
-    QPointer<CaptchaOutcome> guard(outcome);
+    // Owned by this frame, not by the dialog: the captcha may outlive the dialog.
+    CaptchaOutcome outcome;
+    QPointer<CaptchaOutcome> guard(&outcome);
     CaptchaApi captcha(*api);
     showBlockPuzzleCaptcha(
         self, [guard](const QString &token) {
@@ -418,11 +419,10 @@ QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiSe
                 emit guard->closed();
         },
         captcha);
-    co_await qCoro(outcome, &CaptchaOutcome::closed);
-    if (!self || !guard)
+    co_await qCoro(&outcome, &CaptchaOutcome::closed);
+    const QString token = outcome.token;
+    if (!self)
         co_return false;
-    const QString token = outcome->token;
-    outcome->deleteLater();
     // Closed unsolved: no code was sent, so the send button is usable again.
     if (token.isEmpty())
         co_return false;
