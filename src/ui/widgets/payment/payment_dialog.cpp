@@ -69,11 +69,9 @@ QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
     return l;
 }
 
+// The application style sheet colours labels; a theme colour of their own goes in through their sheet.
 void setTextColor(QWidget *widget, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
 }
 
 // A box with a thin border in the divider colour, optionally tinted.
