@@ -1,6 +1,7 @@
 #include "pages/frp/frp_page.h"
 
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 
@@ -14,12 +15,6 @@
 namespace kivo {
 
 namespace {
-
-QFont pixelFont(QFont font, int size, bool bold) {
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *text(const QString &content, int size, bool bold, QWidget *parent, bool secondary = false) {
     auto *label = new QLabel(content, parent);

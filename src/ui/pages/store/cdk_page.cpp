@@ -4,6 +4,7 @@
 #include "pages/store/store_close_button.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
@@ -21,12 +22,6 @@
 namespace kivo {
 
 namespace {
-
-QFont pixelFont(QFont font, int size, bool bold) {
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
 
 // The Enter key does nothing in the code field.
 class CodeField : public QLineEdit {

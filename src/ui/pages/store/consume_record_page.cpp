@@ -2,11 +2,13 @@
 
 #include "api/wallet/user_order_api.h"
 #include "pages/store/store_close_button.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "widgets/common_table.h"
 #include "widgets/custom_tooltip.h"
+#include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,19 +20,12 @@ namespace kivo {
 
 namespace {
 
-QFont pixelFont(QFont font, int size, bool bold) {
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 // A filter pill: filled with the primary colour and bold when selected, outlined otherwise.
-class StatusButton : public QWidget {
+class StatusButton : public TapArea {
 public:
     StatusButton(const QString &label, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_label(label), m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent), m_label(label) {
         setObjectName(QStringLiteral("statusButton_") + label);
-        setCursor(Qt::PointingHandCursor);
         setFixedHeight(30);
         setFixedWidth(QFontMetrics(pixelFont(font(), 13, true)).horizontalAdvance(label) + 32);
         setAccessibleName(label);
@@ -47,31 +42,17 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QColor primary = ThemeHelper::primaryColor();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(m_selected ? Qt::NoPen : QPen(m_hovering ? primary : ThemeHelper::dividerColor(), 1));
-        p.setBrush(m_selected ? primary : (m_hovering ? ThemeHelper::hoverColor() : Qt::transparent));
+        p.setPen(m_selected ? Qt::NoPen : QPen(isHovered() ? primary : ThemeHelper::dividerColor(), 1));
+        p.setBrush(m_selected ? primary : (isHovered() ? ThemeHelper::hoverColor() : Qt::transparent));
         p.drawRoundedRect(box, height() / 2.0, height() / 2.0);
         p.setFont(pixelFont(font(), 13, m_selected));
         p.setPen(m_selected ? ThemeHelper::onAccentColor() : ThemeHelper::textColor());
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
-    void enterEvent(QEnterEvent *) override {
-        m_hovering = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_hovering = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
 
 private:
     QString m_label;
-    std::function<void()> m_onTap;
     bool m_selected = false;
-    bool m_hovering = false;
 };
 
 // A one-line label that elides its text and shows the whole text in a tooltip.

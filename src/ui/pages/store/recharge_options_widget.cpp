@@ -1,5 +1,6 @@
 #include "pages/store/recharge_options_widget.h"
 
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 
 #include <QEvent>
@@ -31,12 +32,6 @@ void paintCardFrame(QPainter &p, const QRect &rect, bool selected, bool hovering
         border = ThemeHelper::withOpacity(primary, 0.5);
     p.setPen(QPen(border, selected ? 2 : 1));
     p.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 8, 8);
-}
-
-QFont pixelFont(QFont font, int size, bool bold) {
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
 }
 
 // The text of a reported number: an integer without decimals, a typed decimal as a parsed number

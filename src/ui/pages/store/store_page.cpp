@@ -8,11 +8,13 @@
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "widgets/custom_tooltip.h"
+#include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,19 +29,12 @@ namespace kivo {
 
 namespace {
 
-QFont pixelFont(QFont font, int size, bool bold) {
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
-}
-
 // A pill of icon and label, washed in the hover colour under the pointer.
-class StoreActionButton : public QWidget {
+class StoreActionButton : public TapArea {
 public:
     StoreActionButton(const QString &label, const QString &icon, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_label(label), m_icon(icon), m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent), m_label(label), m_icon(icon) {
         setObjectName(QStringLiteral("storeAction_") + label);
-        setCursor(Qt::PointingHandCursor);
         setFixedHeight(40);
         setMinimumWidth(QFontMetrics(pixelFont(font(), 15, false)).horizontalAdvance(label) + 64);
         setAccessibleName(label);
@@ -49,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_isHovering) {
+        if (isHovered()) {
             p.setPen(Qt::NoPen);
             p.setBrush(ThemeHelper::hoverColor());
             p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -62,24 +57,10 @@ protected:
         p.setPen(ThemeHelper::textColor());
         p.drawText(QRect(left + 28, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
     }
-    void enterEvent(QEnterEvent *) override {
-        m_isHovering = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_isHovering = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
 
 private:
     QString m_label;
     QString m_icon;
-    std::function<void()> m_onTap;
-    bool m_isHovering = false;
 };
 
 class VerticalDivider : public QWidget {

@@ -6,6 +6,7 @@
 #include "services/api_service.h"
 #include "services/toasts.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
@@ -54,13 +55,6 @@ double amountNumber(const QString &amount) {
     bool ok = false;
     const double value = amount.trimmed().toDouble(&ok);
     return ok ? value : 0;
-}
-
-QFont pixelFont(const QFont &base, int size, bool bold) {
-    QFont font = base;
-    font.setPixelSize(size);
-    font.setBold(bold);
-    return font;
 }
 
 QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
