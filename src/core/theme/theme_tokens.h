@@ -84,6 +84,15 @@ struct CornerRadii {
 };
 
 // The theme's tokens beyond the colour set: everything a widget would otherwise write as a literal.
+// The wallet's fixed colours: prices, the QR code's modules and ground, the store's gradient title.
+struct WalletColors {
+    QColor price;
+    QColor qrInk;
+    QColor qrPaper;
+    QColor gradientStart;
+    QColor gradientEnd;
+};
+
 struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
@@ -101,6 +110,7 @@ struct ThemeTokens {
     UpdateScreenColors updateScreen;
     PicturePlaceholderColors picturePlaceholder;
     CornerRadii radius;
+    WalletColors wallet;
 };
 
 } // namespace kivo

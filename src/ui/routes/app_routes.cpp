@@ -5,6 +5,7 @@
 #include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
+#include "pages/frp/frp_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
@@ -228,13 +229,16 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
         },
         std::move(framed)));
     routes.push_back(RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
-    routes.push_back(RouteDefinition::makePage(QStringLiteral("/frp"), placeholder(QStringLiteral("FrpPage"))));
+    routes.push_back(
+        RouteDefinition::makePage(QStringLiteral("/frp"), [](const RouteState &) -> QWidget * { return new FrpPage; }));
     routes.push_back(cloudServerRoutes());
     for (auto &route : gameRoutes(services))
         routes.push_back(std::move(route));
     routes.push_back(channelRoutes());
     routes.push_back(
-        RouteDefinition::makePage(QStringLiteral("/store"), [](const RouteState &) -> QWidget * { return new StorePage; }));
+        RouteDefinition::makePage(QStringLiteral("/store"), [&services](const RouteState &) -> QWidget * {
+            return new StorePage(StoreServices::from(services));
+        }));
 
     std::vector<RouteDefinition> table;
     table.push_back(RouteDefinition::makeRedirect(QStringLiteral("/"), [](const RouteState &) {

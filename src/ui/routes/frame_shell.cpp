@@ -2,6 +2,7 @@
 
 #include "frame/menu/menu.h"
 #include "frame/title_bar/title_bar.h"
+#include "pages/store/store_services.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -21,7 +22,7 @@ FrameShell::FrameShell(AppServices &services, QWidget *parent) : RouteShell(pare
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TitleBar(this));
+    column->addWidget(new TitleBar(StoreServices::from(services), this));
     column->addWidget(outlet(), 1);
     row->addLayout(column, 1);
 }

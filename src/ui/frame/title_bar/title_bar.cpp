@@ -182,7 +182,7 @@ private:
 
 } // namespace
 
-TitleBar::TitleBar(QWidget *parent) : QWidget(parent) {
+TitleBar::TitleBar(StoreServices store, QWidget *parent) : QWidget(parent), m_storeServices(std::move(store)) {
     setObjectName(QStringLiteral("TitleBar"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -224,7 +224,7 @@ TitleBar::~TitleBar() {
         QCoreApplication::instance()->removeNativeEventFilter(m_hitTest.get());
 }
 
-void TitleBar::openCdkDialog() { showCdkDialog(this); }
+void TitleBar::openCdkDialog() { showCdkDialog(this, m_storeServices); }
 
 void TitleBar::openStore() {
     Navigator *navigator = Navigator::current();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/store/store_services.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -16,7 +18,7 @@ class WindowButtons;
 class TitleBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TitleBar(QWidget *parent = nullptr);
+    explicit TitleBar(StoreServices store, QWidget *parent = nullptr);
     ~TitleBar() override;
 
     static constexpr int kHeight = 32;
@@ -41,6 +43,7 @@ private:
     QAbstractButton *m_store = nullptr;
     QAbstractButton *m_settings = nullptr;
     WindowButtons *m_windowButtons = nullptr;
+    StoreServices m_storeServices;
     std::unique_ptr<QAbstractNativeEventFilter> m_hitTest; // Windows only
 };
 

@@ -1,103 +1,213 @@
 #include "pages/store/cdk_page.h"
 
-#include "style/icon_font.h"
+#include "api/wallet/sys_cdk_api.h"
+#include "pages/store/store_close_button.h"
+#include "pages/store/store_dialog.h"
+#include "services/navigator.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
-#include "widgets/dialogs/overlay_dialog.h"
+#include "utils/date_formatter.h"
+#include "utils/start_detached.h"
+#include "widgets/common_table.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
 
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QToolButton>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kivo {
 
 namespace {
 
-constexpr int kInset = 24;
-constexpr qreal kCardRadius = 16;
-
-class CdkDialog : public OverlayDialog {
+// The Enter key does nothing in the code field.
+class CodeField : public QLineEdit {
 public:
-    explicit CdkDialog(QWidget *context) : OverlayDialog(context) {
-        setObjectName(QStringLiteral("cdkDialog"));
-        setBarrierDimmed(false);
-        setBarrierDismissible(true);
-        setPanelDecorated(false);
-        auto *layout = new QVBoxLayout(panel());
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_card = new Card(panel());
-        layout->addWidget(m_card);
-        auto *cardLayout = new QVBoxLayout(m_card);
-        cardLayout->setContentsMargins(24, 20, 24, 24);
-        cardLayout->addWidget(new CDKPage(m_card));
-    }
+    using QLineEdit::QLineEdit;
 
 protected:
-    QRect panelGeometry(const QSize &hint) const override {
-        const QRect area = rect().adjusted(kInset, kInset, -kInset, -kInset);
-        const int w = qMin(CDKPage::kMaxDialogWidth, area.width());
-        const int h = qMin(hint.height(), area.height());
-        return {area.x() + (area.width() - w) / 2, area.y() + (area.height() - h) / 2, w, h};
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return;
+        QLineEdit::keyPressEvent(event);
     }
-
-private:
-    class Card : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent *) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeHelper::cardColor());
-            p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-        }
-    };
-    Card *m_card = nullptr;
 };
 
 } // namespace
 
-CDKPage::CDKPage(QWidget *parent) : QWidget(parent) {
+CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("CDKPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("CDK兑换"), this);
-    QFont font = title->font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    title->setFont(font);
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("cdkCloseButton"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    close->setIconSize(QSize(20, 20));
-    close->setFixedSize(44, 44);
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, [this] {
-        // Closes the dialog that holds the page, if any.
-        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-            if (auto *dialog = qobject_cast<OverlayDialog *>(w)) {
-                dialog->close();
-                return;
-            }
-        }
-    });
+    title->setFont(pixelFont(title->font(), 20, true));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    titleRow->addWidget(close);
+    m_close = new StoreCloseButton([this] { StoreCloseButton::closeEnclosingDialog(this); }, this);
+    m_close->setObjectName(QStringLiteral("cdkCloseButton"));
+    titleRow->addWidget(m_close);
     column->addLayout(titleRow);
-    column->addStretch();
-    setMinimumHeight(160);
+
+    column->addWidget(new QLabel(QStringLiteral("兑换礼物？请在下方输入兑换码："), this));
+    auto *entry = new QHBoxLayout;
+    entry->setSpacing(12);
+    m_field = new CodeField(this);
+    m_field->setObjectName(QStringLiteral("cdkCodeField"));
+    m_field->setPlaceholderText(QStringLiteral("请输入您的兑换码"));
+    m_field->setFixedHeight(44);
+    entry->addWidget(m_field, 1);
+    AppButtonOptions exchange;
+    exchange.width = 80;
+    exchange.height = 44;
+    exchange.text = QStringLiteral("兑换");
+    exchange.loadingText = QString();
+    exchange.onPressed = [this] { handleExchange(); };
+    m_exchange = new AppButton(exchange, this);
+    m_exchange->setObjectName(QStringLiteral("cdkExchangeButton"));
+    entry->addWidget(m_exchange);
+    column->addLayout(entry);
+
+    auto *recordsTitle = new QLabel(QStringLiteral("兑换记录"), this);
+    recordsTitle->setFont(pixelFont(recordsTitle->font(), 16, true));
+    column->addWidget(recordsTitle);
+    m_table = new CommonTable(this);
+    m_table->setBodyHeight(310);
+    m_table->setHeaderCells({CommonTable::textCell(QStringLiteral("兑换码"), 3, true),
+                             CommonTable::textCell(QStringLiteral("兑换物品"), 1, true),
+                             CommonTable::textCell(QStringLiteral("物品详情"), 1, true),
+                             CommonTable::textCell(QStringLiteral("兑换时间"), 2, true)});
+    connect(m_table, &CommonTable::reachBottom, this, &CDKPage::onTableReachBottom);
+    column->addWidget(m_table);
+
+    fetch(m_list.first());
 }
 
-OverlayDialog *showCdkDialog(QWidget *context) {
-    auto *dialog = new CdkDialog(context);
-    dialog->open();
-    return dialog;
+QString CDKPage::itemLabel(const QString &item) {
+    return item == QLatin1String("cloud_server") ? QStringLiteral("云服务器") : item;
+}
+
+QString CDKPage::timeText(const std::optional<QString> &updateTime) {
+    if (!updateTime)
+        return QStringLiteral("--");
+    // The formatter throws on text that is no date-time; such a text is shown as it came.
+    if (!QDateTime::fromString(*updateTime, Qt::ISODateWithMs).isValid())
+        return *updateTime;
+    try {
+        return DateFormatter::formatYMD_HMS(*updateTime);
+    } catch (const std::exception &) {
+        return *updateTime;
+    }
+}
+
+QStringList CDKPage::cellTexts(const SysCdkRecord &record) {
+    return {record.code, itemLabel(record.item),
+            record.packageTitle + QStringLiteral(" - ") + QString::number(record.itemNum) + record.packageUnit,
+            timeText(record.updateTime)};
+}
+
+void CDKPage::onTableReachBottom() {
+    if (const auto request = m_list.next())
+        fetch(*request);
+}
+
+void CDKPage::fetch(List::Request request) {
+    renderTable(-1);
+    startDetached(runFetch(this, &m_services.api, request));
+}
+
+QCoro::Task<void> CDKPage::runFetch(QPointer<CDKPage> self, ApiService *api, List::Request request) {
+    SysCdkApi client(*api);
+    PaginationResult<SysCdkRecord> page;
+    bool ok = true;
+    try {
+        const PaginationParams params{request.page, kPageSize};
+        page = co_await client.getCdkPage(params);
+    } catch (...) {
+        ok = false; // the REST client has shown the error
+    }
+    if (!self)
+        co_return;
+    const int before = int(self->m_list.records().size());
+    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
+    if (applied)
+        self->renderTable(ok ? (request.append ? before : 0) : -1);
+}
+
+// appendedFrom: the first record to add as rows; 0 rebuilds all rows; -1 keeps the rows.
+void CDKPage::renderTable(int appendedFrom) {
+    const bool loading = m_list.isLoading();
+    m_table->setEmptyText(loading ? QStringLiteral("加载中...") : QStringLiteral("暂无数据"));
+    m_table->setLoadingMore(loading && !m_list.records().isEmpty());
+    m_table->setHasMore(m_list.hasMore());
+    if (appendedFrom < 0)
+        return;
+    QList<QList<TableCell>> rows;
+    const QList<SysCdkRecord> &records = m_list.records();
+    for (qsizetype i = appendedFrom; i < records.size(); ++i) {
+        const QStringList texts = cellTexts(records.at(i));
+        auto *code = new QLabel(texts.at(0));
+        code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rows.append({{code, 3},
+                     CommonTable::textCell(texts.at(1), 1),
+                     CommonTable::textCell(texts.at(2), 1),
+                     CommonTable::textCell(texts.at(3), 2)});
+    }
+    if (appendedFrom == 0)
+        m_table->setRows(rows);
+    else if (!rows.isEmpty())
+        m_table->appendRows(rows);
+}
+
+void CDKPage::setExchanging(bool exchanging) {
+    m_isExchanging = exchanging;
+    m_exchange->setLoading(exchanging);
+}
+
+void CDKPage::handleExchange() {
+    const QString code = m_field->text().trimmed();
+    if (code.isEmpty() || m_isExchanging)
+        return;
+    setExchanging(true);
+    startDetached(runExchange(this, &m_services.api, code));
+}
+
+QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, QString code) {
+    bool ok = true;
+    try {
+        co_await SysCdkApi(*api).useCdk(code);
+    } catch (...) {
+        ok = false; // the REST client's toast has told the user
+    }
+    if (!self)
+        co_return;
+    self->setExchanging(false);
+    if (!ok)
+        co_return;
+    ConfirmDialogOptions options;
+    const std::function<void()> refresh = self->m_services.refreshServerList;
+    QPointer<CDKPage> page = self;
+    options.onConfirm = [refresh, page]() -> QCoro::Task<void> {
+        if (refresh)
+            refresh();
+        if (Navigator *navigator = Navigator::current())
+            navigator->go(QStringLiteral("/cloud-server"));
+        // The confirmation closes itself after this action; the redeem-code dialog goes with it.
+        if (page)
+            StoreCloseButton::closeEnclosingDialog(page);
+        co_return;
+    };
+    showConfirmDialog(self, QStringLiteral("兑换成功"), QStringLiteral("兑换成功，点击确定前往云服务器页面"),
+                      std::move(options));
+}
+
+OverlayDialog *showCdkDialog(QWidget *context, const StoreServices &services) {
+    return showStoreDialog(context, new CDKPage(services), CDKPage::kMaxDialogWidth);
 }
 
 } // namespace kivo

@@ -1,23 +1,66 @@
 #pragma once
 
+#include "models/wallet/sys_cdk_record.h"
+#include "pages/store/record_list.h"
+#include "pages/store/store_services.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
 
 namespace kivo {
 
+class AppButton;
+class CommonTable;
 class OverlayDialog;
+class StoreCloseButton;
 
-// The redeem-code page. For now its title row with the close button; the redeem form and the
-// record table follow with the store area.
+// Redeems a code and lists the codes redeemed; shown in the store's dialog frame.
 class CDKPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDKPage(QWidget *parent = nullptr);
-
     static constexpr int kMaxDialogWidth = 880;
+    static constexpr int kPageSize = 10;
+
+    explicit CDKPage(StoreServices services, QWidget *parent = nullptr);
+
+    QLineEdit *codeField() const { return m_field; }
+    AppButton *exchangeButton() const { return m_exchange; }
+    CommonTable *table() const { return m_table; }
+    StoreCloseButton *closeButton() const { return m_close; }
+    bool isExchanging() const { return m_isExchanging; }
+    bool isLoading() const { return m_list.isLoading(); }
+    const QList<SysCdkRecord> &records() const { return m_list.records(); }
+
+    void handleExchange();
+    void onTableReachBottom();
+
+    static QString itemLabel(const QString &item);
+    // "--" without a time; a text that is no date-time is shown as it came.
+    static QString timeText(const std::optional<QString> &updateTime);
+    static QStringList cellTexts(const SysCdkRecord &record);
+
+private:
+    using List = RecordList<SysCdkRecord>;
+    void fetch(List::Request request);
+    static QCoro::Task<void> runFetch(QPointer<CDKPage> self, ApiService *api, List::Request request);
+    static QCoro::Task<void> runExchange(QPointer<CDKPage> self, ApiService *api, QString code);
+    void renderTable(int appendedFrom);
+    void setExchanging(bool exchanging);
+
+    StoreServices m_services;
+    List m_list;
+    bool m_isExchanging = false;
+    QLineEdit *m_field = nullptr;
+    AppButton *m_exchange = nullptr;
+    CommonTable *m_table = nullptr;
+    StoreCloseButton *m_close = nullptr;
 };
 
-// The dialog frame that shows CDKPage: a card at most 880 pixels wide, 24 pixels from the window's
-// edges, on a transparent barrier that a tap closes.
-OverlayDialog *showCdkDialog(QWidget *context);
+// The redeem-code dialog of the store and the title bar.
+OverlayDialog *showCdkDialog(QWidget *context, const StoreServices &services);
 
 } // namespace kivo

@@ -1,46 +1,252 @@
 #include "pages/store/store_page.h"
 
-#include "services/navigator.h"
+#include "api/wallet/user_property_api.h"
+#include "pages/store/cdk_page.h"
+#include "pages/store/consume_record_page.h"
+#include "pages/store/recharge_options_widget.h"
+#include "pages/store/store_close_button.h"
+#include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "utils/start_detached.h"
+#include "utils/string_formatter.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
 
 namespace kivo {
 
-StorePage::StorePage(QWidget *parent) : QWidget(parent) {
+namespace {
+
+// A pill of icon and label, washed in the hover colour under the pointer.
+class StoreActionButton : public TapArea {
+public:
+    StoreActionButton(const QString &label, const QString &icon, std::function<void()> onTap, QWidget *parent)
+        : TapArea(std::move(onTap), parent), m_label(label), m_icon(icon) {
+        setObjectName(QStringLiteral("storeAction_") + label);
+        setFixedHeight(40);
+        setMinimumWidth(QFontMetrics(pixelFont(font(), 15, false)).horizontalAdvance(label) + 64);
+        setAccessibleName(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isHovered()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeHelper::hoverColor());
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        const QFont f = pixelFont(font(), 15, false);
+        const int textWidth = QFontMetrics(f).horizontalAdvance(m_label);
+        const int left = (width() - (20 + 8 + textWidth)) / 2;
+        IconFont::paint(p, QRectF(left, (height() - 20) / 2.0, 20, 20), m_icon, ThemeHelper::textColor());
+        p.setFont(f);
+        p.setPen(ThemeHelper::textColor());
+        p.drawText(QRect(left + 28, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    }
+
+private:
+    QString m_label;
+    QString m_icon;
+};
+
+class VerticalDivider : public QWidget {
+public:
+    explicit VerticalDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, 32); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
+};
+
+class BalanceCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeHelper::cardColor());
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+// "敬请期待" filled with the blue-to-violet gradient.
+class GradientTitle : public QWidget {
+public:
+    explicit GradientTitle(QWidget *parent) : QWidget(parent) { setFixedHeight(72); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFont f = pixelFont(font(), 56, true);
+        const QString text = QStringLiteral("敬请期待");
+        const QFontMetrics metrics(f);
+        const int w = metrics.horizontalAdvance(text);
+        const QPointF origin((width() - w) / 2.0, (height() + metrics.ascent() - metrics.descent()) / 2.0);
+        QPainterPath path;
+        path.addText(origin, f, text);
+        QLinearGradient gradient(origin.x(), 0, origin.x() + w, 0);
+        gradient.setColorAt(0, ThemeHelper::tokens().wallet.gradientStart);
+        gradient.setColorAt(1, ThemeHelper::tokens().wallet.gradientEnd);
+        p.fillPath(path, gradient);
+    }
+};
+
+} // namespace
+
+StorePage::StorePage(StoreServices services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_backdrop(QStringLiteral(":/assets/images/app/store_bg.png")) {
     setObjectName(QStringLiteral("StorePage"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(24, 20, 24, 24);
+    column->setSpacing(16);
+
     auto *top = new QHBoxLayout;
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("storeCloseButton"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 22));
-    close->setIconSize(QSize(22, 22));
-    close->setFixedSize(44, 44);
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &StorePage::closePage);
-    m_close = close;
+    auto *logo = new QLabel(this);
+    logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/app/store_logo.png")).scaledToHeight(40, Qt::SmoothTransformation));
+    top->addWidget(logo);
     top->addStretch();
-    top->addWidget(close);
+    m_close = new StoreCloseButton([this] { closePage(); }, this);
+    m_close->setObjectName(QStringLiteral("storeCloseButton"));
+    top->addWidget(m_close);
     column->addLayout(top);
+    column->addWidget(buildBalanceCard(), 0, Qt::AlignHCenter);
+
     column->addStretch();
-    auto *soon = new QLabel(QStringLiteral("敬请期待"), this);
-    QFont big = soon->font();
-    big.setPixelSize(40);
-    big.setBold(true);
-    soon->setFont(big);
-    soon->setAlignment(Qt::AlignCenter);
+    column->addWidget(new GradientTitle(this));
     auto *more = new QLabel(QStringLiteral("更多精彩功能正在开发中..."), this);
+    more->setObjectName(QStringLiteral("storeComingSoon"));
+    more->setFont(pixelFont(more->font(), 16, false));
     more->setAlignment(Qt::AlignCenter);
-    column->addWidget(soon);
     column->addWidget(more);
-    column->addStretch();
+    column->addStretch(2);
+
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+    fetchBalance();
+}
+
+QWidget *StorePage::buildBalanceCard() {
+    auto *card = new BalanceCard(this);
+    card->setObjectName(QStringLiteral("storeBalanceCard"));
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(14);
+
+    auto *balanceBlock = new QWidget(card);
+    auto *blockRow = new QHBoxLayout(balanceBlock);
+    blockRow->setContentsMargins(0, 0, 0, 0);
+    auto *coin = new QLabel(balanceBlock);
+    coin->setPixmap(QPixmap(QStringLiteral(":/assets/images/app/store_m.png")).scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    blockRow->addWidget(coin);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new QLabel(QStringLiteral("柯币"), balanceBlock);
+    name->setFont(pixelFont(name->font(), 13, false));
+    texts->addWidget(name);
+    m_balanceLabel = new QLabel(StringFormatter::formatAmount(m_balance), balanceBlock);
+    m_balanceLabel->setObjectName(QStringLiteral("storeBalance"));
+    m_balanceLabel->setFont(pixelFont(m_balanceLabel->font(), 22, true));
+    texts->addWidget(m_balanceLabel);
+    blockRow->addLayout(texts);
+    new CustomTooltip(QStringLiteral("目前只能用于购买云服和云服自动续费"), balanceBlock, true, QPoint(0, 8));
+    row->addWidget(balanceBlock);
+    row->addWidget(new VerticalDivider(card));
+
+    const QList<std::tuple<QString, QString, std::function<void()>>> actions{
+        {QStringLiteral("充值"), QStringLiteral("account_balance_wallet"), [this] { startDetached(openRecharge()); }},
+        {QStringLiteral("消费记录"), QStringLiteral("receipt_long"),
+         [this] { showStoreDialog(this, new ConsumeRecordPage(m_services.api), ConsumeRecordPage::kMaxDialogWidth); }},
+        {QStringLiteral("CDK兑换"), QStringLiteral("redeem"), [this] { showCdkDialog(this, m_services); }}};
+    bool first = true;
+    for (const auto &[label, icon, onTap] : actions) {
+        if (!first)
+            row->addWidget(new VerticalDivider(card));
+        first = false;
+        auto *button = new StoreActionButton(label, icon, onTap, card);
+        m_actions.insert(label, button);
+        row->addWidget(button);
+    }
+    return card;
+}
+
+QWidget *StorePage::actionButton(const QString &label) const { return m_actions.value(label); }
+
+void StorePage::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!m_backdrop.isNull()) {
+        const QSize scaled = m_backdrop.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                           scaled.height());
+        p.drawPixmap(target, m_backdrop);
+    }
+    p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.55));
+}
+
+void StorePage::fetchBalance() {
+    startDetached(runFetchBalance(this, m_generation.next(), &m_services.api));
+}
+
+QCoro::Task<void> StorePage::runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api) {
+    UserPropertyApi client(*api);
+    const UserProperty property = co_await client.getProperty();
+    if (!self || !self->m_generation.isCurrent(ticket))
+        co_return;
+    self->m_balance = property.balance;
+    self->m_balanceLabel->setText(StringFormatter::formatAmount(self->m_balance));
+}
+
+QCoro::Task<void> StorePage::openRecharge() {
+    QPointer<StorePage> self(this);
+    // The chosen amount of this opening, shared by the dialog's callbacks.
+    auto chosen = std::make_shared<double>(10);
+    ApiService *api = &m_services.api;
+    PaymentDialog::Options options;
+    options.amount = QStringLiteral("10");
+    options.title = QStringLiteral("柯币充值");
+    options.allowBalance = false;
+    options.onGetQrCode = [api, chosen](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+        UserPropertyApi client(*api);
+        const double amount = *chosen;
+        const PaymentQRCode code = co_await client.balanceRecharge(payType, amount);
+        co_return code;
+    };
+    options.onSuccess = [self] {
+        if (self)
+            self->fetchBalance();
+    };
+    options.leftPanelBuilder = [chosen](PaymentDialog &dialog) -> QWidget * {
+        QPointer<PaymentDialog> owner(&dialog);
+        return new RechargeOptionsWidget(
+            [chosen, owner](const RechargeAmount &amount) {
+                *chosen = amount.value;
+                if (owner)
+                    owner->updateAmount(amount.text);
+            },
+            int(*chosen));
+    };
+    auto *dialog = new PaymentDialog(this, m_services.payment(), std::move(options));
+    m_recharge = dialog;
+    dialog->open();
+    QPointer<PaymentDialog> guard(dialog);
+    if (guard && !guard->isFinished())
+        co_await qCoro(dialog, &OverlayDialog::finished);
 }
 
 void StorePage::closePage() {

@@ -1,25 +1,56 @@
 #pragma once
 
+#include "pages/store/store_services.h"
+#include "utils/request_generation.h"
+
+#include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class QAbstractButton;
+class QLabel;
 
 namespace kivo {
 
-// The store page. For now its close button and the "coming soon" notice; the balance card and
-// its actions follow with the store area.
+class PaymentDialog;
+class StoreCloseButton;
+
+// The store: the balance of 柯币 with top-up, consumption records and redeem codes, and a notice of
+// features to come. Opened with {"from", "fromExtra"} to know where its close button returns to.
 class StorePage : public QWidget {
     Q_OBJECT
 public:
-    explicit StorePage(QWidget *parent = nullptr);
+    explicit StorePage(StoreServices services, QWidget *parent = nullptr);
 
-    QAbstractButton *closeButton() const { return m_close; }
+    StoreCloseButton *closeButton() const { return m_close; }
+    const QString &balance() const { return m_balance; }
+    QLabel *balanceLabel() const { return m_balanceLabel; }
+    QWidget *actionButton(const QString &label) const;
+
     // Back to where the store was opened from ({"from", "fromExtra"} in the navigation's extra
     // value), else closes the current route when it can.
     void closePage();
+    void fetchBalance();
+    // "充值": the top-up payment dialog; completes when it closes.
+    QCoro::Task<void> openRecharge();
+    PaymentDialog *rechargeDialog() const { return m_recharge; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QAbstractButton *m_close = nullptr;
+    static QCoro::Task<void> runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api);
+    QWidget *buildBalanceCard();
+
+    StoreServices m_services;
+    QString m_balance = QStringLiteral("--");
+    RequestGeneration m_generation;
+    StoreCloseButton *m_close = nullptr;
+    QLabel *m_balanceLabel = nullptr;
+    QHash<QString, QWidget *> m_actions;
+    QPointer<PaymentDialog> m_recharge;
+    QPixmap m_backdrop;
 };
 
 } // namespace kivo

@@ -1,9 +1,11 @@
 #include "ui/widgets/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/store_services_fixture.h"
 
 #include "frame/tour/app_tutorial_guide.h"
 #include "pages/store/cdk_page.h"
+#include "pages/store/store_close_button.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
 #include "widgets/custom_tooltip.h"
@@ -25,6 +27,7 @@ class TestTitleBar : public QObject {
 
     std::unique_ptr<KitWindow> kit;
     TitleBar *bar = nullptr;
+    StoreServicesFixture storeBed;
 
     static QString tooltipOf(QWidget *widget) {
         auto *tip = widget->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly);
@@ -36,7 +39,7 @@ class TestTitleBar : public QObject {
         routes.push_back(RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
                                                    [](const RouteState &) { return new QWidget; }));
         routes.push_back(
-            RouteDefinition::makePage(QStringLiteral("/store"), [](const RouteState &) { return new StorePage; }));
+            RouteDefinition::makePage(QStringLiteral("/store"), [this](const RouteState &) { return new StorePage(storeBed.services()); }));
         auto router = std::make_unique<AppRouter>(std::move(routes), [](QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         });
@@ -47,7 +50,7 @@ class TestTitleBar : public QObject {
 private slots:
     void init() {
         kit = std::make_unique<KitWindow>();
-        bar = new TitleBar(kit->window.get());
+        bar = new TitleBar(storeBed.services(), kit->window.get());
         bar->setGeometry(72, 0, 1280 - 72, TitleBar::kHeight);
         bar->show();
     }

@@ -1,5 +1,6 @@
 #include "ui/widgets/kit_fixture.h"
 #include "test_registry.h"
+#include "ui/store_services_fixture.h"
 
 #include "frame/tour/app_tutorial_guide.h"
 #include "services/preferences.h"
@@ -19,6 +20,7 @@ class TestAppTutorialGuide : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<KitWindow> kit;
     TitleBar *bar = nullptr;
+    StoreServicesFixture storeBed;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<AppTutorialGuide> tour;
 
@@ -50,7 +52,7 @@ private slots:
     void init() {
         preferences->remove(AppTutorialGuide::kShownKey);
         kit = std::make_unique<KitWindow>();
-        bar = new TitleBar(kit->window.get());
+        bar = new TitleBar(storeBed.services(), kit->window.get());
         bar->setGeometry(72, 0, 1280 - 72, TitleBar::kHeight);
         bar->show();
         // Stand-ins of the side menu's entries, found by their names.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/pagination.h"
+#include "utils/request_generation.h"
+
+#include <QList>
+
+namespace kivo {
+
+// The paging state of a record table. A page counts as loaded only when its request succeeded, so
+// a failed page is asked for again at the next bottom signal; a reply to an older request (the
+// filter changed meanwhile) is dropped.
+template <typename T> class RecordList {
+public:
+    struct Request {
+        quint64 ticket;
+        int page;
+        bool append;
+    };
+
+    // The first page anew (a reload), dropping what an older request brings.
+    Request first() {
+        m_loading = true;
+        return {m_generation.next(), 1, false};
+    }
+    // The next page, or nothing while a page loads or when no more exist.
+    std::optional<Request> next() {
+        if (m_loading || !m_hasMore)
+            return std::nullopt;
+        m_loading = true;
+        return Request{m_generation.next(), m_loadedPage + 1, true};
+    }
+    void clear() {
+        m_records.clear();
+        m_loadedPage = 0;
+        m_hasMore = true;
+    }
+    // False when the reply is stale and must be dropped.
+    bool succeeded(const Request &request, const PaginationResult<T> &page) {
+        if (!m_generation.isCurrent(request.ticket))
+            return false;
+        if (request.append)
+            m_records.append(page.list);
+        else
+            m_records = page.list;
+        m_loadedPage = request.page;
+        m_hasMore = page.isNested;
+        m_loading = false;
+        return true;
+    }
+    bool failed(const Request &request) {
+        if (!m_generation.isCurrent(request.ticket))
+            return false;
+        m_loading = false;
+        return true;
+    }
+
+    const QList<T> &records() const { return m_records; }
+    bool isLoading() const { return m_loading; }
+    bool hasMore() const { return m_hasMore; }
+    int loadedPage() const { return m_loadedPage; }
+
+private:
+    RequestGeneration m_generation;
+    QList<T> m_records;
+    int m_loadedPage = 0;
+    bool m_hasMore = true;
+    bool m_loading = false;
+};
+
+} // namespace kivo

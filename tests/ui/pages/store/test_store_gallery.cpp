@@ -1,0 +1,195 @@
+#include "dev_server_process.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/app_services_fixture.h"
+
+#include "api/user/user_api.h"
+#include "api/wallet/user_property_api.h"
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "frame/tour/app_tutorial_guide.h"
+#include "pages/store/cdk_page.h"
+#include "pages/store/consume_record_page.h"
+#include "pages/store/recharge_options_widget.h"
+#include "pages/store/store_page.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "services/api_service.h"
+#include "services/image_loader.h"
+#include "services/preferences.h"
+#include "services/user/user_service.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "widgets/common_table.h"
+#include "widgets/form/app_button.h"
+#include "widgets/payment/payment_dialog.h"
+#include "utils/start_detached.h"
+#include "widgets/payment/qr_code_view.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The store against the development server: a whole top-up on one machine, and the store, its
+// dialogs and the payment forms in the dark and light themes under tests/gallery/ of the build tree.
+class TestStoreGallery : public QObject {
+    Q_OBJECT
+
+    DevServerProcess devServer;
+    AppServicesFixture app;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<MainWindow> window;
+
+    static QString folder() { return QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery"); }
+
+    void shoot(const QString &name) {
+        QVERIFY(QDir().mkpath(folder()));
+        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
+            ThemeProvider::instance().setThemeType(type);
+            AppStyle::applyTheme(ThemeProvider::instance().theme());
+            QCoreApplication::processEvents();
+            QVERIFY(window->grab().save(QDir(folder()).filePath(name + "_" + suffix + ".png")));
+        }
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+    }
+
+    StorePage *storePage() { return qobject_cast<StorePage *>(router->currentPage()); }
+
+    void closeDialogs() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(window->overlayHost()))
+            dialog->close();
+        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        const QString origin = devServer.start();
+        QVERIFY(!origin.isEmpty());
+        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
+        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
+        AppStyle::install();
+        const QJsonObject payload =
+            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
+        await(app.core->user.saveUserInfo(payload));
+        await(app.core->webSocket.connect());
+        QTRY_VERIFY(app.core->webSocket.isConnected());
+
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        OverlayHost::setMain(window->overlayHost());
+        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        });
+        Navigator::install(router.get());
+        window->setScreen(router->rootWidget());
+        window->show();
+        router->go(QStringLiteral("/store"));
+        QTRY_VERIFY(storePage());
+        QTRY_VERIFY(storePage()->balance() != QLatin1String("--"));
+    }
+    void cleanupTestCase() {
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        if (window) {
+            closeDialogs();
+            app.core->webSocket.disconnect();
+            await(app.core->user.logout());
+            Navigator::install(nullptr);
+            OverlayHost::setMain(nullptr);
+            window.reset();
+            router.reset();
+        }
+        app.tearDown();
+    }
+
+    void storePageShot() { shoot(QStringLiteral("store")); }
+
+    void aTopUpCompletesOnOneMachine() {
+        StorePage *store = storePage();
+        const double before = store->balance().toDouble();
+        QTest::mouseClick(store->actionButton(QStringLiteral("充值")), Qt::LeftButton);
+        QTRY_VERIFY(store->rechargeDialog());
+        PaymentDialog *dialog = store->rechargeDialog();
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        const QString firstOrder = dialog->paymentCode()->orderNo;
+        auto *picker = dialog->findChild<RechargeOptionsWidget *>();
+        QTest::mouseClick(picker->cards().at(1), Qt::LeftButton); // 30
+        QCOMPARE(dialog->amount(), QStringLiteral("30"));
+        QTRY_VERIFY(dialog->paymentCode() && dialog->paymentCode()->orderNo != firstOrder);
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        const PaymentQRCode order = *dialog->paymentCode();
+        QVERIFY(order.qrCode.contains(order.orderNo));
+        QVERIFY(dialog->qrCodeView()->image().save(QDir(folder()).filePath("payment_qr.png")));
+        QFile text(QDir(folder()).filePath("payment_qr.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(order.qrCode.toUtf8());
+        text.close();
+        shoot(QStringLiteral("payment_qr"));
+
+        // The development server's pay control marks the order paid and pushes "pay_notice".
+        const QJsonObject paid{{"orderNo", order.orderNo}};
+        await(app.core->api.post(QStringLiteral("/dev/payOrder"), paid));
+        QTRY_VERIFY(dialog->isPaid());
+        QTRY_VERIFY(dialog->successView()->isVisible());
+        shoot(QStringLiteral("payment_success"));
+        QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
+        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+        QTRY_COMPARE(store->balance().toDouble(), before + 30);
+        QCOMPARE(store->balanceLabel()->text(), QString::number(before + 30));
+    }
+
+    void balanceFormShot() {
+        ApiService *api = &app.core->api;
+        // No purchase page exists yet: a top-up order stands in for the order the balance would pay.
+        PaymentDialog::GetQrCode getCode = [api](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+            UserPropertyApi client(*api);
+            const QString wallet = payType == PaymentDialog::kBalance ? PaymentDialog::kWeChat : payType;
+            const PaymentQRCode code = co_await client.balanceRecharge(wallet, 30.5);
+            co_return code;
+        };
+        startDetached(PaymentDialog::show(storePage(), {app.core->api, app.core->webSocket, app.services->images},
+                                          QStringLiteral("30.5"), {}, [] {}, getCode));
+        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
+        auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(window->overlayHost()).first());
+        QVERIFY(dialog);
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        dialog->choosePayType(PaymentDialog::kBalance);
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->balanceView());
+        QTRY_VERIFY(dialog->remainingBalance() != QLatin1String("--"));
+        QTRY_VERIFY(dialog->payButton()->isActive());
+        QCOMPARE(dialog->balanceValueLabel(QStringLiteral("手机号码"))->text(), QStringLiteral("138****8000"));
+        shoot(QStringLiteral("payment_balance"));
+        closeDialogs();
+    }
+
+    void recordsShot() {
+        QTest::mouseClick(storePage()->actionButton(QStringLiteral("消费记录")), Qt::LeftButton);
+        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
+        auto *records = OverlayDialog::openDialogs(window->overlayHost()).first()->findChild<ConsumeRecordPage *>();
+        QVERIFY(records);
+        QTRY_VERIFY(records->table()->rowCount() > 0);
+        QTRY_VERIFY(!records->isLoading());
+        shoot(QStringLiteral("store_records"));
+        closeDialogs();
+    }
+
+    void redeemShot() {
+        QTest::mouseClick(storePage()->actionButton(QStringLiteral("CDK兑换")), Qt::LeftButton);
+        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
+        auto *cdk = OverlayDialog::openDialogs(window->overlayHost()).first()->findChild<CDKPage *>();
+        QVERIFY(cdk);
+        QTRY_VERIFY(cdk->table()->rowCount() > 0);
+        cdk->codeField()->setText(QStringLiteral("KIVO-DEMO-2024"));
+        shoot(QStringLiteral("store_cdk"));
+        closeDialogs();
+    }
+};
+
+KIVO_TEST(TestStoreGallery)
+#include "test_store_gallery.moc"

@@ -1,0 +1,223 @@
+#include "api_test_bed.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/store_services_fixture.h"
+#include "ui/widgets/kit_fixture.h"
+
+#include "pages/store/cdk_page.h"
+#include "pages/store/consume_record_page.h"
+#include "pages/store/recharge_options_widget.h"
+#include "pages/store/store_page.h"
+#include "widgets/common_table.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The store page, its amount picker and its two dialog pages against a scripted server.
+class TestStorePages : public QObject, public ApiTestBed {
+    Q_OBJECT
+
+    std::unique_ptr<KitWindow> kit;
+    std::unique_ptr<StoreServicesFixture> store;
+    std::unique_ptr<RecordingNavigator> navigator;
+
+    static QJsonObject order(int n, const QString &state = QStringLiteral("ok")) {
+        return {{"id", QString::number(n)}, {"orderNo", QStringLiteral("KV%1").arg(n)}, {"amount", "10"},
+                {"payType", "WeChat"},      {"useType", "recharge"},                   {"subject", "柯币充值"},
+                {"state", state},           {"createTime", "2024-05-01T08:30:15"}};
+    }
+    static QJsonObject page(const QJsonArray &list, bool more) { return {{"list", list}, {"isNested", more}}; }
+
+private slots:
+    void init() {
+        QVERIFY(startApi());
+        kit = std::make_unique<KitWindow>();
+        store = std::make_unique<StoreServicesFixture>(server->baseUrl(), server->wsUrl());
+        navigator = std::make_unique<RecordingNavigator>();
+    }
+    void cleanup() {
+        navigator.reset();
+        kit.reset();
+        store.reset();
+        stopApi();
+    }
+
+    void typedAmountsKeepTheCustomCard_data() {
+        QTest::addColumn<QStringList>("keystrokes");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("105 passes 10") << QStringList{"1", "0", "5"} << "105" << "105";
+        QTest::newRow("3000 passes 30 and 300") << QStringList{"3", "0", "0", "0"} << "3000" << "3000";
+        QTest::newRow("1000.5 passes 1000") << QStringList{"1", "0", "0", "0", ".", "5"} << "1000.5" << "1000.5";
+        QTest::newRow("letters vanish") << QStringList{"2", "a", "5"} << "25" << "25";
+        QTest::newRow("two dots report nothing") << QStringList{"1", ".", "2", ".", "3"} << "1.2.3" << "";
+        QTest::newRow("zero") << QStringList{"0"} << "0" << "0";
+        QTest::newRow("a typed point stays") << QStringList{"1", "0", "0", ".", "0"} << "100.0" << "100.0";
+    }
+    void typedAmountsKeepTheCustomCard() {
+        QFETCH(QStringList, keystrokes);
+        QFETCH(QString, field);
+        QFETCH(QString, reported);
+        QStringList reports;
+        auto *picker = new RechargeOptionsWidget([&reports](const RechargeAmount &a) { reports.append(a.text); }, 10,
+                                                 kit->window.get());
+        picker->setDebounceMs(30);
+        picker->setFocusDelayMs(0);
+        picker->show();
+        QVERIFY(picker->cards().first()->isSelected());
+        QTest::mouseClick(picker->customCard(), Qt::LeftButton);
+        QTRY_VERIFY(picker->customCard()->field()->hasFocus());
+        QCOMPARE(picker->customCard()->field()->text(), QString());
+        for (const QString &key : keystrokes) {
+            QTest::keyClicks(picker->customCard()->field(), key);
+            // The field never leaves the screen while it is typed into.
+            QVERIFY(picker->customCard()->isSelected());
+            QVERIFY(picker->customCard()->field()->isVisible());
+            for (RechargeCard *card : picker->cards())
+                QVERIFY(!card->isSelected());
+        }
+        QCOMPARE(picker->customCard()->field()->text(), field);
+        QTRY_VERIFY(!picker->hasPendingReport());
+        QCOMPARE(reports, reported.isEmpty() ? QStringList() : QStringList{reported});
+    }
+
+    void aPresetNumberHandsBackToItsCardWhenTheFieldIsLeft() {
+        QList<double> reports;
+        auto *picker = new RechargeOptionsWidget([&reports](const RechargeAmount &a) { reports.append(a.value); }, 10,
+                                                 kit->window.get());
+        picker->setDebounceMs(30);
+        picker->setFocusDelayMs(0);
+        auto *other = new QLineEdit(kit->window.get());
+        picker->show();
+        other->show();
+        QTest::mouseClick(picker->customCard(), Qt::LeftButton);
+        QTRY_VERIFY(picker->customCard()->field()->hasFocus());
+        QTest::keyClicks(picker->customCard()->field(), "30");
+        QTRY_COMPARE(reports, QList<double>{30});
+        other->setFocus();
+        QTRY_VERIFY(picker->cards().at(1)->isSelected());
+        QVERIFY(!picker->customCard()->isSelected());
+        // The selected preset does nothing on a tap.
+        QTest::mouseClick(picker->cards().at(1), Qt::LeftButton);
+        QCOMPARE(reports.size(), 1);
+    }
+
+    void storeShowsTheBalance_data() {
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << QJsonValue(QJsonObject{{"balance", "0"}}) << "0";
+        QTest::newRow("thousands") << QJsonValue(QJsonObject{{"balance", "1234567.891"}}) << "1,234,567.891";
+        QTest::newRow("number") << QJsonValue(QJsonObject{{"balance", 12.5}}) << "12.5";
+        QTest::newRow("false") << QJsonValue(false) << "0";
+    }
+    void storeShowsTheBalance() {
+        QFETCH(QJsonValue, body);
+        QFETCH(QString, shown);
+        server->setReply("GET", "/userProperty/getProperty", FakeReply::ok(body));
+        auto *page = new StorePage(store->services(), kit->window.get());
+        QCOMPARE(page->balanceLabel()->text(), QStringLiteral("--"));
+        QTRY_COMPARE(page->balanceLabel()->text(), shown);
+    }
+
+    void recordsOpenOnThePaidOrders() {
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1, "refund_ok"), order(2, "odd")}, false)));
+        auto *records = new ConsumeRecordPage(*api, kit->window.get());
+        records->show();
+        QCOMPARE(records->table()->emptyText(), QStringLiteral("加载中..."));
+        QTRY_COMPARE(records->table()->rowCount(), 2);
+        const QUrlQuery query = server->requests("/userOrder/userOrderPage").first().query;
+        QCOMPARE(query.queryItemValue("state"), QStringLiteral("ok"));
+        QCOMPARE(query.queryItemValue("pageSize"), QStringLiteral("20"));
+        QCOMPARE(records->status(), OrderStatusFilter::ok);
+        const UserOrder first = records->records().first();
+        QCOMPARE(ConsumeRecordPage::cellTexts(first).at(4), QStringLiteral("退款成功"));
+        QCOMPARE(ConsumeRecordPage::cellTexts(records->records().at(1)).at(4), QStringLiteral("全部"));
+        QCOMPARE(ConsumeRecordPage::payTypeLabel("cdk"), QStringLiteral("兑换码"));
+        QCOMPARE(ConsumeRecordPage::payTypeLabel("PayPal"), QStringLiteral("PayPal"));
+        QTest::mouseClick(records->statusButton(OrderStatusFilter::all), Qt::LeftButton);
+        QTRY_COMPARE(server->requests("/userOrder/userOrderPage").size(), 2);
+        QVERIFY(!server->requests("/userOrder/userOrderPage").last().query.hasQueryItem("state"));
+    }
+
+    void aFailedPageIsAskedForAgain() {
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1)}, true)));
+        auto *records = new ConsumeRecordPage(*api, kit->window.get());
+        QTRY_COMPARE(records->records().size(), 1);
+        QTRY_VERIFY(!records->isLoading());
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::fail(500, "忙"));
+        const qsizetype before = server->requests("/userOrder/userOrderPage").size();
+        records->onTableReachBottom();
+        QTRY_VERIFY(!records->isLoading());
+        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"), QStringLiteral("2"));
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(2)}, false)));
+        records->onTableReachBottom();
+        QTRY_COMPARE(records->records().size(), 2);
+        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"), QStringLiteral("2"));
+        QVERIFY(server->requests("/userOrder/userOrderPage").size() >= before + 2);
+        // No more pages: nothing is asked for.
+        const qsizetype after = server->requests("/userOrder/userOrderPage").size();
+        records->onTableReachBottom();
+        QTest::qWait(20);
+        QCOMPARE(server->requests("/userOrder/userOrderPage").size(), after);
+    }
+
+    void aReplyForAnEarlierFilterIsDropped() {
+        FakeReply slow = FakeReply::ok(page({order(1, "ok")}, false));
+        slow.delayMs = 150;
+        server->setReply("GET", "/userOrder/userOrderPage", slow);
+        auto *records = new ConsumeRecordPage(*api, kit->window.get());
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(7, "wait"), order(8, "wait")}, false)));
+        records->onStatusChanged(OrderStatusFilter::wait);
+        QTRY_COMPARE(records->records().size(), 2);
+        QTest::qWait(250);
+        QCOMPARE(records->records().size(), 2);
+        QCOMPARE(records->records().first().orderNo, QStringLiteral("KV7"));
+    }
+
+    void redeemTimesAndItems() {
+        SysCdkRecord record;
+        record.code = "C";
+        record.item = "cloud_server";
+        record.packageTitle = "云服";
+        record.itemNum = 7;
+        record.packageUnit = "天";
+        QCOMPARE(CDKPage::cellTexts(record), (QStringList{"C", "云服务器", "云服 - 7天", "--"}));
+        record.item = "badge";
+        record.updateTime = "2024-05-01T08:30:15Z";
+        QCOMPARE(CDKPage::cellTexts(record).mid(1), (QStringList{"badge", "云服 - 7天", "2024-05-01 08:30:15"}));
+        // A text that is no time is shown as it came instead of ending the client.
+        QCOMPARE(CDKPage::timeText(QStringLiteral("昨天")), QStringLiteral("昨天"));
+    }
+
+    void aRedeemedCodeLandsOnTheCloudServerPage() {
+        server->setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(page({}, false)));
+        server->setReply("POST", "/sysCdk/useCdk", FakeReply::ok());
+        OverlayDialog *dialog = showCdkDialog(kit->window.get(), store->services());
+        auto *cdk = dialog->findChild<CDKPage *>();
+        QTRY_COMPARE(cdk->table()->emptyText(), QStringLiteral("暂无数据"));
+        cdk->codeField()->setText("   ");
+        QTest::mouseClick(cdk->exchangeButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(server->requests("/sysCdk/useCdk").isEmpty());
+        cdk->codeField()->setText("  KIVO-1  ");
+        QTest::mouseClick(cdk->exchangeButton(), Qt::LeftButton);
+        QTRY_COMPARE(OverlayDialog::openDialogs(kit->host).size(), 2);
+        QCOMPARE(server->requests("/sysCdk/useCdk").first().json()["code"].toString(), QStringLiteral("KIVO-1"));
+        auto *confirm = qobject_cast<ConfirmDialog *>(OverlayDialog::openDialogs(kit->host).last());
+        QVERIFY(confirm);
+        QCOMPARE(confirm->contentLabel()->text(), QStringLiteral("兑换成功，点击确定前往云服务器页面"));
+        confirm->confirm();
+        QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+        QCOMPARE(navigator->paths, QStringList{"/cloud-server"});
+        QCOMPARE(store->serverListRefreshes, 1);
+    }
+};
+
+KIVO_TEST(TestStorePages)
+#include "test_store_pages.moc"
