@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <QTcpServer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -137,12 +138,22 @@ const DemoNode *findNode(const QString &id) {
     return nullptr;
 }
 
+// A loopback port that is free now, picked once: the node stand-in serves its local API there.
+int nodeApiPort() {
+    static const int port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return static_cast<int>(probe.serverPort());
+    }();
+    return port;
+}
+
 // The configuration the play engine writes for the node program: a planet file and its local.conf.
 QJsonObject nodeConfiguration() {
     QJsonArray planet;
     for (const char byte : QByteArrayLiteral("kivo-demo-planet"))
         planet.append(static_cast<unsigned char>(byte));
-    return {{"planet", QJsonObject{{"data", planet}}}, {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", 29993}}}}}};
+    return {{"planet", QJsonObject{{"data", planet}}}, {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", nodeApiPort()}}}}}};
 }
 
 // ---- Rooms -----------------------------------------------------------------------------------------

@@ -14,6 +14,14 @@ std::unique_ptr<SecretBackend> backendOr(std::unique_ptr<SecretBackend> backend)
         return backend;
     return std::make_unique<KeychainSecretBackend>(QStringLiteral("Kivo"));
 }
+
+GameOnlineOptions engineOptions(GameOnlineOptions options, const platform::EnginePaths &paths) {
+    if (options.assetFolder.isEmpty()) {
+        options.assetFolder = paths.assetFolder;
+        options.driverFiles = paths.driverFiles;
+    }
+    return options;
+}
 } // namespace
 
 CoreServiceOptions CoreServiceOptions::fromBuildSettings() {
@@ -31,7 +39,13 @@ CoreServices::CoreServices(CoreServiceOptions options)
       webSocket(options.webSocketUrl, user), signedInUser(user),
       channels(api, [users = &user] { return signedIn(users); }), updates(api, options.appVersion),
       processes(api, nullptr, signedInUser), databases(signedInUser), friendSessions(databases.database()),
-      invitations(options.invitationPort, signedInUser) {
+      invitations(options.invitationPort, signedInUser),
+      enginePaths(options.enginePaths.value_or(platform::EnginePaths::system())),
+      nodeProgram(platform::ProcessControl::system(), enginePaths.nodeProgram, enginePaths.dataFolder),
+      relayProgram(platform::RelayProgram::system(platform::ProcessControl::system(), enginePaths.relayProgram)),
+      gameOnline(api, webSocket, gameRooms, user, nodeProgram, *relayProgram,
+                 engineOptions(std::move(options.gameOnline), enginePaths)),
+      gameOnlineSession(gameOnline, options.rejoinWaitMs) {
     user.setWebSocketService(&webSocket);
     // The next member must not see the previous member's servers or rights.
     QObject::connect(&user, &UserService::loggedOut, &channels, &ChannelProvider::clear);
@@ -39,6 +53,7 @@ CoreServices::CoreServices(CoreServiceOptions options)
     session.database = &databases.database();
     session.processMonitor = &processes;
     session.invitationServer = &invitations;
+    session.playEngine = &gameOnlineSession;
     platform.setWebSocketStart([socket = &webSocket] { return socket->init(); });
     platform.setDatabase(&databases.database());
     platform.setProcessMonitor(&processes);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/engine_programs.h"
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "services/game/game_online_service.h"
 #include "services/game/game_room_provider.h"
 #include "services/local/database_provider.h"
 #include "services/local/desktop_platform_service.h"
@@ -19,6 +21,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kivo {
 
@@ -30,6 +33,9 @@ struct CoreServiceOptions {
     std::unique_ptr<SecretBackend> secretBackend; // null: the platform's keychain
     QString appVersion;
     quint16 invitationPort = 0; // 0: any free port; only the client itself binds HttpService::kClientPort
+    std::optional<platform::EnginePaths> enginePaths; // none: the installation's and the data location's
+    GameOnlineOptions gameOnline;                      // its asset folder and driver files come from enginePaths
+    int rejoinWaitMs = 10000;                          // how long sign-in waits for the rejoin
 
     // The build's server addresses and version, the native settings and the keychain.
     static CoreServiceOptions fromBuildSettings();
@@ -59,6 +65,11 @@ public:
     FriendSessionRepository friendSessions;
     HttpService invitations;
     DesktopPlatformService platform;
+    platform::EnginePaths enginePaths;
+    platform::ProcessNodeProgram nodeProgram;
+    std::unique_ptr<platform::RelayProgram> relayProgram;
+    GameOnlineService gameOnline;
+    GameOnlineSession gameOnlineSession;
 };
 
 } // namespace kivo

@@ -6,8 +6,10 @@ namespace kivo {
 // calls the exit service once the set is complete.
 AppServices::AppServices(CoreServices &core)
     : core(core), windows(core.preferences), tray(windows, exit),
-      exit(windows, tray, core.user, core.preferences), tour(core.preferences) {}
+      exit(windows, tray, core.user, core.preferences), tour(core.preferences), gameOnlineScreen(core.gameOnline) {
+    core.gameOnline.setScreen(&gameOnlineScreen);
+}
 
-AppServices::~AppServices() = default;
+AppServices::~AppServices() { core.gameOnline.setScreen(nullptr); }
 
 } // namespace kivo

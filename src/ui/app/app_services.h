@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/tour/app_tutorial_guide.h"
+#include "pages/game/loading/game_loading_page.h"
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
 #include "services/image_loader.h"
@@ -26,6 +27,7 @@ public:
     TrayService tray;
     AppExitService exit;
     AppTutorialGuide tour;
+    GameOnlineDialogs gameOnlineScreen;
 };
 
 } // namespace kivo

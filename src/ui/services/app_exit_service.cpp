@@ -7,41 +7,17 @@
 #include "services/window_service.h"
 #include "widgets/dialogs/exit_dialog.h"
 #include "widgets/dialogs/exit_progress_dialog.h"
+#include "utils/bounded_wait.h"
 #include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <chrono>
 
-#include <qcoro/qcorosignal.h>
 
 namespace kivo {
 
 namespace {
-
-// Fires once the play engine's leave has ended.
-class Latch : public QObject {
-    Q_OBJECT
-public:
-    bool released = false;
-    void release() {
-        released = true;
-        emit done();
-    }
-signals:
-    void done();
-};
-
-QCoro::Task<void> disposeThenRelease(SessionPlayEngine *engine, QPointer<Latch> latch) {
-    try {
-        auto leaving = engine->dispose();
-        co_await leaving;
-    } catch (const std::exception &e) {
-        qDebug() << "退出应用时发生错误: " << e.what();
-    }
-    if (latch)
-        latch->release();
-}
 
 void closeMainWindow(QWidget *mainWindow) {
     if (auto *window = qobject_cast<MainWindow *>(mainWindow))
@@ -63,16 +39,9 @@ QCoro::Task<void> AppExitService::disposePlayEngine() {
     SessionPlayEngine *engine = m_users.sessionServices().playEngine;
     if (!engine)
         co_return;
-    auto *latch = new Latch;
-    QPointer<Latch> guard(latch);
-    auto leaving = disposeThenRelease(engine, guard);
-    if (!latch->released) {
-        auto released = qCoro(latch, &Latch::done, std::chrono::milliseconds(m_disposeTimeoutMs));
-        const auto finished = co_await released;
-        if (!finished)
-            qDebug() << "退出应用时发生错误: 离开房间超时";
-    }
-    latch->deleteLater();
+    auto leaving = waitAtMost(engine->dispose(), std::chrono::milliseconds(m_disposeTimeoutMs));
+    if (!co_await leaving)
+        qDebug() << "退出应用时发生错误: 离开房间超时";
 }
 
 QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
@@ -137,4 +106,3 @@ void AppExitService::handleClosePress() {
 
 } // namespace kivo
 
-#include "app_exit_service.moc"

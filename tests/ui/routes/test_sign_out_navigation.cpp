@@ -66,6 +66,8 @@ private slots:
         users = &app.core->user;
         api = &app.core->api;
         users->sessionServices().database = &database;
+        // No play engine: its leave request would hold the sign-out before the database step.
+        users->sessionServices().playEngine = nullptr;
         guard = std::make_unique<AuthGuard>([session = users]() -> QCoro::Task<bool> { co_return session->isLoggedIn(); });
         const AuthGuard *check = guard.get();
         router = std::make_unique<AppRouter>(AppRoutes::build(*app.services),

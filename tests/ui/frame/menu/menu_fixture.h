@@ -48,6 +48,9 @@ struct SignedInFixture {
             core().preferences.setValue(QStringLiteral("app_tutorial_guide_shown"), true);
         server.setReply("POST", "/user/logout", FakeReply::ok());
         server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray()));
+        // The play engine asks for a room to rejoin at sign-in and leaves at sign-out.
+        server.setReply("GET", "/gameRooms/initGameRooms", FakeReply::ok());
+        server.setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::ok());
     }
 
     static QJsonObject demoUser() {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "services/game/game_online_hooks.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QPointer>
+
+class QLabel;
+class QVariantAnimation;
+
+namespace kivo {
+
+class GameLoadingState;
+class GameOnlineService;
+class TextButton;
+
+// The join's progress overlay: the current step's text, its percentage and bar, and "取消加载".
+class GameLoadingPage : public OverlayDialog {
+    Q_OBJECT
+public:
+    GameLoadingPage(QWidget *context, GameLoadingState &state, std::function<void()> onCancel);
+
+    QLabel *messageLabel() const { return m_message; }
+    QLabel *percentLabel() const { return m_percent; }
+    TextButton *cancelButton() const { return m_cancel; }
+    // The fraction the bar shows: the progress, or the opening animation's value before any.
+    qreal shownProgress() const;
+
+private:
+    class Bar;
+    void refresh();
+
+    GameLoadingState &m_state;
+    QLabel *m_message = nullptr;
+    QLabel *m_percent = nullptr;
+    Bar *m_bar = nullptr;
+    TextButton *m_cancel = nullptr;
+    QVariantAnimation *m_opening = nullptr;
+};
+
+// The engine's screen side on the main window: the overlay and its notices.
+class GameOnlineDialogs final : public GameOnlineScreen {
+public:
+    explicit GameOnlineDialogs(GameOnlineService &engine) : m_engine(engine) {}
+    bool isMounted() const override;
+    void openLoading() override;
+    void closeLoading() override;
+    void showNotice(QString title, QString content, NoticeIcon icon,
+                    std::function<QCoro::Task<void>()> action) override;
+    GameLoadingPage *loadingPage() const { return m_page; }
+
+private:
+    GameOnlineService &m_engine;
+    QPointer<GameLoadingPage> m_page;
+};
+
+} // namespace kivo
