@@ -86,6 +86,7 @@ private:
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> refreshSession();
     void handleNewMessage(const QJsonObject &body);
+    bool takeOwnCopy(const ChatMessage &pushed);
     void setConversation(const FriendSession &session);
     void buildContent();
     void updateChat();

@@ -95,8 +95,11 @@ int ChatHistoryList::measure(QWidget *widget) const {
 }
 
 void ChatHistoryList::scrollToBottom() {
-    if (!m_laidOut)
+    if (!m_laidOut) {
+        // Asked before the first layout (a conversation just opened): its first layout starts at the bottom.
+        m_bottomPending = true;
         return;
+    }
     // Rows met on the way down may measure taller than estimated; settle within a few passes.
     for (int pass = 0; pass < 4; ++pass) {
         const int bottom = verticalScrollBar()->maximum();
@@ -129,7 +132,11 @@ void ChatHistoryList::relayout() {
         m_lastWidth = width;
     }
     const int viewHeight = viewport()->height();
-    const bool atBottom = m_laidOut && bar->value() >= bar->maximum() && bar->maximum() > 0;
+    const bool pinned = m_bottomPending;
+    // A history opens at its newest message and stays there while it grows, as long as the reader has
+    // not scrolled up; a history that still fits counts as being at its bottom.
+    const bool atBottom = pinned || (m_laidOut && bar->value() >= bar->maximum());
+    m_bottomPending = false;
     int value = bar->value();
     const int makeFrom = value - int(viewHeight * kMakeScreens);
     const int makeTo = value + viewHeight + int(viewHeight * kMakeScreens);
@@ -185,6 +192,8 @@ void ChatHistoryList::relayout() {
     }
     m_laidOut = true;
     m_inLayout = false;
+    if (pinned) // the rows at the bottom exist only after this pass: settle there now
+        QTimer::singleShot(0, this, [this] { scrollToBottom(); });
 }
 
 bool ChatHistoryList::viewportEvent(QEvent *event) {

@@ -62,6 +62,7 @@ private:
     int m_contentHeight = 0;
     int m_lastWidth = -1;
     bool m_laidOut = false;
+    bool m_bottomPending = false;
     bool m_inLayout = false;
     bool m_relayoutPending = false;
 };

@@ -147,6 +147,31 @@ private slots:
             QCOMPARE(page->messages()[1].id, body.value("id").toString());
     }
 
+    // The member's own message comes back as a push: it replaces the copy shown while sending, whether the
+    // push comes before the post's reply (here: a reply that never comes) or after it.
+    void ownMessagePushReplacesItsCopy_data() {
+        QTest::addColumn<bool>("beforeReply");
+        QTest::newRow("after the reply") << false;
+        QTest::newRow("before the reply") << true;
+    }
+    void ownMessagePushReplacesItsCopy() {
+        QFETCH(bool, beforeReply);
+        fixture.server.setReply("POST", "/friendRecord/doSend", beforeReply ? FakeReply::silence() : FakeReply::ok());
+        openWithHistory();
+        const QJsonArray operations{QJsonObject{{"insert", QStringLiteral("你好\n")}}};
+        const QString typed = QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact));
+        page->sendMessage(operations);
+        if (!beforeReply)
+            QTRY_VERIFY(!page->messages().first().loading);
+        const QJsonObject me{{"id", "10001"}, {"nickname", QStringLiteral("柯沃玩家")}};
+        fixture.server.sendJson("chat_new_msg", QJsonObject{{"id", "srv1"}, {"sessionId", "s1"}, {"user", me}, {"content", typed}});
+        QTRY_COMPARE(page->messages().first().id, QStringLiteral("srv1"));
+        QTRY_COMPARE(fixture.server.requestCount("/friendRecord/doSend"), 1);
+        QCOMPARE(page->messages().size(), 51);
+        QCOMPARE(page->messages().first().id, QStringLiteral("srv1"));
+        QVERIFY(!page->messages().first().loading);
+    }
+
     // What the member's message goes through: shown at once with a spinner, then sent or marked.
     void sendStates_data() {
         QTest::addColumn<bool>("picture");

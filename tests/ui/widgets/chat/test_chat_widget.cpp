@@ -208,10 +208,17 @@ private slots:
     }
 
     void scrollToBottom() {
-        // Before the history is laid out nothing happens.
+        // Asked before the history is laid out (a conversation just opened), it lands at the bottom once shown.
         View hidden({std::nullopt, history(60), false, false}, true, false);
         hidden.chat->scrollToBottom();
         QCOMPARE(hidden.bar()->value(), 0);
+        hidden.kit.window->layout()->addWidget(hidden.chat);
+        hidden.chat->show();
+        QTRY_VERIFY(hidden.bar()->maximum() > 0);
+        QTRY_COMPARE(hidden.bar()->value(), hidden.bar()->maximum());
+        QWidget *newestShown = hidden.chat->history()->widgetAt(hidden.chat->history()->rowCount() - 1);
+        QVERIFY(newestShown);
+        QVERIFY(hidden.chat->history()->viewport()->rect().intersects(newestShown->geometry()));
         delete hidden.chat;
 
         View view({std::nullopt, history(60), false, false});
@@ -223,6 +230,22 @@ private slots:
         QWidget *newest = view.chat->history()->widgetAt(last);
         QVERIFY(newest);
         QVERIFY(view.chat->history()->viewport()->rect().intersects(newest->geometry()));
+    }
+
+    // A conversation shown while its first page loads opens at the newest message when the page arrives;
+    // a reader who scrolled up stays where they are when a message arrives.
+    void firstPageOpensAtTheNewestMessage() {
+        View view({std::nullopt, {}, true, false});
+        view.chat->setState({std::nullopt, history(60), true, false});
+        QTRY_VERIFY(view.bar()->maximum() > 0);
+        QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
+
+        view.bar()->setValue(view.bar()->maximum() / 2);
+        const int reading = view.bar()->value();
+        QList<ChatMessage> more = history(61);
+        view.chat->setState({std::nullopt, more, true, false});
+        QCoreApplication::processEvents();
+        QCOMPARE(view.bar()->value(), reading);
     }
 
     // A new message touches only the newest group; older groups keep their widgets.
