@@ -130,9 +130,10 @@ private slots:
         for (const ChatMessage &m : page->messages()) {
             QVERIFY2(!m.loading && m.errorMsg.isEmpty(), qPrintable(m.content));
         }
-        // The pushed copies of the two sent messages arrived too; the uploaded picture is a web address.
-        QVERIFY(countText(page, QStringLiteral("今晚八点上线")) >= 2);
-        QVERIFY(countText(page, QStringLiteral("/file/preview/")) >= 1);
+        // The pushed copies of the two sent messages took the place of what was shown while sending (each is
+        // shown once); the uploaded picture is a web address.
+        QCOMPARE(countText(page, QStringLiteral("今晚八点上线")), 1);
+        QCOMPARE(countText(page, QStringLiteral("/file/preview/")), 1);
         QTRY_COMPARE(frame->item(id)->session().lastMessage.value_or(QString()), QStringLiteral("收到！马上上线"));
         page->chat()->scrollToBottom();
         shoot(QStringLiteral("friend_conversation"));
