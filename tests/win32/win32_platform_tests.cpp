@@ -665,7 +665,10 @@ void testLeftovers() {
     currentCase = "leftover processes";
     const std::wstring self = currentExecutablePath();
     const std::wstring folder = withoutTrailingSlash(tempFolder());
-    const std::wstring copy = joinPath(folder, L"kivo leftover " + std::to_wstring(GetCurrentProcessId()) + L".exe");
+    // The same file name in another folder: an image-name match would take it for the original.
+    const std::wstring copyFolder = joinPath(folder, L"kivo leftover " + std::to_wstring(GetCurrentProcessId()));
+    const std::wstring copy = joinPath(copyFolder, fileNameOf(self));
+    CreateDirectoryW(copyFolder.c_str(), nullptr);
     if (!CHECK(CopyFileW(self.c_str(), copy.c_str(), FALSE)))
         return;
     std::wstring error;
@@ -698,6 +701,7 @@ void testLeftovers() {
         CHECK(stopProcess(*original, self, &error) == StopResult::stopped);
     for (int waited = 0; !DeleteFileW(copy.c_str()) && waited < 5000; waited += 50)
         Sleep(50);
+    RemoveDirectoryW(copyFolder.c_str());
 }
 
 void testCapturedProcess() {
