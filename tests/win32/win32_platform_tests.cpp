@@ -1,5 +1,6 @@
 // Self-checking test program for the Windows platform layer; cross-built with MinGW-w64 and run under Wine.
 #include "platform/win32/win32_autostart.h"
+#include "platform/win32/win32_engine_programs.h"
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_hit_test.h"
 #include "platform/win32/win32_installer.h"
@@ -465,11 +466,353 @@ void testPing() {
     note(L"one argument", injected.readOutput());
 }
 
+// Child modes of this program, started by the engine program tests.
+void writeBytes(HANDLE handle, const void *data, std::size_t size) {
+    DWORD written = 0;
+    WriteFile(handle, data, static_cast<DWORD>(size), &written, nullptr);
+}
+
+// Writes the working folder and the arguments it received, each as "<length>:<text>", to `file`.
+int echoArguments(int argc, wchar_t **argv) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH + 1, folder);
+    std::wstring record;
+    auto add = [&record](const std::wstring &part) { record += std::to_wstring(part.size()) + L":" + part; };
+    add(folder);
+    for (int i = 3; i < argc; ++i)
+        add(argv[i]);
+    HANDLE file = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 2;
+    writeBytes(file, record.data(), record.size() * sizeof(wchar_t));
+    CloseHandle(file);
+    return 0;
+}
+
+int printOutput(bool lots) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (lots) {
+        // More than the pipe holds: only a reader that drains while it runs sees the end.
+        const std::string block(1000, 'x');
+        for (int i = 0; i < 300; ++i)
+            writeBytes(out, block.data(), block.size());
+        return 0;
+    }
+    writeBytes(out, "token-123\n", 10);
+    writeBytes(GetStdHandle(STD_ERROR_HANDLE), "warn\n", 5);
+    return 7;
+}
+
+std::vector<std::wstring> decodeRecord(const std::wstring &record) {
+    std::vector<std::wstring> parts;
+    std::size_t at = 0;
+    while (at < record.size()) {
+        const std::size_t colon = record.find(L':', at);
+        if (colon == std::wstring::npos)
+            break;
+        const std::size_t length = std::stoul(record.substr(at, colon - at));
+        parts.push_back(record.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return parts;
+}
+
+std::wstring readWideFile(const std::wstring &path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+    DWORD read = 0;
+    ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+    CloseHandle(file);
+    return text;
+}
+
+// Polls with a bound: a process start under Wine takes a moment.
+bool endsWithin(std::uint32_t pid, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+        if (!isRunning(pid))
+            return true;
+        Sleep(20);
+    }
+    return !isRunning(pid);
+}
+
+std::wstring withoutTrailingSlash(std::wstring folder) {
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    return folder;
+}
+
+void testSamePath() {
+    currentCase = "same path";
+    struct Row {
+        const wchar_t *left;
+        const wchar_t *right;
+        bool same;
+    };
+    const Row rows[] = {
+        {L"C:\\Kivo\\assets\\node.exe", L"C:\\Kivo\\assets\\node.exe", true},
+        {L"C:\\Kivo\\assets\\node.exe", L"c:/kivo/ASSETS/Node.EXE", true},
+        {L"C:\\Kivo\\other\\..\\assets\\node.exe", L"C:\\Kivo\\assets\\node.exe", true},
+        {L"C:\\Kivo\\assets\\node.exe", L"C:\\Kivo\\assets\\node.exe.bak", false},
+        {L"C:\\Kivo\\assets\\node.exe", L"D:\\Kivo\\assets\\node.exe", false},
+        {L"C:\\Kivo\\assets\\node.exe", L"C:\\Elsewhere\\node.exe", false},
+        {L"", L"", false},
+        {L"C:\\Kivo\\assets\\node.exe", L"", false},
+    };
+    for (const Row &row : rows)
+        if (!CHECK(samePath(row.left, row.right) == row.same))
+            note(row.left, row.right);
+}
+
+void testStartProgram() {
+    currentCase = "start program";
+    const std::wstring self = currentExecutablePath();
+    const std::wstring folder = withoutTrailingSlash(tempFolder());
+    const std::vector<std::vector<std::wstring>> rows = {
+        {},
+        {L"plain"},
+        {L"two words", L"say \"hi\""},
+        {L"", L"trailing\\", L"C:\\dir with space\\"},
+        {L"\"", L"a\\\\\"b", L"-C", L"C:\\ProgramData\\Kivo\\network"},
+        {L"1 & del C:\\x", L"| calc", L"%PATH%", L"^", L"\x6765\x81ea \x81ea"},
+    };
+    int index = 0;
+    for (const auto &arguments : rows) {
+        const std::wstring file =
+            joinPath(folder, L"kivo_args_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                 std::to_wstring(index++) + L".txt");
+        std::vector<std::wstring> line = {L"--echo-args", file};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        std::wstring error;
+        const auto pid = startProgram(self, line, folder, &error);
+        if (!CHECK(pid.has_value())) {
+            note(L"start", error);
+            continue;
+        }
+        CHECK(endsWithin(*pid, 60000));
+        const std::vector<std::wstring> received = decodeRecord(readWideFile(file));
+        if (!CHECK(received.size() == arguments.size() + 1))
+            continue;
+        if (!CHECK(samePath(received[0], folder)))
+            note(L"working folder", received[0]);
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            if (!CHECK(received[i + 1] == arguments[i]))
+                note(arguments[i], received[i + 1]);
+        DeleteFileW(file.c_str());
+    }
+
+    std::wstring error;
+    CHECK(!startProgram(joinPath(folder, L"no_such_program.exe"), {L"run"}, folder, &error).has_value());
+    CHECK(!error.empty());
+    error.clear();
+    CHECK(!startProgram(self, {L"--sleep"}, joinPath(folder, L"no_such_folder"), &error).has_value());
+    CHECK(!error.empty());
+}
+
+void testStopProcess() {
+    currentCase = "stop process";
+    const std::wstring self = currentExecutablePath();
+    const std::wstring folder = withoutTrailingSlash(tempFolder());
+    std::wstring error;
+
+    CHECK(stopProcess(0, self, &error) == StopResult::refused);
+    CHECK(stopProcess(GetCurrentProcessId(), joinPath(folder, L"node.exe"), &error) == StopResult::refused);
+
+    const auto pid = startProgram(self, {L"--sleep"}, folder, &error);
+    if (!CHECK(pid.has_value()))
+        return;
+    CHECK(isRunning(*pid));
+    const auto path = executablePathOf(*pid);
+    CHECK(path && samePath(*path, self));
+
+    // Another program's path, even of the same file name elsewhere, is refused and the process left running.
+    struct Row {
+        std::wstring expected;
+        StopResult result;
+    };
+    const Row refusals[] = {
+        {joinPath(folder, fileNameOf(self)), StopResult::refused},
+        {self + L".bak", StopResult::refused},
+        {L"", StopResult::refused},
+    };
+    for (const Row &row : refusals) {
+        error.clear();
+        if (!CHECK(stopProcess(*pid, row.expected, &error) == row.result))
+            note(L"expected", row.expected);
+        CHECK(isRunning(*pid));
+    }
+
+    // The same path written another way is the same program.
+    std::wstring otherSpelling = self;
+    std::replace(otherSpelling.begin(), otherSpelling.end(), L'\\', L'/');
+    CHECK(stopProcess(*pid, otherSpelling, &error) == StopResult::stopped);
+    CHECK(endsWithin(*pid, 10000));
+    CHECK(stopProcess(*pid, self, &error) == StopResult::alreadyGone);
+
+    // A program that ended on its own is already gone.
+    const std::wstring file = joinPath(folder, L"kivo_args_ended.txt");
+    const auto ended = startProgram(self, {L"--echo-args", file}, folder, &error);
+    if (CHECK(ended.has_value())) {
+        CHECK(endsWithin(*ended, 60000));
+        CHECK(stopProcess(*ended, self, &error) == StopResult::alreadyGone);
+    }
+    DeleteFileW(file.c_str());
+}
+
+void testLeftovers() {
+    currentCase = "leftover processes";
+    const std::wstring self = currentExecutablePath();
+    const std::wstring folder = withoutTrailingSlash(tempFolder());
+    // The same file name in another folder: an image-name match would take it for the original.
+    const std::wstring copyFolder = joinPath(folder, L"kivo leftover " + std::to_wstring(GetCurrentProcessId()));
+    const std::wstring copy = joinPath(copyFolder, fileNameOf(self));
+    CreateDirectoryW(copyFolder.c_str(), nullptr);
+    if (!CHECK(CopyFileW(self.c_str(), copy.c_str(), FALSE)))
+        return;
+    std::wstring error;
+    std::vector<std::uint32_t> copies;
+    for (int i = 0; i < 2; ++i)
+        if (const auto pid = startProgram(copy, {L"--sleep"}, folder, &error))
+            copies.push_back(*pid);
+    const auto original = startProgram(self, {L"--sleep"}, folder, &error);
+    CHECK(copies.size() == 2 && original.has_value());
+
+    std::vector<std::uint32_t> found = processesOf(copy);
+    std::sort(found.begin(), found.end());
+    std::sort(copies.begin(), copies.end());
+    CHECK(found == copies);
+    const std::vector<std::uint32_t> ofSelf = processesOf(self);
+    CHECK(contains(ofSelf, static_cast<std::uint32_t>(GetCurrentProcessId())));
+    CHECK(original && contains(ofSelf, *original));
+    for (const std::uint32_t pid : copies)
+        CHECK(!contains(ofSelf, pid));
+    CHECK(processesOf(joinPath(folder, L"no_such_program.exe")).empty());
+
+    // The copy's processes are refused under the original's path and stopped under their own.
+    for (const std::uint32_t pid : found) {
+        CHECK(stopProcess(pid, self, &error) == StopResult::refused);
+        CHECK(stopProcess(pid, copy, &error) == StopResult::stopped);
+        CHECK(endsWithin(pid, 10000));
+    }
+    CHECK(processesOf(copy).empty());
+    if (original)
+        CHECK(stopProcess(*original, self, &error) == StopResult::stopped);
+    for (int waited = 0; !DeleteFileW(copy.c_str()) && waited < 5000; waited += 50)
+        Sleep(50);
+    RemoveDirectoryW(copyFolder.c_str());
+}
+
+void testCapturedProcess() {
+    currentCase = "captured process";
+    const std::wstring self = currentExecutablePath();
+    const std::wstring folder = withoutTrailingSlash(tempFolder());
+    struct Row {
+        const wchar_t *mode;
+        unsigned long exitCode;
+        std::wstring output;
+        std::wstring errorOutput;
+    };
+    const Row rows[] = {
+        {L"--print", 7, L"token-123\n", L"warn\n"},
+        {L"--print-lots", 0, std::wstring(300000, L'x'), L""},
+    };
+    for (const Row &row : rows) {
+        CapturedProcess process;
+        std::wstring error;
+        if (!CHECK(process.start(self, {row.mode}, folder, &error))) {
+            note(L"start", error);
+            continue;
+        }
+        bool ended = false;
+        for (int waited = 0; !ended && waited < 60000; waited += 20) {
+            process.drain();
+            ended = process.wait(20);
+        }
+        CHECK(ended);
+        CHECK(process.exitCode() == row.exitCode);
+        const std::wstring output = process.output();
+        if (!CHECK(output == row.output))
+            note(L"output size", std::to_wstring(output.size()));
+        CHECK(process.errorOutput() == row.errorOutput);
+    }
+
+    // An overrun is ended.
+    CapturedProcess sleeper;
+    std::wstring error;
+    if (CHECK(sleeper.start(self, {L"--sleep"}, folder, &error))) {
+        CHECK(!sleeper.wait(200));
+        sleeper.kill();
+        CHECK(sleeper.wait(10000));
+        CHECK(sleeper.output().empty());
+    }
+    CapturedProcess missing;
+    CHECK(!missing.start(joinPath(folder, L"no_such_program.exe"), {}, folder, &error));
+    CHECK(!error.empty());
+}
+
+void testEngineFolders() {
+    currentCase = "engine folders";
+    struct Row {
+        const wchar_t *executable;
+        const wchar_t *programData;
+        const wchar_t *assets;
+        const wchar_t *data;
+    };
+    const Row rows[] = {
+        {L"C:\\Program Files\\Kivo\\kivo.exe", L"C:\\ProgramData", L"C:\\Program Files\\Kivo\\assets\\zerotier",
+         L"C:\\ProgramData\\Kivo\\network"},
+        {L"D:\\kivo.exe", L"C:\\ProgramData\\", L"D:\\assets\\zerotier", L"C:\\ProgramData\\Kivo\\network"},
+        {L"E:\\柯沃\\kivo.exe", L"", L"E:\\柯沃\\assets\\zerotier", L""},
+    };
+    for (const Row &row : rows) {
+        const EngineFolders folders = engineFolders(row.executable, row.programData);
+        CHECK(folders.assetFolder == row.assets);
+        CHECK(folders.nodeProgram == std::wstring(row.assets) + L"\\kivo-network_x64.exe");
+        CHECK(folders.relayProgram == std::wstring(row.assets) + L"\\kivo-ipbroadcast.exe");
+        if (!CHECK(folders.dataFolder == row.data))
+            note(L"data", folders.dataFolder);
+    }
+
+    const std::wstring programData = programDataFolder();
+    note(L"ProgramData", programData);
+    const DWORD attributes = GetFileAttributesW(programData.c_str());
+    CHECK(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    CHECK(fileNameOf(withoutTrailingSlash(programData)) == L"ProgramData");
+
+    // The driver files are what the installation ships, whatever their names.
+    const std::wstring assets =
+        joinPath(withoutTrailingSlash(tempFolder()), L"kivo assets " + std::to_wstring(GetCurrentProcessId()));
+    CreateDirectoryW(assets.c_str(), nullptr);
+    CreateDirectoryW(joinPath(assets, L"f.sys").c_str(), nullptr);
+    const std::vector<std::wstring> files = {L"b.sys", L"a.INF", L"c.cat", L"d.txt", L"e.sys.bak", L"sys"};
+    for (const std::wstring &name : files) {
+        HANDLE file = CreateFileW(joinPath(assets, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                  nullptr);
+        CloseHandle(file);
+    }
+    CHECK(driverFilesIn(assets) == std::vector<std::wstring>({L"a.INF", L"b.sys", L"c.cat"}));
+    CHECK(driverFilesIn(joinPath(assets, L"missing")).empty());
+    for (const std::wstring &name : files)
+        DeleteFileW(joinPath(assets, name).c_str());
+    RemoveDirectoryW(joinPath(assets, L"f.sys").c_str());
+    RemoveDirectoryW(assets.c_str());
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
     if (argc == 2 && std::wstring(argv[1]) == L"/S")
         return runAsChild();
+    if (argc >= 3 && std::wstring(argv[1]) == L"--echo-args")
+        return echoArguments(argc, argv);
+    if (argc == 2 && std::wstring(argv[1]) == L"--sleep") {
+        Sleep(120000); // bounded, so a copy left by a failed run ends on its own
+        return 0;
+    }
+    if (argc == 2 && (std::wstring(argv[1]) == L"--print" || std::wstring(argv[1]) == L"--print-lots"))
+        return printOutput(std::wstring(argv[1]) == L"--print-lots");
 
     registerWindowClass();
     testFileTimeConversion();
@@ -483,6 +826,12 @@ int wmain(int argc, wchar_t **argv) {
     testCommandLine();
     testCodePage();
     testPing();
+    testSamePath();
+    testStartProgram();
+    testStopProcess();
+    testLeftovers();
+    testCapturedProcess();
+    testEngineFolders();
 
     std::printf("%d checks, %d failed\n", checks, failures);
     return failures == 0 ? 0 : 1;

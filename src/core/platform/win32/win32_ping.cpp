@@ -8,9 +8,6 @@ namespace kivo::platform::win32 {
 
 namespace {
 
-// ping's output is a few hundred bytes; a roomy pipe means it never waits for the reader.
-constexpr DWORD kPipeBytes = 64 * 1024;
-
 void setError(std::wstring *error, const std::wstring &text) {
     if (error)
         *error = text;
@@ -27,13 +24,6 @@ std::wstring systemFolder() {
             return folder;
         }
         folder.resize(length);
-    }
-}
-
-void closeHandle(void *&handle) {
-    if (handle) {
-        CloseHandle(handle);
-        handle = nullptr;
     }
 }
 
@@ -84,94 +74,13 @@ std::wstring decodeCodePage(const std::string &bytes, unsigned codePage) {
     return text;
 }
 
-PingProcess::~PingProcess() {
-    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
-        TerminateProcess(m_process, 1);
-    closeHandle(m_process);
-    closeHandle(m_output);
-}
-
 bool PingProcess::start(const std::wstring &address, std::wstring *error) {
-    if (m_process) {
-        setError(error, L"ping already started");
-        return false;
-    }
     const std::wstring folder = systemFolder();
     if (folder.empty()) {
         setError(error, lastErrorText());
         return false;
     }
-    const std::wstring program = folder + L"\\PING.EXE";
-    std::wstring line = commandLine(program, {L"-n", L"1", L"-w", L"2000", address});
-
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kPipeBytes)) {
-        setError(error, lastErrorText());
-        return false;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-
-    // Only the pipe's write end is handed down, whatever else this process holds as inheritable.
-    SIZE_T listBytes = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
-    std::vector<unsigned char> listBuffer(listBytes);
-    auto *attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBuffer.data());
-    const bool listReady = InitializeProcThreadAttributeList(attributes, 1, 0, &listBytes) &&
-                           UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &writeEnd,
-                                                     sizeof writeEnd, nullptr, nullptr);
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdOutput = writeEnd;
-    startup.lpAttributeList = listReady ? attributes : nullptr;
-    PROCESS_INFORMATION process{};
-    const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    const BOOL started = listReady && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
-                                                     nullptr, nullptr, &startup.StartupInfo, &process);
-    const DWORD startError = started ? 0 : GetLastError();
-    if (listReady)
-        DeleteProcThreadAttributeList(attributes);
-    // Closing this end here lets the read see the end of the output once ping has exited.
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        setError(error, errorText(startError));
-        return false;
-    }
-    CloseHandle(process.hThread);
-    m_process = process.hProcess;
-    m_output = readEnd;
-    return true;
-}
-
-bool PingProcess::wait(unsigned long milliseconds) {
-    return m_process && WaitForSingleObject(m_process, milliseconds) == WAIT_OBJECT_0;
-}
-
-void PingProcess::kill() {
-    if (m_process)
-        TerminateProcess(m_process, 1);
-}
-
-unsigned long PingProcess::exitCode() const {
-    DWORD code = 1;
-    if (!m_process || !GetExitCodeProcess(m_process, &code) || code == STILL_ACTIVE)
-        return 1;
-    return code;
-}
-
-std::wstring PingProcess::readOutput() {
-    std::string bytes;
-    if (!m_output)
-        return {};
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(m_output, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    closeHandle(m_output);
-    return decodeCodePage(bytes, CP_OEMCP);
+    return m_process.start(folder + L"\\PING.EXE", {L"-n", L"1", L"-w", L"2000", address}, {}, error);
 }
 
 } // namespace kivo::platform::win32

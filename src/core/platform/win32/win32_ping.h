@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win32_engine_programs.h"
+
 #include <string>
 #include <vector>
 
@@ -18,27 +20,19 @@ std::wstring decodeCodePage(const std::string &bytes, unsigned codePage);
 // ("ping -n 1 -w 2000 <address>"), started from the system folder without a shell and without a window.
 class PingProcess {
 public:
-    PingProcess() = default;
-    ~PingProcess();
-    PingProcess(const PingProcess &) = delete;
-    PingProcess &operator=(const PingProcess &) = delete;
-
     // Starts the program; false (with the reason) when it cannot be started.
     bool start(const std::wstring &address, std::wstring *error);
-    // The process handle to wait on; signalled when it ended.
-    void *processHandle() const { return m_process; }
     // Waits at most `milliseconds` for the end; true once it ended.
-    bool wait(unsigned long milliseconds);
+    bool wait(unsigned long milliseconds) { return m_process.wait(milliseconds); }
     // Ends a process that overran.
-    void kill();
+    void kill() { m_process.kill(); }
     // The exit code once it ended.
-    unsigned long exitCode() const;
+    unsigned long exitCode() const { return m_process.exitCode(); }
     // What it printed on standard output, decoded from the console code page. Read once it ended.
-    std::wstring readOutput();
+    std::wstring readOutput() { return m_process.output(); }
 
 private:
-    void *m_process = nullptr;
-    void *m_output = nullptr; // read end of the output pipe
+    CapturedProcess m_process;
 };
 
 } // namespace kivo::platform::win32
