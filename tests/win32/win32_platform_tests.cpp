@@ -770,7 +770,7 @@ void testEngineFolders() {
         const EngineFolders folders = engineFolders(row.executable, row.programData);
         CHECK(folders.assetFolder == row.assets);
         CHECK(folders.nodeProgram == std::wstring(row.assets) + L"\\kivo-network_x64.exe");
-        CHECK(folders.relayProgram == std::wstring(row.assets) + L"\\kivo-ipbroadcast.exe");
+        CHECK(folders.relayProgram == std::wstring(row.assets) + L"\\WinIPBroadcast.exe");
         if (!CHECK(folders.dataFolder == row.data))
             note(L"data", folders.dataFolder);
     }

@@ -340,7 +340,7 @@ EngineFolders engineFolders(const std::wstring &executablePath, const std::wstri
     // Beside the executable, never the working folder: a program planted there must not run.
     folders.assetFolder = joinPath(joinPath(folderOf(executablePath), L"assets"), L"zerotier");
     folders.nodeProgram = joinPath(folders.assetFolder, L"kivo-network_x64.exe");
-    folders.relayProgram = joinPath(folders.assetFolder, L"kivo-ipbroadcast.exe");
+    folders.relayProgram = joinPath(folders.assetFolder, L"WinIPBroadcast.exe");
     if (!programData.empty())
         folders.dataFolder = joinPath(joinPath(programData, L"Kivo"), L"network");
     return folders;
