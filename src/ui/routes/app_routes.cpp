@@ -156,6 +156,7 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
                                                                     std::move(password));
                                       };
                                       return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
+                                                               GameNodesApi(services.core.api), &services.core.user,
                                                                services.core.webSocket, *s.router, services.images,
                                                                std::move(join));
                                   }),

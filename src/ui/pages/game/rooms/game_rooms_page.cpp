@@ -3,7 +3,10 @@
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
+#include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/game/rooms/password_input_dialog.h"
+#include "services/user/user_service.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -266,10 +269,11 @@ qreal GameRoomsPage::cellWidthFor(qreal width) {
     return std::max<qreal>(0, (width - (columns - 1) * kGap) / columns);
 }
 
-GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, WebSocketService &webSocket, Navigator &navigator,
-                             ImageLoader &images, EngineJoin join, QWidget *parent)
-    : QWidget(parent), m_route(std::move(route)), m_api(std::move(api)), m_webSocket(webSocket), m_navigator(navigator),
-      m_images(images), m_join(std::move(join)) {
+GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, UserService *users,
+                             WebSocketService &webSocket, Navigator &navigator, ImageLoader &images, EngineJoin join,
+                             QWidget *parent)
+    : QWidget(parent), m_route(std::move(route)), m_api(std::move(api)), m_nodes(std::move(nodes)), m_users(users),
+      m_webSocket(webSocket), m_navigator(navigator), m_images(images), m_join(std::move(join)) {
     setObjectName(QStringLiteral("GameRoomsPage"));
     m_prompt = [](QWidget *context, std::function<QCoro::Task<void>(QString)> submit) {
         return PasswordInputDialog::show(context, std::move(submit));
@@ -388,6 +392,25 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, WebSocketService &we
     connect(m_noPassword, &QCheckBox::toggled, this, &GameRoomsPage::setNoPasswordFilter);
     barRow->addWidget(m_noPassword);
     barRow->addStretch(1);
+    AppButtonOptions joinOptions;
+    joinOptions.text = QStringLiteral("加入房间");
+    joinOptions.height = 32;
+    joinOptions.padding = QMargins(16, 4, 16, 4);
+    joinOptions.backgroundColor = ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0);
+    joinOptions.textColor = ThemeHelper::primaryColor();
+    joinOptions.borderColor = ThemeHelper::primaryColor();
+    joinOptions.onPressed = [this] { openJoinByNumber(); };
+    auto *joinByNumber = new AppButton(joinOptions, bar);
+    joinByNumber->setObjectName(QStringLiteral("roomsJoinByNumber"));
+    barRow->addWidget(joinByNumber);
+    AppButtonOptions createOptions;
+    createOptions.text = QStringLiteral("创建房间");
+    createOptions.height = 32;
+    createOptions.padding = QMargins(16, 4, 16, 4);
+    createOptions.onPressed = [this] { openCreateRoom(); };
+    auto *create = new AppButton(createOptions, bar);
+    create->setObjectName(QStringLiteral("roomsCreate"));
+    barRow->addWidget(create);
     outer->addWidget(bar);
 
     m_listener = m_webSocket.addListener(kPushType, [self = QPointer(this)](const QJsonObject &body) {
@@ -696,6 +719,22 @@ QCoro::Task<void> GameRoomsPage::doJoinRoom(QString roomNo, std::optional<QStrin
     const bool joined = co_await engine;
     if (!joined)
         throw std::runtime_error(kJoinFailed.toStdString());
+}
+
+void GameRoomsPage::openJoinByNumber() {
+    QPointer self(this);
+    JoinRoomByIdDialog::Submit submit = [self](QString roomNo, std::optional<QString> password) {
+        return joinThrough(self, std::move(roomNo), std::move(password));
+    };
+    startDetached(JoinRoomByIdDialog::show(this, std::move(submit)));
+}
+
+void GameRoomsPage::openCreateRoom() {
+    std::optional<QString> nickname;
+    if (m_users)
+        if (const auto user = m_users->getCurrentUser())
+            nickname = user->nickname;
+    (new CreateRoomDialog(this, m_route.gameId, m_api, m_nodes, nickname, m_join))->open();
 }
 
 bool GameRoomsPage::eventFilter(QObject *watched, QEvent *event) {

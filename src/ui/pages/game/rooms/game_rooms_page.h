@@ -1,6 +1,8 @@
 #pragma once
 
+#include "api/game/game_nodes_api.h"
 #include "api/game/game_rooms_api.h"
+#include "pages/game/rooms/room_form.h"
 #include "models/game/game_room.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
@@ -29,6 +31,7 @@ class ImageLoader;
 class Navigator;
 class RoomListCard;
 class RoomListGrid;
+class UserService;
 
 // The live room list of one game: counters, a grid of room cards loaded in pages of 20 and kept current
 // by the "game_hall_change" push, search, the no-password filter and the join road into the play engine.
@@ -43,8 +46,7 @@ public:
         QString gameClassId;
         QString gameClassName;
     };
-    // The play engine's join: room id, relay node, network id, password; true once the room is joined.
-    using EngineJoin = std::function<QCoro::Task<bool>(QString, QJsonValue, QString, std::optional<QString>)>;
+    using EngineJoin = RoomEngineJoin;
     // Opens a modal prompt whose submit action is given; completes when the prompt has closed.
     using PasswordPrompt = std::function<QCoro::Task<void>(QWidget *, std::function<QCoro::Task<void>(QString)>)>;
 
@@ -54,8 +56,9 @@ public:
     static constexpr int kMargin = 16;
     static inline const QString kPushType = QStringLiteral("game_hall_change");
 
-    GameRoomsPage(Route route, GameRoomsApi api, WebSocketService &webSocket, Navigator &navigator,
-                  ImageLoader &images, EngineJoin join, QWidget *parent = nullptr);
+    // `users` may be null: the create dialog then starts without a room name.
+    GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, UserService *users, WebSocketService &webSocket,
+                  Navigator &navigator, ImageLoader &images, EngineJoin join, QWidget *parent = nullptr);
     ~GameRoomsPage() override;
 
     const Route &route() const { return m_route; }
@@ -84,6 +87,8 @@ public:
     static qreal cellWidthFor(qreal width);
 
     void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
+    void openJoinByNumber();
+    void openCreateRoom();
 
     // Full load of the current page; with `refresh` from the first page.
     void reload(bool refresh = false);
@@ -117,6 +122,8 @@ private:
 
     Route m_route;
     GameRoomsApi m_api;
+    GameNodesApi m_nodes;
+    UserService *m_users;
     WebSocketService &m_webSocket;
     Navigator &m_navigator;
     ImageLoader &m_images;

@@ -2,11 +2,17 @@
 
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
+#include "utils/start_detached.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 
+#include "widgets/dialogs/dialog_title_row.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -17,6 +23,33 @@ RoomForm::RoomForm(QWidget *parent) : QWidget(parent) {
     m_grid->setVerticalSpacing(4);
     m_grid->setColumnMinimumWidth(0, 80);
     m_grid->setColumnStretch(1, 1);
+}
+
+RoomForm *RoomForm::inDialog(OverlayDialog *dialog, const QString &title, const QString &icon) {
+    dialog->setPanelShape(8, false);
+    QWidget *panel = dialog->panel();
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(20);
+    auto *heading = new DialogTitleRow(title, icon, std::nullopt, panel);
+    QFont f = heading->titleLabel()->font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    heading->titleLabel()->setFont(f);
+    column->addWidget(heading);
+    auto *form = new RoomForm(panel);
+    form->setFixedWidth(400 - 48);
+    column->addWidget(form);
+    return form;
+}
+
+void RoomForm::addActions(OverlayDialog *dialog, QWidget *cancel, QWidget *confirm) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(confirm);
+    static_cast<QVBoxLayout *>(dialog->panel()->layout())->addLayout(row);
 }
 
 AppTextField *RoomForm::addField(const QString &label, const QString &hint, bool hidden, const QString &objectName) {
@@ -55,6 +88,24 @@ QString RoomForm::errorText(AppTextField *field) const {
     return error && !error->isHidden() ? error->text() : QString();
 }
 
+std::optional<QString> RoomForm::nameError(const QString &name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("请输入房间名称");
+    return std::nullopt;
+}
+
+std::optional<QString> RoomForm::headcountError(const QString &count) {
+    if (count.isEmpty())
+        return QStringLiteral("请输入房间人数");
+    bool ok = false;
+    const int value = count.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return QStringLiteral("请输入有效数字");
+    if (value < 2)
+        return QStringLiteral("最少需要2人");
+    return std::nullopt;
+}
+
 AppButton *RoomForm::cancelButton(QWidget *parent) {
     AppButtonOptions options;
     options.text = QStringLiteral("取消");
@@ -77,6 +128,46 @@ AppButton *RoomForm::primaryButton(const QString &text, const QString &busyText,
     auto *button = new AppButton(options, parent);
     button->setObjectName(QStringLiteral("roomDialogConfirm"));
     return button;
+}
+
+RoomSubmitDialog::RoomSubmitDialog(QWidget *context, const QString &title, const QString &icon) : OverlayDialog(context) {
+    m_form = RoomForm::inDialog(this, title, icon);
+}
+
+void RoomSubmitDialog::addButtons(const QString &confirmText, std::function<void()> onConfirm) {
+    m_cancel = RoomForm::cancelButton(panel());
+    m_cancel->setOnPressed([this] { close(); });
+    m_confirm = RoomForm::primaryButton(confirmText, QStringLiteral("请稍等..."), panel());
+    m_confirm->setOnPressed(std::move(onConfirm));
+    m_form->addActions(this, m_cancel, m_confirm);
+}
+
+void RoomSubmitDialog::setSubmitting(bool submitting) {
+    m_submitting = submitting;
+    m_confirm->setLoading(submitting);
+    m_cancel->setButtonDisabled(submitting);
+}
+
+void RoomSubmitDialog::runJoin(std::function<QCoro::Task<void>()> join) {
+    setSubmitting(true);
+    startDetached(run(this, std::move(join)));
+}
+
+QCoro::Task<void> RoomSubmitDialog::run(QPointer<RoomSubmitDialog> self, std::function<QCoro::Task<void>()> join) {
+    bool joined = false;
+    try {
+        auto running = join();
+        co_await running;
+        joined = true;
+    } catch (const std::exception &) {
+        // The REST client's toast or the engine's dialogs have told the member.
+    }
+    if (!self || self->isClosing())
+        co_return;
+    if (joined)
+        self->close();
+    else
+        self->setSubmitting(false);
 }
 
 } // namespace kivo

@@ -57,7 +57,7 @@ class TestGameRoomsPage : public QObject, public GamePagesBed {
             return recordEngine(std::move(id), std::move(nwid), std::move(password));
         };
         auto page = std::make_unique<GameRoomsPage>(GameRoomsPage::Route{gameId, "我的世界", "c1", "射击"},
-                                                    GameRoomsApi(*api), *webSocket, *navigator, *images, std::move(join));
+                                                    GameRoomsApi(*api), GameNodesApi(*api), nullptr, *webSocket, *navigator, *images, std::move(join));
         page->resize(1000, 700);
         page->show();
         return page;
