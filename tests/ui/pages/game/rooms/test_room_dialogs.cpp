@@ -4,6 +4,7 @@
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/edit_room_dialog.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/game/rooms/password_input_dialog.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -168,6 +169,56 @@ private slots:
         QCOMPARE(dialog->nameField()->text(), QString("A的房间"));
         dialog->close();
         notice->close();
+    }
+
+    void editChecksAndSendsTheChange_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("empty password is null")
+            << " 新名 " << "" << "6" << "" << QJsonObject{{"gameRoomId", "room-1"}, {"title", "新名"}, {"password", QJsonValue()}, {"maxHeadcount", 6}};
+        QTest::newRow("password trimmed")
+            << "A" << " pw " << "2" << "" << QJsonObject{{"gameRoomId", "room-1"}, {"title", "A"}, {"password", "pw"}, {"maxHeadcount", 2}};
+        QTest::newRow("limit of one") << "A" << "" << "1" << "最少需要2人" << QJsonObject{};
+        QTest::newRow("limit of zero") << "A" << "" << "0" << "最少需要2人" << QJsonObject{};
+        QTest::newRow("blank name") << "  " << "" << "4" << "请输入房间名称" << QJsonObject{};
+    }
+    void editChecksAndSendsTheChange() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, count);
+        QFETCH(QString, error);
+        QFETCH(QJsonObject, body);
+        server->setReply("POST", "/gameRooms/updateRoom", FakeReply::ok());
+        GameRoomInfo room;
+        room.id = "room-1";
+        room.gameRoomName = QString("旧名");
+        room.maxHeadcount = 8;
+        QPointer dialog = new EditRoomDialog(kit->window.get(), GameRoomsApi(*api), room);
+        std::optional<bool> result;
+        connect(dialog, &OverlayDialog::finished, this, [&result](const QVariant &value) {
+            result = value.isNull() ? std::nullopt : std::optional<bool>(value.toBool());
+        });
+        dialog->open();
+        QCOMPARE(dialog->nameField()->text(), QString("旧名"));
+        QCOMPARE(dialog->headcountField()->text(), QString("8"));
+        QCOMPARE(dialog->passwordField()->text(), QString());
+        dialog->nameField()->setText(name);
+        dialog->passwordField()->setText(password);
+        dialog->headcountField()->setText(count);
+        dialog->save();
+        if (!error.isEmpty()) {
+            QCOMPARE(dialog->errorText(dialog->nameField()) + dialog->errorText(dialog->headcountField()), error);
+            QTest::qWait(0);
+            QCOMPARE(server->requestCount("/gameRooms/updateRoom"), 0);
+            dialog->close();
+            return;
+        }
+        QTRY_COMPARE(result, std::optional<bool>(true));
+        QCOMPARE(server->lastRequest("/gameRooms/updateRoom")->json().toObject(), body);
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"房间信息修改成功"});
     }
 
     void joinByNumberPassesTrimmedValues_data() {
