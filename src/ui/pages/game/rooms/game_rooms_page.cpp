@@ -11,6 +11,8 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
+#include "style/style_sheet.h"
+#include "theme/theme_provider.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
@@ -134,15 +136,13 @@ public:
         top->addWidget(m_title, 1);
         m_lock = new QLabel(this);
         m_lock->setObjectName(QStringLiteral("roomLock"));
-        m_lock->setPixmap(IconFont::pixmap(QStringLiteral("lock"), 18, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
         top->addWidget(m_lock);
         column->addLayout(top);
 
         auto *players = new QHBoxLayout;
         players->setSpacing(6);
-        auto *people = new QLabel(this);
-        people->setPixmap(IconFont::pixmap(QStringLiteral("people"), 16, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
-        players->addWidget(people);
+        m_people = new QLabel(this);
+        players->addWidget(m_people);
         m_players = new QLabel(this);
         m_players->setObjectName(QStringLiteral("roomPlayers"));
         AppStyle::setTextRole(m_players, AppStyle::TextRole::secondary);
@@ -164,6 +164,15 @@ public:
         bottom->addWidget(m_join);
         column->addLayout(bottom);
         setRoom(room);
+        applyTheme();
+        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyTheme(); });
+    }
+
+    void applyTheme() {
+        const QColor icon = ThemeHelper::secondaryTextColor();
+        m_lock->setPixmap(IconFont::pixmap(QStringLiteral("lock"), 18, icon, devicePixelRatioF()));
+        m_people->setPixmap(IconFont::pixmap(QStringLiteral("people"), 16, icon, devicePixelRatioF()));
+        update();
     }
 
     void setRoom(const GameRoom &room) {
@@ -206,6 +215,7 @@ private:
     ElidedLabel *m_title = nullptr;
     QLabel *m_lock = nullptr;
     QLabel *m_players = nullptr;
+    QLabel *m_people = nullptr;
     StatusMark *m_status = nullptr;
     AppButton *m_join = nullptr;
     bool m_joining = false;
@@ -291,7 +301,6 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     back->setObjectName(QStringLiteral("roomsBack"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), 24, ThemeHelper::iconColor()));
     connect(back, &QToolButton::clicked, this, &GameRoomsPage::goBack);
     titleRow->addWidget(back);
     auto *heading = new QLabel(m_route.gameTitle, title);
@@ -302,21 +311,19 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     auto *counters = new QHBoxLayout(m_counters);
     counters->setContentsMargins(0, 0, 0, 0);
     counters->setSpacing(6);
-    auto counter = [this, counters](const QString &icon, const QColor &colour, const QString &name) {
+    auto counter = [this, counters](const QString &name) {
         auto *mark = new QLabel(m_counters);
-        mark->setPixmap(IconFont::pixmap(icon, 18, colour, devicePixelRatioF()));
         counters->addWidget(mark);
         auto *label = new QLabel(m_counters);
         label->setObjectName(name);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
         counters->addWidget(label);
-        return label;
+        return std::pair{mark, label};
     };
-    m_players = counter(QStringLiteral("people"), ThemeHelper::tokens().roomOpen, QStringLiteral("roomsPlayerCount"));
+    QLabel *playerMark = nullptr;
+    QLabel *roomMark = nullptr;
+    std::tie(playerMark, m_players) = counter(QStringLiteral("roomsPlayerCount"));
     counters->addSpacing(12);
-    m_roomsLabel = counter(QStringLiteral("meeting_room"), ThemeHelper::tokens().roomClosed, QStringLiteral("roomsRoomCount"));
+    std::tie(roomMark, m_roomsLabel) = counter(QStringLiteral("roomsRoomCount"));
     titleRow->addWidget(m_counters);
     outer->addWidget(title);
 
@@ -330,8 +337,6 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
     auto *emptyIcon = new QLabel(m_empty);
-    emptyIcon->setPixmap(IconFont::pixmap(QStringLiteral("meeting_room"), 48, ThemeHelper::secondaryTextColor(),
-                                          devicePixelRatioF()));
     emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyText = new QLabel(QStringLiteral("暂无房间"), m_empty);
     emptyText->setFont(game_text::font(16));
@@ -383,8 +388,7 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     m_search = new AppTextField(QStringLiteral("搜索房间号或名称"), bar);
     m_search->setObjectName(QStringLiteral("roomsSearch"));
     m_search->setFixedSize(200, 32);
-    m_search->addAction(IconFont::icon(QStringLiteral("search"), 18, ThemeHelper::secondaryTextColor()),
-                        QLineEdit::LeadingPosition);
+    QAction *magnifier = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this, &GameRoomsPage::search);
     barRow->addWidget(m_search);
     m_noPassword = new QCheckBox(QStringLiteral("无密码"), bar);
@@ -412,6 +416,24 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     create->setObjectName(QStringLiteral("roomsCreate"));
     barRow->addWidget(create);
     outer->addWidget(bar);
+
+    // Pictures drawn in theme colours are drawn again when the theme changes.
+    auto applyTheme = [this, back, playerMark, roomMark, emptyIcon, magnifier] {
+        const qreal ratio = devicePixelRatioF();
+        back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), 24, ThemeHelper::iconColor()));
+        for (auto [mark, label, icon, colour] : {std::tuple{playerMark, m_players, QStringLiteral("people"), ThemeHelper::tokens().roomOpen},
+                                                 std::tuple{roomMark, m_roomsLabel, QStringLiteral("meeting_room"), ThemeHelper::tokens().roomClosed}}) {
+            mark->setPixmap(IconFont::pixmap(icon, 18, colour, ratio));
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, colour);
+            label->setPalette(palette);
+        }
+        emptyIcon->setPixmap(IconFont::pixmap(QStringLiteral("meeting_room"), 48, ThemeHelper::secondaryTextColor(), ratio));
+        magnifier->setIcon(IconFont::icon(QStringLiteral("search"), 18, ThemeHelper::secondaryTextColor()));
+        m_noPassword->setStyleSheet(StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
+    };
+    applyTheme();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, applyTheme);
 
     m_listener = m_webSocket.addListener(kPushType, [self = QPointer(this)](const QJsonObject &body) {
         if (self)
