@@ -400,11 +400,12 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     joinOptions.text = QStringLiteral("加入房间");
     joinOptions.height = 32;
     joinOptions.padding = QMargins(16, 4, 16, 4);
-    joinOptions.backgroundColor = ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0);
-    joinOptions.textColor = ThemeHelper::primaryColor();
-    joinOptions.borderColor = ThemeHelper::primaryColor();
     joinOptions.onPressed = [this] { openJoinByNumber(); };
     auto *joinByNumber = new AppButton(joinOptions, bar);
+    RoomForm::followTheme(joinByNumber, [] {
+        const QColor primary = ThemeHelper::primaryColor();
+        return std::tuple{ThemeHelper::withOpacity(primary, 0), primary, primary};
+    });
     joinByNumber->setObjectName(QStringLiteral("roomsJoinByNumber"));
     barRow->addWidget(joinByNumber);
     AppButtonOptions createOptions;

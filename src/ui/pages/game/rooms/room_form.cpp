@@ -2,6 +2,7 @@
 
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
@@ -23,6 +24,19 @@ RoomForm::RoomForm(QWidget *parent) : QWidget(parent) {
     m_grid->setVerticalSpacing(4);
     m_grid->setColumnMinimumWidth(0, 80);
     m_grid->setColumnStretch(1, 1);
+}
+
+void RoomForm::followTheme(AppButton *button, std::function<std::tuple<QColor, QColor, QColor>()> colours) {
+    auto apply = [button, colours] {
+        AppButtonOptions options = button->options();
+        const auto [background, text, border] = colours();
+        options.backgroundColor = background;
+        options.textColor = text;
+        options.borderColor = border;
+        button->setOptions(options);
+    };
+    apply();
+    QObject::connect(&ThemeProvider::instance(), &ThemeProvider::changed, button, apply);
 }
 
 RoomForm *RoomForm::inDialog(OverlayDialog *dialog, const QString &title, const QString &icon) {
@@ -111,11 +125,11 @@ AppButton *RoomForm::cancelButton(QWidget *parent) {
     options.text = QStringLiteral("取消");
     options.height = 32;
     options.padding = QMargins(16, 4, 16, 4);
-    options.backgroundColor = ThemeHelper::backgroundColor();
-    options.textColor = ThemeHelper::secondaryTextColor();
-    options.borderColor = ThemeHelper::dividerColor();
     auto *button = new AppButton(options, parent);
     button->setObjectName(QStringLiteral("roomDialogCancel"));
+    followTheme(button, [] {
+        return std::tuple{ThemeHelper::backgroundColor(), ThemeHelper::secondaryTextColor(), ThemeHelper::dividerColor()};
+    });
     return button;
 }
 

@@ -7,7 +7,9 @@
 #include <QJsonValue>
 #include <QString>
 #include <QWidget>
+#include <QColor>
 #include <functional>
+#include <tuple>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -45,6 +47,8 @@ public:
     // The outlined "取消" and a filled primary button of the room dialogs.
     static AppButton *cancelButton(QWidget *parent);
     static AppButton *primaryButton(const QString &text, const QString &busyText, QWidget *parent);
+    // Gives an outlined button its background, text and border colours now and after every theme change.
+    static void followTheme(AppButton *button, std::function<std::tuple<QColor, QColor, QColor>()> colours);
 
 private:
     QGridLayout *m_grid = nullptr;

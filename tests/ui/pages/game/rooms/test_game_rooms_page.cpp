@@ -2,8 +2,10 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/widgets/kit_fixture.h"
 
 #include "pages/game/rooms/game_rooms_page.h"
+#include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 
@@ -381,6 +383,40 @@ private slots:
         QCOMPARE(server->lastRequest("/gameRooms/joinRoomVerify")->json().toObject().value("password").toString(), "pw");
         QCOMPARE(engineCalls.size(), 1);
         QCOMPARE(engineCalls[0].password, std::optional<QString>("pw"));
+    }
+
+    void joinByNumberRunsTheJoinRoad_data() {
+        QTest::addColumn<bool>("engineJoins");
+        QTest::newRow("joined: the dialog closes") << true;
+        QTest::newRow("engine refused: the dialog stays") << false;
+    }
+    void joinByNumberRunsTheJoinRoad() {
+        QFETCH(bool, engineJoins);
+        KitWindow kit;
+        engineAnswer = engineJoins;
+        server->setReply("GET", "/gameRooms/roomPage", FakeReply::ok(pageJson({}, false)));
+        server->setReply("GET", "/gameRooms/getRoomByRoomNo",
+                         FakeReply::ok(QJsonObject{{"gameRoomId", "room-5"}, {"node", QJsonObject{}}, {"nwid", "nw5"}}));
+        server->setReply("POST", "/gameRooms/joinRoomVerify", FakeReply::ok());
+        auto page = makePage();
+        QTRY_COMPARE(page->state(), GameRoomsPage::State::empty);
+        QTest::mouseClick(page->findChild<AppButton *>("roomsJoinByNumber"), Qt::LeftButton);
+        QTRY_VERIFY(kit.window->findChild<JoinRoomByIdDialog *>());
+        QPointer dialog = kit.window->findChild<JoinRoomByIdDialog *>();
+        dialog->roomNoField()->setText(" 100005 ");
+        dialog->submit();
+        QTRY_COMPARE(engineCalls.size(), 1);
+        QCOMPARE(server->lastRequest("/gameRooms/getRoomByRoomNo")->query.queryItemValue("roomNo"), "100005");
+        QCOMPARE(verifyCountAtEngine, 1);
+        QCOMPARE(engineCalls[0].roomId, "room-5");
+        QVERIFY(!engineCalls[0].password);
+        if (engineJoins) {
+            QTRY_VERIFY(!dialog || dialog->isClosing());
+        } else {
+            QTRY_VERIFY(!dialog->isSubmitting());
+            QVERIFY(!dialog->isClosing());
+            dialog->close();
+        }
     }
 };
 
