@@ -301,6 +301,10 @@ private slots:
             return FakeReply::ok(pageJson({roomJson("new", "新", "2")}, false));
         });
         auto page = makePage();
+        // While the list loads: the placeholder cards, no counters.
+        QCOMPARE(page->state(), GameRoomsPage::State::loading);
+        QVERIFY(page->findChild<QWidget *>("gameRoomsSkeleton")->isVisible());
+        QVERIFY(!page->countersShown());
         QTRY_COMPARE(calls, 1);
         page->refresh();
         QTRY_COMPARE(shown(*page), QStringList{"new:新"});
