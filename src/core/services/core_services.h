@@ -6,6 +6,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/game/game_online_service.h"
+#include "services/game/game_room_preference_service.h"
 #include "services/game/game_room_provider.h"
 #include "services/local/database_provider.h"
 #include "services/local/desktop_platform_service.h"
@@ -51,6 +52,7 @@ public:
     CoreServices &operator=(const CoreServices &) = delete;
 
     Preferences preferences;
+    GameRoomPreferenceService gameRoomPreferences{preferences};
     ApiService api;
     SecretStore secrets;
     UserService user;

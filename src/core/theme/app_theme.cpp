@@ -43,6 +43,8 @@ ThemeTokens baseTokens() {
     k.accentBlue = argb(0xFF2196F3);
     k.online = argb(0xFF3BA55C);
     k.offline = argb(0xFF747F8D);
+    k.roomOpen = argb(0xFF0CD99D);
+    k.roomClosed = argb(0xFFD43D37);
     k.captionHover = argb(0xFF616161);
     k.captionPressed = argb(0xFF424242);
     k.scrim.faint = QColor(128, 128, 128, 40);

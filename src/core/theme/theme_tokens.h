@@ -102,6 +102,8 @@ struct ThemeTokens {
     QColor accentBlue;    // neutral blue glyphs (the preview window's message icons)
     QColor online;
     QColor offline;
+    QColor roomOpen;   // a room's "allow join" mark and the player counter
+    QColor roomClosed; // a room's "no join" mark and the room counter
     QColor captionHover;   // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;

@@ -7,6 +7,7 @@
 #include "pages/game/game_page.h"
 #include "pages/frp/frp_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/rooms/game_rooms_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/store/store_page.h"
@@ -141,15 +142,24 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
             [apiService](const RouteState &s) -> RouteShell * { return new GamePage(GameClassApi(*apiService), *s.router); },
             {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
         RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
-                                  placeholder(QStringLiteral("GameRoomsPage"),
-                                              [](const RouteState &s) {
-                                                  return Values{
-                                                      {QStringLiteral("gameId"), s.param(QStringLiteral("gameId"))},
-                                                      {QStringLiteral("gameTitle"),
-                                                       s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏"))},
-                                                      {QStringLiteral("gameClassId"), s.extraText(QStringLiteral("gameClassId"))},
-                                                      {QStringLiteral("gameClassName"), s.extraText(QStringLiteral("gameClassName"))}};
-                                              })),
+                                  [app = &services](const RouteState &s) -> QWidget * {
+                                      AppServices &services = *app;
+                                      GameRoomsPage::Route route{
+                                          s.param(QStringLiteral("gameId")),
+                                          s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
+                                          s.extraText(QStringLiteral("gameClassId")),
+                                          s.extraText(QStringLiteral("gameClassName"))};
+                                      GameOnlineService *engine = &services.core.gameOnline;
+                                      GameRoomsPage::EngineJoin join = [engine](QString id, QJsonValue node, QString nwid,
+                                                                                std::optional<QString> password) {
+                                          return engine->initialize(std::move(id), std::move(node), std::move(nwid),
+                                                                    std::move(password));
+                                      };
+                                      return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
+                                                               GameNodesApi(services.core.api), &services.core.user,
+                                                               services.core.webSocket, *s.router, services.images,
+                                                               std::move(join));
+                                  }),
         RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
                                   placeholder(QStringLiteral("RoomDetailPage"), [](const RouteState &s) {
                                       return Values{{QStringLiteral("roomId"), s.param(QStringLiteral("roomId"))}};

@@ -9,6 +9,7 @@
 #include "routes/app_router.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/rooms/game_rooms_page.h"
 #include "pages/friend/session_item_page.h"
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
@@ -210,6 +211,17 @@ private slots:
             QVERIFY(category && category->isVisible());
             QCOMPARE(category->classId(), QStringLiteral("search-game"));
             QCOMPARE(category->heading(), QStringLiteral("搜索"));
+            return;
+        }
+        if (page == QLatin1String("GameRoomsPage")) {
+            auto *rooms = qobject_cast<GameRoomsPage *>(router->currentPage());
+            QVERIFY(rooms && rooms->isVisible());
+            const QHash<QString, QString> fields{{"gameId", rooms->route().gameId},
+                                                 {"gameTitle", rooms->route().gameTitle},
+                                                 {"gameClassId", rooms->route().gameClassId},
+                                                 {"gameClassName", rooms->route().gameClassName}};
+            for (const auto &pair : values)
+                QCOMPARE(fields.value(pair.section('=', 0, 0)), pair.section('=', 1));
             return;
         }
         if (page == QLatin1String("SessionItemPage")) {

@@ -14,6 +14,9 @@
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/game/recent_games_section.h"
+#include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/game_rooms_page.h"
+#include "widgets/form/app_button.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"
@@ -131,6 +134,26 @@ private slots:
         QTRY_COMPARE(page->state(), CategoryGamePage::State::listing);
         QTRY_VERIFY(picturesLoaded(page->grid()));
         shoot(QStringLiteral("games_category"));
+    }
+
+    void roomsPage() {
+        router->go(QStringLiteral("/games/rooms/g1"),
+                   QVariantMap{{"gameTitle", QStringLiteral("方块世界")}, {"gameClassId", "hot-game"}, {"gameClassName", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(qobject_cast<GameRoomsPage *>(router->currentPage()));
+        auto *page = qobject_cast<GameRoomsPage *>(router->currentPage());
+        QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
+        QTRY_VERIFY(page->rooms().size() >= 2);
+        QTRY_VERIFY(page->countersShown() && page->roomCountText() != QStringLiteral("0 房间"));
+        shoot(QStringLiteral("games_rooms"));
+
+        QTest::mouseClick(page->findChild<AppButton *>("roomsCreate"), Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<CreateRoomDialog *>());
+        auto *dialog = window->findChild<CreateRoomDialog *>();
+        QTRY_VERIFY(dialog->isVisible());
+        // The card's entry effect is removed once it stands still.
+        QTRY_VERIFY(!dialog->panel()->graphicsEffect());
+        shoot(QStringLiteral("games_rooms_create"));
+        dialog->close();
     }
 };
 
