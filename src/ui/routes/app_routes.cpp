@@ -1,7 +1,10 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/friend/all/all_friend_page.h"
+#include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
@@ -53,22 +56,32 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
 }
 
 std::vector<RouteDefinition> friendRoutes(AppServices &services) {
+    CoreServices *core = &services.core;
+    ImageLoader *images = &services.images;
     std::vector<RouteDefinition> tabs{
-        RouteDefinition::makePage(QStringLiteral("friend-info/online"), placeholder(QStringLiteral("OnlineFriendPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/all"), placeholder(QStringLiteral("AllFriendPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/online"),
+                                  [core, images](const RouteState &s) -> QWidget * {
+                                      return new OnlineFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/all"),
+                                  [core, images](const RouteState &s) -> QWidget * {
+                                      return new AllFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  }),
         RouteDefinition::makePage(QStringLiteral("friend-info/request"), placeholder(QStringLiteral("FriendRequestPage"))),
         RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
         RouteDefinition::makePage(QStringLiteral("friend-info/add"), placeholder(QStringLiteral("AddFriendPage"))),
     };
     auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
+    auto infoShell = [](const RouteState &s) -> RouteShell * {
+        auto *page = new FriendInfoPage(AppRoutes::tabFromPath(s.path), *s.router);
+        // Only the selected tab follows the path; the shell stays.
+        QObject::connect(page, &RouteShell::routeStateChanged, page,
+                         [page] { page->setTab(AppRoutes::tabFromPath(page->routeState().path)); });
+        return page;
+    };
     return {RouteDefinition::makePage(
         QStringLiteral("/friend"), emptyView,
-        {RouteDefinition::makeShell(placeholderShell(QStringLiteral("FriendInfoPage"),
-                                                     [](const RouteState &s) {
-                                                         return Values{{QStringLiteral("tab"),
-                                                                        AppRoutes::tabFromPath(s.path)}};
-                                                     }),
-                                    std::move(tabs)),
+        {RouteDefinition::makeShell(infoShell, std::move(tabs)),
          RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
                                    [services = &services](const RouteState &s) -> QWidget * {
                                        return sessionItemPage(*services, s);
