@@ -1,6 +1,7 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/friend/add/add_friend_page.h"
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
@@ -69,7 +70,10 @@ std::vector<RouteDefinition> friendRoutes(AppServices &services) {
                                   }),
         RouteDefinition::makePage(QStringLiteral("friend-info/request"), placeholder(QStringLiteral("FriendRequestPage"))),
         RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/add"), placeholder(QStringLiteral("AddFriendPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/add"),
+                                  [core, images](const RouteState &) -> QWidget * {
+                                      return new AddFriendPage(core->api, images);
+                                  }),
     };
     auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
     auto infoShell = [](const RouteState &s) -> RouteShell * {
