@@ -5,6 +5,7 @@
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
@@ -17,6 +18,7 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
+#include "widgets/friend/add_friend_request_dialog.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
 
@@ -53,7 +55,13 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
                                            core.webSocket,
                                            core.preferences,
                                            services.images};
-    return new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
+    auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
+    ApiService *api = &core.api;
+    ImageLoader *images = &services.images;
+    QObject::connect(page, &SessionItemPage::addFriendRequested, page, [page, api, images](const UserSearchResult &user) {
+        showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
+    });
+    return page;
 }
 
 std::vector<RouteDefinition> friendRoutes(AppServices &services) {
@@ -68,7 +76,10 @@ std::vector<RouteDefinition> friendRoutes(AppServices &services) {
                                   [core, images](const RouteState &s) -> QWidget * {
                                       return new AllFriendPage(FriendRelationApi(core->api), *s.router, images);
                                   }),
-        RouteDefinition::makePage(QStringLiteral("friend-info/request"), placeholder(QStringLiteral("FriendRequestPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/request"),
+                                  [core, images](const RouteState &) -> QWidget * {
+                                      return new FriendRequestPage(FriendAskApi(core->api), images);
+                                  }),
         RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
         RouteDefinition::makePage(QStringLiteral("friend-info/add"),
                                   [core, images](const RouteState &) -> QWidget * {

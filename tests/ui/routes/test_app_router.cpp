@@ -10,6 +10,7 @@
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/friend/friend_info_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
 #include "routes/app_routes.h"
@@ -252,7 +253,7 @@ private slots:
         QVERIFY(frame && hub);
         QCOMPARE(hub->currentTab(), QStringLiteral("online"));
         router->go("/friend/friend-info/request");
-        QTRY_COMPARE(shownPage(*router) ? shownPage(*router)->pageName() : QString(), QStringLiteral("FriendRequestPage"));
+        QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));
         QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
         QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage"), hub);
         QCOMPARE(hub->currentTab(), QStringLiteral("request"));
