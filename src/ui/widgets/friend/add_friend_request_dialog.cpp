@@ -45,7 +45,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     if (m_user.nicknameCode && !m_user.nicknameCode->isEmpty()) {
         m_code = new QLabel(*m_user.nicknameCode, panel());
         m_code->setObjectName(QStringLiteral("addFriendCode"));
-        m_code->setProperty("secondaryText", true);
+        m_code->setProperty("textRole", "secondary");
         names->addWidget(m_code);
     }
     title->addLayout(names, 1);

@@ -89,7 +89,7 @@ FriendCard::FriendCard(const QString &name, const QString &status, QWidget *acti
     m_name->setFont(bold);
     setName(name);
     m_status->setObjectName(QStringLiteral("friendCardStatus"));
-    m_status->setProperty("secondaryText", true);
+    m_status->setProperty("textRole", "secondary");
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addStretch();
@@ -131,10 +131,6 @@ void FriendCard::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(ThemeHelper::borderColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, 8, 8);
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-    if (m_status->palette() != palette)
-        m_status->setPalette(palette);
 }
 
 void FriendCard::enterEvent(QEnterEvent *event) {

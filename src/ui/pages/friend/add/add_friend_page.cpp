@@ -134,7 +134,7 @@ void AddFriendPage::showResults() {
         auto *names = new QVBoxLayout;
         auto *name = new QLabel(user.nickname, row);
         auto *code = new QLabel(user.nicknameCode.value_or(QString()), row);
-        code->setProperty("secondaryText", true);
+        code->setProperty("textRole", "secondary");
         names->addWidget(name);
         names->addWidget(code);
         line->addLayout(names, 1);

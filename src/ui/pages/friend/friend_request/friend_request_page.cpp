@@ -383,7 +383,7 @@ void FriendRequestPage::buildGrid() {
         auto *name = new QLabel(ask.nickname, card);
         name->setMinimumWidth(10);
         auto *time = new QLabel(ask.friendlyTime(), card);
-        time->setProperty("secondaryText", true);
+        time->setProperty("textRole", "secondary");
         texts->addWidget(name);
         texts->addWidget(time);
         row->addLayout(texts, 1);
@@ -410,6 +410,9 @@ void FriendRequestPage::buildGrid() {
         m_grid->addWidget(card, int(i / m_columns), int(i % m_columns));
         m_cards.insert(ask.id, card);
     }
+    // Only the row after the last card takes the spare height; earlier renders may have marked another.
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowStretch(r, 0);
     m_grid->setRowStretch(int((list.size() + m_columns - 1) / m_columns), 1);
 }
 
