@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "pages/friend/add/add_friend_page.h"
 #include "pages/friend/all/all_friend_page.h"
+#include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
 #include "pages/friend/friend_request/friend_request_page.h"
@@ -80,7 +81,10 @@ std::vector<RouteDefinition> friendRoutes(AppServices &services) {
                                   [core, images](const RouteState &) -> QWidget * {
                                       return new FriendRequestPage(FriendAskApi(core->api), images);
                                   }),
-        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"),
+                                  [core](const RouteState &) -> QWidget * {
+                                      return new BlackListPage(UserBlacklistApi(core->api));
+                                  }),
         RouteDefinition::makePage(QStringLiteral("friend-info/add"),
                                   [core, images](const RouteState &) -> QWidget * {
                                       return new AddFriendPage(core->api, images);

@@ -9,6 +9,7 @@
 #include "routes/app_router.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
@@ -229,6 +230,11 @@ private slots:
             auto *info = visibleShell<FriendInfoPage>(*router, "FriendInfoPage");
             QVERIFY(info);
             QCOMPARE(info->currentTab(), QStringLiteral("online"));
+            return;
+        }
+        if (page == QLatin1String("BlackListPage")) {
+            QVERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
+            QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage")->currentTab(), QStringLiteral("blacklist"));
             return;
         }
         if (page == QLatin1String("StorePage")) {

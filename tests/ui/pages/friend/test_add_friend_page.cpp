@@ -1,7 +1,6 @@
 #include "test_registry.h"
 #include "recording_fakes.h"
-#include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/kit_fixture.h"
+#include "friend_tab_fixture.h"
 
 #include "pages/friend/add/add_friend_page.h"
 #include "widgets/form/app_button.h"
@@ -26,12 +25,12 @@ QJsonObject userJson(const QString &id, const QString &nickname, const QJsonValu
 class TestAddFriendPage : public QObject {
     Q_OBJECT
 
-    SignedInFixture fixture;
-    std::unique_ptr<KitWindow> kit;
-    QPointer<AddFriendPage> page;
+    FriendTabFixture<AddFriendPage> tab;
+    SignedInFixture &fixture = tab.signedIn;
+    QPointer<AddFriendPage> &page = tab.page;
 
     void makePage() {
-        page = new AddFriendPage(fixture.core().api, nullptr, kit->window.get());
+        page = new AddFriendPage(fixture.core().api, nullptr, tab.kit->window.get());
         page->setGeometry(0, 0, 800, 600);
         page->show();
         page->lower();
@@ -39,28 +38,18 @@ class TestAddFriendPage : public QObject {
     void type(const QString &text) {
         page->searchField()->setText(text);
     }
-    AddFriendRequestDialog *openDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<AddFriendRequestDialog *>(dialog); d && !d->isClosing())
-                return d;
-        return nullptr;
-    }
     static QString searchPath() { return QStringLiteral("/user/searchUser"); }
 
 private slots:
-    void initTestCase() { fixture.setUp(); }
+    void initTestCase() { tab.setUp(); }
     void init() {
-        fixture.signIn();
-        kit = std::make_unique<KitWindow>();
+        tab.init();
         makePage();
     }
     void cleanup() {
-        delete page;
-        kit.reset();
-        fixture.server.clearRequests();
-        fixture.reset();
+        tab.cleanup();
     }
-    void cleanupTestCase() { fixture.tearDown(); }
+    void cleanupTestCase() { tab.tearDown(); }
 
     void blankSearchSendsNothing_data() {
         QTest::addColumn<QString>("text");
@@ -172,7 +161,7 @@ private slots:
         page->search();
         QTRY_VERIFY(page->addButton(0));
         QTest::mouseClick(page->addButton(0), Qt::LeftButton);
-        AddFriendRequestDialog *dialog = openDialog();
+        AddFriendRequestDialog *dialog = tab.openDialog<AddFriendRequestDialog>();
         QVERIFY(dialog);
         QVERIFY(!dialog->isBarrierDismissible());
         QVERIFY(!dialog->codeLabel()); // no code: no second title line
@@ -182,7 +171,7 @@ private slots:
         if (sent.isEmpty()) {
             QVERIFY(!dialog->isSending());
             QCOMPARE(fixture.server.requestCount("/friendAsk/friendRequest"), 0);
-            QCOMPARE(openDialog(), dialog);
+            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog);
             return;
         }
         QVERIFY(dialog->isSending());
@@ -192,12 +181,12 @@ private slots:
         QCOMPARE(body.value("userIdTo").toString(), QStringLiteral("u1"));
         QCOMPARE(body.value("content").toString(), sent);
         if (fails) {
-            QCOMPARE(openDialog(), dialog);
+            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog);
             QCOMPARE(dialog->messageField()->toPlainText(), message);
             QVERIFY(dialog->cancelButton()->isEnabled());
             QVERIFY(toasts.texts(ToastType::success).isEmpty());
         } else {
-            QTRY_VERIFY(!openDialog());
+            QTRY_VERIFY(!tab.openDialog<AddFriendRequestDialog>());
             QCOMPARE(toasts.texts(ToastType::success), QStringList{"申请成功，请耐心等待对方回复"});
         }
     }

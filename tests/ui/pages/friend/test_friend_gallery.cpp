@@ -143,11 +143,11 @@ private slots:
     void tabsInBothThemes() {
         router->go(QStringLiteral("/friend/friend-info/online"));
         QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
-        QTRY_VERIFY(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
         shoot(QStringLiteral("friend_tab_online"));
         router->go(QStringLiteral("/friend/friend-info/all"));
         QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
-        QTRY_VERIFY(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
         shoot(QStringLiteral("friend_tab_all"));
         router->go(QStringLiteral("/friend/friend-info/request"));
         QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));

@@ -1,7 +1,6 @@
 #include "test_registry.h"
 #include "recording_fakes.h"
-#include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/kit_fixture.h"
+#include "friend_tab_fixture.h"
 
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/online/online_friend_page.h"
@@ -41,10 +40,10 @@ QJsonObject pageJson(int from, int count, bool nested) {
 class TestFriendInfoPage : public QObject {
     Q_OBJECT
 
-    SignedInFixture fixture;
-    std::unique_ptr<KitWindow> kit;
+    FriendTabFixture<FriendGridPage> tab;
+    SignedInFixture &fixture = tab.signedIn;
+    QPointer<FriendGridPage> &page = tab.page;
     std::unique_ptr<ExtraNavigator> navigator;
-    QPointer<FriendGridPage> page;
 
     static QString pathOf(bool online) {
         return online ? QStringLiteral("/friendRelation/friendOnlinePage") : QStringLiteral("/friendRelation/friendPage");
@@ -52,37 +51,27 @@ class TestFriendInfoPage : public QObject {
     FriendGridPage *makePage(bool online, QSize size = QSize(800, 600)) {
         FriendRelationApi api(fixture.core().api);
         if (online)
-            page = new OnlineFriendPage(api, *navigator, nullptr, kit->window.get());
+            page = new OnlineFriendPage(api, *navigator, nullptr, tab.kit->window.get());
         else
-            page = new AllFriendPage(api, *navigator, nullptr, kit->window.get());
+            page = new AllFriendPage(api, *navigator, nullptr, tab.kit->window.get());
         page->setGeometry(QRect(QPoint(0, 0), size));
         page->show();
         page->lower();
         return page;
     }
-    template <typename T> T *openDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<T *>(dialog))
-                return d;
-        return nullptr;
-    }
     static QWidget *button(FriendCard *card, const QString &name) { return card->findChild<QWidget *>(name); }
 
 private slots:
-    void initTestCase() { fixture.setUp(); }
+    void initTestCase() { tab.setUp(); }
     void init() {
-        fixture.signIn();
-        kit = std::make_unique<KitWindow>();
+        tab.init();
         navigator = std::make_unique<ExtraNavigator>();
     }
     void cleanup() {
-        delete page;
         navigator.reset();
-        kit.reset();
-        fixture.server.clearRequests();
-        fixture.reset();
+        tab.cleanup();
     }
-    void cleanupTestCase() { fixture.tearDown(); }
+    void cleanupTestCase() { tab.tearDown(); }
 
     void columns_data() {
         QTest::addColumn<int>("width");
@@ -262,13 +251,13 @@ private slots:
         QTRY_COMPARE(page->cards().size(), 3);
         QTest::mouseClick(button(page->cards().at(0), QStringLiteral("删除好友")), Qt::LeftButton);
         ConfirmDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog<ConfirmDialog>()) != nullptr);
+        QTRY_VERIFY((dialog = tab.openDialog<ConfirmDialog>()) != nullptr);
         QCOMPARE(dialog->contentLabel()->text(), QStringLiteral("确定要删除好友：好友1 吗？"));
         dialog->confirm();
         QTRY_COMPARE(fixture.server.requestCount("/friendRelation/deleteFriend/u?x"), 1);
         if (fails) {
             QTRY_VERIFY(!dialog->isBusy());
-            QVERIFY(openDialog<ConfirmDialog>() == dialog);
+            QVERIFY(tab.openDialog<ConfirmDialog>() == dialog);
             QCOMPARE(page->cards().size(), 3);
             return;
         }
@@ -276,7 +265,7 @@ private slots:
         QCOMPARE(page->cards().first()->name(), QStringLiteral("好友2"));
         QCOMPARE(page->friends().first().userId, QStringLiteral("u2"));
         QCOMPARE(toasts.texts(ToastType::success), QStringList{"成功删除好友: 好友1"});
-        QTRY_VERIFY(openDialog<ConfirmDialog>() == nullptr);
+        QTRY_VERIFY(tab.openDialog<ConfirmDialog>() == nullptr);
         QCOMPARE(fixture.server.requestCount(pathOf(false)), 1); // nothing reloaded
     }
 };

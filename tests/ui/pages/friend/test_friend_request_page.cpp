@@ -1,7 +1,6 @@
 #include "test_registry.h"
 #include "recording_fakes.h"
-#include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/kit_fixture.h"
+#include "friend_tab_fixture.h"
 
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "widgets/form/app_button.h"
@@ -25,21 +24,15 @@ QJsonObject askJson(const QString &id, const QString &state, const QString &cont
 class TestFriendRequestPage : public QObject {
     Q_OBJECT
 
-    SignedInFixture fixture;
-    std::unique_ptr<KitWindow> kit;
-    QPointer<FriendRequestPage> page;
+    FriendTabFixture<FriendRequestPage> tab;
+    SignedInFixture &fixture = tab.signedIn;
+    QPointer<FriendRequestPage> &page = tab.page;
 
     void makePage(int width = 800) {
-        page = new FriendRequestPage(FriendAskApi(fixture.core().api), nullptr, kit->window.get());
+        page = new FriendRequestPage(FriendAskApi(fixture.core().api), nullptr, tab.kit->window.get());
         page->setGeometry(0, 0, width, 600);
         page->show();
         page->lower();
-    }
-    OverlayDialog *openDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (!dialog->isClosing())
-                return dialog;
-        return nullptr;
     }
     void lists(const QJsonArray &be, const QJsonArray &mine) {
         fixture.server.setReply("GET", "/friendAsk/beAskList", FakeReply::ok(be));
@@ -47,18 +40,14 @@ class TestFriendRequestPage : public QObject {
     }
 
 private slots:
-    void initTestCase() { fixture.setUp(); }
+    void initTestCase() { tab.setUp(); }
     void init() {
-        fixture.signIn();
-        kit = std::make_unique<KitWindow>();
+        tab.init();
     }
     void cleanup() {
-        delete page;
-        kit.reset();
-        fixture.server.clearRequests();
-        fixture.reset();
+        tab.cleanup();
     }
-    void cleanupTestCase() { fixture.tearDown(); }
+    void cleanupTestCase() { tab.tearDown(); }
 
     void columns_data() {
         QTest::addColumn<int>("width");
@@ -137,13 +126,13 @@ private slots:
         QTRY_VERIFY(page->card("1"));
         QWidget *tap = page->card("1")->findChild<QWidget *>(button);
         QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
-        OverlayDialog *dialog = openDialog();
+        OverlayDialog *dialog = tab.openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>("answerContent")->text(),
                  "确定要" + button + "来自 玩家1 的好友请求吗？");
         dialog->close(confirm);
         if (state.isEmpty()) {
-            QTRY_VERIFY(!openDialog());
+            QTRY_VERIFY(!tab.openDialog());
             QVERIFY(page->card("1"));
             QCOMPARE(fixture.server.requestCount("/friendAsk/acceptOrRefuse"), 0);
             return;
