@@ -324,7 +324,40 @@ KIVO_DEV_ROUTES(friends) {
         }
         return FakeReply::ok(true);
     }));
-    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([](const RecordedRequest &, const QString &) {
-        return FakeReply::ok(page(QJsonArray(), 1, 20));
+    // The black list of each member: one blocked demo user to start with.
+    auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
+    const auto blockedOf = [blocked](const QString &id) -> QJsonArray & {
+        if (!blocked->contains(id))
+            blocked->insert(id, QJsonArray{QJsonObject{{"id", "bl-1"},
+                                                       {"userId", id},
+                                                       {"beUserId", "20098"},
+                                                       {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
+                                                       {"nickname", QStringLiteral("捣乱的玩家")},
+                                                       {"nicknameCode", "2098"},
+                                                       {"headPortrait", ""}}});
+        return (*blocked)[id];
+    };
+    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        return FakeReply::ok(page(blockedOf(id), queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
+    }));
+    server.setHandler("POST", "/userBlacklist/removeFromBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        QJsonArray &list = blockedOf(id);
+        const QString entry = request.path.section('/', -1);
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            if (list.at(i)["id"].toString() == entry)
+                list.removeAt(i);
+        return FakeReply::ok();
+    }));
+    server.setHandler("POST", "/userBlacklist/addToBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        QJsonArray &list = blockedOf(id);
+        const QString user = request.path.section('/', -1);
+        list.append(QJsonObject{{"id", QStringLiteral("bl-%1-%2").arg(user).arg(list.size() + 1)},
+                                {"userId", id},
+                                {"beUserId", user},
+                                {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                {"nickname", user},
+                                {"nicknameCode", ""},
+                                {"headPortrait", ""}});
+        return FakeReply::ok();
     }));
 }

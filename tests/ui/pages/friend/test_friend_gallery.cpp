@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_grid_page.h"
 #include "pages/friend/friend_page.h"
 #include "pages/friend/friend_request/friend_request_page.h"
@@ -153,6 +154,10 @@ private slots:
         QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));
         QTRY_COMPARE(qobject_cast<FriendRequestPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
         shoot(QStringLiteral("friend_tab_request"));
+        router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        QTRY_VERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
+        QTRY_COMPARE(qobject_cast<BlackListPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
+        shoot(QStringLiteral("friend_tab_blacklist"));
         router->go(QStringLiteral("/friend/friend-info/add"));
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
         shoot(QStringLiteral("friend_tab_add"));
