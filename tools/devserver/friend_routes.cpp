@@ -1,6 +1,7 @@
 #include "dev_context.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -247,22 +248,116 @@ KIVO_DEV_ROUTES(friends) {
         return FakeReply::ok();
     }));
 
-    const auto friendPage = [&server](bool onlineOnly) {
-        return [&server, onlineOnly](const RecordedRequest &request, const QString &) {
+    // Friends removed during this run, and the requests made both ways.
+    auto removed = std::make_shared<QSet<QString>>();
+    auto asks = std::make_shared<QJsonArray>();
+    const auto friendPage = [&server, removed](bool onlineOnly) {
+        return [&server, onlineOnly, removed](const RecordedRequest &request, const QString &) {
             const QString keyword = request.query.queryItemValue("keyword");
             QJsonArray items;
             for (const DemoFriend &f : kFriends)
-                if ((!onlineOnly || f.online) && (keyword.isEmpty() || f.nickname.contains(keyword)))
+                if (!removed->contains(f.userId) && (!onlineOnly || f.online) &&
+                    (keyword.isEmpty() || f.nickname.contains(keyword)))
                     items.append(friendInfo(f, server.baseUrl()));
             return FakeReply::ok(page(items, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
         };
     };
     server.setHandler("GET", "/friendRelation/friendOnlinePage", context.signedIn(friendPage(true)));
     server.setHandler("GET", "/friendRelation/friendPage", context.signedIn(friendPage(false)));
-    const auto emptyList = [](const RecordedRequest &, const QString &) { return FakeReply::ok(QJsonArray()); };
-    server.setHandler("GET", "/friendAsk/beAskList", context.signedIn(emptyList));
-    server.setHandler("GET", "/friendAsk/myAskList", context.signedIn(emptyList));
-    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([](const RecordedRequest &, const QString &) {
-        return FakeReply::ok(page(QJsonArray(), 1, 20));
+    server.setHandler("POST", "/friendRelation/deleteFriend/*", context.signedIn([removed](const RecordedRequest &request, const QString &) {
+        removed->insert(request.path.section('/', -1));
+        return FakeReply::ok();
+    }));
+    auto asksSeeded = std::make_shared<QSet<QString>>();
+    const auto askList = [asks, asksSeeded](bool mine) {
+        return [asks, asksSeeded, mine](const RecordedRequest &, const QString &id) {
+            if (!asksSeeded->contains(id)) {
+                // One open request to each member, so the received list has something to answer.
+                asksSeeded->insert(id);
+                asks->append(QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
+                                         {"userId", "20099"},
+                                         {"userIdTo", id},
+                                         {"state", "wait"},
+                                         {"content", QStringLiteral("一起开黑吗？")},
+                                         {"createTime", QDateTime::currentDateTime().addSecs(-3600).toString(Qt::ISODate)},
+                                         {"nickname", QStringLiteral("路过的玩家")},
+                                         {"nicknameCode", "2099"},
+                                         {"headPortrait", QJsonValue::Null}});
+            }
+            QJsonArray list;
+            for (const QJsonValue &ask : *asks)
+                if ((mine ? ask["userId"] : ask["userIdTo"]).toString() == id)
+                    list.append(ask);
+            return FakeReply::ok(list);
+        };
+    };
+    server.setHandler("GET", "/friendAsk/beAskList", context.signedIn(askList(false)));
+    server.setHandler("GET", "/friendAsk/myAskList", context.signedIn(askList(true)));
+    server.setHandler("POST", "/friendAsk/friendRequest", context.signedIn([asks](const RecordedRequest &request, const QString &id) {
+        const QJsonObject body = request.json().toObject();
+        const QString to = body.value("userIdTo").toString();
+        if (to.isEmpty())
+            return FakeReply::fail(500, QStringLiteral("用户不存在"));
+        QString nickname = to;
+        for (const DemoFriend &f : kFriends)
+            if (f.userId == to)
+                nickname = f.nickname;
+        asks->append(QJsonObject{{"id", QStringLiteral("ask-%1").arg(asks->size() + 1)},
+                                 {"userId", id},
+                                 {"userIdTo", to},
+                                 {"state", "wait"},
+                                 {"content", body.value("content").toString()},
+                                 {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                 {"nickname", nickname},
+                                 {"nicknameCode", ""},
+                                 {"headPortrait", QJsonValue::Null}});
+        return FakeReply::ok();
+    }));
+    server.setHandler("POST", "/friendAsk/acceptOrRefuse", context.signedIn([asks](const RecordedRequest &request, const QString &) {
+        const QJsonObject body = request.json().toObject();
+        for (qsizetype i = 0; i < asks->size(); ++i) {
+            QJsonObject ask = asks->at(i).toObject();
+            if (ask.value("id") == body.value("id")) {
+                ask.insert("state", body.value("state"));
+                asks->replace(i, ask);
+            }
+        }
+        return FakeReply::ok(true);
+    }));
+    // The black list of each member: one blocked demo user to start with.
+    auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
+    const auto blockedOf = [blocked](const QString &id) -> QJsonArray & {
+        if (!blocked->contains(id))
+            blocked->insert(id, QJsonArray{QJsonObject{{"id", "bl-1"},
+                                                       {"userId", id},
+                                                       {"beUserId", "20098"},
+                                                       {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
+                                                       {"nickname", QStringLiteral("捣乱的玩家")},
+                                                       {"nicknameCode", "2098"},
+                                                       {"headPortrait", ""}}});
+        return (*blocked)[id];
+    };
+    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        return FakeReply::ok(page(blockedOf(id), queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
+    }));
+    server.setHandler("POST", "/userBlacklist/removeFromBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        QJsonArray &list = blockedOf(id);
+        const QString entry = request.path.section('/', -1);
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            if (list.at(i)["id"].toString() == entry)
+                list.removeAt(i);
+        return FakeReply::ok();
+    }));
+    server.setHandler("POST", "/userBlacklist/addToBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+        QJsonArray &list = blockedOf(id);
+        const QString user = request.path.section('/', -1);
+        list.append(QJsonObject{{"id", QStringLiteral("bl-%1-%2").arg(user).arg(list.size() + 1)},
+                                {"userId", id},
+                                {"beUserId", user},
+                                {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                {"nickname", user},
+                                {"nicknameCode", ""},
+                                {"headPortrait", ""}});
+        return FakeReply::ok();
     }));
 }

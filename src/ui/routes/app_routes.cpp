@@ -1,7 +1,13 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/friend/add/add_friend_page.h"
+#include "pages/friend/all/all_friend_page.h"
+#include "pages/friend/black_list/black_list_page.h"
+#include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
+#include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
@@ -14,6 +20,7 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
+#include "widgets/friend/add_friend_request_dialog.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
 
@@ -50,26 +57,51 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
                                            core.webSocket,
                                            core.preferences,
                                            services.images};
-    return new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
+    auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
+    ApiService *api = &core.api;
+    ImageLoader *images = &services.images;
+    QObject::connect(page, &SessionItemPage::addFriendRequested, page, [page, api, images](const UserSearchResult &user) {
+        showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
+    });
+    return page;
 }
 
 std::vector<RouteDefinition> friendRoutes(AppServices &services) {
+    CoreServices *core = &services.core;
+    ImageLoader *images = &services.images;
     std::vector<RouteDefinition> tabs{
-        RouteDefinition::makePage(QStringLiteral("friend-info/online"), placeholder(QStringLiteral("OnlineFriendPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/all"), placeholder(QStringLiteral("AllFriendPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/request"), placeholder(QStringLiteral("FriendRequestPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"), placeholder(QStringLiteral("BlackListPage"))),
-        RouteDefinition::makePage(QStringLiteral("friend-info/add"), placeholder(QStringLiteral("AddFriendPage"))),
+        RouteDefinition::makePage(QStringLiteral("friend-info/online"),
+                                  [core, images](const RouteState &s) -> QWidget * {
+                                      return new OnlineFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/all"),
+                                  [core, images](const RouteState &s) -> QWidget * {
+                                      return new AllFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/request"),
+                                  [core, images](const RouteState &) -> QWidget * {
+                                      return new FriendRequestPage(FriendAskApi(core->api), images);
+                                  }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"),
+                                  [core](const RouteState &) -> QWidget * {
+                                      return new BlackListPage(UserBlacklistApi(core->api));
+                                  }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/add"),
+                                  [core, images](const RouteState &) -> QWidget * {
+                                      return new AddFriendPage(core->api, images);
+                                  }),
     };
     auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
+    auto infoShell = [](const RouteState &s) -> RouteShell * {
+        auto *page = new FriendInfoPage(AppRoutes::tabFromPath(s.path), *s.router);
+        // Only the selected tab follows the path; the shell stays.
+        QObject::connect(page, &RouteShell::routeStateChanged, page,
+                         [page] { page->setTab(AppRoutes::tabFromPath(page->routeState().path)); });
+        return page;
+    };
     return {RouteDefinition::makePage(
         QStringLiteral("/friend"), emptyView,
-        {RouteDefinition::makeShell(placeholderShell(QStringLiteral("FriendInfoPage"),
-                                                     [](const RouteState &s) {
-                                                         return Values{{QStringLiteral("tab"),
-                                                                        AppRoutes::tabFromPath(s.path)}};
-                                                     }),
-                                    std::move(tabs)),
+        {RouteDefinition::makeShell(infoShell, std::move(tabs)),
          RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
                                    [services = &services](const RouteState &s) -> QWidget * {
                                        return sessionItemPage(*services, s);

@@ -9,6 +9,10 @@
 #include "routes/app_router.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/friend/black_list/black_list_page.h"
+#include "pages/friend/friend_info_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
+#include "pages/friend/online/online_friend_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/friend/session_item_page.h"
 #include "routes/app_routes.h"
@@ -232,6 +236,19 @@ private slots:
             QCOMPARE(conversation->session() ? conversation->session()->title : QStringLiteral("none"), given);
             return;
         }
+        if (page == QLatin1String("OnlineFriendPage")) {
+            auto *online = qobject_cast<OnlineFriendPage *>(router->currentPage());
+            QVERIFY(online && online->isVisible());
+            auto *info = visibleShell<FriendInfoPage>(*router, "FriendInfoPage");
+            QVERIFY(info);
+            QCOMPARE(info->currentTab(), QStringLiteral("online"));
+            return;
+        }
+        if (page == QLatin1String("BlackListPage")) {
+            QVERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
+            QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage")->currentTab(), QStringLiteral("blacklist"));
+            return;
+        }
         if (page == QLatin1String("StorePage")) {
             auto *store = qobject_cast<StorePage *>(router->currentPage());
             QVERIFY(store && store->isVisible());
@@ -250,19 +267,23 @@ private slots:
         router->go("/friend/friend-info/online");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
         auto *frame = visibleShell<FrameShell>(*router, "frameShell");
-        auto *hub = visibleShell<PlaceholderShell>(*router, "FriendInfoPage");
+        auto *hub = visibleShell<FriendInfoPage>(*router, "FriendInfoPage");
         QVERIFY(frame && hub);
-        QVERIFY(hub->headerText().contains("tab: online"));
+        QCOMPARE(hub->currentTab(), QStringLiteral("online"));
         router->go("/friend/friend-info/request");
-        QTRY_COMPARE(shownPage(*router) ? shownPage(*router)->pageName() : QString(), QStringLiteral("FriendRequestPage"));
+        QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));
         QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
-        QCOMPARE(visibleShell<PlaceholderShell>(*router, "FriendInfoPage"), hub);
-        QVERIFY(hub->headerText().contains("tab: request"));
+        QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage"), hub);
+        QCOMPARE(hub->currentTab(), QStringLiteral("request"));
+        // A tap on a segment goes to its tab's path.
+        QTest::mouseClick(hub->segment("all"), Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/all"));
+        QCOMPARE(hub->currentTab(), QStringLiteral("all"));
         // Another area keeps the frame but drops the friends hub.
         router->go("/store");
         QTRY_VERIFY(qobject_cast<StorePage *>(router->currentPage()));
         QCOMPARE(visibleShell<FrameShell>(*router, "frameShell"), frame);
-        QTRY_VERIFY(!router->rootWidget()->findChild<PlaceholderShell *>("FriendInfoPage"));
+        QTRY_VERIFY(!router->rootWidget()->findChild<FriendInfoPage *>("FriendInfoPage"));
     }
 
     void pushedPageReturnsToThePageBelow() {

@@ -2,6 +2,8 @@
 
 #include "api/friend/friend_reply.h"
 
+#include <QUrl>
+
 namespace kivo {
 
 namespace {
@@ -31,7 +33,7 @@ QCoro::Task<PaginationResult<FriendInfo>> FriendRelationApi::getFriendList(Pagin
 }
 
 QCoro::Task<void> FriendRelationApi::deleteFriend(QString userId) {
-    auto call = m_api.post(QStringLiteral("/friendRelation/deleteFriend/") + userId);
+    auto call = m_api.post(QStringLiteral("/friendRelation/deleteFriend/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     co_await call;
 }
 

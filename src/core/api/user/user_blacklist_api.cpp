@@ -3,6 +3,8 @@
 #include "api/friend/friend_reply.h"
 #include "services/api_service.h"
 
+#include <QUrl>
+
 namespace kivo {
 
 UserBlacklistApi::UserBlacklistApi(ApiService &api) : m_api(api) {}
@@ -17,12 +19,12 @@ QCoro::Task<PaginationResult<UserBlacklist>> UserBlacklistApi::getBlacklist(Pagi
 }
 
 QCoro::Task<void> UserBlacklistApi::removeFromBlacklist(QString entryId) {
-    auto call = m_api.post(QStringLiteral("/userBlacklist/removeFromBlacklist/") + entryId);
+    auto call = m_api.post(QStringLiteral("/userBlacklist/removeFromBlacklist/") + QString::fromLatin1(QUrl::toPercentEncoding(entryId)));
     co_await call;
 }
 
 QCoro::Task<void> UserBlacklistApi::addToBlacklist(QString userId) {
-    auto call = m_api.post(QStringLiteral("/userBlacklist/addToBlacklist/") + userId);
+    auto call = m_api.post(QStringLiteral("/userBlacklist/addToBlacklist/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     co_await call;
 }
 

@@ -7,7 +7,10 @@
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "pages/friend/black_list/black_list_page.h"
+#include "pages/friend/friend_grid_page.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/message_item.h"
 #include "pages/friend/session_item_page.h"
 #include "routes/app_router.h"
@@ -137,6 +140,28 @@ private slots:
         QTRY_COMPARE(frame->item(id)->session().lastMessage.value_or(QString()), QStringLiteral("收到！马上上线"));
         page->chat()->scrollToBottom();
         shoot(QStringLiteral("friend_conversation"));
+    }
+
+    void tabsInBothThemes() {
+        router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
+        shoot(QStringLiteral("friend_tab_online"));
+        router->go(QStringLiteral("/friend/friend-info/all"));
+        QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
+        shoot(QStringLiteral("friend_tab_all"));
+        router->go(QStringLiteral("/friend/friend-info/request"));
+        QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));
+        QTRY_COMPARE(qobject_cast<FriendRequestPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
+        shoot(QStringLiteral("friend_tab_request"));
+        router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        QTRY_VERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
+        QTRY_COMPARE(qobject_cast<BlackListPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
+        shoot(QStringLiteral("friend_tab_blacklist"));
+        router->go(QStringLiteral("/friend/friend-info/add"));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
+        shoot(QStringLiteral("friend_tab_add"));
     }
 };
 

@@ -1,0 +1,301 @@
+#include "pages/friend/black_list/black_list_page.h"
+
+#include "pages/friend/friend_grid_page.h"
+#include "services/toasts.h"
+#include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "utils/date_formatter.h"
+#include "utils/start_detached.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+const QString kTitle = QStringLiteral("移出黑名单");
+
+// One blocked user: picture, name, code and time, and the removal button across the card.
+class EntryCard : public QWidget {
+public:
+    EntryCard(const UserBlacklist &entry, std::function<void()> onRemove, QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("blackListCard"));
+        setAttribute(Qt::WA_Hover);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(4);
+        auto *row = new QHBoxLayout;
+        auto *picture = new QLabel(this);
+        picture->setObjectName(entry.headPortrait.isEmpty() ? QStringLiteral("personIcon") : QStringLiteral("picture"));
+        picture->setFixedSize(40, 40);
+        if (entry.headPortrait.isEmpty())
+            picture->setPixmap(IconFont::pixmap(QStringLiteral("person"), 32, ThemeHelper::iconColor()));
+        row->addWidget(picture, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_lines.append(new QLabel(entry.nickname, this));
+        if (!entry.nicknameCode.isEmpty())
+            m_lines.append(new QLabel(entry.nicknameCode, this));
+        m_lines.append(new QLabel(QStringLiteral("拉黑于 ") + DateFormatter::formatYMD_HMS(entry.createTime), this));
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            m_lines[i]->setObjectName(QStringLiteral("blackListLine"));
+            m_lines[i]->setMinimumWidth(10);
+            if (i > 0)
+                m_lines[i]->setProperty("textRole", "secondary");
+            texts->addWidget(m_lines[i]);
+        }
+        row->addLayout(texts, 1);
+        column->addLayout(row, 1);
+        AppButtonOptions options;
+        options.text = kTitle;
+        options.backgroundColor = QColor(Qt::transparent);
+        options.textColor = ThemeHelper::errorColor();
+        options.borderColor = ThemeHelper::errorColor();
+        options.padding = QMargins(12, 4, 12, 4);
+        options.onPressed = std::move(onRemove);
+        m_button = new AppButton(options, this);
+        m_button->setObjectName(QStringLiteral("blackListRemove"));
+        column->addWidget(m_button);
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (QLabel *l : m_lines)
+            out.append(l->text());
+        return out;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        StylePainter::fillRoundedRect(painter, rect(), 8,
+                                      underMouse() ? ThemeHelper::hoverColor() : ThemeHelper::cardColor());
+    }
+
+private:
+    QList<QLabel *> m_lines;
+    AppButton *m_button;
+};
+
+QWidget *iconAbove(QWidget *parent, const QString &icon, QColor colour, const QList<QWidget *> &below) {
+    auto *view = new QWidget(parent);
+    auto *column = new QVBoxLayout(view);
+    column->addStretch();
+    auto *glyph = new QLabel(view);
+    glyph->setPixmap(IconFont::pixmap(icon, 48, colour));
+    glyph->setAlignment(Qt::AlignCenter);
+    column->addWidget(glyph);
+    for (QWidget *w : below) {
+        w->setParent(view);
+        column->addWidget(w, 0, Qt::AlignHCenter);
+    }
+    column->addStretch();
+    return view;
+}
+
+} // namespace
+
+BlackListPage::BlackListPage(UserBlacklistApi api, QWidget *parent)
+    : QWidget(parent), m_api(api), m_body(new QStackedWidget(this)), m_errorText(new QLabel),
+      m_scroll(new QScrollArea(m_body)), m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
+    setObjectName(QStringLiteral("BlackListPage"));
+    auto *header = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("黑名单"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto *hint = new QLabel(QStringLiteral("(拉黑后对方将无法与您联系，也无法加入您的联机房间)"), this);
+    hint->setProperty("textRole", "secondary");
+    header->addWidget(title);
+    header->addWidget(hint);
+    header->addStretch();
+
+    auto *spinner = new QWidget(m_body);
+    (new QVBoxLayout(spinner))->addWidget(new BusySpinner(32, 3, std::nullopt, spinner), 0, Qt::AlignCenter);
+    AppButtonOptions retry;
+    retry.text = QStringLiteral("重试");
+    retry.icon = QStringLiteral("refresh");
+    retry.onPressed = [this] { reload(); };
+    m_retry = new AppButton(retry);
+    m_errorText->setObjectName(QStringLiteral("blackListError"));
+    auto *emptyHint = new QLabel(QStringLiteral("您可以通过好友设置将用户加入黑名单"));
+    emptyHint->setProperty("textRole", "secondary");
+    m_body->addWidget(spinner);
+    m_body->addWidget(iconAbove(m_body, QStringLiteral("error_outline"), ThemeHelper::errorColor(), {m_errorText, m_retry}));
+    m_body->addWidget(iconAbove(m_body, QStringLiteral("block"), ThemeHelper::secondaryTextColor(),
+                                {new QLabel(QStringLiteral("黑名单为空")), emptyHint}));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_grid);
+    m_body->addWidget(m_scroll);
+    (new QHBoxLayout(m_spinnerCell))->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_spinnerCell), 0, Qt::AlignCenter);
+    m_spinnerCell->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BlackListPage::onScroll);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->addLayout(header);
+    column->addWidget(m_body, 1);
+    reload();
+}
+
+QString BlackListPage::bodyKind() const {
+    static const QStringList kinds{QStringLiteral("spinner"), QStringLiteral("error"), QStringLiteral("empty"),
+                                   QStringLiteral("grid")};
+    return kinds.value(m_body->currentIndex());
+}
+
+void BlackListPage::reload() {
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_error.clear();
+    m_page = 1;
+    m_hasMore = true;
+    render();
+    startDetached(loadFirst(QPointer<BlackListPage>(this), m_api));
+}
+
+void BlackListPage::loadMore() {
+    if (m_loading || m_loadingMore || !m_hasMore)
+        return;
+    m_loadingMore = true;
+    m_page += 1;
+    layoutGrid();
+    startDetached(loadNext(QPointer<BlackListPage>(this), m_api));
+}
+
+QCoro::Task<void> BlackListPage::loadFirst(QPointer<BlackListPage> self, UserBlacklistApi api) {
+    std::optional<PaginationResult<UserBlacklist>> result;
+    QString error;
+    try {
+        const PaginationParams first{1, kPageSize};
+        auto call = api.getBlacklist(first);
+        result = co_await call;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (result) {
+        self->m_entries = result->list;
+        self->m_hasMore = result->isNested;
+    } else {
+        self->m_error = error;
+    }
+    self->m_loading = false;
+    self->syncCards();
+    self->render();
+}
+
+QCoro::Task<void> BlackListPage::loadNext(QPointer<BlackListPage> self, UserBlacklistApi api) {
+    std::optional<PaginationResult<UserBlacklist>> result;
+    try {
+        const PaginationParams next{self->m_page, kPageSize};
+        auto call = api.getBlacklist(next);
+        result = co_await call;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (result) {
+        self->m_entries.append(result->list);
+        self->m_hasMore = result->isNested;
+    } else {
+        self->m_page -= 1;
+    }
+    self->m_loadingMore = false;
+    self->syncCards();
+    self->render();
+}
+
+void BlackListPage::removeEntry(const QString &id) {
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&id](const UserBlacklist &e) { return e.id == id; });
+    if (it == m_entries.cend())
+        return;
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("help_outline");
+    options.onConfirm = [self = QPointer<BlackListPage>(this), api = m_api, id] { return remove(self, api, id); };
+    showConfirmDialog(this, kTitle, QStringLiteral("确定要将“") + it->nickname + QStringLiteral("”移出黑名单吗？"),
+                      std::move(options));
+}
+
+QCoro::Task<void> BlackListPage::remove(QPointer<BlackListPage> self, UserBlacklistApi api, QString id) {
+    // A failure propagates: the dialog shows it and stays open.
+    co_await api.removeFromBlacklist(id);
+    if (!self)
+        co_return;
+    self->m_entries.removeIf([&id](const UserBlacklist &e) { return e.id == id; });
+    self->syncCards();
+    self->render();
+    Toasts::showSuccess(QStringLiteral("已成功移出黑名单"));
+}
+
+void BlackListPage::syncCards() {
+    // Rebuilt only when the list changes; entries carry no updates of their own.
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    for (const UserBlacklist &entry : m_entries) {
+        const QString id = entry.id;
+        auto *card = new EntryCard(entry, [this, id] { removeEntry(id); }, m_grid);
+        card->show();
+        m_cards.append(card);
+    }
+}
+
+void BlackListPage::render() {
+    if (m_loading && m_entries.isEmpty())
+        m_body->setCurrentIndex(0);
+    else if (!m_error.isEmpty() && m_entries.isEmpty())
+        m_body->setCurrentIndex(1);
+    else if (m_entries.isEmpty())
+        m_body->setCurrentIndex(2);
+    else
+        m_body->setCurrentIndex(3);
+    m_errorText->setText(m_error);
+    layoutGrid();
+}
+
+void BlackListPage::layoutGrid() {
+    const QScopedValueRollback<bool> laying(m_laying, true);
+    const int available = qMax(0, m_scroll->viewport()->width());
+    const int columns = FriendGridPage::gridColumns(available);
+    const int gap = FriendGridPage::kGap;
+    const int tileWidth = qMax(1, (available - (columns - 1) * gap) / columns);
+    const int tileHeight = qMax(1, int(tileWidth / 2.6));
+    const qsizetype cells = m_cards.size() + (m_loadingMore ? 1 : 0);
+    for (qsizetype i = 0; i < cells; ++i) {
+        QWidget *cell = i < m_cards.size() ? m_cards.at(i) : m_spinnerCell;
+        cell->setGeometry(int(i % columns) * (tileWidth + gap), int(i / columns) * (tileHeight + gap), tileWidth,
+                          tileHeight);
+    }
+    m_spinnerCell->setVisible(m_loadingMore);
+    const int rows = int((cells + columns - 1) / columns);
+    m_grid->resize(available, rows * tileHeight + qMax(0, rows - 1) * gap + gap);
+}
+
+void BlackListPage::onScroll() {
+    if (m_laying)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - 100)
+        loadMore();
+}
+
+void BlackListPage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutGrid();
+}
+
+} // namespace kivo

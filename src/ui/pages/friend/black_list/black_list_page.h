@@ -1,0 +1,76 @@
+#pragma once
+
+#include "api/user/user_blacklist_api.h"
+#include "models/user/user_blacklist.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace kivo {
+
+class AppButton;
+class ImageLoader;
+
+// The "blacklist" tab: the users the member blocked, in pages of 50, each removable after a question.
+class BlackListPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 50;
+
+    explicit BlackListPage(UserBlacklistApi api, QWidget *parent = nullptr);
+
+    const QList<UserBlacklist> &entries() const { return m_entries; }
+    bool isLoading() const { return m_loading; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool hasMore() const { return m_hasMore; }
+    int pageNumber() const { return m_page; }
+    QString errorText() const { return m_error; }
+    // "spinner", "error", "empty" or "grid".
+    QString bodyKind() const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    const QList<QWidget *> &cards() const { return m_cards; }
+    AppButton *retryButton() const { return m_retry; }
+
+    void reload();
+    void loadMore();
+    // Asks before removing the entry of that id; nothing when it is gone.
+    void removeEntry(const QString &id);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static QCoro::Task<void> loadFirst(QPointer<BlackListPage> self, UserBlacklistApi api);
+    static QCoro::Task<void> loadNext(QPointer<BlackListPage> self, UserBlacklistApi api);
+    static QCoro::Task<void> remove(QPointer<BlackListPage> self, UserBlacklistApi api, QString id);
+    void render();
+    void syncCards();
+    void layoutGrid();
+    void onScroll();
+
+    UserBlacklistApi m_api;
+    QList<UserBlacklist> m_entries;
+    QList<QWidget *> m_cards;
+    bool m_loading = false;
+    bool m_loadingMore = false;
+    bool m_hasMore = true;
+    bool m_laying = false;
+    int m_page = 1;
+    QString m_error;
+
+    QStackedWidget *m_body;
+    QLabel *m_errorText;
+    AppButton *m_retry;
+    QScrollArea *m_scroll;
+    QWidget *m_grid;
+    QWidget *m_spinnerCell;
+};
+
+} // namespace kivo

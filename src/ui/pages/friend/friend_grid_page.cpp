@@ -1,0 +1,282 @@
+#include "pages/friend/friend_grid_page.h"
+
+#include "services/navigator.h"
+#include "services/toasts.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "utils/start_detached.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/friend/friend_card.h"
+#include "widgets/friend/loading/friend_list_skeleton.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+const QString kDeleteTitle = QStringLiteral("删除好友");
+
+// An icon above a text, centred.
+QWidget *makeEmptyView(const QString &icon, const QString &text, QWidget *parent) {
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("friendEmptyView"));
+    auto *column = new QVBoxLayout(view);
+    column->addStretch();
+    auto *glyph = new QLabel(view);
+    glyph->setPixmap(IconFont::pixmap(icon, 64, ThemeHelper::secondaryTextColor(), view->devicePixelRatioF()));
+    glyph->setAlignment(Qt::AlignCenter);
+    auto *label = new QLabel(text, view);
+    label->setObjectName(QStringLiteral("friendEmptyText"));
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(glyph);
+    column->addWidget(label);
+    column->addStretch();
+    return view;
+}
+
+// Turns a wheel turn upwards at the top of the grid into the pull-to-refresh gesture.
+class PullToRefresh : public QObject {
+public:
+    PullToRefresh(QScrollArea *area, std::function<void()> onRefresh)
+        : QObject(area), m_area(area), m_onRefresh(std::move(onRefresh)) {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            QScrollBar *bar = m_area->verticalScrollBar();
+            if (wheel->angleDelta().y() > 0 && bar->value() == bar->minimum())
+                m_onRefresh();
+        }
+        return false;
+    }
+
+private:
+    QScrollArea *m_area;
+    std::function<void()> m_onRefresh;
+};
+
+} // namespace
+
+FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, Look look,
+                               QWidget *parent)
+    : QWidget(parent), m_api(api), m_navigator(navigator), m_images(images), m_body(new QStackedWidget(this)),
+      m_skeleton(new FriendListSkeleton(1, kSkeletonRows, m_body)),
+      m_empty(makeEmptyView(look.emptyIcon, look.emptyText, m_body)), m_scroll(new QScrollArea(m_body)),
+      m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
+    m_scroll->setObjectName(QStringLiteral("friendGrid"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_grid);
+    m_body->addWidget(m_skeleton);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_scroll);
+    auto *spinnerRow = new QHBoxLayout(m_spinnerCell);
+    spinnerRow->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_spinnerCell), 0, Qt::AlignCenter);
+    m_spinnerCell->hide();
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &FriendGridPage::onScroll);
+    new PullToRefresh(m_scroll, [this] { refresh(); });
+}
+
+FriendGridPage::~FriendGridPage() = default;
+
+int FriendGridPage::gridColumns(int width) {
+    return qMax(1, int(std::ceil(double(qMax(0, width)) / double(kTileMaxWidth + kGap))));
+}
+
+int FriendGridPage::skeletonColumns(int width) { return qBound(1, width / kSkeletonCellWidth, 3); }
+
+QWidget *FriendGridPage::currentBody() const { return m_body->currentWidget(); }
+
+void FriendGridPage::start() {
+    updateBody();
+    refresh();
+}
+
+void FriendGridPage::refresh() {
+    if (m_loading)
+        return;
+    startDetached(loadFirst(QPointer<FriendGridPage>(this)));
+}
+
+void FriendGridPage::loadMore() {
+    if (m_loading || m_loadingMore || !m_hasMore)
+        return;
+    startDetached(loadNext(QPointer<FriendGridPage>(this)));
+}
+
+QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
+    self->m_loading = true;
+    self->m_page = 1;
+    self->m_hasMore = true;
+    self->updateBody();
+    try {
+        auto call = self->request(self->m_api, PaginationParams{1, kPageSize});
+        PaginationResult<FriendInfo> result = co_await call;
+        if (!self)
+            co_return;
+        self->m_friends = result.list;
+        self->m_hasMore = result.isNested;
+    } catch (const std::exception &) {
+        // ApiService has shown the error; the friends stay as they were.
+        if (!self)
+            co_return;
+    }
+    self->m_loading = false;
+    self->syncCards();
+    self->updateBody();
+}
+
+QCoro::Task<void> FriendGridPage::loadNext(QPointer<FriendGridPage> self) {
+    self->m_loadingMore = true;
+    self->m_page += 1;
+    self->layoutGrid();
+    try {
+        auto call = self->request(self->m_api, PaginationParams{self->m_page, kPageSize});
+        PaginationResult<FriendInfo> result = co_await call;
+        if (!self)
+            co_return;
+        self->m_friends.append(result.list);
+        if (result.list.size() < kPageSize)
+            self->m_hasMore = false;
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        // The next attempt asks for the same page again.
+        self->m_page -= 1;
+    }
+    self->m_loadingMore = false;
+    self->syncCards();
+    self->updateBody();
+}
+
+void FriendGridPage::deleteFriend(const FriendInfo &info) {
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("delete_outline");
+    options.iconColor = ThemeHelper::errorColor();
+    options.onConfirm = [self = QPointer<FriendGridPage>(this), api = m_api, userId = info.userId,
+                         nickname = info.nickname]() { return removeFriend(self, api, userId, nickname); };
+    showConfirmDialog(this, kDeleteTitle, QStringLiteral("确定要删除好友：") + info.nickname + QStringLiteral(" 吗？"),
+                      std::move(options));
+}
+
+QCoro::Task<void> FriendGridPage::removeFriend(QPointer<FriendGridPage> self, FriendRelationApi api, QString userId,
+                                               QString nickname) {
+    // A failure propagates: the dialog shows it and stays open.
+    co_await api.deleteFriend(userId);
+    if (!self)
+        co_return;
+    self->m_friends.removeIf([&userId](const FriendInfo &f) { return f.userId == userId; });
+    self->syncCards();
+    self->updateBody();
+    Toasts::showSuccess(QStringLiteral("成功删除好友: ") + nickname);
+}
+
+FriendCard *FriendGridPage::makeCard(const FriendInfo &info) {
+    auto *card = new FriendCard(info.nickname, statusText(info), nullptr, info.headPortrait, onlineMark(info), m_images,
+                                m_grid);
+    // The buttons look the friend up when pressed: cards are reused in place when the list changes.
+    QPointer<FriendCard> guard(card);
+    const auto friendOf = [this, guard]() -> std::optional<FriendInfo> {
+        const qsizetype index = m_cards.indexOf(guard.data());
+        if (!guard || index < 0 || index >= m_friends.size())
+            return std::nullopt;
+        return m_friends.at(index);
+    };
+    QWidget *message = FriendCardActions::messageButton(card, [this, friendOf] {
+        if (const auto info = friendOf())
+            m_navigator.go(QStringLiteral("/friend/session-item/") + info->sessionId);
+    });
+    QWidget *remove = FriendCardActions::deleteButton(card, [this, friendOf] {
+        if (const auto info = friendOf())
+            deleteFriend(*info);
+    });
+    auto *group = FriendCardActions::createActionGroup({message, remove});
+    group->setParent(card);
+    static_cast<QHBoxLayout *>(card->layout())->addWidget(group, 0, Qt::AlignVCenter);
+    return card;
+}
+
+void FriendGridPage::syncCards() {
+    // Cards are kept by place and updated in place; only the surplus is removed.
+    while (m_cards.size() > m_friends.size())
+        delete m_cards.takeLast();
+    for (qsizetype i = 0; i < m_friends.size(); ++i) {
+        const FriendInfo &info = m_friends.at(i);
+        if (i < m_cards.size()) {
+            FriendCard *card = m_cards.at(i);
+            card->setName(info.nickname);
+            card->setStatus(statusText(info));
+            card->setHeadPortrait(info.headPortrait);
+            card->setOnline(onlineMark(info));
+        } else {
+            FriendCard *card = makeCard(info);
+            card->show();
+            m_cards.append(card);
+        }
+    }
+    layoutGrid();
+}
+
+void FriendGridPage::updateBody() {
+    m_skeleton->setColumns(skeletonColumns(width()));
+    if (m_loading && m_friends.isEmpty())
+        m_body->setCurrentWidget(m_skeleton);
+    else if (m_friends.isEmpty())
+        m_body->setCurrentWidget(m_empty);
+    else
+        m_body->setCurrentWidget(m_scroll);
+    layoutGrid();
+}
+
+void FriendGridPage::layoutGrid() {
+    // Range changes from our own layout are not the member scrolling: a failed page would retry forever.
+    const QScopedValueRollback<bool> laying(m_laying, true);
+    const int available = qMax(0, m_scroll->viewport()->width() - 2 * kMargin);
+    m_columns = gridColumns(available);
+    const int tileWidth = qMax(1, (available - (m_columns - 1) * kGap) / m_columns);
+    const int tileHeight = qMax(1, tileWidth / 4);
+    const qsizetype cells = m_cards.size() + (m_loadingMore ? 1 : 0);
+    for (qsizetype i = 0; i < cells; ++i) {
+        QWidget *cell = i < m_cards.size() ? m_cards.at(i) : m_spinnerCell;
+        const int row = int(i / m_columns);
+        const int column = int(i % m_columns);
+        cell->setGeometry(kMargin + column * (tileWidth + kGap), kMargin + row * (tileHeight + kGap), tileWidth,
+                          tileHeight);
+    }
+    m_spinnerCell->setVisible(m_loadingMore);
+    const int rows = int((cells + m_columns - 1) / m_columns);
+    m_grid->resize(m_scroll->viewport()->width(), 2 * kMargin + rows * tileHeight + qMax(0, rows - 1) * kGap);
+}
+
+void FriendGridPage::onScroll() {
+    if (m_laying || m_body->currentWidget() != m_scroll)
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - kLoadMoreDistance)
+        loadMore();
+}
+
+void FriendGridPage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_skeleton->setColumns(skeletonColumns(width()));
+    layoutGrid();
+}
+
+} // namespace kivo

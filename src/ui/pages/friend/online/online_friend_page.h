@@ -1,0 +1,18 @@
+#pragma once
+
+#include "pages/friend/friend_grid_page.h"
+
+namespace kivo {
+
+class OnlineFriendPage : public FriendGridPage {
+    Q_OBJECT
+public:
+    OnlineFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent = nullptr);
+
+protected:
+    QCoro::Task<PaginationResult<FriendInfo>> request(FriendRelationApi api, PaginationParams page) override;
+    QString statusText(const FriendInfo &info) const override;
+    std::optional<bool> onlineMark(const FriendInfo &info) const override;
+};
+
+} // namespace kivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/frame/menu/menu_fixture.h"
+#include "ui/widgets/kit_fixture.h"
+
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QPointer>
+
+namespace kivo::test {
+
+// A signed-in member, a window with its overlay host, and one friend tab page inside it.
+template <typename Page> struct FriendTabFixture {
+    SignedInFixture signedIn;
+    std::unique_ptr<KitWindow> kit;
+    QPointer<Page> page;
+
+    FakeApiServer &server() { return signedIn.server; }
+    ApiService &api() { return signedIn.core().api; }
+
+    void setUp() { signedIn.setUp(); }
+    void init() {
+        signedIn.signIn();
+        kit = std::make_unique<KitWindow>();
+    }
+    void cleanup() {
+        delete page;
+        kit.reset();
+        signedIn.server.clearRequests();
+        signedIn.reset();
+    }
+    void tearDown() { signedIn.tearDown(); }
+
+    // The open dialog of that type that is not closing, if any.
+    template <typename T = OverlayDialog> T *openDialog() const {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
+            if (auto *d = qobject_cast<T *>(dialog); d && !d->isClosing())
+                return d;
+        return nullptr;
+    }
+};
+
+} // namespace kivo::test

@@ -1,0 +1,163 @@
+#include "test_registry.h"
+#include "recording_fakes.h"
+#include "friend_tab_fixture.h"
+
+#include "pages/friend/friend_request/friend_request_page.h"
+#include "widgets/form/app_button.h"
+#include "widgets/friend/loading/friend_list_skeleton.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+QJsonObject askJson(const QString &id, const QString &state, const QString &content = {}) {
+    return {{"id", id},         {"userId", "u-" + id},      {"userIdTo", "10001"},
+            {"state", state},   {"content", content},       {"createTime", "2026-01-05T10:00:00"},
+            {"nickname", "玩家" + id}, {"nicknameCode", "0" + id}, {"headPortrait", QJsonValue::Null}};
+}
+} // namespace
+
+// The request tab against the fake server.
+class TestFriendRequestPage : public QObject {
+    Q_OBJECT
+
+    FriendTabFixture<FriendRequestPage> tab;
+    SignedInFixture &fixture = tab.signedIn;
+    QPointer<FriendRequestPage> &page = tab.page;
+
+    void makePage(int width = 800) {
+        page = new FriendRequestPage(FriendAskApi(fixture.core().api), nullptr, tab.kit->window.get());
+        page->setGeometry(0, 0, width, 600);
+        page->show();
+        page->lower();
+    }
+    void lists(const QJsonArray &be, const QJsonArray &mine) {
+        fixture.server.setReply("GET", "/friendAsk/beAskList", FakeReply::ok(be));
+        fixture.server.setReply("GET", "/friendAsk/myAskList", FakeReply::ok(mine));
+    }
+
+private slots:
+    void initTestCase() { tab.setUp(); }
+    void init() {
+        tab.init();
+    }
+    void cleanup() {
+        tab.cleanup();
+    }
+    void cleanupTestCase() { tab.tearDown(); }
+
+    void columns_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("200") << 200 << 1;
+        QTest::newRow("500") << 500 << 2;
+        QTest::newRow("2000") << 2000 << 4;
+    }
+    void columns() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(FriendRequestPage::columnsFor(width), columns);
+    }
+
+    void cardsFollowTheStateAndTab() {
+        lists({askJson("1", "wait", " "), askJson("2", "ok"), askJson("3", "refuse", "一起玩")},
+              {askJson("4", "wait"), askJson("5", "ok")});
+        makePage(500);
+        QCOMPARE(page->bodyKind(), QStringLiteral("skeleton"));
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QCOMPARE(page->columnCount(), 2);
+        QVERIFY(page->card("1")->findChild<QWidget *>("接受"));
+        QVERIFY(page->card("1")->findChild<QWidget *>("拒绝"));
+        QCOMPARE(page->card("1")->findChild<QLabel *>("requestContent")->text(), QStringLiteral("\" \""));
+        QVERIFY(!page->card("2")->findChild<QLabel *>("requestContent"));
+        QCOMPARE(page->card("2")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("已添加"));
+        QVERIFY(!page->card("2")->findChild<QWidget *>("接受"));
+        QCOMPARE(page->card("3")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("已拒绝"));
+        QTest::mouseClick(page->header(FriendRequestPage::sent), Qt::LeftButton);
+        QCOMPARE(page->currentTab(), FriendRequestPage::sent);
+        QVERIFY(!page->card("1"));
+        QCOMPARE(page->card("4")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("等待回应"));
+        QVERIFY(!page->card("4")->findChild<QWidget *>("接受"));
+    }
+
+    void oneFailedListMarksBoth() {
+        fixture.server.setReply("GET", "/friendAsk/beAskList", FakeReply::ok(QJsonArray{}));
+        fixture.server.setReply("GET", "/friendAsk/myAskList", FakeReply::fail(500, "出错了"));
+        makePage();
+        QTRY_VERIFY(!page->isLoading(FriendRequestPage::received));
+        QCOMPARE(page->errorText(FriendRequestPage::received), QStringLiteral("加载失败，请稍后重试"));
+        QCOMPARE(page->errorText(FriendRequestPage::sent), QStringLiteral("加载失败，请稍后重试"));
+        QCOMPARE(page->bodyKind(), QStringLiteral("error"));
+        // Retry reloads only the selected tab.
+        lists({askJson("1", "wait")}, {});
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton, {}, page->retryButton()->rect().center());
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QCOMPARE(fixture.server.requestCount("/friendAsk/beAskList"), 2);
+        QCOMPARE(fixture.server.requestCount("/friendAsk/myAskList"), 1);
+        QCOMPARE(page->errorText(FriendRequestPage::sent), QStringLiteral("加载失败，请稍后重试"));
+    }
+
+    void answering_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QJsonValue>("reply"); // undefined: the call fails
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("toast"); // empty: the request stays
+        QTest::newRow("accept") << "接受" << true << QJsonValue(true) << "ok" << "已接受 玩家1 的好友请求";
+        QTest::newRow("refuse") << "拒绝" << true << QJsonValue(true) << "refuse" << "已拒绝 玩家1 的好友请求";
+        QTest::newRow("cancelled") << "接受" << false << QJsonValue(true) << "" << "";
+        QTest::newRow("answered false") << "接受" << true << QJsonValue(false) << "ok" << "";
+        QTest::newRow("fails") << "拒绝" << true << QJsonValue(QJsonValue::Undefined) << "refuse" << "";
+    }
+    void answering() {
+        QFETCH(QString, button);
+        QFETCH(bool, confirm);
+        QFETCH(QJsonValue, reply);
+        QFETCH(QString, state);
+        QFETCH(QString, toast);
+        RecordingToasts toasts;
+        lists({askJson("1", "wait"), askJson("2", "wait")}, {});
+        fixture.server.setReply("POST", "/friendAsk/acceptOrRefuse",
+                                reply.isUndefined() ? FakeReply::fail(500, "出错了") : FakeReply::ok(reply));
+        makePage();
+        QTRY_VERIFY(page->card("1"));
+        QWidget *tap = page->card("1")->findChild<QWidget *>(button);
+        QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
+        OverlayDialog *dialog = tab.openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>("answerContent")->text(),
+                 "确定要" + button + "来自 玩家1 的好友请求吗？");
+        dialog->close(confirm);
+        if (state.isEmpty()) {
+            QTRY_VERIFY(!tab.openDialog());
+            QVERIFY(page->card("1"));
+            QCOMPARE(fixture.server.requestCount("/friendAsk/acceptOrRefuse"), 0);
+            return;
+        }
+        QTRY_COMPARE(fixture.server.requestCount("/friendAsk/acceptOrRefuse"), 1);
+        const QJsonObject body = fixture.server.lastRequest("/friendAsk/acceptOrRefuse")->json().toObject();
+        QCOMPARE(body.value("id").toString(), QStringLiteral("1"));
+        QCOMPARE(body.value("state").toString(), state);
+        if (toast.isEmpty()) {
+            if (reply.isUndefined())
+                QTRY_VERIFY(!toasts.texts(ToastType::error).isEmpty());
+            QVERIFY(page->card("1"));
+            QVERIFY(toasts.texts(ToastType::success).isEmpty());
+            QCOMPARE(page->requests(FriendRequestPage::received).size(), 2);
+            return;
+        }
+        QTRY_VERIFY(!page->card("1"));
+        QCOMPARE(toasts.texts(ToastType::success), QStringList{toast});
+        QVERIFY(page->card("2"));
+        // Switching tabs does not bring it back.
+        page->setCurrentTab(FriendRequestPage::sent);
+        page->setCurrentTab(FriendRequestPage::received);
+        QVERIFY(!page->card("1"));
+    }
+};
+
+KIVO_TEST(TestFriendRequestPage)
+#include "test_friend_request_page.moc"
