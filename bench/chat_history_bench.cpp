@@ -43,10 +43,9 @@ QList<ChatMessage> history() {
         text.insert(QStringLiteral("第 %1 条消息，").arg(i));
         text.insert(QStringLiteral("加粗"), {{"bold", true}});
         text.insert(QStringLiteral(" 以及一些普通的文字内容。\n"));
-        newestFirst.append(ChatMessage::create(QString::number(i), QString::number(group % 2),
-                                               QStringLiteral("玩家%1").arg(group % 2), std::nullopt,
-                                               QStringLiteral("text"), text.toJsonText(),
-                                               start.addSecs(qint64(group) * 3600 + i % kPerGroup * 30)));
+        newestFirst.append(ChatMessage::create(
+            QString::number(i), QString::number(group % 2), QStringLiteral("玩家%1").arg(group % 2), std::nullopt,
+            QStringLiteral("text"), text.toJsonText(), start.addSecs(qint64(group) * 3600 + i % kPerGroup * 30)));
     }
     return newestFirst;
 }
@@ -104,8 +103,8 @@ int main(int argc, char **argv) {
     std::printf("messages %d, groups %lld, rows with widgets at the end %d\n", kMessages,
                 static_cast<long long>(chat->groups().size()), chat->history()->materializedCount());
     std::printf("build and show at the newest message: %.1f ms\n", buildMs);
-    std::printf("scroll steps (%d): mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, over 16 ms: %lld\n",
-                kSteps, total / steps.size(), steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.last(),
+    std::printf("scroll steps (%d): mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, over 16 ms: %lld\n", kSteps,
+                total / steps.size(), steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.last(),
                 static_cast<long long>(std::count_if(steps.begin(), steps.end(), [](double s) { return s > 16; })));
     std::printf("append one message: %.2f ms\n", appendMs);
     std::printf("resident memory added by the view: %.1f MB\n", viewMb);

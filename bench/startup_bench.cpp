@@ -95,12 +95,19 @@ int main(int argc, char *argv[]) {
             }
         }
     }
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("program"), -16).arg(QStringLiteral("first paint (ms)"), 18).arg(QStringLiteral("resident (MiB)"), 16);
+    out << QStringLiteral("%1 %2 %3\n")
+               .arg(QStringLiteral("program"), -16)
+               .arg(QStringLiteral("first paint (ms)"), 18)
+               .arg(QStringLiteral("resident (MiB)"), 16);
     for (const auto &s : subjects)
-        out << QStringLiteral("%1 %2 %3\n").arg(s.name, -16).arg(median(s.ms), 18, 'f', 1).arg(median(s.mib), 16, 'f', 1);
+        out << QStringLiteral("%1 %2 %3\n")
+                   .arg(s.name, -16)
+                   .arg(median(s.ms), 18, 'f', 1)
+                   .arg(median(s.mib), 16, 'f', 1);
     const double ratio = median(subjects[1].ms) / median(subjects[0].ms);
     const double clientMib = median(subjects[1].mib);
-    out << QStringLiteral("medians of %1 runs; client/bare time %2x (target within 2x), client resident %3 MiB (target under 100)\n")
+    out << QStringLiteral("medians of %1 runs; client/bare time %2x (target within 2x), client resident %3 MiB (target "
+                          "under 100)\n")
                .arg(runs)
                .arg(ratio, 0, 'f', 2)
                .arg(clientMib, 0, 'f', 1);

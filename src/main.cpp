@@ -10,8 +10,8 @@
 #include "services/local/http_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
-#include "widgets/dialogs/file_download_dialog.h"
 #include "utils/start_detached.h"
+#include "widgets/dialogs/file_download_dialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -75,10 +75,9 @@ int main(int argc, char *argv[]) {
     kivo::AppStartup startup(arguments, services);
     startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });
     startup.setPlatformServices([core = &core] { return startPlatformServices(core); });
-    startup.setUpdateCheck([updates = &core.updates] { return kivo::UpdatingApp::checkForUpdate(updates); },
-                           [updates = &core.updates] {
-                               return new kivo::UpdatingApp(*updates, kivo::UpdateStatus::checking);
-                           });
+    startup.setUpdateCheck(
+        [updates = &core.updates] { return kivo::UpdatingApp::checkForUpdate(updates); },
+        [updates = &core.updates] { return new kivo::UpdatingApp(*updates, kivo::UpdateStatus::checking); });
     core.platform.setSaveFilePicker(kivo::FileDownloadDialog::pickSaveFile);
     if (kivo::StartupProbe::enabled()) {
         QObject::connect(&startup, &kivo::AppStartup::started, &startup, [&startup] {

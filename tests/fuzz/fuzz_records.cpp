@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     readAndWrite<kivo::Process>(*json);
     readAndWrite<kivo::ServerProcessInfo>(*json);
     readAndWrite<kivo::BlockPuzzle>(*json);
-    kivo::fuzz::tolerate([&] {
-        (void)kivo::PaginationResult<kivo::UserSonUser>::fromJson(*json, &kivo::UserSonUser::fromJson);
-    });
+    kivo::fuzz::tolerate(
+        [&] { (void)kivo::PaginationResult<kivo::UserSonUser>::fromJson(*json, &kivo::UserSonUser::fromJson); });
     return 0;
 }

@@ -16,18 +16,30 @@ const QByteArray kHeaderEnd = "\r\n\r\n";
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -213,7 +225,8 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
         const int q = static_cast<int>(target.indexOf('?'));
         request.fullPath = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
         request.query = QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1)));
-        request.path = request.fullPath.startsWith(QStringLiteral("/api/")) ? request.fullPath.mid(4) : request.fullPath;
+        request.path =
+            request.fullPath.startsWith(QStringLiteral("/api/")) ? request.fullPath.mid(4) : request.fullPath;
         for (int i = 1; i < lines.size(); ++i) {
             QByteArray line = lines[i];
             if (line.endsWith('\r'))

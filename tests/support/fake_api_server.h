@@ -95,7 +95,7 @@ public:
     QList<QHash<QByteArray, QByteArray>> webSocketHandshakes() const { return m_handshakes; }
     QStringList receivedFrames() const { return m_receivedFrames; }
     void clearReceivedFrames() { m_receivedFrames.clear(); }
-    void sendText(const QString &text);         // to every open connection
+    void sendText(const QString &text); // to every open connection
     void sendJson(const QString &type, const QJsonValue &body);
     void closeWebSockets(quint16 code = 1000);
     // Refuses the next WebSocket handshakes with HTTP 401 while set.

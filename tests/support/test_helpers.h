@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QString>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <exception>
 #include <optional>
 

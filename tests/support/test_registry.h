@@ -15,8 +15,8 @@ int runRegisteredTest(int argc, char **argv);
 } // namespace kivo::test
 
 // Registers a Qt Test class; CMake reads these lines and adds one CTest test per class.
-#define KIVO_TEST(Class)                                                                                   \
-    namespace {                                                                                            \
-    [[maybe_unused]] const bool kivo_registered_##Class =                                                  \
-        ::kivo::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });            \
+#define KIVO_TEST(Class)                                                                                               \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool kivo_registered_##Class =                                                              \
+        ::kivo::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });                        \
     }

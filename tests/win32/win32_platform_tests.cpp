@@ -39,11 +39,10 @@ bool check(bool condition, const char *expression, int line) {
 #define CHECK(condition) check((condition), #condition, __LINE__)
 
 std::string utf8(const std::wstring &text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
     return result;
 }
 
@@ -75,8 +74,8 @@ std::int64_t nowMicros() {
 const wchar_t *const windowClass = L"KivoWin32TestWindow";
 
 HWND makeWindow(const std::wstring &title, bool visible) {
-    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window && visible)
         ShowWindow(window, SW_SHOWNORMAL);
     return window;
@@ -194,8 +193,7 @@ void testProcessList() {
 
 void testAutoStart() {
     currentCase = "auto-start";
-    const std::wstring name =
-        std::wstring(autoStartValueName) + L" test " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring name = std::wstring(autoStartValueName) + L" test " + std::to_wstring(GetCurrentProcessId());
     const std::wstring program = L"C:\\Program Files\\柯沃开黑\\kivo.exe";
 
     CHECK(autoStartCommand(program) == L"\"C:\\Program Files\\柯沃开黑\\kivo.exe\" -min");
@@ -274,8 +272,8 @@ const wchar_t *const childEventVariable = L"KIVO_WIN32_TEST_EVENT";
 bool lockHeldDuringCheck = false;
 
 bool acceptAfterProbingLock(const std::wstring &installerPath, const std::wstring &, std::wstring *) {
-    HANDLE writer = CreateFileW(installerPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileW(installerPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     lockHeldDuringCheck = writer == INVALID_HANDLE_VALUE;
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
@@ -292,10 +290,8 @@ void testInstaller() {
     currentCase = "installer";
     const std::wstring self = currentExecutablePath();
     const std::wstring folder = tempFolder();
-    const std::wstring installer =
-        folder + L"kivo_update_test_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
-    const std::wstring garbage =
-        folder + L"kivo_update_garbage_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring installer = folder + L"kivo_update_test_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+    const std::wstring garbage = folder + L"kivo_update_garbage_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
     CHECK(CopyFileW(self.c_str(), installer.c_str(), FALSE));
     HANDLE file = CreateFileW(garbage.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
@@ -416,10 +412,24 @@ void testCommandLine() {
     CHECK(commandLine(L"C:\\windows\\system32\\PING.EXE", {L"-n", L"1", L"-w", L"2000", L"127.0.0.1"}) ==
           L"\"C:\\windows\\system32\\PING.EXE\" -n 1 -w 2000 127.0.0.1");
     // Whatever an argument holds, the parser gives back exactly that argument.
-    const std::vector<std::wstring> awkward = {
-        L"", L" ", L"plain", L"two words", L"tab\there", L"\"", L"\\", L"\\\"", L"a\\\\b", L"trailing\\",
-        L"trailing space\\", L"\"quoted\"", L"1 & del C:\\x", L"| calc", L"%PATH%", L"^", L"-n 100",
-        L"\x6765\x81ea"};
+    const std::vector<std::wstring> awkward = {L"",
+                                               L" ",
+                                               L"plain",
+                                               L"two words",
+                                               L"tab\there",
+                                               L"\"",
+                                               L"\\",
+                                               L"\\\"",
+                                               L"a\\\\b",
+                                               L"trailing\\",
+                                               L"trailing space\\",
+                                               L"\"quoted\"",
+                                               L"1 & del C:\\x",
+                                               L"| calc",
+                                               L"%PATH%",
+                                               L"^",
+                                               L"-n 100",
+                                               L"\x6765\x81ea"};
     for (const std::wstring &argument : awkward) {
         const std::vector<std::wstring> back = parsedArguments(commandLine(L"C:\\ping.exe", {L"-n", argument}));
         if (!CHECK(back.size() == 2 && back[1] == argument))
@@ -580,9 +590,8 @@ void testStartProgram() {
     };
     int index = 0;
     for (const auto &arguments : rows) {
-        const std::wstring file =
-            joinPath(folder, L"kivo_args_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                                 std::to_wstring(index++) + L".txt");
+        const std::wstring file = joinPath(folder, L"kivo_args_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                                       std::to_wstring(index++) + L".txt");
         std::vector<std::wstring> line = {L"--echo-args", file};
         line.insert(line.end(), arguments.begin(), arguments.end());
         std::wstring error;
@@ -788,8 +797,7 @@ void testEngineFolders() {
     CreateDirectoryW(joinPath(assets, L"f.sys").c_str(), nullptr);
     const std::vector<std::wstring> files = {L"b.sys", L"a.INF", L"c.cat", L"d.txt", L"e.sys.bak", L"sys"};
     for (const std::wstring &name : files) {
-        HANDLE file = CreateFileW(joinPath(assets, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                  nullptr);
+        HANDLE file = CreateFileW(joinPath(assets, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         CloseHandle(file);
     }
     CHECK(driverFilesIn(assets) == std::vector<std::wstring>({L"a.INF", L"b.sys", L"c.cat"}));

@@ -14,8 +14,8 @@ namespace {
 
 // Demo data of the account area beside the shared users: who invited whom, rebates and badges.
 struct AccountDemo {
-    QMap<QString, QString> inviterOf;  // invited user id -> inviter id
-    QMap<QString, double> rebateOf;    // invited user id -> rebate earned for the inviter
+    QMap<QString, QString> inviterOf;   // invited user id -> inviter id
+    QMap<QString, double> rebateOf;     // invited user id -> rebate earned for the inviter
     QMap<QString, QJsonArray> badgesOf; // user id -> badges
 };
 
@@ -37,8 +37,9 @@ QJsonObject demoUser(const QString &id, const QString &phone, const QString &nic
 
 QJsonObject badge(const QString &id, const QString &badgeId, bool equipped, const QString &title,
                   const QString &introduction) {
-    return {{"id", id},         {"badgeId", badgeId}, {"isEquip", equipped},          {"createTime", "2026-01-06T12:00:00"},
-            {"title", title},   {"link", ""},         {"introduction", introduction}};
+    return {
+        {"id", id},       {"badgeId", badgeId}, {"isEquip", equipped},         {"createTime", "2026-01-06T12:00:00"},
+        {"title", title}, {"link", ""},         {"introduction", introduction}};
 }
 
 QJsonArray equipped(const QJsonArray &badges) {
@@ -72,8 +73,10 @@ KIVO_DEV_ROUTES(account) {
     auto demo = std::make_shared<AccountDemo>();
     demo->inviterOf = {{"20001", "10001"}, {"20002", "10001"}};
     demo->rebateOf = {{"20001", 12.5}, {"20002", 3.2}};
-    demo->badgesOf.insert("10001", QJsonArray{badge("1", "b-early", true, QStringLiteral("早期玩家"), QStringLiteral("平台内测期间注册")),
-                                              badge("2", "b-host", false, QStringLiteral("房主达人"), QStringLiteral("创建过 10 个房间"))});
+    demo->badgesOf.insert(
+        "10001",
+        QJsonArray{badge("1", "b-early", true, QStringLiteral("早期玩家"), QStringLiteral("平台内测期间注册")),
+                   badge("2", "b-host", false, QStringLiteral("房主达人"), QStringLiteral("创建过 10 个房间"))});
 
     auto &ctx = context;
     context.server.setHandler("POST", "/user/pwdLogin", [&ctx](const RecordedRequest &request) {
@@ -86,9 +89,10 @@ KIVO_DEV_ROUTES(account) {
         return FakeReply::ok(QJsonObject{{"user", ctx.users.value(*userId)}, {"token", ctx.issueToken(*userId)}});
     });
 
-    context.server.setHandler("GET", "/user/getInfo", context.signedIn([&ctx](const RecordedRequest &, const QString &id) {
-        return FakeReply::ok(ctx.users.value(id));
-    }));
+    context.server.setHandler("GET", "/user/getInfo",
+                              context.signedIn([&ctx](const RecordedRequest &, const QString &id) {
+                                  return FakeReply::ok(ctx.users.value(id));
+                              }));
 
     context.server.setHandler("POST", "/user/logout", [&ctx](const RecordedRequest &request) {
         const QByteArray auth = request.header("authorization");
@@ -97,130 +101,141 @@ KIVO_DEV_ROUTES(account) {
         return FakeReply::ok();
     });
 
-    context.server.setHandler("POST", "/user/saveInfo", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
-        const auto body = request.json().toObject();
-        const QString nickname = body.value("nickname").toString().trimmed();
-        if (nickname.isEmpty())
-            return failure(QStringLiteral("昵称不能为空"));
-        auto user = ctx.users.value(id);
-        user.insert("nickname", nickname);
-        user.insert("headPortrait", body.value("headPortrait").toString());
-        user.insert("background", body.value("background").toString());
-        user.insert("introduction", body.value("introduction").toString());
-        user.insert("updateTime", QDateTime::currentDateTime().toString(Qt::ISODate));
-        ctx.users.insert(id, user);
-        const auto chosen = body.value("userBadgeIds").toArray();
-        QJsonArray badges;
-        for (const auto &b : demo->badgesOf.value(id)) {
-            auto object = b.toObject();
-            object.insert("isEquip", chosen.contains(object.value("id")));
-            badges.append(object);
-        }
-        demo->badgesOf.insert(id, badges);
-        return FakeReply::ok();
-    }));
+    context.server.setHandler("POST", "/user/saveInfo",
+                              context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
+                                  const auto body = request.json().toObject();
+                                  const QString nickname = body.value("nickname").toString().trimmed();
+                                  if (nickname.isEmpty())
+                                      return failure(QStringLiteral("昵称不能为空"));
+                                  auto user = ctx.users.value(id);
+                                  user.insert("nickname", nickname);
+                                  user.insert("headPortrait", body.value("headPortrait").toString());
+                                  user.insert("background", body.value("background").toString());
+                                  user.insert("introduction", body.value("introduction").toString());
+                                  user.insert("updateTime", QDateTime::currentDateTime().toString(Qt::ISODate));
+                                  ctx.users.insert(id, user);
+                                  const auto chosen = body.value("userBadgeIds").toArray();
+                                  QJsonArray badges;
+                                  for (const auto &b : demo->badgesOf.value(id)) {
+                                      auto object = b.toObject();
+                                      object.insert("isEquip", chosen.contains(object.value("id")));
+                                      badges.append(object);
+                                  }
+                                  demo->badgesOf.insert(id, badges);
+                                  return FakeReply::ok();
+                              }));
 
     // The SMS code is checked by the SMS routes' code store once both areas meet; here any code passes.
-    context.server.setHandler("POST", "/user/updatePassword", context.signedIn([&ctx](const RecordedRequest &request, const QString &id) {
-        const auto body = request.json().toObject();
-        const QString password = body.value("password").toString();
-        if (password.size() < 6)
-            return failure(QStringLiteral("密码至少 6 位"));
-        if (password != body.value("confirmPassword").toString())
-            return failure(QStringLiteral("两次输入的密码不一致"));
-        if (body.value("code").toString().isEmpty())
-            return failure(QStringLiteral("验证码错误或已过期"));
-        ctx.passwords.insert(ctx.users.value(id).value("phone").toString(), password);
-        return FakeReply::ok();
-    }));
+    context.server.setHandler("POST", "/user/updatePassword",
+                              context.signedIn([&ctx](const RecordedRequest &request, const QString &id) {
+                                  const auto body = request.json().toObject();
+                                  const QString password = body.value("password").toString();
+                                  if (password.size() < 6)
+                                      return failure(QStringLiteral("密码至少 6 位"));
+                                  if (password != body.value("confirmPassword").toString())
+                                      return failure(QStringLiteral("两次输入的密码不一致"));
+                                  if (body.value("code").toString().isEmpty())
+                                      return failure(QStringLiteral("验证码错误或已过期"));
+                                  ctx.passwords.insert(ctx.users.value(id).value("phone").toString(), password);
+                                  return FakeReply::ok();
+                              }));
 
-    context.server.setHandler("POST", "/user/logOff", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
-        const QString phone = ctx.users.value(id).value("phone").toString();
-        if (!ctx.passwords.contains(phone) || ctx.passwords.value(phone) != request.json()["password"].toString())
-            return failure(QStringLiteral("密码错误"));
-        ctx.users.remove(id);
-        ctx.passwords.remove(phone);
-        demo->badgesOf.remove(id);
-        for (auto it = ctx.tokens.begin(); it != ctx.tokens.end();)
-            it = it.value() == id ? ctx.tokens.erase(it) : std::next(it);
-        return FakeReply::ok();
-    }));
+    context.server.setHandler(
+        "POST", "/user/logOff", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
+            const QString phone = ctx.users.value(id).value("phone").toString();
+            if (!ctx.passwords.contains(phone) || ctx.passwords.value(phone) != request.json()["password"].toString())
+                return failure(QStringLiteral("密码错误"));
+            ctx.users.remove(id);
+            ctx.passwords.remove(phone);
+            demo->badgesOf.remove(id);
+            for (auto it = ctx.tokens.begin(); it != ctx.tokens.end();)
+                it = it.value() == id ? ctx.tokens.erase(it) : std::next(it);
+            return FakeReply::ok();
+        }));
 
-    context.server.setHandler("GET", "/user/searchUser", context.signedIn([&ctx](const RecordedRequest &request, const QString &id) {
-        const QString text = request.query.queryItemValue("searchText", QUrl::FullyDecoded).trimmed();
-        QJsonArray found;
-        if (text.isEmpty())
+    context.server.setHandler(
+        "GET", "/user/searchUser", context.signedIn([&ctx](const RecordedRequest &request, const QString &id) {
+            const QString text = request.query.queryItemValue("searchText", QUrl::FullyDecoded).trimmed();
+            QJsonArray found;
+            if (text.isEmpty())
+                return FakeReply::ok(found);
+            for (auto it = ctx.users.cbegin(); it != ctx.users.cend(); ++it) {
+                if (it.key() == id)
+                    continue;
+                const auto &u = it.value();
+                if (!u.value("nickname").toString().contains(text, Qt::CaseInsensitive) &&
+                    u.value("nicknameCode").toString() != text)
+                    continue;
+                found.append(QJsonObject{{"id", u.value("id")},
+                                         {"nickname", u.value("nickname")},
+                                         {"nicknameCode", u.value("nicknameCode")},
+                                         {"headPortrait", u.value("headPortrait")},
+                                         {"background", u.value("background")}});
+            }
             return FakeReply::ok(found);
-        for (auto it = ctx.users.cbegin(); it != ctx.users.cend(); ++it) {
-            if (it.key() == id)
-                continue;
-            const auto &u = it.value();
-            if (!u.value("nickname").toString().contains(text, Qt::CaseInsensitive) && u.value("nicknameCode").toString() != text)
-                continue;
-            found.append(QJsonObject{{"id", u.value("id")},
-                                     {"nickname", u.value("nickname")},
-                                     {"nicknameCode", u.value("nicknameCode")},
-                                     {"headPortrait", u.value("headPortrait")},
-                                     {"background", u.value("background")}});
-        }
-        return FakeReply::ok(found);
-    }));
+        }));
 
-    context.server.setHandler("GET", "/user/getSonUsers", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
-        const int page = std::max(1, queryInt(request, "currentPage", 1));
-        const int size = std::clamp(queryInt(request, "pageSize", 10), 1, 100);
-        QJsonArray all;
-        for (auto it = demo->inviterOf.cbegin(); it != demo->inviterOf.cend(); ++it) {
-            if (it.value() != id || !ctx.users.contains(it.key()))
-                continue;
-            const auto &u = ctx.users.value(it.key());
-            all.append(QJsonObject{{"id", u.value("id")},
-                                   {"nickname", u.value("nickname")},
+    context.server.setHandler(
+        "GET", "/user/getSonUsers", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
+            const int page = std::max(1, queryInt(request, "currentPage", 1));
+            const int size = std::clamp(queryInt(request, "pageSize", 10), 1, 100);
+            QJsonArray all;
+            for (auto it = demo->inviterOf.cbegin(); it != demo->inviterOf.cend(); ++it) {
+                if (it.value() != id || !ctx.users.contains(it.key()))
+                    continue;
+                const auto &u = ctx.users.value(it.key());
+                all.append(QJsonObject{{"id", u.value("id")},
+                                       {"nickname", u.value("nickname")},
+                                       {"nicknameCode", u.value("nicknameCode")},
+                                       {"headPortrait", u.value("headPortrait")},
+                                       {"createTime", u.value("createTime")},
+                                       {"totalRebate", demo->rebateOf.value(it.key())}});
+            }
+            const int total = int(all.size());
+            const int pages = (total + size - 1) / size;
+            QJsonArray list;
+            for (int i = (page - 1) * size; i < std::min(total, page * size); ++i)
+                list.append(all.at(i));
+            return FakeReply::ok(
+                QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
+        }));
+
+    context.server.setHandler(
+        "GET", "/user/getInviteCode", context.signedIn([&ctx, demo](const RecordedRequest &, const QString &id) {
+            double rebate = 0;
+            for (auto it = demo->inviterOf.cbegin(); it != demo->inviterOf.cend(); ++it)
+                if (it.value() == id)
+                    rebate += demo->rebateOf.value(it.key());
+            return FakeReply::ok(QJsonObject{{"inviteCode", ctx.users.value(id).value("inviteCode")},
+                                             {"rebate", QString::number(rebate, 'f', 2)}});
+        }));
+
+    context.server.setHandler(
+        "GET", "/user/getInfoBySetting", context.signedIn([&ctx, demo](const RecordedRequest &, const QString &id) {
+            const auto &u = ctx.users.value(id);
+            const QJsonObject info{{"nickname", u.value("nickname")},
                                    {"nicknameCode", u.value("nicknameCode")},
+                                   {"introduction", u.value("introduction")},
                                    {"headPortrait", u.value("headPortrait")},
-                                   {"createTime", u.value("createTime")},
-                                   {"totalRebate", demo->rebateOf.value(it.key())}});
-        }
-        const int total = int(all.size());
-        const int pages = (total + size - 1) / size;
-        QJsonArray list;
-        for (int i = (page - 1) * size; i < std::min(total, page * size); ++i)
-            list.append(all.at(i));
-        return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
-    }));
+                                   {"headPortraitPreview", u.value("headPortrait")},
+                                   {"background", u.value("background")},
+                                   {"backgroundPreview", u.value("background")}};
+            return FakeReply::ok(QJsonObject{{"userInfo", info}, {"badgeList", demo->badgesOf.value(id)}});
+        }));
 
-    context.server.setHandler("GET", "/user/getInviteCode", context.signedIn([&ctx, demo](const RecordedRequest &, const QString &id) {
-        double rebate = 0;
-        for (auto it = demo->inviterOf.cbegin(); it != demo->inviterOf.cend(); ++it)
-            if (it.value() == id)
-                rebate += demo->rebateOf.value(it.key());
-        return FakeReply::ok(QJsonObject{{"inviteCode", ctx.users.value(id).value("inviteCode")},
-                                         {"rebate", QString::number(rebate, 'f', 2)}});
-    }));
-
-    context.server.setHandler("GET", "/user/getInfoBySetting", context.signedIn([&ctx, demo](const RecordedRequest &, const QString &id) {
-        const auto &u = ctx.users.value(id);
-        const QJsonObject info{{"nickname", u.value("nickname")},
-                               {"nicknameCode", u.value("nicknameCode")},
-                               {"introduction", u.value("introduction")},
-                               {"headPortrait", u.value("headPortrait")},
-                               {"headPortraitPreview", u.value("headPortrait")},
-                               {"background", u.value("background")},
-                               {"backgroundPreview", u.value("background")}};
-        return FakeReply::ok(QJsonObject{{"userInfo", info}, {"badgeList", demo->badgesOf.value(id)}});
-    }));
-
-    context.server.setHandler("GET", "/user/getInfoByUserId", context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
-        const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
-        if (!ctx.users.contains(userId))
-            return failure(QStringLiteral("用户不存在"));
-        auto user = ctx.users.value(userId);
-        // Another member's phone number is not part of a profile card.
-        if (userId != id)
-            user.insert("phone", "");
-        return FakeReply::ok(QJsonObject{{"userInfo", user},
-                                         {"badgeList", equipped(demo->badgesOf.value(userId))},
-                                         {"channelRoles", QJsonArray()},
-                                         {"process", QJsonValue::Null}});
-    }));
+    context.server.setHandler("GET", "/user/getInfoByUserId",
+                              context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
+                                  const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
+                                  if (!ctx.users.contains(userId))
+                                      return failure(QStringLiteral("用户不存在"));
+                                  auto user = ctx.users.value(userId);
+                                  // Another member's phone number is not part of a profile card.
+                                  if (userId != id)
+                                      user.insert("phone", "");
+                                  return FakeReply::ok(
+                                      QJsonObject{{"userInfo", user},
+                                                  {"badgeList", equipped(demo->badgesOf.value(userId))},
+                                                  {"channelRoles", QJsonArray()},
+                                                  {"process", QJsonValue::Null}});
+                              }));
 }

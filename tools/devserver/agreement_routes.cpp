@@ -9,7 +9,8 @@ using kivo::test::RecordedRequest;
 namespace {
 
 QString rules(const QString &subject) {
-    QString html = QStringLiteral("<h2>%1</h2><p>欢迎使用柯沃开黑云服务器。请在使用前仔细阅读以下条款。</p>").arg(subject);
+    QString html =
+        QStringLiteral("<h2>%1</h2><p>欢迎使用柯沃开黑云服务器。请在使用前仔细阅读以下条款。</p>").arg(subject);
     for (int i = 1; i <= 8; ++i)
         html += QStringLiteral("<h3>第%1条</h3><p>本条款说明%2的相关规则，<strong>用户应遵守</strong>平台的"
                                "使用规范。</p><ul><li>规则说明一</li><li>规则说明二</li></ul>")

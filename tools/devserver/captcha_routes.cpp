@@ -44,9 +44,7 @@ CaptchaStore &store() {
     return s;
 }
 
-QString newToken() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
-}
+QString newToken() { return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')); }
 
 // A landscape with enough texture that the gap has to be found by eye.
 QImage drawScene(QRandomGenerator &random) {
@@ -68,8 +66,8 @@ QImage drawScene(QRandomGenerator &random) {
     p.drawRect(image.rect());
 
     for (int i = 0; i < 18; ++i) {
-        const QColor c = QColor::fromHsv(random.bounded(360), random.bounded(40, 160),
-                                         random.bounded(150, 255), random.bounded(40, 120));
+        const QColor c = QColor::fromHsv(random.bounded(360), random.bounded(40, 160), random.bounded(150, 255),
+                                         random.bounded(40, 120));
         p.setBrush(c);
         const int r = random.bounded(6, 26);
         p.drawEllipse(QPoint(random.bounded(kImageWidth), random.bounded(kImageHeight)), r, r);

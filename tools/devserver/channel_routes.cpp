@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <functional>
 #include <memory>
-#include <QJsonObject>
 
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
@@ -13,8 +13,8 @@ using kivo::test::RecordedRequest;
 namespace {
 
 QJsonObject son(const QString &id, const QString &groupId, const QString &name, const QString &type) {
-    return {{"id", id}, {"groupId", groupId}, {"name", name}, {"type", type}, {"rtcUsers", QJsonArray{}},
-            {"lastMessage", QJsonValue::Null}};
+    return {{"id", id},     {"groupId", groupId},       {"name", name},
+            {"type", type}, {"rtcUsers", QJsonArray{}}, {"lastMessage", QJsonValue::Null}};
 }
 
 QJsonObject group(const QString &id, const QString &channelId, const QString &name, const QJsonArray &sons) {
@@ -57,13 +57,12 @@ KIVO_DEV_ROUTES(channel) {
     };
     // The servers as groups and channels are added to them.
     auto state = std::make_shared<QJsonArray>(servers);
-    context.server.setHandler("GET", "/channel/getChannelList",
-                              context.signedIn([state](const RecordedRequest &, const QString &) {
-                                  return FakeReply::ok(*state);
-                              }));
+    context.server.setHandler(
+        "GET", "/channel/getChannelList",
+        context.signedIn([state](const RecordedRequest &, const QString &) { return FakeReply::ok(*state); }));
     // Roles and their permission sets: the owner holds every power, "管理员" edits channels and invitations,
     // everyone else ("成员") may invite and write.
-    const QStringList everyPower{"create_invite", "add_message", "edit_channel", "delete_channel",
+    const QStringList everyPower{"create_invite", "add_message",   "edit_channel", "delete_channel",
                                  "edit_role",     "repeal_invite", "delete_user"};
     const QMap<QString, QStringList> rolePowers{
         {QStringLiteral("所有者"), everyPower},
@@ -127,66 +126,66 @@ KIVO_DEV_ROUTES(channel) {
         }
         return false;
     };
-    context.server.setHandler(
-        "POST", "/channelSonGroup/createGroup",
-        context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
-            const auto body = request.json().toObject();
-            const QString channelId = body.value("channelId").toString();
-            const QString name = body.value("name").toString().trimmed();
-            if (name.isEmpty())
-                return FakeReply::fail(500, QStringLiteral("分组名称不能为空"));
-            const QString id = QString::number((*nextId)++);
-            const bool found = editServer(channelId, [&](QJsonArray &groups) { groups.append(group(id, channelId, name, {})); });
-            return found ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("服务器不存在"));
-        }));
-    context.server.setHandler(
-        "POST", "/channelSonGroup/createChannelSon",
-        context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
-            const auto body = request.json().toObject();
-            const QString groupId = body.value("groupId").toString();
-            const QString name = body.value("name").toString().trimmed();
-            const QString type = body.value("type").toString();
-            if (name.isEmpty() || (type != "text" && type != "voice"))
-                return FakeReply::fail(500, QStringLiteral("频道参数错误"));
-            bool placed = false;
-            const QString id = QString::number((*nextId)++);
-            editServer(body.value("channelId").toString(), [&](QJsonArray &groups) {
-                for (qsizetype i = 0; i < groups.size(); ++i) {
-                    QJsonObject g = groups.at(i).toObject();
-                    if (g.value("id").toString() != groupId)
-                        continue;
-                    QJsonArray sons = g.value("channelSons").toArray();
-                    sons.append(son(id, groupId, name, type));
-                    g.insert("channelSons", sons);
-                    groups.replace(i, g);
-                    placed = true;
-                }
-            });
-            return placed ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("分组不存在"));
-        }));
+    context.server.setHandler("POST", "/channelSonGroup/createGroup",
+                              context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
+                                  const auto body = request.json().toObject();
+                                  const QString channelId = body.value("channelId").toString();
+                                  const QString name = body.value("name").toString().trimmed();
+                                  if (name.isEmpty())
+                                      return FakeReply::fail(500, QStringLiteral("分组名称不能为空"));
+                                  const QString id = QString::number((*nextId)++);
+                                  const bool found = editServer(channelId, [&](QJsonArray &groups) {
+                                      groups.append(group(id, channelId, name, {}));
+                                  });
+                                  return found ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("服务器不存在"));
+                              }));
+    context.server.setHandler("POST", "/channelSonGroup/createChannelSon",
+                              context.signedIn([editServer, nextId](const RecordedRequest &request, const QString &) {
+                                  const auto body = request.json().toObject();
+                                  const QString groupId = body.value("groupId").toString();
+                                  const QString name = body.value("name").toString().trimmed();
+                                  const QString type = body.value("type").toString();
+                                  if (name.isEmpty() || (type != "text" && type != "voice"))
+                                      return FakeReply::fail(500, QStringLiteral("频道参数错误"));
+                                  bool placed = false;
+                                  const QString id = QString::number((*nextId)++);
+                                  editServer(body.value("channelId").toString(), [&](QJsonArray &groups) {
+                                      for (qsizetype i = 0; i < groups.size(); ++i) {
+                                          QJsonObject g = groups.at(i).toObject();
+                                          if (g.value("id").toString() != groupId)
+                                              continue;
+                                          QJsonArray sons = g.value("channelSons").toArray();
+                                          sons.append(son(id, groupId, name, type));
+                                          g.insert("channelSons", sons);
+                                          groups.replace(i, g);
+                                          placed = true;
+                                      }
+                                  });
+                                  return placed ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("分组不存在"));
+                              }));
 
     // Invitations: one code per server, "KIVO" followed by the server id; joining takes a code or a number.
-    context.server.setHandler("GET", "/channelInvite/getInviteCode/*",
-                              context.signedIn([](const RecordedRequest &request, const QString &) {
-                                  return FakeReply::ok(QJsonObject{
-                                      {"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
-                                      {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}});
-                              }));
     context.server.setHandler(
-        "POST", "/channelInvite/joinChannel/*", context.signedIn([state](const RecordedRequest &request, const QString &) {
-            const QString code = request.path.section('/', 3);
-            for (const auto &value : *state) {
-                const auto s = value.toObject();
-                const QString id = s.value("id").toString();
-                if (code != "KIVO" + id && code != id)
-                    continue;
-                return FakeReply::ok(QJsonObject{{"id", id},
-                                                 {"channelSonId", s.value("defaultChannel")},
-                                                 {"defaultChannel", s.value("defaultChannel")},
-                                                 {"name", s.value("name")},
-                                                 {"icon", s.value("icon")},
-                                                 {"isJoin", true}});
-            }
-            return FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"));
+        "GET", "/channelInvite/getInviteCode/*", context.signedIn([](const RecordedRequest &request, const QString &) {
+            return FakeReply::ok(
+                QJsonObject{{"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
+                            {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}});
         }));
+    context.server.setHandler("POST", "/channelInvite/joinChannel/*",
+                              context.signedIn([state](const RecordedRequest &request, const QString &) {
+                                  const QString code = request.path.section('/', 3);
+                                  for (const auto &value : *state) {
+                                      const auto s = value.toObject();
+                                      const QString id = s.value("id").toString();
+                                      if (code != "KIVO" + id && code != id)
+                                          continue;
+                                      return FakeReply::ok(QJsonObject{{"id", id},
+                                                                       {"channelSonId", s.value("defaultChannel")},
+                                                                       {"defaultChannel", s.value("defaultChannel")},
+                                                                       {"name", s.value("name")},
+                                                                       {"icon", s.value("icon")},
+                                                                       {"isJoin", true}});
+                                  }
+                                  return FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"));
+                              }));
 }

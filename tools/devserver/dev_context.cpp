@@ -65,8 +65,8 @@ QJsonObject DevContext::newUser(const QString &phone) {
     return user;
 }
 
-test::FakeHandler DevContext::signedIn(
-    std::function<test::FakeReply(const test::RecordedRequest &, const QString &userId)> handler) {
+test::FakeHandler
+DevContext::signedIn(std::function<test::FakeReply(const test::RecordedRequest &, const QString &userId)> handler) {
     return [this, handler = std::move(handler)](const test::RecordedRequest &request) {
         const auto userId = userIdOf(request);
         if (!userId)

@@ -18,9 +18,9 @@ inline const QString kDemoPassword = QStringLiteral("kivo1234");
 // demo data in its routes file.
 struct DevContext {
     test::FakeApiServer &server;
-    QMap<QString, QJsonObject> users;  // id -> user record as the API returns it
-    QMap<QString, QString> passwords;  // phone -> password
-    QMap<QString, QString> tokens;     // token -> user id
+    QMap<QString, QJsonObject> users; // id -> user record as the API returns it
+    QMap<QString, QString> passwords; // phone -> password
+    QMap<QString, QString> tokens;    // token -> user id
     int nextUserNumber = 10002;
 
     // The user the request's bearer token belongs to.
@@ -29,7 +29,8 @@ struct DevContext {
     QString issueToken(const QString &userId);
     QJsonObject newUser(const QString &phone);
     // Runs the handler only for a signed-in caller; others get the envelope 401.
-    test::FakeHandler signedIn(std::function<test::FakeReply(const test::RecordedRequest &, const QString &userId)> handler);
+    test::FakeHandler
+    signedIn(std::function<test::FakeReply(const test::RecordedRequest &, const QString &userId)> handler);
 };
 
 using RouteInstaller = std::function<void(DevContext &)>;
@@ -39,10 +40,10 @@ void installAllRoutes(DevContext &context);
 } // namespace kivo::dev
 
 // Each routes file registers its endpoints with this, so areas never edit a shared list.
-#define KIVO_DEV_ROUTES(area)                                                                              \
-    static void kivoDevRoutes_##area(::kivo::dev::DevContext &);                                           \
-    namespace {                                                                                            \
-    [[maybe_unused]] const bool kivoDevRoutesRegistered_##area =                                           \
-        ::kivo::dev::registerRoutes(#area, &kivoDevRoutes_##area);                                         \
-    }                                                                                                      \
+#define KIVO_DEV_ROUTES(area)                                                                                          \
+    static void kivoDevRoutes_##area(::kivo::dev::DevContext &);                                                       \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool kivoDevRoutesRegistered_##area =                                                       \
+        ::kivo::dev::registerRoutes(#area, &kivoDevRoutes_##area);                                                     \
+    }                                                                                                                  \
     static void kivoDevRoutes_##area(::kivo::dev::DevContext &context)

@@ -66,8 +66,9 @@ KIVO_DEV_ROUTES(file) {
                 return FakeReply::fail(500, QStringLiteral("文件大小超过限制(5MB)"));
             const QString name = QString::number(pictures->size() + 1) + QStringLiteral(".jpg");
             pictures->insert(name, bytes);
-            return FakeReply::ok(QJsonObject{{"savePath", QStringLiteral("/upload/") + name},
-                                             {"previewPath", server.baseUrl() + QStringLiteral("/file/preview/") + name}});
+            return FakeReply::ok(
+                QJsonObject{{"savePath", QStringLiteral("/upload/") + name},
+                            {"previewPath", server.baseUrl() + QStringLiteral("/file/preview/") + name}});
         }));
 
     context.server.setHandler("GET", "/file/preview/*", [pictures](const RecordedRequest &request) {

@@ -1,12 +1,12 @@
 #include "dev_context.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -35,7 +35,9 @@ const QList<DemoFriend> kFriends{
 const QString kAnswering = QStringLiteral("s-ake");
 constexpr int kAnswerDelayMs = 1000;
 
-QString avatarUrl(const QString &base, const QString &id) { return base + QStringLiteral("/friendPicture/") + id + ".svg"; }
+QString avatarUrl(const QString &base, const QString &id) {
+    return base + QStringLiteral("/friendPicture/") + id + ".svg";
+}
 
 QByteArray avatarSvg(const QString &colour, const QString &letter) {
     return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='96' height='96' viewBox='0 0 96 96'>"
@@ -64,9 +66,9 @@ QString preview(const QString &content) {
 }
 
 struct Conversations {
-    QMap<QString, QJsonObject> sessions;           // id -> FriendSession
-    QMap<QString, QList<QJsonObject>> records;     // id -> records, oldest first
-    QStringList order;                             // newest activity first
+    QMap<QString, QJsonObject> sessions;       // id -> FriendSession
+    QMap<QString, QList<QJsonObject>> records; // id -> records, oldest first
+    QStringList order;                         // newest activity first
     int nextRecord = 1;
 
     QJsonObject record(const QString &sessionId, const QJsonObject &user, const QString &content, const QDateTime &time,
@@ -95,14 +97,21 @@ QJsonObject userOf(const DemoFriend &f, const QString &base) {
 
 void seed(Conversations &c, const QString &base, const QJsonObject &me) {
     const QDateTime now = QDateTime::currentDateTime();
-    const QStringList lines{QStringLiteral("今晚开黑吗？"), QStringLiteral("来，我建好房间了"), QStringLiteral("等我五分钟"),
-                            QStringLiteral("这局打得不错"), QStringLiteral("再来一局"), QStringLiteral("我去倒杯水"),
+    const QStringList lines{QStringLiteral("今晚开黑吗？"), QStringLiteral("来，我建好房间了"),
+                            QStringLiteral("等我五分钟"),   QStringLiteral("这局打得不错"),
+                            QStringLiteral("再来一局"),     QStringLiteral("我去倒杯水"),
                             QStringLiteral("房间号发你了"), QStringLiteral("延迟有点高，换个节点试试")};
     auto addSession = [&](const QString &id, const QString &type, const QString &title, const QJsonValue &userId,
                           const QString &picture, bool online) {
-        c.sessions.insert(id, QJsonObject{{"id", id}, {"type", type}, {"lastMessage", QJsonValue::Null},
-                                          {"lastTime", QJsonValue::Null}, {"userId", userId}, {"title", title},
-                                          {"picture", picture}, {"userNum", QJsonValue::Null}, {"online", online}});
+        c.sessions.insert(id, QJsonObject{{"id", id},
+                                          {"type", type},
+                                          {"lastMessage", QJsonValue::Null},
+                                          {"lastTime", QJsonValue::Null},
+                                          {"userId", userId},
+                                          {"title", title},
+                                          {"picture", picture},
+                                          {"userNum", QJsonValue::Null},
+                                          {"online", online}});
         c.order.append(id);
     };
     for (const DemoFriend &f : kFriends)
@@ -123,8 +132,10 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
             c.append(c.record(kFriends[f].sessionId, i % 2 ? me : userOf(kFriends[f], base),
                               deltaText(lines[(i + f) % lines.size()]), now.addDays(-f - 1).addSecs(i * 90)));
     }
-    const QJsonObject stranger{{"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
-    c.append(c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
+    const QJsonObject stranger{
+        {"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
+    c.append(
+        c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
     for (int i = 0; i < 60; ++i) {
         const DemoFriend &f = kFriends[i % kFriends.size()];
         c.append(c.record("s-group", i % 5 == 4 ? me : userOf(f, base), deltaText(lines[(i * 3) % lines.size()]),
@@ -135,8 +146,12 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
 }
 
 QJsonObject friendInfo(const DemoFriend &f, const QString &base) {
-    return {{"sessionId", f.sessionId}, {"userId", f.userId}, {"nickname", f.nickname},
-            {"nicknameCode", f.code},   {"headPortrait", avatarUrl(base, f.userId)}, {"isOnline", f.online}};
+    return {{"sessionId", f.sessionId},
+            {"userId", f.userId},
+            {"nickname", f.nickname},
+            {"nicknameCode", f.code},
+            {"headPortrait", avatarUrl(base, f.userId)},
+            {"isOnline", f.online}};
 }
 
 QJsonObject page(const QJsonArray &items, int currentPage, int pageSize) {
@@ -145,7 +160,9 @@ QJsonObject page(const QJsonArray &items, int currentPage, int pageSize) {
     for (int i = qMax(0, from); i < qMin(int(items.size()), from + pageSize); ++i)
         list.append(items[i]);
     const int total = int(items.size());
-    return {{"list", list}, {"isNested", from + pageSize < total}, {"totalCount", total},
+    return {{"list", list},
+            {"isNested", from + pageSize < total},
+            {"totalCount", total},
             {"totalPages", (total + pageSize - 1) / qMax(1, pageSize)}};
 }
 
@@ -188,18 +205,21 @@ KIVO_DEV_ROUTES(friends) {
         return FakeReply::raw(avatarSvg("#7F8C8D", QStringLiteral("路")), 200, "image/svg+xml");
     });
 
-    server.setHandler("GET", "/friendSession/getSessionList", context.signedIn([state, ensure](const RecordedRequest &, const QString &id) {
-        ensure(id);
-        QJsonArray list;
-        for (const QString &sessionId : std::as_const(state->order))
-            list.append(state->sessions.value(sessionId));
-        return FakeReply::ok(list);
-    }));
-    server.setHandler("GET", "/friendSession/getSessionItem/*", context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
-        ensure(id);
-        const QString sessionId = request.path.section('/', -1);
-        return state->sessions.contains(sessionId) ? FakeReply::ok(state->sessions.value(sessionId)) : FakeReply::ok();
-    }));
+    server.setHandler("GET", "/friendSession/getSessionList",
+                      context.signedIn([state, ensure](const RecordedRequest &, const QString &id) {
+                          ensure(id);
+                          QJsonArray list;
+                          for (const QString &sessionId : std::as_const(state->order))
+                              list.append(state->sessions.value(sessionId));
+                          return FakeReply::ok(list);
+                      }));
+    server.setHandler("GET", "/friendSession/getSessionItem/*",
+                      context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QString sessionId = request.path.section('/', -1);
+                          return state->sessions.contains(sessionId) ? FakeReply::ok(state->sessions.value(sessionId))
+                                                                     : FakeReply::ok();
+                      }));
     const auto dropSession = [state](const RecordedRequest &request, const QString &) {
         const QString sessionId = request.path.section('/', -1);
         state->order.removeAll(sessionId);
@@ -207,46 +227,57 @@ KIVO_DEV_ROUTES(friends) {
     };
     server.setHandler("POST", "/friendSession/closeSession/*", context.signedIn(dropSession));
     server.setHandler("POST", "/friendSession/exitGroup/*", context.signedIn(dropSession));
-    server.setHandler("GET", "/friendSession/getGroupUsers", context.signedIn([&server](const RecordedRequest &request, const QString &) {
-        QJsonArray members;
-        for (const DemoFriend &f : kFriends)
-            members.append(QJsonObject{{"role", QJsonValue::Null}, {"userId", f.userId}, {"nickname", f.nickname},
-                                       {"nicknameCode", f.code}, {"headPortrait", avatarUrl(server.baseUrl(), f.userId)},
-                                       {"online", f.online}});
-        return FakeReply::ok(page(members, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
-    }));
+    server.setHandler("GET", "/friendSession/getGroupUsers",
+                      context.signedIn([&server](const RecordedRequest &request, const QString &) {
+                          QJsonArray members;
+                          for (const DemoFriend &f : kFriends)
+                              members.append(QJsonObject{{"role", QJsonValue::Null},
+                                                         {"userId", f.userId},
+                                                         {"nickname", f.nickname},
+                                                         {"nicknameCode", f.code},
+                                                         {"headPortrait", avatarUrl(server.baseUrl(), f.userId)},
+                                                         {"online", f.online}});
+                          return FakeReply::ok(
+                              page(members, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
+                      }));
 
-    server.setHandler("GET", "/friendRecord/getFriendRecord", context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
-        ensure(id);
-        const QList<QJsonObject> records = state->records.value(request.query.queryItemValue("sessionId"));
-        QJsonArray newestFirst;
-        for (auto it = records.crbegin(); it != records.crend(); ++it)
-            newestFirst.append(*it);
-        return FakeReply::ok(page(newestFirst, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 50)));
-    }));
-    server.setHandler("POST", "/friendRecord/doSend", context.signedIn([state, ensure, me, &server](const RecordedRequest &request, const QString &id) {
-        ensure(id);
-        const QJsonObject body = request.json().toObject();
-        const QString sessionId = body.value("sessionId").toString();
-        if (!state->sessions.contains(sessionId))
-            return FakeReply::fail(500, QStringLiteral("会话不存在"));
-        const QJsonObject record = state->record(sessionId, me(id), body.value("content").toString(),
-                                                 QDateTime::currentDateTime(), body.value("type").toString("text"));
-        state->append(record);
-        server.sendJson("chat_new_msg", record);
-        server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
-        if (sessionId == kAnswering) {
-            const QString base = server.baseUrl();
-            QTimer::singleShot(kAnswerDelayMs, &server, [state, sessionId, base, &server] {
-                const QJsonObject answer = state->record(sessionId, userOf(kFriends.first(), base),
-                                                         deltaText(QStringLiteral("收到！马上上线")), QDateTime::currentDateTime());
-                state->append(answer);
-                server.sendJson("chat_new_msg", answer);
-                server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
-            });
-        }
-        return FakeReply::ok();
-    }));
+    server.setHandler("GET", "/friendRecord/getFriendRecord",
+                      context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QList<QJsonObject> records =
+                              state->records.value(request.query.queryItemValue("sessionId"));
+                          QJsonArray newestFirst;
+                          for (auto it = records.crbegin(); it != records.crend(); ++it)
+                              newestFirst.append(*it);
+                          return FakeReply::ok(page(newestFirst, queryInt(request, "currentPage", 1),
+                                                    queryInt(request, "pageSize", 50)));
+                      }));
+    server.setHandler("POST", "/friendRecord/doSend",
+                      context.signedIn([state, ensure, me, &server](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QJsonObject body = request.json().toObject();
+                          const QString sessionId = body.value("sessionId").toString();
+                          if (!state->sessions.contains(sessionId))
+                              return FakeReply::fail(500, QStringLiteral("会话不存在"));
+                          const QJsonObject record =
+                              state->record(sessionId, me(id), body.value("content").toString(),
+                                            QDateTime::currentDateTime(), body.value("type").toString("text"));
+                          state->append(record);
+                          server.sendJson("chat_new_msg", record);
+                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+                          if (sessionId == kAnswering) {
+                              const QString base = server.baseUrl();
+                              QTimer::singleShot(kAnswerDelayMs, &server, [state, sessionId, base, &server] {
+                                  const QJsonObject answer = state->record(sessionId, userOf(kFriends.first(), base),
+                                                                           deltaText(QStringLiteral("收到！马上上线")),
+                                                                           QDateTime::currentDateTime());
+                                  state->append(answer);
+                                  server.sendJson("chat_new_msg", answer);
+                                  server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+                              });
+                          }
+                          return FakeReply::ok();
+                      }));
 
     // Friends removed during this run, and the requests made both ways.
     auto removed = std::make_shared<QSet<QString>>();
@@ -264,25 +295,27 @@ KIVO_DEV_ROUTES(friends) {
     };
     server.setHandler("GET", "/friendRelation/friendOnlinePage", context.signedIn(friendPage(true)));
     server.setHandler("GET", "/friendRelation/friendPage", context.signedIn(friendPage(false)));
-    server.setHandler("POST", "/friendRelation/deleteFriend/*", context.signedIn([removed](const RecordedRequest &request, const QString &) {
-        removed->insert(request.path.section('/', -1));
-        return FakeReply::ok();
-    }));
+    server.setHandler("POST", "/friendRelation/deleteFriend/*",
+                      context.signedIn([removed](const RecordedRequest &request, const QString &) {
+                          removed->insert(request.path.section('/', -1));
+                          return FakeReply::ok();
+                      }));
     auto asksSeeded = std::make_shared<QSet<QString>>();
     const auto askList = [asks, asksSeeded](bool mine) {
         return [asks, asksSeeded, mine](const RecordedRequest &, const QString &id) {
             if (!asksSeeded->contains(id)) {
                 // One open request to each member, so the received list has something to answer.
                 asksSeeded->insert(id);
-                asks->append(QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
-                                         {"userId", "20099"},
-                                         {"userIdTo", id},
-                                         {"state", "wait"},
-                                         {"content", QStringLiteral("一起开黑吗？")},
-                                         {"createTime", QDateTime::currentDateTime().addSecs(-3600).toString(Qt::ISODate)},
-                                         {"nickname", QStringLiteral("路过的玩家")},
-                                         {"nicknameCode", "2099"},
-                                         {"headPortrait", QJsonValue::Null}});
+                asks->append(
+                    QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
+                                {"userId", "20099"},
+                                {"userIdTo", id},
+                                {"state", "wait"},
+                                {"content", QStringLiteral("一起开黑吗？")},
+                                {"createTime", QDateTime::currentDateTime().addSecs(-3600).toString(Qt::ISODate)},
+                                {"nickname", QStringLiteral("路过的玩家")},
+                                {"nicknameCode", "2099"},
+                                {"headPortrait", QJsonValue::Null}});
             }
             QJsonArray list;
             for (const QJsonValue &ask : *asks)
@@ -293,71 +326,78 @@ KIVO_DEV_ROUTES(friends) {
     };
     server.setHandler("GET", "/friendAsk/beAskList", context.signedIn(askList(false)));
     server.setHandler("GET", "/friendAsk/myAskList", context.signedIn(askList(true)));
-    server.setHandler("POST", "/friendAsk/friendRequest", context.signedIn([asks](const RecordedRequest &request, const QString &id) {
-        const QJsonObject body = request.json().toObject();
-        const QString to = body.value("userIdTo").toString();
-        if (to.isEmpty())
-            return FakeReply::fail(500, QStringLiteral("用户不存在"));
-        QString nickname = to;
-        for (const DemoFriend &f : kFriends)
-            if (f.userId == to)
-                nickname = f.nickname;
-        asks->append(QJsonObject{{"id", QStringLiteral("ask-%1").arg(asks->size() + 1)},
-                                 {"userId", id},
-                                 {"userIdTo", to},
-                                 {"state", "wait"},
-                                 {"content", body.value("content").toString()},
-                                 {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
-                                 {"nickname", nickname},
-                                 {"nicknameCode", ""},
-                                 {"headPortrait", QJsonValue::Null}});
-        return FakeReply::ok();
-    }));
-    server.setHandler("POST", "/friendAsk/acceptOrRefuse", context.signedIn([asks](const RecordedRequest &request, const QString &) {
-        const QJsonObject body = request.json().toObject();
-        for (qsizetype i = 0; i < asks->size(); ++i) {
-            QJsonObject ask = asks->at(i).toObject();
-            if (ask.value("id") == body.value("id")) {
-                ask.insert("state", body.value("state"));
-                asks->replace(i, ask);
-            }
-        }
-        return FakeReply::ok(true);
-    }));
+    server.setHandler("POST", "/friendAsk/friendRequest",
+                      context.signedIn([asks](const RecordedRequest &request, const QString &id) {
+                          const QJsonObject body = request.json().toObject();
+                          const QString to = body.value("userIdTo").toString();
+                          if (to.isEmpty())
+                              return FakeReply::fail(500, QStringLiteral("用户不存在"));
+                          QString nickname = to;
+                          for (const DemoFriend &f : kFriends)
+                              if (f.userId == to)
+                                  nickname = f.nickname;
+                          asks->append(QJsonObject{{"id", QStringLiteral("ask-%1").arg(asks->size() + 1)},
+                                                   {"userId", id},
+                                                   {"userIdTo", to},
+                                                   {"state", "wait"},
+                                                   {"content", body.value("content").toString()},
+                                                   {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                                   {"nickname", nickname},
+                                                   {"nicknameCode", ""},
+                                                   {"headPortrait", QJsonValue::Null}});
+                          return FakeReply::ok();
+                      }));
+    server.setHandler("POST", "/friendAsk/acceptOrRefuse",
+                      context.signedIn([asks](const RecordedRequest &request, const QString &) {
+                          const QJsonObject body = request.json().toObject();
+                          for (qsizetype i = 0; i < asks->size(); ++i) {
+                              QJsonObject ask = asks->at(i).toObject();
+                              if (ask.value("id") == body.value("id")) {
+                                  ask.insert("state", body.value("state"));
+                                  asks->replace(i, ask);
+                              }
+                          }
+                          return FakeReply::ok(true);
+                      }));
     // The black list of each member: one blocked demo user to start with.
     auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
     const auto blockedOf = [blocked](const QString &id) -> QJsonArray & {
         if (!blocked->contains(id))
-            blocked->insert(id, QJsonArray{QJsonObject{{"id", "bl-1"},
-                                                       {"userId", id},
-                                                       {"beUserId", "20098"},
-                                                       {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
-                                                       {"nickname", QStringLiteral("捣乱的玩家")},
-                                                       {"nicknameCode", "2098"},
-                                                       {"headPortrait", ""}}});
+            blocked->insert(id, QJsonArray{QJsonObject{
+                                    {"id", "bl-1"},
+                                    {"userId", id},
+                                    {"beUserId", "20098"},
+                                    {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
+                                    {"nickname", QStringLiteral("捣乱的玩家")},
+                                    {"nicknameCode", "2098"},
+                                    {"headPortrait", ""}}});
         return (*blocked)[id];
     };
-    server.setHandler("GET", "/userBlacklist/getBlacklist", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
-        return FakeReply::ok(page(blockedOf(id), queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
-    }));
-    server.setHandler("POST", "/userBlacklist/removeFromBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
-        QJsonArray &list = blockedOf(id);
-        const QString entry = request.path.section('/', -1);
-        for (qsizetype i = list.size() - 1; i >= 0; --i)
-            if (list.at(i)["id"].toString() == entry)
-                list.removeAt(i);
-        return FakeReply::ok();
-    }));
-    server.setHandler("POST", "/userBlacklist/addToBlacklist/*", context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
-        QJsonArray &list = blockedOf(id);
-        const QString user = request.path.section('/', -1);
-        list.append(QJsonObject{{"id", QStringLiteral("bl-%1-%2").arg(user).arg(list.size() + 1)},
-                                {"userId", id},
-                                {"beUserId", user},
-                                {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
-                                {"nickname", user},
-                                {"nicknameCode", ""},
-                                {"headPortrait", ""}});
-        return FakeReply::ok();
-    }));
+    server.setHandler("GET", "/userBlacklist/getBlacklist",
+                      context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+                          return FakeReply::ok(page(blockedOf(id), queryInt(request, "currentPage", 1),
+                                                    queryInt(request, "pageSize", 20)));
+                      }));
+    server.setHandler("POST", "/userBlacklist/removeFromBlacklist/*",
+                      context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+                          QJsonArray &list = blockedOf(id);
+                          const QString entry = request.path.section('/', -1);
+                          for (qsizetype i = list.size() - 1; i >= 0; --i)
+                              if (list.at(i)["id"].toString() == entry)
+                                  list.removeAt(i);
+                          return FakeReply::ok();
+                      }));
+    server.setHandler("POST", "/userBlacklist/addToBlacklist/*",
+                      context.signedIn([blockedOf](const RecordedRequest &request, const QString &id) {
+                          QJsonArray &list = blockedOf(id);
+                          const QString user = request.path.section('/', -1);
+                          list.append(QJsonObject{{"id", QStringLiteral("bl-%1-%2").arg(user).arg(list.size() + 1)},
+                                                  {"userId", id},
+                                                  {"beUserId", user},
+                                                  {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                                  {"nickname", user},
+                                                  {"nicknameCode", ""},
+                                                  {"headPortrait", ""}});
+                          return FakeReply::ok();
+                      }));
 }

@@ -29,9 +29,9 @@ struct DemoGame {
     QString introduction;
     int hot;
     int playing;
-    QString colour;  // tile colour of the generated pictures
+    QString colour; // tile colour of the generated pictures
     QString accent;
-    QString glyph;   // "circle", "triangle", "diamond" or "star"
+    QString glyph; // "circle", "triangle", "diamond" or "star"
 };
 
 const QList<QPair<QString, QString>> kClasses{{"c1", QStringLiteral("射击")},
@@ -41,12 +41,18 @@ const QList<QPair<QString, QString>> kClasses{{"c1", QStringLiteral("射击")},
                                               {"c5", QStringLiteral("竞速")}};
 
 const QList<DemoGame> kGames{
-    {"g1", QStringLiteral("方块世界"), "c2", QStringLiteral("和朋友一起从零建造"), QStringLiteral("开放世界的方块建造与生存，支持局域网联机。"), 982, 356, "#3BA55C", "#1E6B38", "diamond"},
-    {"g2", QStringLiteral("星海突击"), "c1", QStringLiteral("四人小队，太空突围"), QStringLiteral("合作射击，四名玩家在局域网内组队闯关。"), 864, 210, "#5865F2", "#2B2F8C", "star"},
-    {"g3", QStringLiteral("远古帝国"), "c3", QStringLiteral("经典对战，重温旧时光"), QStringLiteral("即时战略对战，最多八人局域网混战。"), 751, 148, "#E67E22", "#8A4510", "triangle"},
-    {"g4", QStringLiteral("地牢远征"), "c4", QStringLiteral("组队探索未知地牢"), QStringLiteral("多人合作的地牢探险，随机生成的关卡。"), 633, 97, "#9B59B6", "#4E2160", "circle"},
-    {"g5", QStringLiteral("极速赛道"), "c5", QStringLiteral("八人同场竞速"), QStringLiteral("局域网多人赛车，自定义赛道。"), 512, 64, "#E74C3C", "#7A1F16", "triangle"},
-    {"g6", QStringLiteral("荒岛求生"), "c2", QStringLiteral("在荒岛上活下去"), QStringLiteral("合作生存，收集资源、建造营地。"), 420, 0, "#16A085", "#0B5146", "circle"},
+    {"g1", QStringLiteral("方块世界"), "c2", QStringLiteral("和朋友一起从零建造"),
+     QStringLiteral("开放世界的方块建造与生存，支持局域网联机。"), 982, 356, "#3BA55C", "#1E6B38", "diamond"},
+    {"g2", QStringLiteral("星海突击"), "c1", QStringLiteral("四人小队，太空突围"),
+     QStringLiteral("合作射击，四名玩家在局域网内组队闯关。"), 864, 210, "#5865F2", "#2B2F8C", "star"},
+    {"g3", QStringLiteral("远古帝国"), "c3", QStringLiteral("经典对战，重温旧时光"),
+     QStringLiteral("即时战略对战，最多八人局域网混战。"), 751, 148, "#E67E22", "#8A4510", "triangle"},
+    {"g4", QStringLiteral("地牢远征"), "c4", QStringLiteral("组队探索未知地牢"),
+     QStringLiteral("多人合作的地牢探险，随机生成的关卡。"), 633, 97, "#9B59B6", "#4E2160", "circle"},
+    {"g5", QStringLiteral("极速赛道"), "c5", QStringLiteral("八人同场竞速"),
+     QStringLiteral("局域网多人赛车，自定义赛道。"), 512, 64, "#E74C3C", "#7A1F16", "triangle"},
+    {"g6", QStringLiteral("荒岛求生"), "c2", QStringLiteral("在荒岛上活下去"),
+     QStringLiteral("合作生存，收集资源、建造营地。"), 420, 0, "#16A085", "#0B5146", "circle"},
 };
 
 const DemoGame *findGame(const QString &id) {
@@ -77,9 +83,11 @@ QString glyphPath(const QString &glyph, double cx, double cy, double r) {
     if (glyph == QLatin1String("circle"))
         return QStringLiteral("<circle cx='%1' cy='%2' r='%3'/>").arg(cx).arg(cy).arg(r);
     if (glyph == QLatin1String("triangle"))
-        return QStringLiteral("<polygon points='%1 %2 %3'/>").arg(p(cx, cy - r), p(cx + r, cy + r * 0.8), p(cx - r, cy + r * 0.8));
+        return QStringLiteral("<polygon points='%1 %2 %3'/>")
+            .arg(p(cx, cy - r), p(cx + r, cy + r * 0.8), p(cx - r, cy + r * 0.8));
     if (glyph == QLatin1String("diamond"))
-        return QStringLiteral("<polygon points='%1 %2 %3 %4'/>").arg(p(cx, cy - r), p(cx + r, cy), p(cx, cy + r), p(cx - r, cy));
+        return QStringLiteral("<polygon points='%1 %2 %3 %4'/>")
+            .arg(p(cx, cy - r), p(cx + r, cy), p(cx, cy + r), p(cx - r, cy));
     QStringList points; // a five-pointed star
     for (int i = 0; i < 10; ++i) {
         const double radius = i % 2 ? r * 0.45 : r;
@@ -95,27 +103,42 @@ QByteArray picture(const DemoGame &game, bool wide) {
     const int h = wide ? 420 : 270;
     const double r = h * 0.28;
     const double cx = wide ? w * 0.78 : w / 2.0;
-    QString svg = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %1 %2'>"
-                                 "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'>"
-                                 "<stop offset='0' stop-color='%3'/><stop offset='1' stop-color='%4'/></linearGradient></defs>"
-                                 "<rect width='%1' height='%2' fill='url(#g)'/>")
-                      .arg(w)
-                      .arg(h)
-                      .arg(game.colour, game.accent);
-    svg += QStringLiteral("<g fill='#FFFFFF' fill-opacity='0.18'>") + glyphPath(game.glyph, cx + r * 0.35, h / 2.0 + r * 0.2, r * 1.3) +
-           QStringLiteral("</g><g fill='#FFFFFF' fill-opacity='0.9'>") + glyphPath(game.glyph, cx, h / 2.0, r) + QStringLiteral("</g></svg>");
+    QString svg =
+        QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 %1 %2'>"
+                       "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'>"
+                       "<stop offset='0' stop-color='%3'/><stop offset='1' stop-color='%4'/></linearGradient></defs>"
+                       "<rect width='%1' height='%2' fill='url(#g)'/>")
+            .arg(w)
+            .arg(h)
+            .arg(game.colour, game.accent);
+    svg += QStringLiteral("<g fill='#FFFFFF' fill-opacity='0.18'>") +
+           glyphPath(game.glyph, cx + r * 0.35, h / 2.0 + r * 0.2, r * 1.3) +
+           QStringLiteral("</g><g fill='#FFFFFF' fill-opacity='0.9'>") + glyphPath(game.glyph, cx, h / 2.0, r) +
+           QStringLiteral("</g></svg>");
     return svg.toUtf8();
 }
 
 QJsonArray notices(const QString &origin) {
     const QString day = QDate::currentDate().toString(Qt::ISODate);
     return QJsonArray{
-        QJsonObject{{"id", "n1"}, {"createTime", day + "T09:00:00"}, {"title", QStringLiteral("欢迎来到P2P联机，创建房间即可和好友局域网开黑")},
-                    {"content", QStringLiteral("<h3>联机说明</h3><p>选择游戏后创建房间，把房间号发给好友即可加入。</p>")},
-                    {"type", "textarea"}, {"sort", 1}},
-        QJsonObject{{"id", "n2"}, {"createTime", day + "T10:00:00"}, {"title", QStringLiteral("节点维护通知：本地节点三今晚维护")},
-                    {"content", origin + "/"}, {"type", "link"}, {"sort", 2}},
-        QJsonObject{{"id", "n3"}, {"title", QStringLiteral("新游戏即将上线，敬请期待")}, {"content", ""}, {"type", "banner"}, {"sort", 3}},
+        QJsonObject{
+            {"id", "n1"},
+            {"createTime", day + "T09:00:00"},
+            {"title", QStringLiteral("欢迎来到P2P联机，创建房间即可和好友局域网开黑")},
+            {"content", QStringLiteral("<h3>联机说明</h3><p>选择游戏后创建房间，把房间号发给好友即可加入。</p>")},
+            {"type", "textarea"},
+            {"sort", 1}},
+        QJsonObject{{"id", "n2"},
+                    {"createTime", day + "T10:00:00"},
+                    {"title", QStringLiteral("节点维护通知：本地节点三今晚维护")},
+                    {"content", origin + "/"},
+                    {"type", "link"},
+                    {"sort", 2}},
+        QJsonObject{{"id", "n3"},
+                    {"title", QStringLiteral("新游戏即将上线，敬请期待")},
+                    {"content", ""},
+                    {"type", "banner"},
+                    {"sort", 3}},
     };
 }
 
@@ -153,7 +176,8 @@ QJsonObject nodeConfiguration() {
     QJsonArray planet;
     for (const char byte : QByteArrayLiteral("kivo-demo-planet"))
         planet.append(static_cast<unsigned char>(byte));
-    return {{"planet", QJsonObject{{"data", planet}}}, {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", nodeApiPort()}}}}}};
+    return {{"planet", QJsonObject{{"data", planet}}},
+            {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", nodeApiPort()}}}}}};
 }
 
 // ---- Rooms -----------------------------------------------------------------------------------------
@@ -239,7 +263,8 @@ struct RoomState {
     static QString freeVirtualIp(const Room &room) {
         for (int host = 1; host < 255; ++host) {
             const QString ip = QStringLiteral("127.1.53.%1").arg(host);
-            const bool taken = std::any_of(room.members.cbegin(), room.members.cend(), [&](const Member &m) { return m.virtualIp == ip; });
+            const bool taken = std::any_of(room.members.cbegin(), room.members.cend(),
+                                           [&](const Member &m) { return m.virtualIp == ip; });
             if (!taken)
                 return ip;
         }
@@ -273,8 +298,9 @@ FakeReply failure(const QString &message) { return FakeReply::fail(500, message)
 KIVO_DEV_ROUTES(game) {
     auto state = std::make_shared<RoomState>();
     // Two rooms of other members so the first game's list is not empty.
-    for (const auto &[owner, title, password] : {std::tuple{"20001", QStringLiteral("周末一起建造"), QString()},
-                                                  std::tuple{"20002", QStringLiteral("老玩家专属"), QStringLiteral("1234")}}) {
+    for (const auto &[owner, title, password] :
+         {std::tuple{"20001", QStringLiteral("周末一起建造"), QString()},
+          std::tuple{"20002", QStringLiteral("老玩家专属"), QStringLiteral("1234")}}) {
         Room room = state->newRoom(QString::fromLatin1(owner), QStringLiteral("g1"), QStringLiteral("node-2"));
         room.title = title;
         room.password = password;
@@ -336,7 +362,7 @@ KIVO_DEV_ROUTES(game) {
         QJsonArray games;
         for (const DemoGame &game : kGames) {
             const bool match = request.query.hasQueryItem("search") ? game.title.contains(search, Qt::CaseInsensitive)
-                                                                      : classId.isEmpty() || game.classId == classId;
+                                                                    : classId.isEmpty() || game.classId == classId;
             if (match)
                 games.append(hotGame(server.baseUrl(), game));
         }
@@ -374,69 +400,78 @@ KIVO_DEV_ROUTES(game) {
     }));
 
     // Rooms.
-    server.setHandler("POST", "/gameRooms/createRoom", context.signedIn([state, roomRef](const RecordedRequest &request, const QString &userId) {
-        const QJsonObject body = request.json().toObject();
-        if (!findGame(body.value("gameId").toString()))
-            return failure(QStringLiteral("游戏不存在"));
-        if (!findNode(body.value("nodeId").toString()))
-            return failure(QStringLiteral("节点不存在"));
-        const int maxHeadcount = body.value("maxHeadcount").toInt();
-        if (maxHeadcount < 2 || maxHeadcount > 64)
-            return failure(QStringLiteral("房间人数需在2到64之间"));
-        Room room = state->newRoom(userId, body.value("gameId").toString(), body.value("nodeId").toString());
-        room.title = body.value("title").toString();
-        room.password = body.value("password").toString();
-        room.maxHeadcount = maxHeadcount;
-        state->leave(userId);
-        state->rooms.insert(room.id, room);
-        state->addMember(state->rooms[room.id], userId, QString());
-        return FakeReply::ok(roomRef(state->rooms.value(room.id)));
-    }));
-    server.setHandler("GET", "/gameRooms/roomPage", context.signedIn([state, roomListItem](const RecordedRequest &request, const QString &) {
-        const QString gameId = queryValue(request, "gameId");
-        const bool noPassword = queryValue(request, "gameRoomNoPwd") == QLatin1String("true");
-        const int page = qMax(1, queryValue(request, "currentPage").toInt());
-        const int size = qBound(1, queryValue(request, "pageSize").toInt(), 100);
-        QJsonArray matching;
-        for (const Room &room : std::as_const(state->rooms))
-            if (room.gameId == gameId && !(noPassword && !room.password.isEmpty()))
-                matching.append(roomListItem(room));
-        const int total = static_cast<int>(matching.size());
-        const int pages = (total + size - 1) / size;
-        QJsonArray list;
-        for (int i = (page - 1) * size; i < qMin(total, page * size); ++i)
-            list.append(matching.at(i));
-        return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
-    }));
-    server.setHandler("GET", "/gameRooms/getRoomByRoomNo", context.signedIn([state, roomRef](const RecordedRequest &request, const QString &) {
-        const Room *room = state->byNo(queryValue(request, "roomNo"));
-        if (!room)
-            return failure(QStringLiteral("房间不存在"));
-        const QString password = queryValue(request, "password");
-        if (!room->password.isEmpty() && password != room->password)
-            return failure(QStringLiteral("房间密码错误"));
-        return FakeReply::ok(roomRef(*room));
-    }));
-    server.setHandler("POST", "/gameRooms/joinRoomVerify", context.signedIn([state](const RecordedRequest &request, const QString &userId) {
-        const auto it = state->rooms.constFind(field(request, "gameRoomId"));
-        if (it == state->rooms.cend())
-            return failure(QStringLiteral("房间不存在"));
-        const bool member = std::any_of(it->members.cbegin(), it->members.cend(), [&](const Member &m) { return m.userId == userId; });
-        if (member)
-            return FakeReply::ok();
-        if (!it->isAllowJoin)
-            return failure(QStringLiteral("房主已禁止加入"));
-        if (it->members.size() >= it->maxHeadcount)
-            return failure(QStringLiteral("房间人数已满"));
-        if (!it->password.isEmpty() && field(request, "password") != it->password)
-            return failure(QStringLiteral("房间密码错误"));
-        return FakeReply::ok();
-    }));
+    server.setHandler("POST", "/gameRooms/createRoom",
+                      context.signedIn([state, roomRef](const RecordedRequest &request, const QString &userId) {
+                          const QJsonObject body = request.json().toObject();
+                          if (!findGame(body.value("gameId").toString()))
+                              return failure(QStringLiteral("游戏不存在"));
+                          if (!findNode(body.value("nodeId").toString()))
+                              return failure(QStringLiteral("节点不存在"));
+                          const int maxHeadcount = body.value("maxHeadcount").toInt();
+                          if (maxHeadcount < 2 || maxHeadcount > 64)
+                              return failure(QStringLiteral("房间人数需在2到64之间"));
+                          Room room =
+                              state->newRoom(userId, body.value("gameId").toString(), body.value("nodeId").toString());
+                          room.title = body.value("title").toString();
+                          room.password = body.value("password").toString();
+                          room.maxHeadcount = maxHeadcount;
+                          state->leave(userId);
+                          state->rooms.insert(room.id, room);
+                          state->addMember(state->rooms[room.id], userId, QString());
+                          return FakeReply::ok(roomRef(state->rooms.value(room.id)));
+                      }));
+    server.setHandler(
+        "GET", "/gameRooms/roomPage",
+        context.signedIn([state, roomListItem](const RecordedRequest &request, const QString &) {
+            const QString gameId = queryValue(request, "gameId");
+            const bool noPassword = queryValue(request, "gameRoomNoPwd") == QLatin1String("true");
+            const int page = qMax(1, queryValue(request, "currentPage").toInt());
+            const int size = qBound(1, queryValue(request, "pageSize").toInt(), 100);
+            QJsonArray matching;
+            for (const Room &room : std::as_const(state->rooms))
+                if (room.gameId == gameId && !(noPassword && !room.password.isEmpty()))
+                    matching.append(roomListItem(room));
+            const int total = static_cast<int>(matching.size());
+            const int pages = (total + size - 1) / size;
+            QJsonArray list;
+            for (int i = (page - 1) * size; i < qMin(total, page * size); ++i)
+                list.append(matching.at(i));
+            return FakeReply::ok(
+                QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
+        }));
+    server.setHandler("GET", "/gameRooms/getRoomByRoomNo",
+                      context.signedIn([state, roomRef](const RecordedRequest &request, const QString &) {
+                          const Room *room = state->byNo(queryValue(request, "roomNo"));
+                          if (!room)
+                              return failure(QStringLiteral("房间不存在"));
+                          const QString password = queryValue(request, "password");
+                          if (!room->password.isEmpty() && password != room->password)
+                              return failure(QStringLiteral("房间密码错误"));
+                          return FakeReply::ok(roomRef(*room));
+                      }));
+    server.setHandler("POST", "/gameRooms/joinRoomVerify",
+                      context.signedIn([state](const RecordedRequest &request, const QString &userId) {
+                          const auto it = state->rooms.constFind(field(request, "gameRoomId"));
+                          if (it == state->rooms.cend())
+                              return failure(QStringLiteral("房间不存在"));
+                          const bool member = std::any_of(it->members.cbegin(), it->members.cend(),
+                                                          [&](const Member &m) { return m.userId == userId; });
+                          if (member)
+                              return FakeReply::ok();
+                          if (!it->isAllowJoin)
+                              return failure(QStringLiteral("房主已禁止加入"));
+                          if (it->members.size() >= it->maxHeadcount)
+                              return failure(QStringLiteral("房间人数已满"));
+                          if (!it->password.isEmpty() && field(request, "password") != it->password)
+                              return failure(QStringLiteral("房间密码错误"));
+                          return FakeReply::ok();
+                      }));
     const auto join = [state](const RecordedRequest &request, const QString &userId) {
         const auto it = state->rooms.find(field(request, "gameRoomId"));
         if (it == state->rooms.end())
             return failure(QStringLiteral("房间不存在"));
-        const bool member = std::any_of(it->members.cbegin(), it->members.cend(), [&](const Member &m) { return m.userId == userId; });
+        const bool member =
+            std::any_of(it->members.cbegin(), it->members.cend(), [&](const Member &m) { return m.userId == userId; });
         if (!member && !it->password.isEmpty() && field(request, "password") != it->password)
             return failure(QStringLiteral("房间密码错误"));
         if (!member && it->members.size() >= it->maxHeadcount)
@@ -446,169 +481,185 @@ KIVO_DEV_ROUTES(game) {
     };
     server.setHandler("POST", "/gameRooms/joinRoom", context.signedIn(join));
     server.setHandler("POST", "/gameRooms/initJoinRoom", context.signedIn(join));
-    server.setHandler("POST", "/gameRooms/onReady", context.signedIn([state](const RecordedRequest &request, const QString &userId) {
-        Room *room = state->roomOf(userId);
-        if (!room || room->id != field(request, "gameRoomId"))
-            return failure(QStringLiteral("你不在该房间中"));
-        QJsonObject reply{{"gameId", room->gameId}};
-        for (const Member &m : room->members)
-            if (m.userId == room->ownerId) {
-                reply.insert("roomKingIp", m.virtualIp);
-                reply.insert("zeroUid", m.zeroTierId);
-            }
-        return FakeReply::ok(reply);
-    }));
-    server.setHandler("GET", "/gameRooms/initGameRooms", context.signedIn([state](const RecordedRequest &, const QString &userId) {
-        const Room *room = state->roomOf(userId);
-        if (!room)
-            return FakeReply::ok();
-        return FakeReply::ok(QJsonObject{{"gameRoomId", room->id},
-                                         {"node", nodeConfiguration()},
-                                         {"nwid", room->nwid},
-                                         {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)}});
-    }));
+    server.setHandler("POST", "/gameRooms/onReady",
+                      context.signedIn([state](const RecordedRequest &request, const QString &userId) {
+                          Room *room = state->roomOf(userId);
+                          if (!room || room->id != field(request, "gameRoomId"))
+                              return failure(QStringLiteral("你不在该房间中"));
+                          QJsonObject reply{{"gameId", room->gameId}};
+                          for (const Member &m : room->members)
+                              if (m.userId == room->ownerId) {
+                                  reply.insert("roomKingIp", m.virtualIp);
+                                  reply.insert("zeroUid", m.zeroTierId);
+                              }
+                          return FakeReply::ok(reply);
+                      }));
+    server.setHandler(
+        "GET", "/gameRooms/initGameRooms", context.signedIn([state](const RecordedRequest &, const QString &userId) {
+            const Room *room = state->roomOf(userId);
+            if (!room)
+                return FakeReply::ok();
+            return FakeReply::ok(
+                QJsonObject{{"gameRoomId", room->id},
+                            {"node", nodeConfiguration()},
+                            {"nwid", room->nwid},
+                            {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)}});
+        }));
     server.setHandler("POST", "/gameRooms/updateRoom", asOwner([](Room &room, const RecordedRequest &request) {
-        const QJsonObject body = request.json().toObject();
-        const int maxHeadcount = body.value("maxHeadcount").toInt();
-        if (maxHeadcount < room.members.size() || maxHeadcount > 64)
-            return failure(QStringLiteral("房间人数不能少于当前人数"));
-        room.title = body.value("title").toString();
-        room.password = body.value("password").toString();
-        room.maxHeadcount = maxHeadcount;
-        return FakeReply::ok();
-    }));
+                          const QJsonObject body = request.json().toObject();
+                          const int maxHeadcount = body.value("maxHeadcount").toInt();
+                          if (maxHeadcount < room.members.size() || maxHeadcount > 64)
+                              return failure(QStringLiteral("房间人数不能少于当前人数"));
+                          room.title = body.value("title").toString();
+                          room.password = body.value("password").toString();
+                          room.maxHeadcount = maxHeadcount;
+                          return FakeReply::ok();
+                      }));
     server.setHandler("POST", "/gameRooms/kingTransfer", asOwner([](Room &room, const RecordedRequest &request) {
-        const QString next = field(request, "userId");
-        const bool member = std::any_of(room.members.cbegin(), room.members.cend(), [&](const Member &m) { return m.userId == next; });
-        if (!member)
-            return failure(QStringLiteral("该用户不在房间中"));
-        room.ownerId = next;
-        return FakeReply::ok();
-    }));
+                          const QString next = field(request, "userId");
+                          const bool member = std::any_of(room.members.cbegin(), room.members.cend(),
+                                                          [&](const Member &m) { return m.userId == next; });
+                          if (!member)
+                              return failure(QStringLiteral("该用户不在房间中"));
+                          room.ownerId = next;
+                          return FakeReply::ok();
+                      }));
     server.setHandler("POST", "/gameRooms/allowJoinSetting", asOwner([](Room &room, const RecordedRequest &request) {
-        room.isAllowJoin = request.json().toObject().value("isAllowJoin").toBool();
-        return FakeReply::ok();
-    }));
-    server.setHandler("GET", "/gameRooms/getRoomInfo", context.signedIn([state, &server](const RecordedRequest &request, const QString &) {
-        const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
-        if (it == state->rooms.cend())
-            return failure(QStringLiteral("房间不存在"));
-        const DemoGame *game = findGame(it->gameId);
-        const DemoNode *node = findNode(it->nodeId);
-        return FakeReply::ok(QJsonObject{{"id", it->id},
-                                         {"gameRoomName", it->title},
-                                         {"maxHeadcount", it->maxHeadcount},
-                                         {"roomNo", it->roomNo},
-                                         {"roomShareCode", it->shareCode},
-                                         {"isAllowJoin", it->isAllowJoin},
-                                         {"gameId", it->gameId},
-                                         {"gameName", game->title},
-                                         {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
-                                         {"gameBackground", pictureUrl(server.baseUrl(), *game, "background")},
-                                         {"gameSummary", game->summary},
-                                         {"gameIntroduction", game->introduction},
-                                         {"gameTutorialAddress", QJsonValue::Null},
-                                         {"nodeName", node ? QJsonValue(node->name) : QJsonValue()},
-                                         {"joinUserTotal", it->members.size()}});
-    }));
-    server.setHandler("GET", "/gameRooms/getRoomInfoByShareCode", context.signedIn([state, userJson, &server](const RecordedRequest &request, const QString &) {
-        const Room *room = state->byShareCode(queryValue(request, "roomShareCode"));
-        if (!room)
-            return failure(QStringLiteral("分享码无效或房间已解散"));
-        const DemoGame *game = findGame(room->gameId);
-        const QJsonObject owner = userJson(room->ownerId);
-        return FakeReply::ok(QJsonObject{{"id", room->id},
-                                         {"gameRoomName", room->title},
-                                         {"maxHeadcount", room->maxHeadcount},
-                                         {"joinCount", room->members.size()},
-                                         {"roomNo", room->roomNo},
-                                         {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)},
-                                         {"gameName", game->title},
-                                         {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
-                                         {"nickname", owner.value("nickname")},
-                                         {"nicknameCode", owner.value("nicknameCode")},
-                                         {"headPortrait", owner.value("headPortrait")},
-                                         {"nwid", room->nwid},
-                                         {"node", nodeConfiguration()}});
-    }));
-    server.setHandler("GET", "/gameRooms/getRoomTotal/*", context.signedIn([state](const RecordedRequest &request, const QString &) {
-        const QString gameId = request.path.section(QLatin1Char('/'), 3);
-        int roomCount = 0;
-        int playerCount = 0;
-        for (const Room &room : std::as_const(state->rooms))
-            if (room.gameId == gameId) {
-                ++roomCount;
-                playerCount += static_cast<int>(room.members.size());
-            }
-        return FakeReply::ok(QJsonObject{{"roomCount", roomCount}, {"playerCount", playerCount}});
-    }));
+                          room.isAllowJoin = request.json().toObject().value("isAllowJoin").toBool();
+                          return FakeReply::ok();
+                      }));
+    server.setHandler("GET", "/gameRooms/getRoomInfo",
+                      context.signedIn([state, &server](const RecordedRequest &request, const QString &) {
+                          const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
+                          if (it == state->rooms.cend())
+                              return failure(QStringLiteral("房间不存在"));
+                          const DemoGame *game = findGame(it->gameId);
+                          const DemoNode *node = findNode(it->nodeId);
+                          return FakeReply::ok(
+                              QJsonObject{{"id", it->id},
+                                          {"gameRoomName", it->title},
+                                          {"maxHeadcount", it->maxHeadcount},
+                                          {"roomNo", it->roomNo},
+                                          {"roomShareCode", it->shareCode},
+                                          {"isAllowJoin", it->isAllowJoin},
+                                          {"gameId", it->gameId},
+                                          {"gameName", game->title},
+                                          {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
+                                          {"gameBackground", pictureUrl(server.baseUrl(), *game, "background")},
+                                          {"gameSummary", game->summary},
+                                          {"gameIntroduction", game->introduction},
+                                          {"gameTutorialAddress", QJsonValue::Null},
+                                          {"nodeName", node ? QJsonValue(node->name) : QJsonValue()},
+                                          {"joinUserTotal", it->members.size()}});
+                      }));
+    server.setHandler("GET", "/gameRooms/getRoomInfoByShareCode",
+                      context.signedIn([state, userJson, &server](const RecordedRequest &request, const QString &) {
+                          const Room *room = state->byShareCode(queryValue(request, "roomShareCode"));
+                          if (!room)
+                              return failure(QStringLiteral("分享码无效或房间已解散"));
+                          const DemoGame *game = findGame(room->gameId);
+                          const QJsonObject owner = userJson(room->ownerId);
+                          return FakeReply::ok(QJsonObject{
+                              {"id", room->id},
+                              {"gameRoomName", room->title},
+                              {"maxHeadcount", room->maxHeadcount},
+                              {"joinCount", room->members.size()},
+                              {"roomNo", room->roomNo},
+                              {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)},
+                              {"gameName", game->title},
+                              {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
+                              {"nickname", owner.value("nickname")},
+                              {"nicknameCode", owner.value("nicknameCode")},
+                              {"headPortrait", owner.value("headPortrait")},
+                              {"nwid", room->nwid},
+                              {"node", nodeConfiguration()}});
+                      }));
+    server.setHandler("GET", "/gameRooms/getRoomTotal/*",
+                      context.signedIn([state](const RecordedRequest &request, const QString &) {
+                          const QString gameId = request.path.section(QLatin1Char('/'), 3);
+                          int roomCount = 0;
+                          int playerCount = 0;
+                          for (const Room &room : std::as_const(state->rooms))
+                              if (room.gameId == gameId) {
+                                  ++roomCount;
+                                  playerCount += static_cast<int>(room.members.size());
+                              }
+                          return FakeReply::ok(QJsonObject{{"roomCount", roomCount}, {"playerCount", playerCount}});
+                      }));
 
     // Members.
-    server.setHandler("GET", "/gameRoomUsers/getGameRoomUsers", context.signedIn([state, userJson](const RecordedRequest &request, const QString &) {
-        const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
-        if (it == state->rooms.cend())
-            return failure(QStringLiteral("房间不存在"));
-        QJsonArray users;
-        for (const Member &m : it->members) {
-            const QJsonObject user = userJson(m.userId);
-            users.append(QJsonObject{{"virtualIp", m.virtualIp},
-                                     {"latency", m.latency},
-                                     {"isDirectMode", m.isDirectMode},
-                                     {"isRoomKing", m.userId == it->ownerId ? 1 : 0},
-                                     {"userId", m.userId},
-                                     {"nickname", user.value("nickname").toString()},
-                                     {"nicknameCode", user.value("nicknameCode").toString()},
-                                     {"headPortrait", user.value("headPortrait").toString()},
-                                     {"isOnline", true}});
-        }
-        return FakeReply::ok(users);
-    }));
+    server.setHandler("GET", "/gameRoomUsers/getGameRoomUsers",
+                      context.signedIn([state, userJson](const RecordedRequest &request, const QString &) {
+                          const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
+                          if (it == state->rooms.cend())
+                              return failure(QStringLiteral("房间不存在"));
+                          QJsonArray users;
+                          for (const Member &m : it->members) {
+                              const QJsonObject user = userJson(m.userId);
+                              users.append(QJsonObject{{"virtualIp", m.virtualIp},
+                                                       {"latency", m.latency},
+                                                       {"isDirectMode", m.isDirectMode},
+                                                       {"isRoomKing", m.userId == it->ownerId ? 1 : 0},
+                                                       {"userId", m.userId},
+                                                       {"nickname", user.value("nickname").toString()},
+                                                       {"nicknameCode", user.value("nicknameCode").toString()},
+                                                       {"headPortrait", user.value("headPortrait").toString()},
+                                                       {"isOnline", true}});
+                          }
+                          return FakeReply::ok(users);
+                      }));
     server.setHandler("POST", "/gameRoomUsers/removeUser", asOwner([](Room &room, const RecordedRequest &request) {
-        const QString userId = field(request, "userId");
-        if (userId == room.ownerId)
-            return failure(QStringLiteral("不能移除房主"));
-        room.members.removeIf([&](const Member &m) { return m.userId == userId; });
-        return FakeReply::ok();
-    }));
-    server.setHandler("POST", "/gameRoomUsers/exitRoom", context.signedIn([state](const RecordedRequest &, const QString &userId) {
-        state->leave(userId);
-        return FakeReply::ok();
-    }));
+                          const QString userId = field(request, "userId");
+                          if (userId == room.ownerId)
+                              return failure(QStringLiteral("不能移除房主"));
+                          room.members.removeIf([&](const Member &m) { return m.userId == userId; });
+                          return FakeReply::ok();
+                      }));
+    server.setHandler("POST", "/gameRoomUsers/exitRoom",
+                      context.signedIn([state](const RecordedRequest &, const QString &userId) {
+                          state->leave(userId);
+                          return FakeReply::ok();
+                      }));
 
     // Room chat, pages newest first.
-    server.setHandler("GET", "/gameRoomChat/getGameRoomChat", context.signedIn([state](const RecordedRequest &request, const QString &) {
-        const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
-        if (it == state->rooms.cend())
-            return failure(QStringLiteral("房间不存在"));
-        const int page = qMax(1, queryValue(request, "currentPage").toInt());
-        const int size = qBound(1, queryValue(request, "pageSize").toInt(), 100);
-        const int total = static_cast<int>(it->chats.size());
-        const int pages = (total + size - 1) / size;
-        QJsonArray list;
-        for (int i = total - 1 - (page - 1) * size; i >= qMax(0, total - page * size); --i)
-            list.append(it->chats.at(i));
-        return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
-    }));
-    server.setHandler("POST", "/gameRoomChat/sendMessage", context.signedIn([state, userJson](const RecordedRequest &request, const QString &userId) {
-        const QJsonObject body = request.json().toObject();
-        Room *room = state->roomOf(userId);
-        if (!room || room->id != body.value("gameRoomId").toString())
-            return failure(QStringLiteral("你不在该房间中"));
-        const QString content = body.value("content").toString();
-        if (content.isEmpty())
-            return failure(QStringLiteral("消息不能为空"));
-        const QJsonObject user = userJson(userId);
-        const bool system = body.value("isSystem").toBool();
-        room->chats.append(QJsonObject{{"id", QStringLiteral("chat-%1").arg(state->nextChat++)},
-                                       {"gameRoomId", room->id},
-                                       {"type", body.value("type").toString(QStringLiteral("text"))},
-                                       {"content", content},
-                                       {"userId", userId},
-                                       {"createTime", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
-                                       {"nickname", user.value("nickname").toString()},
-                                       {"headPortrait", user.value("headPortrait").toString()},
-                                       {"action", QJsonValue::Null},
-                                       {"userType", system ? QStringLiteral("system") : QStringLiteral("user")}});
-        return FakeReply::ok();
-    }));
+    server.setHandler(
+        "GET", "/gameRoomChat/getGameRoomChat",
+        context.signedIn([state](const RecordedRequest &request, const QString &) {
+            const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
+            if (it == state->rooms.cend())
+                return failure(QStringLiteral("房间不存在"));
+            const int page = qMax(1, queryValue(request, "currentPage").toInt());
+            const int size = qBound(1, queryValue(request, "pageSize").toInt(), 100);
+            const int total = static_cast<int>(it->chats.size());
+            const int pages = (total + size - 1) / size;
+            QJsonArray list;
+            for (int i = total - 1 - (page - 1) * size; i >= qMax(0, total - page * size); --i)
+                list.append(it->chats.at(i));
+            return FakeReply::ok(
+                QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
+        }));
+    server.setHandler("POST", "/gameRoomChat/sendMessage",
+                      context.signedIn([state, userJson](const RecordedRequest &request, const QString &userId) {
+                          const QJsonObject body = request.json().toObject();
+                          Room *room = state->roomOf(userId);
+                          if (!room || room->id != body.value("gameRoomId").toString())
+                              return failure(QStringLiteral("你不在该房间中"));
+                          const QString content = body.value("content").toString();
+                          if (content.isEmpty())
+                              return failure(QStringLiteral("消息不能为空"));
+                          const QJsonObject user = userJson(userId);
+                          const bool system = body.value("isSystem").toBool();
+                          room->chats.append(
+                              QJsonObject{{"id", QStringLiteral("chat-%1").arg(state->nextChat++)},
+                                          {"gameRoomId", room->id},
+                                          {"type", body.value("type").toString(QStringLiteral("text"))},
+                                          {"content", content},
+                                          {"userId", userId},
+                                          {"createTime", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                                          {"nickname", user.value("nickname").toString()},
+                                          {"headPortrait", user.value("headPortrait").toString()},
+                                          {"action", QJsonValue::Null},
+                                          {"userType", system ? QStringLiteral("system") : QStringLiteral("user")}});
+                          return FakeReply::ok();
+                      }));
 }

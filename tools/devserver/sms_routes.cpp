@@ -27,9 +27,7 @@ QHash<QString, SentCode> &sentCodes() {
     return codes;
 }
 
-QString keyOf(const QString &purpose, const QString &phone) {
-    return purpose + QLatin1Char('|') + phone;
-}
+QString keyOf(const QString &purpose, const QString &phone) { return purpose + QLatin1Char('|') + phone; }
 
 // No SMS gateway here: the code goes to the server's console for the developer to type in.
 void sendCode(const QString &purpose, const QString &phone) {
@@ -44,9 +42,7 @@ bool isPhoneNumber(const QString &phone) {
     return pattern.match(phone).hasMatch();
 }
 
-FakeReply captchaRequired() {
-    return FakeReply::fail(500, QStringLiteral("请先完成安全验证"));
-}
+FakeReply captchaRequired() { return FakeReply::fail(500, QStringLiteral("请先完成安全验证")); }
 
 } // namespace
 
@@ -81,14 +77,13 @@ KIVO_DEV_ROUTES(sms) {
         {QStringLiteral("/sms/sendPasswordSms"), QStringLiteral("password")},
         {QStringLiteral("/sms/sendBalanceSms"), QStringLiteral("balance")}};
     for (const auto &[path, purpose] : ownNumberCodes) {
-        context.server.setHandler(
-            "POST", path,
-            context.signedIn([&ctx, purpose](const RecordedRequest &request, const QString &id) {
-                if (!kivo::dev::consumePassedCaptcha(request.json()["token"].toString()))
-                    return captchaRequired();
-                sendCode(purpose, ctx.users.value(id).value("phone").toString());
-                return FakeReply::ok();
-            }));
+        context.server.setHandler("POST", path,
+                                  context.signedIn([&ctx, purpose](const RecordedRequest &request, const QString &id) {
+                                      if (!kivo::dev::consumePassedCaptcha(request.json()["token"].toString()))
+                                          return captchaRequired();
+                                      sendCode(purpose, ctx.users.value(id).value("phone").toString());
+                                      return FakeReply::ok();
+                                  }));
     }
 
     // Signs a known phone in, or registers a new one, with the code sent to it.
@@ -100,7 +95,6 @@ KIVO_DEV_ROUTES(sms) {
         auto userId = ctx.userIdOfPhone(phone);
         if (!userId)
             userId = ctx.newUser(phone).value("id").toString();
-        return FakeReply::ok(
-            QJsonObject{{"user", ctx.users.value(*userId)}, {"token", ctx.issueToken(*userId)}});
+        return FakeReply::ok(QJsonObject{{"user", ctx.users.value(*userId)}, {"token", ctx.issueToken(*userId)}});
     });
 }

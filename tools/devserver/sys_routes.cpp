@@ -17,10 +17,9 @@ KIVO_DEV_ROUTES(sys) {
                            QJsonObject{{"id", "5"}, {"processName", "League of Legends.exe"}}};
     auto reports = std::make_shared<QMap<QString, QJsonArray>>();
 
-    context.server.setHandler("GET", "/sysProcess/getProcess",
-                              context.signedIn([known](const RecordedRequest &, const QString &) {
-                                  return FakeReply::ok(known);
-                              }));
+    context.server.setHandler(
+        "GET", "/sysProcess/getProcess",
+        context.signedIn([known](const RecordedRequest &, const QString &) { return FakeReply::ok(known); }));
 
     context.server.setHandler("POST", "/userProcess/subProcess",
                               context.signedIn([reports](const RecordedRequest &request, const QString &userId) {

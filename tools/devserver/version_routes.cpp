@@ -15,11 +15,11 @@ namespace {
 // KIVO_DEV_UPDATE_VERSION=2.0.1 makes the check offer that version; unset, there is no update.
 QString offeredVersion() { return qEnvironmentVariable("KIVO_DEV_UPDATE_VERSION").trimmed(); }
 
-const QString kReleaseNotes = QStringLiteral(
-    "<h3>新功能</h3><ul><li>房间列表支持按延迟排序</li><li>新增云服务器自动续费</li></ul>"
-    "<h3>优化</h3><ul><li>启动速度提升约 30%</li><li>聊天图片加载更流畅</li></ul>"
-    "<h3>修复</h3><ul><li>修复部分情况下托盘图标不显示的问题</li></ul>"
-    "<p>详情见 <a href=\"http://127.0.0.1:8787/\">更新日志</a></p>");
+const QString kReleaseNotes =
+    QStringLiteral("<h3>新功能</h3><ul><li>房间列表支持按延迟排序</li><li>新增云服务器自动续费</li></ul>"
+                   "<h3>优化</h3><ul><li>启动速度提升约 30%</li><li>聊天图片加载更流畅</li></ul>"
+                   "<h3>修复</h3><ul><li>修复部分情况下托盘图标不显示的问题</li></ul>"
+                   "<p>详情见 <a href=\"http://127.0.0.1:8787/\">更新日志</a></p>");
 
 // Serves the test installer slowly (about 1 MiB/s) so the update screen's progress can be watched.
 class SlowFileServer : public QTcpServer {
@@ -85,18 +85,18 @@ KIVO_DEV_ROUTES(version) {
     });
 
     context.server.setHandler("GET", "/sysVersion/getVersionRecord", [](const RecordedRequest &) {
-        return FakeReply::ok(QJsonArray{
-            QJsonObject{{"id", "3"},
-                        {"appVersion", "1.0.0"},
-                        {"content", QStringLiteral("<p>首个正式版本：房间、好友、频道与云服务器。</p>")},
-                        {"createTime", "2026-03-01T10:00:00"}},
-            QJsonObject{{"id", "2"},
-                        {"appVersion", "0.9.0"},
-                        {"content", QStringLiteral("<p>公测版本：新增游戏分类与热门游戏。</p>")},
-                        {"createTime", "2026-01-15T10:00:00"}},
-            QJsonObject{{"id", "1"},
-                        {"appVersion", "0.8.0"},
-                        {"content", QStringLiteral("<p>内测版本。</p>")},
-                        {"createTime", "2025-12-01T10:00:00"}}});
+        return FakeReply::ok(
+            QJsonArray{QJsonObject{{"id", "3"},
+                                   {"appVersion", "1.0.0"},
+                                   {"content", QStringLiteral("<p>首个正式版本：房间、好友、频道与云服务器。</p>")},
+                                   {"createTime", "2026-03-01T10:00:00"}},
+                       QJsonObject{{"id", "2"},
+                                   {"appVersion", "0.9.0"},
+                                   {"content", QStringLiteral("<p>公测版本：新增游戏分类与热门游戏。</p>")},
+                                   {"createTime", "2026-01-15T10:00:00"}},
+                       QJsonObject{{"id", "1"},
+                                   {"appVersion", "0.8.0"},
+                                   {"content", QStringLiteral("<p>内测版本。</p>")},
+                                   {"createTime", "2025-12-01T10:00:00"}}});
     });
 }

@@ -14,9 +14,8 @@ QJsonObject ChatMessageContent::toJson() const {
 }
 
 ChatMessage ChatMessage::create(const QString &id, const QString &userId, const QString &nickname,
-                                const std::optional<QString> &headPortrait, const QString &type,
-                                const QString &content, const QDateTime &createTime, bool loading,
-                                const QString &errorMsg) {
+                                const std::optional<QString> &headPortrait, const QString &type, const QString &content,
+                                const QDateTime &createTime, bool loading, const QString &errorMsg) {
     ChatMessage message;
     message.id = id;
     message.senderId = userId;

@@ -20,10 +20,14 @@ FriendAsk FriendAsk::fromJson(const QJsonObject &json) {
 }
 
 QJsonObject FriendAsk::toJson() const {
-    QJsonObject json{{QStringLiteral("id"), id},           {QStringLiteral("userId"), userId},
-                     {QStringLiteral("userIdTo"), userIdTo}, {QStringLiteral("state"), state},
-                     {QStringLiteral("content"), content},   {QStringLiteral("createTime"), createTime},
-                     {QStringLiteral("nickname"), nickname}, {QStringLiteral("nicknameCode"), nicknameCode}};
+    QJsonObject json{{QStringLiteral("id"), id},
+                     {QStringLiteral("userId"), userId},
+                     {QStringLiteral("userIdTo"), userIdTo},
+                     {QStringLiteral("state"), state},
+                     {QStringLiteral("content"), content},
+                     {QStringLiteral("createTime"), createTime},
+                     {QStringLiteral("nickname"), nickname},
+                     {QStringLiteral("nicknameCode"), nicknameCode}};
     if (headPortrait)
         json.insert(QStringLiteral("headPortrait"), *headPortrait);
     return json;

@@ -6,8 +6,7 @@
 
 namespace kivo::platform {
 
-ProcessNodeProgram::ProcessNodeProgram(ProcessControl &processes, QString program, QString dataFolder,
-                                       int tokenLimitMs)
+ProcessNodeProgram::ProcessNodeProgram(ProcessControl &processes, QString program, QString dataFolder, int tokenLimitMs)
     : m_processes(processes), m_program(std::move(program)), m_dataFolder(std::move(dataFolder)),
       m_tokenLimitMs(tokenLimitMs) {}
 
@@ -21,8 +20,8 @@ qint64 ProcessNodeProgram::start() {
 
 QCoro::Task<ProgramOutcome> ProcessNodeProgram::readToken() {
     // The data folder follows the command, so the token comes from the client's own node.
-    auto running = m_processes.run(m_program, {QStringLiteral("-q"), QStringLiteral("getToken"), m_dataFolder},
-                                   m_tokenLimitMs);
+    auto running =
+        m_processes.run(m_program, {QStringLiteral("-q"), QStringLiteral("getToken"), m_dataFolder}, m_tokenLimitMs);
     co_return co_await running;
 }
 
@@ -56,7 +55,9 @@ void ProcessRelayProgram::stop() {
     }
 }
 
-void LoggingRelayProgram::start() { qDebug().noquote() << "broadcast relay (no-op on this system): start" << m_program; }
+void LoggingRelayProgram::start() {
+    qDebug().noquote() << "broadcast relay (no-op on this system): start" << m_program;
+}
 
 void LoggingRelayProgram::stop() { qDebug().noquote() << "broadcast relay (no-op on this system): stop"; }
 

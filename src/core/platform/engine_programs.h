@@ -38,11 +38,11 @@ public:
 
 // Where the engine's programs live and where the node keeps its data on this system.
 struct EnginePaths {
-    QString assetFolder;        // the installation's folder of the node and relay programs
-    QString nodeProgram;        // full path of the node program in assetFolder
-    QString relayProgram;       // full path of the broadcast relay program in assetFolder
-    QString dataFolder;         // the client's own node data folder
-    QStringList driverFiles;    // adapter driver files copied from assetFolder into dataFolder
+    QString assetFolder;     // the installation's folder of the node and relay programs
+    QString nodeProgram;     // full path of the node program in assetFolder
+    QString relayProgram;    // full path of the broadcast relay program in assetFolder
+    QString dataFolder;      // the client's own node data folder
+    QStringList driverFiles; // adapter driver files copied from assetFolder into dataFolder
 
     // The installation's folder (never the working folder) and the client's data location.
     static EnginePaths system();

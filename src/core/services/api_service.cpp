@@ -8,9 +8,9 @@
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-#include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkReply>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -118,8 +118,7 @@ QByteArray readFinishedReply(QNetworkReply *reply) {
 }
 
 QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply) {
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply,
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
     co_await reply;
     co_return handleResponse(readFinishedReply(reply));
 }

@@ -35,8 +35,8 @@ struct CoreServiceOptions {
     QString appVersion;
     quint16 invitationPort = 0; // 0: any free port; only the client itself binds HttpService::kClientPort
     std::optional<platform::EnginePaths> enginePaths; // none: the installation's and the data location's
-    GameOnlineOptions gameOnline;                      // its asset folder and driver files come from enginePaths
-    int rejoinWaitMs = 10000;                          // how long sign-in waits for the rejoin
+    GameOnlineOptions gameOnline;                     // its asset folder and driver files come from enginePaths
+    int rejoinWaitMs = 10000;                         // how long sign-in waits for the rejoin
 
     // The build's server addresses and version, the native settings and the keychain.
     static CoreServiceOptions fromBuildSettings();

@@ -7,7 +7,7 @@ namespace kivo {
 
 // One frame of the app-wide WebSocket.
 struct WebSocketMessage {
-    QString type; // "" when the frame has none
+    QString type;     // "" when the frame has none
     QJsonObject body; // {} when the frame has none or a null one
 
     // Throws JsonError when "type" is present but not text or "body" is present but not an object.

@@ -5,11 +5,11 @@
 #include "services/websocket_message.h"
 
 #include <QDebug>
-#include <algorithm>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
+#include <algorithm>
 
 namespace kivo {
 
@@ -74,12 +74,13 @@ QCoro::Task<void> WebSocketService::connect() {
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &) {
         qDebug().noquote() << kHandlerFailure << QStringLiteral("收到二进制消息");
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        if (socket != m_socket)
-            return;
-        qDebug().noquote() << QStringLiteral("WebSocket错误: ") + socket->errorString();
-        reconnect();
-    });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+                     [this, socket](QAbstractSocket::SocketError) {
+                         if (socket != m_socket)
+                             return;
+                         qDebug().noquote() << QStringLiteral("WebSocket错误: ") + socket->errorString();
+                         reconnect();
+                     });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
         if (socket != m_socket)
             return;

@@ -111,8 +111,12 @@ ThemeType AppTheme::resolve(ThemeType type) {
 }
 
 QStringList AppTheme::fontFamilies() {
-    return {QStringLiteral("Alibaba PuHuiTi"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji"),
-            QStringLiteral("Microsoft YaHei"), QStringLiteral("Arial"),            QStringLiteral("sans-serif")};
+    return {QStringLiteral("Alibaba PuHuiTi"),
+            QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Color Emoji"),
+            QStringLiteral("Microsoft YaHei"),
+            QStringLiteral("Arial"),
+            QStringLiteral("sans-serif")};
 }
 
 ThemeConfig AppTheme::getThemeConfig(ThemeType type) {
@@ -188,7 +192,8 @@ QList<std::pair<QString, QString>> AppTheme::getHtmlContentStyles(const ThemeDat
         {QStringLiteral("body"), QStringLiteral("font-size: 14px; color: %1; margin: 0; padding: 0").arg(text)},
         {QStringLiteral("p"), QStringLiteral("margin-bottom: 16px")},
         {QStringLiteral("h1, h2, h3, h4, h5, h6"), QStringLiteral("font-weight: 700; color: %1").arg(text)},
-        {QStringLiteral("a"), QStringLiteral("color: %1; text-decoration: none").arg(cssColor(theme.colorScheme.primary))},
+        {QStringLiteral("a"),
+         QStringLiteral("color: %1; text-decoration: none").arg(cssColor(theme.colorScheme.primary))},
         {QStringLiteral("ul, ol"), QStringLiteral("margin-left: 20px; margin-bottom: 16px")},
         {QStringLiteral("li"), QStringLiteral("margin-bottom: 8px")},
     };

@@ -15,7 +15,7 @@ struct ThemeConfig {
     QColor divider;
     QColor error;
     QColor hover;
-    QColor highlight; // selected rows and tabs
+    QColor highlight;  // selected rows and tabs
     QString titleLogo; // resource path of the logo in the side menu header
 
     static ThemeConfig darkSet();

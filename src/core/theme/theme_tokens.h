@@ -23,12 +23,12 @@ struct ShadowStyle {
 struct ShadowStyles {
     ShadowStyle toast;
     ShadowStyle popup;
-    ShadowStyle dialog;       // a dialog over a barrier
-    ShadowStyle floating;     // an undimmed in-window dialog
-    ShadowStyle bar;          // a bar floating over a page (the save bar)
-    ShadowStyle card;         // a card on a transparent window (the preview card)
-    ShadowStyle button;       // a filled button while hovered
-    ShadowStyle control;      // a small knob or handle
+    ShadowStyle dialog;   // a dialog over a barrier
+    ShadowStyle floating; // an undimmed in-window dialog
+    ShadowStyle bar;      // a bar floating over a page (the save bar)
+    ShadowStyle card;     // a card on a transparent window (the preview card)
+    ShadowStyle button;   // a filled button while hovered
+    ShadowStyle control;  // a small knob or handle
 };
 
 // Dark layers laid over the window beneath a modal surface, lightest to darkest.
@@ -65,7 +65,7 @@ struct UpdateScreenColors {
     QColor gradientEnd;
     QColor closeIdle;
     QColor closeHover;
-    QColor track;         // the progress bar's empty part
+    QColor track; // the progress bar's empty part
     QColor scrollHandle;
 };
 
@@ -102,9 +102,9 @@ struct ThemeTokens {
     QColor accentBlue;    // neutral blue glyphs (the preview window's message icons)
     QColor online;
     QColor offline;
-    QColor roomOpen;   // a room's "allow join" mark and the player counter
-    QColor roomClosed; // a room's "no join" mark and the room counter
-    QColor captionHover;   // the title bar's buttons
+    QColor roomOpen;     // a room's "allow join" mark and the player counter
+    QColor roomClosed;   // a room's "no join" mark and the room counter
+    QColor captionHover; // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;
     ShadowStyles shadow;

@@ -84,7 +84,8 @@ QCoro::Task<int> NetworkUtils::pingIp(QString address) {
 
 bool NetworkUtils::isOpenableLink(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
 }
 
 } // namespace kivo

@@ -4,8 +4,6 @@
 
 namespace kivo::detail {
 
-void logDetachedFailure(const char *what) {
-    qWarning("detached task failed: %s", what ? what : "unknown exception");
-}
+void logDetachedFailure(const char *what) { qWarning("detached task failed: %s", what ? what : "unknown exception"); }
 
 } // namespace kivo::detail

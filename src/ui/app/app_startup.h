@@ -2,10 +2,10 @@
 
 #include "routes/auth_guard.h"
 
+#include "app/main_app.h"
+#include "app/main_window.h"
 #include <QObject>
 #include <QPointer>
-#include "app/main_window.h"
-#include "app/main_app.h"
 #include <QStringList>
 #include <functional>
 

@@ -1,15 +1,15 @@
 #include "app/main_app.h"
 
+#include "app/app_services.h"
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/route_observer.h"
-#include "app/app_services.h"
 #include "services/window_focus_listener.h"
+#include "utils/start_detached.h"
 #include "widgets/context_menu_wrapper.h"
 #include "widgets/toast_manager/toast_manager.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -52,7 +52,8 @@ MainApp::~MainApp() {
 void MainApp::start() {
     m_router->go(QStringLiteral("/"));
     // After the first frame: the engine's rejoin must not hold up the first screen.
-    QTimer::singleShot(0, this, [this] { startDetached(rejoinRoom(m_services.core.user.sessionServices().playEngine)); });
+    QTimer::singleShot(0, this,
+                       [this] { startDetached(rejoinRoom(m_services.core.user.sessionServices().playEngine)); });
 }
 
 } // namespace kivo

@@ -123,7 +123,8 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             m_lastRedirects = redirects;
             location = target;
             if (redirects > kRedirectLimit) {
-                commit(buildError(location, QStringLiteral("too many redirects: more than %1").arg(kRedirectLimit)), Mode::go);
+                commit(buildError(location, QStringLiteral("too many redirects: more than %1").arg(kRedirectLimit)),
+                       Mode::go);
                 return false;
             }
             return true;
@@ -210,7 +211,8 @@ bool AppRouter::matchLevel(const std::vector<RouteDefinition> &routes, const QSt
         }
         if (!ok)
             continue;
-        const QString consumed = prefix + QLatin1Char('/') + QStringList(remaining.mid(0, pattern.size())).join(QLatin1Char('/'));
+        const QString consumed =
+            prefix + QLatin1Char('/') + QStringList(remaining.mid(0, pattern.size())).join(QLatin1Char('/'));
         const QString matched = pattern.isEmpty() ? (prefix.isEmpty() ? QStringLiteral("/") : prefix) : consumed;
         const auto saved = out.params;
         out.params.insert(params);
@@ -244,7 +246,9 @@ AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra
     entry.params = match.params;
 
     // One live frame per shell route: reuse it from any entry still on the stack.
-    const auto key = [](const RouteDefinition *route) { return QVariant::fromValue(reinterpret_cast<quintptr>(route)); };
+    const auto key = [](const RouteDefinition *route) {
+        return QVariant::fromValue(reinterpret_cast<quintptr>(route));
+    };
     auto existingShell = [this, &key](const RouteDefinition *route) -> RouteShell * {
         for (const auto &e : m_entries)
             for (const auto &shell : e.shells)
@@ -267,8 +271,8 @@ AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra
     const Element &last = match.chain.last();
     if (!last.route->isShell()) {
         const Entry *top = m_entries.isEmpty() ? nullptr : &m_entries.last();
-        if (top && top->page && top->error.isEmpty() && !top->chain.isEmpty() && top->chain.last().route == last.route &&
-            top->location == location)
+        if (top && top->page && top->error.isEmpty() && !top->chain.isEmpty() &&
+            top->chain.last().route == last.route && top->location == location)
             entry.page = top->page; // the same location again keeps its page
         else
             entry.page = last.route->page(stateFor(entry, last));

@@ -9,9 +9,9 @@
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
+#include "pages/frp/frp_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
-#include "pages/frp/frp_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/login_page/login_page.h"
@@ -20,9 +20,9 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
-#include "widgets/friend/add_friend_request_dialog.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
+#include "widgets/friend/add_friend_request_dialog.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -60,9 +60,10 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
     auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
     ApiService *api = &core.api;
     ImageLoader *images = &services.images;
-    QObject::connect(page, &SessionItemPage::addFriendRequested, page, [page, api, images](const UserSearchResult &user) {
-        showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
-    });
+    QObject::connect(page, &SessionItemPage::addFriendRequested, page,
+                     [page, api, images](const UserSearchResult &user) {
+                         showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
+                     });
     return page;
 }
 
@@ -82,14 +83,12 @@ std::vector<RouteDefinition> friendRoutes(AppServices &services) {
                                   [core, images](const RouteState &) -> QWidget * {
                                       return new FriendRequestPage(FriendAskApi(core->api), images);
                                   }),
-        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"),
-                                  [core](const RouteState &) -> QWidget * {
-                                      return new BlackListPage(UserBlacklistApi(core->api));
-                                  }),
-        RouteDefinition::makePage(QStringLiteral("friend-info/add"),
-                                  [core, images](const RouteState &) -> QWidget * {
-                                      return new AddFriendPage(core->api, images);
-                                  }),
+        RouteDefinition::makePage(
+            QStringLiteral("friend-info/blacklist"),
+            [core](const RouteState &) -> QWidget * { return new BlackListPage(UserBlacklistApi(core->api)); }),
+        RouteDefinition::makePage(
+            QStringLiteral("friend-info/add"),
+            [core, images](const RouteState &) -> QWidget * { return new AddFriendPage(core->api, images); }),
     };
     auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
     auto infoShell = [](const RouteState &s) -> RouteShell * {
@@ -99,28 +98,29 @@ std::vector<RouteDefinition> friendRoutes(AppServices &services) {
                          [page] { page->setTab(AppRoutes::tabFromPath(page->routeState().path)); });
         return page;
     };
-    return {RouteDefinition::makePage(
-        QStringLiteral("/friend"), emptyView,
-        {RouteDefinition::makeShell(infoShell, std::move(tabs)),
-         RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
-                                   [services = &services](const RouteState &s) -> QWidget * {
-                                       return sessionItemPage(*services, s);
-                                   }),
-         RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
-             return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
-         })})};
+    return {
+        RouteDefinition::makePage(QStringLiteral("/friend"), emptyView,
+                                  {RouteDefinition::makeShell(infoShell, std::move(tabs)),
+                                   RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
+                                                             [services = &services](const RouteState &s) -> QWidget * {
+                                                                 return sessionItemPage(*services, s);
+                                                             }),
+                                   RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
+                                       return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
+                                   })})};
 }
 
 RouteDefinition cloudServerRoutes() {
-    std::vector<RouteDefinition> manage{RouteDefinition::makeRedirect(
-        QStringLiteral("manage/:serverId"), [](const RouteState &s) {
-            return std::optional<QString>(QStringLiteral("/cloud-server/manage/") + s.param(QStringLiteral("serverId")) +
-                                          QStringLiteral("/dashboard"));
+    std::vector<RouteDefinition> manage{
+        RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
+            return std::optional<QString>(QStringLiteral("/cloud-server/manage/") +
+                                          s.param(QStringLiteral("serverId")) + QStringLiteral("/dashboard"));
         })};
     for (const auto &page : AppRoutes::managePages()) {
         manage.push_back(RouteDefinition::makePage(
             QStringLiteral("manage/:serverId/") + page.name,
-            placeholder(page.page, page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
+            placeholder(page.page,
+                        page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
     }
     return RouteDefinition::makePage(
         QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
@@ -145,7 +145,8 @@ RouteDefinition cloudServerRoutes() {
                                        });
                                        return page;
                                    }),
-         RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf), std::move(manage))});
+         RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf),
+                                    std::move(manage))});
 }
 
 std::vector<RouteDefinition> gameRoutes(AppServices &services) {
@@ -170,32 +171,32 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
         return new CategoryGamePage(classId, className, search, api, navigator, images);
     };
     return {
-        RouteDefinition::makeShell(
-            [apiService](const RouteState &s) -> RouteShell * { return new GamePage(GameClassApi(*apiService), *s.router); },
-            {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
-        RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
-                                  [app = &services](const RouteState &s) -> QWidget * {
-                                      AppServices &services = *app;
-                                      GameRoomsPage::Route route{
-                                          s.param(QStringLiteral("gameId")),
-                                          s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
-                                          s.extraText(QStringLiteral("gameClassId")),
-                                          s.extraText(QStringLiteral("gameClassName"))};
-                                      GameOnlineService *engine = &services.core.gameOnline;
-                                      GameRoomsPage::EngineJoin join = [engine](QString id, QJsonValue node, QString nwid,
-                                                                                std::optional<QString> password) {
-                                          return engine->initialize(std::move(id), std::move(node), std::move(nwid),
-                                                                    std::move(password));
-                                      };
-                                      return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
-                                                               GameNodesApi(services.core.api), &services.core.user,
-                                                               services.core.webSocket, *s.router, services.images,
-                                                               std::move(join));
-                                  }),
-        RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
-                                  placeholder(QStringLiteral("RoomDetailPage"), [](const RouteState &s) {
-                                      return Values{{QStringLiteral("roomId"), s.param(QStringLiteral("roomId"))}};
-                                  })),
+        RouteDefinition::makeShell([apiService](const RouteState &s)
+                                       -> RouteShell * { return new GamePage(GameClassApi(*apiService), *s.router); },
+                                   {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
+        RouteDefinition::makePage(
+            QStringLiteral("/games/rooms/:gameId"),
+            [app = &services](const RouteState &s) -> QWidget * {
+                AppServices &services = *app;
+                GameRoomsPage::Route route{s.param(QStringLiteral("gameId")),
+                                           s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
+                                           s.extraText(QStringLiteral("gameClassId")),
+                                           s.extraText(QStringLiteral("gameClassName"))};
+                GameOnlineService *engine = &services.core.gameOnline;
+                GameRoomsPage::EngineJoin join = [engine](QString id, QJsonValue node, QString nwid,
+                                                          std::optional<QString> password) {
+                    return engine->initialize(std::move(id), std::move(node), std::move(nwid), std::move(password));
+                };
+                return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
+                                         GameNodesApi(services.core.api), &services.core.user, services.core.webSocket,
+                                         *s.router, services.images, std::move(join));
+            }),
+        RouteDefinition::makePage(
+            QStringLiteral("/games/room-detail/:roomId"),
+            placeholder(QStringLiteral("RoomDetailPage"),
+                        [](const RouteState &s) {
+                            return Values{{QStringLiteral("roomId"), s.param(QStringLiteral("roomId"))}};
+                        })),
     };
 }
 
@@ -210,14 +211,15 @@ RouteDefinition channelRoutes() {
         placeholderShell(QStringLiteral("ChannelPage"), values),
         {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),
                                        [](const RouteState &s) {
-                                           return std::optional<QString>(QStringLiteral("/channel/") +
-                                                                         s.param(QStringLiteral("channelId")) +
-                                                                         QLatin1Char('/') + s.param(QStringLiteral("subChannel")));
+                                           return std::optional<QString>(
+                                               QStringLiteral("/channel/") + s.param(QStringLiteral("channelId")) +
+                                               QLatin1Char('/') + s.param(QStringLiteral("subChannel")));
                                        }),
          RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"),
                                    placeholder(QStringLiteral("TextChannelPage"), [](const RouteState &s) {
-                                       return Values{{QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))},
-                                                     {QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))}};
+                                       return Values{
+                                           {QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))},
+                                           {QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))}};
                                    }))});
 }
 
@@ -270,34 +272,32 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
                                   core->webSocket, *s.router, images);
         },
         std::move(framed)));
-    routes.push_back(RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
+    routes.push_back(
+        RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
     routes.push_back(
         RouteDefinition::makePage(QStringLiteral("/frp"), [](const RouteState &) -> QWidget * { return new FrpPage; }));
     routes.push_back(cloudServerRoutes());
     for (auto &route : gameRoutes(services))
         routes.push_back(std::move(route));
     routes.push_back(channelRoutes());
-    routes.push_back(
-        RouteDefinition::makePage(QStringLiteral("/store"), [&services](const RouteState &) -> QWidget * {
-            return new StorePage(StoreServices::from(services));
-        }));
+    routes.push_back(RouteDefinition::makePage(QStringLiteral("/store"), [&services](const RouteState &) -> QWidget * {
+        return new StorePage(StoreServices::from(services));
+    }));
 
     std::vector<RouteDefinition> table;
-    table.push_back(RouteDefinition::makeRedirect(QStringLiteral("/"), [](const RouteState &) {
-        return std::optional<QString>(QStringLiteral("/login"));
-    }));
+    table.push_back(RouteDefinition::makeRedirect(
+        QStringLiteral("/"), [](const RouteState &) { return std::optional<QString>(QStringLiteral("/login")); }));
     table.push_back(
         RouteDefinition::makePage(QStringLiteral("/login"), [core = &services.core](const RouteState &) -> QWidget * {
             return new LoginPage(core->api, core->user);
         }));
-    table.push_back(RouteDefinition::makePage(QStringLiteral("/invite/:code"),
-                                              placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
-                                                  return Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};
-                                              })));
-    table.push_back(RouteDefinition::makeShell([services = &services](const RouteState &) -> RouteShell * {
-                                                   return new FrameShell(*services);
-                                               },
-                                               std::move(routes)));
+    table.push_back(RouteDefinition::makePage(
+        QStringLiteral("/invite/:code"), placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
+            return Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};
+        })));
+    table.push_back(RouteDefinition::makeShell(
+        [services = &services](const RouteState &) -> RouteShell * { return new FrameShell(*services); },
+        std::move(routes)));
     return table;
 }
 

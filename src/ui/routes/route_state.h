@@ -10,9 +10,9 @@ class AppRouter;
 
 // What a route's builder and redirect see of the navigation that matched it.
 struct RouteState {
-    QString location;         // the whole location, query included
-    QString path;             // the location without its query
-    QString matchedLocation;  // the part of the path this route (and its parents) consumed
+    QString location;        // the whole location, query included
+    QString path;            // the location without its query
+    QString matchedLocation; // the part of the path this route (and its parents) consumed
     QMap<QString, QString> params;
     QVariant extra;
     AppRouter *router = nullptr; // for back actions of pages

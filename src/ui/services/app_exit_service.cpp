@@ -5,15 +5,14 @@
 #include "services/tray_service.h"
 #include "services/user/user_service.h"
 #include "services/window_service.h"
-#include "widgets/dialogs/exit_dialog.h"
-#include "widgets/dialogs/exit_progress_dialog.h"
 #include "utils/bounded_wait.h"
 #include "utils/start_detached.h"
+#include "widgets/dialogs/exit_dialog.h"
+#include "widgets/dialogs/exit_progress_dialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <chrono>
-
 
 namespace kivo {
 
@@ -94,15 +93,17 @@ void AppExitService::handleClosePress() {
         startDetached(handleExitAction(ExitAction::close));
         return;
     }
-    m_dialog = ExitDialog::open(host, [this](std::optional<ExitAction> action, bool remember) {
-        m_dialog = nullptr;
-        if (!action)
-            return;
-        if (remember)
-            m_preference.saveExitPreference(*action);
-        startDetached(handleExitAction(*action));
-    }, tray ? ExitAction::minimizeToTray : ExitAction::close);
+    m_dialog = ExitDialog::open(
+        host,
+        [this](std::optional<ExitAction> action, bool remember) {
+            m_dialog = nullptr;
+            if (!action)
+                return;
+            if (remember)
+                m_preference.saveExitPreference(*action);
+            startDetached(handleExitAction(*action));
+        },
+        tray ? ExitAction::minimizeToTray : ExitAction::close);
 }
 
 } // namespace kivo
-

@@ -1,10 +1,10 @@
 #include "services/channel_invite_presenter.h"
 
-#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
 #include "models/channel/channel_invite_info.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
+#include "theme/theme_helper.h"
 
 #ifdef Q_OS_WIN
 #include "platform/window_foreground.h"
@@ -62,7 +62,8 @@ public:
         server->setAlignment(Qt::AlignCenter);
         column->addWidget(server);
 
-        auto *counts = new QLabel(QStringLiteral("%1人在线  %2成员").arg(info.channelOnlineNum).arg(info.channelNum), card);
+        auto *counts =
+            new QLabel(QStringLiteral("%1人在线  %2成员").arg(info.channelOnlineNum).arg(info.channelNum), card);
         counts->setObjectName(QStringLiteral("countsText"));
         counts->setAlignment(Qt::AlignCenter);
         column->addWidget(counts);
@@ -106,8 +107,8 @@ private:
         QPointer self(this);
         setBusy(true);
         try {
-            const QString path = QStringLiteral("/channelInvite/joinChannel/") +
-                                 QString::fromUtf8(QUrl::toPercentEncoding(m_code));
+            const QString path =
+                QStringLiteral("/channelInvite/joinChannel/") + QString::fromUtf8(QUrl::toPercentEncoding(m_code));
             auto joining = m_api.post(path);
             const auto result = (co_await joining).toObject();
             if (!self)

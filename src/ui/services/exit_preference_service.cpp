@@ -14,9 +14,7 @@ QString ExitPreferenceService::nameOf(ExitAction action) {
     return action == ExitAction::minimizeToTray ? QStringLiteral("minimizeToTray") : QStringLiteral("close");
 }
 
-bool ExitPreferenceService::shouldShowExitDialog() const {
-    return m_preferences.value(kShowDialog, true).toBool();
-}
+bool ExitPreferenceService::shouldShowExitDialog() const { return m_preferences.value(kShowDialog, true).toBool(); }
 
 ExitPreferenceService::Preference ExitPreferenceService::getExitPreference() const {
     auto &prefs = m_preferences;

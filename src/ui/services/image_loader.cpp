@@ -51,9 +51,7 @@ bool ImageLoader::isAllowedRemote(const QUrl &url) {
            !url.host().isEmpty();
 }
 
-bool ImageLoader::isSvgAddress(const QUrl &url) {
-    return url.path().toLower().endsWith(QLatin1String(".svg"));
-}
+bool ImageLoader::isSvgAddress(const QUrl &url) { return url.path().toLower().endsWith(QLatin1String(".svg")); }
 
 QString ImageLoader::keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 
@@ -72,8 +70,8 @@ std::optional<QImage> ImageLoader::cached(const QUrl &url, QSize svgSize) const 
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize svgSize) {
-    const bool resource = url.scheme() == QLatin1String("qrc") ||
-                          (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")));
+    const bool resource =
+        url.scheme() == QLatin1String("qrc") || (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")));
     if (!resource && !isAllowedRemote(url))
         co_return QImage();
     auto finding = entryFor(keyFor(url), url);

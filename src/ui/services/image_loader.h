@@ -55,12 +55,11 @@ public:
 private:
 public:
     struct Entry {
-        QImage image;        // a decoded bitmap
-        QByteArray svgData;  // or an SVG document, rendered per size
+        QImage image;       // a decoded bitmap
+        QByteArray svgData; // or an SVG document, rendered per size
     };
 
 private:
-
     QCoro::Task<std::shared_ptr<Entry>> entryFor(QString key, QUrl url);
     QCoro::Task<QByteArray> download(QUrl url);
     static std::shared_ptr<Entry> decode(const QByteArray &data, bool svgHint);

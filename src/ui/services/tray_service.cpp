@@ -20,7 +20,8 @@ const QString kBuiltInIcon = QStringLiteral(":/images/app/app_icon.png");
 }
 
 TrayService::TrayService(WindowService &windows, AppExitService &exit, QObject *parent)
-    : QObject(parent), m_windows(windows), m_exit(exit), m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
+    : QObject(parent), m_windows(windows), m_exit(exit),
+      m_trayAvailable([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {}
 
 TrayService::~TrayService() = default;
 
@@ -107,8 +108,6 @@ void TrayService::hideToTray() {
         qDebug() << "隐藏窗口到托盘失败: 主窗口不存在";
 }
 
-void TrayService::exitApp() {
-    startDetached(m_exit.handleExitAction(ExitAction::close));
-}
+void TrayService::exitApp() { startDetached(m_exit.handleExitAction(ExitAction::close)); }
 
 } // namespace kivo

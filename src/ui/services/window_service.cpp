@@ -14,8 +14,7 @@ const QString kWidthKey = QStringLiteral("window_width");
 const QString kHeightKey = QStringLiteral("window_height");
 } // namespace
 
-WindowService::WindowService(Preferences &preferences, QObject *parent)
-    : QObject(parent), m_preferences(preferences) {}
+WindowService::WindowService(Preferences &preferences, QObject *parent) : QObject(parent), m_preferences(preferences) {}
 
 int WindowService::storedDimension(const QString &key, int fallback) const {
     bool ok = false;

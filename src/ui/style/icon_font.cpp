@@ -91,7 +91,8 @@ char32_t IconFont::codepoint(const QString &name) {
     const auto &table = codepoints();
     if (auto it = table.constFind(name); it != table.constEnd())
         return it.value();
-    for (const QLatin1String suffix : {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
+    for (const QLatin1String suffix :
+         {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
         if (!name.endsWith(suffix))
             continue;
         const QString base = name.chopped(suffix.size());

@@ -19,8 +19,8 @@ void StylePainter::fillRoundedRect(QPainter &painter, const QRectF &rect, qreal 
     painter.restore();
 }
 
-void StylePainter::drawShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow,
-                              qreal offsetY, qreal blur) {
+void StylePainter::drawShadow(QPainter &painter, const QRectF &box, qreal radius, const QColor &shadow, qreal offsetY,
+                              qreal blur) {
     if (!shadow.isValid() || shadow.alpha() == 0)
         return;
     painter.save();

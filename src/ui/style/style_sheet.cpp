@@ -105,12 +105,13 @@ QString css(const QColor &c) { return cssColor(c); }
 
 QString StyleSheet::choiceIndicators(const QColor &selected, const QColor &idle) {
     // The tick picture is white, the colour on the primary fill.
-    return QStringLiteral("QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 9px; }"
-                          "QRadioButton::indicator:checked { border-color: %1; background: qradialgradient(cx:0.5, "
-                          "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 transparent); }"
-                          "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 3px; }"
-                          "QCheckBox::indicator:checked { border-color: %1; background: %1;"
-                          " image: url(:/assets/images/svg/checkbox_tick.svg); }")
+    return QStringLiteral(
+               "QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 9px; }"
+               "QRadioButton::indicator:checked { border-color: %1; background: qradialgradient(cx:0.5, "
+               "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %1, stop:0.5 %1, stop:0.6 transparent); }"
+               "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %2; border-radius: 3px; }"
+               "QCheckBox::indicator:checked { border-color: %1; background: %1;"
+               " image: url(:/assets/images/svg/checkbox_tick.svg); }")
         .arg(css(selected), css(idle));
 }
 

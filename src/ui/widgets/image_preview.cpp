@@ -1,11 +1,11 @@
 #include "widgets/image_preview.h"
 
-#include "widgets/custom/image_embed/picture_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "utils/start_detached.h"
+#include "widgets/custom/image_embed/picture_loader.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
-#include "utils/start_detached.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -115,8 +115,10 @@ ImagePreview::ImagePreview(PictureAddress image, ImageLoader *images, std::funct
         const char *tooltip;
         void (ImagePreview::*action)();
     } buttons[] = {
-        {"rotate_left", "向左旋转", &ImagePreview::rotateLeft}, {"rotate_right", "向右旋转", &ImagePreview::rotateRight},
-        {"zoom_out", "缩小", &ImagePreview::zoomOut},          {"zoom_in", "放大", &ImagePreview::zoomIn},
+        {"rotate_left", "向左旋转", &ImagePreview::rotateLeft},
+        {"rotate_right", "向右旋转", &ImagePreview::rotateRight},
+        {"zoom_out", "缩小", &ImagePreview::zoomOut},
+        {"zoom_in", "放大", &ImagePreview::zoomIn},
         {"refresh", "重置", &ImagePreview::resetImage},
     };
     for (const auto &b : buttons) {
@@ -128,7 +130,8 @@ ImagePreview::ImagePreview(PictureAddress image, ImageLoader *images, std::funct
     }
     m_toolbar = toolbar;
 
-    m_closeButton = iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, ThemeHelper::onAccentColor(), 28);
+    m_closeButton =
+        iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, ThemeHelper::onAccentColor(), 28);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -146,10 +149,13 @@ ImagePreview *ImagePreview::show(QWidget *context, ImageLoader *images, const Pi
         return nullptr;
     auto *dialog = new PreviewDialog(context);
     QPointer<OverlayDialog> guard(dialog);
-    auto *preview = new ImagePreview(image, images, [guard] {
-        if (guard)
-            guard->close();
-    }, dialog->panel());
+    auto *preview = new ImagePreview(
+        image, images,
+        [guard] {
+            if (guard)
+                guard->close();
+        },
+        dialog->panel());
     dialog->panel()->layout()->addWidget(preview);
     dialog->open();
     preview->setFocus();
@@ -176,7 +182,8 @@ bool ImagePreview::isAnimating() const { return m_animation->state() == QAbstrac
 
 QToolButton *ImagePreview::button(const QString &tooltip) const {
     for (auto *b : findChildren<QToolButton *>()) {
-        if (auto *tip = b->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly); tip && tip->message() == tooltip)
+        if (auto *tip = b->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly);
+            tip && tip->message() == tooltip)
             return b;
     }
     return nullptr;
@@ -219,9 +226,13 @@ void ImagePreview::animate(Action action, double scaleTo, double angleTo, QPoint
     m_animation->start();
 }
 
-void ImagePreview::zoomIn() { animate(Action::scale, clampScale(std::min(m_scale + kButtonStep, maxScale)), m_angle, m_offset); }
+void ImagePreview::zoomIn() {
+    animate(Action::scale, clampScale(std::min(m_scale + kButtonStep, maxScale)), m_angle, m_offset);
+}
 
-void ImagePreview::zoomOut() { animate(Action::scale, clampScale(std::max(m_scale - kButtonStep, minScale)), m_angle, m_offset); }
+void ImagePreview::zoomOut() {
+    animate(Action::scale, clampScale(std::max(m_scale - kButtonStep, minScale)), m_angle, m_offset);
+}
 
 void ImagePreview::rotateRight() {
     animate(Action::rotate, m_scale, double(std::lround(m_angle / kHalfPi) + 1) * kHalfPi, m_offset);
@@ -260,7 +271,8 @@ void ImagePreview::paintEvent(QPaintEvent *) {
 
 void ImagePreview::wheelEvent(QWheelEvent *event) {
     // Positive towards the user; a notch (120) counts as 100 pixels.
-    const double d = !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * 100.0 / 120.0;
+    const double d =
+        !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() * 100.0 / 120.0;
     const double factor = std::abs(d) * 0.002;
     if (d > 0)
         m_scale = std::max(m_scale * (1 - factor), minScale);

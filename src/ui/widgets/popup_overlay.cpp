@@ -148,8 +148,8 @@ QPoint PopupOverlay::directionOffset(PopupDirection direction) {
 }
 
 QPoint PopupOverlay::placement(const QRect &anchor, const QSize &card, PopupDirection direction, const QPoint &offset) {
-    const QPoint target = QPoint(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height()) +
-                          directionOffset(direction) + offset;
+    const QPoint target =
+        QPoint(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height()) + directionOffset(direction) + offset;
     QPoint popupPoint;
     switch (direction) {
     case PopupDirection::top:

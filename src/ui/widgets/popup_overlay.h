@@ -35,10 +35,10 @@ using PopupContentBuilder = std::function<QWidget *(std::function<void()> hide)>
 
 struct PopupOverlayOptions {
     PopupDirection direction = PopupDirection::bottom;
-    QPoint offset;                     // added to the direction's own offset
-    std::optional<int> width;          // absent: the content's width
-    bool tapOutsideToClose = false;    // a transparent barrier over the window hides the popup on a click
-    bool hoverMode = false;            // shown while the pointer is over the anchor; else a click toggles it
+    QPoint offset;                  // added to the direction's own offset
+    std::optional<int> width;       // absent: the content's width
+    bool tapOutsideToClose = false; // a transparent barrier over the window hides the popup on a click
+    bool hoverMode = false;         // shown while the pointer is over the anchor; else a click toggles it
     PopupOverlayController *controller = nullptr;
     PopupContentBuilder contentBuilder; // used instead of the content when given
 };

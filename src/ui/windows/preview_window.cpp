@@ -86,9 +86,12 @@ protected:
 
 const QList<PreviewWindow::Sample> &PreviewWindow::samples() {
     static const QList<Sample> list{
-        {QStringLiteral("message"), QStringLiteral("系统通知"), QStringLiteral("您有一条新的系统消息"), QStringLiteral("10:30"), 1},
-        {QStringLiteral("people"), QStringLiteral("好友消息"), QStringLiteral("小柯: 今晚一起开黑吗？"), QStringLiteral("09:15"), 2},
-        {QStringLiteral("group"), QStringLiteral("群消息"), QStringLiteral("游戏交流群: 新活动开始了..."), QStringLiteral("昨天"), 5},
+        {QStringLiteral("message"), QStringLiteral("系统通知"), QStringLiteral("您有一条新的系统消息"),
+         QStringLiteral("10:30"), 1},
+        {QStringLiteral("people"), QStringLiteral("好友消息"), QStringLiteral("小柯: 今晚一起开黑吗？"),
+         QStringLiteral("09:15"), 2},
+        {QStringLiteral("group"), QStringLiteral("群消息"), QStringLiteral("游戏交流群: 新活动开始了..."),
+         QStringLiteral("昨天"), 5},
     };
     return list;
 }
@@ -107,8 +110,8 @@ QWidget *PreviewWindow::buildPreviewContent() {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("previewCard"));
     card->setFixedSize(kCardSize);
-    card->setStyleSheet(QStringLiteral("#previewCard { background: palette(base); border-radius: %1px; }")
-                            .arg(tokens().radius.large));
+    card->setStyleSheet(
+        QStringLiteral("#previewCard { background: palette(base); border-radius: %1px; }").arg(tokens().radius.large));
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -29,10 +29,8 @@ private slots:
     }
 
     void getAsksForABlockPuzzle() {
-        const QJsonObject puzzle{{"originalImageBase64", "AAA"},
-                                 {"jigsawImageBase64", "BBB"},
-                                 {"token", "t1"},
-                                 {"secretKey", "ignored"}};
+        const QJsonObject puzzle{
+            {"originalImageBase64", "AAA"}, {"jigsawImageBase64", "BBB"}, {"token", "t1"}, {"secretKey", "ignored"}};
         server->setReply("GET", "/captcha/get", FakeReply::ok(puzzle));
         const auto reply = await(captcha->getBlockPuzzleCaptcha());
         QVERIFY(reply);

@@ -8,7 +8,7 @@
 #include "services/api_service.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -75,7 +75,8 @@ private slots:
     void successGivesTheReplyBody_data() {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QJsonValue>("expected");
-        QTest::newRow("a single path") << FakeReply::ok(QStringLiteral("a/b.png")) << QJsonValue(QStringLiteral("a/b.png"));
+        QTest::newRow("a single path") << FakeReply::ok(QStringLiteral("a/b.png"))
+                                       << QJsonValue(QStringLiteral("a/b.png"));
         QTest::newRow("no body") << FakeReply::ok() << QJsonValue();
         QTest::newRow("null body") << FakeReply::ok(QJsonValue::Null) << QJsonValue();
     }
@@ -99,13 +100,13 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("toast");
         QTest::newRow("envelope 500") << FakeReply::fail(500, QStringLiteral("存储已满")) << QStringLiteral("存储已满");
-        QTest::newRow("envelope 401 is ordinary") << FakeReply::fail(401, QStringLiteral("请登录"))
-                                                  << QStringLiteral("请登录");
+        QTest::newRow("envelope 401 is ordinary")
+            << FakeReply::fail(401, QStringLiteral("请登录")) << QStringLiteral("请登录");
         QTest::newRow("envelope without message text") << FakeReply::fail(500, QString()) << QStringLiteral("上传失败");
         QTest::newRow("HTTP 413") << FakeReply::raw("too big", 413) << QStringLiteral("上传失败: 413");
         QTest::newRow("not JSON") << FakeReply::raw("<html>") << QStringLiteral("解析响应失败");
-        QTest::newRow("message not text") << FakeReply::json(QJsonObject{{"status", 500}, {"message", 3}})
-                                          << QStringLiteral("解析响应失败");
+        QTest::newRow("message not text")
+            << FakeReply::json(QJsonObject{{"status", 500}, {"message", 3}}) << QStringLiteral("解析响应失败");
     }
     void failedReplies() {
         QFETCH(FakeReply, reply);

@@ -6,7 +6,7 @@
 #include "services/api_exception.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace kivo;
@@ -35,12 +35,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("body");
         QTest::newRow("login") << SmsCall([](SmsApi *a) { return a->sendLoginSms("13800138000", "cap"); })
-                               << "/sms/sendLoginSms"
-                               << QJsonObject{{"phone", "13800138000"}, {"token", "cap"}};
+                               << "/sms/sendLoginSms" << QJsonObject{{"phone", "13800138000"}, {"token", "cap"}};
         QTest::newRow("password") << SmsCall([](SmsApi *a) { return a->sendPasswordSms("cap"); })
                                   << "/sms/sendPasswordSms" << QJsonObject{{"token", "cap"}};
-        QTest::newRow("balance") << SmsCall([](SmsApi *a) { return a->sendBalanceSms("cap"); })
-                                 << "/sms/sendBalanceSms" << QJsonObject{{"token", "cap"}};
+        QTest::newRow("balance") << SmsCall([](SmsApi *a) { return a->sendBalanceSms("cap"); }) << "/sms/sendBalanceSms"
+                                 << QJsonObject{{"token", "cap"}};
     }
     void eachRequestCarriesTheCaptchaToken() {
         QFETCH(SmsCall, call);
@@ -56,8 +55,7 @@ private slots:
 
     void refusedRequestFailsAfterTheToast() {
         server->setReply("POST", "/sms/sendLoginSms", FakeReply::fail(500, "请先完成安全验证"));
-        QCOMPARE(awaitFailure<ApiException>(sms->sendLoginSms("1", "bad")),
-                 QStringLiteral("请先完成安全验证"));
+        QCOMPARE(awaitFailure<ApiException>(sms->sendLoginSms("1", "bad")), QStringLiteral("请先完成安全验证"));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"请先完成安全验证"});
     }
 };

@@ -6,7 +6,7 @@
 #include "services/api_exception.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -23,9 +23,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("content");
         QTest::newRow("agreement") << FakeReply::ok(QJsonObject{{"title", "协议"}, {"content", "<p>正文</p>"}})
-                                   << "协议" << "<p>正文</p>";
-        QTest::newRow("null keys") << FakeReply::ok(QJsonObject{{"title", QJsonValue::Null}}) << "" << "";
-        QTest::newRow("false") << FakeReply::ok(false) << "" << "";
+                                   << "协议"
+                                   << "<p>正文</p>";
+        QTest::newRow("null keys") << FakeReply::ok(QJsonObject{{"title", QJsonValue::Null}}) << ""
+                                   << "";
+        QTest::newRow("false") << FakeReply::ok(false) << ""
+                               << "";
     }
     void readsTheReplyBody() {
         QFETCH(FakeReply, reply);
@@ -64,7 +67,8 @@ private slots:
     void aFailedRequestToastsAndFails() {
         server->setReply("GET", "/sysAgreement/getAgreement/k", FakeReply::fail(500, QStringLiteral("不存在")));
         SysAgreementApi agreements(*api);
-        QCOMPARE(awaitFailure(agreements.getAgreement(QStringLiteral("k"))).value_or(QString()), QStringLiteral("不存在"));
+        QCOMPARE(awaitFailure(agreements.getAgreement(QStringLiteral("k"))).value_or(QString()),
+                 QStringLiteral("不存在"));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("不存在")});
     }
 

@@ -7,7 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -44,16 +44,18 @@ private slots:
         QTest::addColumn<QString>("targetVersion");
         QTest::addColumn<QString>("content");
 
-        QTest::newRow("update") << FakeReply::ok(QJsonObject{{"isUpdate", true}, {"targetVersion", "2.0.1"},
-                                                              {"content", "<p>新</p>"}})
-                                << true << "2.0.1" << "<p>新</p>";
-        QTest::newRow("isUpdate missing") << FakeReply::ok(QJsonObject{{"targetVersion", "2.0.1"}}) << false
-                                          << "2.0.1" << QString();
+        QTest::newRow("update") << FakeReply::ok(QJsonObject{
+                                       {"isUpdate", true}, {"targetVersion", "2.0.1"}, {"content", "<p>新</p>"}})
+                                << true << "2.0.1"
+                                << "<p>新</p>";
+        QTest::newRow("isUpdate missing")
+            << FakeReply::ok(QJsonObject{{"targetVersion", "2.0.1"}}) << false << "2.0.1" << QString();
         QTest::newRow("body missing: the envelope is the payload")
-            << FakeReply::json(QJsonObject{{"status", 200}, {"message", "ok"}, {"isUpdate", true},
-                                           {"targetVersion", "3.0"}})
+            << FakeReply::json(
+                   QJsonObject{{"status", 200}, {"message", "ok"}, {"isUpdate", true}, {"targetVersion", "3.0"}})
             << true << "3.0" << QString();
-        QTest::newRow("body null") << FakeReply::json(QJsonObject{{"status", 200}, {"message", ""}, {"body", QJsonValue::Null}})
+        QTest::newRow("body null") << FakeReply::json(
+                                          QJsonObject{{"status", 200}, {"message", ""}, {"body", QJsonValue::Null}})
                                    << false << QString() << QString();
         QTest::newRow("body not an object") << FakeReply::ok(QJsonArray{1, 2}) << false << QString() << QString();
         QTest::newRow("body true") << FakeReply::ok(true) << false << QString() << QString();
@@ -76,10 +78,10 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("HTTP 503") << FakeReply::ok(QJsonObject{{"isUpdate", true}}).withHttpStatus(503)
                                   << QStringLiteral("网络请求失败，状态码: 503");
-        QTest::newRow("envelope status") << FakeReply::fail(500, QStringLiteral("服务繁忙")) << QStringLiteral("服务繁忙");
-        QTest::newRow("status not an integer")
-            << FakeReply::json(QJsonObject{{"status", "200"}, {"message", ""}})
-            << QStringLiteral("响应格式错误: status 不是整数");
+        QTest::newRow("envelope status") << FakeReply::fail(500, QStringLiteral("服务繁忙"))
+                                         << QStringLiteral("服务繁忙");
+        QTest::newRow("status not an integer") << FakeReply::json(QJsonObject{{"status", "200"}, {"message", ""}})
+                                               << QStringLiteral("响应格式错误: status 不是整数");
         QTest::newRow("not JSON") << FakeReply::raw("<html>", 200) << QString();
         QTest::newRow("isUpdate of the wrong kind") << FakeReply::ok(QJsonObject{{"isUpdate", "yes"}}) << QString();
     }
@@ -148,8 +150,8 @@ private slots:
     }
     void versionRecordRoundTripsAndRequiresItsKeys() {
         QFETCH(QString, missing);
-        QJsonObject json{{"id", "7"}, {"appVersion", "2.0.1"}, {"content", "<b>x</b>"},
-                         {"createTime", "2026-03-01T10:00:00.000"}};
+        QJsonObject json{
+            {"id", "7"}, {"appVersion", "2.0.1"}, {"content", "<b>x</b>"}, {"createTime", "2026-03-01T10:00:00.000"}};
         if (missing.isEmpty()) {
             QCOMPARE(VersionRecord::fromJson(json).toJson(), json);
             return;

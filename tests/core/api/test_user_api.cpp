@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -61,7 +61,8 @@ private slots:
         const QJsonObject payload{{"user", user("1")}, {"token", "t"}};
         server->setReply("POST", "/user/pwdLogin", FakeReply::ok(payload));
         QCOMPARE(await(UserApi(*api).pwdLogin("138", "pw")), payload);
-        QCOMPARE(server->lastRequest("/user/pwdLogin")->json().toObject(), (QJsonObject{{"phone", "138"}, {"password", "pw"}}));
+        QCOMPARE(server->lastRequest("/user/pwdLogin")->json().toObject(),
+                 (QJsonObject{{"phone", "138"}, {"password", "pw"}}));
     }
 
     void aLoginReplyThatIsNoObjectFailsWithoutToast() {
@@ -75,8 +76,10 @@ private slots:
         QTest::addColumn<QStringList>("badges");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("bare") << QString() << QStringList() << QStringList{"background", "headPortrait", "nickname"};
-        QTest::newRow("introduction") << "hi" << QStringList() << QStringList{"background", "headPortrait", "introduction", "nickname"};
-        QTest::newRow("badges") << QString() << QStringList{"b1", "b2"} << QStringList{"background", "headPortrait", "nickname", "userBadgeIds"};
+        QTest::newRow("introduction") << "hi" << QStringList()
+                                      << QStringList{"background", "headPortrait", "introduction", "nickname"};
+        QTest::newRow("badges") << QString() << QStringList{"b1", "b2"}
+                                << QStringList{"background", "headPortrait", "nickname", "userBadgeIds"};
     }
     void saveInfoKeys() {
         QFETCH(QString, introduction);
@@ -101,7 +104,8 @@ private slots:
         QFETCH(std::optional<QString>, channelId);
         QFETCH(QStringList, keys);
         server->setReply("GET", "/user/getInfoByUserId",
-                         FakeReply::ok(QJsonObject{{"userInfo", user("5")}, {"badgeList", QJsonArray()}, {"channelRoles", QJsonArray()}}));
+                         FakeReply::ok(QJsonObject{
+                             {"userInfo", user("5")}, {"badgeList", QJsonArray()}, {"channelRoles", QJsonArray()}}));
         const auto response = await(UserApi(*api).getUserInfo("5", channelId));
         QCOMPARE(response.userInfo.id, QStringLiteral("5"));
         const auto query = server->lastRequest("/user/getInfoByUserId")->query;
@@ -150,8 +154,12 @@ private slots:
     }
 
     void sonUsersPage() {
-        const QJsonObject item{{"id", "2"}, {"nickname", "n"}, {"nicknameCode", "c"}, {"headPortrait", ""},
-                               {"createTime", "2026-01-01T00:00:00"}, {"totalRebate", "1.5"}};
+        const QJsonObject item{{"id", "2"},
+                               {"nickname", "n"},
+                               {"nicknameCode", "c"},
+                               {"headPortrait", ""},
+                               {"createTime", "2026-01-01T00:00:00"},
+                               {"totalRebate", "1.5"}};
         server->setReply("GET", "/user/getSonUsers",
                          FakeReply::ok(QJsonObject{{"list", QJsonArray{item}}, {"isNested", true}, {"totalPages", 3}}));
         const auto page = await(UserApi(*api).getSonUsers(PaginationParams{2, 10}));

@@ -9,7 +9,7 @@
 #include "services/api_exception.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -28,16 +28,22 @@ private slots:
         ChannelSonApi sons(*api);
         ChannelInviteApi invites(*api);
         await(groups.createChannelSon("s1", "g1", "大厅", "voice"));
-        QCOMPARE(server->requests().last().json().toObject(),
-                 (QJsonObject{{"channelId", "s1"}, {"groupId", "g1"}, {"name", "大厅"}, {"description", QJsonValue::Null},
-                              {"type", "voice"}}));
+        QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "s1"},
+                                                                           {"groupId", "g1"},
+                                                                           {"name", "大厅"},
+                                                                           {"description", QJsonValue::Null},
+                                                                           {"type", "voice"}}));
         await(groups.createGroup("s1", "闲聊"));
         QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "s1"}, {"name", "闲聊"}}));
-        await(channels.updateChannelInfo("s1", QString("新名"), std::nullopt, std::nullopt, QString("{}"), std::nullopt));
+        await(
+            channels.updateChannelInfo("s1", QString("新名"), std::nullopt, std::nullopt, QString("{}"), std::nullopt));
         QCOMPARE(server->requests().last().path, QStringLiteral("/channel/updateChannel"));
-        QCOMPARE(server->requests().last().json().toObject(),
-                 (QJsonObject{{"channelId", "s1"}, {"name", "新名"}, {"icon", QJsonValue::Null}, {"background", QJsonValue::Null},
-                              {"introduce", "{}"}, {"backgroundColorId", QJsonValue::Null}}));
+        QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "s1"},
+                                                                           {"name", "新名"},
+                                                                           {"icon", QJsonValue::Null},
+                                                                           {"background", QJsonValue::Null},
+                                                                           {"introduce", "{}"},
+                                                                           {"backgroundColorId", QJsonValue::Null}}));
         await(channels.updateChannelIsPublic("s1", true));
         QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "s1"}, {"isPublic", true}}));
         await(sons.saveSonAssistance("c1", "大厅", std::nullopt));
@@ -90,7 +96,8 @@ private slots:
         }
         QCOMPARE(await(groups.deleteGroup("s1", "g1")).value_or("<none>"), next);
         QCOMPARE(await(sons.deleteChannelSon("s1", "c1")).value_or("<none>"), next);
-        QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "s1"}, {"channelSonId", "c1"}}));
+        QCOMPARE(server->requests().last().json().toObject(),
+                 (QJsonObject{{"channelId", "s1"}, {"channelSonId", "c1"}}));
     }
 
     void groupTreeOfAnythingButAListIsEmpty() {
@@ -100,7 +107,8 @@ private slots:
         server->setReply("GET", "/channelSonGroup/getGroupTree/s1", FakeReply::ok(QJsonArray{3}));
         QVERIFY(awaitFailure<JsonError>(groups.getGroupTree("s1")));
         server->setReply("GET", "/channelSonGroup/getGroupTree/s1",
-                         FakeReply::ok(QJsonArray{QJsonObject{{"id", "g1"}, {"channelId", "s1"}, {"name", "闲聊"}, {"channelSons", QJsonArray{}}}}));
+                         FakeReply::ok(QJsonArray{QJsonObject{
+                             {"id", "g1"}, {"channelId", "s1"}, {"name", "闲聊"}, {"channelSons", QJsonArray{}}}}));
         QCOMPARE(await(groups.getGroupTree("s1")).at(0).name, QStringLiteral("闲聊"));
     }
 
@@ -108,9 +116,16 @@ private slots:
         server->setReply("GET", "/channel/getChannel/s1", FakeReply::ok());
         server->setReply("GET", "/channelSon/getChannelSonList/s1/text", FakeReply::ok());
         server->setReply("GET", "/channelSon/getChannelSon/s1/c1",
-                         FakeReply::ok(QJsonObject{{"id", "c1"}, {"channelId", "s1"}, {"groupId", "g"}, {"name", "大厅"},
-                                                   {"type", "text"}, {"maxNum", 0}, {"channelName", "柯沃"},
-                                                   {"defaultWelcomeChannel", "c1"}, {"isExist", true}, {"inviteId", "1"}}));
+                         FakeReply::ok(QJsonObject{{"id", "c1"},
+                                                   {"channelId", "s1"},
+                                                   {"groupId", "g"},
+                                                   {"name", "大厅"},
+                                                   {"type", "text"},
+                                                   {"maxNum", 0},
+                                                   {"channelName", "柯沃"},
+                                                   {"defaultWelcomeChannel", "c1"},
+                                                   {"isExist", true},
+                                                   {"inviteId", "1"}}));
         ChannelApi channels(*api);
         ChannelSonApi sons(*api);
         QVERIFY(!await(channels.getChannel("s1")));
@@ -121,8 +136,11 @@ private slots:
     void inviteListQuery_data() {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("query");
-        QTest::newRow("no keyword") << "" << "channelId=s%201&status=all&currentPage=2&pageSize=20";
-        QTest::newRow("keyword with & and =") << "a&b=c" << "channelId=s%201&status=all&keyword=a%26b%3Dc&currentPage=2&pageSize=20";
+        QTest::newRow("no keyword") << ""
+                                    << "channelId=s%201&status=all&currentPage=2&pageSize=20";
+        QTest::newRow("keyword with & and =")
+            << "a&b=c"
+            << "channelId=s%201&status=all&keyword=a%26b%3Dc&currentPage=2&pageSize=20";
     }
     void inviteListQuery() {
         QFETCH(QString, keyword);
@@ -139,15 +157,23 @@ private slots:
     void joinPathIsOneSegment_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("path");
-        QTest::newRow("code") << "AbC123" << "/channelInvite/joinChannel/AbC123";
-        QTest::newRow("public number") << "10086" << "/channelInvite/joinChannel/10086";
-        QTest::newRow("slash") << "../../user/delete" << "/channelInvite/joinChannel/..%2F..%2Fuser%2Fdelete";
-        QTest::newRow("percent") << "%2e%2e" << "/channelInvite/joinChannel/%252e%252e";
-        QTest::newRow("blanks and query") << "a b?c#d" << "/channelInvite/joinChannel/a%20b%3Fc%23d";
-        QTest::newRow("link") << "https://kivo.example/invite/AbC123" << "/channelInvite/joinChannel/AbC123";
-        QTest::newRow("link with query") << "http://kivo.example/invite/Ab%2FC?x=1" << "/channelInvite/joinChannel/Ab%2FC";
+        QTest::newRow("code") << "AbC123"
+                              << "/channelInvite/joinChannel/AbC123";
+        QTest::newRow("public number") << "10086"
+                                       << "/channelInvite/joinChannel/10086";
+        QTest::newRow("slash") << "../../user/delete"
+                               << "/channelInvite/joinChannel/..%2F..%2Fuser%2Fdelete";
+        QTest::newRow("percent") << "%2e%2e"
+                                 << "/channelInvite/joinChannel/%252e%252e";
+        QTest::newRow("blanks and query") << "a b?c#d"
+                                          << "/channelInvite/joinChannel/a%20b%3Fc%23d";
+        QTest::newRow("link") << "https://kivo.example/invite/AbC123"
+                              << "/channelInvite/joinChannel/AbC123";
+        QTest::newRow("link with query") << "http://kivo.example/invite/Ab%2FC?x=1"
+                                         << "/channelInvite/joinChannel/Ab%2FC";
         QTest::newRow("link without a code stays whole")
-            << "https://kivo.example/about" << "/channelInvite/joinChannel/https%3A%2F%2Fkivo.example%2Fabout";
+            << "https://kivo.example/about"
+            << "/channelInvite/joinChannel/https%3A%2F%2Fkivo.example%2Fabout";
     }
     void joinPathIsOneSegment() {
         QFETCH(QString, typed);
@@ -157,8 +183,8 @@ private slots:
 
     void joinSendsTheCodeAndRefusesDotSegments() {
         server->setHandler("POST", "/channelInvite/joinChannel/*", [](const RecordedRequest &) {
-            return FakeReply::ok(QJsonObject{{"id", "s1"}, {"channelSonId", "c2"}, {"defaultChannel", "c1"},
-                                             {"name", "柯沃"}, {"isJoin", true}});
+            return FakeReply::ok(QJsonObject{
+                {"id", "s1"}, {"channelSonId", "c2"}, {"defaultChannel", "c1"}, {"name", "柯沃"}, {"isJoin", true}});
         });
         ChannelInviteApi invites(*api);
         const auto joined = await(invites.joinChannel("%41/.."));
@@ -167,7 +193,8 @@ private slots:
         QCOMPARE(server->requests().last().path, QStringLiteral("/channelInvite/joinChannel/%41/.."));
         QCOMPARE(server->requests().last().body, QByteArray("{}"));
 
-        for (const QString &dots : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("https://k.example/invite/..")}) {
+        for (const QString &dots :
+             {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("https://k.example/invite/..")}) {
             QCOMPARE(awaitFailure<ApiException>(invites.joinChannel(dots)).value_or(""), QStringLiteral("邀请码无效"));
         }
         QCOMPARE(server->requests().size(), 1);

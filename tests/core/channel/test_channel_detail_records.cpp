@@ -9,7 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -54,7 +54,10 @@ QString readRecord(const QString &record, const QJsonObject &o) {
     }
     if (record == "invite") {
         const auto i = ChannelInvite::fromJson(o);
-        return QStringLiteral("%1|%2|%3").arg(i.acceptNum).arg(i.expireTime.date().year()).arg(i.nickname.value_or("<null>"));
+        return QStringLiteral("%1|%2|%3")
+            .arg(i.acceptNum)
+            .arg(i.expireTime.date().year())
+            .arg(i.nickname.value_or("<null>"));
     }
     const auto i = ChannelInviteInfo::fromJson(o);
     return QStringLiteral("%1/%2").arg(i.channelOnlineNum).arg(i.channelNum);
@@ -79,7 +82,8 @@ private slots:
         QTest::addColumn<QJsonObject>("json");
         QTest::addColumn<QString>("read"); // empty: the parse fails
         QTest::newRow("info: numeric default channels become text")
-            << "info" << withKeys(kInfoBase, R"({"defaultChannel":30001,"defaultWelcomeChannel":"c9"})") << "30001|c9|-1";
+            << "info" << withKeys(kInfoBase, R"({"defaultChannel":30001,"defaultWelcomeChannel":"c9"})")
+            << "30001|c9|-1";
         QTest::newRow("info: missing or null default channels are empty")
             << "info" << withKeys(kInfoBase, R"({"defaultWelcomeChannel":null})") << "||-1";
         QTest::newRow("info: level truncates") << "info" << withKeys(kInfoBase, R"({"level":3.9})") << "||3";
@@ -103,8 +107,10 @@ private slots:
         QTest::newRow("invite: reads") << "invite" << parse(kInvite) << "4|2031|<null>";
         QTest::newRow("invite: unparsable time fails") << "invite" << withKeys(kInvite, R"({"expireTime":"x"})") << "";
         QTest::newRow("invite info: whole counts") << "inviteInfo" << parse(kInviteInfo) << "3/12";
-        QTest::newRow("invite info: without headPortrait fails") << "inviteInfo" << without(kInviteInfo, "headPortrait") << "";
-        QTest::newRow("invite info: null nickname fails") << "inviteInfo" << withKeys(kInviteInfo, R"({"nickname":null})") << "";
+        QTest::newRow("invite info: without headPortrait fails")
+            << "inviteInfo" << without(kInviteInfo, "headPortrait") << "";
+        QTest::newRow("invite info: null nickname fails")
+            << "inviteInfo" << withKeys(kInviteInfo, R"({"nickname":null})") << "";
     }
     void readers() {
         QFETCH(QString, record);
@@ -131,7 +137,8 @@ private slots:
     void colorPresetColours_data() {
         QTest::addColumn<QByteArray>("color");
         QTest::addColumn<QStringList>("colours");
-        QTest::newRow("text split at commas, trimmed") << QByteArray("\"#111111, #222222\"") << QStringList{"#111111", "#222222"};
+        QTest::newRow("text split at commas, trimmed")
+            << QByteArray("\"#111111, #222222\"") << QStringList{"#111111", "#222222"};
         QTest::newRow("list of texts") << QByteArray("[\"#1\",\"#2\"]") << QStringList{"#1", "#2"};
         QTest::newRow("list of numbers") << QByteArray(R"([1,22])") << QStringList{"1", "22"};
         QTest::newRow("single number") << QByteArray("7") << QStringList{};
@@ -140,7 +147,8 @@ private slots:
     void colorPresetColours() {
         QFETCH(QByteArray, color);
         QFETCH(QStringList, colours);
-        const auto preset = ColorPreset::fromJson(parse("{\"id\":\"p\",\"fontColor\":\"#fff\",\"color\":" + color + "}"));
+        const auto preset =
+            ColorPreset::fromJson(parse("{\"id\":\"p\",\"fontColor\":\"#fff\",\"color\":" + color + "}"));
         QCOMPARE(preset.color, colours);
     }
 
@@ -149,9 +157,12 @@ private slots:
         QTest::addColumn<qint64>("members");
         QTest::addColumn<bool>("expired");
         QTest::addColumn<bool>("joined");
-        QTest::newRow("count as text") << R"({"channelUserNum":"12","inviteCode":"AB"})" << qint64(12) << false << false;
-        QTest::newRow("count not a number") << R"({"channelUserNum":"abc","isJoin":true})" << qint64(0) << false << true;
-        QTest::newRow("past expiry") << R"({"channelUserNum":3,"expireTime":"2001-01-01T00:00:00"})" << qint64(3) << true << false;
+        QTest::newRow("count as text") << R"({"channelUserNum":"12","inviteCode":"AB"})" << qint64(12) << false
+                                       << false;
+        QTest::newRow("count not a number")
+            << R"({"channelUserNum":"abc","isJoin":true})" << qint64(0) << false << true;
+        QTest::newRow("past expiry") << R"({"channelUserNum":3,"expireTime":"2001-01-01T00:00:00"})" << qint64(3)
+                                     << true << false;
         QTest::newRow("unparsable expiry never expires") << R"({"expireTime":"later"})" << qint64(0) << false << false;
         QTest::newRow("not JSON") << "channel" << qint64(0) << false << false;
     }

@@ -9,7 +9,7 @@
 #include "api/user/user_api.h"
 #include "services/api_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

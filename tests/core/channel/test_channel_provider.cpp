@@ -11,7 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace kivo;
@@ -26,7 +26,9 @@ class TestChannelProvider : public QObject {
     std::unique_ptr<ChannelProvider> provider;
     bool signedIn = true;
 
-    static QJsonObject server1(const QString &id) { return {{"id", id}, {"name", "服务器" + id}, {"defaultChannel", "c" + id}}; }
+    static QJsonObject server1(const QString &id) {
+        return {{"id", id}, {"name", "服务器" + id}, {"defaultChannel", "c" + id}};
+    }
 
 private slots:
     void init() {

@@ -6,7 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -24,15 +24,18 @@ private slots:
         QTest::addColumn<qint64>("level");
         QTest::addColumn<int>("isExist"); // -1 none, 0 false, 1 true
         QTest::newRow("level truncates") << QByteArray(R"({"id":"1","level":3.9})") << false << qint64(3) << -1;
-        QTest::newRow("negative level truncates toward zero") << QByteArray(R"({"id":"1","level":-2.7})") << false << qint64(-2) << -1;
+        QTest::newRow("negative level truncates toward zero")
+            << QByteArray(R"({"id":"1","level":-2.7})") << false << qint64(-2) << -1;
         QTest::newRow("preview") << QByteArray(R"({"id":"1","isExist":false})") << false << qint64(-99) << 0;
         QTest::newRow("member") << QByteArray(R"({"id":"1","isExist":true,"level":null})") << false << qint64(-99) << 1;
         QTest::newRow("level as text fails") << QByteArray(R"({"id":"1","level":"3"})") << true << qint64(0) << -1;
         QTest::newRow("missing id fails") << QByteArray(R"({"name":"x"})") << true << qint64(0) << -1;
         QTest::newRow("numeric id fails") << QByteArray(R"({"id":1})") << true << qint64(0) << -1;
         QTest::newRow("group without channels fails")
-            << QByteArray(R"({"id":"1","channelGroups":[{"id":"g","channelId":"1","name":"n"}]})") << true << qint64(0) << -1;
-        QTest::newRow("group element not an object fails") << QByteArray(R"({"id":"1","channelGroups":[3]})") << true << qint64(0) << -1;
+            << QByteArray(R"({"id":"1","channelGroups":[{"id":"g","channelId":"1","name":"n"}]})") << true << qint64(0)
+            << -1;
+        QTest::newRow("group element not an object fails")
+            << QByteArray(R"({"id":"1","channelGroups":[3]})") << true << qint64(0) << -1;
     }
     void serverParses() {
         QFETCH(QByteArray, json);

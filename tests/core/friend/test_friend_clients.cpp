@@ -13,7 +13,7 @@
 
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -67,10 +67,12 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<int>("returned");
         QTest::addColumn<QStringList>("cached");
-        QTest::newRow("a list replaces") << FakeReply::ok(QJsonArray{sessionJson("s3", "老周")}) << 1 << QStringList{"老周"};
+        QTest::newRow("a list replaces") << FakeReply::ok(QJsonArray{sessionJson("s3", "老周")}) << 1
+                                         << QStringList{"老周"};
         QTest::newRow("an empty list keeps") << FakeReply::ok(QJsonArray()) << 0 << QStringList{"小雨", "阿柯"};
         QTest::newRow("false keeps") << FakeReply::ok(false) << 0 << QStringList{"小雨", "阿柯"};
-        QTest::newRow("an object keeps") << FakeReply::ok(QJsonObject{{"id", "s9"}}) << 0 << QStringList{"小雨", "阿柯"};
+        QTest::newRow("an object keeps") << FakeReply::ok(QJsonObject{{"id", "s9"}}) << 0
+                                         << QStringList{"小雨", "阿柯"};
     }
     void sessionListAndCache() {
         QFETCH(FakeReply, reply);
@@ -105,12 +107,10 @@ private slots:
     void closeDeletesTheRowFirst() {
         FriendSessionApi api(*this->api, *cache);
         QStringList cachedWhenAsked;
-        server->setHandler("POST", "/friendSession/closeSession/s1", [](const RecordedRequest &) {
-            return FakeReply::fail(500, QStringLiteral("服务器错误"));
-        });
-        connect(server.get(), &FakeApiServer::requestReceived, this, [&](const RecordedRequest &) {
-            cachedWhenAsked = cachedTitles();
-        });
+        server->setHandler("POST", "/friendSession/closeSession/s1",
+                           [](const RecordedRequest &) { return FakeReply::fail(500, QStringLiteral("服务器错误")); });
+        connect(server.get(), &FakeApiServer::requestReceived, this,
+                [&](const RecordedRequest &) { cachedWhenAsked = cachedTitles(); });
         QVERIFY(awaitFailure<ApiException>(api.closeSession("s1")));
         QCOMPARE(cachedWhenAsked, QStringList{"小雨"});
         QCOMPARE(cachedTitles(), QStringList{"小雨"});
@@ -157,10 +157,11 @@ private slots:
     }
 
     void recordsAskForFiftyNewestFirst() {
-        server->setReply("GET", "/friendRecord/getFriendRecord",
-                         FakeReply::ok(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "r2"}, {"user", QJsonObject()}},
-                                                                       QJsonObject{{"id", "r1"}, {"user", QJsonObject()}}}},
-                                                   {"isNested", true}}));
+        server->setReply(
+            "GET", "/friendRecord/getFriendRecord",
+            FakeReply::ok(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "r2"}, {"user", QJsonObject()}},
+                                                          QJsonObject{{"id", "r1"}, {"user", QJsonObject()}}}},
+                                      {"isNested", true}}));
         const auto page = await(FriendRecordApi(*api).getFriendRecords(2, "s1"));
         QCOMPARE(page.list.first().id, QStringLiteral("r2"));
         QVERIFY(page.isNested);

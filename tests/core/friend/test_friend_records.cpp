@@ -10,7 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -52,23 +52,25 @@ private slots:
         QTest::newRow("record: without user") << record << QByteArray(R"({"id":"r1"})") << false;
         QTest::newRow("record: unreadable time") << record << QByteArray(R"({"user":{},"createTime":"soon"})") << false;
         QTest::newRow("record: numeric sender id") << record << QByteArray(R"({"user":{"id":7}})") << false;
-        QTest::newRow("member: complete") << member << QByteArray(R"({"userId":"1","nickname":"n","nicknameCode":"c"})") << true;
+        QTest::newRow("member: complete")
+            << member << QByteArray(R"({"userId":"1","nickname":"n","nicknameCode":"c"})") << true;
         QTest::newRow("member: no code") << member << QByteArray(R"({"userId":"1","nickname":"n"})") << false;
         QTest::newRow("friend: complete")
             << info << QByteArray(R"({"sessionId":"s","userId":"1","nickname":"n","nicknameCode":"c"})") << true;
         QTest::newRow("friend: null nickname")
             << info << QByteArray(R"({"sessionId":"s","userId":"1","nickname":null,"nicknameCode":"c"})") << false;
         QTest::newRow("ask: complete") << ask
-                                       << QByteArray(R"({"id":"a","userId":"1","userIdTo":"2","state":"wait","content":"",
+                                       << QByteArray(
+                                              R"({"id":"a","userId":"1","userIdTo":"2","state":"wait","content":"",
             "createTime":"2026-01-01T10:00:00","nickname":"n","nicknameCode":"c"})")
                                        << true;
-        QTest::newRow("ask: no state") << ask
-                                       << QByteArray(R"({"id":"a","userId":"1","userIdTo":"2","content":"",
+        QTest::newRow("ask: no state") << ask << QByteArray(R"({"id":"a","userId":"1","userIdTo":"2","content":"",
             "createTime":"2026-01-01T10:00:00","nickname":"n","nicknameCode":"c"})")
                                        << false;
         QTest::newRow("blacklist: no picture")
             << blocked
-            << QByteArray(R"({"id":"b","userId":"1","beUserId":"2","createTime":"t","nickname":"n","nicknameCode":"c"})")
+            << QByteArray(
+                   R"({"id":"b","userId":"1","beUserId":"2","createTime":"t","nickname":"n","nicknameCode":"c"})")
             << false;
     }
     void readers() {
@@ -86,7 +88,8 @@ private slots:
         const FriendRecord record = FriendRecord::fromJson(parse(R"({"user":{"id":"7"}})"));
         QCOMPARE(record.type, QStringLiteral("text"));
         QVERIFY(record.createTime >= before && record.createTime <= QDateTime::currentDateTime());
-        const FriendInfo info = FriendInfo::fromJson(parse(R"({"sessionId":"s","userId":"1","nickname":"n","nicknameCode":"c"})"));
+        const FriendInfo info =
+            FriendInfo::fromJson(parse(R"({"sessionId":"s","userId":"1","nickname":"n","nicknameCode":"c"})"));
         QVERIFY(!info.isOnline);
         QVERIFY(!info.toJson().contains("isOnline"));
         QVERIFY(info.toJson().value("headPortrait").isNull());

@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -16,7 +16,8 @@ using namespace kivo::test;
 namespace {
 QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
-const QByteArray kGame = R"("id":"g1","title":"t","icon":"i","background":"b","summary":"s","introduction":"x","gameClassId":"c1")";
+const QByteArray kGame =
+    R"("id":"g1","title":"t","icon":"i","background":"b","summary":"s","introduction":"x","gameClassId":"c1")";
 } // namespace
 
 // The catalogue client and its records.
@@ -31,10 +32,18 @@ private slots:
         QTest::addColumn<QString>("classId");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("query");
-        QTest::newRow("search wins") << "c1" << "a&b" << "search=a%26b";
-        QTest::newRow("blanks are searched as typed") << "c1" << "  " << "search=%20%20";
-        QTest::newRow("class") << "c1" << "" << "gameClassId=c1";
-        QTest::newRow("neither") << "" << "" << "";
+        QTest::newRow("search wins") << "c1"
+                                     << "a&b"
+                                     << "search=a%26b";
+        QTest::newRow("blanks are searched as typed") << "c1"
+                                                      << "  "
+                                                      << "search=%20%20";
+        QTest::newRow("class") << "c1"
+                               << ""
+                               << "gameClassId=c1";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
     }
     void searchQuery() {
         QFETCH(QString, classId);
@@ -46,11 +55,15 @@ private slots:
     }
 
     void listsInReplyOrder() {
-        server->setReply("GET", "/gameClass/getGameClass", FakeReply::ok(QJsonArray{parse(R"({"id":"c2","name":"b"})"), parse(R"({"id":"c1","name":"a"})")}));
+        server->setReply(
+            "GET", "/gameClass/getGameClass",
+            FakeReply::ok(QJsonArray{parse(R"({"id":"c2","name":"b"})"), parse(R"({"id":"c1","name":"a"})")}));
         server->setReply("GET", "/game/getHotGames", FakeReply::ok(QJsonArray{parse("{" + kGame + "}")}));
-        server->setReply("GET", "/gameNotice/getNoticeList", FakeReply::ok(QJsonArray{QJsonObject(), parse(R"({"id":"n2"})")}));
-        server->setReply("GET", "/gameUserPlay/getGameUserPlayList",
-                         FakeReply::ok(QJsonArray{parse(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")}));
+        server->setReply("GET", "/gameNotice/getNoticeList",
+                         FakeReply::ok(QJsonArray{QJsonObject(), parse(R"({"id":"n2"})")}));
+        server->setReply(
+            "GET", "/gameUserPlay/getGameUserPlayList",
+            FakeReply::ok(QJsonArray{parse(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")}));
         GameClassApi catalogue(*api);
         const auto classes = await(catalogue.getGameClasses());
         QCOMPARE(classes.size(), 2);
@@ -70,8 +83,9 @@ private slots:
         QTest::newRow("no body") << QJsonValue(true);
         QTest::newRow("object") << QJsonValue(QJsonObject{{"list", QJsonArray()}});
         QTest::newRow("element not an object") << QJsonValue(QJsonArray{parse("{" + kGame + "}"), 3});
-        QTest::newRow("game without background")
-            << QJsonValue(QJsonArray{parse("{" + kGame + "}"), parse(R"({"id":"g2","title":"t","icon":"i","summary":"s","introduction":"x","gameClassId":"c1"})")});
+        QTest::newRow("game without background") << QJsonValue(QJsonArray{
+            parse("{" + kGame + "}"),
+            parse(R"({"id":"g2","title":"t","icon":"i","summary":"s","introduction":"x","gameClassId":"c1"})")});
     }
     void badRepliesFailWhole() {
         QFETCH(QJsonValue, reply);
@@ -86,7 +100,8 @@ private slots:
         QTest::addColumn<qint64>("playing");
         QTest::newRow("text and null") << QByteArray(R"(,"hot":"15","nowPlayNum":null)") << qint64(15) << qint64(0);
         QTest::newRow("numbers") << QByteArray(R"(,"hot":15,"nowPlayNum":3)") << qint64(15) << qint64(3);
-        QTest::newRow("fraction and words") << QByteArray(R"(,"hot":12.5,"nowPlayNum":"many")") << qint64(0) << qint64(0);
+        QTest::newRow("fraction and words")
+            << QByteArray(R"(,"hot":12.5,"nowPlayNum":"many")") << qint64(0) << qint64(0);
         QTest::newRow("missing") << QByteArray() << qint64(0) << qint64(0);
     }
     void hotGameNumbers() {
@@ -104,19 +119,29 @@ private slots:
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QByteArray>("written"); // empty: reading fails
-        QTest::newRow("notice: empty object") << "GameNotice" << QByteArray("{}")
-            << QByteArray(R"({"id":"","createTime":null,"createUser":null,"updateTime":null,"updateUser":null,"deletedAt":null,
+        QTest::newRow("notice: empty object")
+            << "GameNotice" << QByteArray("{}")
+            << QByteArray(
+                   R"({"id":"","createTime":null,"createUser":null,"updateTime":null,"updateUser":null,"deletedAt":null,
                              "title":"","content":"","type":"","sort":0})");
-        QTest::newRow("notice: sort as text") << "GameNotice" << QByteArray(R"({"id":"n1","title":"t","type":"link","sort":"3","createTime":"2024-05-01"})")
-            << QByteArray(R"({"id":"n1","createTime":"2024-05-01","createUser":null,"updateTime":null,"updateUser":null,"deletedAt":null,
+        QTest::newRow("notice: sort as text")
+            << "GameNotice"
+            << QByteArray(R"({"id":"n1","title":"t","type":"link","sort":"3","createTime":"2024-05-01"})")
+            << QByteArray(
+                   R"({"id":"n1","createTime":"2024-05-01","createUser":null,"updateTime":null,"updateUser":null,"deletedAt":null,
                              "title":"t","content":"","type":"link","sort":3})");
         QTest::newRow("notice: numeric title fails") << "GameNotice" << QByteArray(R"({"title":5})") << QByteArray();
-        QTest::newRow("notice: numeric audit text fails") << "GameNotice" << QByteArray(R"({"createTime":5})") << QByteArray();
-        QTest::newRow("class") << "GameClass" << QByteArray(R"({"id":"c1","name":"a"})") << QByteArray(R"({"id":"c1","name":"a"})");
-        QTest::newRow("class: null name fails") << "GameClass" << QByteArray(R"({"id":"c1","name":null})") << QByteArray();
-        QTest::newRow("recent") << "RecentGame" << QByteArray(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")
+        QTest::newRow("notice: numeric audit text fails")
+            << "GameNotice" << QByteArray(R"({"createTime":5})") << QByteArray();
+        QTest::newRow("class") << "GameClass" << QByteArray(R"({"id":"c1","name":"a"})")
+                               << QByteArray(R"({"id":"c1","name":"a"})");
+        QTest::newRow("class: null name fails")
+            << "GameClass" << QByteArray(R"({"id":"c1","name":null})") << QByteArray();
+        QTest::newRow("recent") << "RecentGame"
+                                << QByteArray(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")
                                 << QByteArray(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})");
-        QTest::newRow("recent: missing icon fails") << "RecentGame" << QByteArray(R"({"gameId":"g1","gameTitle":"t","gameClassId":"c1"})") << QByteArray();
+        QTest::newRow("recent: missing icon fails")
+            << "RecentGame" << QByteArray(R"({"gameId":"g1","gameTitle":"t","gameClassId":"c1"})") << QByteArray();
     }
     void otherRecords() {
         QFETCH(QString, record);

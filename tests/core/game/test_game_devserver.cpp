@@ -15,7 +15,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkReply>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 #include <qcoro/qcorosignal.h>
 
@@ -46,9 +46,7 @@ private:
     QHash<QString, PendingPing *> pending;
 };
 
-QJsonObject node(int n) {
-    return {{"id", QStringLiteral("n%1").arg(n)}, {"ip", QStringLiteral("127.0.0.%1").arg(n)}};
-}
+QJsonObject node(int n) { return {{"id", QStringLiteral("n%1").arg(n)}, {"ip", QStringLiteral("127.0.0.%1").arg(n)}}; }
 
 using Answers = QList<QPair<QString, int>>;
 
@@ -67,14 +65,17 @@ private slots:
         QTest::addColumn<QString>("chosen");  // empty: no node
         QTest::newRow("empty list") << QJsonArray() << Answers() << "";
         QTest::newRow("one node without a ping") << QJsonArray{node(2)} << Answers() << "n2";
-        QTest::newRow("lowest time wins") << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.2", 35}, {"127.0.0.3", 12}} << "n3";
+        QTest::newRow("lowest time wins")
+            << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.2", 35}, {"127.0.0.3", 12}} << "n3";
         QTest::newRow("equal times: the earlier answer wins")
             << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.3", 20}, {"127.0.0.2", 20}} << "n3";
         QTest::newRow("an unanswered node never wins")
-            << QJsonArray{node(2), node(3), node(4)} << Answers{{"127.0.0.2", -1}, {"127.0.0.4", 40}, {"127.0.0.3", -1}} << "n4";
+            << QJsonArray{node(2), node(3), node(4)} << Answers{{"127.0.0.2", -1}, {"127.0.0.4", 40}, {"127.0.0.3", -1}}
+            << "n4";
         QTest::newRow("no answer gives the first node")
             << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.3", -1}, {"127.0.0.2", -1}} << "n2";
-        QTest::newRow("9999 ms never counts") << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.3", 9999}, {"127.0.0.2", -1}} << "n2";
+        QTest::newRow("9999 ms never counts")
+            << QJsonArray{node(2), node(3)} << Answers{{"127.0.0.3", 9999}, {"127.0.0.2", -1}} << "n2";
     }
     void bestNode() {
         QFETCH(QJsonArray, nodes);
@@ -105,7 +106,8 @@ private slots:
     void aFailedListGivesNoNode() {
         QFETCH(bool, refused);
         QFETCH(QJsonValue, reply);
-        server->setReply("GET", "/gameNodes/getGameNodes", refused ? FakeReply::fail(500, "节点服务不可用") : FakeReply::ok(reply));
+        server->setReply("GET", "/gameNodes/getGameNodes",
+                         refused ? FakeReply::fail(500, "节点服务不可用") : FakeReply::ok(reply));
         ScriptedPings pings;
         QCOMPARE(await(GameNodesApi(*api, pings.ping()).getBestNode()), std::nullopt);
         QVERIFY(pings.started.isEmpty());
@@ -120,7 +122,8 @@ private slots:
                 throw std::runtime_error("no ping program");
             co_return 30;
         };
-        const auto results = await(GameNodesApi(*api, ping).pingNodes({GameNode{"n2", "127.0.0.2"}, GameNode{"n3", "127.0.0.3"}}));
+        const auto results =
+            await(GameNodesApi(*api, ping).pingNodes({GameNode{"n2", "127.0.0.2"}, GameNode{"n3", "127.0.0.3"}}));
         QCOMPARE(results, (GameNodesApi::PingResults{{"n2", -1}, {"n3", 30}}));
     }
 };

@@ -16,7 +16,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace kivo;
@@ -188,8 +188,9 @@ private slots:
         server->setReply("POST", "/gameRooms/joinRoom", FakeReply::ok());
         server->setReply("POST", "/gameRooms/initJoinRoom", FakeReply::ok());
         server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::ok());
-        server->setReply("POST", "/gameRooms/onReady",
-                         FakeReply::ok(QJsonObject{{"roomKingIp", kOwnerIp}, {"zeroUid", kOwnerNode}, {"gameId", "g1"}}));
+        server->setReply(
+            "POST", "/gameRooms/onReady",
+            FakeReply::ok(QJsonObject{{"roomKingIp", kOwnerIp}, {"zeroUid", kOwnerNode}, {"gameId", "g1"}}));
     }
 
     void cleanup() {
@@ -212,38 +213,42 @@ private slots:
     }
     void wholeJoin() {
         QFETCH(bool, rejoin);
-        build({{"peers", QJsonArray{QJsonObject{{"address", kOwnerNode}, {"tunneled", false},
+        build({{"peers", QJsonArray{QJsonObject{{"address", kOwnerNode},
+                                                {"tunneled", false},
                                                 {"paths", QJsonArray{QJsonObject{{"preferred", true}}}}}}}});
         signIn();
         bool joined = false;
         if (rejoin) {
-            server->setReply("GET", "/gameRooms/initGameRooms",
-                             FakeReply::ok(QJsonObject{{"gameRoomId", kRoom}, {"node", nodeConfig(port)},
-                                                       {"nwid", kNwid}, {"password", "pw"}}));
+            server->setReply(
+                "GET", "/gameRooms/initGameRooms",
+                FakeReply::ok(QJsonObject{
+                    {"gameRoomId", kRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}, {"password", "pw"}}));
             await(engine().init());
             joined = core->gameRooms.inRoom();
         } else {
             joined = await(join());
         }
         QVERIFY(joined);
-        const QString joinPath = rejoin ? QStringLiteral("/gameRooms/initJoinRoom") : QStringLiteral("/gameRooms/joinRoom");
+        const QString joinPath =
+            rejoin ? QStringLiteral("/gameRooms/initJoinRoom") : QStringLiteral("/gameRooms/joinRoom");
         QStringList expected{joinPath, QStringLiteral("/gameRooms/onReady")};
         if (rejoin)
             expected.prepend(QStringLiteral("/gameRooms/initGameRooms"));
         QCOMPARE(gamePaths(), expected);
         const QString nodeAddress = QString::fromUtf8([&] {
-            QFile f(QDir(dataFolder()).filePath("identity.public"));
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }()).trimmed();
+                                        QFile f(QDir(dataFolder()).filePath("identity.public"));
+                                        f.open(QIODevice::ReadOnly);
+                                        return f.readAll();
+                                    }())
+                                        .trimmed();
         const QJsonObject joinBody = server->lastRequest(joinPath)->json().toObject();
         QCOMPARE(joinBody, (QJsonObject{{"gameRoomId", kRoom}, {"zeroTierId", nodeAddress}, {"password", "pw"}}));
         QCOMPARE(server->lastRequest("/gameRooms/onReady")->json().toObject(),
                  (QJsonObject{{"gameRoomId", kRoom}, {"virtualIp", kVirtualIp}}));
         QCOMPARE(steps, (QStringList{"即将进入游戏...", "正在检查系统设置...", "正在初始化...", "正在启动节点...",
-                                     "正在离开所有现有网络...", "正在加入网络...", "获取ZeroTier ID...", "正在加入房间...",
-                                     "正在获取IP地址...", "正在通知服务器准备就绪...", "正在启动多播转发服务...",
-                                     "正在检查网络是否畅通...", "网络连接成功"}));
+                                     "正在离开所有现有网络...", "正在加入网络...", "获取ZeroTier ID...",
+                                     "正在加入房间...", "正在获取IP地址...", "正在通知服务器准备就绪...",
+                                     "正在启动多播转发服务...", "正在检查网络是否畅通...", "网络连接成功"}));
         QCOMPARE(engine().loadingState().progress(), 1.0);
         QCOMPARE(core->gameRooms.gameRoomId(), std::optional<QString>(kRoom));
         QCOMPARE(screen.opened, 1);
@@ -324,9 +329,8 @@ private slots:
         QTest::newRow("missing node program") << QJsonValue() << QJsonObject() << true << QString();
         QTest::newRow("no planet") << QJsonValue(noPlanet) << QJsonObject() << false
                                    << QStringLiteral("Exception: 节点数据格式不正确: {\"localConf\":{}}");
-        QTest::newRow("planet not an object")
-            << QJsonValue(QJsonObject{{"planet", "x"}}) << QJsonObject() << false
-            << QStringLiteral("Exception: planet数据格式不正确: x");
+        QTest::newRow("planet not an object") << QJsonValue(QJsonObject{{"planet", "x"}}) << QJsonObject() << false
+                                              << QStringLiteral("Exception: planet数据格式不正确: x");
         QTest::newRow("port out of range")
             << QJsonValue(nodeConfig(70000)) << QJsonObject() << false
             << QStringLiteral("Exception: 节点数据格式不正确: ") +
@@ -366,14 +370,15 @@ private slots:
         QTest::addColumn<QJsonArray>("peers");
         QTest::addColumn<bool>("direct");
         const auto peer = [](bool tunneled, bool preferred) {
-            return QJsonObject{{"address", kOwnerNode}, {"tunneled", tunneled},
+            return QJsonObject{{"address", kOwnerNode},
+                               {"tunneled", tunneled},
                                {"paths", QJsonArray{QJsonObject{{"preferred", preferred}}}}};
         };
         QTest::newRow("direct") << QJsonArray{peer(false, true)} << true;
         QTest::newRow("relayed") << QJsonArray{peer(true, true)} << false;
         QTest::newRow("no preferred path") << QJsonArray{peer(false, false)} << false;
-        QTest::newRow("owner not a peer") << QJsonArray{QJsonObject{{"address", "ffffffffff"}, {"tunneled", false}}}
-                                          << false;
+        QTest::newRow("owner not a peer")
+            << QJsonArray{QJsonObject{{"address", "ffffffffff"}, {"tunneled", false}}} << false;
         QTest::newRow("tunneled missing") << QJsonArray{QJsonObject{{"address", kOwnerNode}}} << false;
     }
     void latencyLoop() {
@@ -390,7 +395,8 @@ private slots:
         auto running = joining(this, &joined);
         QTRY_VERIFY(latencyReports().size() >= 2);
         QVERIFY(!joined);
-        QCOMPARE(latencyReports().first(), (QJsonObject{{"latency", -1}, {"gameRoomId", kRoom}, {"isDirectMode", direct}}));
+        QCOMPARE(latencyReports().first(),
+                 (QJsonObject{{"latency", -1}, {"gameRoomId", kRoom}, {"isDirectMode", direct}}));
         ping->latency.insert(kOwnerIp, 12);
         QTRY_COMPARE(joined, std::optional<bool>(true));
         QCOMPARE(latencyReports().last().value("latency").toInt(), 12);
@@ -402,8 +408,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("path");
-        QTest::newRow("kick") << "game_user_kick_out" << "已被踢出房间" << "/games/rooms/g1";
-        QTest::newRow("dissolution") << "game_dissolution_room" << "房间已解散" << "/games/hot-game";
+        QTest::newRow("kick") << "game_user_kick_out"
+                              << "已被踢出房间"
+                              << "/games/rooms/g1";
+        QTest::newRow("dissolution") << "game_dissolution_room"
+                                     << "房间已解散"
+                                     << "/games/hot-game";
     }
     void pushes() {
         QFETCH(QString, type);
@@ -426,8 +436,9 @@ private slots:
         QVERIFY(!screen.notices.first().action);
         QCOMPARE(navigator->paths, QStringList{path});
         if (type == QLatin1String("game_user_kick_out"))
-            QCOMPARE(navigator->extras.first().toMap(),
-                     (QVariantMap{{"gameTitle", "方块世界"}, {"gameClassId", "hot-game"}, {"gameClassName", "热门游戏"}}));
+            QCOMPARE(
+                navigator->extras.first().toMap(),
+                (QVariantMap{{"gameTitle", "方块世界"}, {"gameClassId", "hot-game"}, {"gameClassName", "热门游戏"}}));
         else
             QCOMPARE(navigator->extras.first().toMap(), (QVariantMap{{"className", "热门游戏"}}));
         QCOMPARE(server->requestCount("/gameRoomUsers/exitRoom"), 1);
@@ -449,8 +460,10 @@ private slots:
         QVERIFY(await(join()));
         const QString newOwnerIp = QStringLiteral("127.1.53.9");
         ping->latency.insert(newOwnerIp, 6);
-        server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", kRoom}, {"virtualIp", newOwnerIp},
-                                                           {"zeroUid", "0000000009"}, {"userId", newOwner}});
+        server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", kRoom},
+                                                           {"virtualIp", newOwnerIp},
+                                                           {"zeroUid", "0000000009"},
+                                                           {"userId", newOwner}});
         QTRY_COMPARE(navigator->paths.size(), 2);
         QVERIFY(ping->pinged.contains(newOwnerIp));
         QTRY_COMPARE(screen.notices.size(), notices);
@@ -497,8 +510,9 @@ private slots:
     void signInWaitsForRejoinAtMost() {
         ping->latency.clear();
         build({}, QStringLiteral(KIVO_FAKENODE_PATH), 300);
-        server->setReply("GET", "/gameRooms/initGameRooms",
-                         FakeReply::ok(QJsonObject{{"gameRoomId", kRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));
+        server->setReply(
+            "GET", "/gameRooms/initGameRooms",
+            FakeReply::ok(QJsonObject{{"gameRoomId", kRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));
         QElapsedTimer clock;
         clock.start();
         const QJsonObject user{{"id", "10001"}, {"nickname", "p"}, {"nicknameCode", "0001"}};

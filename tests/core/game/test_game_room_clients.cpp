@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace kivo;
@@ -24,8 +24,8 @@ const QString delta = QStringLiteral(R"([{"insert":"hi\n"}])");
 QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
 QJsonObject member(const QString &userId) {
-    return {{"virtualIp", "127.0.0.2"}, {"latency", 12},          {"isDirectMode", true}, {"isRoomKing", 0},
-            {"userId", userId},         {"nickname", "n"},        {"nicknameCode", "0001"}, {"headPortrait", ""}};
+    return {{"virtualIp", "127.0.0.2"}, {"latency", 12},   {"isDirectMode", true},   {"isRoomKing", 0},
+            {"userId", userId},         {"nickname", "n"}, {"nicknameCode", "0001"}, {"headPortrait", ""}};
 }
 } // namespace
 
@@ -55,100 +55,156 @@ private slots:
             GameRoomsApi rooms(*api);
             const PaginationParams page{2, 20};
             co_await rooms.getRoomPage("g1", true, page);
-        }) << "GET" << "/gameRooms/roomPage" << "currentPage=2&pageSize=20&gameId=g1&gameRoomNoPwd=true" << none << emptyPage;
-        QTest::newRow("getRoomByRoomNo without password sends the text null") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.getRoomByRoomNo("123456");
-        }) << "GET" << "/gameRooms/getRoomByRoomNo" << "roomNo=123456&password=null" << none << roomRef;
+        }) << "GET"
+                                  << "/gameRooms/roomPage"
+                                  << "currentPage=2&pageSize=20&gameId=g1&gameRoomNoPwd=true" << none << emptyPage;
+        QTest::newRow("getRoomByRoomNo without password sends the text null")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.getRoomByRoomNo("123456");
+               })
+            << "GET"
+            << "/gameRooms/getRoomByRoomNo"
+            << "roomNo=123456&password=null" << none << roomRef;
         QTest::newRow("getRoomByRoomNo with password") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.getRoomByRoomNo("123456", QString("p w"));
-        }) << "GET" << "/gameRooms/getRoomByRoomNo" << "roomNo=123456&password=p w" << none << roomRef;
-        QTest::newRow("joinRoomVerify without password sends null") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.joinRoomVerify("r1");
-        }) << "POST" << "/gameRooms/joinRoomVerify" << "" << QJsonValue(parse(R"({"gameRoomId":"r1","password":null})")) << none;
+        }) << "GET"
+                                                       << "/gameRooms/getRoomByRoomNo"
+                                                       << "roomNo=123456&password=p w" << none << roomRef;
+        QTest::newRow("joinRoomVerify without password sends null")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.joinRoomVerify("r1");
+               })
+            << "POST"
+            << "/gameRooms/joinRoomVerify"
+            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","password":null})")) << none;
         QTest::newRow("joinRoom") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.joinRoom("r1", "z1", QString("pw"));
-        }) << "POST" << "/gameRooms/joinRoom" << ""
-                                  << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":"pw"})")) << none;
+        }) << "POST"
+                                  << "/gameRooms/joinRoom"
+                                  << "" << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":"pw"})"))
+                                  << none;
         QTest::newRow("initJoinRoom") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.initJoinRoom("r1", "z1", std::nullopt);
-        }) << "POST" << "/gameRooms/initJoinRoom" << ""
-                                      << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":null})")) << none;
+        }) << "POST"
+                                      << "/gameRooms/initJoinRoom"
+                                      << ""
+                                      << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":null})"))
+                                      << none;
         QTest::newRow("onReady") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.onReady("r1", "127.1.53.2");
-        }) << "POST" << "/gameRooms/onReady" << "" << QJsonValue(parse(R"({"gameRoomId":"r1","virtualIp":"127.1.53.2"})"))
+        }) << "POST"
+                                 << "/gameRooms/onReady"
+                                 << "" << QJsonValue(parse(R"({"gameRoomId":"r1","virtualIp":"127.1.53.2"})"))
                                  << QJsonValue(parse(R"({"roomKingIp":"127.1.53.1","zeroUid":"u"})"));
         QTest::newRow("initGameRooms") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.initGameRooms();
-        }) << "GET" << "/gameRooms/initGameRooms" << "" << none << none;
-        QTest::newRow("createRoom") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.createRoom("g1", 8, "n2", "", "t");
-        }) << "POST" << "/gameRooms/createRoom" << ""
-                                    << QJsonValue(parse(R"({"nodeId":"n2","gameId":"g1","title":"t","maxHeadcount":8,"password":""})"))
-                                    << roomRef;
-        QTest::newRow("updateRoom with an empty password sends null") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.updateRoom("r1", 6, "", "t");
-        }) << "POST" << "/gameRooms/updateRoom" << ""
-                                    << QJsonValue(parse(R"({"gameRoomId":"r1","title":"t","password":null,"maxHeadcount":6})")) << none;
+        }) << "GET"
+                                       << "/gameRooms/initGameRooms"
+                                       << "" << none << none;
+        QTest::newRow("createRoom")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.createRoom("g1", 8, "n2", "", "t");
+               })
+            << "POST"
+            << "/gameRooms/createRoom"
+            << "" << QJsonValue(parse(R"({"nodeId":"n2","gameId":"g1","title":"t","maxHeadcount":8,"password":""})"))
+            << roomRef;
+        QTest::newRow("updateRoom with an empty password sends null")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.updateRoom("r1", 6, "", "t");
+               })
+            << "POST"
+            << "/gameRooms/updateRoom"
+            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","title":"t","password":null,"maxHeadcount":6})")) << none;
         QTest::newRow("kingTransfer") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.kingTransfer("r1", "u2");
-        }) << "POST" << "/gameRooms/kingTransfer" << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
+        }) << "POST"
+                                      << "/gameRooms/kingTransfer"
+                                      << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
         QTest::newRow("allowJoinSetting") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.setAllowJoin("r1", false);
-        }) << "POST" << "/gameRooms/allowJoinSetting" << "" << QJsonValue(parse(R"({"gameRoomId":"r1","isAllowJoin":false})")) << none;
+        }) << "POST"
+                                          << "/gameRooms/allowJoinSetting"
+                                          << "" << QJsonValue(parse(R"({"gameRoomId":"r1","isAllowJoin":false})"))
+                                          << none;
         QTest::newRow("getRoomInfo") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.getRoomInfo("r1");
-        }) << "GET" << "/gameRooms/getRoomInfo" << "gameRoomId=r1" << none << QJsonValue(parse(R"({"id":"r1"})"));
-        QTest::newRow("getRoomInfoByShareCode") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.getRoomInfoByShareCode("S1");
-        }) << "GET" << "/gameRooms/getRoomInfoByShareCode" << "roomShareCode=S1" << none
-                                                << QJsonValue(parse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4,"joinCount":1,
+        }) << "GET"
+                                     << "/gameRooms/getRoomInfo"
+                                     << "gameRoomId=r1" << none << QJsonValue(parse(R"({"id":"r1"})"));
+        QTest::newRow("getRoomInfoByShareCode")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.getRoomInfoByShareCode("S1");
+               })
+            << "GET"
+            << "/gameRooms/getRoomInfoByShareCode"
+            << "roomShareCode=S1" << none
+            << QJsonValue(parse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4,"joinCount":1,
                                                    "roomNo":"1","gameName":"g","gameIcon":"","nickname":"n","nicknameCode":"c",
                                                    "headPortrait":"","nwid":"w","node":{}})"));
-        QTest::newRow("getRoomTotal puts the game id in the path") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.getRoomTotal("g7");
-        }) << "GET" << "/gameRooms/getRoomTotal/g7" << "" << none << QJsonValue(parse(R"({"roomCount":1,"playerCount":2})"));
+        QTest::newRow("getRoomTotal puts the game id in the path")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.getRoomTotal("g7");
+               })
+            << "GET"
+            << "/gameRooms/getRoomTotal/g7"
+            << "" << none << QJsonValue(parse(R"({"roomCount":1,"playerCount":2})"));
         QTest::newRow("getGameRoomUsers") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomUsersApi users(*api);
             co_await users.getGameRoomUsers("r1");
-        }) << "GET" << "/gameRoomUsers/getGameRoomUsers" << "gameRoomId=r1" << none << QJsonValue(QJsonArray());
+        }) << "GET"
+                                          << "/gameRoomUsers/getGameRoomUsers"
+                                          << "gameRoomId=r1" << none << QJsonValue(QJsonArray());
         QTest::newRow("removeUser") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomUsersApi users(*api);
             co_await users.removeUser("r1", "u2");
-        }) << "POST" << "/gameRoomUsers/removeUser" << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
+        }) << "POST"
+                                    << "/gameRoomUsers/removeUser"
+                                    << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
         QTest::newRow("exitRoom sends an empty object") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomUsersApi users(*api);
             co_await users.exitRoom();
-        }) << "POST" << "/gameRoomUsers/exitRoom" << "" << QJsonValue(QJsonObject()) << none;
+        }) << "POST"
+                                                        << "/gameRoomUsers/exitRoom"
+                                                        << "" << QJsonValue(QJsonObject()) << none;
         QTest::newRow("getGameRoomChat") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomChatApi chat(*api);
             co_await chat.getGameRoomChat(3, "r1");
-        }) << "GET" << "/gameRoomChat/getGameRoomChat" << "gameRoomId=r1&currentPage=3&pageSize=50" << none << emptyPage;
-        QTest::newRow("sendMessage") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomChatApi chat(*api);
-            co_await chat.sendMessage(delta, "r1");
-        }) << "POST" << "/gameRoomChat/sendMessage" << ""
-                                     << QJsonValue(QJsonObject{{"gameRoomId", "r1"}, {"content", delta}, {"type", "text"}, {"isSystem", false}})
-                                     << none;
-        QTest::newRow("sendMessage as the system") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomChatApi chat(*api);
-            co_await chat.sendMessage("x", "r1", true);
-        }) << "POST" << "/gameRoomChat/sendMessage" << ""
-                                                   << QJsonValue(parse(R"({"gameRoomId":"r1","content":"x","type":"text","isSystem":true})"))
-                                                   << none;
+        }) << "GET"
+                                         << "/gameRoomChat/getGameRoomChat"
+                                         << "gameRoomId=r1&currentPage=3&pageSize=50" << none << emptyPage;
+        QTest::newRow("sendMessage")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomChatApi chat(*api);
+                   co_await chat.sendMessage(delta, "r1");
+               })
+            << "POST"
+            << "/gameRoomChat/sendMessage"
+            << ""
+            << QJsonValue(QJsonObject{{"gameRoomId", "r1"}, {"content", delta}, {"type", "text"}, {"isSystem", false}})
+            << none;
+        QTest::newRow("sendMessage as the system")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomChatApi chat(*api);
+                   co_await chat.sendMessage("x", "r1", true);
+               })
+            << "POST"
+            << "/gameRoomChat/sendMessage"
+            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","content":"x","type":"text","isSystem":true})")) << none;
     }
     void requests() {
         QFETCH(ClientCall, call);
@@ -192,9 +248,11 @@ private slots:
     }
 
     void repliesBecomeRecords() {
-        server->setReply("GET", "/gameRooms/roomPage",
-                         FakeReply::ok(parse(R"({"list":[{"id":17,"isPassword":1},{"id":"18"}],"isNested":true,"totalPages":2})")));
-        server->setReply("GET", "/gameRoomUsers/getGameRoomUsers", FakeReply::ok(QJsonArray{member("u1"), member("u2")}));
+        server->setReply(
+            "GET", "/gameRooms/roomPage",
+            FakeReply::ok(parse(R"({"list":[{"id":17,"isPassword":1},{"id":"18"}],"isNested":true,"totalPages":2})")));
+        server->setReply("GET", "/gameRoomUsers/getGameRoomUsers",
+                         FakeReply::ok(QJsonArray{member("u1"), member("u2")}));
         server->setReply("GET", "/gameRoomChat/getGameRoomChat",
                          FakeReply::ok(parse(R"({"list":[{"id":"c1","gameRoomId":"r1","type":"text","content":"hi",
                                                  "createTime":"2024-05-01T12:00:00","nickname":"n"}],"isNested":false})")));
@@ -225,11 +283,15 @@ private slots:
             GameRoomsApi client(*api);
             co_await client.getRoomInfo("r1");
         };
-        QTest::newRow("members not a list") << users << "/gameRoomUsers/getGameRoomUsers" << QJsonValue(QJsonObject()) << 0;
+        QTest::newRow("members not a list")
+            << users << "/gameRoomUsers/getGameRoomUsers" << QJsonValue(QJsonObject()) << 0;
         QTest::newRow("member without isDirectMode")
             << users << "/gameRoomUsers/getGameRoomUsers"
-            << QJsonValue(QJsonArray{member("u1"), QJsonObject{{"virtualIp", "127.0.0.3"}, {"isRoomKing", 0}, {"nickname", "n"},
-                                                             {"nicknameCode", "c"}, {"headPortrait", ""}}})
+            << QJsonValue(QJsonArray{member("u1"), QJsonObject{{"virtualIp", "127.0.0.3"},
+                                                               {"isRoomKing", 0},
+                                                               {"nickname", "n"},
+                                                               {"nicknameCode", "c"},
+                                                               {"headPortrait", ""}}})
             << 0;
         QTest::newRow("room info without a body") << info << "/gameRooms/getRoomInfo" << QJsonValue(true) << 0;
         QTest::newRow("server refuses") << info << "/gameRooms/getRoomInfo" << QJsonValue(QJsonValue::Undefined) << 1;

@@ -4,7 +4,7 @@
 #include "services/preferences.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 

@@ -4,7 +4,7 @@
 #include "models/chat_message.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 

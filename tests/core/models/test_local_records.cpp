@@ -6,15 +6,15 @@
 #include "services/api_exception.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
 namespace {
 QJsonObject invitation() {
-    return QJsonObject{{"id", "i1"},          {"channelId", "c1"},     {"channelSonId", "cs1"}, {"code", "ABC"},
-                       {"userId", "u1"},      {"nickname", "n"},       {"headPortrait", ""},    {"channelName", "s"},
-                       {"channelIcon", ""},   {"channelOnlineNum", 3}, {"channelNum", 12.0}};
+    return QJsonObject{{"id", "i1"},        {"channelId", "c1"},     {"channelSonId", "cs1"}, {"code", "ABC"},
+                       {"userId", "u1"},    {"nickname", "n"},       {"headPortrait", ""},    {"channelName", "s"},
+                       {"channelIcon", ""}, {"channelOnlineNum", 3}, {"channelNum", 12.0}};
 }
 } // namespace
 
@@ -57,25 +57,31 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("count as text") << "invite" << "channelNum" << QJsonValue("12")
+        QTest::newRow("count as text") << "invite"
+                                       << "channelNum" << QJsonValue("12")
                                        << QStringLiteral("字段 channelNum 类型错误，应为数字");
-        QTest::newRow("time left as text") << "process" << "timeLeft" << QJsonValue("90")
-                                           << QStringLiteral("字段 timeLeft 类型错误，应为数字");
-        QTest::newRow("remark as number") << "process" << "remark" << QJsonValue(1)
-                                          << QStringLiteral("字段 remark 类型错误，应为文本");
-        QTest::newRow("last message as number") << "session" << "lastMessage" << QJsonValue(1)
-                                                << QStringLiteral("字段 lastMessage 类型错误，应为文本");
+        QTest::newRow("time left as text")
+            << "process"
+            << "timeLeft" << QJsonValue("90") << QStringLiteral("字段 timeLeft 类型错误，应为数字");
+        QTest::newRow("remark as number")
+            << "process"
+            << "remark" << QJsonValue(1) << QStringLiteral("字段 remark 类型错误，应为文本");
+        QTest::newRow("last message as number")
+            << "session"
+            << "lastMessage" << QJsonValue(1) << QStringLiteral("字段 lastMessage 类型错误，应为文本");
     }
     void wrongKindsNameTheKey() {
         QFETCH(QString, record);
         QFETCH(QString, key);
         QFETCH(QJsonValue, value);
         QFETCH(QString, message);
-        QJsonObject json = record == "invite" ? invitation()
-                           : record == "process"
-                               ? QJsonObject{{"startTime", "2026-05-01T08:00:00"}, {"processIcon", "i"},
-                                             {"processDesc", "d"}, {"processType", "game"}, {"timeLeft", 90}}
-                               : QJsonObject{};
+        QJsonObject json = record == "invite"    ? invitation()
+                           : record == "process" ? QJsonObject{{"startTime", "2026-05-01T08:00:00"},
+                                                               {"processIcon", "i"},
+                                                               {"processDesc", "d"},
+                                                               {"processType", "game"},
+                                                               {"timeLeft", 90}}
+                                                 : QJsonObject{};
         json.insert(key, value);
         try {
             if (record == "invite")
@@ -100,18 +106,26 @@ private slots:
         const auto bare = FriendSession::fromJson({});
         QCOMPARE(bare.id, QString(""));
         QVERIFY(!bare.lastMessage && !bare.lastTime.isValid() && !bare.online);
-        QCOMPARE(bare.toJson(), (QJsonObject{{"id", ""}, {"type", ""}, {"lastMessage", QJsonValue::Null},
-                                             {"lastTime", QJsonValue::Null}, {"userId", QJsonValue::Null},
-                                             {"title", ""}, {"picture", QJsonValue::Null},
-                                             {"userNum", QJsonValue::Null}, {"online", false}}));
+        QCOMPARE(bare.toJson(), (QJsonObject{{"id", ""},
+                                             {"type", ""},
+                                             {"lastMessage", QJsonValue::Null},
+                                             {"lastTime", QJsonValue::Null},
+                                             {"userId", QJsonValue::Null},
+                                             {"title", ""},
+                                             {"picture", QJsonValue::Null},
+                                             {"userNum", QJsonValue::Null},
+                                             {"online", false}}));
         QVERIFY(!FriendSession::fromJson({{"lastTime", "yesterday"}}).lastTime.isValid());
         QVERIFY_THROWS_EXCEPTION(JsonError, FriendSession::fromJson({{"title", 3}}));
     }
 
     void processRecord() {
-        const QJsonObject json{{"startTime", "2026-05-01T08:00:00"}, {"remark", QJsonValue::Null},
-                               {"processIcon", "i"},                  {"processDesc", "d"},
-                               {"processType", "game"},               {"timeLeft", 90}};
+        const QJsonObject json{{"startTime", "2026-05-01T08:00:00"},
+                               {"remark", QJsonValue::Null},
+                               {"processIcon", "i"},
+                               {"processDesc", "d"},
+                               {"processType", "game"},
+                               {"timeLeft", 90}};
         const auto process = Process::fromJson(json);
         QVERIFY(!process.remark);
         QCOMPARE(process.timeLeft, 90);

@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -92,7 +92,8 @@ private slots:
     void sonUserRebateIsLenient() {
         QFETCH(QJsonValue, rebate);
         QFETCH(double, expected);
-        auto json = parse(R"({"id":"1","nickname":"n","nicknameCode":"c","headPortrait":"","createTime":"2026-01-01T00:00:00"})");
+        auto json = parse(
+            R"({"id":"1","nickname":"n","nicknameCode":"c","headPortrait":"","createTime":"2026-01-01T00:00:00"})");
         if (!rebate.isUndefined())
             json.insert("totalRebate", rebate);
         const auto user = UserSonUser::fromJson(json);
@@ -101,20 +102,29 @@ private slots:
     }
 
     void sonUserRequiresItsTexts() {
-        QVERIFY_THROWS_EXCEPTION(JsonError, UserSonUser::fromJson(parse(R"({"id":"1","nickname":"n","nicknameCode":"c","createTime":"t"})")));
+        QVERIFY_THROWS_EXCEPTION(JsonError, UserSonUser::fromJson(parse(
+                                                R"({"id":"1","nickname":"n","nicknameCode":"c","createTime":"t"})")));
     }
 
     void infoResponse_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("hasProcess");
-        QTest::newRow("complete") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[{"id":"b"}],"channelRoles":[],"process":{"processType":"game"}})") << true << true;
-        QTest::newRow("null process") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[],"process":null})") << true << false;
-        QTest::newRow("no process") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[]})") << true << false;
+        QTest::newRow("complete")
+            << QByteArray(
+                   R"({"userInfo":{"id":"1"},"badgeList":[{"id":"b"}],"channelRoles":[],"process":{"processType":"game"}})")
+            << true << true;
+        QTest::newRow("null process")
+            << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[],"process":null})") << true
+            << false;
+        QTest::newRow("no process") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[]})") << true
+                                    << false;
         QTest::newRow("no userInfo") << QByteArray(R"({"badgeList":[],"channelRoles":[]})") << false << false;
         QTest::newRow("no badgeList") << QByteArray(R"({"userInfo":{"id":"1"},"channelRoles":[]})") << false << false;
-        QTest::newRow("roles not list") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":{}})") << false << false;
-        QTest::newRow("bad user") << QByteArray(R"({"userInfo":{"id":1},"badgeList":[],"channelRoles":[]})") << false << false;
+        QTest::newRow("roles not list") << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":{}})")
+                                        << false << false;
+        QTest::newRow("bad user") << QByteArray(R"({"userInfo":{"id":1},"badgeList":[],"channelRoles":[]})") << false
+                                  << false;
     }
     void infoResponse() {
         QFETCH(QByteArray, json);

@@ -2,8 +2,8 @@
 
 #include "platform/window_foreground.h"
 
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 using namespace kivo::platform;
 

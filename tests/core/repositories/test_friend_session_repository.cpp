@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <qcoro/qcorosignal.h>
 
@@ -119,15 +119,15 @@ private slots:
     }
 
     void saveReplacesEveryRow() {
-        await(repository->saveSessions({session(QStringLiteral("s1"), QStringLiteral("a")),
-                                        session(QStringLiteral("s2"), QStringLiteral("b"))}));
+        await(repository->saveSessions(
+            {session(QStringLiteral("s1"), QStringLiteral("a")), session(QStringLiteral("s2"), QStringLiteral("b"))}));
         await(repository->saveSessions({session(QStringLiteral("s3"), QStringLiteral("c"))}));
         QCOMPARE(titles(), QStringList{QStringLiteral("c")});
     }
 
     void updateAndDeleteTouchOnlyTheirRow() {
-        await(repository->saveSessions({session(QStringLiteral("s1"), QStringLiteral("a")),
-                                        session(QStringLiteral("s2"), QStringLiteral("b"))}));
+        await(repository->saveSessions(
+            {session(QStringLiteral("s1"), QStringLiteral("a")), session(QStringLiteral("s2"), QStringLiteral("b"))}));
         FriendSession changed = session(QStringLiteral("s1"), QStringLiteral("a2"));
         changed.online = true;
         await(repository->updateSession(changed));

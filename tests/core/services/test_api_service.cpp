@@ -8,7 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -114,7 +114,8 @@ private slots:
         QTest::newRow("no body") << QByteArray(R"({"status":200,"message":"ok"})") << QJsonValue(true);
         QTest::newRow("null body") << QByteArray(R"({"status":200,"message":"ok","body":null})") << QJsonValue(true);
         QTest::newRow("false") << QByteArray(R"({"status":200,"message":"ok","body":false})") << QJsonValue(false);
-        QTest::newRow("empty list") << QByteArray(R"({"status":200,"message":"ok","body":[]})") << QJsonValue(QJsonArray());
+        QTest::newRow("empty list") << QByteArray(R"({"status":200,"message":"ok","body":[]})")
+                                    << QJsonValue(QJsonArray());
         QTest::newRow("text") << QByteArray(R"({"status":200,"message":"ok","body":"t"})") << QJsonValue("t");
         QTest::newRow("object") << QByteArray(R"({"status":200,"message":"ok","body":{"k":1}})")
                                 << QJsonValue(QJsonObject{{"k", 1}});
@@ -245,7 +246,8 @@ private slots:
         QTest::addColumn<bool>("isNested");
         QTest::addColumn<int>("totalPages");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("full") << QByteArray(R"({"list":[{"v":1},{"v":2}],"isNested":true,"totalPages":4,"totalCount":9})")
+        QTest::newRow("full") << QByteArray(
+                                     R"({"list":[{"v":1},{"v":2}],"isNested":true,"totalPages":4,"totalCount":9})")
                               << 2 << true << 4 << false;
         QTest::newRow("list is text") << QByteArray(R"({"list":"x"})") << 0 << false << 0 << false;
         QTest::newRow("empty object") << QByteArray("{}") << 0 << false << 0 << false;

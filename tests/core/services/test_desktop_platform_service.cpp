@@ -2,16 +2,16 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "fake_signed_in_user.h"
 #include "platform/auto_start.h"
 #include "services/local/cancel_token.h"
 #include "services/local/database_service_desktop.h"
 #include "services/local/desktop_platform_service.h"
-#include "fake_signed_in_user.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -81,7 +81,9 @@ class TestDesktopPlatformService : public QObject {
         return platform->downloadTo(
             token, QUrl(url), path, [this] { ++outcome.completed; },
             [this](const QString &e) { outcome.errors.append(e); },
-            [this](qint64 r, qint64 t) { outcome.progress.append({r, t}); });
+            [this](qint64 r, qint64 t) {
+                outcome.progress.append({r, t});
+            });
     }
 
     QStringList filesInDir() const { return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -222,9 +224,7 @@ private slots:
 
     void chosenPathIsDownloaded() {
         const QString target = dir->filePath("e.txt");
-        platform->setSaveFilePicker([target](QString, QString) -> QCoro::Task<QString> {
-            co_return target;
-        });
+        platform->setSaveFilePicker([target](QString, QString) -> QCoro::Task<QString> { co_return target; });
         server->setReply("GET", "/files/e.txt", FakeReply::raw("hello"));
         await(platform->downloadFile(
             nullptr, QStringLiteral("e.txt"), [this] { ++outcome.completed; },

@@ -1,5 +1,5 @@
-#include "recording_fakes.h"
 #include "fake_signed_in_user.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -76,10 +76,17 @@ HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, 
 }
 
 QJsonObject invitation() {
-    return QJsonObject{{"id", "i1"},           {"channelId", "c1"},      {"channelSonId", "cs1"},
-                       {"code", "ABC123"},     {"userId", "u1"},         {"nickname", QStringLiteral("阿柯")},
-                       {"headPortrait", ""},   {"channelName", "开黑群"}, {"channelIcon", ""},
-                       {"channelOnlineNum", 3}, {"channelNum", 12}};
+    return QJsonObject{{"id", "i1"},
+                       {"channelId", "c1"},
+                       {"channelSonId", "cs1"},
+                       {"code", "ABC123"},
+                       {"userId", "u1"},
+                       {"nickname", QStringLiteral("阿柯")},
+                       {"headPortrait", ""},
+                       {"channelName", "开黑群"},
+                       {"channelIcon", ""},
+                       {"channelOnlineNum", 3},
+                       {"channelNum", 12}};
 }
 
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -204,8 +211,8 @@ private slots:
     }
     void duplicateOriginIsRefused() {
         QFETCH(QByteArray, second);
-        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()),
-                                 "Origin: " + second + "\r\n");
+        const auto answer =
+            send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()), "Origin: " + second + "\r\n");
         QCOMPARE(answer.status, 403);
         QVERIFY(answer.body.isEmpty());
         QCOMPARE(presenter.raised, 0);
@@ -270,7 +277,8 @@ private slots:
         QTest::newRow("nothing") << QByteArray();
         QTest::newRow("half the headers") << QByteArray("POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\n");
         QTest::newRow("part of the body") << QByteArray("POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                                        "Origin: " + kSite + "\r\nContent-Length: 100\r\n\r\n{");
+                                                        "Origin: " +
+                                                        kSite + "\r\nContent-Length: 100\r\n\r\n{");
     }
     void idleConnectionsAreClosed() {
         QFETCH(QByteArray, sent);

@@ -7,13 +7,13 @@
 #include "models/friend_session.h"
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
-#include "services/memory_secret_backend.h"
 #include "services/local/database_service_desktop.h"
 #include "services/local/desktop_platform_service.h"
 #include "services/local/http_service.h"
 #include "services/local/invitation_presenter.h"
 #include "services/local/process_service.h"
 #include "services/local/signed_in_user.h"
+#include "services/memory_secret_backend.h"
 #include "services/preferences.h"
 #include "services/secret_store.h"
 #include "services/user/session_services.h"
@@ -29,7 +29,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -77,8 +77,9 @@ int statusOf(quint16 port, const QByteArray &request) {
 }
 
 QByteArray invitationPost() {
-    const QByteArray body = R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
-                            R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
+    const QByteArray body =
+        R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
+        R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
     return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite +
            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
            body;

@@ -5,7 +5,7 @@
 #include "services/memory_secret_backend.h"
 #include "services/secret_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -76,8 +76,7 @@ private slots:
 
     void aRefusingKeyringFailsTheCall() {
         SecretStore store(std::make_unique<FailingBackend>(false));
-        QCOMPARE(awaitFailure<SecretStoreError>(store.write("user_token", kSecret)),
-                 QStringLiteral("access denied"));
+        QCOMPARE(awaitFailure<SecretStoreError>(store.write("user_token", kSecret)), QStringLiteral("access denied"));
         QVERIFY(!store.usesMemoryFallback());
     }
 };

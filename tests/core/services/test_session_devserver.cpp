@@ -16,7 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -38,7 +38,9 @@ private slots:
         QVERIFY(devServer.waitForStarted());
         QByteArray output;
         static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT((output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
+            20000);
         origin = listening.match(QString::fromUtf8(output)).captured(1);
     }
     void cleanupTestCase() {

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -113,8 +113,8 @@ private slots:
         UpdateCheckService service(*api, QStringLiteral("1.0.0"));
         service.setStallTimeoutMs(200);
         const QString path = UpdateCheckService::installerPath(QStringLiteral("2.0.1"), temp.path());
-        const auto failure = awaitFailure(
-            service.downloadInstaller(service.downloadUrl(QStringLiteral("2.0.1")), path, nullptr));
+        const auto failure =
+            awaitFailure(service.downloadInstaller(service.downloadUrl(QStringLiteral("2.0.1")), path, nullptr));
         QCOMPARE(failure.value_or(QString()), error);
         QVERIFY(!QFile::exists(path));
     }

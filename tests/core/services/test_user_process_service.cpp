@@ -1,6 +1,6 @@
 #include "fake_api_server.h"
-#include "recording_fakes.h"
 #include "fake_signed_in_user.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -11,7 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -56,8 +56,10 @@ class TestUserProcessService : public QObject {
     static QStringList lines(const QList<ProcessSubmitData> &report) {
         QStringList out;
         for (const auto &entry : report)
-            out.append(QStringLiteral("%1:%2:%3").arg(entry.processId).arg(entry.processPid).arg(
-                entry.remark.value_or(QStringLiteral("-"))));
+            out.append(QStringLiteral("%1:%2:%3")
+                           .arg(entry.processId)
+                           .arg(entry.processPid)
+                           .arg(entry.remark.value_or(QStringLiteral("-"))));
         return out;
     }
 
@@ -86,8 +88,7 @@ private slots:
         QTest::addColumn<QList<ProcessInfo>>("running");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("nothing known") << QList<ProcessInfo>{process(1, "bash"), process(2, "javaw")}
-                                       << QStringList();
+        QTest::newRow("nothing known") << QList<ProcessInfo>{process(1, "bash"), process(2, "javaw")} << QStringList();
         QTest::newRow("Minecraft window wins over a windowless javaw")
             << QList<ProcessInfo>{process(10, "javaw.exe"), process(11, "javaw.exe", {"Minecraft 1.20.1"})}
             << QStringList{"p-mc:11:-"};
@@ -115,8 +116,8 @@ private slots:
         QTest::newRow("other known name, order of first meeting")
             << QList<ProcessInfo>{process(40, "League.exe"), process(20, "cloudmusic.exe"), process(41, "League.exe")}
             << QStringList{"p-lol:40:-", "p-163:20:-"};
-        QTest::newRow("names compare with case") << QList<ProcessInfo>{process(50, "kugou.exe", {"a - b"})}
-                                                 << QStringList();
+        QTest::newRow("names compare with case")
+            << QList<ProcessInfo>{process(50, "kugou.exe", {"a - b"})} << QStringList();
     }
     void rules() {
         QFETCH(QList<ProcessInfo>, running);
@@ -146,8 +147,8 @@ private slots:
     }
 
     void emptyReportIsPostedAndTheCycleRuns() {
-        server->setReply("GET", "/sysProcess/getProcess", FakeReply::ok(QJsonArray{
-                                                              QJsonObject{{"id", "p-lol"}, {"processName", "League.exe"}}}));
+        server->setReply("GET", "/sysProcess/getProcess",
+                         FakeReply::ok(QJsonArray{QJsonObject{{"id", "p-lol"}, {"processName", "League.exe"}}}));
         monitor->setIntervalMs(20);
         await(monitor->startMonitoring());
         QVERIFY(monitor->isMonitoring());

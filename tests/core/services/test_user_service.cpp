@@ -15,7 +15,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 using namespace kivo;
@@ -25,8 +25,12 @@ namespace {
 const QString kToken = QStringLiteral("tok-7c1e-never-in-logs");
 
 QJsonObject demoUser(const QJsonValue &id = QStringLiteral("10001")) {
-    return {{"id", id}, {"phone", "13800138000"}, {"nickname", QStringLiteral("柯沃玩家")}, {"nicknameCode", "0001"},
-            {"createTime", "2026-01-05T10:00:00"}, {"updateTime", "2026-01-05T10:00:00"}};
+    return {{"id", id},
+            {"phone", "13800138000"},
+            {"nickname", QStringLiteral("柯沃玩家")},
+            {"nicknameCode", "0001"},
+            {"createTime", "2026-01-05T10:00:00"},
+            {"updateTime", "2026-01-05T10:00:00"}};
 }
 
 QJsonObject payload(const QJsonObject &user = demoUser(), const QJsonValue &token = kToken) {
@@ -147,9 +151,7 @@ class TestUserService : public QObject, ApiTestBed {
 
     std::optional<QString> storedToken() { return await(secrets->read("user_token")); }
     bool userInfoStored() { return preferences->contains("user_info"); }
-    void plugServices() {
-        users->sessionServices() = {database.get(), engine.get(), monitor.get(), invitations.get()};
-    }
+    void plugServices() { users->sessionServices() = {database.get(), engine.get(), monitor.get(), invitations.get()}; }
 
 private slots:
     void init() {
@@ -300,7 +302,9 @@ private slots:
     void logoutGoesOnPastFailingSteps() {
         await(users->saveUserInfo(payload()));
         log->calls.clear();
-        log->failing << "engine.dispose" << "db.close" << "monitor.stop";
+        log->failing << "engine.dispose"
+                     << "db.close"
+                     << "monitor.stop";
         await(users->logout());
         QCOMPARE(log->calls, (QStringList{"engine.dispose+token", "db.close", "monitor.stop", "http.stop"}));
         QVERIFY(!users->isLoggedIn());
@@ -380,7 +384,8 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QVERIFY(preferences->string("user_info").contains("renamed"));
         QCOMPARE(storedToken(), std::optional<QString>(kToken));
-        QCOMPARE(server->lastRequest("/user/getInfo")->header("authorization"), QByteArray("Bearer ") + kToken.toUtf8());
+        QCOMPARE(server->lastRequest("/user/getInfo")->header("authorization"),
+                 QByteArray("Bearer ") + kToken.toUtf8());
     }
 
     void updateUserInfoFailurePassesOn() {

@@ -12,8 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTest>
 #include <QWebSocket>
-#include <QtTest>
 #include <stdexcept>
 
 using namespace kivo;
@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{kToken}}));
         QVERIFY(!server->webSocketHandshakes().constFirst().contains("authorization"));
         QVERIFY(service->hasChannel());
-        QVERIFY(log.contains(QStringLiteral("正在连接WebSocket: ") + server->wsUrl() + QStringLiteral("，使用token作为protocol")));
+        QVERIFY(log.contains(QStringLiteral("正在连接WebSocket: ") + server->wsUrl() +
+                             QStringLiteral("，使用token作为protocol")));
         QVERIFY(!log.contains(kToken));
     }
 
@@ -190,8 +191,14 @@ private slots:
     void handlersGetTheBodyInOrder() {
         QStringList calls;
         QList<QJsonObject> bodies;
-        service->addListener("chat_new_msg", [&](const QJsonObject &b) { calls << "first"; bodies << b; });
-        service->addListener("chat_new_msg", [&](const QJsonObject &b) { calls << "second"; bodies << b; });
+        service->addListener("chat_new_msg", [&](const QJsonObject &b) {
+            calls << "first";
+            bodies << b;
+        });
+        service->addListener("chat_new_msg", [&](const QJsonObject &b) {
+            calls << "second";
+            bodies << b;
+        });
         service->addListener("other", [&](const QJsonObject &) { calls << "other"; });
         connectAndWait();
         server->sendJson("chat_new_msg", QJsonValue::Undefined);
@@ -258,7 +265,7 @@ private slots:
         QCOMPARE(service->listenerCount("t"), 2);
         service->removeListener("t", first);
         QCOMPARE(service->listenerCount("t"), 1);
-        service->removeListener("t", first);     // already gone: nothing changes
+        service->removeListener("t", first); // already gone: nothing changes
         service->removeListener("unknown", first);
         QCOMPARE(service->listenerCount("t"), 1);
         connectAndWait();

@@ -3,7 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo::test;
 
@@ -23,9 +23,7 @@ QByteArray exchange(quint16 port, const QByteArray &request) {
     return done ? answer : QByteArray();
 }
 
-QByteArray get(const QByteArray &path) {
-    return "GET /api" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-}
+QByteArray get(const QByteArray &path) { return "GET /api" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
 
 } // namespace
 

@@ -7,9 +7,9 @@
 #include "theme/theme_provider.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -24,9 +24,7 @@ class TestThemeHelper : public QObject {
     FakeSystemTheme systemTheme;
 
 private slots:
-    void initTestCase() {
-        AppTheme::setSystemTheme(&systemTheme);
-    }
+    void initTestCase() { AppTheme::setSystemTheme(&systemTheme); }
     void cleanupTestCase() {
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         AppTheme::setSystemTheme(nullptr);

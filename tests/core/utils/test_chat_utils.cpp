@@ -12,15 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-QJsonObject picture(const QString &address) {
-    return {{"insert", QJsonObject{{"image", address}}}};
-}
+QJsonObject picture(const QString &address) { return {{"insert", QJsonObject{{"image", address}}}}; }
 QJsonObject text(const QString &t) { return {{"insert", t}}; }
 } // namespace
 
@@ -71,7 +69,8 @@ private slots:
         // Each upload answers with a preview path naming the bytes it received.
         server->setHandler("POST", "/file/upload", [](const RecordedRequest &request) {
             const QString name = request.body.contains("first-picture") ? "first" : "second";
-            return FakeReply::ok(QJsonObject{{"savePath", "/s/" + name}, {"previewPath", "http://127.0.0.1/p/" + name}});
+            return FakeReply::ok(
+                QJsonObject{{"savePath", "/s/" + name}, {"previewPath", "http://127.0.0.1/p/" + name}});
         });
     }
     void cleanup() {
@@ -85,8 +84,8 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::newRow("text only") << QJsonArray{text("hi\n")} << false;
         QTest::newRow("picture") << QJsonArray{text("a"), picture("/tmp/x.png"), text("\n")} << true;
-        QTest::newRow("video is not a picture") << QJsonArray{QJsonObject{{"insert", QJsonObject{{"video", "v"}}}}}
-                                                << false;
+        QTest::newRow("video is not a picture")
+            << QJsonArray{QJsonObject{{"insert", QJsonObject{{"video", "v"}}}}} << false;
     }
     void containsImage() {
         QFETCH(QJsonArray, operations);
@@ -97,16 +96,20 @@ private slots:
     void twoPicturesUploadInDocumentOrder() {
         const QString first = writeFile("a.png", "first-picture");
         const QString second = writeFile("b.png", "second-picture");
-        const QJsonArray typed{text("看"), picture(first), text("和"), picture("file://" + second),
-                               picture("https://127.0.0.1/web.png"), text("\n")};
+        const QJsonArray typed{
+            text("看"), picture(first), text("和"), picture("file://" + second), picture("https://127.0.0.1/web.png"),
+            text("\n")};
         send(typed);
 
         const auto uploads = server->requests("/file/upload");
         QCOMPARE(uploads.size(), 2);
         QVERIFY(uploads[0].body.contains("first-picture"));
         QVERIFY(uploads[1].body.contains("second-picture"));
-        const QJsonArray expected{text("看"), picture("http://127.0.0.1/p/first"), text("和"),
-                                  picture("http://127.0.0.1/p/second"), picture("https://127.0.0.1/web.png"),
+        const QJsonArray expected{text("看"),
+                                  picture("http://127.0.0.1/p/first"),
+                                  text("和"),
+                                  picture("http://127.0.0.1/p/second"),
+                                  picture("https://127.0.0.1/web.png"),
                                   text("\n")};
         QCOMPARE(posted.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(posted[0].toUtf8()).array(), expected);
@@ -133,7 +136,9 @@ private slots:
         QTest::newRow("not signed in") << "signed out" << ChatUtils::kUploadFailed << "未登录，无法上传文件";
         QTest::newRow("over 5 MiB") << "too big" << ChatUtils::kUploadFailed << "文件大小超过限制(5MB)";
         QTest::newRow("file gone") << "gone" << ChatUtils::kPictureMissing << "";
-        QTest::newRow("transport error") << "transport" << "" << "";
+        QTest::newRow("transport error") << "transport"
+                                         << ""
+                                         << "";
     }
     void pictureNotUploadedMarksMessageAndPostsNothing() {
         QFETCH(QString, cause);

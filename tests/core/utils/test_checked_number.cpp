@@ -9,7 +9,7 @@
 #include "utils/json_reader.h"
 #include "utils/type_converter.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -33,8 +33,7 @@ class TestCheckedNumber : public QObject {
         QTest::newRow("1e300") << 1e300 << std::optional<qint64>();
         QTest::newRow("9.3e18") << 9.3e18 << std::optional<qint64>();
         QTest::newRow("2^63") << 9223372036854775808.0 << std::optional<qint64>();
-        QTest::newRow("-2^63") << -9223372036854775808.0
-                               << std::optional<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("-2^63") << -9223372036854775808.0 << std::optional<qint64>(std::numeric_limits<qint64>::min());
         QTest::newRow("largest double below 2^63")
             << 9223372036854774784.0 << std::optional<qint64>(Q_INT64_C(9223372036854774784));
         QTest::newRow("2^53") << 9007199254740992.0 << std::optional<qint64>(Q_INT64_C(9007199254740992));
@@ -87,10 +86,10 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("bytes");
         QTest::newRow("3") << qint64(3) << std::optional<qint64>(3145728);
         QTest::newRow("negative") << qint64(-2) << std::optional<qint64>(-2097152);
-        QTest::newRow("largest that fits") << (Q_INT64_C(1) << 43) - 1
-                                           << std::optional<qint64>(((Q_INT64_C(1) << 43) - 1) * 1048576);
-        QTest::newRow("smallest that fits") << -(Q_INT64_C(1) << 43)
-                                            << std::optional<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("largest that fits")
+            << (Q_INT64_C(1) << 43) - 1 << std::optional<qint64>(((Q_INT64_C(1) << 43) - 1) * 1048576);
+        QTest::newRow("smallest that fits")
+            << -(Q_INT64_C(1) << 43) << std::optional<qint64>(std::numeric_limits<qint64>::min());
         QTest::newRow("2^43 overflows") << (Q_INT64_C(1) << 43) << std::optional<qint64>();
         QTest::newRow("INT64_MAX overflows") << std::numeric_limits<qint64>::max() << std::optional<qint64>();
         QTest::newRow("INT64_MIN overflows") << std::numeric_limits<qint64>::min() << std::optional<qint64>();

@@ -2,7 +2,7 @@
 
 #include "utils/date_formatter.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -72,11 +72,16 @@ private slots:
     void formatYMD_HMS_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("utc") << "2024-01-02T03:04:05Z" << "2024-01-02 03:04:05";
-        QTest::newRow("utc with ms") << "2024-01-02T03:04:05.678Z" << "2024-01-02 03:04:05";
-        QTest::newRow("offset prints utc") << "2024-01-02T03:04:05+08:00" << "2024-01-01 19:04:05";
-        QTest::newRow("local as written") << "2024-01-02T03:04:05" << "2024-01-02 03:04:05";
-        QTest::newRow("date only") << "2024-01-02" << "2024-01-02 00:00:00";
+        QTest::newRow("utc") << "2024-01-02T03:04:05Z"
+                             << "2024-01-02 03:04:05";
+        QTest::newRow("utc with ms") << "2024-01-02T03:04:05.678Z"
+                                     << "2024-01-02 03:04:05";
+        QTest::newRow("offset prints utc") << "2024-01-02T03:04:05+08:00"
+                                           << "2024-01-01 19:04:05";
+        QTest::newRow("local as written") << "2024-01-02T03:04:05"
+                                          << "2024-01-02 03:04:05";
+        QTest::newRow("date only") << "2024-01-02"
+                                   << "2024-01-02 00:00:00";
     }
     void formatYMD_HMS() {
         QFETCH(QString, text);
@@ -93,15 +98,23 @@ private slots:
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("duration");
         QTest::addColumn<QString>("processDuration");
-        QTest::newRow("zero") << qint64(0) << "0 秒" << "0分钟";
-        QTest::newRow("30 s") << qint64(30'000) << "30 秒" << "0分钟";
-        QTest::newRow("5 s") << qint64(5'000) << "5 秒" << "0分钟";
-        QTest::newRow("1h 2m 3s") << qint64(3'723'000) << "1小时 2分钟 3 秒" << "1小时2分钟";
-        QTest::newRow("exact hour") << qint64(3'600'000) << "1小时 0 秒" << "1小时";
-        QTest::newRow("1d 1m") << qint64(86'460'000) << "1天 1分钟 0 秒" << "1天1分钟";
-        QTest::newRow("exact day") << qint64(86'400'000) << "1天 0 秒" << "1天";
+        QTest::newRow("zero") << qint64(0) << "0 秒"
+                              << "0分钟";
+        QTest::newRow("30 s") << qint64(30'000) << "30 秒"
+                              << "0分钟";
+        QTest::newRow("5 s") << qint64(5'000) << "5 秒"
+                             << "0分钟";
+        QTest::newRow("1h 2m 3s") << qint64(3'723'000) << "1小时 2分钟 3 秒"
+                                  << "1小时2分钟";
+        QTest::newRow("exact hour") << qint64(3'600'000) << "1小时 0 秒"
+                                    << "1小时";
+        QTest::newRow("1d 1m") << qint64(86'460'000) << "1天 1分钟 0 秒"
+                               << "1天1分钟";
+        QTest::newRow("exact day") << qint64(86'400'000) << "1天 0 秒"
+                                   << "1天";
         QTest::newRow("2d 3h 4m 5s") << qint64(2 * 86'400'000 + 3 * 3'600'000 + 4 * 60'000 + 5'999)
-                                      << "2天 3小时 4分钟 5 秒" << "2天3小时4分钟";
+                                     << "2天 3小时 4分钟 5 秒"
+                                     << "2天3小时4分钟";
     }
     void durations() {
         QFETCH(qint64, ms);

@@ -4,7 +4,7 @@
 #include "utils/delta/picture_address.h"
 #include "utils/string_utils.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -26,21 +26,18 @@ private slots:
         QTest::newRow("object, not list") << j("{'insert':'a\\n'}") << false;
         QTest::newRow("empty list") << QStringLiteral("[]") << false;
         QTest::newRow("one line break") << j("[{'insert':'\\n'}]") << true;
-        QTest::newRow("formatted") << j("[{'insert':'hi','attributes':{'bold':true}},{'insert':'\\n'}]")
-                                   << true;
+        QTest::newRow("formatted") << j("[{'insert':'hi','attributes':{'bold':true}},{'insert':'\\n'}]") << true;
         QTest::newRow("no closing line break") << j("[{'insert':'hi'}]") << false;
-        QTest::newRow("ends with embed")
-            << j("[{'insert':'a\\n'},{'insert':{'image':'https://127.0.0.1/a.png'}}]") << false;
+        QTest::newRow("ends with embed") << j("[{'insert':'a\\n'},{'insert':{'image':'https://127.0.0.1/a.png'}}]")
+                                         << false;
         QTest::newRow("embed then line break")
             << j("[{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':'\\n'}]") << true;
         QTest::newRow("unknown embed") << j("[{'insert':{'formula':'x^2'}},{'insert':'\\n'}]") << true;
-        QTest::newRow("embed with two keys")
-            << j("[{'insert':{'image':'a','video':'b'}},{'insert':'\\n'}]") << false;
+        QTest::newRow("embed with two keys") << j("[{'insert':{'image':'a','video':'b'}},{'insert':'\\n'}]") << false;
         QTest::newRow("retain") << j("[{'retain':3},{'insert':'\\n'}]") << false;
         QTest::newRow("no insert") << j("[{'attributes':{'bold':true}},{'insert':'\\n'}]") << false;
         QTest::newRow("number insert") << j("[{'insert':5},{'insert':'\\n'}]") << false;
-        QTest::newRow("attributes not object")
-            << j("[{'insert':'a','attributes':'bold'},{'insert':'\\n'}]") << false;
+        QTest::newRow("attributes not object") << j("[{'insert':'a','attributes':'bold'},{'insert':'\\n'}]") << false;
         QTest::newRow("list of texts") << j("['a\\n']") << false;
         QTest::newRow("trailing empty insert") << j("[{'insert':'a\\n'},{'insert':''}]") << true;
         QTest::newRow("escaped line break text") << j("[{'insert':'\\\\n'}]") << false;
@@ -57,8 +54,7 @@ private slots:
             j("[{'insert':'a'},{'insert':'b','attributes':{}},{'insert':'c','attributes':{'bold':true}},"
               "{'insert':'d','attributes':{'bold':true}},{'insert':'\\n'}]"));
         QVERIFY(doc);
-        QCOMPARE(doc->toJsonText(),
-                 j("[{'insert':'ab'},{'attributes':{'bold':true},'insert':'cd'},{'insert':'\\n'}]"));
+        QCOMPARE(doc->toJsonText(), j("[{'insert':'ab'},{'attributes':{'bold':true},'insert':'cd'},{'insert':'\\n'}]"));
     }
 
     void plainTextSkipsEmbeds() {
@@ -89,8 +85,8 @@ private slots:
                                       << QStringLiteral("/tmp/a.png");
         QTest::newRow("unc") << QStringLiteral("\\\\server\\share\\a.png") << true << refused << QString();
         QTest::newRow("unc forward") << QStringLiteral("//server/share/a.png") << true << refused << QString();
-        QTest::newRow("file url with host") << QStringLiteral("file://server/share/a.png") << true << refused
-                                            << QString();
+        QTest::newRow("file url with host")
+            << QStringLiteral("file://server/share/a.png") << true << refused << QString();
     }
     void pictureAddress() {
         QFETCH(QString, address);

@@ -2,11 +2,11 @@
 
 #include "utils/delta/delta_text_document.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -36,37 +36,42 @@ private slots:
         QTest::newRow("empty lines") << j("[{'insert':'\\n\\na\\n\\n'}]") << "\n\na\n";
         QTest::newRow("inline attributes")
             << j("[{'attributes':{'bold':true},'insert':'b'},{'attributes':{'italic':true},'insert':'i'},"
-               "{'attributes':{'underline':true},'insert':'u'},{'attributes':{'strike':true},'insert':'s'},"
-               "{'attributes':{'code':true},'insert':'c'},{'attributes':{'bold':true,'italic':true,'underline':true},'insert':'biu'},{'insert':'\\n'}]")
+                 "{'attributes':{'underline':true},'insert':'u'},{'attributes':{'strike':true},'insert':'s'},"
+                 "{'attributes':{'code':true},'insert':'c'},{'attributes':{'bold':true,'italic':true,'underline':true},"
+                 "'insert':'biu'},{'insert':'\\n'}]")
             << "biuscbiu";
-        QTest::newRow("colours")
-            << j("[{'attributes':{'color':'#FFFF9100'},'insert':'橙'},{'attributes':{'background':'#FF00FF00'},'insert':'绿'},{'insert':'\\n'}]")
-            << "橙绿";
-        QTest::newRow("link") << j("[{'attributes':{'link':'https://127.0.0.1/x'},'insert':'网页'},{'insert':' 后\\n'}]")
-                              << "网页 后";
+        QTest::newRow("colours") << j("[{'attributes':{'color':'#FFFF9100'},'insert':'橙'},{'attributes':{'background':"
+                                      "'#FF00FF00'},'insert':'绿'},{'insert':'\\n'}]")
+                                 << "橙绿";
+        QTest::newRow("link")
+            << j("[{'attributes':{'link':'https://127.0.0.1/x'},'insert':'网页'},{'insert':' 后\\n'}]") << "网页 后";
         QTest::newRow("blockquote")
             << j("[{'insert':'引用'},{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'正文\\n'}]")
             << "引用\n正文";
-        QTest::newRow("two quoted lines")
-            << j("[{'insert':'a'},{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'b'},{'attributes':{'blockquote':true},'insert':'\\n'}]")
-            << "a\nb";
+        QTest::newRow("two quoted lines") << j("[{'insert':'a'},{'attributes':{'blockquote':true},'insert':'\\n'},{'"
+                                               "insert':'b'},{'attributes':{'blockquote':true},'insert':'\\n'}]")
+                                          << "a\nb";
         QTest::newRow("bold before quote break")
             << j("[{'attributes':{'bold':true},'insert':'粗'},{'attributes':{'blockquote':true},'insert':'\\n'}]")
             << "粗";
         QTest::newRow("lists")
-            << j("[{'insert':'一'},{'attributes':{'list':'ordered'},'insert':'\\n'},{'insert':'二'},{'attributes':{'list':'ordered'},'insert':'\\n'},"
-               "{'insert':'点'},{'attributes':{'list':'bullet'},'insert':'\\n'},{'insert':'完\\n'}]")
+            << j("[{'insert':'一'},{'attributes':{'list':'ordered'},'insert':'\\n'},{'insert':'二'},{'attributes':{'"
+                 "list':'ordered'},'insert':'\\n'},"
+                 "{'insert':'点'},{'attributes':{'list':'bullet'},'insert':'\\n'},{'insert':'完\\n'}]")
             << "一\n二\n点\n完";
         QTest::newRow("image") << j("[{'insert':'看'},{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':'\\n'}]")
                                << "看\uFFFC";
         QTest::newRow("same image twice")
-            << j("[{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':'\\n'}]")
+            << j("[{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':{'image':'https://127.0.0.1/"
+                 "a.png'}},{'insert':'\\n'}]")
             << "\uFFFC\uFFFC";
         QTest::newRow("unknown embed and attribute")
-            << j("[{'insert':{'formula':{'tex':'x^2'}}},{'attributes':{'size':'large'},'insert':'大'},{'attributes':{'align':'center'},'insert':'\\n'}]")
+            << j("[{'insert':{'formula':{'tex':'x^2'}}},{'attributes':{'size':'large'},'insert':'大'},{'attributes':{'"
+                 "align':'center'},'insert':'\\n'}]")
             << "\uFFFC大";
         QTest::newRow("video and timeStamp")
-            << j("[{'insert':{'video':'https://127.0.0.1/v.mp4'}},{'insert':'\\n'},{'insert':{'timeStamp':'12:00'}},{'insert':'\\n'}]")
+            << j("[{'insert':{'video':'https://127.0.0.1/"
+                 "v.mp4'}},{'insert':'\\n'},{'insert':{'timeStamp':'12:00'}},{'insert':'\\n'}]")
             << "\uFFFC\n\uFFFC";
         QTest::newRow("local picture") << j("[{'insert':{'image':'file:///tmp/p.png'}},{'insert':'\\n'}]") << "\uFFFC";
     }
@@ -86,9 +91,11 @@ private slots:
         QTextDocument document;
         DeltaTextStyles styles;
         DeltaTextDocument::write(
-            parse(j("[{'attributes':{'bold':true},'insert':'b'},{'attributes':{'link':'https://127.0.0.1'},'insert':'l'},"
+            parse(
+                j("[{'attributes':{'bold':true},'insert':'b'},{'attributes':{'link':'https://127.0.0.1'},'insert':'l'},"
                   "{'attributes':{'code':true},'insert':'c'},{'attributes':{'color':'#80FF0000'},'insert':'r'},"
-                  "{'insert':'q'},{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'o'},{'attributes':{'list':'ordered'},'insert':'\\n'}]")),
+                  "{'insert':'q'},{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'o'},{'attributes':{'"
+                  "list':'ordered'},'insert':'\\n'}]")),
             &document, styles);
         auto formatAt = [&](int position) {
             QTextCursor c(&document);
@@ -124,14 +131,16 @@ private slots:
 
     void formatSelectionTogglesOneAttribute() {
         QTextDocument document;
-        DeltaTextDocument::write(parse(j("[{'attributes':{'italic':true},'insert':'abcd'},{'insert':'\\n'}]")), &document);
+        DeltaTextDocument::write(parse(j("[{'attributes':{'italic':true},'insert':'abcd'},{'insert':'\\n'}]")),
+                                 &document);
         QTextCursor cursor(&document);
         cursor.setPosition(1);
         cursor.setPosition(3, QTextCursor::KeepAnchor);
         DeltaTextDocument::formatSelection(cursor, QStringLiteral("bold"), true, {});
-        QCOMPARE(DeltaTextDocument::read(&document).toJsonText(),
-                 j("[{'attributes':{'italic':true},'insert':'a'},{'attributes':{'bold':true,'italic':true},'insert':'bc'},"
-                                "{'attributes':{'italic':true},'insert':'d'},{'insert':'\\n'}]"));
+        QCOMPARE(
+            DeltaTextDocument::read(&document).toJsonText(),
+            j("[{'attributes':{'italic':true},'insert':'a'},{'attributes':{'bold':true,'italic':true},'insert':'bc'},"
+              "{'attributes':{'italic':true},'insert':'d'},{'insert':'\\n'}]"));
         cursor.setPosition(0);
         cursor.setPosition(4, QTextCursor::KeepAnchor);
         DeltaTextDocument::formatSelection(cursor, QStringLiteral("italic"), QJsonValue::Undefined, {});
@@ -148,7 +157,7 @@ private slots:
         DeltaTextDocument::formatLines(cursor, QStringLiteral("blockquote"), true, {});
         QCOMPARE(DeltaTextDocument::read(&document).toJsonText(),
                  j("[{'insert':'a'},{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'b'},"
-                                "{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'c\\n'}]"));
+                   "{'attributes':{'blockquote':true},'insert':'\\n'},{'insert':'c\\n'}]"));
         QVERIFY(document.firstBlock().begin().fragment().charFormat().fontItalic());
         DeltaTextDocument::formatLines(cursor, QStringLiteral("blockquote"), QJsonValue::Undefined, {});
         QCOMPARE(DeltaTextDocument::read(&document).toJsonText(), j("[{'insert':'a\\nb\\nc\\n'}]"));
@@ -157,7 +166,8 @@ private slots:
 
     void leavingAListByTheEditorDropsTheListAttribute() {
         QTextDocument document;
-        DeltaTextDocument::write(parse(j("[{'insert':'a'},{'attributes':{'list':'bullet'},'insert':'\\n'}]")), &document);
+        DeltaTextDocument::write(parse(j("[{'insert':'a'},{'attributes':{'list':'bullet'},'insert':'\\n'}]")),
+                                 &document);
         QTextBlock block = document.firstBlock();
         block.textList()->remove(block);
         QCOMPARE(DeltaTextDocument::read(&document).toJsonText(), j("[{'insert':'a\\n'}]"));
@@ -171,7 +181,8 @@ private slots:
         selection.setPosition(1);
         selection.setPosition(7, QTextCursor::KeepAnchor); // "2345\n6"
         const DeltaDocument part = DeltaTextDocument::readSelection(selection);
-        QCOMPARE(part.toJsonText(), j("[{'insert':'2'},{'attributes':{'bold':true},'insert':'34'},{'insert':'5\\n6\\n'}]"));
+        QCOMPARE(part.toJsonText(),
+                 j("[{'insert':'2'},{'attributes':{'bold':true},'insert':'34'},{'insert':'5\\n6\\n'}]"));
 
         QTextDocument target;
         DeltaTextDocument::write(parse(j("[{'insert':'AB\\n'}]")), &target);

@@ -2,7 +2,7 @@
 
 #include "utils/keyed_rows.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -41,22 +41,30 @@ private slots:
         QTest::addColumn<QStringList>("removed"); // keys whose row was handed back
         QTest::addColumn<bool>("moved");
         QTest::addColumn<QStringList>("updated"); // keys whose kept row saw a new text
-        QTest::newRow("nothing changes") << "a:1 b:1" << "a:1 b:1" << QStringList{"a", "b"} << QStringList{}
-                                         << QStringList{} << false << QStringList{};
-        QTest::newRow("one record changes") << "a:1 b:1 c:1" << "a:1 b:2 c:1" << QStringList{"a", "b", "c"}
-                                            << QStringList{} << QStringList{} << false << QStringList{"b"};
-        QTest::newRow("added in the middle") << "a:1 c:1" << "a:1 b:1 c:1" << QStringList{"a", "c"}
-                                             << QStringList{"b"} << QStringList{} << false << QStringList{};
-        QTest::newRow("removed") << "a:1 b:1 c:1" << "a:1 c:1" << QStringList{"a", "c"} << QStringList{}
-                                 << QStringList{"b"} << false << QStringList{};
-        QTest::newRow("swapped") << "a:1 b:1 c:1" << "c:1 b:1 a:1" << QStringList{"a", "b", "c"} << QStringList{}
-                                 << QStringList{} << true << QStringList{};
-        QTest::newRow("everything new") << "a:1" << "x:1 y:1" << QStringList{} << QStringList{"x", "y"}
-                                        << QStringList{"a"} << false << QStringList{};
-        QTest::newRow("emptied") << "a:1 b:1" << "" << QStringList{} << QStringList{} << QStringList{"a", "b"}
-                                 << false << QStringList{};
-        QTest::newRow("key listed twice") << "" << "a:1 b:1 a:2" << QStringList{} << QStringList{"a", "b"}
-                                          << QStringList{} << false << QStringList{};
+        QTest::newRow("nothing changes") << "a:1 b:1"
+                                         << "a:1 b:1" << QStringList{"a", "b"} << QStringList{} << QStringList{}
+                                         << false << QStringList{};
+        QTest::newRow("one record changes") << "a:1 b:1 c:1"
+                                            << "a:1 b:2 c:1" << QStringList{"a", "b", "c"} << QStringList{}
+                                            << QStringList{} << false << QStringList{"b"};
+        QTest::newRow("added in the middle")
+            << "a:1 c:1"
+            << "a:1 b:1 c:1" << QStringList{"a", "c"} << QStringList{"b"} << QStringList{} << false << QStringList{};
+        QTest::newRow("removed") << "a:1 b:1 c:1"
+                                 << "a:1 c:1" << QStringList{"a", "c"} << QStringList{} << QStringList{"b"} << false
+                                 << QStringList{};
+        QTest::newRow("swapped") << "a:1 b:1 c:1"
+                                 << "c:1 b:1 a:1" << QStringList{"a", "b", "c"} << QStringList{} << QStringList{}
+                                 << true << QStringList{};
+        QTest::newRow("everything new") << "a:1"
+                                        << "x:1 y:1" << QStringList{} << QStringList{"x", "y"} << QStringList{"a"}
+                                        << false << QStringList{};
+        QTest::newRow("emptied") << "a:1 b:1"
+                                 << "" << QStringList{} << QStringList{} << QStringList{"a", "b"} << false
+                                 << QStringList{};
+        QTest::newRow("key listed twice")
+            << ""
+            << "a:1 b:1 a:2" << QStringList{} << QStringList{"a", "b"} << QStringList{} << false << QStringList{};
     }
     void keepsRowsByKey() {
         QFETCH(QString, before);

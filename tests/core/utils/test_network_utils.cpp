@@ -5,7 +5,7 @@
 #include "utils/network_utils.h"
 
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 

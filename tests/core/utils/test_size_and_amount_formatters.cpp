@@ -3,7 +3,7 @@
 #include "utils/file_size_formatter.h"
 #include "utils/string_formatter.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -60,14 +60,22 @@ private slots:
     void formatAmount_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "--";
-        QTest::newRow("12") << "12" << "12";
-        QTest::newRow("1000") << "1000" << "1,000";
-        QTest::newRow("with cents") << "1234567.50" << "1,234,567.50";
-        QTest::newRow("cents kept as written") << "999.5" << "999.5";
-        QTest::newRow("negative") << "-1234.00" << "-1,234.00";
-        QTest::newRow("extra parts dropped") << "1234.5.6" << "1,234.5";
-        QTest::newRow("trailing dot") << "1000." << "1,000.";
+        QTest::newRow("empty") << ""
+                               << "--";
+        QTest::newRow("12") << "12"
+                            << "12";
+        QTest::newRow("1000") << "1000"
+                              << "1,000";
+        QTest::newRow("with cents") << "1234567.50"
+                                    << "1,234,567.50";
+        QTest::newRow("cents kept as written") << "999.5"
+                                               << "999.5";
+        QTest::newRow("negative") << "-1234.00"
+                                  << "-1,234.00";
+        QTest::newRow("extra parts dropped") << "1234.5.6"
+                                             << "1,234.5";
+        QTest::newRow("trailing dot") << "1000."
+                                      << "1,000.";
     }
     void formatAmount() {
         QFETCH(QString, amount);

@@ -2,7 +2,7 @@
 
 #include "utils/start_detached.h"
 
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 #include <qcoro/qcorotimer.h>

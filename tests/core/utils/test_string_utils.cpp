@@ -5,7 +5,7 @@
 
 #include <QLinearGradient>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 
@@ -50,11 +50,16 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("case and alpha") << "#ff0000" << "#FF0000FF" << true;
-        QTest::newRow("special value, trimmed") << " #default" << "#DEFAULT " << true;
-        QTest::newRow("different alpha") << "#FF0000" << "#FF000080" << false;
-        QTest::newRow("one unparsable") << "#FF0000" << "red" << false;
-        QTest::newRow("both unparsable, different") << "abc" << "abd" << false;
+        QTest::newRow("case and alpha") << "#ff0000"
+                                        << "#FF0000FF" << true;
+        QTest::newRow("special value, trimmed") << " #default"
+                                                << "#DEFAULT " << true;
+        QTest::newRow("different alpha") << "#FF0000"
+                                         << "#FF000080" << false;
+        QTest::newRow("one unparsable") << "#FF0000"
+                                        << "red" << false;
+        QTest::newRow("both unparsable, different") << "abc"
+                                                    << "abd" << false;
     }
     void colorsEqual() {
         QFETCH(QString, a);

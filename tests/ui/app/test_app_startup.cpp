@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -68,8 +68,10 @@ private slots:
         QTest::addColumn<bool>("in");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("page");
-        QTest::newRow("signed out") << false << "/login" << "LoginPage";
-        QTest::newRow("signed in") << true << "/friend/friend-info/online" << "OnlineFriendPage";
+        QTest::newRow("signed out") << false << "/login"
+                                    << "LoginPage";
+        QTest::newRow("signed in") << true << "/friend/friend-info/online"
+                                   << "OnlineFriendPage";
     }
     void landsOnTheRightFirstScreen() {
         QFETCH(bool, in);

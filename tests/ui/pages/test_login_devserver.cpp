@@ -25,8 +25,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 #include <cmath>
 
 using namespace kivo;
@@ -128,8 +128,7 @@ private slots:
             QSKIP("the development server is not built");
         devServer.start(program, {"--port", "0"});
         QVERIFY(devServer.waitForStarted());
-        static const QRegularExpression listening(
-            QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
+        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
         QTRY_VERIFY_WITH_TIMEOUT(listening.match(readConsole()).hasMatch(), 20000);
         origin = listening.match(console).captured(1);
         preferences = std::make_unique<Preferences>(dir.filePath("prefs.ini"));

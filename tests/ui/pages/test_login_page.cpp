@@ -26,9 +26,9 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -39,9 +39,7 @@ QJsonObject demoUser(const QJsonValue &id = "10001") {
     return {{"id", id}, {"phone", "13800138000"}, {"nickname", "柯沃玩家"}, {"isOnline", true}};
 }
 
-FakeReply signedIn() {
-    return FakeReply::ok(QJsonObject{{"user", demoUser()}, {"token", "tok-1"}});
-}
+FakeReply signedIn() { return FakeReply::ok(QJsonObject{{"user", demoUser()}, {"token", "tok-1"}}); }
 
 QString png(const QSize &size) {
     QImage image(size, QImage::Format_ARGB32);
@@ -152,8 +150,8 @@ private slots:
         QCOMPARE(phone()->placeholderText(), QStringLiteral("请输入手机号"));
         QCOMPARE(password()->placeholderText(), QStringLiteral("请输入密码"));
         QCOMPARE(password()->echoMode(), QLineEdit::Password);
-        for (const QString text : {"欢迎回来", "柯沃开黑", "开黑，从未如此简单",
-                                   "与全球数百万玩家一起，享受你的游戏时光", "其他登录方式"}) {
+        for (const QString text :
+             {"欢迎回来", "柯沃开黑", "开黑，从未如此简单", "与全球数百万玩家一起，享受你的游戏时光", "其他登录方式"}) {
             bool shown = false;
             for (auto *label : window->findChildren<QLabel *>())
                 shown = shown || (label->text() == text && label->isVisible());
@@ -273,9 +271,8 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::newRow("no invitation") << "" << QJsonObject{{"phone", "13800138000"}, {"code", "123456"}};
         QTest::newRow("invitation") << "KIVO01"
-                                    << QJsonObject{{"phone", "13800138000"},
-                                                   {"code", "123456"},
-                                                   {"inviteCode", "KIVO01"}};
+                                    << QJsonObject{
+                                           {"phone", "13800138000"}, {"code", "123456"}, {"inviteCode", "KIVO01"}};
     }
     void smsSignInSendsTheInvitationOnlyWhenGiven() {
         QFETCH(QString, inviteText);

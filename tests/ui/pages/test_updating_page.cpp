@@ -2,12 +2,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "ui/widgets/kit_fixture.h"
 #include "pages/updating_app/updating_app.h"
 #include "pages/updating_app/updating_page.h"
 #include "platform/installer_runner.h"
 #include "services/api_service.h"
 #include "services/update_check_service.h"
+#include "ui/widgets/kit_fixture.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariantAnimation>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(file.readAll(), payload);
         QCOMPARE(page->subStatus(), UpdateSubStatus::installing);
         QCOMPARE(page->progressText(), QStringLiteral("100%"));
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("subStatusLabel"))->text(), QStringLiteral("正在安装，请稍候..."));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("subStatusLabel"))->text(),
+                 QStringLiteral("正在安装，请稍候..."));
         QCOMPARE(server->lastRequest("/sysVersion/appDownload")->query.queryItemValue("appVersion"),
                  QStringLiteral("2.0.1"));
     }
@@ -203,7 +204,8 @@ private slots:
         QFETCH(QString, error);
         installer.starts = installerStarts;
         server->setReply("GET", "/sysVersion/appDownload",
-                         serverAnswers ? FakeReply::raw("x", 200, "application/octet-stream") : FakeReply::raw("", 500));
+                         serverAnswers ? FakeReply::raw("x", 200, "application/octet-stream")
+                                       : FakeReply::raw("", 500));
         auto *page = makePage(UpdateStatus::updating, update(version));
         QTRY_VERIFY(page->retryDialog());
         QPointer<ConfirmDialog> dialog = page->retryDialog();

@@ -3,18 +3,18 @@
 #include "ui/app_services_fixture.h"
 
 #include "pages/error_page.h"
-#include "pages/login_page/login_page.h"
-#include "pages/store/store_page.h"
-#include "pages/placeholder_page.h"
-#include "routes/app_router.h"
-#include "pages/game/category_game_page.h"
-#include "pages/game/hot_game_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
-#include "pages/game/rooms/game_rooms_page.h"
 #include "pages/friend/session_item_page.h"
+#include "pages/game/category_game_page.h"
+#include "pages/game/hot_game_page.h"
+#include "pages/game/rooms/game_rooms_page.h"
+#include "pages/login_page/login_page.h"
+#include "pages/placeholder_page.h"
+#include "pages/store/store_page.h"
+#include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
 #include "routes/frame_shell.h"
@@ -24,10 +24,10 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
-#include <qcoro/qcorosignal.h>
 #include <QStackedWidget>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <qcoro/qcorosignal.h>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -63,8 +63,8 @@ class TestAppRouter : public QObject {
     AuthGuard guard{[this]() -> QCoro::Task<bool> { co_return signedIn; }};
 
     std::unique_ptr<AppRouter> makeRouter(std::vector<RouteDefinition> routes) {
-        auto router = std::make_unique<AppRouter>(
-            std::move(routes), [this](const QString &location) { return guard.guard(location); });
+        auto router = std::make_unique<AppRouter>(std::move(routes),
+                                                  [this](const QString &location) { return guard.guard(location); });
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
         auto *layout = new QVBoxLayout(window.get());
@@ -101,21 +101,33 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("redirect");
         const QString home = QStringLiteral("/friend/friend-info/online");
-        QTest::newRow("out: login stays") << false << "/login" << "";
-        QTest::newRow("out: register stays") << false << "/register" << "";
-        QTest::newRow("out: forget-password stays") << false << "/forget-password" << "";
-        QTest::newRow("out: invitation stays") << false << "/invite/AbC123" << "";
-        QTest::newRow("out: login with query stays") << false << "/login?code=KIVO01" << "";
-        QTest::newRow("out: bare /invite to login") << false << "/invite" << "/login";
-        QTest::newRow("out: /loginx to login") << false << "/loginx" << "/login";
-        QTest::newRow("out: friends to login") << false << "/friend/friend-info/online" << "/login";
-        QTest::newRow("out: root to login") << false << "/" << "/login";
+        QTest::newRow("out: login stays") << false << "/login"
+                                          << "";
+        QTest::newRow("out: register stays") << false << "/register"
+                                             << "";
+        QTest::newRow("out: forget-password stays") << false << "/forget-password"
+                                                    << "";
+        QTest::newRow("out: invitation stays") << false << "/invite/AbC123"
+                                               << "";
+        QTest::newRow("out: login with query stays") << false << "/login?code=KIVO01"
+                                                     << "";
+        QTest::newRow("out: bare /invite to login") << false << "/invite"
+                                                    << "/login";
+        QTest::newRow("out: /loginx to login") << false << "/loginx"
+                                               << "/login";
+        QTest::newRow("out: friends to login") << false << "/friend/friend-info/online"
+                                               << "/login";
+        QTest::newRow("out: root to login") << false << "/"
+                                            << "/login";
         QTest::newRow("in: login sent on") << true << "/login" << home;
         QTest::newRow("in: register sent on") << true << "/register" << home;
         QTest::newRow("in: forget-password sent on") << true << "/forget-password" << home;
-        QTest::newRow("in: invitation stays") << true << "/invite/AbC123" << "";
-        QTest::newRow("in: store stays") << true << "/store" << "";
-        QTest::newRow("in: root stays") << true << "/" << "";
+        QTest::newRow("in: invitation stays") << true << "/invite/AbC123"
+                                              << "";
+        QTest::newRow("in: store stays") << true << "/store"
+                                         << "";
+        QTest::newRow("in: root stays") << true << "/"
+                                        << "";
     }
     void guardTable() {
         QFETCH(bool, in);
@@ -146,8 +158,8 @@ private slots:
             << QStringList{};
         QTest::newRow("blacklist tab") << true << "/friend/friend-info/blacklist" << QVariant()
                                        << "/friend/friend-info/blacklist" << 0 << "BlackListPage" << QStringList{};
-        QTest::newRow("conversation") << true << "/friend/session-item/s-9" << QVariant() << "/friend/session-item/s-9" << 0
-                                      << "SessionItemPage" << QStringList{"sessionId=s-9", "session=none"};
+        QTest::newRow("conversation") << true << "/friend/session-item/s-9" << QVariant() << "/friend/session-item/s-9"
+                                      << 0 << "SessionItemPage" << QStringList{"sessionId=s-9", "session=none"};
         FriendSession given;
         given.id = QStringLiteral("s-9");
         given.title = QStringLiteral("阿柯");
@@ -157,8 +169,9 @@ private slots:
         QTest::newRow("manage/<id> shows the dashboard")
             << true << "/cloud-server/manage/42" << QVariant() << "/cloud-server/manage/42/dashboard" << 1
             << "ServerDashboardPage" << QStringList{"serverId=42"};
-        QTest::newRow("management tutorial") << true << "/cloud-server/manage/42/tutorial" << QVariant()
-                                             << "/cloud-server/manage/42/tutorial" << 0 << "TutorialPage" << QStringList{};
+        QTest::newRow("management tutorial")
+            << true << "/cloud-server/manage/42/tutorial" << QVariant() << "/cloud-server/manage/42/tutorial" << 0
+            << "TutorialPage" << QStringList{};
         QTest::newRow("package page") << true << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << QVariant()
                                       << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << 0 << "SelectPackagePage"
                                       << QStringList{"gameId=3", "gameName=我的"};
@@ -167,22 +180,23 @@ private slots:
             << QStringList{"gameId=7", "gameTitle=未知游戏", "gameClassId=", "gameClassName="};
         QTest::newRow("rooms with extra")
             << true << "/games/rooms/7"
-            << QVariant(QVariantMap{{"gameTitle", "我的世界"}, {"gameClassId", "hot-game"}, {"gameClassName", "热门游戏"}})
+            << QVariant(
+                   QVariantMap{{"gameTitle", "我的世界"}, {"gameClassId", "hot-game"}, {"gameClassName", "热门游戏"}})
             << "/games/rooms/7" << 0 << "GameRoomsPage"
             << QStringList{"gameTitle=我的世界", "gameClassId=hot-game", "gameClassName=热门游戏"};
         QTest::newRow("hot games") << true << "/games/hot-game" << QVariant(QVariantMap{{"className", "热门游戏"}})
                                    << "/games/hot-game" << 0 << "HotGamePage" << QStringList{"className=热门游戏"};
-        QTest::newRow("category search")
-            << true << "/games/search-game" << QVariant(QVariantMap{{"className", "搜索"}, {"search", "mc"}})
-            << "/games/search-game" << 0 << "CategoryGamePage"
-            << QStringList{"classId=search-game", "className=搜索", "search=mc"};
+        QTest::newRow("category search") << true << "/games/search-game"
+                                         << QVariant(QVariantMap{{"className", "搜索"}, {"search", "mc"}})
+                                         << "/games/search-game" << 0 << "CategoryGamePage"
+                                         << QStringList{"classId=search-game", "className=搜索", "search=mc"};
         QTest::newRow("room detail") << true << "/games/room-detail/r1" << QVariant() << "/games/room-detail/r1" << 0
                                      << "RoomDetailPage" << QStringList{"roomId=r1"};
         QTest::newRow("bare server path: empty channel")
             << true << "/channel/5" << QVariant() << "/channel/5/" << 1 << "TextChannelPage"
             << QStringList{"channelId=5", "subChannel="};
-        QTest::newRow("text channel") << true << "/channel/5/c9" << QVariant() << "/channel/5/c9" << 0 << "TextChannelPage"
-                                      << QStringList{"channelId=5", "subChannel=c9"};
+        QTest::newRow("text channel") << true << "/channel/5/c9" << QVariant() << "/channel/5/c9" << 0
+                                      << "TextChannelPage" << QStringList{"channelId=5", "subChannel=c9"};
         QTest::newRow("store") << true << "/store" << QVariant() << "/store" << 0 << "StorePage" << QStringList{};
     }
     void navigation() {
@@ -246,7 +260,8 @@ private slots:
         }
         if (page == QLatin1String("BlackListPage")) {
             QVERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
-            QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage")->currentTab(), QStringLiteral("blacklist"));
+            QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage")->currentTab(),
+                     QStringLiteral("blacklist"));
             return;
         }
         if (page == QLatin1String("StorePage")) {
@@ -342,8 +357,9 @@ private slots:
         QFETCH(bool, error);
         signedIn = true;
         // "/r/<n>" redirects to "/r/<n+1>" until n reaches pageAt.
-        RouteDefinition hop = RouteDefinition::makePage(
-            "/r/:n", [](const RouteState &s) -> QWidget * { return new PlaceholderPage("Hop", {{"n", s.param("n")}}); });
+        RouteDefinition hop = RouteDefinition::makePage("/r/:n", [](const RouteState &s) -> QWidget * {
+            return new PlaceholderPage("Hop", {{"n", s.param("n")}});
+        });
         hop.redirect = [pageAt](const RouteState &s) -> std::optional<QString> {
             const int n = s.param("n").toInt();
             if (n >= pageAt)

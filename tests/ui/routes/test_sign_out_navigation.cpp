@@ -8,13 +8,13 @@
 #include "routes/app_routes.h"
 #include "routes/auth_guard.h"
 #include "services/api_exception.h"
-#include "ui/app_services_fixture.h"
 #include "services/user/session_services.h"
 #include "services/user/user_service.h"
+#include "ui/app_services_fixture.h"
 
 #include <QJsonObject>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include <qcoro/qcorosignal.h>
 
@@ -68,7 +68,8 @@ private slots:
         users->sessionServices().database = &database;
         // No play engine: its leave request would hold the sign-out before the database step.
         users->sessionServices().playEngine = nullptr;
-        guard = std::make_unique<AuthGuard>([session = users]() -> QCoro::Task<bool> { co_return session->isLoggedIn(); });
+        guard =
+            std::make_unique<AuthGuard>([session = users]() -> QCoro::Task<bool> { co_return session->isLoggedIn(); });
         const AuthGuard *check = guard.get();
         router = std::make_unique<AppRouter>(AppRoutes::build(*app.services),
                                              [check](const QString &location) { return check->guard(location); });

@@ -1,7 +1,7 @@
+#include "core/services/fake_signed_in_user.h"
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
-#include "core/services/fake_signed_in_user.h"
 
 #include "app/main_window.h"
 #include "app/overlay_host.h"
@@ -14,17 +14,24 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
 QJsonObject invitation(const QString &code = QStringLiteral("ABC123")) {
-    return QJsonObject{{"id", "i1"},           {"channelId", "c1"},      {"channelSonId", "cs1"},
-                       {"code", code},         {"userId", "u1"},         {"nickname", QStringLiteral("阿柯")},
-                       {"headPortrait", ""},   {"channelName", QStringLiteral("开黑群")}, {"channelIcon", ""},
-                       {"channelOnlineNum", 3}, {"channelNum", 12}};
+    return QJsonObject{{"id", "i1"},
+                       {"channelId", "c1"},
+                       {"channelSonId", "cs1"},
+                       {"code", code},
+                       {"userId", "u1"},
+                       {"nickname", QStringLiteral("阿柯")},
+                       {"headPortrait", ""},
+                       {"channelName", QStringLiteral("开黑群")},
+                       {"channelIcon", ""},
+                       {"channelOnlineNum", 3},
+                       {"channelNum", 12}};
 }
 } // namespace
 
@@ -132,7 +139,8 @@ private slots:
 
     void failedJoinKeepsTheDialogUsable() {
         RecordingToasts toasts;
-        server->setReply("POST", "/channelInvite/joinChannel/ABC123", FakeReply::fail(500, QStringLiteral("邀请已失效")));
+        server->setReply("POST", "/channelInvite/joinChannel/ABC123",
+                         FakeReply::fail(500, QStringLiteral("邀请已失效")));
         post(invitation());
         QTRY_VERIFY(dialog());
         QTest::mouseClick(button("acceptButton"), Qt::LeftButton);

@@ -6,7 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;
@@ -49,7 +49,8 @@ private slots:
     }
 
     void simultaneousRequestsShareOneDownload() {
-        server->setReply("GET", "/img/b.png", FakeReply::raw(pngBytes({8, 8}, Qt::green), 200, "image/png").withDelay(50));
+        server->setReply("GET", "/img/b.png",
+                         FakeReply::raw(pngBytes({8, 8}, Qt::green), 200, "image/png").withDelay(50));
         auto one = loader->load(at("/img/b.png"));
         auto two = loader->load(at("/img/b.png"));
         QCOMPARE(test::await(std::move(one)).size(), QSize(8, 8));
@@ -58,7 +59,8 @@ private slots:
     }
 
     void simultaneousFetchesEachGetThePicture() {
-        server->setReply("GET", "/img/e.png", FakeReply::raw(pngBytes({4, 4}, Qt::blue), 200, "image/png").withDelay(50));
+        server->setReply("GET", "/img/e.png",
+                         FakeReply::raw(pngBytes({4, 4}, Qt::blue), 200, "image/png").withDelay(50));
         QObject context;
         QList<QSize> sizes;
         for (int i = 0; i < 3; ++i)
@@ -136,7 +138,8 @@ private slots:
     }
 
     void fetchSkipsAContextThatIsGone() {
-        server->setReply("GET", "/img/d.png", FakeReply::raw(pngBytes({2, 2}, Qt::red), 200, "image/png").withDelay(30));
+        server->setReply("GET", "/img/d.png",
+                         FakeReply::raw(pngBytes({2, 2}, Qt::red), 200, "image/png").withDelay(30));
         int calls = 0;
         auto context = std::make_unique<QObject>();
         loader->fetch(at("/img/d.png"), {}, context.get(), [&](const QImage &) { ++calls; });

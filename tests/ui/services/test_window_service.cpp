@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QTRY_COMPARE(preferences->value("window_width").toInt(), 1500);
         QCOMPARE(preferences->value("window_height").toInt(), 800);
-        QTest::qWait(1200); // no second save follows
+        QTest::qWait(1200);           // no second save follows
         QCOMPARE(changes.count(), 2); // width, then height, once
         QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("window_width"));
     }

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -61,8 +61,8 @@ private slots:
         QVERIFY(sheet.contains(theme.cardColor.name()));
         QVERIFY(sheet.contains(theme.colorScheme.primary.name()));
         QVERIFY(sheet.contains(theme.hoverColor.name()));
-        for (const char *selector : {"QPushButton", "QLineEdit", "QAbstractItemView", "QScrollBar", "QMenu",
-                                     "QDialog", "QToolTip"})
+        for (const char *selector :
+             {"QPushButton", "QLineEdit", "QAbstractItemView", "QScrollBar", "QMenu", "QDialog", "QToolTip"})
             QVERIFY2(sheet.contains(QLatin1String(selector)), selector);
     }
 

@@ -17,8 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -58,7 +58,8 @@ struct SamplePage {
         auto *name = new QLineEdit(card);
         name->setPlaceholderText(QStringLiteral("请输入房间名称"));
         auto *list = new QListWidget(card);
-        for (const QString &item : {QStringLiteral("我的世界"), QStringLiteral("泰拉瑞亚"), QStringLiteral("饥荒联机版")})
+        for (const QString &item :
+             {QStringLiteral("我的世界"), QStringLiteral("泰拉瑞亚"), QStringLiteral("饥荒联机版")})
             list->addItem(new QListWidgetItem(IconFont::icon(QStringLiteral("sports_esports_outlined")), item));
         list->setCurrentRow(1);
         list->setFixedHeight(96);
@@ -100,9 +101,7 @@ class TestThemeScreenshots : public QObject {
     QTemporaryDir dir;
 
 private slots:
-    void initTestCase() {
-        AppStyle::install();
-    }
+    void initTestCase() { AppStyle::install(); }
     void cleanupTestCase() {
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         qApp->setStyleSheet({});

@@ -4,7 +4,7 @@
 #include "theme/theme_helper.h"
 #include "widgets/form/app_button.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::KitWindow;
@@ -92,7 +92,8 @@ private slots:
 
     void loadMoreIsTwoHundredWide() {
         int presses = 0;
-        auto *button = AppButton::loadMore(false, [&] { ++presses; }, "加载更多", kit->window.get());
+        auto *button = AppButton::loadMore(
+            false, [&] { ++presses; }, "加载更多", kit->window.get());
         button->show();
         QCOMPARE(button->width(), 200);
         QCOMPARE(button->options().loadingText, QStringLiteral("加载中..."));

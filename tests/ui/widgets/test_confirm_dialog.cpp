@@ -8,7 +8,7 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::Gate;

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QStyleOptionButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::KitWindow;

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QtTest>
+#include <QTest>
 
 #include <qcoro/qcorosignal.h>
 

@@ -13,7 +13,7 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::Gate;
@@ -109,15 +109,16 @@ private slots:
         bool answer = false;
         int settled = 0;
         VerifyCodeInput input({.onSend = [&]() -> QCoro::Task<bool> {
-            try {
-                co_await gate.wait();
-            } catch (...) {
-                ++settled;
-                throw;
-            }
-            ++settled;
-            co_return answer;
-        }}, kit->window.get());
+                                  try {
+                                      co_await gate.wait();
+                                  } catch (...) {
+                                      ++settled;
+                                      throw;
+                                  }
+                                  ++settled;
+                                  co_return answer;
+                              }},
+                              kit->window.get());
         input.setTickIntervalMs(60000);
         input.show();
         auto *button = input.sendButton();
@@ -162,8 +163,9 @@ private slots:
     }
 
     void codeFieldSubmitsOnEnter() {
-        VerifyCodeInput input({.onSend = []() -> QCoro::Task<bool> { co_return false; }, .buttonText = "获取验证码",
-                               .width = 110}, kit->window.get());
+        VerifyCodeInput input(
+            {.onSend = []() -> QCoro::Task<bool> { co_return false; }, .buttonText = "获取验证码", .width = 110},
+            kit->window.get());
         input.show();
         QCOMPARE(input.sendButton()->width(), 110);
         QString submitted;
@@ -193,22 +195,19 @@ private slots:
         const QColor divider = ThemeHelper::dividerColor();
         QCOMPARE(field.currentBorderColor(), ThemeHelper::withOpacity(divider, divider.alphaF() * 0.5));
         const QColor half = ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5);
-        QVERIFY(field.styleSheet().contains(
-            QStringLiteral("QLineEdit:disabled { color: rgba(%1, %2, %3, %4)")
-                .arg(half.red())
-                .arg(half.green())
-                .arg(half.blue())
-                .arg(half.alphaF())));
+        QVERIFY(field.styleSheet().contains(QStringLiteral("QLineEdit:disabled { color: rgba(%1, %2, %3, %4)")
+                                                .arg(half.red())
+                                                .arg(half.green())
+                                                .arg(half.blue())
+                                                .arg(half.alphaF())));
     }
 
     void textFieldFollowsAThemeChange() {
         AppTextField field("输入角色名称", kit->window.get());
         ThemeProvider::instance().setThemeType(ThemeType::light);
         const QColor light = ThemeHelper::textColor();
-        const bool followed = field.styleSheet().contains(QStringLiteral("color: rgba(%1, %2, %3, 1)")
-                                                              .arg(light.red())
-                                                              .arg(light.green())
-                                                              .arg(light.blue()));
+        const bool followed = field.styleSheet().contains(
+            QStringLiteral("color: rgba(%1, %2, %3, 1)").arg(light.red()).arg(light.green()).arg(light.blue()));
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         QVERIFY(followed);
     }

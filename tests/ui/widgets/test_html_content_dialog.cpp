@@ -2,8 +2,8 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
-#include "kit_fixture.h"
 #include "api/sys/sys_agreement_api.h"
+#include "kit_fixture.h"
 #include "services/api_service.h"
 #include "widgets/dialogs/html_content_dialog.h"
 #include "widgets/safe_html_view.h"
@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -51,9 +51,9 @@ private slots:
     }
 
     void anAgreementLoadsBehindThePlaceholder() {
-        server->setReply("GET", "/sysAgreement/getAgreement/cloudserver_agreement",
-                         FakeReply::ok(QJsonObject{{"title", "云服务器服务协议"}, {"content", "<p>条款正文</p>"}})
-                             .withDelay(100));
+        server->setReply(
+            "GET", "/sysAgreement/getAgreement/cloudserver_agreement",
+            FakeReply::ok(QJsonObject{{"title", "云服务器服务协议"}, {"content", "<p>条款正文</p>"}}).withDelay(100));
         QPointer dialog = open(QStringLiteral("cloudserver_agreement"), std::nullopt, std::nullopt);
         QTRY_VERIFY(dialog->isVisible());
         QVERIFY(dialog->isLoading());
@@ -68,7 +68,8 @@ private slots:
     }
 
     void anEmptyAgreementShowsNoContent() {
-        server->setReply("GET", "/sysAgreement/getAgreement/k", FakeReply::ok(QJsonObject{{"title", ""}, {"content", ""}}));
+        server->setReply("GET", "/sysAgreement/getAgreement/k",
+                         FakeReply::ok(QJsonObject{{"title", ""}, {"content", ""}}));
         QPointer dialog = open(QStringLiteral("k"), std::nullopt, std::nullopt);
         QTRY_VERIFY(!dialog->isLoading());
         QCOMPARE(dialog->titleLabel()->text(), QString());
@@ -94,7 +95,8 @@ private slots:
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), *dialog->errorText());
 
-        server->setReply("GET", "/sysAgreement/getAgreement/k", FakeReply::ok(QJsonObject{{"title", "T"}, {"content", "<p>c</p>"}}));
+        server->setReply("GET", "/sysAgreement/getAgreement/k",
+                         FakeReply::ok(QJsonObject{{"title", "T"}, {"content", "<p>c</p>"}}));
         auto *retry = dialog->findChild<QWidget *>(QStringLiteral("htmlRetry"));
         QVERIFY(retry->isVisible());
         QTest::mouseClick(retry, Qt::LeftButton, {}, retry->rect().center());

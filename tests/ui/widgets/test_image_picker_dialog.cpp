@@ -10,8 +10,8 @@
 #include "widgets/form/app_button.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include <qcoro/qcorosignal.h>
 
@@ -60,8 +60,9 @@ class TestImagePickerDialog : public QObject {
         };
     }
     void openCropper(double aspect = 1.0) {
-        ImagePickerDialog::show(window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
-                                QStringLiteral("选择一张图片"), aspect, true, true);
+        ImagePickerDialog::show(
+            window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
+            QStringLiteral("选择一张图片"), aspect, true, true);
     }
     QWidget *cropper() const { return host->findChild<QWidget *>(QStringLiteral("imageCropperDialog")); }
     AppButton *confirm() const { return cropper()->findChild<AppButton *>(QStringLiteral("confirmButton")); }
@@ -241,9 +242,11 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray original = file.readAll();
         chooseFile(path);
-        replyWith(accepted ? std::optional<QJsonValue>(QJsonValue(QStringLiteral("g.gif"))) : std::optional<QJsonValue>(QJsonValue(false)));
-        ImagePickerDialog::show(window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
-                                QStringLiteral("选择一张图片"));
+        replyWith(accepted ? std::optional<QJsonValue>(QJsonValue(QStringLiteral("g.gif")))
+                           : std::optional<QJsonValue>(QJsonValue(false)));
+        ImagePickerDialog::show(
+            window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
+            QStringLiteral("选择一张图片"));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);
@@ -270,8 +273,8 @@ private slots:
         auto *page = new QWidget(window.get());
         page->resize(400, 300);
         page->show();
-        ImagePickerDialog::show(page, source, [this](const QJsonObject &o) { selections.append(o); },
-                                QStringLiteral("选择一张图片"));
+        ImagePickerDialog::show(
+            page, source, [this](const QJsonObject &o) { selections.append(o); }, QStringLiteral("选择一张图片"));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);
@@ -291,8 +294,8 @@ private slots:
     void showEndsWhenTheOptionDialogCloses() {
         QFETCH(QString, closedBy);
         chooseFile(QString()); // the chosen flow's file dialog is cancelled
-        auto showing = ImagePickerDialog::show(window.get(), source, [](const QJsonObject &) {},
-                                               QStringLiteral("选择横幅图片"));
+        auto showing = ImagePickerDialog::show(
+            window.get(), source, [](const QJsonObject &) {}, QStringLiteral("选择横幅图片"));
         QPointer<QWidget> options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTRY_VERIFY(options->isVisible());

@@ -8,9 +8,9 @@
 #include "widgets/image_preview.h"
 
 #include <QBuffer>
+#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <QtTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;
@@ -23,7 +23,8 @@ class TestImagePreview : public QObject {
     int closes = 0;
 
     ImagePreview *viewer(QSize picture) {
-        auto *preview = new ImagePreview(PictureAddress{}, nullptr, [this] { ++closes; }, window.get());
+        auto *preview = new ImagePreview(
+            PictureAddress{}, nullptr, [this] { ++closes; }, window.get());
         preview->setGeometry(0, 0, 1280, 720);
         preview->show();
         QImage image(picture, QImage::Format_RGB32);

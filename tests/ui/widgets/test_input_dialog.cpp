@@ -8,7 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::Gate;
@@ -66,20 +66,20 @@ private slots:
     void rejectedInputShowsTheMessageAndSkipsTheAction() {
         QStringList validated;
         int confirms = 0;
-        auto task = InputDialog::show(kit->window.get(),
-                                      {.title = "新建文件夹",
-                                       .icon = "create_new_folder",
-                                       .confirmText = "创建",
-                                       .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
-                                           ++confirms;
-                                           co_return t;
-                                       },
-                                       .validator = [&](const QString &t) -> std::optional<QString> {
-                                           validated << t;
-                                           if (t.isEmpty())
-                                               return QStringLiteral("名称不能为空");
-                                           return std::nullopt;
-                                       }});
+        auto task =
+            InputDialog::show(kit->window.get(), {.title = "新建文件夹",
+                                                  .icon = "create_new_folder",
+                                                  .confirmText = "创建",
+                                                  .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
+                                                      ++confirms;
+                                                      co_return t;
+                                                  },
+                                                  .validator = [&](const QString &t) -> std::optional<QString> {
+                                                      validated << t;
+                                                      if (t.isEmpty())
+                                                          return QStringLiteral("名称不能为空");
+                                                      return std::nullopt;
+                                                  }});
         auto *dialog = openDialog();
         QTest::keyClicks(dialog->field(), "   ");
         QTest::keyClick(dialog->field(), Qt::Key_Return);
@@ -97,18 +97,18 @@ private slots:
     void confirmResultBecomesTheDialogResult() {
         Gate gate;
         QString received;
-        auto task = InputDialog::show(kit->window.get(),
-                                      {.title = "重命名",
-                                       .icon = "edit",
-                                       .confirmText = "确定",
-                                       .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
-                                           received = t;
-                                           co_await gate.wait();
-                                           co_return t + QStringLiteral(".txt");
-                                       },
-                                       .validator = [](const QString &) { return std::optional<QString>(); },
-                                       .prefixIcon = "description",
-                                       .inputHint = "请输入名称"});
+        auto task =
+            InputDialog::show(kit->window.get(), {.title = "重命名",
+                                                  .icon = "edit",
+                                                  .confirmText = "确定",
+                                                  .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
+                                                      received = t;
+                                                      co_await gate.wait();
+                                                      co_return t + QStringLiteral(".txt");
+                                                  },
+                                                  .validator = [](const QString &) { return std::optional<QString>(); },
+                                                  .prefixIcon = "description",
+                                                  .inputHint = "请输入名称"});
         auto *dialog = openDialog();
         QCOMPARE(dialog->field()->placeholderText(), QStringLiteral("请输入名称"));
         QTest::keyClicks(dialog->field(), "  plan ");
@@ -126,15 +126,15 @@ private slots:
 
     void failedActionKeepsTheDialogOpenWithTheError() {
         Gate gate;
-        auto task = InputDialog::show(kit->window.get(),
-                                      {.title = "重命名",
-                                       .icon = "edit",
-                                       .confirmText = "确定",
-                                       .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
-                                           co_await gate.wait();
-                                           co_return t;
-                                       },
-                                       .initialValue = "a.txt"});
+        auto task =
+            InputDialog::show(kit->window.get(), {.title = "重命名",
+                                                  .icon = "edit",
+                                                  .confirmText = "确定",
+                                                  .onConfirm = [&](QString t) -> QCoro::Task<std::optional<QString>> {
+                                                      co_await gate.wait();
+                                                      co_return t;
+                                                  },
+                                                  .initialValue = "a.txt"});
         auto *dialog = openDialog();
         QTest::keyClick(dialog->field(), Qt::Key_Return);
         gate.fail();
@@ -149,16 +149,18 @@ private slots:
     }
 
     void clickOutsideDoesNotClose() {
-        auto task = InputDialog::show(kit->window.get(),
-                                      {.title = "新建文件夹", .icon = "create_new_folder", .confirmText = "创建",
-                                       .onConfirm = &echo, .hint = "在当前目录下创建", .currentLocationText = "/data"});
+        auto task = InputDialog::show(kit->window.get(), {.title = "新建文件夹",
+                                                          .icon = "create_new_folder",
+                                                          .confirmText = "创建",
+                                                          .onConfirm = &echo,
+                                                          .hint = "在当前目录下创建",
+                                                          .currentLocationText = "/data"});
         auto *dialog = openDialog();
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!dialog->isClosing());
         const auto labels = dialog->panel()->findChildren<QLabel *>();
-        const bool hasLocation = std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
-            return l->text() == QStringLiteral("当前位置: /data");
-        });
+        const bool hasLocation = std::any_of(labels.begin(), labels.end(),
+                                             [](QLabel *l) { return l->text() == QStringLiteral("当前位置: /data"); });
         QVERIFY(hasLocation);
         dialog->cancel();
         QCOMPARE(test::await(std::move(task)), std::nullopt);

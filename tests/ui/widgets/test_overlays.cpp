@@ -1,21 +1,21 @@
 #include "test_registry.h"
 
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/custom/contextmenu/custom_context_menu_area.h"
 #include "fake_api_server.h"
 #include "kit_fixture.h"
 #include "services/image_loader.h"
 #include "test_helpers.h"
 #include "theme/theme_helper.h"
 #include "widgets/context_menu_wrapper.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/custom/contextmenu/custom_context_menu_area.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/popup_overlay.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QBuffer>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;
@@ -156,8 +156,8 @@ private slots:
         QTest::addColumn<QPoint>("topLeft");
         // Anchor 40 × 40 at (400, 300): bottom centre (420, 340); card 280 × 100.
         QTest::newRow("top") << int(PopupDirection::top) << QPoint() << QPoint(420 - 140, 340 - 10);
-        QTest::newRow("right beside the avatar") << int(PopupDirection::right) << QPoint(290, 100)
-                                                 << QPoint(440, 340 + 100 - 50);
+        QTest::newRow("right beside the avatar")
+            << int(PopupDirection::right) << QPoint(290, 100) << QPoint(440, 340 + 100 - 50);
         QTest::newRow("bottom") << int(PopupDirection::bottom) << QPoint() << QPoint(420 - 140, 340 + 40 - 100);
         QTest::newRow("left") << int(PopupDirection::left) << QPoint() << QPoint(420 - 10, 340 - 50);
     }
@@ -165,8 +165,8 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QPoint, offset);
         QFETCH(QPoint, topLeft);
-        auto *popup = popupAt({400, 300}, {40, 40}, box({280, 100}),
-                              {.direction = PopupDirection(direction), .offset = offset});
+        auto *popup =
+            popupAt({400, 300}, {40, 40}, box({280, 100}), {.direction = PopupDirection(direction), .offset = offset});
         popup->controller()->showOverlay();
         QVERIFY(popup->card());
         QCOMPARE(cardBox(popup), QRect(topLeft, QSize(280, 100)));
@@ -175,8 +175,8 @@ private slots:
     }
 
     void popupHangingBelowItsAnchor() {
-        auto *popup = popupAt({100, 50}, {60, 30}, box({200, 458}),
-                              {.direction = PopupDirection::bottom, .offset = {-110, 418}});
+        auto *popup =
+            popupAt({100, 50}, {60, 30}, box({200, 458}), {.direction = PopupDirection::bottom, .offset = {-110, 418}});
         popup->controller()->showOverlay();
         QCOMPARE(cardBox(popup).top(), 80);
     }
@@ -222,8 +222,8 @@ private slots:
     }
 
     void hoverModeShowsWhileThePointerIsOnTheAnchor() {
-        auto *popup = popupAt({300, 300}, {40, 40}, box({100, 80}),
-                              {.direction = PopupDirection::right, .hoverMode = true});
+        auto *popup =
+            popupAt({300, 300}, {40, 40}, box({100, 80}), {.direction = PopupDirection::right, .hoverMode = true});
         QTest::mouseClick(popup, Qt::LeftButton);
         QVERIFY(!popup->card()); // taps do nothing
         QEnterEvent enter(QPointF(5, 5), QPointF(305, 305), QPointF(305, 305));
@@ -358,7 +358,8 @@ private slots:
         int dismissals = 0;
         QStringList done;
         auto builder = [&](CustomContextMenu *menu) {
-            return QList<QWidget *>{new ContextMenuEntry("edit", "重命名", [&] { done << "rename"; }, menu)};
+            return QList<QWidget *>{new ContextMenuEntry(
+                "edit", "重命名", [&] { done << "rename"; }, menu)};
         };
         auto task = showCustomContextMenu(builder, kit->window.get(), {300, 300}, [&] { ++dismissals; });
         auto *menu = OverlayDialog::openDialogs(kit->host).value(0);

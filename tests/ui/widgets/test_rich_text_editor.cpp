@@ -5,9 +5,9 @@
 #include "widgets/rich_text/rich_text_editor.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -23,8 +23,9 @@ class TestRichTextEditor : public QObject {
     QStringList changes;
 
     RichTextEditor *editor(const QString &content, const QString &title = QStringLiteral("介绍一下你的服务器")) {
-        auto *field = new RichTextEditor(title, QStringLiteral("在这里输入服务器介绍..."), 180, content,
-                                         [this](const QString &json) { changes.append(json); }, window.get());
+        auto *field = new RichTextEditor(
+            title, QStringLiteral("在这里输入服务器介绍..."), 180, content,
+            [this](const QString &json) { changes.append(json); }, window.get());
         field->setGeometry(0, 0, 500, 260);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -107,12 +108,13 @@ private slots:
         QTest::mouseClick(field->toolButton("code"), Qt::LeftButton);
         QVERIFY(field->toolButton("code")->isChecked());
         QTest::keyClicks(field->editor(), "x");
-        QCOMPARE(field->documentJson(),
-                 j("[{'attributes':{'bold':true},'insert':'ab'},{'insert':'c'},{'attributes':{'code':true},'insert':'x'},{'insert':'\\n'}]"));
+        QCOMPARE(field->documentJson(), j("[{'attributes':{'bold':true},'insert':'ab'},{'insert':'c'},{'attributes':{'"
+                                          "code':true},'insert':'x'},{'insert':'\\n'}]"));
 
         QTest::mouseClick(field->toolButton("blockquote"), Qt::LeftButton);
         QCOMPARE(field->documentJson(),
-                 j("[{'attributes':{'bold':true},'insert':'ab'},{'insert':'c'},{'attributes':{'code':true},'insert':'x'},{'attributes':{'blockquote':true},'insert':'\\n'}]"));
+                 j("[{'attributes':{'bold':true},'insert':'ab'},{'insert':'c'},{'attributes':{'code':true},'insert':'x'"
+                   "},{'attributes':{'blockquote':true},'insert':'\\n'}]"));
         QTRY_VERIFY(!changes.isEmpty() && changes.last() == field->documentJson());
     }
 

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -49,7 +49,7 @@ private slots:
         QDir::setCurrent(dir.path());
         const auto restore = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
         SafeHtmlView view;
-        const QString source = kind == 0 ? QUrl::fromLocalFile(file).toString()
+        const QString source = kind == 0   ? QUrl::fromLocalFile(file).toString()
                                : kind == 1 ? file
                                            : QStringLiteral("big.png");
         view.setHtmlContent(QStringLiteral("<p>a</p><img src=\"%1\">").arg(source));

@@ -9,7 +9,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;
@@ -27,18 +27,21 @@ class TestSaveFileDialog : public QObject {
     }
 
 private slots:
-    void cleanup() {
-        OverlayHost::setMain(nullptr);
-    }
+    void cleanup() { OverlayHost::setMain(nullptr); }
 
     void startsInTheDownloadFolderWithTheNameOnly_data() {
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain name") << "d.zip" << "d.zip";
-        QTest::newRow("climbing path") << "../../etc/d.zip" << "d.zip";
-        QTest::newRow("windows path") << "C:\\Windows\\d.zip" << "d.zip";
-        QTest::newRow("no name") << "" << "";
-        QTest::newRow("parent folder") << ".." << "";
+        QTest::newRow("plain name") << "d.zip"
+                                    << "d.zip";
+        QTest::newRow("climbing path") << "../../etc/d.zip"
+                                       << "d.zip";
+        QTest::newRow("windows path") << "C:\\Windows\\d.zip"
+                                      << "d.zip";
+        QTest::newRow("no name") << ""
+                                 << "";
+        QTest::newRow("parent folder") << ".."
+                                       << "";
     }
     void startsInTheDownloadFolderWithTheNameOnly() {
         QFETCH(QString, suggested);
@@ -75,7 +78,8 @@ private slots:
         auto run = [&]() -> QCoro::Task<void> {
             auto downloading = platform.downloadFile(
                 nullptr, QStringLiteral("d.zip"), [&completed] { ++completed; },
-                [&errors](const QString &e) { errors.append(e); }, {}, server.origin() + QStringLiteral("/files/d.zip"));
+                [&errors](const QString &e) { errors.append(e); }, {},
+                server.origin() + QStringLiteral("/files/d.zip"));
             co_await downloading;
             finished = true;
         };

@@ -4,7 +4,7 @@
 #include "widgets/tap_area.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 

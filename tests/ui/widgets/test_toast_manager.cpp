@@ -5,8 +5,8 @@
 #include "widgets/toast_manager/toast_manager.h"
 #include "widgets/toast_manager/toast_widget.h"
 
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 using namespace kivo;
 

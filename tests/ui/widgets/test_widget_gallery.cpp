@@ -1,12 +1,12 @@
 #include "test_registry.h"
 
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "fake_api_server.h"
 #include "kit_fixture.h"
 #include "services/image_loader.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/input_dialog.h"
@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;
@@ -91,10 +91,14 @@ class TestWidgetGallery : public QObject {
         buttons->addWidget(new AppButton({.onPressed = [] {}, .isLoading = true, .text = "登录"}, page));
         buttons->addWidget(new AppButton({.text = "不可用"}, page));
         buttons->addWidget(new AppButton({.height = 40, .onPressed = [] {}, .text = "创建房间", .icon = "add"}, page));
-        buttons->addWidget(new AppButton({.onPressed = [] {}, .text = "取消", .backgroundColor = QColor(Qt::transparent),
-                                          .textColor = ThemeHelper::textColor(), .borderColor = ThemeHelper::dividerColor()},
+        buttons->addWidget(new AppButton({.onPressed = [] {},
+                                          .text = "取消",
+                                          .backgroundColor = QColor(Qt::transparent),
+                                          .textColor = ThemeHelper::textColor(),
+                                          .borderColor = ThemeHelper::dividerColor()},
                                          page));
-        buttons->addWidget(AppButton::loadMore(true, [] {}, "加载更多", page));
+        buttons->addWidget(AppButton::loadMore(
+            true, [] {}, "加载更多", page));
         buttons->addStretch(1);
         grid->addWidget(caption("按钮", page), row, 0);
         grid->addLayout(buttons, row++, 1);
@@ -123,12 +127,10 @@ class TestWidgetGallery : public QObject {
         grid->addLayout(numbers, row++, 1);
 
         auto *codes = new QHBoxLayout;
-        codes->addWidget(new VerifyCodeInput({.onSend = []() -> QCoro::Task<bool> { co_return false; },
-                                              .prefixIcon = "verified_user"},
-                                             page));
-        auto *counting = new VerifyCodeInput({.onSend = []() -> QCoro::Task<bool> { co_return true; },
-                                              .buttonText = "获取验证码", .width = 110},
-                                             page);
+        codes->addWidget(new VerifyCodeInput(
+            {.onSend = []() -> QCoro::Task<bool> { co_return false; }, .prefixIcon = "verified_user"}, page));
+        auto *counting = new VerifyCodeInput(
+            {.onSend = []() -> QCoro::Task<bool> { co_return true; }, .buttonText = "获取验证码", .width = 110}, page);
         counting->setTickIntervalMs(600000);
         codes->addWidget(counting);
         grid->addWidget(caption("验证码", page), row, 0);
@@ -180,24 +182,24 @@ class TestWidgetGallery : public QObject {
         QWidget *page = kit.window.get();
         AppStyle::setSurface(page, AppStyle::Surface::page);
         showConfirmDialog(page, "删除好友", "删除后将无法恢复与该好友的聊天记录，确定要删除吗？",
-                          {.icon = "delete", .iconColor = ThemeHelper::errorColor(),
+                          {.icon = "delete",
+                           .iconColor = ThemeHelper::errorColor(),
                            .onConfirm = []() -> QCoro::Task<void> { co_return; }});
         showConfirmDialog(page, "退出登录", "确定要退出登录吗？",
                           {.icon = "logout", .onConfirm = [this] { return never.wait(); }});
-        auto input = InputDialog::show(page, {.title = "重命名",
-                                              .icon = "edit",
-                                              .confirmText = "确定",
-                                              .onConfirm = [](QString t) -> QCoro::Task<std::optional<QString>> {
-                                                  co_return t;
-                                              },
-                                              .validator = [](const QString &) -> std::optional<QString> {
-                                                  return QStringLiteral("名称不能包含 / 等字符");
-                                              },
-                                              .prefixIcon = "description",
-                                              .inputHint = "请输入新名称",
-                                              .initialValue = "report.txt",
-                                              .isFilename = true,
-                                              .currentLocationText = "/data/server"});
+        auto input =
+            InputDialog::show(page, {.title = "重命名",
+                                     .icon = "edit",
+                                     .confirmText = "确定",
+                                     .onConfirm = [](QString t) -> QCoro::Task<std::optional<QString>> { co_return t; },
+                                     .validator = [](const QString &) -> std::optional<QString> {
+                                         return QStringLiteral("名称不能包含 / 等字符");
+                                     },
+                                     .prefixIcon = "description",
+                                     .inputHint = "请输入新名称",
+                                     .initialValue = "report.txt",
+                                     .isFilename = true,
+                                     .currentLocationText = "/data/server"});
         auto dialogs = OverlayDialog::openDialogs(kit.host);
         auto *inputDialog = qobject_cast<InputDialog *>(dialogs.last());
         inputDialog->submit();
@@ -230,7 +232,8 @@ class TestWidgetGallery : public QObject {
             buildControls(kit);
         QTest::qWait(100);
         const QImage shot = kit.window->grab().toImage();
-        const QString path = galleryPath(QStringLiteral("widgets_%1_%2.png").arg(dialogs ? "dialogs" : "controls", theme));
+        const QString path =
+            galleryPath(QStringLiteral("widgets_%1_%2.png").arg(dialogs ? "dialogs" : "controls", theme));
         QVERIFY(shot.save(path));
         qInfo("gallery: %s", qPrintable(path));
     }

@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 using namespace kivo;
 
@@ -19,10 +19,12 @@ private slots:
         QTest::addColumn<bool>("secondary");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("preview") << QStringList{"multi_window", "1", R"({"args2":"preview"})"} << true << qint64(1) << true;
+        QTest::newRow("preview") << QStringList{"multi_window", "1", R"({"args2":"preview"})"} << true << qint64(1)
+                                 << true;
         QTest::newRow("empty json") << QStringList{"multi_window", "1", ""} << true << qint64(1) << false;
         QTest::newRow("no json") << QStringList{"multi_window", "7"} << true << qint64(7) << false;
-        QTest::newRow("other content") << QStringList{"multi_window", "2", R"({"args2":"chat"})"} << true << qint64(2) << false;
+        QTest::newRow("other content") << QStringList{"multi_window", "2", R"({"args2":"chat"})"} << true << qint64(2)
+                                       << false;
         QTest::newRow("unreadable json") << QStringList{"multi_window", "3", "{args2"} << true << qint64(3) << false;
         QTest::newRow("json array") << QStringList{"multi_window", "3", "[1]"} << true << qint64(3) << false;
         QTest::newRow("main program") << QStringList{} << false << qint64(0) << false;
@@ -59,8 +61,9 @@ private slots:
 
         const QColor base = card->palette().color(QPalette::Base);
         const QColor tint = card->palette().color(QPalette::Highlight);
-        const QColor expected = QColor::fromRgbF(base.redF() * 0.9 + tint.redF() * 0.1, base.greenF() * 0.9 + tint.greenF() * 0.1,
-                                                 base.blueF() * 0.9 + tint.blueF() * 0.1);
+        const QColor expected =
+            QColor::fromRgbF(base.redF() * 0.9 + tint.redF() * 0.1, base.greenF() * 0.9 + tint.greenF() * 0.1,
+                             base.blueF() * 0.9 + tint.blueF() * 0.1);
         auto *title = window.findChild<QLabel *>("previewHeaderTitle");
         QVERIFY(title);
         const QPoint titleRow = title->mapTo(card, QPoint(0, title->height() / 2));

@@ -16,13 +16,11 @@ QCoro::Task<std::optional<QJsonObject>> objectOrNothing(QCoro::Task<QJsonValue> 
 } // namespace
 
 QCoro::Task<std::optional<QJsonObject>> CaptchaApi::getBlockPuzzleCaptcha() {
-    return objectOrNothing(
-        m_api.get(QStringLiteral("/captcha/get"),
-                  QueryParams{{QStringLiteral("captchaType"), QStringLiteral("blockPuzzle")}}));
+    return objectOrNothing(m_api.get(QStringLiteral("/captcha/get"),
+                                     QueryParams{{QStringLiteral("captchaType"), QStringLiteral("blockPuzzle")}}));
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(QJsonObject point,
-                                                                            QString token) {
+QCoro::Task<std::optional<QJsonObject>> CaptchaApi::checkBlockPuzzleCaptcha(QJsonObject point, QString token) {
     // The point travels as plain JSON text inside the body, neither encrypted nor encoded.
     const QJsonObject body{
         {QStringLiteral("token"), token},

@@ -18,8 +18,7 @@ public:
     // A new puzzle; absent when the reply carries no map.
     QCoro::Task<std::optional<QJsonObject>> getBlockPuzzleCaptcha();
     // Checks where the piece was dropped ({"x", "y"}); absent when the reply carries no map.
-    QCoro::Task<std::optional<QJsonObject>> checkBlockPuzzleCaptcha(QJsonObject point,
-                                                                    QString token);
+    QCoro::Task<std::optional<QJsonObject>> checkBlockPuzzleCaptcha(QJsonObject point, QString token);
 
     // The check reply passes only with the boolean true as its "result".
     static bool isPassed(const std::optional<QJsonObject> &reply);

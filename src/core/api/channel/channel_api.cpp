@@ -98,19 +98,23 @@ QCoro::Task<void> ChannelApi::updateChannelInfo(QString channelId, std::optional
 }
 
 QCoro::Task<void> ChannelApi::updateDefaultNotice(QString channelId, QString defaultNotice) {
-    return postBody(QStringLiteral("/channel/updateDefault"), channelValue(channelId, QStringLiteral("defaultNotice"), defaultNotice));
+    return postBody(QStringLiteral("/channel/updateDefault"),
+                    channelValue(channelId, QStringLiteral("defaultNotice"), defaultNotice));
 }
 
 QCoro::Task<void> ChannelApi::updateDefaultWelcomeChannel(QString channelId, QString defaultWelcomeChannel) {
-    return postBody(QStringLiteral("/channel/updateDefaultWelcomeChannel"), channelValue(channelId, QStringLiteral("defaultWelcomeChannel"), defaultWelcomeChannel));
+    return postBody(QStringLiteral("/channel/updateDefaultWelcomeChannel"),
+                    channelValue(channelId, QStringLiteral("defaultWelcomeChannel"), defaultWelcomeChannel));
 }
 
 QCoro::Task<void> ChannelApi::updateDefaultChannel(QString channelId, QString defaultChannel) {
-    return postBody(QStringLiteral("/channel/updateDefaultChannel"), channelValue(channelId, QStringLiteral("defaultChannel"), defaultChannel));
+    return postBody(QStringLiteral("/channel/updateDefaultChannel"),
+                    channelValue(channelId, QStringLiteral("defaultChannel"), defaultChannel));
 }
 
 QCoro::Task<void> ChannelApi::updateChannelIsPublic(QString channelId, bool isPublic) {
-    return postBody(QStringLiteral("/channel/updateIsPublic"), channelValue(channelId, QStringLiteral("isPublic"), isPublic));
+    return postBody(QStringLiteral("/channel/updateIsPublic"),
+                    channelValue(channelId, QStringLiteral("isPublic"), isPublic));
 }
 
 QCoro::Task<void> ChannelApi::updateChannelGroupSort(QString channelId, QList<ChannelGroup> channelGroups) {

@@ -21,8 +21,8 @@ QJsonObject objectBody(const QJsonValue &body) {
 ChannelInviteApi::ChannelInviteApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<QJsonObject> ChannelInviteApi::getInviteCode(QString channelId, QString channelSonId) {
-    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteCode/") + segment(channelId) +
-                             QLatin1Char('/') + segment(channelSonId));
+    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteCode/") + segment(channelId) + QLatin1Char('/') +
+                             segment(channelSonId));
     const QJsonValue body = co_await request;
     co_return objectBody(body);
 }

@@ -30,8 +30,8 @@ QCoro::Task<channel_son::ChannelSon> ChannelSonApi::getChannelSon(QString channe
 }
 
 QCoro::Task<QList<ChannelSonListItem>> ChannelSonApi::getChannelSonList(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channelSon/getChannelSonList/") + segment(channelId) +
-                             QStringLiteral("/text"));
+    auto request =
+        m_api.get(QStringLiteral("/channelSon/getChannelSonList/") + segment(channelId) + QStringLiteral("/text"));
     const QJsonValue body = co_await request;
     QList<ChannelSonListItem> items;
     if (channel_request::noBody(body))

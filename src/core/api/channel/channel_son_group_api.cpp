@@ -45,8 +45,7 @@ QCoro::Task<void> ChannelSonGroupApi::createGroup(QString channelId, QString nam
     co_await request;
 }
 
-QCoro::Task<void> ChannelSonGroupApi::createChannelSon(QString channelId, QString groupId, QString name,
-                                                       QString type) {
+QCoro::Task<void> ChannelSonGroupApi::createChannelSon(QString channelId, QString groupId, QString name, QString type) {
     QJsonObject body;
     body.insert(kChannelId, channelId);
     body.insert(QStringLiteral("groupId"), groupId);

@@ -17,9 +17,8 @@ QCoro::Task<PaginationResult<FriendRecord>> FriendRecordApi::getFriendRecords(in
 }
 
 QCoro::Task<void> FriendRecordApi::sendMessage(QString content, QString sessionId, QString type) {
-    const QJsonObject body{{QStringLiteral("sessionId"), sessionId},
-                           {QStringLiteral("content"), content},
-                           {QStringLiteral("type"), type}};
+    const QJsonObject body{
+        {QStringLiteral("sessionId"), sessionId}, {QStringLiteral("content"), content}, {QStringLiteral("type"), type}};
     auto call = m_api.post(QStringLiteral("/friendRecord/doSend"), body);
     co_await call;
 }

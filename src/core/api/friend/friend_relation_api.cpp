@@ -33,7 +33,8 @@ QCoro::Task<PaginationResult<FriendInfo>> FriendRelationApi::getFriendList(Pagin
 }
 
 QCoro::Task<void> FriendRelationApi::deleteFriend(QString userId) {
-    auto call = m_api.post(QStringLiteral("/friendRelation/deleteFriend/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
+    auto call = m_api.post(QStringLiteral("/friendRelation/deleteFriend/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     co_await call;
 }
 

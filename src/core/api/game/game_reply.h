@@ -20,7 +20,8 @@ inline QJsonObject object(const QJsonValue &body, const QString &what) {
 }
 
 // Every element in reply order; no partial list.
-template <typename Record, typename Convert> QList<Record> list(const QJsonValue &body, const QString &what, Convert convert) {
+template <typename Record, typename Convert>
+QList<Record> list(const QJsonValue &body, const QString &what, Convert convert) {
     if (!body.isArray())
         throw PayloadError(QStringLiteral("%1的响应格式错误").arg(what));
     QList<Record> records;

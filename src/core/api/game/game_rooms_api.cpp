@@ -51,7 +51,8 @@ QCoro::Task<QJsonObject> GameRoomsApi::getRoomByRoomNo(QString roomNo, std::opti
 }
 
 QCoro::Task<void> GameRoomsApi::joinRoomVerify(QString gameRoomId, std::optional<QString> password) {
-    const QJsonObject body{{QStringLiteral("gameRoomId"), gameRoomId}, {QStringLiteral("password"), passwordValue(password)}};
+    const QJsonObject body{{QStringLiteral("gameRoomId"), gameRoomId},
+                           {QStringLiteral("password"), passwordValue(password)}};
     auto request = m_api.post(QStringLiteral("/gameRooms/joinRoomVerify"), body);
     co_await request;
 }
@@ -131,12 +132,14 @@ QCoro::Task<SharedRoomInfo> GameRoomsApi::getRoomInfoByShareCode(QString roomSha
 
 QCoro::Task<QMap<QString, qint64>> GameRoomsApi::getRoomTotal(QString gameId) {
     // The game id is one path segment, whatever it contains.
-    auto request = m_api.get(QStringLiteral("/gameRooms/getRoomTotal/") + QString::fromLatin1(QUrl::toPercentEncoding(gameId)));
+    auto request =
+        m_api.get(QStringLiteral("/gameRooms/getRoomTotal/") + QString::fromLatin1(QUrl::toPercentEncoding(gameId)));
     const QJsonValue body = co_await request;
     const QJsonObject reply = game_reply::object(body, kRoomsWhat);
     const QString roomCount = QStringLiteral("roomCount");
     const QString playerCount = QStringLiteral("playerCount");
-    co_return QMap<QString, qint64>{{roomCount, decimalCount(reply, roomCount)}, {playerCount, decimalCount(reply, playerCount)}};
+    co_return QMap<QString, qint64>{{roomCount, decimalCount(reply, roomCount)},
+                                    {playerCount, decimalCount(reply, playerCount)}};
 }
 
 } // namespace kivo

@@ -35,7 +35,8 @@ public:
     // The room the member is still in ("gameRoomId", "node", "nwid", "password"), or nothing.
     QCoro::Task<std::optional<QJsonObject>> initGameRooms();
     // Empty password for none. The reply object: "gameRoomId", "node", "nwid".
-    QCoro::Task<QJsonObject> createRoom(QString gameId, int maxHeadcount, QString nodeId, QString password, QString title);
+    QCoro::Task<QJsonObject> createRoom(QString gameId, int maxHeadcount, QString nodeId, QString password,
+                                        QString title);
     // An empty password is sent as null.
     QCoro::Task<void> updateRoom(QString gameRoomId, int maxHeadcount, QString password, QString title);
     QCoro::Task<void> kingTransfer(QString gameRoomId, QString userId);

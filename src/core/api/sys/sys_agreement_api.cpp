@@ -12,7 +12,8 @@ SysAgreementApi::SysAgreementApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<Agreement> SysAgreementApi::getAgreement(QString key) {
     // The key is one path segment, whatever it contains.
-    const QString path = QStringLiteral("/sysAgreement/getAgreement/") + QString::fromUtf8(QUrl::toPercentEncoding(key));
+    const QString path =
+        QStringLiteral("/sysAgreement/getAgreement/") + QString::fromUtf8(QUrl::toPercentEncoding(key));
     auto request = m_api.get(path);
     const QJsonValue body = co_await request;
     if (body.isNull() || (body.isBool() && !body.toBool()))

@@ -7,9 +7,7 @@
 namespace kivo {
 
 namespace {
-QCoro::Task<void> withoutResult(QCoro::Task<QJsonValue> request) {
-    co_await std::move(request);
-}
+QCoro::Task<void> withoutResult(QCoro::Task<QJsonValue> request) { co_await std::move(request); }
 } // namespace
 
 QCoro::Task<void> SmsApi::sendLoginSms(QString phone, QString captchaToken) {
@@ -19,13 +17,13 @@ QCoro::Task<void> SmsApi::sendLoginSms(QString phone, QString captchaToken) {
 }
 
 QCoro::Task<void> SmsApi::sendPasswordSms(QString captchaToken) {
-    return withoutResult(m_api.post(QStringLiteral("/sms/sendPasswordSms"),
-                                    QJsonObject{{QStringLiteral("token"), captchaToken}}));
+    return withoutResult(
+        m_api.post(QStringLiteral("/sms/sendPasswordSms"), QJsonObject{{QStringLiteral("token"), captchaToken}}));
 }
 
 QCoro::Task<void> SmsApi::sendBalanceSms(QString captchaToken) {
-    return withoutResult(m_api.post(QStringLiteral("/sms/sendBalanceSms"),
-                                    QJsonObject{{QStringLiteral("token"), captchaToken}}));
+    return withoutResult(
+        m_api.post(QStringLiteral("/sms/sendBalanceSms"), QJsonObject{{QStringLiteral("token"), captchaToken}}));
 }
 
 } // namespace kivo

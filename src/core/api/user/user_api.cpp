@@ -32,8 +32,7 @@ QCoro::Task<QJsonObject> UserApi::pwdLogin(QString phone, QString password) {
     co_return requireObject(body, kLoginReply);
 }
 
-QCoro::Task<QJsonObject> UserApi::smsLogin(QString phone, QString code,
-                                           std::optional<QString> inviteCode) {
+QCoro::Task<QJsonObject> UserApi::smsLogin(QString phone, QString code, std::optional<QString> inviteCode) {
     QJsonObject request{{QStringLiteral("phone"), phone}, {QStringLiteral("code"), code}};
     if (given(inviteCode))
         request.insert(QStringLiteral("inviteCode"), *inviteCode);
@@ -53,9 +52,8 @@ QCoro::Task<User> UserApi::getCurrentUserInfo() {
     co_return User::fromJson(requireObject(body, kUserReply));
 }
 
-QCoro::Task<QJsonValue> UserApi::saveInfo(QString nickname, QString headPortrait,
-                                          QString background, QString introduction,
-                                          QStringList userBadgeIds) {
+QCoro::Task<QJsonValue> UserApi::saveInfo(QString nickname, QString headPortrait, QString background,
+                                          QString introduction, QStringList userBadgeIds) {
     QJsonObject request{{QStringLiteral("nickname"), nickname},
                         {QStringLiteral("headPortrait"), headPortrait},
                         {QStringLiteral("background"), background}};
@@ -67,8 +65,7 @@ QCoro::Task<QJsonValue> UserApi::saveInfo(QString nickname, QString headPortrait
     co_return co_await call;
 }
 
-QCoro::Task<void> UserApi::updatePassword(QString password, QString confirmPassword,
-                                          QString code) {
+QCoro::Task<void> UserApi::updatePassword(QString password, QString confirmPassword, QString code) {
     const QJsonObject request{{QStringLiteral("password"), password},
                               {QStringLiteral("confirmPassword"), confirmPassword},
                               {QStringLiteral("code"), code}};

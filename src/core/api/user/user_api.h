@@ -26,8 +26,7 @@ public:
 
     // The sign-in payload {"user", "token"}.
     QCoro::Task<QJsonObject> pwdLogin(QString phone, QString password);
-    QCoro::Task<QJsonObject> smsLogin(QString phone, QString code,
-                                      std::optional<QString> inviteCode = std::nullopt);
+    QCoro::Task<QJsonObject> smsLogin(QString phone, QString code, std::optional<QString> inviteCode = std::nullopt);
     QCoro::Task<void> logout();
     QCoro::Task<User> getCurrentUserInfo();
     QCoro::Task<QJsonValue> saveInfo(QString nickname, QString headPortrait, QString background,
@@ -40,8 +39,7 @@ public:
     QCoro::Task<QJsonObject> getInviteInfo();
     // {"userInfo", "badgeList"}; {"userInfo": {}, "badgeList": []} when the server has none.
     QCoro::Task<QJsonObject> getInfoBySetting();
-    QCoro::Task<UserInfoResponse> getUserInfo(QString userId,
-                                              std::optional<QString> channelId = std::nullopt);
+    QCoro::Task<UserInfoResponse> getUserInfo(QString userId, std::optional<QString> channelId = std::nullopt);
 
 private:
     ApiService &m_api;

@@ -19,12 +19,14 @@ QCoro::Task<PaginationResult<UserBlacklist>> UserBlacklistApi::getBlacklist(Pagi
 }
 
 QCoro::Task<void> UserBlacklistApi::removeFromBlacklist(QString entryId) {
-    auto call = m_api.post(QStringLiteral("/userBlacklist/removeFromBlacklist/") + QString::fromLatin1(QUrl::toPercentEncoding(entryId)));
+    auto call = m_api.post(QStringLiteral("/userBlacklist/removeFromBlacklist/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(entryId)));
     co_await call;
 }
 
 QCoro::Task<void> UserBlacklistApi::addToBlacklist(QString userId) {
-    auto call = m_api.post(QStringLiteral("/userBlacklist/addToBlacklist/") + QString::fromLatin1(QUrl::toPercentEncoding(userId)));
+    auto call = m_api.post(QStringLiteral("/userBlacklist/addToBlacklist/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(userId)));
     co_await call;
 }
 

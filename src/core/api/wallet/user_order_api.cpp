@@ -6,7 +6,7 @@
 namespace kivo {
 
 QCoro::Task<PaginationResult<UserOrder>> UserOrderApi::getUserOrderPage(PaginationParams params,
-                                                                         std::optional<QString> state) {
+                                                                        std::optional<QString> state) {
     QueryParams query = pageQuery(params);
     if (state && !state->isEmpty())
         query.append({QStringLiteral("state"), *state});

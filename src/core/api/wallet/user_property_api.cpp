@@ -8,9 +8,7 @@
 namespace kivo {
 
 namespace {
-bool isFalse(const QJsonValue &body) {
-    return body.isBool() && !body.toBool();
-}
+bool isFalse(const QJsonValue &body) { return body.isBool() && !body.toBool(); }
 } // namespace
 
 QCoro::Task<UserProperty> UserPropertyApi::getProperty() {

@@ -94,8 +94,8 @@ QJsonObject ChannelSon::toJson() const {
     QJsonValue users(QJsonValue::Null);
     if (rtcUsers)
         users = QJsonArray::fromStringList(*rtcUsers);
-    return {{QStringLiteral("id"), id},         {QStringLiteral("groupId"), groupId},
-            {QStringLiteral("name"), name},     {QStringLiteral("type"), type},
+    return {{QStringLiteral("id"), id},          {QStringLiteral("groupId"), groupId},
+            {QStringLiteral("name"), name},      {QStringLiteral("type"), type},
             {QStringLiteral("rtcUsers"), users}, {QStringLiteral("lastMessage"), valueOf(lastMessage)}};
 }
 
@@ -104,7 +104,8 @@ ChannelGroup ChannelGroup::fromJson(const QJsonObject &json) {
     group.id = json::requireString(json, QStringLiteral("id"));
     group.channelId = json::requireString(json, QStringLiteral("channelId"));
     group.name = json::requireString(json, QStringLiteral("name"));
-    group.channelSons = objectList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
+    group.channelSons =
+        objectList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
     return group;
 }
 
@@ -146,7 +147,8 @@ QJsonObject Channel::toJson() const {
     o.insert(QStringLiteral("isShowLevel"), valueOf(isShowLevel));
     o.insert(QStringLiteral("defaultChannel"), valueOf(defaultChannel));
     o.insert(QStringLiteral("defaultWelcomeChannel"), valueOf(defaultWelcomeChannel));
-    o.insert(QStringLiteral("channelGroups"), channelGroups ? QJsonValue(toArray(*channelGroups)) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("channelGroups"),
+             channelGroups ? QJsonValue(toArray(*channelGroups)) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("isExist"), valueOf(isExist));
     return o;
 }

@@ -16,9 +16,12 @@ JoinChannelResult JoinChannelResult::fromJson(const QJsonObject &json) {
 }
 
 QJsonObject JoinChannelResult::toJson() const {
-    return {{QStringLiteral("id"), id},     {QStringLiteral("channelSonId"), channelSonId},
-            {QStringLiteral("defaultChannel"), defaultChannel}, {QStringLiteral("name"), name},
-            {QStringLiteral("icon"), json::orNull(icon)},       {QStringLiteral("isJoin"), isJoin}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("channelSonId"), channelSonId},
+            {QStringLiteral("defaultChannel"), defaultChannel},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("icon"), json::orNull(icon)},
+            {QStringLiteral("isJoin"), isJoin}};
 }
 
 } // namespace kivo

@@ -6,7 +6,8 @@ namespace kivo {
 
 RecentGame RecentGame::fromJson(const QJsonObject &json) {
     return {json::requireString(json, QStringLiteral("gameId")), json::requireString(json, QStringLiteral("gameTitle")),
-            json::requireString(json, QStringLiteral("icon")), json::requireString(json, QStringLiteral("gameClassId"))};
+            json::requireString(json, QStringLiteral("icon")),
+            json::requireString(json, QStringLiteral("gameClassId"))};
 }
 
 QJsonObject RecentGame::toJson() const {

@@ -54,7 +54,8 @@ QString SharedRoomInfo::toString() const {
         QStringLiteral("nicknameCode: ") + nicknameCode,
         QStringLiteral("headPortrait: ") + headPortrait,
         QStringLiteral("nwid: ") + nwid,
-        QStringLiteral("node: ") + (node.isUndefined() || node.isNull() ? QStringLiteral("null") : TypeConverter::parseString(node)),
+        QStringLiteral("node: ") +
+            (node.isUndefined() || node.isNull() ? QStringLiteral("null") : TypeConverter::parseString(node)),
     };
     return QStringLiteral("SharedRoomInfo{") + fields.join(QStringLiteral(", ")) + QLatin1Char('}');
 }

@@ -38,24 +38,36 @@ QList<OrderStatusFilter> values() {
 
 QString label(OrderStatusFilter filter) {
     switch (filter) {
-    case OrderStatusFilter::all: return QStringLiteral("全部");
-    case OrderStatusFilter::wait: return QStringLiteral("待支付");
-    case OrderStatusFilter::ok: return QStringLiteral("已支付");
-    case OrderStatusFilter::expire: return QStringLiteral("过期");
-    case OrderStatusFilter::refund: return QStringLiteral("退款中");
-    case OrderStatusFilter::refundOk: return QStringLiteral("退款成功");
+    case OrderStatusFilter::all:
+        return QStringLiteral("全部");
+    case OrderStatusFilter::wait:
+        return QStringLiteral("待支付");
+    case OrderStatusFilter::ok:
+        return QStringLiteral("已支付");
+    case OrderStatusFilter::expire:
+        return QStringLiteral("过期");
+    case OrderStatusFilter::refund:
+        return QStringLiteral("退款中");
+    case OrderStatusFilter::refundOk:
+        return QStringLiteral("退款成功");
     }
     return {};
 }
 
 std::optional<QString> queryValue(OrderStatusFilter filter) {
     switch (filter) {
-    case OrderStatusFilter::all: return std::nullopt;
-    case OrderStatusFilter::wait: return QStringLiteral("wait");
-    case OrderStatusFilter::ok: return QStringLiteral("ok");
-    case OrderStatusFilter::expire: return QStringLiteral("expire");
-    case OrderStatusFilter::refund: return QStringLiteral("refund");
-    case OrderStatusFilter::refundOk: return QStringLiteral("refund_ok");
+    case OrderStatusFilter::all:
+        return std::nullopt;
+    case OrderStatusFilter::wait:
+        return QStringLiteral("wait");
+    case OrderStatusFilter::ok:
+        return QStringLiteral("ok");
+    case OrderStatusFilter::expire:
+        return QStringLiteral("expire");
+    case OrderStatusFilter::refund:
+        return QStringLiteral("refund");
+    case OrderStatusFilter::refundOk:
+        return QStringLiteral("refund_ok");
     }
     return std::nullopt;
 }

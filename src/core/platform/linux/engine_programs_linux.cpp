@@ -15,9 +15,7 @@ namespace kivo::platform {
 
 namespace {
 
-QString executableOf(qint64 pid) {
-    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-}
+QString executableOf(qint64 pid) { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(); }
 
 QString canonical(const QString &program) {
     const QString path = QFileInfo(program).canonicalFilePath();

@@ -19,8 +19,8 @@ QDateTime startTimeFromStat(const QByteArray &stat, qint64 bootSeconds, long tic
     if (!ok)
         return {};
     // In doubles: the integer products overflow for absurd values, and milliseconds fit 53 bits.
-    const double ms = static_cast<double>(bootSeconds) * 1000.0
-                      + static_cast<double>(ticks) * 1000.0 / static_cast<double>(ticksPerSecond);
+    const double ms = static_cast<double>(bootSeconds) * 1000.0 +
+                      static_cast<double>(ticks) * 1000.0 / static_cast<double>(ticksPerSecond);
     const auto msSinceEpoch = truncatedInt64(ms);
     if (!msSinceEpoch)
         return {};

@@ -12,8 +12,7 @@ public:
     bool setEnabled(bool enabled, const QString &programPath) override {
         if (!enabled)
             return win32::disableAutoStart(win32::autoStartValueName);
-        return win32::enableAutoStart(win32::autoStartValueName,
-                                      QDir::toNativeSeparators(programPath).toStdWString());
+        return win32::enableAutoStart(win32::autoStartValueName, QDir::toNativeSeparators(programPath).toStdWString());
     }
     bool isEnabled() override { return win32::isAutoStartEnabled(win32::autoStartValueName); }
 };

@@ -4,9 +4,7 @@
 
 namespace kivo::platform::win32 {
 
-std::wstring autoStartCommand(const std::wstring &programPath) {
-    return L"\"" + programPath + L"\" -min";
-}
+std::wstring autoStartCommand(const std::wstring &programPath) { return L"\"" + programPath + L"\" -min"; }
 
 bool enableAutoStart(const std::wstring &valueName, const std::wstring &programPath) {
     if (programPath.empty())

@@ -150,8 +150,8 @@ bool samePath(const std::wstring &left, const std::wstring &right) {
         return false;
     const std::wstring a = normalisedPath(left);
     const std::wstring b = normalisedPath(right);
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 StopResult stopProcess(std::uint32_t pid, const std::wstring &program, std::wstring *error, unsigned long waitMs) {
@@ -259,10 +259,9 @@ bool CapturedProcess::start(const std::wstring &program, const std::vector<std::
     startup.lpAttributeList = listReady ? attributes : nullptr;
     PROCESS_INFORMATION process{};
     const DWORD flags = CREATE_NO_WINDOW | (listReady ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    const BOOL started =
-        listReady && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                    workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup.StartupInfo,
-                                    &process);
+    const BOOL started = listReady && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags,
+                                                     nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                                                     &startup.StartupInfo, &process);
     const DWORD startError = started ? 0 : GetLastError();
     if (listReady)
         DeleteProcThreadAttributeList(attributes);

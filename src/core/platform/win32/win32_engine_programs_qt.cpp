@@ -36,8 +36,8 @@ class Win32ProcessControl final : public ProcessControl {
 public:
     std::optional<qint64> start(QString program, QStringList arguments, QString *error) override {
         std::wstring problem;
-        const auto pid = win32::startProgram(nativePath(program), wideArguments(arguments),
-                                             workingFolderOf(program), &problem);
+        const auto pid =
+            win32::startProgram(nativePath(program), wideArguments(arguments), workingFolderOf(program), &problem);
         if (!pid) {
             if (error)
                 *error = QString::fromStdWString(problem);

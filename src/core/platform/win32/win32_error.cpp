@@ -8,9 +8,9 @@ namespace kivo::platform::win32 {
 
 std::wstring errorText(unsigned long code) {
     wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::wstring text;
     if (length > 0 && buffer) {
         text.assign(buffer, length);
@@ -24,8 +24,6 @@ std::wstring errorText(unsigned long code) {
     return text.empty() ? std::wstring(codeText) : text + L" (" + codeText + L")";
 }
 
-std::wstring lastErrorText() {
-    return errorText(GetLastError());
-}
+std::wstring lastErrorText() { return errorText(GetLastError()); }
 
 } // namespace kivo::platform::win32

@@ -19,8 +19,8 @@ bool bringWindowToFront(std::uintptr_t window) {
     const DWORD ownThread = GetCurrentThreadId();
     HWND foreground = GetForegroundWindow();
     const DWORD foregroundThread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-    const bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
-                          AttachThreadInput(ownThread, foregroundThread, TRUE);
+    const bool attached =
+        foregroundThread != 0 && foregroundThread != ownThread && AttachThreadInput(ownThread, foregroundThread, TRUE);
     BringWindowToTop(hwnd);
     const bool accepted = SetForegroundWindow(hwnd);
     if (attached)

@@ -47,8 +47,7 @@ private:
     HANDLE m_handle;
 };
 
-std::optional<std::vector<std::uint8_t>> signerName(const std::wstring &path, HANDLE file,
-                                                    std::wstring *error) {
+std::optional<std::vector<std::uint8_t>> signerName(const std::wstring &path, HANDLE file, std::wstring *error) {
     WINTRUST_FILE_INFO fileInfo{};
     fileInfo.cbStruct = sizeof fileInfo;
     fileInfo.pcwszFilePath = path.c_str();
@@ -69,8 +68,7 @@ std::optional<std::vector<std::uint8_t>> signerName(const std::wstring &path, HA
     std::optional<std::vector<std::uint8_t>> name;
     if (status == ERROR_SUCCESS) {
         CRYPT_PROVIDER_DATA *provider = WTHelperProvDataFromStateData(data.hWVTStateData);
-        CRYPT_PROVIDER_SGNR *signer =
-            provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+        CRYPT_PROVIDER_SGNR *signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
         CRYPT_PROVIDER_CERT *certificate = signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
         if (certificate && certificate->pCert && certificate->pCert->pCertInfo) {
             const CERT_NAME_BLOB &subject = certificate->pCert->pCertInfo->Subject;
@@ -133,12 +131,10 @@ bool verifyInstaller(const std::wstring &installerPath, const std::wstring &clie
     return true;
 }
 
-std::wstring silentInstallCommandLine(const std::wstring &installerPath) {
-    return L"\"" + installerPath + L"\" /S";
-}
+std::wstring silentInstallCommandLine(const std::wstring &installerPath) { return L"\"" + installerPath + L"\" /S"; }
 
-bool runInstallerSilently(const std::wstring &installerPath, const std::wstring &clientPath,
-                          std::wstring *error, InstallerCheck check) {
+bool runInstallerSilently(const std::wstring &installerPath, const std::wstring &clientPath, std::wstring *error,
+                          InstallerCheck check) {
     LockedFile installer(installerPath);
     if (!installer.isOpen()) {
         setError(error, L"无法打开安装包: " + lastErrorText());
@@ -151,8 +147,8 @@ bool runInstallerSilently(const std::wstring &installerPath, const std::wstring 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(installerPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(installerPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         setError(error, L"无法启动安装包: " + lastErrorText());
         return false;
     }

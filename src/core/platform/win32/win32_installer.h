@@ -21,12 +21,11 @@ bool verifyInstaller(const std::wstring &installerPath, const std::wstring &clie
 std::wstring silentInstallCommandLine(const std::wstring &installerPath);
 
 // The check that must pass before an installer runs; `verifyInstaller` unless a test replaces it.
-using InstallerCheck = bool (*)(const std::wstring &installerPath, const std::wstring &clientPath,
-                                std::wstring *error);
+using InstallerCheck = bool (*)(const std::wstring &installerPath, const std::wstring &clientPath, std::wstring *error);
 
 // Checks the installer, then starts it with "/S" without waiting. The file stays locked against writes
 // from before the check until the process has started, so what runs is what was checked.
-bool runInstallerSilently(const std::wstring &installerPath, const std::wstring &clientPath,
-                          std::wstring *error, InstallerCheck check = verifyInstaller);
+bool runInstallerSilently(const std::wstring &installerPath, const std::wstring &clientPath, std::wstring *error,
+                          InstallerCheck check = verifyInstaller);
 
 } // namespace kivo::platform::win32

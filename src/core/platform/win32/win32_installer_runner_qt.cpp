@@ -8,8 +8,8 @@ namespace kivo::platform {
 namespace {
 
 // Runs one step of the Win32 layer against the running client's signer and hands its reason on.
-bool checkedStep(bool (*step)(const std::wstring &, const std::wstring &, std::wstring *),
-                 const QString &installerPath, QString *error) {
+bool checkedStep(bool (*step)(const std::wstring &, const std::wstring &, std::wstring *), const QString &installerPath,
+                 QString *error) {
     std::wstring reason;
     const bool ok =
         step(QDir::toNativeSeparators(installerPath).toStdWString(), win32::currentExecutablePath(), &reason);

@@ -27,8 +27,7 @@ std::int64_t fileTimeToUnixMicros(std::uint32_t highPart, std::uint32_t lowPart)
 bool isReportedWindowTitle(const std::wstring &title);
 
 // Titles of all top-level windows (hidden ones included), grouped by owning process.
-std::unordered_map<std::uint32_t, std::vector<std::wstring>>
-windowTitlesByProcess(std::wstring *problem = nullptr);
+std::unordered_map<std::uint32_t, std::vector<std::wstring>> windowTitlesByProcess(std::wstring *problem = nullptr);
 
 // The running processes from a Toolhelp snapshot, with window titles and start times.
 ProcessSnapshot listProcesses();

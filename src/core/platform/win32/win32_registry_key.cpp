@@ -30,8 +30,8 @@ RegistryKey RegistryKey::open(const std::wstring &subKey, REGSAM access) {
 
 RegistryKey RegistryKey::create(const std::wstring &subKey, REGSAM access) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return {};
     return RegistryKey(key);
 }
@@ -41,8 +41,8 @@ bool RegistryKey::setString(const std::wstring &name, const std::wstring &value)
         return false;
     // REG_SZ data carry their terminating zero.
     const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(m_key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                          bytes) == ERROR_SUCCESS;
+    return RegSetValueExW(m_key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()), bytes) ==
+           ERROR_SUCCESS;
 }
 
 bool RegistryKey::removeValue(const std::wstring &name) {
@@ -68,8 +68,7 @@ std::optional<std::wstring> RegistryKey::string(const std::wstring &name) const 
         return std::nullopt;
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegGetValueW(m_key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, value.data(), &bytes) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(m_key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, value.data(), &bytes) != ERROR_SUCCESS)
         return std::nullopt;
     value.resize(bytes / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0')
@@ -82,8 +81,7 @@ std::optional<std::uint32_t> RegistryKey::dword(const std::wstring &name) const 
         return std::nullopt;
     DWORD value = 0;
     DWORD bytes = sizeof value;
-    if (RegGetValueW(m_key, nullptr, name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &bytes) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(m_key, nullptr, name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &bytes) != ERROR_SUCCESS)
         return std::nullopt;
     return value;
 }

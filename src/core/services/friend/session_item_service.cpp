@@ -16,8 +16,8 @@ QString SessionItemService::temporaryId() {
     return QString::number(m_lastId);
 }
 
-QCoro::Task<void> SessionItemService::sendMessage(QJsonArray operations, Added onMessageAdded,
-                                                  Updated onMessageUpdated, QString sessionId) {
+QCoro::Task<void> SessionItemService::sendMessage(QJsonArray operations, Added onMessageAdded, Updated onMessageUpdated,
+                                                  QString sessionId) {
     const std::optional<User> user = m_user.getCurrentUser();
     if (!user)
         co_return;

@@ -2,8 +2,8 @@
 
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
-#include "services/api_exception.h"
 #include "platform/engine_programs.h"
+#include "services/api_exception.h"
 #include "services/game/game_room_provider.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
@@ -30,7 +30,6 @@ namespace kivo {
 namespace {
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
-
 
 QString jsonText(const QJsonValue &value) {
     if (value.isObject())
@@ -93,8 +92,8 @@ struct GameOnlineService::PingLoop {
 GameOnlineService::GameOnlineService(ApiService &api, WebSocketService &webSocket, GameRoomProvider &rooms,
                                      UserService &users, platform::NodeProgram &node, platform::RelayProgram &relay,
                                      GameOnlineOptions options, QObject *parent)
-    : QObject(parent), m_api(api), m_webSocket(webSocket), m_rooms(rooms), m_users(users), m_node(node),
-      m_relay(relay), m_options(std::move(options)) {}
+    : QObject(parent), m_api(api), m_webSocket(webSocket), m_rooms(rooms), m_users(users), m_node(node), m_relay(relay),
+      m_options(std::move(options)) {}
 
 GameOnlineService::~GameOnlineService() {
     if (m_loop) {
@@ -791,7 +790,8 @@ QCoro::Task<void> GameOnlineService::kickOut(QJsonObject body) {
         co_return;
     try {
         if (isMounted()) {
-            m_screen->showNotice(text("已被踢出房间"), text("你已被房主踢出房间"), GameOnlineScreen::NoticeIcon::warning, {});
+            m_screen->showNotice(text("已被踢出房间"), text("你已被房主踢出房间"),
+                                 GameOnlineScreen::NoticeIcon::warning, {});
             const QVariantMap extra{{QStringLiteral("gameTitle"), idText(body.value(QStringLiteral("gameTitle")))},
                                     {QStringLiteral("gameClassId"), QStringLiteral("hot-game")},
                                     {QStringLiteral("gameClassName"), text("热门游戏")}};
@@ -832,10 +832,11 @@ QCoro::Task<void> GameOnlineService::dissolution(QJsonObject body) {
     if (!isForThisRoom(body))
         co_return;
     if (isMounted()) {
-        m_screen->showNotice(text("房间已解散"), text("房主已解散房间，您将自动退出房间"), GameOnlineScreen::NoticeIcon::warning,
-                             {});
+        m_screen->showNotice(text("房间已解散"), text("房主已解散房间，您将自动退出房间"),
+                             GameOnlineScreen::NoticeIcon::warning, {});
         if (Navigator *navigator = Navigator::current())
-            navigator->go(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), text("热门游戏")}});
+            navigator->go(QStringLiteral("/games/hot-game"),
+                          QVariantMap{{QStringLiteral("className"), text("热门游戏")}});
     }
     auto leaving = dispose();
     co_await leaving;
@@ -854,4 +855,3 @@ QCoro::Task<void> GameOnlineSession::dispose() {
 }
 
 } // namespace kivo
-

@@ -73,8 +73,8 @@ public:
     // Rejoins the room the signed-in member is still in; completes when that join has ended.
     QCoro::Task<void> init();
     // The whole join; true once the owner has answered and the room page is shown.
-    QCoro::Task<bool> initialize(QString gameRoomId, QJsonValue node, QString nwid,
-                                 std::optional<QString> password, bool isInit = false);
+    QCoro::Task<bool> initialize(QString gameRoomId, QJsonValue node, QString nwid, std::optional<QString> password,
+                                 bool isInit = false);
     // Leaves everything; never raises.
     QCoro::Task<void> dispose();
     // The failure notice: closes the overlay and, shortly after, shows the message; closing it leaves.

@@ -32,8 +32,7 @@ public:
     virtual QCoro::Task<void> dispose() = 0;
 
     virtual QCoro::Task<QList<DatabaseRow>> query(QString table) = 0;
-    virtual QCoro::Task<int> update(QString table, DatabaseRow values, QString where,
-                                    QVariantList whereArgs) = 0;
+    virtual QCoro::Task<int> update(QString table, DatabaseRow values, QString where, QVariantList whereArgs) = 0;
     // Without `where` every row goes.
     virtual QCoro::Task<int> deleteRows(QString table, std::optional<QString> where = std::nullopt,
                                         QVariantList whereArgs = {}) = 0;

@@ -207,9 +207,9 @@ struct DatabaseServiceDesktop::Worker {
                 columns.append(identifier(it.key()));
                 marks.append(QStringLiteral("?"));
             }
-            prepare(query, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(identifier(table), columns.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", "))));
+            prepare(query,
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(identifier(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
             for (const auto &value : row)
                 query.addBindValue(value);
             execPrepared(query);
@@ -246,7 +246,8 @@ DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser &user)
 DatabaseServiceDesktop::~DatabaseServiceDesktop() {
     *m_alive = false;
     Worker *worker = m_worker.get();
-    QMetaObject::invokeMethod(&worker->context, [worker] { worker->closeFile(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &worker->context, [worker] { worker->closeFile(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -286,8 +287,10 @@ QCoro::Task<void> DatabaseServiceDesktop::open(QString userId) {
         if (!isUsableUserId(userId))
             throw DatabaseError(QStringLiteral("无效的用户ID"));
         Worker *worker = m_worker.get();
-        auto future = runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(),
-                                                path = databasePath(userId)] { worker->open(userId, folder, path); });
+        auto future =
+            runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(), path = databasePath(userId)] {
+                worker->open(userId, folder, path);
+            });
         co_await future;
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("SQLite初始化失败: ") + QString::fromUtf8(e.what());
@@ -338,9 +341,8 @@ QCoro::Task<int> DatabaseServiceDesktop::deleteRows(QString table, std::optional
                                                     QVariantList whereArgs) {
     co_await ensureOpen();
     Worker *worker = m_worker.get();
-    auto future = runOn<int>(&worker->context, [worker, table, where, whereArgs] {
-        return worker->deleteRows(table, where, whereArgs);
-    });
+    auto future = runOn<int>(&worker->context,
+                             [worker, table, where, whereArgs] { return worker->deleteRows(table, where, whereArgs); });
     co_return co_await future;
 }
 

@@ -24,8 +24,7 @@ public:
     QCoro::Task<void> dispose() override;
 
     QCoro::Task<QList<DatabaseRow>> query(QString table) override;
-    QCoro::Task<int> update(QString table, DatabaseRow values, QString where,
-                            QVariantList whereArgs) override;
+    QCoro::Task<int> update(QString table, DatabaseRow values, QString where, QVariantList whereArgs) override;
     QCoro::Task<int> deleteRows(QString table, std::optional<QString> where = std::nullopt,
                                 QVariantList whereArgs = {}) override;
     QCoro::Task<void> batchInsert(QString table, QList<DatabaseRow> rows) override;

@@ -55,8 +55,8 @@ QCoro::Task<void> DesktopPlatformService::downloadFile(CancelToken *cancelToken,
     const QString path = co_await picking;
     if (path.isEmpty())
         co_return;
-    auto downloading = downloadTo(token, QUrl(url), path, std::move(onComplete), std::move(onError),
-                                  std::move(onProgress));
+    auto downloading =
+        downloadTo(token, QUrl(url), path, std::move(onComplete), std::move(onError), std::move(onProgress));
     co_await downloading;
 }
 

@@ -98,8 +98,8 @@ bool isSiteInvitationCode(const QString &code) {
     if (code.isEmpty() || code.size() > kMaxCodeLength)
         return false;
     for (const QChar c : code) {
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                             c == u'-' || c == u'_';
+        const bool allowed =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
         if (!allowed)
             return false;
     }
@@ -148,8 +148,7 @@ HttpService::Reply failure(int status, const QString &message) { return {status,
 } // namespace
 
 HttpService::HttpService(quint16 port, SignedInUser &user, QObject *parent)
-    : QObject(parent), m_port(port), m_user(&user),
-      m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
+    : QObject(parent), m_port(port), m_user(&user), m_allowedOrigin(QString::fromUtf8(build::kSiteOrigin)) {}
 
 // bind() makes the server the owner of its QTcpServer.
 HttpService::~HttpService() { delete m_server; }
@@ -169,8 +168,9 @@ QCoro::Task<void> HttpService::start() {
         delete tcp;
         throw HttpServerError(QStringLiteral("HTTP服务器启动失败: ") + cause);
     }
-    auto *server = new InvitationHttpServer([this](const QHttpServerRequest &request) { return handleRequest(request); },
-                                            m_allowedOrigin.toUtf8(), nullptr);
+    auto *server =
+        new InvitationHttpServer([this](const QHttpServerRequest &request) { return handleRequest(request); },
+                                 m_allowedOrigin.toUtf8(), nullptr);
     server->bind(tcp);
     m_tcp = tcp;
     m_server = server;

@@ -95,7 +95,8 @@ std::optional<QString> UserService::getUserId() {
 }
 
 void UserService::storeUser(const User &user) {
-    m_preferences.setValue(kUserInfoKey, QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
+    m_preferences.setValue(kUserInfoKey,
+                           QString::fromUtf8(QJsonDocument(user.toJson()).toJson(QJsonDocument::Compact)));
 }
 
 void UserService::clearCache() {

@@ -35,9 +35,7 @@ bool isSet(const QJsonObject &attributes, const QString &key) {
     return v.isBool() ? v.toBool() : true;
 }
 
-QColor colorOf(const QJsonValue &value) {
-    return value.isString() ? QColor::fromString(value.toString()) : QColor();
-}
+QColor colorOf(const QJsonValue &value) { return value.isString() ? QColor::fromString(value.toString()) : QColor(); }
 
 QTextListFormat::Style listStyle(const QString &type) {
     if (type == QLatin1String("ordered"))
@@ -53,7 +51,8 @@ QString listType(const QTextList *list) {
     const QString stored = list->format().stringProperty(kListTypeProperty);
     if (!stored.isEmpty())
         return stored;
-    return list->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("ordered") : QStringLiteral("bullet");
+    return list->format().style() == QTextListFormat::ListDecimal ? QStringLiteral("ordered")
+                                                                  : QStringLiteral("bullet");
 }
 
 QTextBlockFormat blockFormat(const QJsonObject &lineAttributes, const DeltaTextStyles &styles) {
@@ -110,7 +109,8 @@ void restyleBlock(QTextDocument *document, const QTextBlock &block, const DeltaT
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!DeltaTextDocument::isEmbed(fragment.charFormat()))
-            pieces.append({fragment.position(), fragment.length(), DeltaTextDocument::attributes(fragment.charFormat())});
+            pieces.append(
+                {fragment.position(), fragment.length(), DeltaTextDocument::attributes(fragment.charFormat())});
     }
     QTextCursor cursor(document);
     for (const Piece &piece : pieces) {

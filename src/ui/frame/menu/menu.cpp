@@ -1,15 +1,15 @@
 #include "frame/menu/menu.h"
 
 #include "app/app_services.h"
+#include "frame/menu/menu_item.h"
+#include "frame/menu/user_info_tooltip.h"
 #include "services/navigator.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "utils/start_detached.h"
 #include "widgets/channel/channel_text_icon.h"
 #include "widgets/channel/join_channel_dialog.h"
-#include "frame/menu/menu_item.h"
-#include "frame/menu/user_info_tooltip.h"
 #include "widgets/user/user_avatar.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QMouseEvent>

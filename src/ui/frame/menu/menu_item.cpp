@@ -168,8 +168,7 @@ void MenuItem::paintEvent(QPaintEvent *) {
         QPainterPath path;
         path.moveTo(bar.topLeft());
         path.arcTo(QRectF(bar.right() - kBarWidth, bar.top(), 2 * kBarWidth, 2 * kBarWidth), 90, -90);
-        path.arcTo(QRectF(bar.right() - kBarWidth, bar.bottom() - 2 * kBarWidth, 2 * kBarWidth, 2 * kBarWidth), 0,
-                   -90);
+        path.arcTo(QRectF(bar.right() - kBarWidth, bar.bottom() - 2 * kBarWidth, 2 * kBarWidth, 2 * kBarWidth), 0, -90);
         path.lineTo(bar.bottomLeft());
         path.closeSubpath();
         p.fillPath(path, ThemeHelper::primaryColor());
@@ -223,9 +222,8 @@ void MenuItem::placeCustomIcon() {
     const QSize base = m_custom->sizeHint().isValid() ? m_custom->sizeHint() : QSize(kBoxSize, kBoxSize);
     const QSizeF size = QSizeF(base) * m_scale;
     const QPointF centre = QRectF(boxRect()).center();
-    m_custom->setGeometry(QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                                 size.height())
-                              .toRect());
+    m_custom->setGeometry(
+        QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()).toRect());
     // The badge stays above the icon.
     m_custom->lower();
 }

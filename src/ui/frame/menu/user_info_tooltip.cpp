@@ -2,6 +2,7 @@
 
 #include "api/user/user_api.h"
 #include "app/app_services.h"
+#include "frame/settings/settings_overlay.h"
 #include "services/core_services.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
@@ -9,7 +10,6 @@
 #include "theme/theme_helper.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/overlay_dialog.h"
-#include "frame/settings/settings_overlay.h"
 #include "widgets/user/user_profile_card.h"
 
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 6px 10px; }")
-                              .arg(cssColor(color)));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 6px 10px; }").arg(cssColor(color)));
     return button;
 }
 
@@ -47,8 +47,8 @@ public:
         auto *footer = new QWidget;
         auto *row = new QHBoxLayout(footer);
         row->setContentsMargins(16, 16, 16, 16);
-        auto *settings = footerButton(QStringLiteral("用户设置"), QStringLiteral("settings"),
-                                      ThemeHelper::primaryColor(), footer);
+        auto *settings =
+            footerButton(QStringLiteral("用户设置"), QStringLiteral("settings"), ThemeHelper::primaryColor(), footer);
         settings->setObjectName(QStringLiteral("userSettingsButton"));
         auto *logout =
             footerButton(QStringLiteral("退出登录"), QStringLiteral("logout"), ThemeHelper::errorColor(), footer);

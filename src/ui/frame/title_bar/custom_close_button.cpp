@@ -5,8 +5,7 @@
 namespace kivo {
 
 CustomCloseButton::CustomCloseButton(const CaptionButtonColors &colors, QWidget *parent)
-    : CaptionButton(QStringLiteral("close"), colors, parent),
-      m_handler([this] {
+    : CaptionButton(QStringLiteral("close"), colors, parent), m_handler([this] {
           if (auto *main = qobject_cast<MainWindow *>(window()))
               main->pressClose();
       }) {

@@ -1,14 +1,13 @@
 #include "frame/title_bar/title_bar.h"
 
+#include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/window_buttons.h"
 #include "pages/store/cdk_page.h"
-#include "services/navigator.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "widgets/custom_tooltip.h"
-#include "frame/settings/settings_overlay.h"
-#include "frame/title_bar/window_buttons.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -30,7 +29,6 @@
 namespace kivo {
 
 namespace {
-
 
 // Moves the window when dragged and maximises or restores it on a double click.
 class DragArea : public QWidget {

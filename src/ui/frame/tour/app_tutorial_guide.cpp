@@ -1,7 +1,7 @@
 #include "frame/tour/app_tutorial_guide.h"
 
-#include "theme/theme_helper.h"
 #include "services/preferences.h"
+#include "theme/theme_helper.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -81,8 +81,8 @@ void AppTutorialGuide::initTargets() {
          QStringLiteral("如果你有CDK兑换码，可以在这里兑换。")},
         {QStringLiteral("cloud_menu"), kCloudTarget, QMargins(20, 20, 20, 20), QStringLiteral("云服入口"),
          QStringLiteral("点击这里进入云服务器管理页面。")},
-        {QStringLiteral("game_hall_menu"), kGamesTarget, QMargins(20, 20, 20, 20),
-         QStringLiteral("联机大厅"), QStringLiteral("点击这里进入P2P联机大厅或返回已加入的房间。")},
+        {QStringLiteral("game_hall_menu"), kGamesTarget, QMargins(20, 20, 20, 20), QStringLiteral("联机大厅"),
+         QStringLiteral("点击这里进入P2P联机大厅或返回已加入的房间。")},
     };
     for (const Step &step : steps) {
         CoachMarkTarget target;

@@ -1,7 +1,7 @@
 #include "frame/tour/coach_mark_overlay.h"
 
-#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
+#include "theme/theme_helper.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -229,8 +229,8 @@ void CoachMarkOverlay::placeContent() {
     // A narrow window keeps a readable column rather than the full left padding.
     const int left = qMax(0, qMin(pad.left(), width() - pad.right() - kMinContentWidth));
     const int contentWidth = qMax(1, width() - left - pad.right());
-    const int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth)
-                                                 : m_content->sizeHint().height();
+    const int h =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : m_content->sizeHint().height();
     m_content->setGeometry(left, top, contentWidth, h);
 }
 
@@ -263,7 +263,8 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *) {
     const QRectF hole = highlightRect();
     if (hole.isValid())
         shade.addEllipse(hole);
-    p.fillPath(shade, m_settings.shadowColor.isValid() ? m_settings.shadowColor : ThemeHelper::tokens().scrim.coachMark);
+    p.fillPath(shade,
+               m_settings.shadowColor.isValid() ? m_settings.shadowColor : ThemeHelper::tokens().scrim.coachMark);
 }
 
 void CoachMarkOverlay::mousePressEvent(QMouseEvent *event) {

@@ -12,8 +12,8 @@
 
 #include <QLabel>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -189,8 +189,8 @@ QCoro::Task<void> FriendGridPage::removeFriend(QPointer<FriendGridPage> self, Fr
 }
 
 FriendCard *FriendGridPage::makeCard(const FriendInfo &info) {
-    auto *card = new FriendCard(info.nickname, statusText(info), nullptr, info.headPortrait, onlineMark(info), m_images,
-                                m_grid);
+    auto *card =
+        new FriendCard(info.nickname, statusText(info), nullptr, info.headPortrait, onlineMark(info), m_images, m_grid);
     // The buttons look the friend up when pressed: cards are reused in place when the list changes.
     QPointer<FriendCard> guard(card);
     const auto friendOf = [this, guard]() -> std::optional<FriendInfo> {

@@ -1,5 +1,5 @@
-#include "pages/friend/session_push.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/session_push.h"
 
 #include "app/overlay_host.h"
 #include "pages/friend/message_item.h"
@@ -20,13 +20,13 @@
 #include "widgets/tap_area.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kivo {
 
@@ -63,7 +63,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor background = m_selected ? ThemeHelper::selectedColor()
+        const QColor background = m_selected    ? ThemeHelper::selectedColor()
                                   : isHovered() ? ThemeHelper::hoverColor()
                                                 : QColor(Qt::transparent);
         StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(4, 2, -4, -2), 6, background);
@@ -91,7 +91,8 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        StylePainter::fillRoundedRect(painter, rect(), 6, isHovered() ? ThemeHelper::hoverColor() : QColor(Qt::transparent));
+        StylePainter::fillRoundedRect(painter, rect(), 6,
+                                      isHovered() ? ThemeHelper::hoverColor() : QColor(Qt::transparent));
         IconFont::paint(painter, QRectF(7, 7, 22, 22), QStringLiteral("add"), ThemeHelper::iconColor());
     }
 };
@@ -105,7 +106,9 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
 };
 
-MessageItem *itemOf(QWidget *row) { return qobject_cast<MessageItem *>(static_cast<CustomContextMenuArea *>(row)->child()); }
+MessageItem *itemOf(QWidget *row) {
+    return qobject_cast<MessageItem *>(static_cast<CustomContextMenuArea *>(row)->child());
+}
 
 } // namespace
 

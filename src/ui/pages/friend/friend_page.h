@@ -7,8 +7,8 @@
 #include "utils/keyed_rows.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -45,8 +45,8 @@ protected:
 
 } // namespace
 
-MessageItem::MessageItem(FriendSession session, bool isSelected, IdAction onTap, IdAction onClose,
-                         ImageLoader *images, QWidget *parent)
+MessageItem::MessageItem(FriendSession session, bool isSelected, IdAction onTap, IdAction onClose, ImageLoader *images,
+                         QWidget *parent)
     : TapArea([this, onTap = std::move(onTap)] { onTap(m_session.id); }, parent), m_session(std::move(session)),
       m_selected(isSelected), m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("MessageItem"));
@@ -100,12 +100,14 @@ void MessageItem::leaveEvent(QEvent *event) {
     m_close->hide();
 }
 
-void MessageItem::resizeEvent(QResizeEvent *) { m_close->move(width() - kPadding - kCloseSize, (kHeight - kCloseSize) / 2); }
+void MessageItem::resizeEvent(QResizeEvent *) {
+    m_close->move(width() - kPadding - kCloseSize, (kHeight - kCloseSize) / 2);
+}
 
 void MessageItem::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor background = m_selected ? ThemeHelper::selectedColor()
+    const QColor background = m_selected    ? ThemeHelper::selectedColor()
                               : isHovered() ? ThemeHelper::hoverColor()
                                             : QColor(Qt::transparent);
     StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(4, 1, -4, -1), 6, background);
@@ -123,7 +125,8 @@ void MessageItem::paintEvent(QPaintEvent *) {
         painter.setFont(small);
         if (showsPrivateBadge()) {
             const QRectF badge(right - textWidth - 8, top + 1, textWidth + 8, 18);
-            StylePainter::fillRoundedRect(painter, badge, 4, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.15));
+            StylePainter::fillRoundedRect(painter, badge, 4,
+                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.15));
             painter.setPen(ThemeHelper::primaryColor());
             painter.drawText(badge, Qt::AlignCenter, trailing);
             titleRight = int(badge.left()) - 6;
@@ -145,8 +148,9 @@ void MessageItem::paintEvent(QPaintEvent *) {
     painter.setFont(lastFont);
     painter.setPen(ThemeHelper::secondaryTextColor());
     const int lastWidth = qMax(0, right - textLeft);
-    painter.drawText(QRect(textLeft, top + 22, lastWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(lastFont).elidedText(m_session.lastMessage.value_or(QString()), Qt::ElideRight, lastWidth));
+    painter.drawText(
+        QRect(textLeft, top + 22, lastWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(lastFont).elidedText(m_session.lastMessage.value_or(QString()), Qt::ElideRight, lastWidth));
 }
 
 } // namespace kivo

@@ -1,5 +1,5 @@
-#include "pages/friend/session_push.h"
 #include "pages/friend/session_item_page.h"
+#include "pages/friend/session_push.h"
 
 #include "pages/friend/member_toggle_button.h"
 #include "services/image_loader.h"
@@ -198,12 +198,14 @@ void SessionItemPage::buildContent() {
     row->addWidget(m_privateNote);
     row->addStretch(1);
 
-    auto *addMembers = new MemberToggleButton(false, [this] { emit addMembersRequested(); }, QStringLiteral("group_add"), header);
+    auto *addMembers = new MemberToggleButton(
+        false, [this] { emit addMembersRequested(); }, QStringLiteral("group_add"), header);
     addMembers->setObjectName(QStringLiteral("addMembersButton"));
     new CustomTooltip(QStringLiteral("添加好友到群组"), addMembers, false, QPoint(0, 16));
     m_addMembers = addMembers;
     row->addWidget(m_addMembers);
-    m_memberToggle = new MemberToggleButton(m_panelShown, [this] { toggleMemberPanel(); }, std::nullopt, header);
+    m_memberToggle = new MemberToggleButton(
+        m_panelShown, [this] { toggleMemberPanel(); }, std::nullopt, header);
     m_memberToggle->setObjectName(QStringLiteral("memberToggle"));
     new CustomTooltip(QStringLiteral("群成员列表"), m_memberToggle, false, QPoint(0, 16));
     row->addWidget(m_memberToggle);

@@ -113,15 +113,18 @@ QWidget *banner(QWidget *parent, QAbstractButton **start) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(12);
     texts->addWidget(text(QStringLiteral("FRP 内网穿透"), 30, true, card));
-    texts->addWidget(text(QStringLiteral("与远方愉悦地玩的世界就在此刻，与朋友一起建造属于你们的游戏世界"), 16, false, card));
-    texts->addWidget(text(QStringLiteral("FRP 内网穿透是平台提供的世界级技术中转服务，无论你在家中、办公室还是任何地方，"
-                                         "都能在任何设备上与朋友、家人和同事一起畅玩。"),
-                          14, false, card, true));
+    texts->addWidget(
+        text(QStringLiteral("与远方愉悦地玩的世界就在此刻，与朋友一起建造属于你们的游戏世界"), 16, false, card));
+    texts->addWidget(
+        text(QStringLiteral("FRP 内网穿透是平台提供的世界级技术中转服务，无论你在家中、办公室还是任何地方，"
+                            "都能在任何设备上与朋友、家人和同事一起畅玩。"),
+             14, false, card, true));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(10);
-    const QList<std::pair<QString, QString>> features{{QStringLiteral("timer"), QStringLiteral("低延迟高速连接")},
-                                                      {QStringLiteral("people"), QStringLiteral("多人畅玩互联")},
-                                                      {QStringLiteral("workspace_premium"), QStringLiteral("免费试用")}};
+    const QList<std::pair<QString, QString>> features{
+        {QStringLiteral("timer"), QStringLiteral("低延迟高速连接")},
+        {QStringLiteral("people"), QStringLiteral("多人畅玩互联")},
+        {QStringLiteral("workspace_premium"), QStringLiteral("免费试用")}};
     for (const auto &[icon, label] : features) {
         auto *chip = new QHBoxLayout;
         chip->setSpacing(4);
@@ -132,7 +135,8 @@ QWidget *banner(QWidget *parent, QAbstractButton **start) {
     }
     chips->addStretch();
     texts->addLayout(chips);
-    auto *button = new QPushButton(IconFont::icon(QStringLiteral("play_arrow"), 18), QStringLiteral("立即开始联机"), card);
+    auto *button =
+        new QPushButton(IconFont::icon(QStringLiteral("play_arrow"), 18), QStringLiteral("立即开始联机"), card);
     button->setObjectName(QStringLiteral("frpStartButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(40);
@@ -153,13 +157,17 @@ QWidget *whatIsFrp(QWidget *parent) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(12);
     texts->addWidget(text(QStringLiteral("什么是 FRP 内网穿透?"), 22, true, card));
-    texts->addWidget(text(QStringLiteral("FRP（Fast Reverse Proxy）是一款让外部网络访问内网设备的代理软件，它为一起联机游戏打开了大门，"
-                                         "解决了玩家们多年来的联机难题。"),
-                          14, false, card, true));
+    texts->addWidget(text(
+        QStringLiteral("FRP（Fast Reverse Proxy）是一款让外部网络访问内网设备的代理软件，它为一起联机游戏打开了大门，"
+                       "解决了玩家们多年来的联机难题。"),
+        14, false, card, true));
     const QList<std::tuple<QString, QString, QString>> items{
-        {QStringLiteral("security"), QStringLiteral("安全稳定"), QStringLiteral("采用 TLS 加密，保证您和朋友的数据传输安全")},
-        {QStringLiteral("speed"), QStringLiteral("超低延迟"), QStringLiteral("平均延迟仅为 30-50ms，稳定的网络体验 99.9%")},
-        {QStringLiteral("flash_on"), QStringLiteral("秒级响应"), QStringLiteral("无需等待即可连接游戏服务器，秒级部署即可游戏")},
+        {QStringLiteral("security"), QStringLiteral("安全稳定"),
+         QStringLiteral("采用 TLS 加密，保证您和朋友的数据传输安全")},
+        {QStringLiteral("speed"), QStringLiteral("超低延迟"),
+         QStringLiteral("平均延迟仅为 30-50ms，稳定的网络体验 99.9%")},
+        {QStringLiteral("flash_on"), QStringLiteral("秒级响应"),
+         QStringLiteral("无需等待即可连接游戏服务器，秒级部署即可游戏")},
         {QStringLiteral("people"), QStringLiteral("多人互联"), QStringLiteral("轻松连接多人游戏，不限制多人同时联机")}};
     for (const auto &[icon, title, description] : items) {
         auto *item = new QHBoxLayout;
@@ -185,21 +193,27 @@ QWidget *comparisonCard(QWidget *parent, bool p2p) {
     column->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->addWidget(new Glyph(QStringLiteral("computer"), 22, card, red));
-    header->addWidget(text(p2p ? QStringLiteral("P2P 直连方案") : QStringLiteral("FRP 内网穿透方案"), 18, true, card), 1);
+    header->addWidget(text(p2p ? QStringLiteral("P2P 直连方案") : QStringLiteral("FRP 内网穿透方案"), 18, true, card),
+                      1);
     column->addLayout(header);
-    const QStringList frpLines{QStringLiteral("不受 NAT 类型限制，适用于任何网络环境"), QStringLiteral("全球加速 - 连接可抵达世界任何地方"),
-                               QStringLiteral("多人联机、每游戏都支持完美联机"), QStringLiteral("超低延迟，可达到最优游戏体验"),
-                               QStringLiteral("运行更稳定，可长时间保持连接状态"), QStringLiteral("全球覆盖节点，可用于任何国家和地区")};
-    const QStringList p2pLines{QStringLiteral("严重依赖 NAT 类型，对称型 NAT 几乎无法连接"), QStringLiteral("连接不稳定，连接容易断开或建立失败"),
-                               QStringLiteral("多人联机往往无法实现或需要辗转连接"), QStringLiteral("延迟较高且波动，联网不稳定可达到200+"),
-                               QStringLiteral("运营商限制时联机体验极差"), QStringLiteral("连接成功率低，平均仅为40%-60%")};
+    const QStringList frpLines{
+        QStringLiteral("不受 NAT 类型限制，适用于任何网络环境"), QStringLiteral("全球加速 - 连接可抵达世界任何地方"),
+        QStringLiteral("多人联机、每游戏都支持完美联机"),        QStringLiteral("超低延迟，可达到最优游戏体验"),
+        QStringLiteral("运行更稳定，可长时间保持连接状态"),      QStringLiteral("全球覆盖节点，可用于任何国家和地区")};
+    const QStringList p2pLines{QStringLiteral("严重依赖 NAT 类型，对称型 NAT 几乎无法连接"),
+                               QStringLiteral("连接不稳定，连接容易断开或建立失败"),
+                               QStringLiteral("多人联机往往无法实现或需要辗转连接"),
+                               QStringLiteral("延迟较高且波动，联网不稳定可达到200+"),
+                               QStringLiteral("运营商限制时联机体验极差"),
+                               QStringLiteral("连接成功率低，平均仅为40%-60%")};
     for (const QString &line : p2p ? p2pLines : frpLines)
         column->addLayout(iconLine(p2p ? QStringLiteral("cancel") : QStringLiteral("check_circle"), line, card,
                                    p2p ? red : std::optional<QColor>(ThemeHelper::tokens().status.success)));
     column->addWidget(text(p2p ? QStringLiteral("局限性：") : QStringLiteral("适用游戏："), 14, true, card));
-    column->addWidget(text(p2p ? QStringLiteral("仅适用于支持P2P 的游戏，且需完美NAT环境，NAT 类型为开放NAT的双方才可连接")
-                               : QStringLiteral("《我的世界》《动物森友会》《饥荒》等几乎所有联机游戏"),
-                           13, false, card, true));
+    column->addWidget(
+        text(p2p ? QStringLiteral("仅适用于支持P2P 的游戏，且需完美NAT环境，NAT 类型为开放NAT的双方才可连接")
+                 : QStringLiteral("《我的世界》《动物森友会》《饥荒》等几乎所有联机游戏"),
+             13, false, card, true));
     column->addStretch();
     return card;
 }
@@ -248,20 +262,25 @@ QWidget *whyP2pNotWork(QWidget *parent) {
     column->addWidget(text(QStringLiteral("为什么 P2P 直连不可靠?"), 22, true, card));
     const StatusColors &status = ThemeHelper::tokens().status;
     QVBoxLayout *nat = issue(card, QStringLiteral("block"), QStringLiteral("NAT 类型限制"));
-    nat->addWidget(text(QStringLiteral("NAT（网络地址转换）是阻止玩家之间 P2P 连接的最大障碍。"), 13, false, card, true));
-    nat->addWidget(natLine(card, QStringLiteral("开放型 NAT："), QStringLiteral("只有少数用户能达到，约 10%"), status.success));
+    nat->addWidget(
+        text(QStringLiteral("NAT（网络地址转换）是阻止玩家之间 P2P 连接的最大障碍。"), 13, false, card, true));
+    nat->addWidget(
+        natLine(card, QStringLiteral("开放型 NAT："), QStringLiteral("只有少数用户能达到，约 10%"), status.success));
     nat->addWidget(natLine(card, QStringLiteral("适中型 NAT："), QStringLiteral("连接成功率仅有 30%"), status.warning));
-    nat->addWidget(natLine(card, QStringLiteral("严格型 NAT："), QStringLiteral("P2P连接基本无法实现，占 P2P 总量"), status.error));
+    nat->addWidget(natLine(card, QStringLiteral("严格型 NAT："), QStringLiteral("P2P连接基本无法实现，占 P2P 总量"),
+                           status.error));
     nat->addWidget(text(QStringLiteral("而我们：超过 60% 的家庭宽带均为严格型或中等严格型 NAT"), 13, false, card));
     QVBoxLayout *isp = issue(card, QStringLiteral("cancel"), QStringLiteral("运营商已拦截"));
-    for (const QString &line : {QStringLiteral("P2P 连接受到移动宽带的严格限制。任何一方网络连接受限均会连接失败。"),
-                                QStringLiteral("• 北京联通家庭宽带已拦截"), QStringLiteral("• 移动宽带基本无法进行P2P连接"),
-                                QStringLiteral("• 运营商不断调整网络策略，隔离或关闭此类连接")})
+    for (const QString &line :
+         {QStringLiteral("P2P 连接受到移动宽带的严格限制。任何一方网络连接受限均会连接失败。"),
+          QStringLiteral("• 北京联通家庭宽带已拦截"), QStringLiteral("• 移动宽带基本无法进行P2P连接"),
+          QStringLiteral("• 运营商不断调整网络策略，隔离或关闭此类连接")})
         isp->addWidget(text(line, 13, false, card, true));
     QVBoxLayout *firewall = issue(card, QStringLiteral("fireplace"), QStringLiteral("防火墙限制"));
-    for (const QString &line : {QStringLiteral("开放防火墙端口是 P2P 连接的前提。然而超过的玩家："),
-                                QStringLiteral("• 没有管理员权限（如学校网络）"), QStringLiteral("• 防火墙：无法配置或缺乏相关 P2P 知识"),
-                                QStringLiteral("• 复杂的网络：无法进行 P2P 连接或防火墙设置")})
+    for (const QString &line :
+         {QStringLiteral("开放防火墙端口是 P2P 连接的前提。然而超过的玩家："),
+          QStringLiteral("• 没有管理员权限（如学校网络）"), QStringLiteral("• 防火墙：无法配置或缺乏相关 P2P 知识"),
+          QStringLiteral("• 复杂的网络：无法进行 P2P 连接或防火墙设置")})
         firewall->addWidget(text(line, 13, false, card, true));
     return card;
 }
@@ -277,7 +296,8 @@ QWidget *howFrpWorks(QWidget *parent) {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(10);
     texts->addWidget(text(QStringLiteral("FRP 工作原理"), 17, true, card));
-    texts->addWidget(text(QStringLiteral("FRP 在拥有公网地址的服务器上搭建中转站，从而消除了 P2P 直连的所有问题。"), 13, false, card, true));
+    texts->addWidget(text(QStringLiteral("FRP 在拥有公网地址的服务器上搭建中转站，从而消除了 P2P 直连的所有问题。"), 13,
+                          false, card, true));
     const QStringList steps{QStringLiteral("游戏主机（服务端）通过 FRP 客户端连接到位于公网的 FRP 服务器"),
                             QStringLiteral("FRP 服务器为游戏主机分配一个公网端口，对外提供访问服务"),
                             QStringLiteral("其他玩家通过这个端口 FRP 服务器进行连接后转发至您的游戏主机"),
@@ -325,14 +345,18 @@ FrpPage::FrpPage(QWidget *parent) : QScrollArea(parent) {
     column->addWidget(faqTitle);
     const QList<std::pair<QString, QString>> faq{
         {QStringLiteral("FRP 内网穿透支持哪些游戏联机?"),
-         QStringLiteral("FRP 几乎支持所有联机游戏，例如《我的世界》、《动物森友会》、《方舟生存进化》、《饥荒》和《荒野大镖客》。"
-                        "20-50ms 以内的延迟对大多数游戏来说都是极佳的低延迟环境，连接始终快速稳定。")},
+         QStringLiteral(
+             "FRP 几乎支持所有联机游戏，例如《我的世界》、《动物森友会》、《方舟生存进化》、《饥荒》和《荒野大镖客》。"
+             "20-50ms 以内的延迟对大多数游戏来说都是极佳的低延迟环境，连接始终快速稳定。")},
         {QStringLiteral("FRP 支持哪些设备?"),
-         QStringLiteral("FRP 可以在大多数常见的电脑操作系统上运行，包括多个版本的 Windows；任何通过 IP 地址联机的游戏都能用它异地一起玩。")},
+         QStringLiteral("FRP 可以在大多数常见的电脑操作系统上运行，包括多个版本的 Windows；任何通过 IP "
+                        "地址联机的游戏都能用它异地一起玩。")},
         {QStringLiteral("使用 FRP 配置复杂吗?"),
-         QStringLiteral("不复杂。我们提供详细的图文和视频教程，只需简单几步即可完成配置，技术支持团队随时为您提供帮助。")},
+         QStringLiteral(
+             "不复杂。我们提供详细的图文和视频教程，只需简单几步即可完成配置，技术支持团队随时为您提供帮助。")},
         {QStringLiteral("多少人可同时联机一个 FRP 服务?"),
-         QStringLiteral("理论上没有严格限制，取决于游戏服务器的性能和带宽；通常 5 到 20 名玩家同时在线可以流畅运行，定制方案可服务更多玩家。")}};
+         QStringLiteral("理论上没有严格限制，取决于游戏服务器的性能和带宽；通常 5 到 20 "
+                        "名玩家同时在线可以流畅运行，定制方案可服务更多玩家。")}};
     for (const auto &[question, answer] : faq) {
         auto *entry = new Card(content);
         auto *entryColumn = new QVBoxLayout(entry);

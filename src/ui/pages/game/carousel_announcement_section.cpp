@@ -8,9 +8,9 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/network_utils.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs/html_content_dialog.h"
-#include "utils/network_utils.h"
 #include "widgets/safe_html_view.h"
 #include "widgets/tap_area.h"
 
@@ -118,7 +118,8 @@ QWidget *CarouselAnnouncementSection::buildPanel() {
     m_spinner = new BusySpinner(28, 3, std::nullopt, spinnerPage);
     m_spinner->setObjectName(QStringLiteral("noticeSpinner"));
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_error = new LoadErrorView(QStringLiteral("公告加载失败"), [this] { auto running = loadNotices(); }, m_body);
+    m_error = new LoadErrorView(
+        QStringLiteral("公告加载失败"), [this] { auto running = loadNotices(); }, m_body);
     m_error->setObjectName(QStringLiteral("noticeError"));
     m_empty = centredLabel(QStringLiteral("暂无公告"), m_body);
     m_empty->setObjectName(QStringLiteral("noticeEmpty"));
@@ -186,8 +187,8 @@ void CarouselAnnouncementSection::showNotices(const QList<GameNotice> &notices) 
         delete row;
     m_rows.clear();
     for (const GameNotice &notice : notices) {
-        auto *row = new NoticeRow(notice.title, [this, notice] { auto running = openNotice(notice); },
-                                  m_listColumn->parentWidget());
+        auto *row = new NoticeRow(
+            notice.title, [this, notice] { auto running = openNotice(notice); }, m_listColumn->parentWidget());
         m_listColumn->insertWidget(m_listColumn->count() - 1, row);
         m_rows.append(row);
     }

@@ -31,8 +31,8 @@ public:
     // Opens an address in the browser; false when the system cannot.
     using LinkOpener = std::function<bool(const QUrl &)>;
 
-    CarouselAnnouncementSection(QList<CarouselGameItem> games, GameTap onGameTap, GameClassApi api,
-                                ImageLoader &images, QWidget *parent = nullptr);
+    CarouselAnnouncementSection(QList<CarouselGameItem> games, GameTap onGameTap, GameClassApi api, ImageLoader &images,
+                                QWidget *parent = nullptr);
 
     GameCarousel *carousel() const { return m_carousel; }
     NoticeState noticeState() const { return m_noticeState; }

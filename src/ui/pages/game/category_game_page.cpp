@@ -27,7 +27,9 @@ constexpr int kStateMargin = 100;
 class FittingStack : public QStackedWidget {
 public:
     using QStackedWidget::QStackedWidget;
-    QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint(); }
+    QSize sizeHint() const override {
+        return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+    }
     QSize minimumSizeHint() const override {
         return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
     }
@@ -65,7 +67,8 @@ CategoryGamePage::CategoryGamePage(QString classId, QString className, std::opti
 
     m_stack = new FittingStack(column);
     m_skeleton = new HotGamesSkeleton(m_stack);
-    m_error = new LoadErrorView(QStringLiteral("加载失败"), [this] { reload(); }, m_stack);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { reload(); }, m_stack);
     m_error->setObjectName(QStringLiteral("categoryError"));
     m_error->layout()->setContentsMargins(0, kStateMargin, 0, kStateMargin);
 
@@ -75,8 +78,8 @@ CategoryGamePage::CategoryGamePage(QString classId, QString className, std::opti
     emptyColumn->setContentsMargins(0, kStateMargin, 0, kStateMargin);
     emptyColumn->setSpacing(16);
     auto *icon = new QLabel(m_empty);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("search_off"), 48, ThemeHelper::secondaryTextColor(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("search_off"), 48, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
     emptyColumn->addWidget(icon, 0, Qt::AlignHCenter);
     m_emptyText = new QLabel(m_empty);
     m_emptyText->setObjectName(QStringLiteral("categoryEmptyText"));
@@ -120,7 +123,8 @@ void CategoryGamePage::setState(State state) {
         page = m_error;
         break;
     case State::empty:
-        m_emptyText->setText(m_classId == kSearchId ? QStringLiteral("未找到相关游戏") : QStringLiteral("该分类暂无游戏"));
+        m_emptyText->setText(m_classId == kSearchId ? QStringLiteral("未找到相关游戏")
+                                                    : QStringLiteral("该分类暂无游戏"));
         page = m_empty;
         break;
     case State::listing:

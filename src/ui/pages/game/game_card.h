@@ -17,7 +17,8 @@ class GameCard : public GrowingCard {
 public:
     static constexpr int kMargin = 8;
 
-    GameCard(GameInfo game, std::function<void(const GameInfo &)> onTap, ImageLoader &images, QWidget *parent = nullptr);
+    GameCard(GameInfo game, std::function<void(const GameInfo &)> onTap, ImageLoader &images,
+             QWidget *parent = nullptr);
 
     const GameInfo &game() const { return m_game; }
     // Shows another record of the same game; repaints only when something changed.

@@ -38,9 +38,7 @@ const QEasingCurve &easeOut() {
     return curve;
 }
 
-QRectF buttonRect(const QRectF &slide) {
-    return QRectF(slide.left() + 32, slide.bottom() - 32 - 36, 112, 36);
-}
+QRectF buttonRect(const QRectF &slide) { return QRectF(slide.left() + 32, slide.bottom() - 32 - 36, 112, 36); }
 
 } // namespace
 
@@ -76,9 +74,7 @@ int GameCarousel::wrap(qint64 index) const {
     return n == 0 ? -1 : int(((index % n) + n) % n);
 }
 
-int GameCarousel::currentIndex() const {
-    return wrap(qRound64(isAnimating() ? m_target : m_position));
-}
+int GameCarousel::currentIndex() const { return wrap(qRound64(isAnimating() ? m_target : m_position)); }
 
 bool GameCarousel::isAutoAdvancing() const { return m_timer->isActive(); }
 
@@ -168,7 +164,8 @@ void GameCarousel::paintEvent(QPaintEvent *) {
 
 void GameCarousel::paintSlide(QPainter &painter, int index, const QRectF &box) {
     const CarouselGameItem &item = m_items[index];
-    m_pictures[size_t(index)].paint(painter, box, kRadius, ThemeHelper::primaryColor(), ThemeHelper::onPictureTextColor());
+    m_pictures[size_t(index)].paint(painter, box, kRadius, ThemeHelper::primaryColor(),
+                                    ThemeHelper::onPictureTextColor());
 
     painter.save();
     QPainterPath clip;

@@ -66,7 +66,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        const QColor background = m_selected ? ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.15)
+        const QColor background = m_selected    ? ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.15)
                                   : isHovered() ? ThemeHelper::hoverColor()
                                                 : QColor(Qt::transparent);
         StylePainter::fillRoundedRect(painter, rect(), 6, background);
@@ -96,7 +96,8 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         if (isHovered())
-            StylePainter::fillRoundedRect(painter, rect(), 6, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.08));
+            StylePainter::fillRoundedRect(painter, rect(), 6,
+                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.08));
         const QColor colour = ThemeHelper::primaryColor();
         IconFont::paint(painter, QRectF(12, (height() - 18) / 2.0, 18, 18), QStringLiteral("refresh"), colour);
         painter.setPen(colour);
@@ -170,7 +171,8 @@ QWidget *GamePage::buildHeader() {
     m_search = new AppTextField(QStringLiteral("搜索游戏"), header);
     m_search->setObjectName(QStringLiteral("gameSearch"));
     m_search->setFixedWidth(220);
-    QAction *searchIcon = m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::TrailingPosition);
+    QAction *searchIcon =
+        m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::TrailingPosition);
     searchIcon->setObjectName(QStringLiteral("gameSearchAction"));
     connect(searchIcon, &QAction::triggered, this, &GamePage::searchGame);
     connect(m_search, &QLineEdit::returnPressed, this, &GamePage::searchGame);
@@ -248,9 +250,9 @@ void GamePage::searchGame() {
     const QString text = m_search->text();
     if (text.isEmpty())
         return;
-    m_navigator.go(QStringLiteral("/games/") + CategoryGamePage::kSearchId,
-                   QVariantMap{{QStringLiteral("className"), QStringLiteral("搜索：") + text},
-                               {QStringLiteral("search"), text}});
+    m_navigator.go(
+        QStringLiteral("/games/") + CategoryGamePage::kSearchId,
+        QVariantMap{{QStringLiteral("className"), QStringLiteral("搜索：") + text}, {QStringLiteral("search"), text}});
 }
 
 } // namespace kivo

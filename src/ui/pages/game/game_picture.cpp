@@ -44,8 +44,8 @@ void GamePicture::paint(QPainter &painter, const QRectF &box, qreal radius, cons
     if (m_data->state == State::loaded) {
         // Cover: scale to fill the box, crop the overflow around the centre.
         const QSizeF scaled = QSizeF(m_data->image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2, scaled.width(),
-                            scaled.height());
+        const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
+                            scaled.width(), scaled.height());
         painter.drawImage(target, m_data->image);
     } else {
         painter.fillRect(box, fill);

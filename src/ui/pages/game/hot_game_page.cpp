@@ -30,7 +30,8 @@ HotGamePage::HotGamePage(QString className, GameClassApi api, Navigator &navigat
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
     m_skeleton = new HotGamePageSkeleton(m_stack);
-    m_error = new LoadErrorView(QStringLiteral("加载失败"), [this] { retry(); }, m_stack);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { retry(); }, m_stack);
     m_error->setObjectName(QStringLiteral("hotGamesError"));
     m_stack->addWidget(m_skeleton);
     m_stack->addWidget(m_error);
@@ -160,8 +161,9 @@ void HotGamePage::showRecent() {
         QList<GameInfo> games;
         for (const RecentGame &game : std::as_const(m_recentGames))
             games.append(game.toGameInfo());
-        m_recent = new RecentGamesSection(games, [this](const GameInfo &game) { goToRoomsPage(game.id, game.title); },
-                                          QStringLiteral("近期游玩"), m_images, m_recentSlot);
+        m_recent = new RecentGamesSection(
+            games, [this](const GameInfo &game) { goToRoomsPage(game.id, game.title); }, QStringLiteral("近期游玩"),
+            m_images, m_recentSlot);
     }
     m_recentSlot->setVisible(m_recent != nullptr);
     if (m_recent) {

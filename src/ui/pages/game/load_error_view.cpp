@@ -7,8 +7,7 @@
 
 namespace kivo {
 
-LoadErrorView::LoadErrorView(const QString &text, std::function<void()> onRetry, QWidget *parent)
-    : QWidget(parent) {
+LoadErrorView::LoadErrorView(const QString &text, std::function<void()> onRetry, QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
     column->setSpacing(16);
     column->addStretch(1);

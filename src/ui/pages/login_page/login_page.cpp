@@ -1,7 +1,6 @@
 #include "pages/login_page/login_page.h"
 #include "app/main_window.h"
 
-#include "widgets/tap_area.h"
 #include "api/user/sms_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -16,6 +15,7 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/verify_code_input.h"
+#include "widgets/tap_area.h"
 
 #include <QAction>
 #include <QFuture>
@@ -79,10 +79,10 @@ public:
         column->addStretch();
         auto *slogan = whiteLabel(QStringLiteral("开黑，从未如此简单"), 44, QFont::Bold);
         slogan->setAlignment(Qt::AlignCenter);
-        auto *subline =
-            whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
+        auto *subline = whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
         subline->setAlignment(Qt::AlignCenter);
-        subline->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
+        subline->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
         column->addWidget(slogan);
         column->addSpacing(16);
         column->addWidget(subline);
@@ -98,16 +98,17 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(0.5);
         const QSizeF scaled = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                            scaled.height()),
-                     m_background, m_background.rect());
+        p.drawPixmap(
+            QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()),
+            m_background, m_background.rect());
     }
 
 private:
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
         label->setFont(pixelFont(label->font(), px, weight));
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
         return label;
     }
 
@@ -117,8 +118,7 @@ private:
 // A bordered tile of "其他登录方式": a 24 x 24 picture above its label.
 class LoginTile : public TapArea {
 public:
-    LoginTile(QString picture, QString label, std::function<void()> onTap, bool useThemeColor,
-              QWidget *parent)
+    LoginTile(QString picture, QString label, std::function<void()> onTap, bool useThemeColor, QWidget *parent)
         : TapArea(std::move(onTap), parent), m_useThemeColor(useThemeColor) {
         setFixedSize(96, 72);
         setFocusPolicy(Qt::TabFocus);
@@ -190,8 +190,7 @@ protected:
 };
 
 // Runs on its own once the captcha has passed; the page may be gone by the time it ends.
-QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token,
-                               std::function<void(bool)> settle) {
+QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token, std::function<void(bool)> settle) {
     SmsApi sms(*api);
     try {
         auto send = sms.sendLoginSms(phone, token);
@@ -215,7 +214,6 @@ QLineEdit *makeField(const QString &objectName, const QString &hint, const QStri
 }
 
 } // namespace
-
 
 LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
     : QWidget(parent), m_api(api), m_session(session), m_userApi(api), m_captchaApi(api) {
@@ -265,9 +263,7 @@ LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
     applyMode();
 }
 
-QWidget *LoginPage::buildLeftPanel() {
-    return new HeroPanel(this);
-}
+QWidget *LoginPage::buildLeftPanel() { return new HeroPanel(this); }
 
 QWidget *LoginPage::buildRightPanel() {
     auto *panel = new QWidget(this);
@@ -290,8 +286,8 @@ QWidget *LoginPage::buildRightPanel() {
     column->addWidget(welcome);
     column->addSpacing(12);
 
-    m_phone = makeField(QStringLiteral("phoneField"), QStringLiteral("请输入手机号"),
-                        QStringLiteral("person_outline"), holder);
+    m_phone = makeField(QStringLiteral("phoneField"), QStringLiteral("请输入手机号"), QStringLiteral("person_outline"),
+                        holder);
     column->addWidget(m_phone);
 
     m_password = makeField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
@@ -350,9 +346,7 @@ QWidget *LoginPage::buildRightPanel() {
         kPhonePicture, QStringLiteral("手机登录"), [this] { toggleLoginMode(); }, true);
     m_modeTile->setObjectName(QStringLiteral("modeTile"));
     tiles->addWidget(m_modeTile);
-    const auto notYet = [this] {
-        showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("暂未实现"));
-    };
+    const auto notYet = [this] { showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("暂未实现")); };
     auto *wechat = buildSocialLoginButton(kWechatPicture, QStringLiteral("微信登录"), notYet);
     wechat->setObjectName(QStringLiteral("wechatTile"));
     tiles->addWidget(wechat);
@@ -367,8 +361,8 @@ QWidget *LoginPage::buildRightPanel() {
     return panel;
 }
 
-QWidget *LoginPage::buildSocialLoginButton(const QString &assetPath, const QString &label,
-                                           std::function<void()> onTap, bool useThemeColor) {
+QWidget *LoginPage::buildSocialLoginButton(const QString &assetPath, const QString &label, std::function<void()> onTap,
+                                           bool useThemeColor) {
     return new LoginTile(assetPath, label, std::move(onTap), useThemeColor, this);
 }
 
@@ -377,8 +371,8 @@ void LoginPage::applyMode() {
     m_code->setVisible(m_smsMode);
     m_invite->setVisible(m_smsMode);
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
-    m_eye->setIcon(IconFont::icon(
-        m_passwordHidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), 20));
+    m_eye->setIcon(
+        IconFont::icon(m_passwordHidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), 20));
     m_eye->setToolTip(m_passwordHidden ? QStringLiteral("显示密码") : QStringLiteral("隐藏密码"));
     m_loginButton->setText(m_smsMode ? QStringLiteral("登录/注册") : QStringLiteral("登录"));
     static_cast<LoginTile *>(m_modeTile)
@@ -394,9 +388,7 @@ void LoginPage::toggleLoginMode() {
     applyMode();
 }
 
-QString LoginPage::secretText() const {
-    return m_smsMode ? m_code->field()->text() : m_password->text();
-}
+QString LoginPage::secretText() const { return m_smsMode ? m_code->field()->text() : m_password->text(); }
 
 void LoginPage::setBusy(bool busy) {
     m_busy = busy;
@@ -411,8 +403,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     const QString secret = secretText();
     const bool sms = m_smsMode;
     if (phone.isEmpty() || secret.isEmpty()) {
-        Toasts::showWarning(sms ? QStringLiteral("请输入手机号和验证码")
-                                : QStringLiteral("请输入手机号和密码"));
+        Toasts::showWarning(sms ? QStringLiteral("请输入手机号和验证码") : QStringLiteral("请输入手机号和密码"));
         co_return;
     }
     const QString invite = m_invite->text();
@@ -420,10 +411,8 @@ QCoro::Task<void> LoginPage::handleLogin() {
     QPointer self(this);
     std::optional<QJsonObject> reply;
     try {
-        const std::optional<QString> inviteCode =
-            invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
-        auto request =
-            sms ? m_userApi.smsLogin(phone, secret, inviteCode) : m_userApi.pwdLogin(phone, secret);
+        const std::optional<QString> inviteCode = invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
+        auto request = sms ? m_userApi.smsLogin(phone, secret, inviteCode) : m_userApi.pwdLogin(phone, secret);
         reply = co_await std::move(request);
     } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
@@ -478,7 +467,7 @@ QCoro::Task<bool> LoginPage::sendVerificationCode() {
         m_captchaApi);
     QPointer self(this);
     const bool sent = co_await settled;
-    co_return self && sent;
+    co_return self &&sent;
 }
 
 } // namespace kivo

@@ -36,8 +36,8 @@ private:
     void setBusy(bool busy);
     void applyMode();
     QString secretText() const;
-    QWidget *buildSocialLoginButton(const QString &assetPath, const QString &label,
-                                    std::function<void()> onTap, bool useThemeColor = false);
+    QWidget *buildSocialLoginButton(const QString &assetPath, const QString &label, std::function<void()> onTap,
+                                    bool useThemeColor = false);
     QWidget *buildLeftPanel();
     QWidget *buildRightPanel();
 

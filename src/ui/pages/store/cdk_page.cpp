@@ -13,8 +13,8 @@
 #include "widgets/form/app_button.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>

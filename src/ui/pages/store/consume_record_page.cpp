@@ -94,7 +94,8 @@ ConsumeRecordPage::ConsumeRecordPage(ApiService &api, QWidget *parent) : QWidget
     filters->setSpacing(8);
     filters->addWidget(new QLabel(QStringLiteral("订单状态："), this));
     for (OrderStatusFilter filter : order_status::values()) {
-        auto *button = new StatusButton(order_status::label(filter), [this, filter] { onStatusChanged(filter); }, this);
+        auto *button = new StatusButton(
+            order_status::label(filter), [this, filter] { onStatusChanged(filter); }, this);
         m_buttons.insert(int(filter), button);
         filters->addWidget(button);
     }
@@ -148,8 +149,8 @@ void ConsumeRecordPage::fetch(List::Request request) {
     startDetached(runFetch(this, &m_api, request, m_status));
 }
 
-QCoro::Task<void> ConsumeRecordPage::runFetch(QPointer<ConsumeRecordPage> self, ApiService *api,
-                                              List::Request request, OrderStatusFilter filter) {
+QCoro::Task<void> ConsumeRecordPage::runFetch(QPointer<ConsumeRecordPage> self, ApiService *api, List::Request request,
+                                              OrderStatusFilter filter) {
     UserOrderApi client(*api);
     PaginationResult<UserOrder> page;
     bool ok = true;

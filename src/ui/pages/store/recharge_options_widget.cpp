@@ -155,8 +155,8 @@ void CustomRechargeCard::mouseReleaseEvent(QMouseEvent *event) {
 
 // ---- RechargeOptionsWidget ------------------------------------------------------------------------
 
-RechargeOptionsWidget::RechargeOptionsWidget(std::function<void(const RechargeAmount &)> onChanged,
-                                             int initialAmount, QWidget *parent)
+RechargeOptionsWidget::RechargeOptionsWidget(std::function<void(const RechargeAmount &)> onChanged, int initialAmount,
+                                             QWidget *parent)
     : QWidget(parent), m_onChanged(std::move(onChanged)), m_selectedAmount(initialAmount) {
     setObjectName(QStringLiteral("rechargeOptions"));
     if (!isPresetAmount(initialAmount))

@@ -111,8 +111,7 @@ protected:
 } // namespace
 
 StorePage::StorePage(StoreServices services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)),
-      m_backdrop(QStringLiteral(":/assets/images/app/store_bg.png")) {
+    : QWidget(parent), m_services(std::move(services)), m_backdrop(QStringLiteral(":/assets/images/app/store_bg.png")) {
     setObjectName(QStringLiteral("StorePage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 24);
@@ -120,7 +119,8 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     auto *logo = new QLabel(this);
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/images/app/store_logo.png")).scaledToHeight(40, Qt::SmoothTransformation));
+    logo->setPixmap(
+        QPixmap(QStringLiteral(":/assets/images/app/store_logo.png")).scaledToHeight(40, Qt::SmoothTransformation));
     top->addWidget(logo);
     top->addStretch();
     m_close = new StoreCloseButton([this] { closePage(); }, this);
@@ -153,7 +153,8 @@ QWidget *StorePage::buildBalanceCard() {
     auto *blockRow = new QHBoxLayout(balanceBlock);
     blockRow->setContentsMargins(0, 0, 0, 0);
     auto *coin = new QLabel(balanceBlock);
-    coin->setPixmap(QPixmap(QStringLiteral(":/assets/images/app/store_m.png")).scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    coin->setPixmap(QPixmap(QStringLiteral(":/assets/images/app/store_m.png"))
+                        .scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     blockRow->addWidget(coin);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -199,9 +200,7 @@ void StorePage::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.55));
 }
 
-void StorePage::fetchBalance() {
-    startDetached(runFetchBalance(this, m_generation.next(), &m_services.api));
-}
+void StorePage::fetchBalance() { startDetached(runFetchBalance(this, m_generation.next(), &m_services.api)); }
 
 QCoro::Task<void> StorePage::runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api) {
     UserPropertyApi client(*api);

@@ -8,8 +8,7 @@ namespace kivo {
 StoreServices StoreServices::from(AppServices &services) {
     CloudServerProvider &servers = services.core.cloudServers;
     // Until the server list loads through its own client, a redemption only asks its views to redraw.
-    return {services.core.api, services.core.webSocket, services.images,
-            [&servers] { emit servers.changed(); }};
+    return {services.core.api, services.core.webSocket, services.images, [&servers] { emit servers.changed(); }};
 }
 
 } // namespace kivo

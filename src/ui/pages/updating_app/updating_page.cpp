@@ -1,6 +1,5 @@
 #include "pages/updating_app/updating_page.h"
 
-#include "widgets/tap_area.h"
 #include "app/main_window.h"
 #include "platform/installer_runner.h"
 #include "services/api_exception.h"
@@ -9,10 +8,11 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_type.h"
 #include "utils/file_size_formatter.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
-#include "utils/start_detached.h"
+#include "widgets/tap_area.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -112,8 +112,7 @@ private:
 // A round close button that turns red under the pointer.
 class HoverCloseButton : public TapArea {
 public:
-    explicit HoverCloseButton(std::function<void()> onClick, QWidget *parent)
-        : TapArea(std::move(onClick), parent) {
+    explicit HoverCloseButton(std::function<void()> onClick, QWidget *parent) : TapArea(std::move(onClick), parent) {
         setObjectName(QStringLiteral("updateCloseButton"));
         setFixedSize(32, 32);
     }
@@ -248,7 +247,8 @@ QWidget *UpdatingPage::buildUpdatingForm() {
 
     const QString target = m_result ? m_result->targetVersion.value_or(QString()) : QString();
     if (!target.isEmpty()) {
-        auto *title = textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, colors().text, true, form);
+        auto *title =
+            textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, colors().text, true, form);
         title->setObjectName(QStringLiteral("targetVersionLabel"));
         layout->addWidget(title, 0, Qt::AlignHCenter);
     }
@@ -262,14 +262,14 @@ QWidget *UpdatingPage::buildUpdatingForm() {
     notes->setMaximumSize(650, 240);
     notes->setMinimumWidth(650);
     notes->setFixedHeight(240);
-    notes->setStyleSheet(QStringLiteral(
-        "QTextBrowser { background: transparent; color: %1; border: 1px solid %2; border-radius: 8px;"
-        " padding: 8px 12px; }"
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
-        "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                             .arg(cssColor(colors().text), cssColor(colors().line), cssColor(colors().scrollHandle)));
+    notes->setStyleSheet(
+        QStringLiteral("QTextBrowser { background: transparent; color: %1; border: 1px solid %2; border-radius: 8px;"
+                       " padding: 8px 12px; }"
+                       "QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px; }"
+                       "QScrollBar::handle:vertical { background: %3; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; border: none; background: none; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(cssColor(colors().text), cssColor(colors().line), cssColor(colors().scrollHandle)));
     notes->setHtmlContent(m_result ? m_result->content.value_or(QString()) : QString());
     layout->addWidget(notes, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
@@ -337,8 +337,8 @@ QCoro::Task<void> UpdatingPage::downloadUpdatePackage() {
     const QString version = m_result->targetVersion.value_or(QString());
     try {
         const QUrl url = service.downloadUrl(version);
-        const QString path = UpdateCheckService::installerPath(
-            version, m_env.tempFolder.isEmpty() ? QDir::tempPath() : m_env.tempFolder);
+        const QString path = UpdateCheckService::installerPath(version, m_env.tempFolder.isEmpty() ? QDir::tempPath()
+                                                                                                   : m_env.tempFolder);
 
         m_progress = 0;
         m_lastBytes = 0;
@@ -390,15 +390,14 @@ void UpdatingPage::fail(const QString &error) {
 void UpdatingPage::showRetryDialog(const QString &error) {
     ConfirmDialogOptions options;
     options.showCancel = false;
-    m_retryDialog = showConfirmDialog(
-        this, QStringLiteral("更新失败"),
-        QStringLiteral("下载或安装更新包时出现异常，是否重试？错误信息: ") + error, std::move(options));
+    m_retryDialog = showConfirmDialog(this, QStringLiteral("更新失败"),
+                                      QStringLiteral("下载或安装更新包时出现异常，是否重试？错误信息: ") + error,
+                                      std::move(options));
     connect(m_retryDialog, &OverlayDialog::finished, this, [this](const QVariant &result) {
         if (!result.toBool())
             return;
-        const bool started = m_env.restartClient
-                                 ? m_env.restartClient()
-                                 : QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        const bool started = m_env.restartClient ? m_env.restartClient()
+                                                 : QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
         if (!started)
             qDebug() << "重新启动失败";
         closeWindow();

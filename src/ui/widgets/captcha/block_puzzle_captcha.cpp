@@ -33,12 +33,8 @@ QColor resultColor(bool passed) {
     return passed ? ThemeHelper::tokens().status.success : ThemeHelper::tokens().status.error;
 }
 
-QColor primaryColor() {
-    return ThemeHelper::primaryColor();
-}
-QColor secondaryColor() {
-    return ThemeHelper::secondaryColor();
-}
+QColor primaryColor() { return ThemeHelper::primaryColor(); }
+QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
 
 constexpr int kPadding = 16;
 constexpr int kHeaderHeight = 48;
@@ -46,8 +42,7 @@ constexpr int kHeaderHeight = 48;
 std::optional<QImage> decodeImage(const QString &base64) {
     if (base64.isEmpty())
         return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QImage image;
@@ -92,8 +87,7 @@ protected:
         const QImage &background = m_owner->backgroundImage();
         if (!background.isNull()) {
             // Cover the area, cropping what sticks out.
-            const QSizeF scaled =
-                QSizeF(background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+            const QSizeF scaled = QSizeF(background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
             const QRectF target((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2,
                                 scaled.width(), scaled.height());
             p.drawImage(target, background);
@@ -110,12 +104,10 @@ protected:
 
         const QImage &piece = m_owner->pieceImage();
         if (!piece.isNull()) {
-            const QRectF box(std::max(0.0, m_owner->pieceX()), 0, BlockPuzzleCaptcha::kPieceWidth,
-                             area.height());
+            const QRectF box(std::max(0.0, m_owner->pieceX()), 0, BlockPuzzleCaptcha::kPieceWidth, area.height());
             const QSizeF fitted = QSizeF(piece.size()).scaled(box.size(), Qt::KeepAspectRatio);
             p.drawImage(QRectF(box.x() + (box.width() - fitted.width()) / 2,
-                               box.y() + (box.height() - fitted.height()) / 2, fitted.width(),
-                               fitted.height()),
+                               box.y() + (box.height() - fitted.height()) / 2, fitted.width(), fitted.height()),
                         piece);
         }
 
@@ -139,8 +131,7 @@ public:
     }
 
     QRectF handleRect() const {
-        return {m_owner->handlePosition(), 0, BlockPuzzleCaptcha::kHandleSize,
-                BlockPuzzleCaptcha::kHandleSize};
+        return {m_owner->handlePosition(), 0, BlockPuzzleCaptcha::kHandleSize, BlockPuzzleCaptcha::kHandleSize};
     }
 
 protected:
@@ -199,8 +190,7 @@ protected:
         m_owner->dragStart(ownerX(event));
     }
     void mouseMoveEvent(QMouseEvent *event) override {
-        setCursor(handleRect().contains(event->position()) || m_dragging ? Qt::PointingHandCursor
-                                                                         : Qt::ArrowCursor);
+        setCursor(handleRect().contains(event->position()) || m_dragging ? Qt::PointingHandCursor : Qt::ArrowCursor);
         if (m_dragging)
             m_owner->dragUpdate(ownerX(event));
     }
@@ -517,9 +507,7 @@ void BlockPuzzleCaptcha::showResult(bool success) {
     m_reverseTimer->start();
 }
 
-void BlockPuzzleCaptcha::checkFail() {
-    showResult(false);
-}
+void BlockPuzzleCaptcha::checkFail() { showResult(false); }
 
 void BlockPuzzleCaptcha::checkSuccess(const QString &token) {
     m_solvedToken = token;
@@ -572,14 +560,15 @@ BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(
             onClosed(*passed);
     });
     QObject::connect(captcha, &BlockPuzzleCaptcha::closeRequested, dialog, [dialog] { dialog->close(); });
-    QObject::connect(captcha, &BlockPuzzleCaptcha::succeeded, dialog, [dialog, passed, onSuccess](const QString &token) {
-        if (*passed || dialog->isClosing())
-            return;
-        *passed = true;
-        if (onSuccess)
-            onSuccess(token);
-        dialog->close();
-    });
+    QObject::connect(captcha, &BlockPuzzleCaptcha::succeeded, dialog,
+                     [dialog, passed, onSuccess](const QString &token) {
+                         if (*passed || dialog->isClosing())
+                             return;
+                         *passed = true;
+                         if (onSuccess)
+                             onSuccess(token);
+                         dialog->close();
+                     });
     dialog->open();
     return captcha;
 }

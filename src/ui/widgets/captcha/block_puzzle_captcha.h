@@ -117,8 +117,7 @@ private:
 // Opens the captcha as a dialog over the window of `context`; returns at once. `onSuccess` runs at
 // most once, with the solved token, just before the dialog closes itself. `onClosed` runs when the
 // dialog goes away, with whether it was passed.
-BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context,
-                                           std::function<void(const QString &token)> onSuccess,
+BlockPuzzleCaptcha *showBlockPuzzleCaptcha(QWidget *context, std::function<void(const QString &token)> onSuccess,
                                            std::function<void(bool passed)> onClosed, CaptchaApi &api);
 
 } // namespace kivo

@@ -1,7 +1,7 @@
 #include "widgets/channel/channel_text_icon.h"
 
-#include "theme/theme_helper.h"
 #include "services/image_loader.h"
+#include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 
 #include <QPainter>

@@ -82,15 +82,16 @@ const QList<CreateChannelDialog::ChannelType> &CreateChannelDialog::channelTypes
     static const QList<ChannelType> types{
         {QStringLiteral("text"), QStringLiteral("文字频道"),
          QStringLiteral("创建一个文字频道，人们可以在这里通过文字即时聊天。")},
-        {QStringLiteral("voice"), QStringLiteral("语音频道"), QStringLiteral("创建一个语音频道，大家可以在这里语音交流。")},
+        {QStringLiteral("voice"), QStringLiteral("语音频道"),
+         QStringLiteral("创建一个语音频道，大家可以在这里语音交流。")},
     };
     return types;
 }
 
 CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QString channelId, QString groupId,
                                          std::function<void()> onSuccess)
-    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)), m_groupId(std::move(groupId)),
-      m_onSuccess(std::move(onSuccess)) {
+    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)),
+      m_groupId(std::move(groupId)), m_onSuccess(std::move(onSuccess)) {
     setObjectName(QStringLiteral("createChannelDialog"));
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 20, 24, 20);
@@ -104,8 +105,8 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     hf.setBold(true);
     m_header->setFont(hf);
     headerRow->addWidget(m_header, 1);
-    headerRow->addWidget(new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); },
-                                               panel()));
+    headerRow->addWidget(
+        new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));
     column->addLayout(headerRow);
     column->addSpacing(20);
 
@@ -115,9 +116,9 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     types->setSpacing(12);
     for (const auto &type : channelTypes()) {
         const QString id = type.type;
-        auto *card = new TypeCard(id == QLatin1String("voice") ? QStringLiteral("mic_none")
-                                                               : QStringLiteral("chat_bubble_outline"),
-                                  type.label, [this, id] { selectType(id); }, panel());
+        auto *card = new TypeCard(
+            id == QLatin1String("voice") ? QStringLiteral("mic_none") : QStringLiteral("chat_bubble_outline"),
+            type.label, [this, id] { selectType(id); }, panel());
         card->setObjectName(QStringLiteral("createChannelType_") + id);
         card->installEventFilter(this);
         m_cards.insert(id, card);
@@ -146,8 +147,8 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
         if (!m_creating)
             close(false);
     });
-    m_create = DialogActions::confirmButton(QStringLiteral("创建频道"), QStringLiteral("请稍等..."),
-                                            [this] { handleCreate(); }, panel());
+    m_create = DialogActions::confirmButton(
+        QStringLiteral("创建频道"), QStringLiteral("请稍等..."), [this] { handleCreate(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_create));
 
     connect(m_name, &QLineEdit::returnPressed, this, &CreateChannelDialog::handleCreate);
@@ -202,8 +203,9 @@ void CreateChannelDialog::handleCreate() {
         return;
     setCreating(true);
     QPointer self(this);
-    startDetached(runCreateRequest(this, m_groups.createChannelSon(m_channelId, m_groupId, name, m_selectedType),
-                                   [self](bool busy) { self->setCreating(busy); }, m_onSuccess));
+    startDetached(runCreateRequest(
+        this, m_groups.createChannelSon(m_channelId, m_groupId, name, m_selectedType),
+        [self](bool busy) { self->setCreating(busy); }, m_onSuccess));
 }
 
 } // namespace kivo

@@ -16,12 +16,14 @@ namespace kivo {
 
 CreateGroupDialog::CreateGroupDialog(QWidget *context, ApiService &api, QString channelId,
                                      std::function<void()> onSuccess)
-    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)), m_onSuccess(std::move(onSuccess)) {
+    : OverlayDialog(context), m_api(api), m_groups(api), m_channelId(std::move(channelId)),
+      m_onSuccess(std::move(onSuccess)) {
     setObjectName(QStringLiteral("createGroupDialog"));
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(0);
-    column->addWidget(new DialogTitleRow(QStringLiteral("创建分组"), QStringLiteral("create_new_folder"), std::nullopt, panel()));
+    column->addWidget(
+        new DialogTitleRow(QStringLiteral("创建分组"), QStringLiteral("create_new_folder"), std::nullopt, panel()));
     column->addSpacing(20);
     m_name = new AppTextField(QStringLiteral("请输入分组名称"), panel());
     m_name->setObjectName(QStringLiteral("createGroupName"));
@@ -33,7 +35,8 @@ CreateGroupDialog::CreateGroupDialog(QWidget *context, ApiService &api, QString 
         if (!m_loading)
             close(false);
     });
-    m_confirm = DialogActions::confirmButton(QStringLiteral("确定"), QString(), [this] { handleConfirm(); }, panel());
+    m_confirm = DialogActions::confirmButton(
+        QStringLiteral("确定"), QString(), [this] { handleConfirm(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
     connect(m_name, &QLineEdit::returnPressed, this, &CreateGroupDialog::handleConfirm);
     QTimer::singleShot(0, m_name, qOverload<>(&QWidget::setFocus));
@@ -51,8 +54,8 @@ void CreateGroupDialog::handleConfirm() {
         return;
     setLoading(true);
     QPointer self(this);
-    startDetached(runCreateRequest(this, m_groups.createGroup(m_channelId, name),
-                                   [self](bool busy) { self->setLoading(busy); }, m_onSuccess));
+    startDetached(runCreateRequest(
+        this, m_groups.createGroup(m_channelId, name), [self](bool busy) { self->setLoading(busy); }, m_onSuccess));
 }
 
 } // namespace kivo

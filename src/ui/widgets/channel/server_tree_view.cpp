@@ -221,7 +221,9 @@ protected:
     }
 
 private:
-    void paintIcon() { m_icon->setPixmap(IconFont::pixmap(m_type, 18, ThemeHelper::secondaryTextColor(), devicePixelRatioF())); }
+    void paintIcon() {
+        m_icon->setPixmap(IconFont::pixmap(m_type, 18, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
+    }
 
     QString m_type;
     QLabel *m_icon = nullptr;
@@ -280,10 +282,13 @@ void ServerTreeView::syncServers() {
         m_channels.channels(), [](const Channel &c) { return c.id; },
         [this](const Channel &c) -> QWidget * {
             const QString id = c.id;
-            return new ServerTile(c, m_images, [this, id] {
-                const QStringList &keys = m_tiles.keys();
-                selectServer(static_cast<int>(keys.indexOf(id)));
-            }, this);
+            return new ServerTile(
+                c, m_images,
+                [this, id] {
+                    const QStringList &keys = m_tiles.keys();
+                    selectServer(static_cast<int>(keys.indexOf(id)));
+                },
+                this);
         },
         [](QWidget *tile, const Channel &c) { static_cast<ServerTile *>(tile)->update(c); });
     for (QWidget *gone : changes.removed)
@@ -356,8 +361,8 @@ void ServerTreeView::showGroups() {
     int at = 0;
     for (const auto &group : std::as_const(m_groups)) {
         const QString groupId = group.id;
-        auto *header = new GroupHeader(group.name, isExpanded(groupId), [this, groupId] { toggleGroup(groupId); },
-                                       m_groupList);
+        auto *header = new GroupHeader(
+            group.name, isExpanded(groupId), [this, groupId] { toggleGroup(groupId); }, m_groupList);
         m_arrows.insert(groupId, header);
         m_groupColumn->insertWidget(at++, header);
         auto *rows = new QWidget(m_groupList);

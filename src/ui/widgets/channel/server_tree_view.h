@@ -48,7 +48,8 @@ public:
 
 private:
     void fetchGroupTree(int index);
-    static QCoro::Task<void> runFetch(QPointer<ServerTreeView> self, ApiService *api, QString channelId, quint64 ticket);
+    static QCoro::Task<void> runFetch(QPointer<ServerTreeView> self, ApiService *api, QString channelId,
+                                      quint64 ticket);
     void syncServers();
     void showGroups();
     void applyInviteState(const QString &channelId);

@@ -55,8 +55,7 @@ private:
 
 } // namespace
 
-ChatBeginHeader::ChatBeginHeader(const ChatBegin &begin, ImageLoader *imageLoader, QWidget *parent)
-    : QWidget(parent) {
+ChatBeginHeader::ChatBeginHeader(const ChatBegin &begin, ImageLoader *imageLoader, QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 16, 0, 16);
     layout->setSpacing(0);

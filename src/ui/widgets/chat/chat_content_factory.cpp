@@ -13,13 +13,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QLayout>
 #include <QtMath>
 
 namespace kivo {
@@ -129,7 +129,8 @@ public:
     // Only the height at the width it has: a guessed width would cost a layout pass of its own.
     QSize sizeHint() const override {
         const int width = this->width() > 0 ? this->width() : 400;
-        return {width, m_builder ? qCeil(m_document->size().height()) : QFontMetrics(m_document->defaultFont()).height()};
+        return {width,
+                m_builder ? qCeil(m_document->size().height()) : QFontMetrics(m_document->defaultFont()).height()};
     }
     QSize minimumSizeHint() const override { return {0, 0}; }
 

@@ -336,8 +336,8 @@ void ChatEdit::applyTheme() {
     const int bigIcon = m_expanded ? 18 : 20;
     m_emoji->setIcon(IconFont::icon(m_emoji->objectName(), bigIcon));
     m_emoji->setIconSize(QSize(bigIcon, bigIcon));
-    m_expand->setIcon(
-        IconFont::icon(m_expanded ? QStringLiteral("keyboard_arrow_down") : QStringLiteral("keyboard_arrow_up"), bigIcon));
+    m_expand->setIcon(IconFont::icon(
+        m_expanded ? QStringLiteral("keyboard_arrow_down") : QStringLiteral("keyboard_arrow_up"), bigIcon));
     m_expand->setIconSize(QSize(bigIcon, bigIcon));
     m_send->setIcon(IconFont::icon(m_send->objectName(), 20, ThemeHelper::primaryColor()));
     m_send->setIconSize(QSize(20, 20));
@@ -436,7 +436,8 @@ void ChatEdit::insertEmoji(const QString &emoji) {
 QString ChatEdit::savePastedPicture(const QImage &picture) const {
     if (picture.isNull())
         return {};
-    const QString stamp = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).replace(QLatin1Char(':'), QLatin1Char('_'));
+    const QString stamp =
+        QDateTime::currentDateTime().toString(Qt::ISODateWithMs).replace(QLatin1Char(':'), QLatin1Char('_'));
     const QString path = QDir(m_tempFolder).filePath(QStringLiteral("image-file-") + stamp + QStringLiteral(".png"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {

@@ -143,8 +143,8 @@ private:
                 continue;
             }
             m_layout->addSpacing(2);
-            auto *row = new HoverMessageWidget(content, part.createTime, message.loading, &ChatContentFactory::formatTime,
-                                               this);
+            auto *row = new HoverMessageWidget(content, part.createTime, message.loading,
+                                               &ChatContentFactory::formatTime, this);
             m_rows.append(row);
             m_layout->addWidget(row);
         }
@@ -284,8 +284,9 @@ void ChatMessageGroupWidget::syncFollowUps() {
         [](QWidget *row, const ChatMessage &m) { static_cast<MessageView *>(row)->setMessage(m); });
     for (QWidget *row : changes.removed)
         delete row;
-    const bool appendedOnly = !changes.moved && (changes.added.isEmpty() || m_followUpRows.rows().mid(
-                                                      m_followUpRows.size() - changes.added.size()) == changes.added);
+    const bool appendedOnly =
+        !changes.moved && (changes.added.isEmpty() ||
+                           m_followUpRows.rows().mid(m_followUpRows.size() - changes.added.size()) == changes.added);
     if (appendedOnly) {
         for (QWidget *row : changes.added)
             m_followUpLayout->addWidget(row);

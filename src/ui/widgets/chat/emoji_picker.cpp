@@ -244,8 +244,8 @@ void EmojiPicker::loadEmojiData() {
                 const QJsonObject entry = item.toObject();
                 if (!entry.value(QStringLiteral("emoji")).isString() || !entry.value(QStringLiteral("name")).isString())
                     throw std::runtime_error("an entry of " + it.key().toStdString() + " lacks emoji or name");
-                entries.append({entry.value(QStringLiteral("emoji")).toString(),
-                                entry.value(QStringLiteral("name")).toString()});
+                entries.append(
+                    {entry.value(QStringLiteral("emoji")).toString(), entry.value(QStringLiteral("name")).toString()});
             }
             data.insert(it.key(), entries);
         }

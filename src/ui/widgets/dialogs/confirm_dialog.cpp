@@ -32,8 +32,9 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
         m_cancel = new TextButton(Translations::t(QStringLiteral("取消")), TextButton::Tone::secondary, panel());
         connect(m_cancel, &TextButton::clicked, this, &ConfirmDialog::cancel);
     }
-    m_confirm = DialogActions::confirmButton(Translations::t(QStringLiteral("确定")),
-                                             Translations::t(QStringLiteral("处理中...")), [this] { confirm(); }, panel());
+    m_confirm = DialogActions::confirmButton(
+        Translations::t(QStringLiteral("确定")), Translations::t(QStringLiteral("处理中...")), [this] { confirm(); },
+        panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
 }
 

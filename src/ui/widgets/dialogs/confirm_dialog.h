@@ -17,7 +17,7 @@ class AppButton;
 class TextButton;
 
 struct ConfirmDialogOptions {
-    QString icon; // an icon name, shown before the title
+    QString icon;                    // an icon name, shown before the title
     std::optional<QColor> iconColor; // absent: the primary colour
     // Run by the confirm button; the dialog stays busy until it ends and stays open when it throws.
     std::function<QCoro::Task<void>()> onConfirm;

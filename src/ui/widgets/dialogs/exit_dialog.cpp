@@ -49,7 +49,8 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(m_card);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("exit_to_app"), 22, ThemeHelper::primaryColor(), devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("exit_to_app"), 22, ThemeHelper::primaryColor(), devicePixelRatioF()));
     auto *title = new QLabel(QStringLiteral("退出确认"), m_card);
     title->setObjectName(QStringLiteral("exitDialogTitle"));
     QFont bold = title->font();
@@ -65,7 +66,8 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     prompt->setFixedWidth(kBodyWidth);
     layout->addWidget(prompt);
     m_closeOption = makeOption(ExitAction::close, QStringLiteral("power_settings_new"), QStringLiteral("关闭程序"));
-    m_minimizeOption = makeOption(ExitAction::minimizeToTray, QStringLiteral("minimize"), QStringLiteral("最小化到托盘"));
+    m_minimizeOption =
+        makeOption(ExitAction::minimizeToTray, QStringLiteral("minimize"), QStringLiteral("最小化到托盘"));
     layout->addWidget(m_closeOption);
     layout->addWidget(m_minimizeOption);
 
@@ -142,8 +144,12 @@ void ExitDialog::refreshOptions() {
         const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
         const bool hovered = !selected && row == m_hovered;
         // Selected: the primary colour; hovered: lightly tinted; otherwise plain.
-        const QString background = selected ? colour(primary, 0.1) : hovered ? colour(primary, 0.05) : colour(primary, 0);
-        const QString border = selected ? colour(primary) : hovered ? colour(primary, 0.5) : colour(ThemeHelper::dividerColor());
+        const QString background = selected  ? colour(primary, 0.1)
+                                   : hovered ? colour(primary, 0.05)
+                                             : colour(primary, 0);
+        const QString border = selected  ? colour(primary)
+                               : hovered ? colour(primary, 0.5)
+                                         : colour(ThemeHelper::dividerColor());
         const QString label = selected ? colour(primary) : hovered ? colour(primary, 0.7) : colour(text);
         auto *icon = row->findChild<QLabel *>(QStringLiteral("exitOptionIcon"));
         const QColor labelColour = selected ? primary : hovered ? ThemeHelper::withOpacity(primary, 0.7) : text;
@@ -184,7 +190,8 @@ bool ExitDialog::eventFilter(QObject *watched, QEvent *event) {
             m_hovered = event->type() == QEvent::Enter ? watched : nullptr;
             refreshOptions();
         }
-    } else if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_rememberLine) {
             m_remember->toggle();
             return true;

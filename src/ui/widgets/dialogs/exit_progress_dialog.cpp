@@ -1,8 +1,8 @@
 #include "widgets/dialogs/exit_progress_dialog.h"
 
-#include "theme/theme_helper.h"
 #include "app/overlay_host.h"
 #include "style/app_style.h"
+#include "theme/theme_helper.h"
 #include "widgets/busy_spinner.h"
 
 #include <QEvent>

@@ -53,15 +53,14 @@ qint64 steadyMs() {
 void styleBar(QProgressBar *bar) {
     bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
                                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                           .arg(cssColor(ThemeHelper::dividerColor()),
-                                cssColor(ThemeHelper::primaryColor())));
+                           .arg(cssColor(ThemeHelper::dividerColor()), cssColor(ThemeHelper::primaryColor())));
 }
 
 } // namespace
 
 FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform)
-    : OverlayDialog(context), m_fileName(std::move(fileName)), m_url(std::move(url)),
-      m_platform(&platform), m_cancelToken(new CancelToken(this)) {
+    : OverlayDialog(context), m_fileName(std::move(fileName)), m_url(std::move(url)), m_platform(&platform),
+      m_cancelToken(new CancelToken(this)) {
     setObjectName(QStringLiteral("fileDownloadDialog"));
     setBarrierDismissible(false);
     m_timer.setInterval(1000);
@@ -72,8 +71,8 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     column->setSpacing(16);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(0);
-    titleRow->addWidget(new DialogTitleRow(QStringLiteral("下载文件"), QStringLiteral("download"), std::nullopt, panel()),
-                        1);
+    titleRow->addWidget(
+        new DialogTitleRow(QStringLiteral("下载文件"), QStringLiteral("download"), std::nullopt, panel()), 1);
     m_closeButton =
         new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { handleCloseButtonClick(); }, panel());
     m_closeButton->setObjectName(QStringLiteral("downloadClose"));
@@ -85,8 +84,7 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     body->addWidget(sizedLabel(QStringLiteral("文件名: ") + m_fileName, panel()));
     m_statusLabel = sizedLabel(QString(), panel());
     m_statusLabel->setObjectName(QStringLiteral("downloadStatus"));
-    m_statusLabel->setStyleSheet(
-        QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
+    m_statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
     body->addWidget(m_statusLabel);
     m_bar = new QProgressBar(panel());
     m_bar->setRange(0, 1000);
@@ -95,8 +93,7 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     styleBar(m_bar);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_bar, [this] {
         styleBar(m_bar);
-        m_statusLabel->setStyleSheet(
-            QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
+        m_statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
     });
     body->addWidget(m_bar);
     column->addLayout(body);
@@ -254,8 +251,8 @@ void FileDownloadDialog::handleCloseButtonClick() {
         }
         co_return;
     };
-    auto *question = showConfirmDialog(this, QStringLiteral("确认取消"), QStringLiteral("当前有下载任务，确认取消下载？"),
-                                       std::move(options));
+    auto *question = showConfirmDialog(this, QStringLiteral("确认取消"),
+                                       QStringLiteral("当前有下载任务，确认取消下载？"), std::move(options));
     question->setObjectName(QStringLiteral("cancelDownloadQuestion"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/dialogs/overlay_dialog.h"
 #include "utils/start_detached.h"
+#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QPointer>
 #include <QString>

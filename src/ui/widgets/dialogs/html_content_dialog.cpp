@@ -129,8 +129,8 @@ QWidget *HtmlContentDialog::buildError() {
     auto *layout = new QVBoxLayout(view);
     layout->addStretch(1);
     auto *icon = new QLabel(view);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("error_outline"), 48, ThemeHelper::errorColor(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("error_outline"), 48, ThemeHelper::errorColor(), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     m_errorLabel = new QLabel(view);

@@ -1,12 +1,11 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
-#include "widgets/tap_area.h"
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/toasts.h"
-#include "utils/start_detached.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/dialog_actions.h"
@@ -14,6 +13,7 @@
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
+#include "widgets/tap_area.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -156,7 +156,8 @@ public:
         QSizeF frame(m_image.width(), m_image.width() / m_aspect);
         if (frame.height() > m_image.height())
             frame = QSizeF(m_image.height() * m_aspect, m_image.height());
-        m_frame = QRectF(QPointF((m_image.width() - frame.width()) / 2, (m_image.height() - frame.height()) / 2), frame);
+        m_frame =
+            QRectF(QPointF((m_image.width() - frame.width()) / 2, (m_image.height() - frame.height()) / 2), frame);
     }
     int turns = 0;
 
@@ -302,8 +303,8 @@ public:
         m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::primary, body);
         m_cancel->setObjectName(QStringLiteral("cancelButton"));
         connect(m_cancel, &TextButton::clicked, this, [this] { close(); });
-        m_confirm = DialogActions::confirmButton(QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { confirm(); },
-                                                 body);
+        m_confirm = DialogActions::confirmButton(
+            QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { confirm(); }, body);
         m_confirm->setObjectName(QStringLiteral("confirmButton"));
         auto *actions = DialogActions::row(m_cancel, m_confirm);
         actions->setContentsMargins(16, 0, 16, 0);
@@ -346,8 +347,8 @@ private:
     }
 
     // The uploader is the frame's own copy: the dialog may go while the upload runs.
-    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader, QByteArray bytes,
-                                    std::function<void(const QJsonObject &)> onSelected) {
+    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader,
+                                    QByteArray bytes, std::function<void(const QJsonObject &)> onSelected) {
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
@@ -493,19 +494,21 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, Source source,
     options->addHeader(column, title);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *still = new OptionCard(QStringLiteral("image"), QStringLiteral("上传图片"), QStringLiteral("仅支持JPG/PNG"), false,
-                                 [options, view, source, onSelected, aspectRatio, withCircleUi] {
-                                     options->close();
-                                     startDetached(pickStaticImage(view, source, onSelected, aspectRatio, withCircleUi));
-                                 },
-                                 options->body);
+    auto *still = new OptionCard(
+        QStringLiteral("image"), QStringLiteral("上传图片"), QStringLiteral("仅支持JPG/PNG"), false,
+        [options, view, source, onSelected, aspectRatio, withCircleUi] {
+            options->close();
+            startDetached(pickStaticImage(view, source, onSelected, aspectRatio, withCircleUi));
+        },
+        options->body);
     still->setObjectName(QStringLiteral("stillPictureCard"));
-    auto *gif = new OptionCard(QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
-                               [options, view, source, onSelected] {
-                                   options->close();
-                                   startDetached(pickGifImage(view, source, onSelected));
-                               },
-                               options->body);
+    auto *gif = new OptionCard(
+        QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
+        [options, view, source, onSelected] {
+            options->close();
+            startDetached(pickGifImage(view, source, onSelected));
+        },
+        options->body);
     gif->setObjectName(QStringLiteral("gifCard"));
     row->addWidget(still);
     row->addStretch(1);

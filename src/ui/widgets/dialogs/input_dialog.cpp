@@ -78,7 +78,8 @@ InputDialog::InputDialog(QWidget *context, InputDialogOptions options)
 
     m_cancel = new TextButton(kCancel, TextButton::Tone::secondary, panel());
     connect(m_cancel, &TextButton::clicked, this, &InputDialog::cancel);
-    m_confirm = DialogActions::confirmButton(m_options.confirmText, QString(), [this] { submit(); }, panel());
+    m_confirm = DialogActions::confirmButton(
+        m_options.confirmText, QString(), [this] { submit(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
 
     connect(m_field, &QLineEdit::returnPressed, this, &InputDialog::submit);

@@ -164,7 +164,8 @@ void OverlayDialog::open() {
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setDuration(m_inMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setProgress(v.toReal()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setProgress(v.toReal()); });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         if (m_closing) {
             hide();

@@ -107,10 +107,10 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
-    m_minus = new StepButton(QStringLiteral("remove"), [this] { report(clamp(qint64(m_options.value) - m_options.step)); },
-                             m_box);
-    m_plus = new StepButton(QStringLiteral("add"), [this] { report(clamp(qint64(m_options.value) + m_options.step)); },
-                            m_box);
+    m_minus = new StepButton(
+        QStringLiteral("remove"), [this] { report(clamp(qint64(m_options.value) - m_options.step)); }, m_box);
+    m_plus = new StepButton(
+        QStringLiteral("add"), [this] { report(clamp(qint64(m_options.value) + m_options.step)); }, m_box);
     m_field = new QLineEdit(m_box);
     m_field->setAlignment(Qt::AlignCenter);
     m_field->setValidator(new DigitsOnly(m_field));

@@ -37,8 +37,8 @@ SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
     connect(m_reset, &TextButton::clicked, this, &SaveBar::resetRequested);
     row->addWidget(m_reset);
     row->addSpacing(8);
-    m_save = new AppButton({.height = 30, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")},
-                           this);
+    m_save = new AppButton(
+        {.height = 30, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")}, this);
     row->addWidget(m_save);
     if (parent)
         parent->installEventFilter(this);
@@ -67,8 +67,8 @@ void SaveBar::place() {
     if (!stack)
         return;
     const int height = layout()->sizeHint().height();
-    const QRect bar(kSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow), stack->width() - 2 * kSideMargin,
-                    height - 2 * kShadow);
+    const QRect bar(kSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow),
+                    stack->width() - 2 * kSideMargin, height - 2 * kShadow);
     setGeometry(bar.adjusted(-kShadow, -kShadow, kShadow, kShadow));
 }
 

@@ -3,8 +3,8 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
-#include "widgets/form/text_button.h"
 #include "utils/start_detached.h"
+#include "widgets/form/text_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

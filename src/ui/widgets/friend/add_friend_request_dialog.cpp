@@ -72,8 +72,8 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
         if (!m_sending)
             close(false);
     });
-    m_send = DialogActions::confirmButton(QStringLiteral("发送请求"), QStringLiteral("发送中..."), [this] { send(); },
-                                          panel());
+    m_send = DialogActions::confirmButton(
+        QStringLiteral("发送请求"), QStringLiteral("发送中..."), [this] { send(); }, panel());
     column->addSpacing(8);
     column->addLayout(DialogActions::row(m_cancel, m_send));
 }

@@ -66,7 +66,8 @@ private:
     bool m_error;
 };
 
-QWidget *iconButton(const QString &icon, bool error, const QString &tip, std::function<void()> onTap, QWidget *context) {
+QWidget *iconButton(const QString &icon, bool error, const QString &tip, std::function<void()> onTap,
+                    QWidget *context) {
     auto *button = new CardIconButton(icon, error, std::move(onTap), context);
     button->setObjectName(tip);
     button->setAccessibleName(tip);
@@ -76,8 +77,9 @@ QWidget *iconButton(const QString &icon, bool error, const QString &tip, std::fu
 
 } // namespace
 
-FriendCard::FriendCard(const QString &name, const QString &status, QWidget *actions, std::optional<QString> headPortrait,
-                       std::optional<bool> online, ImageLoader *images, QWidget *parent)
+FriendCard::FriendCard(const QString &name, const QString &status, QWidget *actions,
+                       std::optional<QString> headPortrait, std::optional<bool> online, ImageLoader *images,
+                       QWidget *parent)
     : QWidget(parent), m_avatar(new UserAvatar(headPortrait.value_or(QString()), 40, images, this)),
       m_name(new ElidedLabel(this)), m_status(new QLabel(status, this)) {
     setObjectName(QStringLiteral("FriendCard"));

@@ -267,9 +267,7 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
     fetchUserProperty();
 }
 
-PaymentDialog::~PaymentDialog() {
-    m_services.webSocket.removeListener(QStringLiteral("pay_notice"), m_listener);
-}
+PaymentDialog::~PaymentDialog() { m_services.webSocket.removeListener(QStringLiteral("pay_notice"), m_listener); }
 
 QCoro::Task<void> PaymentDialog::show(QWidget *context, PaymentServices services, QString amount,
                                       BalancePay onBalancePay, std::function<void()> onSuccess, GetQrCode onGetQrCode) {
@@ -403,7 +401,8 @@ QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiSe
     QPointer<CaptchaOutcome> guard(&outcome);
     CaptchaApi captcha(*api);
     showBlockPuzzleCaptcha(
-        self, [guard](const QString &token) {
+        self,
+        [guard](const QString &token) {
             if (guard)
                 guard->token = token;
         },
@@ -520,7 +519,8 @@ QWidget *PaymentDialog::buildRightColumn() {
     for (const QString &key : payTypes()) {
         const auto it = std::find_if(allPayTypes().begin(), allPayTypes().end(),
                                      [&key](const PayTypeInfo &info) { return info.key == key; });
-        auto *tile = new PayTile(*it, [this, key] { choosePayType(key); }, right);
+        auto *tile = new PayTile(
+            *it, [this, key] { choosePayType(key); }, right);
         m_tiles.insert(key, tile);
         options->addWidget(tile);
     }
@@ -704,8 +704,8 @@ void PaymentDialog::render() {
         m_countdown->deleteLater();
         m_countdown = nullptr;
     } else if (counting && !m_countdown) {
-        m_countdown = new CountdownText(m_qrCountdown, m_refreshSecond, [this] { refreshQRCode(); },
-                                        m_options.countdownTickMs, m_countdownSlot);
+        m_countdown = new CountdownText(
+            m_qrCountdown, m_refreshSecond, [this] { refreshQRCode(); }, m_options.countdownTickMs, m_countdownSlot);
         m_countdownSlot->layout()->addWidget(m_countdown);
     } else if (counting && m_lastInitial != m_qrCountdown) {
         m_countdown->setInitialCountdown(m_qrCountdown);

@@ -3,8 +3,8 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/custom_tooltip.h"
 #include "utils/delta/delta_text_document.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/rich_text/delta_text_edit.h"
 
 #include <QLabel>
@@ -67,12 +67,11 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
     auto *row = new QHBoxLayout(m_toolbar);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
-    const QList<std::pair<QString, QString>> attributes = {
-        {QStringLiteral("bold"), QStringLiteral("粗体")},
-        {QStringLiteral("italic"), QStringLiteral("斜体")},
-        {QStringLiteral("underline"), QStringLiteral("下划线")},
-        {QStringLiteral("code"), QStringLiteral("行内代码")},
-        {kBlockquote, QStringLiteral("引用")}};
+    const QList<std::pair<QString, QString>> attributes = {{QStringLiteral("bold"), QStringLiteral("粗体")},
+                                                           {QStringLiteral("italic"), QStringLiteral("斜体")},
+                                                           {QStringLiteral("underline"), QStringLiteral("下划线")},
+                                                           {QStringLiteral("code"), QStringLiteral("行内代码")},
+                                                           {kBlockquote, QStringLiteral("引用")}};
     for (const auto &entry : attributes) {
         const QString attribute = entry.first;
         auto *button = new QToolButton(m_toolbar);
@@ -142,9 +141,7 @@ QToolButton *RichTextEditor::toolButton(const QString &attribute) const {
     return nullptr;
 }
 
-QString RichTextEditor::documentJson() const {
-    return DeltaTextDocument::read(m_editor->document()).toJsonText();
-}
+QString RichTextEditor::documentJson() const { return DeltaTextDocument::read(m_editor->document()).toJsonText(); }
 
 void RichTextEditor::loadContent(const QString &content) {
     const auto delta = DeltaDocument::fromJsonText(content);
@@ -196,7 +193,8 @@ void RichTextEditor::scheduleChanged() {
 }
 
 void RichTextEditor::toggleAttribute(const QString &attribute, bool on) {
-    static_cast<DeltaTextEdit *>(m_editor)->applyAttribute(attribute, on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
+    static_cast<DeltaTextEdit *>(m_editor)->applyAttribute(attribute,
+                                                           on ? QJsonValue(true) : QJsonValue(QJsonValue::Undefined));
     m_editor->setFocus();
     updateToolbar();
     scheduleChanged();

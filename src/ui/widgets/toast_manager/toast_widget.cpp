@@ -1,7 +1,7 @@
 #include "widgets/toast_manager/toast_widget.h"
 
-#include "theme/theme_helper.h"
 #include "style/style_painter.h"
+#include "theme/theme_helper.h"
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QPainter>
@@ -34,7 +34,8 @@ void drawIcon(QPainter &p, ToastType type, const QRectF &r) {
     switch (type) {
     case ToastType::success:
         p.drawEllipse(c);
-        p.drawPolyline(QPolygonF{{m.x() - 2.6 * u, m.y()}, {m.x() - 0.7 * u, m.y() + 2 * u}, {m.x() + 2.8 * u, m.y() - 1.8 * u}});
+        p.drawPolyline(
+            QPolygonF{{m.x() - 2.6 * u, m.y()}, {m.x() - 0.7 * u, m.y() + 2 * u}, {m.x() + 2.8 * u, m.y() - 1.8 * u}});
         break;
     case ToastType::error:
         p.drawEllipse(c);

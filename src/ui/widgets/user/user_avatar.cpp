@@ -86,7 +86,8 @@ void UserAvatar::paintEvent(QPaintEvent *) {
         p.drawEllipse(box);
         const qreal icon = m_size * 0.6;
         const QRectF iconRect((m_size - icon) / 2, (m_size - icon) / 2, icon, icon);
-        IconFont::paint(p, iconRect, m_type == QLatin1String("group") ? QStringLiteral("group") : QStringLiteral("person"),
+        IconFont::paint(p, iconRect,
+                        m_type == QLatin1String("group") ? QStringLiteral("group") : QStringLiteral("person"),
                         ThemeHelper::iconColor());
     }
     if (m_online) {

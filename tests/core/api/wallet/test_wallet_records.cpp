@@ -7,7 +7,7 @@
 #include "api/wallet/user_property_api.h"
 #include "services/api_exception.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -17,8 +17,8 @@ class TestWalletRecords : public QObject, public ApiTestBed {
     Q_OBJECT
 
     static QJsonObject orderJson(const QString &createTime = QStringLiteral("2024-05-01T08:30:15")) {
-        return {{"id", "1"},        {"orderNo", "KV1"},  {"amount", "1234.5"}, {"payType", "cdk"},
-                {"useType", "x"},   {"subject", "柯币"}, {"state", "refund_ok"}, {"createTime", createTime}};
+        return {{"id", "1"},      {"orderNo", "KV1"},  {"amount", "1234.5"},   {"payType", "cdk"},
+                {"useType", "x"}, {"subject", "柯币"}, {"state", "refund_ok"}, {"createTime", createTime}};
     }
 
 private slots:
@@ -30,8 +30,8 @@ private slots:
         QCOMPARE(empty, PaymentQRCode::empty());
         QCOMPARE(empty.refreshSecond, 60);
         QCOMPARE(empty.toString(), QStringLiteral("PaymentQRCode(qrCode: [空], refreshSecond: 60)"));
-        const PaymentQRCode full =
-            PaymentQRCode::fromJson({{"qrCode", "secret"}, {"orderNo", "N1"}, {"refreshSecond", 30}, {"logoSrc", QJsonValue()}});
+        const PaymentQRCode full = PaymentQRCode::fromJson(
+            {{"qrCode", "secret"}, {"orderNo", "N1"}, {"refreshSecond", 30}, {"logoSrc", QJsonValue()}});
         QCOMPARE(full.toString(), QStringLiteral("PaymentQRCode(qrCode: [有效二维码], refreshSecond: 30)"));
         QCOMPARE(PaymentQRCode::fromJson(full.toJson()), full);
         QVERIFY_THROWS_EXCEPTION(JsonError, PaymentQRCode::fromJson({{"qrCode", 5}}));
@@ -43,10 +43,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("masked");
-        QTest::newRow("placeholder") << "--" << 0.0 << "" << "";
-        QTest::newRow("decimal") << "12.50" << 12.5 << "13800138000" << "138****8000";
-        QTest::newRow("letters, ten digits") << "abc" << 0.0 << "1380013800" << "1380013800";
-        QTest::newRow("twelve digits") << "7" << 7.0 << "138001380001" << "138001380001";
+        QTest::newRow("placeholder") << "--" << 0.0 << ""
+                                     << "";
+        QTest::newRow("decimal") << "12.50" << 12.5 << "13800138000"
+                                 << "138****8000";
+        QTest::newRow("letters, ten digits") << "abc" << 0.0 << "1380013800"
+                                             << "1380013800";
+        QTest::newRow("twelve digits") << "7" << 7.0 << "138001380001"
+                                       << "138001380001";
     }
     void userPropertyFigures() {
         QFETCH(QString, balance);
@@ -82,7 +86,8 @@ private slots:
     }
 
     void balanceRechargeSendsTheAmountAsANumber() {
-        server->setReply("POST", "/userProperty/balanceRecharge", FakeReply::ok(QJsonObject{{"orderNo", "N1"}, {"qrCode", "q"}}));
+        server->setReply("POST", "/userProperty/balanceRecharge",
+                         FakeReply::ok(QJsonObject{{"orderNo", "N1"}, {"qrCode", "q"}}));
         UserPropertyApi client(*api);
         QCOMPARE(await(client.balanceRecharge("Alipay", 12.5)).orderNo, QStringLiteral("N1"));
         QCOMPARE(await(client.balanceRecharge("WeChat", 30)).qrCode, QStringLiteral("q"));
@@ -97,12 +102,18 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("query");
-        QTest::newRow("all") << int(OrderStatusFilter::all) << "全部" << "";
-        QTest::newRow("wait") << int(OrderStatusFilter::wait) << "待支付" << "wait";
-        QTest::newRow("ok") << int(OrderStatusFilter::ok) << "已支付" << "ok";
-        QTest::newRow("expire") << int(OrderStatusFilter::expire) << "过期" << "expire";
-        QTest::newRow("refund") << int(OrderStatusFilter::refund) << "退款中" << "refund";
-        QTest::newRow("refundOk") << int(OrderStatusFilter::refundOk) << "退款成功" << "refund_ok";
+        QTest::newRow("all") << int(OrderStatusFilter::all) << "全部"
+                             << "";
+        QTest::newRow("wait") << int(OrderStatusFilter::wait) << "待支付"
+                              << "wait";
+        QTest::newRow("ok") << int(OrderStatusFilter::ok) << "已支付"
+                            << "ok";
+        QTest::newRow("expire") << int(OrderStatusFilter::expire) << "过期"
+                                << "expire";
+        QTest::newRow("refund") << int(OrderStatusFilter::refund) << "退款中"
+                                << "refund";
+        QTest::newRow("refundOk") << int(OrderStatusFilter::refundOk) << "退款成功"
+                                  << "refund_ok";
     }
     void orderFilterValuesAndLabels() {
         QFETCH(int, filter);
@@ -126,10 +137,14 @@ private slots:
     void orderTimesShowAsSent_data() {
         QTest::addColumn<QString>("createTime");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no zone") << "2024-05-01T08:30:15" << "2024-05-01 08:30:15";
-        QTest::newRow("utc") << "2024-05-01T08:30:15Z" << "2024-05-01 08:30:15";
-        QTest::newRow("offset shown in utc") << "2024-05-01T08:30:15+08:00" << "2024-05-01 00:30:15";
-        QTest::newRow("milliseconds") << "2024-05-01T23:59:59.999" << "2024-05-01 23:59:59";
+        QTest::newRow("no zone") << "2024-05-01T08:30:15"
+                                 << "2024-05-01 08:30:15";
+        QTest::newRow("utc") << "2024-05-01T08:30:15Z"
+                             << "2024-05-01 08:30:15";
+        QTest::newRow("offset shown in utc") << "2024-05-01T08:30:15+08:00"
+                                             << "2024-05-01 00:30:15";
+        QTest::newRow("milliseconds") << "2024-05-01T23:59:59.999"
+                                      << "2024-05-01 23:59:59";
     }
     void orderTimesShowAsSent() {
         QFETCH(QString, createTime);
@@ -146,8 +161,11 @@ private slots:
         QTest::newRow("order time") << "/userOrder/userOrderPage" << badTime;
         QTest::newRow("order amount") << "/userOrder/userOrderPage" << numberAmount;
         QTest::newRow("cdk number") << "/sysCdk/cdkPage"
-                                    << QJsonObject{{"code", "C"}, {"item", "cloud_server"}, {"packageTitle", "p"},
-                                                   {"itemNum", "7"}, {"packageUnit", "天"}};
+                                    << QJsonObject{{"code", "C"},
+                                                   {"item", "cloud_server"},
+                                                   {"packageTitle", "p"},
+                                                   {"itemNum", "7"},
+                                                   {"packageUnit", "天"}};
     }
     void strictRecordsFailTheirPage() {
         QFETCH(QString, path);
@@ -160,9 +178,10 @@ private slots:
     }
 
     void cdkRecordsAndRedemption() {
-        const QJsonObject record{{"code", "C1"},  {"item", "cloud_server"}, {"updateTime", QJsonValue()},
-                                 {"packageTitle", "云服"}, {"itemNum", 7.9}, {"packageUnit", "天"}};
-        server->setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(QJsonObject{{"list", QJsonArray{record}}, {"isNested", true}}));
+        const QJsonObject record{{"code", "C1"},           {"item", "cloud_server"}, {"updateTime", QJsonValue()},
+                                 {"packageTitle", "云服"}, {"itemNum", 7.9},         {"packageUnit", "天"}};
+        server->setReply("GET", "/sysCdk/cdkPage",
+                         FakeReply::ok(QJsonObject{{"list", QJsonArray{record}}, {"isNested", true}}));
         const auto page = await(SysCdkApi(*api).getCdkPage({1, 10}));
         QCOMPARE(page.list.size(), 1);
         QCOMPARE(page.list.first().itemNum, 7);

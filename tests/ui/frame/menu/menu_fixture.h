@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/kit_fixture.h"
 #include "fake_api_server.h"
 #include "test_helpers.h"
+#include "ui/widgets/kit_fixture.h"
 
 #include "ui/app_services_fixture.h"
 

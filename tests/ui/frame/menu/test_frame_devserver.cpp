@@ -6,6 +6,9 @@
 #include "api/user/user_api.h"
 #include "app/main_window.h"
 #include "app/overlay_host.h"
+#include "frame/menu/menu.h"
+#include "frame/menu/menu_item.h"
+#include "frame/title_bar/title_bar.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -18,21 +21,18 @@
 #include "services/websocket_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
-#include "frame/menu/menu.h"
-#include "frame/menu/menu_item.h"
-#include "frame/title_bar/title_bar.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -65,9 +65,9 @@ private slots:
         QVERIFY(devServer.waitForStarted());
         QByteArray output;
         static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT((output += devServer.readAllStandardOutput(),
-                                  listening.match(QString::fromUtf8(output)).hasMatch()),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
+            20000);
         origin = listening.match(QString::fromUtf8(output)).captured(1);
         app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
         AppStyle::applyTheme(ThemeProvider::instance().theme());
@@ -80,9 +80,9 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1280, 720);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        router =
+            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
+                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         Navigator::install(router.get());
         window->setScreen(router->rootWidget());
         window->show();

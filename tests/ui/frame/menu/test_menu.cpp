@@ -2,20 +2,20 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "frame/menu/menu.h"
+#include "frame/menu/menu_item.h"
 #include "services/channel/channel_provider.h"
 #include "widgets/channel/channel_text_icon.h"
 #include "widgets/channel/join_channel_dialog.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
-#include "frame/menu/menu.h"
-#include "frame/menu/menu_item.h"
 #include "widgets/user/user_avatar.h"
 #include "widgets/user/user_profile_card.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -132,9 +132,12 @@ private slots:
     void areaEntriesNavigate_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("path");
-        QTest::newRow("messages") << "私信" << "/friend/friend-info/online";
-        QTest::newRow("recommended") << "官方推荐" << "/hot-channel";
-        QTest::newRow("cloud") << "云服" << "/cloud-server";
+        QTest::newRow("messages") << "私信"
+                                  << "/friend/friend-info/online";
+        QTest::newRow("recommended") << "官方推荐"
+                                     << "/hot-channel";
+        QTest::newRow("cloud") << "云服"
+                               << "/cloud-server";
     }
     void areaEntriesNavigate() {
         QFETCH(QString, label);
@@ -184,16 +187,16 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("kept"); // ids whose entry and icon stay the same widgets
-        QTest::newRow("one server renamed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c1:一服:t1 c2:新二服:t2 c3:三服:t3"
-                                            << QStringList{"c1", "c3"};
-        QTest::newRow("default channel changed") << "c1:一服:t1 c2:二服:t2" << "c1:一服:t1 c2:二服:t9"
-                                                 << QStringList{"c1", "c2"};
-        QTest::newRow("added") << "c1:一服:t1 c3:三服:t3" << "c1:一服:t1 c2:二服:t2 c3:三服:t3"
-                               << QStringList{"c1", "c3"};
-        QTest::newRow("removed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c1:一服:t1 c3:三服:t3"
-                                 << QStringList{"c1", "c3"};
-        QTest::newRow("reordered") << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << "c3:三服:t3 c1:一服:t1 c2:二服:t2"
-                                   << QStringList{"c1", "c2", "c3"};
+        QTest::newRow("one server renamed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3"
+                                            << "c1:一服:t1 c2:新二服:t2 c3:三服:t3" << QStringList{"c1", "c3"};
+        QTest::newRow("default channel changed") << "c1:一服:t1 c2:二服:t2"
+                                                 << "c1:一服:t1 c2:二服:t9" << QStringList{"c1", "c2"};
+        QTest::newRow("added") << "c1:一服:t1 c3:三服:t3"
+                               << "c1:一服:t1 c2:二服:t2 c3:三服:t3" << QStringList{"c1", "c3"};
+        QTest::newRow("removed") << "c1:一服:t1 c2:二服:t2 c3:三服:t3"
+                                 << "c1:一服:t1 c3:三服:t3" << QStringList{"c1", "c3"};
+        QTest::newRow("reordered") << "c1:一服:t1 c2:二服:t2 c3:三服:t3"
+                                   << "c3:三服:t3 c1:一服:t1 c2:二服:t2" << QStringList{"c1", "c2", "c3"};
     }
     void serverRowsUpdateInPlace() {
         QFETCH(QString, before);

@@ -2,11 +2,11 @@
 
 #include "ui/widgets/kit_fixture.h"
 
+#include "frame/menu/menu_item.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
-#include "frame/menu/menu_item.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

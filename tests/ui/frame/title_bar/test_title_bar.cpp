@@ -1,8 +1,12 @@
-#include "ui/widgets/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/store_services_fixture.h"
+#include "ui/widgets/kit_fixture.h"
 
+#include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/custom_close_button.h"
+#include "frame/title_bar/title_bar.h"
+#include "frame/title_bar/window_buttons.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "pages/store/cdk_page.h"
 #include "pages/store/store_close_button.h"
@@ -10,14 +14,10 @@
 #include "routes/app_router.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
-#include "frame/settings/settings_overlay.h"
-#include "frame/title_bar/custom_close_button.h"
-#include "frame/title_bar/title_bar.h"
-#include "frame/title_bar/window_buttons.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -38,11 +38,10 @@ class TestTitleBar : public QObject {
         std::vector<RouteDefinition> routes;
         routes.push_back(RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"),
                                                    [](const RouteState &) { return new QWidget; }));
-        routes.push_back(
-            RouteDefinition::makePage(QStringLiteral("/store"), [this](const RouteState &) { return new StorePage(storeBed.services()); }));
-        auto router = std::make_unique<AppRouter>(std::move(routes), [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        routes.push_back(RouteDefinition::makePage(
+            QStringLiteral("/store"), [this](const RouteState &) { return new StorePage(storeBed.services()); }));
+        auto router = std::make_unique<AppRouter>(
+            std::move(routes), [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         Navigator::install(router.get());
         return router;
     }

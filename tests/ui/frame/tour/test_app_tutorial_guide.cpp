@@ -1,15 +1,16 @@
-#include "ui/widgets/kit_fixture.h"
 #include "test_registry.h"
 #include "ui/store_services_fixture.h"
+#include "ui/widgets/kit_fixture.h"
 
+#include "frame/title_bar/title_bar.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "services/preferences.h"
-#include "frame/title_bar/title_bar.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

@@ -1,6 +1,6 @@
-#include "test_registry.h"
-#include "recording_fakes.h"
 #include "friend_tab_fixture.h"
+#include "recording_fakes.h"
+#include "test_registry.h"
 
 #include "pages/friend/add/add_friend_page.h"
 #include "widgets/form/app_button.h"
@@ -10,7 +10,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -35,9 +35,7 @@ class TestAddFriendPage : public QObject {
         page->show();
         page->lower();
     }
-    void type(const QString &text) {
-        page->searchField()->setText(text);
-    }
+    void type(const QString &text) { page->searchField()->setText(text); }
     static QString searchPath() { return QStringLiteral("/user/searchUser"); }
 
 private slots:
@@ -46,9 +44,7 @@ private slots:
         tab.init();
         makePage();
     }
-    void cleanup() {
-        tab.cleanup();
-    }
+    void cleanup() { tab.cleanup(); }
     void cleanupTestCase() { tab.tearDown(); }
 
     void blankSearchSendsNothing_data() {
@@ -143,7 +139,7 @@ private slots:
     void dialogSendsTheMessage_data() {
         QTest::addColumn<QString>("message"); // empty: the preset left as it is
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("sent");    // empty: nothing sent
+        QTest::addColumn<QString>("sent"); // empty: nothing sent
         QTest::newRow("preset") << "" << false << "您好，我想添加您为好友";
         QTest::newRow("trimmed") << "  一起玩 " << false << "一起玩";
         QTest::newRow("blanks only") << "   " << false << "";
@@ -154,8 +150,9 @@ private slots:
         QFETCH(bool, fails);
         QFETCH(QString, sent);
         RecordingToasts toasts;
-        fixture.server.setReply("POST", "/friendAsk/friendRequest",
-                                (fails ? FakeReply::fail(500, QStringLiteral("失败")) : FakeReply::ok()).withDelay(150));
+        fixture.server.setReply(
+            "POST", "/friendAsk/friendRequest",
+            (fails ? FakeReply::fail(500, QStringLiteral("失败")) : FakeReply::ok()).withDelay(150));
         fixture.server.setReply("GET", searchPath(), FakeReply::ok(QJsonArray{userJson("u1", "阿柯")}));
         type("阿");
         page->search();

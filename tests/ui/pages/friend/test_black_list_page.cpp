@@ -1,6 +1,6 @@
-#include "test_registry.h"
-#include "recording_fakes.h"
 #include "friend_tab_fixture.h"
+#include "recording_fakes.h"
+#include "test_registry.h"
 
 #include "pages/friend/black_list/black_list_page.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -9,15 +9,19 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
 QJsonObject entryJson(int n, const QString &code = QStringLiteral("c"), const QString &time = "2026-01-05T10:00:00") {
-    return {{"id", QStringLiteral("b%1").arg(n)}, {"userId", "10001"}, {"beUserId", QStringLiteral("u%1").arg(n)},
-            {"createTime", time}, {"nickname", QStringLiteral("玩家%1").arg(n)}, {"nicknameCode", code},
+    return {{"id", QStringLiteral("b%1").arg(n)},
+            {"userId", "10001"},
+            {"beUserId", QStringLiteral("u%1").arg(n)},
+            {"createTime", time},
+            {"nickname", QStringLiteral("玩家%1").arg(n)},
+            {"nicknameCode", code},
             {"headPortrait", ""}};
 }
 QJsonObject pageJson(int from, int count, bool nested) {
@@ -52,12 +56,8 @@ class TestBlackListPage : public QObject {
 
 private slots:
     void initTestCase() { tab.setUp(); }
-    void init() {
-        tab.init();
-    }
-    void cleanup() {
-        tab.cleanup();
-    }
+    void init() { tab.init(); }
+    void cleanup() { tab.cleanup(); }
     void cleanupTestCase() { tab.tearDown(); }
 
     void cardLines_data() {

@@ -25,7 +25,7 @@
 #include <QImage>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -81,9 +81,9 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        router =
+            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
+                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         Navigator::install(router.get());
         window->setScreen(router->rootWidget());
         window->show();

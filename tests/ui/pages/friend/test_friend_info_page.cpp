@@ -1,6 +1,6 @@
-#include "test_registry.h"
-#include "recording_fakes.h"
 #include "friend_tab_fixture.h"
+#include "recording_fakes.h"
+#include "test_registry.h"
 
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/online/online_friend_page.h"
@@ -12,7 +12,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -46,7 +46,8 @@ class TestFriendInfoPage : public QObject {
     std::unique_ptr<ExtraNavigator> navigator;
 
     static QString pathOf(bool online) {
-        return online ? QStringLiteral("/friendRelation/friendOnlinePage") : QStringLiteral("/friendRelation/friendPage");
+        return online ? QStringLiteral("/friendRelation/friendOnlinePage")
+                      : QStringLiteral("/friendRelation/friendPage");
     }
     FriendGridPage *makePage(bool online, QSize size = QSize(800, 600)) {
         FriendRelationApi api(fixture.core().api);
@@ -221,7 +222,8 @@ private slots:
         bar->setValue(bar->maximum());
         QVERIFY(!page->isLoadingMore());
         QCOMPARE(fixture.server.requestCount(pathOf(false)), asked);
-        QCOMPARE(fixture.server.requests(pathOf(false)).last().query.queryItemValue("currentPage"), QStringLiteral("3"));
+        QCOMPARE(fixture.server.requests(pathOf(false)).last().query.queryItemValue("currentPage"),
+                 QStringLiteral("3"));
     }
 
     void messageButtonOpensTheConversation() {

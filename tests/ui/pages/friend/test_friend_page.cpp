@@ -6,7 +6,7 @@
 #include "widgets/custom/contextmenu/context_menu_entry.h"
 
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -71,10 +71,10 @@ private slots:
 
     void listComesFromTheCacheThenTheServer() {
         await(fixture.core().friendSessions.saveSessions({session("c1", "friend", "缓存里的")}));
-        fixture.server.setReply("GET", "/friendSession/getSessionList",
-                                FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"),
-                                                         sessionJson("s2", "group", "开黑群")})
-                                    .withDelay(400));
+        fixture.server.setReply(
+            "GET", "/friendSession/getSessionList",
+            FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群")})
+                .withDelay(400));
         makePage();
         QTRY_COMPARE(titles(), QStringList{"缓存里的"});
         QVERIFY(!page->isLoading());
@@ -97,15 +97,18 @@ private slots:
         QTest::addColumn<QJsonValue>("pushedId");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("listed keeps its place") << QJsonValue("s2") << "s2" << QStringList{"阿柯", "开黑群（新）", "小雨"};
+        QTest::newRow("listed keeps its place")
+            << QJsonValue("s2") << "s2" << QStringList{"阿柯", "开黑群（新）", "小雨"};
         QTest::newRow("numeric id") << QJsonValue(2) << "2" << QStringList{"新会话", "阿柯", "开黑群", "小雨"};
-        QTest::newRow("unlisted goes on top") << QJsonValue("s9") << "s9" << QStringList{"新会话", "阿柯", "开黑群", "小雨"};
+        QTest::newRow("unlisted goes on top")
+            << QJsonValue("s9") << "s9" << QStringList{"新会话", "阿柯", "开黑群", "小雨"};
     }
     void updatePush() {
         QFETCH(QJsonValue, pushedId);
         QFETCH(QString, id);
         QFETCH(QStringList, expected);
-        showList({sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群"), sessionJson("s3", "friend", "小雨")});
+        showList({sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群"),
+                  sessionJson("s3", "friend", "小雨")});
         MessageItem *kept = page->item("s2");
         fixture.server.setReply("GET", "/friendSession/getSessionItem/" + id,
                                 FakeReply::ok(sessionJson(id, "group", id == "s2" ? "开黑群（新）" : "新会话")));
@@ -166,7 +169,8 @@ private slots:
 
     void creatingAListedGroupAddsNoSecondRow() {
         showList({sessionJson("g1", "group", "开黑群")});
-        fixture.server.setReply("POST", "/friendSession/createGroup", FakeReply::ok(sessionJson("g1", "group", "开黑群")));
+        fixture.server.setReply("POST", "/friendSession/createGroup",
+                                FakeReply::ok(sessionJson("g1", "group", "开黑群")));
         await(page->createGroup({"20001", "20002"}));
         QCOMPARE(titles(), QStringList{"开黑群"});
         QCOMPARE(page->openSessionId(), std::optional<QString>("g1"));

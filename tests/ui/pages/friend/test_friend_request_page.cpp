@@ -1,22 +1,28 @@
-#include "test_registry.h"
-#include "recording_fakes.h"
 #include "friend_tab_fixture.h"
+#include "recording_fakes.h"
+#include "test_registry.h"
 
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "widgets/form/app_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
 QJsonObject askJson(const QString &id, const QString &state, const QString &content = {}) {
-    return {{"id", id},         {"userId", "u-" + id},      {"userIdTo", "10001"},
-            {"state", state},   {"content", content},       {"createTime", "2026-01-05T10:00:00"},
-            {"nickname", "玩家" + id}, {"nicknameCode", "0" + id}, {"headPortrait", QJsonValue::Null}};
+    return {{"id", id},
+            {"userId", "u-" + id},
+            {"userIdTo", "10001"},
+            {"state", state},
+            {"content", content},
+            {"createTime", "2026-01-05T10:00:00"},
+            {"nickname", "玩家" + id},
+            {"nicknameCode", "0" + id},
+            {"headPortrait", QJsonValue::Null}};
 }
 } // namespace
 
@@ -41,12 +47,8 @@ class TestFriendRequestPage : public QObject {
 
 private slots:
     void initTestCase() { tab.setUp(); }
-    void init() {
-        tab.init();
-    }
-    void cleanup() {
-        tab.cleanup();
-    }
+    void init() { tab.init(); }
+    void cleanup() { tab.cleanup(); }
     void cleanupTestCase() { tab.tearDown(); }
 
     void columns_data() {
@@ -106,11 +108,16 @@ private slots:
         QTest::addColumn<QJsonValue>("reply"); // undefined: the call fails
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("toast"); // empty: the request stays
-        QTest::newRow("accept") << "接受" << true << QJsonValue(true) << "ok" << "已接受 玩家1 的好友请求";
-        QTest::newRow("refuse") << "拒绝" << true << QJsonValue(true) << "refuse" << "已拒绝 玩家1 的好友请求";
-        QTest::newRow("cancelled") << "接受" << false << QJsonValue(true) << "" << "";
-        QTest::newRow("answered false") << "接受" << true << QJsonValue(false) << "ok" << "";
-        QTest::newRow("fails") << "拒绝" << true << QJsonValue(QJsonValue::Undefined) << "refuse" << "";
+        QTest::newRow("accept") << "接受" << true << QJsonValue(true) << "ok"
+                                << "已接受 玩家1 的好友请求";
+        QTest::newRow("refuse") << "拒绝" << true << QJsonValue(true) << "refuse"
+                                << "已拒绝 玩家1 的好友请求";
+        QTest::newRow("cancelled") << "接受" << false << QJsonValue(true) << ""
+                                   << "";
+        QTest::newRow("answered false") << "接受" << true << QJsonValue(false) << "ok"
+                                        << "";
+        QTest::newRow("fails") << "拒绝" << true << QJsonValue(QJsonValue::Undefined) << "refuse"
+                               << "";
     }
     void answering() {
         QFETCH(QString, button);
@@ -128,8 +135,7 @@ private slots:
         QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
         OverlayDialog *dialog = tab.openDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLabel *>("answerContent")->text(),
-                 "确定要" + button + "来自 玩家1 的好友请求吗？");
+        QCOMPARE(dialog->findChild<QLabel *>("answerContent")->text(), "确定要" + button + "来自 玩家1 的好友请求吗？");
         dialog->close(confirm);
         if (state.isEmpty()) {
             QTRY_VERIFY(!tab.openDialog());

@@ -8,7 +8,7 @@
 
 #include <QImage>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -26,7 +26,9 @@ QJsonArray records(int from, int count) {
     return list;
 }
 
-FakeReply pageReply(const QJsonArray &list, bool more) { return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", more}}); }
+FakeReply pageReply(const QJsonArray &list, bool more) {
+    return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", more}});
+}
 
 } // namespace
 
@@ -40,9 +42,12 @@ class TestSessionItemPage : public QObject {
 
     void makePage(std::optional<FriendSession> session) {
         CoreServices &core = fixture.core();
-        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions), FriendRecordApi(core.api),
+        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
+                                           FriendRecordApi(core.api),
                                            SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
-                                           core.webSocket, core.preferences, fixture.services().images};
+                                           core.webSocket,
+                                           core.preferences,
+                                           fixture.services().images};
         page = std::make_unique<SessionItemPage>("s1", session, services);
     }
     static FriendSession conversation() {
@@ -164,7 +169,8 @@ private slots:
         if (!beforeReply)
             QTRY_VERIFY(!page->messages().first().loading);
         const QJsonObject me{{"id", "10001"}, {"nickname", QStringLiteral("柯沃玩家")}};
-        fixture.server.sendJson("chat_new_msg", QJsonObject{{"id", "srv1"}, {"sessionId", "s1"}, {"user", me}, {"content", typed}});
+        fixture.server.sendJson("chat_new_msg",
+                                QJsonObject{{"id", "srv1"}, {"sessionId", "s1"}, {"user", me}, {"content", typed}});
         QTRY_COMPARE(page->messages().first().id, QStringLiteral("srv1"));
         QTRY_COMPARE(fixture.server.requestCount("/friendRecord/doSend"), 1);
         QCOMPARE(page->messages().size(), 51);
@@ -180,10 +186,12 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("posts");
         QTest::newRow("text posted") << false << FakeReply::ok() << FakeReply::ok() << "" << 1;
-        QTest::newRow("post fails") << false << FakeReply::ok() << FakeReply::fail(500, QStringLiteral("发送失败")) << "发送失败" << 1;
-        QTest::newRow("picture posted")
-            << true << FakeReply::ok(QJsonObject{{"savePath", "/upload/1.jpg"}, {"previewPath", "http://127.0.0.1:1/p/1.jpg"}})
-            << FakeReply::ok() << "" << 1;
+        QTest::newRow("post fails") << false << FakeReply::ok() << FakeReply::fail(500, QStringLiteral("发送失败"))
+                                    << "发送失败" << 1;
+        QTest::newRow("picture posted") << true
+                                        << FakeReply::ok(QJsonObject{{"savePath", "/upload/1.jpg"},
+                                                                     {"previewPath", "http://127.0.0.1:1/p/1.jpg"}})
+                                        << FakeReply::ok() << "" << 1;
         QTest::newRow("picture upload fails")
             << true << FakeReply::fail(500, QStringLiteral("上传失败")) << FakeReply::ok() << "图片上传失败" << 0;
     }
@@ -217,8 +225,12 @@ private slots:
         QCOMPARE(done.messages, shown.messages); // the view keeps what was typed
         QCOMPARE(fixture.server.requestCount("/friendRecord/doSend"), posts);
         if (picture && posts)
-            QVERIFY(fixture.server.lastRequest("/friendRecord/doSend")->json().toObject().value("content").toString().contains(
-                "http://127.0.0.1:1/p/1.jpg"));
+            QVERIFY(fixture.server.lastRequest("/friendRecord/doSend")
+                        ->json()
+                        .toObject()
+                        .value("content")
+                        .toString()
+                        .contains("http://127.0.0.1:1/p/1.jpg"));
         if (!posts)
             QCOMPARE(done.content, typed);
     }

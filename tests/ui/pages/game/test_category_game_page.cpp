@@ -7,7 +7,7 @@
 #include "pages/game/game_grid.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -17,7 +17,8 @@ class TestCategoryGamePage : public QObject, public GamePagesBed {
 
     std::unique_ptr<CategoryGamePage> makePage(const QString &classId, const QString &className,
                                                std::optional<QString> search = std::nullopt) {
-        auto page = std::make_unique<CategoryGamePage>(classId, className, search, GameClassApi(*api), *navigator, *images);
+        auto page =
+            std::make_unique<CategoryGamePage>(classId, className, search, GameClassApi(*api), *navigator, *images);
         page->resize(1000, 800);
         page->show();
         return page;
@@ -34,7 +35,7 @@ class TestCategoryGamePage : public QObject, public GamePagesBed {
     void serve(const QHash<QString, QPair<QStringList, int>> &byKey) {
         server->setHandler("GET", "/game/searchGameList", [byKey](const RecordedRequest &request) {
             const QString key = request.query.hasQueryItem("search") ? "s:" + request.query.queryItemValue("search")
-                                                                      : request.query.queryItemValue("gameClassId");
+                                                                     : request.query.queryItemValue("gameClassId");
             const auto [ids, delay] = byKey.value(key);
             return FakeReply::ok(gamesJson(ids)).withDelay(delay);
         });
@@ -49,8 +50,14 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("text");
-        QTest::newRow("search") << "search-game" << "搜索：无此游戏" << "无此游戏" << "未找到相关游戏";
-        QTest::newRow("class") << "c9" << "模拟经营" << "" << "该分类暂无游戏";
+        QTest::newRow("search") << "search-game"
+                                << "搜索：无此游戏"
+                                << "无此游戏"
+                                << "未找到相关游戏";
+        QTest::newRow("class") << "c9"
+                               << "模拟经营"
+                               << ""
+                               << "该分类暂无游戏";
     }
     void emptyListSaysWhatWasLookedFor() {
         QFETCH(QString, classId);
@@ -90,9 +97,18 @@ private slots:
         QTest::addColumn<QString>("firstSearch");
         QTest::addColumn<QString>("secondId");
         QTest::addColumn<QString>("secondSearch");
-        QTest::newRow("class switch") << "c1" << "" << "c2" << "";
-        QTest::newRow("second search") << "search-game" << "方块" << "search-game" << "星海";
-        QTest::newRow("class then search") << "c1" << "" << "search-game" << "星海";
+        QTest::newRow("class switch") << "c1"
+                                      << ""
+                                      << "c2"
+                                      << "";
+        QTest::newRow("second search") << "search-game"
+                                       << "方块"
+                                       << "search-game"
+                                       << "星海";
+        QTest::newRow("class then search") << "c1"
+                                           << ""
+                                           << "search-game"
+                                           << "星海";
     }
     void onlyTheLatestSwitchIsShown() {
         QFETCH(QString, firstId);
@@ -101,7 +117,8 @@ private slots:
         QFETCH(QString, secondSearch);
         auto keyOf = [](const QString &id, const QString &search) { return search.isEmpty() ? id : "s:" + search; };
         constexpr int kLate = 300;
-        serve({{keyOf(firstId, firstSearch), {{"old1", "old2"}, kLate}}, {keyOf(secondId, secondSearch), {{"new1"}, 0}}});
+        serve(
+            {{keyOf(firstId, firstSearch), {{"old1", "old2"}, kLate}}, {keyOf(secondId, secondSearch), {{"new1"}, 0}}});
         auto optional = [](const QString &s) { return s.isEmpty() ? std::nullopt : std::optional(s); };
         auto page = makePage(firstId, "旧", optional(firstSearch));
         QTRY_COMPARE(server->requestCount("/game/searchGameList"), 1);
@@ -130,8 +147,10 @@ private slots:
     void openedGameCarriesThePageClass_data() {
         QTest::addColumn<QString>("classId");
         QTest::addColumn<QString>("search");
-        QTest::newRow("class") << "c1" << "";
-        QTest::newRow("search") << "search-game" << "游戏";
+        QTest::newRow("class") << "c1"
+                               << "";
+        QTest::newRow("search") << "search-game"
+                                << "游戏";
     }
     void openedGameCarriesThePageClass() {
         QFETCH(QString, classId);

@@ -16,7 +16,6 @@
 #include "pages/game/recent_games_section.h"
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/game_rooms_page.h"
-#include "widgets/form/app_button.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"
@@ -24,10 +23,11 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -76,9 +76,9 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        router =
+            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
+                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         Navigator::install(router.get());
         window->setScreen(router->rootWidget());
         window->show();
@@ -137,8 +137,9 @@ private slots:
     }
 
     void roomsPage() {
-        router->go(QStringLiteral("/games/rooms/g1"),
-                   QVariantMap{{"gameTitle", QStringLiteral("方块世界")}, {"gameClassId", "hot-game"}, {"gameClassName", QStringLiteral("热门游戏")}});
+        router->go(QStringLiteral("/games/rooms/g1"), QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
+                                                                  {"gameClassId", "hot-game"},
+                                                                  {"gameClassName", QStringLiteral("热门游戏")}});
         QTRY_VERIFY(qobject_cast<GameRoomsPage *>(router->currentPage()));
         auto *page = qobject_cast<GameRoomsPage *>(router->currentPage());
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);

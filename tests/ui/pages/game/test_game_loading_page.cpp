@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -100,7 +100,8 @@ private slots:
         app.core->gameOnline.loadingState().reset();
         app.services->gameOnlineScreen.openLoading();
         QPointer<GameLoadingPage> opened = page();
-        const QString message = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: C:\\Kivo\\data\\app\\assets\\zerotier\\kivo-network_x64.exe");
+        const QString message = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: "
+                                               "C:\\Kivo\\data\\app\\assets\\zerotier\\kivo-network_x64.exe");
         app.core->gameOnline.showNotification(message);
         QVERIFY(!opened || opened->isClosing());
         ConfirmDialog *notice = nullptr;

@@ -6,7 +6,7 @@
 #include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -65,15 +65,20 @@ private slots:
     void selectedItemFollowsThePath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("selected"); // "" for none
-        QTest::newRow("hot") << "/games/hot-game" << "hot-game";
-        QTest::newRow("class") << "/games/c1" << "c1";
-        QTest::newRow("search") << "/games/search-game" << "";
-        QTest::newRow("room list") << "/games/rooms/g1" << "";
+        QTest::newRow("hot") << "/games/hot-game"
+                             << "hot-game";
+        QTest::newRow("class") << "/games/c1"
+                               << "c1";
+        QTest::newRow("search") << "/games/search-game"
+                                << "";
+        QTest::newRow("room list") << "/games/rooms/g1"
+                                   << "";
     }
     void selectedItemFollowsThePath() {
         QFETCH(QString, path);
         QFETCH(QString, selected);
-        server->setReply("GET", "/gameClass/getGameClass", FakeReply::ok(QJsonArray{QJsonObject{{"id", "c1"}, {"name", "射击"}}}));
+        server->setReply("GET", "/gameClass/getGameClass",
+                         FakeReply::ok(QJsonArray{QJsonObject{{"id", "c1"}, {"name", "射击"}}}));
         auto page = makePage(path);
         QTRY_COMPARE(page->barState(), GamePage::BarState::shown);
         QCOMPARE(page->currentClassId(), path.section('/', 2, 2));
@@ -82,7 +87,8 @@ private slots:
     }
 
     void tappingAnItemNavigatesWithItsLabel() {
-        server->setReply("GET", "/gameClass/getGameClass", FakeReply::ok(QJsonArray{QJsonObject{{"id", "c1"}, {"name", "射击"}}}));
+        server->setReply("GET", "/gameClass/getGameClass",
+                         FakeReply::ok(QJsonArray{QJsonObject{{"id", "c1"}, {"name", "射击"}}}));
         auto page = makePage("/games/c1");
         QTRY_COMPARE(page->barState(), GamePage::BarState::shown);
         // Also the item already selected navigates again.

@@ -8,7 +8,7 @@
 #include "pages/game/hot_game_page.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -23,10 +23,14 @@ class TestHotGamePage : public QObject, public GamePagesBed {
         return page;
     }
 
-    void serveNotices(const QJsonArray &notices) { server->setReply("GET", "/gameNotice/getNoticeList", FakeReply::ok(notices)); }
+    void serveNotices(const QJsonArray &notices) {
+        server->setReply("GET", "/gameNotice/getNoticeList", FakeReply::ok(notices));
+    }
 
     static QJsonArray recentJson() {
-        return QJsonArray{QJsonObject{{"gameId", "g9"}, {"gameTitle", "最近的游戏"}, {"icon", "http://127.0.0.1:1/r.png"},
+        return QJsonArray{QJsonObject{{"gameId", "g9"},
+                                      {"gameTitle", "最近的游戏"},
+                                      {"icon", "http://127.0.0.1:1/r.png"},
                                       {"gameClassId", "c2"}}};
     }
 

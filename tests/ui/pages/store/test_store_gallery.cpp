@@ -20,16 +20,16 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "utils/start_detached.h"
 #include "widgets/common_table.h"
 #include "widgets/form/app_button.h"
 #include "widgets/payment/payment_dialog.h"
-#include "utils/start_detached.h"
 #include "widgets/payment/qr_code_view.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -84,9 +84,9 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         OverlayHost::setMain(window->overlayHost());
-        router = std::make_unique<AppRouter>(AppRoutes::build(*app.services), [](QString) -> QCoro::Task<std::optional<QString>> {
-            co_return std::nullopt;
-        });
+        router =
+            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
+                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         Navigator::install(router.get());
         window->setScreen(router->rootWidget());
         window->show();
@@ -153,8 +153,9 @@ private slots:
             const PaymentQRCode code = co_await client.balanceRecharge(wallet, 30.5);
             co_return code;
         };
-        startDetached(PaymentDialog::show(storePage(), {app.core->api, app.core->webSocket, app.services->images},
-                                          QStringLiteral("30.5"), {}, [] {}, getCode));
+        startDetached(PaymentDialog::show(
+            storePage(), {app.core->api, app.core->webSocket, app.services->images}, QStringLiteral("30.5"), {}, [] {},
+            getCode));
         QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
         auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(window->overlayHost()).first());
         QVERIFY(dialog);

@@ -14,7 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -28,8 +28,9 @@ class TestStorePages : public QObject, public ApiTestBed {
     std::unique_ptr<RecordingNavigator> navigator;
 
     static QJsonObject order(int n, const QString &state = QStringLiteral("ok")) {
-        return {{"id", QString::number(n)}, {"orderNo", QStringLiteral("KV%1").arg(n)}, {"amount", "10"},
-                {"payType", "WeChat"},      {"useType", "recharge"},                   {"subject", "柯币充值"},
+        return {{"id", QString::number(n)}, {"orderNo", QStringLiteral("KV%1").arg(n)},
+                {"amount", "10"},           {"payType", "WeChat"},
+                {"useType", "recharge"},    {"subject", "柯币充值"},
                 {"state", state},           {"createTime", "2024-05-01T08:30:15"}};
     }
     static QJsonObject page(const QJsonArray &list, bool more) { return {{"list", list}, {"isNested", more}}; }
@@ -52,13 +53,20 @@ private slots:
         QTest::addColumn<QStringList>("keystrokes");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("reported");
-        QTest::newRow("105 passes 10") << QStringList{"1", "0", "5"} << "105" << "105";
-        QTest::newRow("3000 passes 30 and 300") << QStringList{"3", "0", "0", "0"} << "3000" << "3000";
-        QTest::newRow("1000.5 passes 1000") << QStringList{"1", "0", "0", "0", ".", "5"} << "1000.5" << "1000.5";
-        QTest::newRow("letters vanish") << QStringList{"2", "a", "5"} << "25" << "25";
-        QTest::newRow("two dots report nothing") << QStringList{"1", ".", "2", ".", "3"} << "1.2.3" << "";
-        QTest::newRow("zero") << QStringList{"0"} << "0" << "0";
-        QTest::newRow("a typed point stays") << QStringList{"1", "0", "0", ".", "0"} << "100.0" << "100.0";
+        QTest::newRow("105 passes 10") << QStringList{"1", "0", "5"} << "105"
+                                       << "105";
+        QTest::newRow("3000 passes 30 and 300") << QStringList{"3", "0", "0", "0"} << "3000"
+                                                << "3000";
+        QTest::newRow("1000.5 passes 1000") << QStringList{"1", "0", "0", "0", ".", "5"} << "1000.5"
+                                            << "1000.5";
+        QTest::newRow("letters vanish") << QStringList{"2", "a", "5"} << "25"
+                                        << "25";
+        QTest::newRow("two dots report nothing") << QStringList{"1", ".", "2", ".", "3"} << "1.2.3"
+                                                 << "";
+        QTest::newRow("zero") << QStringList{"0"} << "0"
+                              << "0";
+        QTest::newRow("a typed point stays") << QStringList{"1", "0", "0", ".", "0"} << "100.0"
+                                             << "100.0";
     }
     void typedAmountsKeepTheCustomCard() {
         QFETCH(QStringList, keystrokes);
@@ -126,7 +134,8 @@ private slots:
     }
 
     void recordsOpenOnThePaidOrders() {
-        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1, "refund_ok"), order(2, "odd")}, false)));
+        server->setReply("GET", "/userOrder/userOrderPage",
+                         FakeReply::ok(page({order(1, "refund_ok"), order(2, "odd")}, false)));
         auto *records = new ConsumeRecordPage(*api, kit->window.get());
         records->show();
         QCOMPARE(records->table()->emptyText(), QStringLiteral("加载中..."));
@@ -154,11 +163,13 @@ private slots:
         const qsizetype before = server->requests("/userOrder/userOrderPage").size();
         records->onTableReachBottom();
         QTRY_VERIFY(!records->isLoading());
-        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"), QStringLiteral("2"));
+        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"),
+                 QStringLiteral("2"));
         server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(2)}, false)));
         records->onTableReachBottom();
         QTRY_COMPARE(records->records().size(), 2);
-        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"), QStringLiteral("2"));
+        QCOMPARE(server->requests("/userOrder/userOrderPage").last().query.queryItemValue("currentPage"),
+                 QStringLiteral("2"));
         QVERIFY(server->requests("/userOrder/userOrderPage").size() >= before + 2);
         // No more pages: nothing is asked for.
         const qsizetype after = server->requests("/userOrder/userOrderPage").size();
@@ -172,7 +183,8 @@ private slots:
         slow.delayMs = 150;
         server->setReply("GET", "/userOrder/userOrderPage", slow);
         auto *records = new ConsumeRecordPage(*api, kit->window.get());
-        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(7, "wait"), order(8, "wait")}, false)));
+        server->setReply("GET", "/userOrder/userOrderPage",
+                         FakeReply::ok(page({order(7, "wait"), order(8, "wait")}, false)));
         records->onStatusChanged(OrderStatusFilter::wait);
         QTRY_COMPARE(records->records().size(), 2);
         QTest::qWait(250);

@@ -13,8 +13,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -102,8 +103,7 @@ private slots:
         QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
         QCOMPARE(captcha->backgroundImage().size(), QSize(400, 200));
         QCOMPARE(captcha->pieceImage().size(), QSize(60, 200));
-        QCOMPARE(server->lastRequest("/captcha/get")->query.toString(),
-                 QStringLiteral("captchaType=blockPuzzle"));
+        QCOMPARE(server->lastRequest("/captcha/get")->query.toString(), QStringLiteral("captchaType=blockPuzzle"));
         QCOMPARE(captcha->handleColor(), QColor(Qt::white));
         QCOMPARE(captcha->handleIcon(), BlockPuzzleCaptcha::HandleIcon::arrow);
     }
@@ -223,11 +223,11 @@ private slots:
     }
 
     void undecodablePicturesAreNotShown() {
-        server->setReply("GET", "/captcha/get",
-                         FakeReply::ok(QJsonObject{
-                             {"originalImageBase64", "@@not base64@@"},
-                             {"jigsawImageBase64", QString::fromLatin1(QByteArray("text").toBase64())},
-                             {"token", "t9"}}));
+        server->setReply(
+            "GET", "/captcha/get",
+            FakeReply::ok(QJsonObject{{"originalImageBase64", "@@not base64@@"},
+                                      {"jigsawImageBase64", QString::fromLatin1(QByteArray("text").toBase64())},
+                                      {"token", "t9"}}));
         auto captcha = makeCaptcha();
         QTRY_COMPARE(captcha->token(), QStringLiteral("t9"));
         QVERIFY(captcha->backgroundImage().isNull());
@@ -331,8 +331,8 @@ private slots:
         QStringList tokens;
         QList<bool> closed;
         QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(
-            &window, [&](const QString &token) { tokens.append(token); },
-            [&](bool passed) { closed.append(passed); }, *api);
+            &window, [&](const QString &token) { tokens.append(token); }, [&](bool passed) { closed.append(passed); },
+            *api);
         captcha->setTimings(kFast);
         QVERIFY(host->isAncestorOf(captcha));
         QTRY_COMPARE(captcha->token(), QStringLiteral("t1"));
@@ -395,7 +395,8 @@ private slots:
         window.resize(1280, 720);
         new OverlayHost(&window);
         window.show();
-        QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(&window, [](const QString &) {}, {}, *api);
+        QPointer<BlockPuzzleCaptcha> captcha = showBlockPuzzleCaptcha(
+            &window, [](const QString &) {}, {}, *api);
         auto *dialog = window.findChild<QWidget *>("blockPuzzleCaptchaDialog");
         QTest::mouseClick(dialog, Qt::LeftButton, {}, captcha->mapTo(dialog, captcha->rect().center()));
         QVERIFY(captcha);

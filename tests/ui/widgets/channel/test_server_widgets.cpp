@@ -2,8 +2,8 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "services/image_loader.h"
 #include "../kit_fixture.h"
+#include "services/image_loader.h"
 
 #include "services/channel/channel_provider.h"
 #include "theme/theme_provider.h"
@@ -19,8 +19,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTest>
 #include <QVariantAnimation>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -32,13 +32,18 @@ QJsonObject son(const QString &id, const QString &groupId, const QString &name, 
 }
 
 QJsonArray tree(const QString &server) {
-    return {QJsonObject{{"id", "g1" + server}, {"channelId", server}, {"name", "公告"},
-                        {"channelSons", QJsonArray{son("c1" + server, "g1" + server, "欢迎", "text")}}},
-            QJsonObject{{"id", "g2" + server}, {"channelId", server}, {"name", "闲聊"},
-                        {"channelSons", QJsonArray{son("c2" + server, "g2" + server, "大厅", "text"),
-                                                   son("c3" + server, "g2" + server, "开黑语音", "voice"),
-                                                   son("c4" + server, "g2" + server, "公告板", "forum")}}},
-            QJsonObject{{"id", "g3" + server}, {"channelId", server}, {"name", "空分组"}, {"channelSons", QJsonArray{}}}};
+    return {
+        QJsonObject{{"id", "g1" + server},
+                    {"channelId", server},
+                    {"name", "公告"},
+                    {"channelSons", QJsonArray{son("c1" + server, "g1" + server, "欢迎", "text")}}},
+        QJsonObject{{"id", "g2" + server},
+                    {"channelId", server},
+                    {"name", "闲聊"},
+                    {"channelSons", QJsonArray{son("c2" + server, "g2" + server, "大厅", "text"),
+                                               son("c3" + server, "g2" + server, "开黑语音", "voice"),
+                                               son("c4" + server, "g2" + server, "公告板", "forum")}}},
+        QJsonObject{{"id", "g3" + server}, {"channelId", server}, {"name", "空分组"}, {"channelSons", QJsonArray{}}}};
 }
 
 QString galleryPath(const QString &name) {
@@ -250,9 +255,11 @@ private slots:
         QCOMPARE(dialog->headerText(), QStringLiteral("创建文字频道"));
         QCOMPARE(await(dialog->result()), QVariant(true));
         QCOMPARE(reloads, 1);
-        QCOMPARE(server->requests().last().json().toObject(),
-                 (QJsonObject{{"channelId", "A"}, {"groupId", "g1"}, {"name", "开黑"}, {"description", QJsonValue::Null},
-                              {"type", "voice"}}));
+        QCOMPARE(server->requests().last().json().toObject(), (QJsonObject{{"channelId", "A"},
+                                                                           {"groupId", "g1"},
+                                                                           {"name", "开黑"},
+                                                                           {"description", QJsonValue::Null},
+                                                                           {"type", "voice"}}));
 
         // Closed while its request runs: the reload still happens.
         auto *closed = new CreateChannelDialog(kit.window.get(), *api, "A", "g1", [&reloads] { ++reloads; });
@@ -293,7 +300,8 @@ private slots:
         QFETCH(int, theme);
         QFETCH(QString, name);
         ThemeProvider::instance().setThemeType(ThemeType(theme));
-        loadServers(QJsonArray{QJsonObject{{"id", "A"}, {"name", "柯沃开黑官方"}}, QJsonObject{{"id", "B"}, {"name", "我的世界联机"}},
+        loadServers(QJsonArray{QJsonObject{{"id", "A"}, {"name", "柯沃开黑官方"}},
+                               QJsonObject{{"id", "B"}, {"name", "我的世界联机"}},
                                QJsonObject{{"id", "C"}, {"name", "🎮 夜猫开黑队"}}, QJsonObject{{"id", "D"}}});
         server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")));
         KitWindow kit(QSize(560, 420));

@@ -12,14 +12,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QMimeData>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 using kivo::test::KitWindow;
@@ -44,7 +44,7 @@ class TestChatEdit : public QObject {
 
     ChatEdit *makeEdit(const QString &session = "s1", bool canSend = true) {
         auto *column = kit->window->layout() ? static_cast<QVBoxLayout *>(kit->window->layout())
-                                              : new QVBoxLayout(kit->window.get());
+                                             : new QVBoxLayout(kit->window.get());
         column->addStretch(1);
         auto *edit = new ChatEdit({.onSendMessage = [this](const QJsonArray &ops) { sent.append(ops); },
                                    .sessionId = session,

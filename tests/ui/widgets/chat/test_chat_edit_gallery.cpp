@@ -1,9 +1,9 @@
 #include "test_registry.h"
 
-#include "ui/widgets/kit_fixture.h"
 #include "services/preferences.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "ui/widgets/kit_fixture.h"
 #include "utils/delta/delta_document.h"
 #include "widgets/chat/chat_edit.h"
 #include "widgets/chat/emoji_picker.h"
@@ -11,10 +11,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 using kivo::test::KitWindow;

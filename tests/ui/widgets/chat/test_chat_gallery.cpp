@@ -1,8 +1,8 @@
 #include "test_registry.h"
 
 #include "chat_test_data.h"
-#include "ui/widgets/kit_fixture.h"
 #include "theme/theme_provider.h"
+#include "ui/widgets/kit_fixture.h"
 #include "utils/delta/delta_document.h"
 #include "widgets/chat/chat_skeleton.h"
 #include "widgets/chat/chat_widget.h"
@@ -13,7 +13,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

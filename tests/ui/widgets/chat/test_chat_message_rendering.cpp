@@ -5,9 +5,9 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/chat/chat_content_factory.h"
 #include "widgets/chat/chat_message_group_widget.h"
+#include "widgets/chat/chat_widget.h"
 #include "widgets/chat/hover_message_widget.h"
 #include "widgets/chat/hover_widget.h"
-#include "widgets/chat/chat_widget.h"
 #include "widgets/custom/image_embed/custom_image_embed_builder.h"
 #include "widgets/safe_html_view.h"
 
@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -72,11 +72,13 @@ private slots:
             return new QLabel(QStringLiteral("邀请"), p);
         };
         const QDateTime now = chatTime("2024-05-01T10:00:00");
-        auto *text = qobject_cast<HoverWidget *>(ChatContentFactory::build({"text", deltaText("x"), now}, context, false, &parent));
+        auto *text = qobject_cast<HoverWidget *>(
+            ChatContentFactory::build({"text", deltaText("x"), now}, context, false, &parent));
         QVERIFY(text);
         QCOMPARE(text->radius(), 4);
         QVERIFY(qobject_cast<HoverWidget *>(text->child()));
-        auto *card = qobject_cast<HoverWidget *>(ChatContentFactory::build({"game_invite", "{}", now}, context, false, &parent));
+        auto *card =
+            qobject_cast<HoverWidget *>(ChatContentFactory::build({"game_invite", "{}", now}, context, false, &parent));
         QVERIFY(card);
         QCOMPARE(card->radius(), 8);
         QCOMPARE(cardFor, QStringLiteral("game_invite"));
@@ -200,7 +202,8 @@ private slots:
     // Message text is painted; a real text view lies over it only while the pointer is over it or it holds a
     // selection, and a picture clicked in it opens.
     void textViewUnderPointer() {
-        const auto message = chatMessage("1", "a", chatTime("2024-05-01T10:00:00"), deltaPicture("https://127.0.0.1:1/a.png"));
+        const auto message =
+            chatMessage("1", "a", chatTime("2024-05-01T10:00:00"), deltaPicture("https://127.0.0.1:1/a.png"));
         const auto groups = groupsOf({message});
         ChatViewContext context;
         QString opened;
@@ -243,7 +246,8 @@ private slots:
     void htmlLoadsNothing() {
         QWidget parent;
         QWidget *view = ChatContentFactory::buildText(
-            QStringLiteral("<p>看<img src=\"file:///etc/passwd\"><a href=\"file:///c:/x\">链接</a></p>"), {}, false, &parent);
+            QStringLiteral("<p>看<img src=\"file:///etc/passwd\"><a href=\"file:///c:/x\">链接</a></p>"), {}, false,
+            &parent);
         auto *html = qobject_cast<SafeHtmlView *>(view);
         QVERIFY(html);
         QVERIFY(!html->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")).isValid());

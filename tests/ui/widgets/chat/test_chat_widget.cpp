@@ -16,8 +16,8 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 using namespace kivo::test;

@@ -1,14 +1,14 @@
 #include "test_registry.h"
 
-#include "widgets/custom/image_embed/custom_image_embed_builder.h"
 #include "fake_api_server.h"
 #include "services/image_loader.h"
 #include "utils/delta/delta_text_document.h"
+#include "widgets/custom/image_embed/custom_image_embed_builder.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 using namespace kivo;
 using kivo::test::FakeApiServer;

@@ -1,18 +1,18 @@
 #include "test_registry.h"
 
 #include "app/overlay_host.h"
-#include "widgets/custom_tooltip.h"
 #include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "widgets/custom/drag_and_drop/custom_programmatic_expansion_tile.h"
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
 #include "widgets/custom/drag_and_drop/page_storage.h"
+#include "widgets/custom_tooltip.h"
 
 #include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace kivo;
 

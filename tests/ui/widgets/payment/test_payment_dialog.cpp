@@ -13,7 +13,7 @@
 
 #include <QBuffer>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;

@@ -142,9 +142,7 @@ void AddFriendPage::showResults() {
         options.text = QStringLiteral("添加");
         options.icon = QStringLiteral("person_add");
         options.padding = QMargins(12, 6, 12, 6);
-        options.onPressed = [this, user] {
-            showAddFriendRequestDialog(this, FriendAskApi(m_api), user, m_images);
-        };
+        options.onPressed = [this, user] { showAddFriendRequestDialog(this, FriendAskApi(m_api), user, m_images); };
         auto *add = new AppButton(options, row);
         new CustomTooltip(QStringLiteral("添加好友"), add, false, {});
         line->addWidget(add);

@@ -3,7 +3,8 @@
 namespace kivo {
 
 AllFriendPage::AllFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent)
-    : FriendGridPage(api, navigator, images, {QStringLiteral("people"), QStringLiteral("您还没有添加任何好友")}, parent) {
+    : FriendGridPage(api, navigator, images, {QStringLiteral("people"), QStringLiteral("您还没有添加任何好友")},
+                     parent) {
     setObjectName(QStringLiteral("AllFriendPage"));
     start();
 }

@@ -132,14 +132,16 @@ BlackListPage::BlackListPage(UserBlacklistApi api, QWidget *parent)
     auto *emptyHint = new QLabel(QStringLiteral("您可以通过好友设置将用户加入黑名单"));
     emptyHint->setProperty("textRole", "secondary");
     m_body->addWidget(spinner);
-    m_body->addWidget(iconAbove(m_body, QStringLiteral("error_outline"), ThemeHelper::errorColor(), {m_errorText, m_retry}));
+    m_body->addWidget(
+        iconAbove(m_body, QStringLiteral("error_outline"), ThemeHelper::errorColor(), {m_errorText, m_retry}));
     m_body->addWidget(iconAbove(m_body, QStringLiteral("block"), ThemeHelper::secondaryTextColor(),
                                 {new QLabel(QStringLiteral("黑名单为空")), emptyHint}));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_grid);
     m_body->addWidget(m_scroll);
-    (new QHBoxLayout(m_spinnerCell))->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_spinnerCell), 0, Qt::AlignCenter);
+    (new QHBoxLayout(m_spinnerCell))
+        ->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_spinnerCell), 0, Qt::AlignCenter);
     m_spinnerCell->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BlackListPage::onScroll);
 
@@ -221,7 +223,8 @@ QCoro::Task<void> BlackListPage::loadNext(QPointer<BlackListPage> self, UserBlac
 }
 
 void BlackListPage::removeEntry(const QString &id) {
-    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(), [&id](const UserBlacklist &e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.cbegin(), m_entries.cend(), [&id](const UserBlacklist &e) { return e.id == id; });
     if (it == m_entries.cend())
         return;
     ConfirmDialogOptions options;
@@ -248,7 +251,8 @@ void BlackListPage::syncCards() {
     m_cards.clear();
     for (const UserBlacklist &entry : m_entries) {
         const QString id = entry.id;
-        auto *card = new EntryCard(entry, [this, id] { removeEntry(id); }, m_grid);
+        auto *card = new EntryCard(
+            entry, [this, id] { removeEntry(id); }, m_grid);
         card->show();
         m_cards.append(card);
     }

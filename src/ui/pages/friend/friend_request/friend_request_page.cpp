@@ -326,8 +326,8 @@ QCoro::Task<bool> FriendRequestPage::showConfirm(QPointer<FriendRequestPage> sel
 QCoro::Task<void> FriendRequestPage::answer(QPointer<FriendRequestPage> self, FriendAskApi api, FriendAsk ask,
                                             bool accept) {
     const QString verb = accept ? QStringLiteral("接受") : QStringLiteral("拒绝");
-    const QString content = QStringLiteral("确定要") + verb + QStringLiteral("来自 ") + ask.nickname +
-                            QStringLiteral(" 的好友请求吗？");
+    const QString content =
+        QStringLiteral("确定要") + verb + QStringLiteral("来自 ") + ask.nickname + QStringLiteral(" 的好友请求吗？");
     auto question = showConfirm(self, verb, content, accept, verb + QStringLiteral("好友请求"));
     const bool confirmed = co_await question;
     if (!self || !confirmed)
@@ -388,8 +388,10 @@ void FriendRequestPage::buildGrid() {
         texts->addWidget(time);
         row->addLayout(texts, 1);
         if (ask.state == QLatin1String("wait") && tab == received) {
-            row->addWidget(new RoundButton(QStringLiteral("拒绝"), false, [this, ask] { rejectRequest(ask); }, card));
-            row->addWidget(new RoundButton(QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
+            row->addWidget(new RoundButton(
+                QStringLiteral("拒绝"), false, [this, ask] { rejectRequest(ask); }, card));
+            row->addWidget(new RoundButton(
+                QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
         } else if (ask.state == QLatin1String("wait")) {
             row->addWidget(new Badge(QStringLiteral("等待回应"), ThemeHelper::secondaryTextColor(), card));
         } else if (ask.state == QLatin1String("ok")) {

@@ -3,7 +3,8 @@
 namespace kivo {
 
 OnlineFriendPage::OnlineFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent)
-    : FriendGridPage(api, navigator, images, {QStringLiteral("person_off"), QStringLiteral("当前没有在线好友")}, parent) {
+    : FriendGridPage(api, navigator, images, {QStringLiteral("person_off"), QStringLiteral("当前没有在线好友")},
+                     parent) {
     setObjectName(QStringLiteral("OnlineFriendPage"));
     start();
 }

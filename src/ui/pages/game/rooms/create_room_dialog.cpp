@@ -17,9 +17,12 @@ CreateRoomDialog::CreateRoomDialog(QWidget *context, QString gameId, GameRoomsAp
       m_join(std::move(join)) {
     setObjectName(QStringLiteral("createRoomDialog"));
     m_form = RoomForm::inDialog(this, QStringLiteral("创建房间"), QStringLiteral("add_circle"));
-    m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false, QStringLiteral("roomName"));
-    m_password = m_form->addField(QStringLiteral("房间密码:"), QStringLiteral("可选"), true, QStringLiteral("roomPassword"));
-    m_headcount = m_form->addField(QStringLiteral("房间人数:"), QStringLiteral("至少2人"), false, QStringLiteral("roomHeadcount"));
+    m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false,
+                              QStringLiteral("roomName"));
+    m_password =
+        m_form->addField(QStringLiteral("房间密码:"), QStringLiteral("可选"), true, QStringLiteral("roomPassword"));
+    m_headcount = m_form->addField(QStringLiteral("房间人数:"), QStringLiteral("至少2人"), false,
+                                   QStringLiteral("roomHeadcount"));
     m_headcount->setInputMethodHints(Qt::ImhDigitsOnly);
     m_headcount->setText(QStringLiteral("4"));
     if (nickname)
@@ -53,8 +56,8 @@ void CreateRoomDialog::create() {
     if (m_creating || isClosing() || !check())
         return;
     setCreating(true);
-    startDetached(runCreate(m_name->text().trimmed(), m_password->text().trimmed(),
-                            m_headcount->text().trimmed().toInt()));
+    startDetached(
+        runCreate(m_name->text().trimmed(), m_password->text().trimmed(), m_headcount->text().trimmed().toInt()));
 }
 
 QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, int headcount) {

@@ -12,10 +12,12 @@ EditRoomDialog::EditRoomDialog(QWidget *context, GameRoomsApi rooms, GameRoomInf
     : OverlayDialog(context), m_rooms(std::move(rooms)), m_room(std::move(room)) {
     setObjectName(QStringLiteral("editRoomDialog"));
     m_form = RoomForm::inDialog(this, QStringLiteral("房间信息修改"), QStringLiteral("edit"));
-    m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false, QStringLiteral("roomName"));
+    m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false,
+                              QStringLiteral("roomName"));
     m_password = m_form->addField(QStringLiteral("房间密码:"), QStringLiteral("可选，不修改请留空"), true,
                                   QStringLiteral("roomPassword"));
-    m_headcount = m_form->addField(QStringLiteral("房间人数:"), QStringLiteral("至少2人"), false, QStringLiteral("roomHeadcount"));
+    m_headcount = m_form->addField(QStringLiteral("房间人数:"), QStringLiteral("至少2人"), false,
+                                   QStringLiteral("roomHeadcount"));
     m_headcount->setInputMethodHints(Qt::ImhDigitsOnly);
     m_name->setText(m_room.gameRoomName.value_or(QString()));
     m_headcount->setText(QString::number(m_room.maxHeadcount));
@@ -52,7 +54,8 @@ void EditRoomDialog::save() {
     if (nameError || countError)
         return;
     setSaving(true);
-    startDetached(runSave(m_name->text().trimmed(), m_password->text().trimmed(), m_headcount->text().trimmed().toInt()));
+    startDetached(
+        runSave(m_name->text().trimmed(), m_password->text().trimmed(), m_headcount->text().trimmed().toInt()));
 }
 
 QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int headcount) {

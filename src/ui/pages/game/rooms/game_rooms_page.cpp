@@ -6,14 +6,14 @@
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/game/rooms/password_input_dialog.h"
-#include "services/user/user_service.h"
 #include "services/navigator.h"
+#include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "style/style_sheet.h"
-#include "theme/theme_provider.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/form/app_button.h"
@@ -245,7 +245,8 @@ public:
         const qreal cell = GameRoomsPage::cellWidthFor(available);
         const qsizetype rows = (m_cards.size() + columns - 1) / columns;
         const qreal height = cell / 1.9;
-        return int(std::ceil(2 * GameRoomsPage::kMargin + rows * height + std::max<qsizetype>(0, rows - 1) * GameRoomsPage::kGap));
+        return int(std::ceil(2 * GameRoomsPage::kMargin + rows * height +
+                             std::max<qsizetype>(0, rows - 1) * GameRoomsPage::kGap));
     }
     QSize sizeHint() const override { return {840, heightForWidth(840)}; }
 
@@ -330,7 +331,8 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     // Body: loading, failed, no rooms, rooms.
     m_stack = new QStackedWidget(this);
     m_skeleton = new GameRoomsSkeleton(m_stack);
-    m_error = new LoadErrorView(QStringLiteral("加载失败"), [this] { reload(); }, m_stack);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { reload(); }, m_stack);
     m_error->setObjectName(QStringLiteral("roomsError"));
     m_empty = new QWidget(m_stack);
     m_empty->setObjectName(QStringLiteral("roomsEmpty"));
@@ -422,16 +424,19 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     auto applyTheme = [this, back, playerMark, roomMark, emptyIcon, magnifier] {
         const qreal ratio = devicePixelRatioF();
         back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), 24, ThemeHelper::iconColor()));
-        for (auto [mark, label, icon, colour] : {std::tuple{playerMark, m_players, QStringLiteral("people"), ThemeHelper::tokens().roomOpen},
-                                                 std::tuple{roomMark, m_roomsLabel, QStringLiteral("meeting_room"), ThemeHelper::tokens().roomClosed}}) {
+        for (auto [mark, label, icon, colour] :
+             {std::tuple{playerMark, m_players, QStringLiteral("people"), ThemeHelper::tokens().roomOpen},
+              std::tuple{roomMark, m_roomsLabel, QStringLiteral("meeting_room"), ThemeHelper::tokens().roomClosed}}) {
             mark->setPixmap(IconFont::pixmap(icon, 18, colour, ratio));
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);
             label->setPalette(palette);
         }
-        emptyIcon->setPixmap(IconFont::pixmap(QStringLiteral("meeting_room"), 48, ThemeHelper::secondaryTextColor(), ratio));
+        emptyIcon->setPixmap(
+            IconFont::pixmap(QStringLiteral("meeting_room"), 48, ThemeHelper::secondaryTextColor(), ratio));
         magnifier->setIcon(IconFont::icon(QStringLiteral("search"), 18, ThemeHelper::secondaryTextColor()));
-        m_noPassword->setStyleSheet(StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
+        m_noPassword->setStyleSheet(
+            StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
     };
     applyTheme();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, applyTheme);
@@ -526,7 +531,8 @@ QCoro::Task<void> GameRoomsPage::loadRooms() {
     setState(State::loading);
     const QString needle = m_appliedSearch;
     try {
-        auto request = m_api.getRoomPage(m_route.gameId, m_noPasswordFilter, PaginationParams{m_currentPage, kPageSize});
+        auto request =
+            m_api.getRoomPage(m_route.gameId, m_noPasswordFilter, PaginationParams{m_currentPage, kPageSize});
         PaginationResult<GameRoom> page = co_await request;
         if (!self || !m_fullLoads.isCurrent(ticket))
             co_return;
@@ -668,7 +674,8 @@ void GameRoomsPage::handleGameHallChange(const QJsonObject &body) {
         } catch (const std::exception &) {
             return;
         }
-        auto listed = std::find_if(m_rooms.begin(), m_rooms.end(), [&room](const GameRoom &shown) { return shown.id == room.id; });
+        auto listed = std::find_if(m_rooms.begin(), m_rooms.end(),
+                                   [&room](const GameRoom &shown) { return shown.id == room.id; });
         if (create) {
             if (!matchesSearch(room, m_search->text().trimmed().toLower()))
                 return;
@@ -737,8 +744,8 @@ QCoro::Task<void> GameRoomsPage::doJoinRoom(QString roomNo, std::optional<QStrin
     if (!self)
         throw std::runtime_error(kJoinFailed.toStdString());
     // The engine opens the room's page on success, which may close this one: nothing of it is read after.
-    auto engine = m_join(gameRoomId, reply.value(QStringLiteral("node")), reply.value(QStringLiteral("nwid")).toString(),
-                         password);
+    auto engine = m_join(gameRoomId, reply.value(QStringLiteral("node")),
+                         reply.value(QStringLiteral("nwid")).toString(), password);
     const bool joined = co_await engine;
     if (!joined)
         throw std::runtime_error(kJoinFailed.toStdString());
@@ -777,7 +784,8 @@ bool GameRoomsPage::eventFilter(QObject *watched, QEvent *event) {
 
 void GameRoomsPage::goBack() {
     if (m_route.gameClassId == QLatin1String("search-game")) {
-        m_navigator.go(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
+        m_navigator.go(QStringLiteral("/games/hot-game"),
+                       QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
         return;
     }
     m_navigator.go(QStringLiteral("/games/") + game_navigation::segment(m_route.gameClassId),

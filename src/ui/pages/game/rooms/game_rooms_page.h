@@ -2,8 +2,8 @@
 
 #include "api/game/game_nodes_api.h"
 #include "api/game/game_rooms_api.h"
-#include "pages/game/rooms/room_form.h"
 #include "models/game/game_room.h"
+#include "pages/game/rooms/room_form.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"

@@ -7,9 +7,11 @@
 namespace kivo {
 
 JoinRoomByIdDialog::JoinRoomByIdDialog(QWidget *context, Submit onSubmit)
-    : RoomSubmitDialog(context, QStringLiteral("加入房间"), QStringLiteral("meeting_room")), m_onSubmit(std::move(onSubmit)) {
+    : RoomSubmitDialog(context, QStringLiteral("加入房间"), QStringLiteral("meeting_room")),
+      m_onSubmit(std::move(onSubmit)) {
     setObjectName(QStringLiteral("joinRoomByIdDialog"));
-    m_roomNo = form()->addField(QStringLiteral("房间号:"), QStringLiteral("请输入房间号"), false, QStringLiteral("roomNo"));
+    m_roomNo =
+        form()->addField(QStringLiteral("房间号:"), QStringLiteral("请输入房间号"), false, QStringLiteral("roomNo"));
     m_password = form()->addField(QStringLiteral("房间密码:"), QStringLiteral("请输入房间密码 (可选)"), true,
                                   QStringLiteral("roomPassword"));
     addButtons(QStringLiteral("加入"), [this] { submit(); });

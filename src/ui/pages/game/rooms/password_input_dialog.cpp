@@ -7,7 +7,8 @@
 namespace kivo {
 
 PasswordInputDialog::PasswordInputDialog(QWidget *context, Submit onSubmit)
-    : RoomSubmitDialog(context, QStringLiteral("房间需要密码"), QStringLiteral("lock")), m_onSubmit(std::move(onSubmit)) {
+    : RoomSubmitDialog(context, QStringLiteral("房间需要密码"), QStringLiteral("lock")),
+      m_onSubmit(std::move(onSubmit)) {
     setObjectName(QStringLiteral("passwordInputDialog"));
     m_password = form()->addField(QStringLiteral("房间密码:"), QStringLiteral("请输入房间密码"), true,
                                   QStringLiteral("roomPassword"));

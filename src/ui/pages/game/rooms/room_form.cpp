@@ -128,7 +128,8 @@ AppButton *RoomForm::cancelButton(QWidget *parent) {
     auto *button = new AppButton(options, parent);
     button->setObjectName(QStringLiteral("roomDialogCancel"));
     followTheme(button, [] {
-        return std::tuple{ThemeHelper::backgroundColor(), ThemeHelper::secondaryTextColor(), ThemeHelper::dividerColor()};
+        return std::tuple{ThemeHelper::backgroundColor(), ThemeHelper::secondaryTextColor(),
+                          ThemeHelper::dividerColor()};
     });
     return button;
 }
@@ -144,7 +145,8 @@ AppButton *RoomForm::primaryButton(const QString &text, const QString &busyText,
     return button;
 }
 
-RoomSubmitDialog::RoomSubmitDialog(QWidget *context, const QString &title, const QString &icon) : OverlayDialog(context) {
+RoomSubmitDialog::RoomSubmitDialog(QWidget *context, const QString &title, const QString &icon)
+    : OverlayDialog(context) {
     m_form = RoomForm::inDialog(this, title, icon);
 }
 

@@ -2,15 +2,15 @@
 
 #include "widgets/dialogs/overlay_dialog.h"
 
+#include <QColor>
 #include <QHash>
-#include <QPointer>
 #include <QJsonValue>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <QColor>
 #include <functional>
-#include <tuple>
 #include <optional>
+#include <tuple>
 
 #include <qcoro/qcorotask.h>
 

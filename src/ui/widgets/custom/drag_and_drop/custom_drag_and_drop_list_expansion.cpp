@@ -26,7 +26,8 @@ CustomDragAndDropListExpansion *groupOf(QWidget *widget) {
 }
 
 bool isItemDrag(const QDropEvent *event) {
-    return event->mimeData() && event->mimeData()->hasFormat(QLatin1String(CustomDragAndDropListExpansion::itemMimeType));
+    return event->mimeData() &&
+           event->mimeData()->hasFormat(QLatin1String(CustomDragAndDropListExpansion::itemMimeType));
 }
 
 // Where a dragged item came from. The drag names its wrapper by address; the address is only
@@ -237,7 +238,8 @@ bool CustomDragAndDropListExpansion::eventFilter(QObject *watched, QEvent *event
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_options.canDrag && m_lists && m_headerPressed && !m_headerDragged &&
             (mouse->buttons() & Qt::LeftButton) &&
-            (mouse->position().toPoint() - m_headerPressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            (mouse->position().toPoint() - m_headerPressPosition).manhattanLength() >=
+                QApplication::startDragDistance()) {
             startListDrag();
             return true;
         }

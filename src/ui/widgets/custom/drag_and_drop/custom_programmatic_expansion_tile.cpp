@@ -1,9 +1,9 @@
 #include "widgets/custom/drag_and_drop/custom_programmatic_expansion_tile.h"
 
-#include "widgets/custom/drag_and_drop/page_storage.h"
+#include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "style/icon_font.h"
+#include "widgets/custom/drag_and_drop/page_storage.h"
 #include "widgets/custom_tooltip.h"
 
 #include <QEasingCurve>
@@ -172,7 +172,8 @@ void CustomProgrammaticExpansionTile::setHovered(bool hovered) {
 void CustomProgrammaticExpansionTile::applyHeaderLook() {
     const bool hovered = m_hovered;
     m_addButton->setVisible(hovered && m_options.canCreateChannel);
-    static_cast<QToolButton *>(m_addButton)->setIcon(IconFont::icon(QStringLiteral("add"), 16, ThemeHelper::textColor()));
+    static_cast<QToolButton *>(m_addButton)
+        ->setIcon(IconFont::icon(QStringLiteral("add"), 16, ThemeHelper::textColor()));
     if (m_options.title) {
         // The title reads in the text colour while hovered, else in the secondary text colour.
         QPalette palette = m_options.title->palette();

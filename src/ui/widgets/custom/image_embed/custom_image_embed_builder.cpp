@@ -1,10 +1,10 @@
 #include "widgets/custom/image_embed/custom_image_embed_builder.h"
 
-#include "widgets/custom/image_embed/picture_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/start_detached.h"
+#include "widgets/custom/image_embed/picture_loader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -57,7 +57,7 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
     QPointer<QTextDocument> doc(document);
     const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
     startDetached([](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
-       PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
+                     PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
         QImage image;
         if (!source.isRefused()) {
             auto loading = loadDocumentPicture(images, source);
@@ -141,8 +141,8 @@ bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
     if (!m_view || !m_viewport || watched != m_viewport)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPointF position = mouse->position() + QPointF(m_view->horizontalScrollBar()->value(),
-                                                         m_view->verticalScrollBar()->value());
+    const QPointF position =
+        mouse->position() + QPointF(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
     const QString address = pictureAt(position);
     if (event->type() == QEvent::MouseMove) {
         m_view->viewport()->setCursor(address.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);

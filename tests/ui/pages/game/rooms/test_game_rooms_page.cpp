@@ -14,7 +14,7 @@
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -23,9 +23,9 @@ namespace {
 
 QJsonObject roomJson(const QString &id, const QString &title, const QString &roomNo, const QString &isPassword = "0",
                      bool allow = true) {
-    return {{"id", id},           {"roomNo", roomNo},   {"title", title}, {"maxHeadcount", 4},
-            {"joinCount", 1},     {"isAllowJoin", allow}, {"isPassword", isPassword},
-            {"nickname", "房主"}, {"headPortrait", ""}};
+    return {{"id", id},          {"roomNo", roomNo},     {"title", title},           {"maxHeadcount", 4},
+            {"joinCount", 1},    {"isAllowJoin", allow}, {"isPassword", isPassword}, {"nickname", "房主"},
+            {"headPortrait", ""}};
 }
 
 QJsonObject pageJson(const QJsonArray &rooms, bool more) { return {{"list", rooms}, {"isNested", more}}; }
@@ -59,7 +59,8 @@ class TestGameRoomsPage : public QObject, public GamePagesBed {
             return recordEngine(std::move(id), std::move(nwid), std::move(password));
         };
         auto page = std::make_unique<GameRoomsPage>(GameRoomsPage::Route{gameId, "我的世界", "c1", "射击"},
-                                                    GameRoomsApi(*api), GameNodesApi(*api), nullptr, *webSocket, *navigator, *images, std::move(join));
+                                                    GameRoomsApi(*api), GameNodesApi(*api), nullptr, *webSocket,
+                                                    *navigator, *images, std::move(join));
         page->resize(1000, 700);
         page->show();
         return page;
@@ -84,9 +85,11 @@ class TestGameRoomsPage : public QObject, public GamePagesBed {
     }
 
     void serveTwoRooms() {
-        server->setReply("GET", "/gameRooms/roomPage",
-                         FakeReply::ok(pageJson({roomJson("r1", "Alpha", "1001"), roomJson("r2", "Beta", "1002", "1")}, false)));
-        server->setReply("GET", "/gameRooms/getRoomTotal/7", FakeReply::ok(QJsonObject{{"roomCount", 2}, {"playerCount", 9}}));
+        server->setReply(
+            "GET", "/gameRooms/roomPage",
+            FakeReply::ok(pageJson({roomJson("r1", "Alpha", "1001"), roomJson("r2", "Beta", "1002", "1")}, false)));
+        server->setReply("GET", "/gameRooms/getRoomTotal/7",
+                         FakeReply::ok(QJsonObject{{"roomCount", 2}, {"playerCount", 9}}));
     }
 
 private slots:
@@ -113,46 +116,73 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QStringList>("expected");
         const QStringList both{"r1:Alpha", "r2:Beta"};
-        QTest::newRow("create goes on top") << "" << false
-                                            << QJsonObject{{"type", "createRoom"}, {"gameId", 7}, {"gameRoomItem", roomJson("r3", "Gamma", "1003")}}
-                                            << QStringList{"r3:Gamma", "r1:Alpha", "r2:Beta"};
-        QTest::newRow("create for another game") << "" << false
-                                                 << QJsonObject{{"type", "createRoom"}, {"gameId", "8"}, {"gameRoomItem", roomJson("r3", "Gamma", "1003")}}
-                                                 << both;
+        QTest::newRow("create goes on top")
+            << "" << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", 7}, {"gameRoomItem", roomJson("r3", "Gamma", "1003")}}
+            << QStringList{"r3:Gamma", "r1:Alpha", "r2:Beta"};
+        QTest::newRow("create for another game")
+            << "" << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", "8"}, {"gameRoomItem", roomJson("r3", "Gamma", "1003")}}
+            << both;
         QTest::newRow("filter refuses a locked room")
-            << "" << true << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "Gamma", "1003", "1")}} << both;
+            << "" << true
+            << QJsonObject{{"type", "createRoom"},
+                           {"gameId", "7"},
+                           {"gameRoomItem", roomJson("r3", "Gamma", "1003", "1")}}
+            << both;
         QTest::newRow("filter takes an open room")
-            << "" << true << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "Gamma", "1003", "0")}}
+            << "" << true
+            << QJsonObject{{"type", "createRoom"},
+                           {"gameId", "7"},
+                           {"gameRoomItem", roomJson("r3", "Gamma", "1003", "0")}}
             << QStringList{"r3:Gamma", "r1:Alpha", "r2:Beta"};
         QTest::newRow("search matches the title")
-            << "  AbC " << false << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "xxabcxx", "55")}}
+            << "  AbC " << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "xxabcxx", "55")}}
             << QStringList{"r3:xxabcxx", "r1:Alpha", "r2:Beta"};
         QTest::newRow("search matches the room number")
-            << "12" << false << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "other", "1234")}}
+            << "12" << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "other", "1234")}}
             << QStringList{"r3:other", "r1:Alpha", "r2:Beta"};
         QTest::newRow("search refuses the rest")
-            << "  AbC " << false << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "other", "1234")}} << both;
+            << "  AbC " << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r3", "other", "1234")}}
+            << both;
         QTest::newRow("repeated create updates in place")
-            << "" << false << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r2", "Beta2", "1002")}}
+            << "" << false
+            << QJsonObject{{"type", "createRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r2", "Beta2", "1002")}}
             << QStringList{"r1:Alpha", "r2:Beta2"};
         QTest::newRow("update of an unlisted room")
-            << "" << false << QJsonObject{{"type", "updateRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r9", "Nine", "9")}} << both;
+            << "" << false
+            << QJsonObject{{"type", "updateRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r9", "Nine", "9")}}
+            << both;
         QTest::newRow("update in place") << "" << false
-                                         << QJsonObject{{"type", "updateRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r1", "Alpha2", "1001")}}
+                                         << QJsonObject{{"type", "updateRoom"},
+                                                        {"gameId", "7"},
+                                                        {"gameRoomItem", roomJson("r1", "Alpha2", "1001")}}
                                          << QStringList{"r1:Alpha2", "r2:Beta"};
-        QTest::newRow("exit replaces as update") << "" << false
-                                                 << QJsonObject{{"type", "exitRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r2", "Beta3", "1002")}}
-                                                 << QStringList{"r1:Alpha", "r2:Beta3"};
+        QTest::newRow("exit replaces as update")
+            << "" << false
+            << QJsonObject{{"type", "exitRoom"}, {"gameId", "7"}, {"gameRoomItem", roomJson("r2", "Beta3", "1002")}}
+            << QStringList{"r1:Alpha", "r2:Beta3"};
         QTest::newRow("update for another game")
-            << "" << false << QJsonObject{{"type", "updateRoom"}, {"gameId", "8"}, {"gameRoomItem", roomJson("r1", "X", "1001")}} << both;
-        QTest::newRow("delete by id") << "" << false << QJsonObject{{"type", "deleteRoom"}, {"gameId", "7"}, {"gameRoomId", "r1"}}
+            << "" << false
+            << QJsonObject{{"type", "updateRoom"}, {"gameId", "8"}, {"gameRoomItem", roomJson("r1", "X", "1001")}}
+            << both;
+        QTest::newRow("delete by id") << "" << false
+                                      << QJsonObject{{"type", "deleteRoom"}, {"gameId", "7"}, {"gameRoomId", "r1"}}
                                       << QStringList{"r2:Beta"};
         QTest::newRow("delete for another game")
             << "" << false << QJsonObject{{"type", "deleteRoom"}, {"gameId", "8"}, {"gameRoomId", "r1"}} << both;
         QTest::newRow("unreadable room") << "" << false
-                                         << QJsonObject{{"type", "updateRoom"}, {"gameId", "7"}, {"gameRoomItem", QJsonObject{{"id", "r1"}, {"title", QJsonArray{1}}}}}
+                                         << QJsonObject{{"type", "updateRoom"},
+                                                        {"gameId", "7"},
+                                                        {"gameRoomItem",
+                                                         QJsonObject{{"id", "r1"}, {"title", QJsonArray{1}}}}}
                                          << both;
-        QTest::newRow("unknown type") << "" << false << QJsonObject{{"type", "renameRoom"}, {"gameId", "7"}, {"gameRoomId", "r1"}} << both;
+        QTest::newRow("unknown type") << "" << false
+                                      << QJsonObject{{"type", "renameRoom"}, {"gameId", "7"}, {"gameRoomId", "r1"}}
+                                      << both;
     }
     void pushRules() {
         QFETCH(QString, search);
@@ -188,13 +218,18 @@ private slots:
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("players");
         QTest::addColumn<QString>("rooms");
-        QTest::newRow("only the room count") << QJsonObject{{"type", "x"}, {"gameId", "7"}, {"roomTotal", QJsonObject{{"roomCount", 5}}}}
-                                             << "9 玩家" << "5 房间";
+        QTest::newRow("only the room count")
+            << QJsonObject{{"type", "x"}, {"gameId", "7"}, {"roomTotal", QJsonObject{{"roomCount", 5}}}} << "9 玩家"
+            << "5 房间";
         QTest::newRow("texts; an unreadable one is kept")
-            << QJsonObject{{"type", "x"}, {"gameId", 7}, {"roomTotal", QJsonObject{{"roomCount", "x"}, {"playerCount", "12"}}}}
-            << "12 玩家" << "2 房间";
-        QTest::newRow("another game's totals") << QJsonObject{{"type", "x"}, {"gameId", "8"}, {"roomTotal", QJsonObject{{"roomCount", 5}}}}
-                                               << "9 玩家" << "2 房间";
+            << QJsonObject{{"type", "x"},
+                           {"gameId", 7},
+                           {"roomTotal", QJsonObject{{"roomCount", "x"}, {"playerCount", "12"}}}}
+            << "12 玩家"
+            << "2 房间";
+        QTest::newRow("another game's totals")
+            << QJsonObject{{"type", "x"}, {"gameId", "8"}, {"roomTotal", QJsonObject{{"roomCount", 5}}}} << "9 玩家"
+            << "2 房间";
     }
     void pushedTotals() {
         QFETCH(QJsonObject, body);
@@ -325,8 +360,9 @@ private slots:
     }
 
     void closedRoomCannotBeJoined() {
-        server->setReply("GET", "/gameRooms/roomPage",
-                         FakeReply::ok(pageJson({roomJson("r1", "A", "1", "0", false), roomJson("r2", "B", "2")}, false)));
+        server->setReply(
+            "GET", "/gameRooms/roomPage",
+            FakeReply::ok(pageJson({roomJson("r1", "A", "1", "0", false), roomJson("r2", "B", "2")}, false)));
         auto page = makePage();
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
         QVERIFY(!page->joinButtonFor("r1")->isActive());
@@ -341,8 +377,9 @@ private slots:
     void joinVerifiesBeforeTheEngine() {
         QFETCH(bool, verifyOk);
         server->setReply("GET", "/gameRooms/roomPage", FakeReply::ok(pageJson({roomJson("r1", "A", "1001")}, false)));
-        server->setReply("GET", "/gameRooms/getRoomByRoomNo",
-                         FakeReply::ok(QJsonObject{{"gameRoomId", "room-1"}, {"node", QJsonObject{{"id", "n1"}}}, {"nwid", "nw"}}));
+        server->setReply(
+            "GET", "/gameRooms/getRoomByRoomNo",
+            FakeReply::ok(QJsonObject{{"gameRoomId", "room-1"}, {"node", QJsonObject{{"id", "n1"}}}, {"nwid", "nw"}}));
         server->setReply("POST", "/gameRooms/joinRoomVerify",
                          verifyOk ? FakeReply::ok() : FakeReply::fail(500, "房间已满").withDelay(100));
         auto page = makePage();
@@ -366,7 +403,8 @@ private slots:
     }
 
     void lockedRoomAsksForThePassword() {
-        server->setReply("GET", "/gameRooms/roomPage", FakeReply::ok(pageJson({roomJson("r1", "A", "1001", "1")}, false)));
+        server->setReply("GET", "/gameRooms/roomPage",
+                         FakeReply::ok(pageJson({roomJson("r1", "A", "1001", "1")}, false)));
         server->setReply("GET", "/gameRooms/getRoomByRoomNo",
                          FakeReply::ok(QJsonObject{{"gameRoomId", "room-1"}, {"node", QJsonObject{}}, {"nwid", "nw"}}));
         server->setReply("POST", "/gameRooms/joinRoomVerify", FakeReply::ok());
@@ -384,7 +422,8 @@ private slots:
         QTRY_VERIFY(submitted);
         QVERIFY(!markAtPrompt);
         QCOMPARE(server->lastRequest("/gameRooms/getRoomByRoomNo")->query.queryItemValue("password"), "pw");
-        QCOMPARE(server->lastRequest("/gameRooms/joinRoomVerify")->json().toObject().value("password").toString(), "pw");
+        QCOMPARE(server->lastRequest("/gameRooms/joinRoomVerify")->json().toObject().value("password").toString(),
+                 "pw");
         QCOMPARE(engineCalls.size(), 1);
         QCOMPARE(engineCalls[0].password, std::optional<QString>("pw"));
     }
@@ -399,8 +438,9 @@ private slots:
         KitWindow kit;
         engineAnswer = engineJoins;
         server->setReply("GET", "/gameRooms/roomPage", FakeReply::ok(pageJson({}, false)));
-        server->setReply("GET", "/gameRooms/getRoomByRoomNo",
-                         FakeReply::ok(QJsonObject{{"gameRoomId", "room-5"}, {"node", QJsonObject{}}, {"nwid", "nw5"}}));
+        server->setReply(
+            "GET", "/gameRooms/getRoomByRoomNo",
+            FakeReply::ok(QJsonObject{{"gameRoomId", "room-5"}, {"node", QJsonObject{}}, {"nwid", "nw5"}}));
         server->setReply("POST", "/gameRooms/joinRoomVerify", FakeReply::ok());
         auto page = makePage();
         QTRY_COMPARE(page->state(), GameRoomsPage::State::empty);

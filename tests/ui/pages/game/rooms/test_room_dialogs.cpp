@@ -12,7 +12,7 @@
 #include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -66,12 +66,30 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("nameError");
         QTest::addColumn<QString>("countError");
-        QTest::newRow("one player") << "房" << "1" << "" << "最少需要2人";
-        QTest::newRow("negative") << "房" << "-3" << "" << "最少需要2人";
-        QTest::newRow("not a number") << "房" << "2x" << "" << "请输入有效数字";
-        QTest::newRow("empty count") << "房" << "" << "" << "请输入房间人数";
-        QTest::newRow("blank name") << "   " << "4" << "请输入房间名称" << "";
-        QTest::newRow("both") << "" << "" << "请输入房间名称" << "请输入房间人数";
+        QTest::newRow("one player") << "房"
+                                    << "1"
+                                    << ""
+                                    << "最少需要2人";
+        QTest::newRow("negative") << "房"
+                                  << "-3"
+                                  << ""
+                                  << "最少需要2人";
+        QTest::newRow("not a number") << "房"
+                                      << "2x"
+                                      << ""
+                                      << "请输入有效数字";
+        QTest::newRow("empty count") << "房"
+                                     << ""
+                                     << ""
+                                     << "请输入房间人数";
+        QTest::newRow("blank name") << "   "
+                                    << "4"
+                                    << "请输入房间名称"
+                                    << "";
+        QTest::newRow("both") << ""
+                              << ""
+                              << "请输入房间名称"
+                              << "请输入房间人数";
     }
     void createChecksItsForm() {
         QFETCH(QString, name);
@@ -97,16 +115,20 @@ private slots:
     void createSendsTheFormAndHandsOver_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("no password") << "" << "";
-        QTest::newRow("blanks") << "   " << "";
-        QTest::newRow("trimmed") << " pw " << "pw";
+        QTest::newRow("no password") << ""
+                                     << "";
+        QTest::newRow("blanks") << "   "
+                                << "";
+        QTest::newRow("trimmed") << " pw "
+                                 << "pw";
     }
     void createSendsTheFormAndHandsOver() {
         QFETCH(QString, password);
         QFETCH(QString, sent);
         oneNode();
         server->setReply("POST", "/gameRooms/createRoom",
-                         FakeReply::ok(QJsonObject{{"gameRoomId", "room-9"}, {"node", QJsonObject{}}, {"nwid", "nw9"}}).withDelay(200));
+                         FakeReply::ok(QJsonObject{{"gameRoomId", "room-9"}, {"node", QJsonObject{}}, {"nwid", "nw9"}})
+                             .withDelay(200));
         QPointer<CreateRoomDialog> dialog = openCreate(QString("阿柯"));
         QCOMPARE(dialog->nameField()->text(), QString("阿柯的房间"));
         QCOMPARE(dialog->headcountField()->text(), QString("4"));
@@ -178,12 +200,29 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QJsonObject>("body");
         QTest::newRow("empty password is null")
-            << " 新名 " << "" << "6" << "" << QJsonObject{{"gameRoomId", "room-1"}, {"title", "新名"}, {"password", QJsonValue()}, {"maxHeadcount", 6}};
+            << " 新名 "
+            << ""
+            << "6"
+            << ""
+            << QJsonObject{
+                   {"gameRoomId", "room-1"}, {"title", "新名"}, {"password", QJsonValue()}, {"maxHeadcount", 6}};
         QTest::newRow("password trimmed")
-            << "A" << " pw " << "2" << "" << QJsonObject{{"gameRoomId", "room-1"}, {"title", "A"}, {"password", "pw"}, {"maxHeadcount", 2}};
-        QTest::newRow("limit of one") << "A" << "" << "1" << "最少需要2人" << QJsonObject{};
-        QTest::newRow("limit of zero") << "A" << "" << "0" << "最少需要2人" << QJsonObject{};
-        QTest::newRow("blank name") << "  " << "" << "4" << "请输入房间名称" << QJsonObject{};
+            << "A"
+            << " pw "
+            << "2"
+            << "" << QJsonObject{{"gameRoomId", "room-1"}, {"title", "A"}, {"password", "pw"}, {"maxHeadcount", 2}};
+        QTest::newRow("limit of one") << "A"
+                                      << ""
+                                      << "1"
+                                      << "最少需要2人" << QJsonObject{};
+        QTest::newRow("limit of zero") << "A"
+                                       << ""
+                                       << "0"
+                                       << "最少需要2人" << QJsonObject{};
+        QTest::newRow("blank name") << "  "
+                                    << ""
+                                    << "4"
+                                    << "请输入房间名称" << QJsonObject{};
     }
     void editChecksAndSendsTheChange() {
         QFETCH(QString, name);
@@ -226,9 +265,15 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("sentRoomNo");
         QTest::addColumn<std::optional<QString>>("sentPassword");
-        QTest::newRow("blank number passes as empty") << "   " << "" << "" << std::optional<QString>();
-        QTest::newRow("blank password is none") << " 12 " << "   " << "12" << std::optional<QString>();
-        QTest::newRow("password trimmed") << "12" << " pw " << "12" << std::optional<QString>("pw");
+        QTest::newRow("blank number passes as empty") << "   "
+                                                      << ""
+                                                      << "" << std::optional<QString>();
+        QTest::newRow("blank password is none") << " 12 "
+                                                << "   "
+                                                << "12" << std::optional<QString>();
+        QTest::newRow("password trimmed") << "12"
+                                          << " pw "
+                                          << "12" << std::optional<QString>("pw");
     }
     void joinByNumberPassesTrimmedValues() {
         QFETCH(QString, roomNo);
@@ -237,7 +282,8 @@ private slots:
         QFETCH(std::optional<QString>, sentPassword);
         QList<QPair<QString, std::optional<QString>>> calls;
         bool fail = true;
-        JoinRoomByIdDialog::Submit submit = [&calls, &fail](QString number, std::optional<QString> pw) -> QCoro::Task<void> {
+        JoinRoomByIdDialog::Submit submit = [&calls, &fail](QString number,
+                                                            std::optional<QString> pw) -> QCoro::Task<void> {
             calls.append({number, pw});
             if (fail)
                 throw std::runtime_error("加入房间失败");
