@@ -7,6 +7,7 @@
 #include "utils/type_converter.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 

@@ -10,6 +10,7 @@
 #include "widgets/friend/loading/friend_list_skeleton.h"
 #include "widgets/user/user_avatar.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>

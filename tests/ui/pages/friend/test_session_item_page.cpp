@@ -7,6 +7,7 @@
 #include "widgets/chat/chat_widget.h"
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QStackedWidget>
 #include <QTest>
 

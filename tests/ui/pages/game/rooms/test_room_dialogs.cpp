@@ -12,6 +12,7 @@
 #include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 
 using namespace kivo;
