@@ -92,6 +92,10 @@ QCoro::Task<void> ChatUtils::sendMessage(ChatMessage provisional, QJsonArray ope
         }
     }
     const ChatMessage sending = provisional.copyWith(jsonText(processed), false);
+    // The pictures' web addresses are shown before the post, so the copy matches the message the server
+    // pushes back, which can arrive before the post's own reply.
+    if (processed != operations)
+        update(provisional.copyWith(sending.content, true));
     try {
         co_await post(sending.content);
     } catch (const std::exception &e) {

@@ -113,12 +113,16 @@ private slots:
                                   text("\n")};
         QCOMPARE(posted.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(posted[0].toUtf8()).array(), expected);
-        QCOMPARE(updates.size(), 1);
+        // Once uploaded, the copy carries the web addresses while the post runs (a push of the message can come
+        // before the post's reply), then is marked sent.
+        QCOMPARE(updates.size(), 2);
         QCOMPARE(updates[0].content, posted[0]);
-        QVERIFY(!updates[0].loading);
-        QCOMPARE(updates[0].errorMsg, QString());
+        QVERIFY(updates[0].loading);
+        QCOMPARE(updates[1].content, posted[0]);
+        QVERIFY(!updates[1].loading);
+        QCOMPARE(updates[1].errorMsg, QString());
         // The sender goes on seeing the local pictures.
-        QVERIFY(updates[0].messages[0].content.contains(first));
+        QVERIFY(updates[1].messages[0].content.contains(first));
     }
 
     void withoutPicturesPostsAsTyped() {

@@ -157,25 +157,39 @@ private slots:
     // push comes before the post's reply (here: a reply that never comes) or after it.
     void ownMessagePushReplacesItsCopy_data() {
         QTest::addColumn<bool>("beforeReply");
-        QTest::newRow("after the reply") << false;
-        QTest::newRow("before the reply") << true;
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("text, after the reply") << false << false;
+        QTest::newRow("text, before the reply") << true << false;
+        QTest::newRow("picture, before the reply") << true << true;
     }
     void ownMessagePushReplacesItsCopy() {
         QFETCH(bool, beforeReply);
+        QFETCH(bool, picture);
+        fixture.server.setReply(
+            "POST", "/file/upload",
+            FakeReply::ok(QJsonObject{{"savePath", "/upload/1.jpg"}, {"previewPath", "http://127.0.0.1:1/p/1.jpg"}}));
         fixture.server.setReply("POST", "/friendRecord/doSend", beforeReply ? FakeReply::silence() : FakeReply::ok());
         openWithHistory();
-        const QJsonArray operations{QJsonObject{{"insert", QStringLiteral("你好\n")}}};
-        const QString typed = QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact));
+        QJsonArray operations{QJsonObject{{"insert", QStringLiteral("你好\n")}}};
+        if (picture) {
+            const QString path = dir.filePath("own.png");
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(path));
+            operations.prepend(QJsonObject{{"insert", QJsonObject{{"image", path}}}});
+        }
         page->sendMessage(operations);
+        QTRY_COMPARE(fixture.server.requestCount("/friendRecord/doSend"), 1);
         if (!beforeReply)
             QTRY_VERIFY(!page->messages().first().loading);
+        // The server pushes back what it was sent.
+        const QString posted =
+            fixture.server.lastRequest("/friendRecord/doSend")->json().toObject().value("content").toString();
         const QJsonObject me{{"id", "10001"}, {"nickname", QStringLiteral("柯沃玩家")}};
         fixture.server.sendJson("chat_new_msg",
-                                QJsonObject{{"id", "srv1"}, {"sessionId", "s1"}, {"user", me}, {"content", typed}});
+                                QJsonObject{{"id", "srv1"}, {"sessionId", "s1"}, {"user", me}, {"content", posted}});
         QTRY_COMPARE(page->messages().first().id, QStringLiteral("srv1"));
-        QTRY_COMPARE(fixture.server.requestCount("/friendRecord/doSend"), 1);
         QCOMPARE(page->messages().size(), 51);
-        QCOMPARE(page->messages().first().id, QStringLiteral("srv1"));
         QVERIFY(!page->messages().first().loading);
     }
 
