@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/app_services_fixture.h"
+#include "ui/dev_server_window.h"
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -35,22 +35,10 @@ using namespace kivo::test;
 class TestFriendGallery : public QObject {
     Q_OBJECT
 
-    DevServerProcess devServer;
-    AppServicesFixture app;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<MainWindow> window;
+    DevServerWindow ui;
     QTemporaryDir dir;
 
-    void shoot(const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
-        QVERIFY(QDir().mkpath(folder));
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            QVERIFY(window->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")));
-        }
-    }
+    void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
     static bool avatarsLoaded(FriendPage *frame) {
         for (const FriendSession &s : frame->sessions())
             if (MessageItem *item = frame->item(s.id); !item || item->avatar()->isLoading())
@@ -69,50 +57,23 @@ private slots:
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
         QVERIFY(dir.isValid());
-        const QString origin = devServer.start();
-        QVERIFY(!origin.isEmpty());
-        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
-        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
-        AppStyle::install();
-        const QJsonObject payload =
-            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
-        await(app.core->user.saveUserInfo(payload));
-
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        OverlayHost::setMain(window->overlayHost());
-        router =
-            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
-                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        Navigator::install(router.get());
-        window->setScreen(router->rootWidget());
-        window->show();
+        QVERIFY(ui.start());
     }
-    void cleanupTestCase() {
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        if (window) {
-            await(app.core->user.logout());
-            Navigator::install(nullptr);
-            OverlayHost::setMain(nullptr);
-            window.reset();
-            router.reset();
-        }
-        app.tearDown();
-    }
+    void cleanupTestCase() { ui.stop(); }
 
     void conversationRunsEndToEnd() {
-        router->go(QStringLiteral("/friend/friend-info/online"));
-        QTRY_VERIFY(window->findChild<FriendPage *>());
-        auto *frame = window->findChild<FriendPage *>();
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_VERIFY(ui.window->findChild<FriendPage *>());
+        auto *frame = ui.window->findChild<FriendPage *>();
         QTRY_VERIFY(frame->sessions().size() >= 6);
         QTRY_VERIFY(avatarsLoaded(frame));
-        QTRY_VERIFY(app.core->webSocket.isConnected());
+        QTRY_VERIFY(ui.app.core->webSocket.isConnected());
         shoot(QStringLiteral("friend_area"));
 
         const QString id = frame->sessions().first().id;
         QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
-        QTRY_VERIFY(qobject_cast<SessionItemPage *>(router->currentPage()));
-        auto *page = qobject_cast<SessionItemPage *>(router->currentPage());
+        QTRY_VERIFY(qobject_cast<SessionItemPage *>(ui.router->currentPage()));
+        auto *page = qobject_cast<SessionItemPage *>(ui.router->currentPage());
         QVERIFY(page->session());
         QTRY_COMPARE(page->messages().size(), 50);
         QVERIFY(page->hasMore());
@@ -143,24 +104,24 @@ private slots:
     }
 
     void tabsInBothThemes() {
-        router->go(QStringLiteral("/friend/friend-info/online"));
-        QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
-        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_VERIFY(qobject_cast<FriendGridPage *>(ui.router->currentPage()));
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(ui.router->currentPage())->cards().isEmpty(), 15000);
         shoot(QStringLiteral("friend_tab_online"));
-        router->go(QStringLiteral("/friend/friend-info/all"));
-        QTRY_VERIFY(qobject_cast<FriendGridPage *>(router->currentPage()));
-        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(router->currentPage())->cards().isEmpty(), 15000);
+        ui.router->go(QStringLiteral("/friend/friend-info/all"));
+        QTRY_VERIFY(qobject_cast<FriendGridPage *>(ui.router->currentPage()));
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<FriendGridPage *>(ui.router->currentPage())->cards().isEmpty(), 15000);
         shoot(QStringLiteral("friend_tab_all"));
-        router->go(QStringLiteral("/friend/friend-info/request"));
-        QTRY_VERIFY(qobject_cast<FriendRequestPage *>(router->currentPage()));
-        QTRY_COMPARE(qobject_cast<FriendRequestPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
+        ui.router->go(QStringLiteral("/friend/friend-info/request"));
+        QTRY_VERIFY(qobject_cast<FriendRequestPage *>(ui.router->currentPage()));
+        QTRY_COMPARE(qobject_cast<FriendRequestPage *>(ui.router->currentPage())->bodyKind(), QStringLiteral("grid"));
         shoot(QStringLiteral("friend_tab_request"));
-        router->go(QStringLiteral("/friend/friend-info/blacklist"));
-        QTRY_VERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
-        QTRY_COMPARE(qobject_cast<BlackListPage *>(router->currentPage())->bodyKind(), QStringLiteral("grid"));
+        ui.router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        QTRY_VERIFY(qobject_cast<BlackListPage *>(ui.router->currentPage()));
+        QTRY_COMPARE(qobject_cast<BlackListPage *>(ui.router->currentPage())->bodyKind(), QStringLiteral("grid"));
         shoot(QStringLiteral("friend_tab_blacklist"));
-        router->go(QStringLiteral("/friend/friend-info/add"));
-        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
+        ui.router->go(QStringLiteral("/friend/friend-info/add"));
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
         shoot(QStringLiteral("friend_tab_add"));
     }
 };

@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/app_services_fixture.h"
+#include "ui/dev_server_window.h"
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -37,10 +37,7 @@ using namespace kivo::test;
 class TestGameGallery : public QObject {
     Q_OBJECT
 
-    DevServerProcess devServer;
-    AppServicesFixture app;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<MainWindow> window;
+    DevServerWindow ui;
 
     static bool picturesLoaded(const GameGrid *grid) {
         for (const GameCard *card : grid->cards())
@@ -49,56 +46,20 @@ class TestGameGallery : public QObject {
         return !grid->cards().isEmpty();
     }
 
-    void shoot(const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
-        QVERIFY(QDir().mkpath(folder));
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            QVERIFY(window->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")));
-        }
-    }
+    void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
 
 private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
-        const QString origin = devServer.start();
-        QVERIFY(!origin.isEmpty());
-        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
-        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
-        AppStyle::install();
-        const QJsonObject payload =
-            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
-        await(app.core->user.saveUserInfo(payload));
-
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        OverlayHost::setMain(window->overlayHost());
-        router =
-            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
-                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        Navigator::install(router.get());
-        window->setScreen(router->rootWidget());
-        window->show();
+        QVERIFY(ui.start());
     }
-    void cleanupTestCase() {
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        if (window) {
-            await(app.core->user.logout());
-            Navigator::install(nullptr);
-            OverlayHost::setMain(nullptr);
-            window.reset();
-            router.reset();
-        }
-        app.tearDown();
-    }
+    void cleanupTestCase() { ui.stop(); }
 
     void hotGamesPage() {
-        router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
-        QTRY_VERIFY(qobject_cast<HotGamePage *>(router->currentPage()));
-        auto *page = qobject_cast<HotGamePage *>(router->currentPage());
+        ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
+        auto *page = qobject_cast<HotGamePage *>(ui.router->currentPage());
         QTRY_COMPARE(page->state(), HotGamePage::State::shown);
         QTRY_VERIFY(!page->recentLoading());
         auto *recent = qobject_cast<RecentGamesSection *>(page->recentSection());
@@ -106,22 +67,22 @@ private slots:
         QTRY_VERIFY(!recent->picturesPending());
         QTRY_COMPARE(page->carouselSection()->noticeState(), CarouselAnnouncementSection::NoticeState::listed);
         QTRY_VERIFY(picturesLoaded(page->grid()));
-        auto *frame = window->findChild<GamePage *>();
+        auto *frame = ui.window->findChild<GamePage *>();
         QTRY_COMPARE(frame->barState(), GamePage::BarState::shown);
         QCOMPARE(frame->navItems().size(), 6);
         shoot(QStringLiteral("games_hot"));
     }
 
     void searchPage() {
-        auto *frame = window->findChild<GamePage *>();
+        auto *frame = ui.window->findChild<GamePage *>();
         QVERIFY(frame);
         frame->searchField()->setFocus();
         QTest::keyClicks(frame->searchField(), QStringLiteral("a"));
         frame->searchField()->clear();
         frame->searchField()->insert(QStringLiteral("方块"));
         QTest::keyClick(frame->searchField(), Qt::Key_Return);
-        QTRY_VERIFY(qobject_cast<CategoryGamePage *>(router->currentPage()));
-        auto *page = qobject_cast<CategoryGamePage *>(router->currentPage());
+        QTRY_VERIFY(qobject_cast<CategoryGamePage *>(ui.router->currentPage()));
+        auto *page = qobject_cast<CategoryGamePage *>(ui.router->currentPage());
         QTRY_COMPARE(page->state(), CategoryGamePage::State::listing);
         QCOMPARE(page->heading(), QStringLiteral("搜索：方块"));
         QTRY_VERIFY(picturesLoaded(page->grid()));
@@ -130,26 +91,26 @@ private slots:
         // A class from the bar keeps the page and shows that class.
         QTest::mouseClick(frame->navItem("c2"), Qt::LeftButton);
         QTRY_COMPARE(page->heading(), QStringLiteral("生存建造"));
-        QCOMPARE(router->currentPage(), page);
+        QCOMPARE(ui.router->currentPage(), page);
         QTRY_COMPARE(page->state(), CategoryGamePage::State::listing);
         QTRY_VERIFY(picturesLoaded(page->grid()));
         shoot(QStringLiteral("games_category"));
     }
 
     void roomsPage() {
-        router->go(QStringLiteral("/games/rooms/g1"), QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
-                                                                  {"gameClassId", "hot-game"},
-                                                                  {"gameClassName", QStringLiteral("热门游戏")}});
-        QTRY_VERIFY(qobject_cast<GameRoomsPage *>(router->currentPage()));
-        auto *page = qobject_cast<GameRoomsPage *>(router->currentPage());
+        ui.router->go(QStringLiteral("/games/rooms/g1"), QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
+                                                                     {"gameClassId", "hot-game"},
+                                                                     {"gameClassName", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(qobject_cast<GameRoomsPage *>(ui.router->currentPage()));
+        auto *page = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
         QTRY_VERIFY(page->rooms().size() >= 2);
         QTRY_VERIFY(page->countersShown() && page->roomCountText() != QStringLiteral("0 房间"));
         shoot(QStringLiteral("games_rooms"));
 
         QTest::mouseClick(page->findChild<AppButton *>("roomsCreate"), Qt::LeftButton);
-        QTRY_VERIFY(window->findChild<CreateRoomDialog *>());
-        auto *dialog = window->findChild<CreateRoomDialog *>();
+        QTRY_VERIFY(ui.window->findChild<CreateRoomDialog *>());
+        auto *dialog = ui.window->findChild<CreateRoomDialog *>();
         QTRY_VERIFY(dialog->isVisible());
         // The card's entry effect is removed once it stands still.
         QTRY_VERIFY(!dialog->panel()->graphicsEffect());

@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/app_services_fixture.h"
+#include "ui/dev_server_window.h"
 
 #include "api/user/user_api.h"
 #include "api/wallet/user_property_api.h"
@@ -39,73 +39,41 @@ using namespace kivo::test;
 class TestStoreGallery : public QObject {
     Q_OBJECT
 
-    DevServerProcess devServer;
-    AppServicesFixture app;
-    std::unique_ptr<AppRouter> router;
-    std::unique_ptr<MainWindow> window;
+    DevServerWindow ui;
 
     static QString folder() { return QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery"); }
 
     void shoot(const QString &name) {
-        QVERIFY(QDir().mkpath(folder()));
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            QVERIFY(window->grab().save(QDir(folder()).filePath(name + "_" + suffix + ".png")));
-        }
+        QVERIFY(ui.shoot(name));
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         AppStyle::applyTheme(ThemeProvider::instance().theme());
     }
 
-    StorePage *storePage() { return qobject_cast<StorePage *>(router->currentPage()); }
+    StorePage *storePage() { return qobject_cast<StorePage *>(ui.router->currentPage()); }
 
     void closeDialogs() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(window->overlayHost()))
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
             dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
     }
 
 private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
-        const QString origin = devServer.start();
-        QVERIFY(!origin.isEmpty());
-        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
-        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
-        AppStyle::install();
-        const QJsonObject payload =
-            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
-        await(app.core->user.saveUserInfo(payload));
-        await(app.core->webSocket.connect());
-        QTRY_VERIFY(app.core->webSocket.isConnected());
-
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        OverlayHost::setMain(window->overlayHost());
-        router =
-            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
-                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
-        Navigator::install(router.get());
-        window->setScreen(router->rootWidget());
-        window->show();
-        router->go(QStringLiteral("/store"));
+        QVERIFY(ui.start());
+        await(ui.app.core->webSocket.connect());
+        QTRY_VERIFY(ui.app.core->webSocket.isConnected());
+        ui.router->go(QStringLiteral("/store"));
         QTRY_VERIFY(storePage());
         QTRY_VERIFY(storePage()->balance() != QLatin1String("--"));
     }
     void cleanupTestCase() {
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        if (window) {
+        if (ui.window) {
             closeDialogs();
-            app.core->webSocket.disconnect();
-            await(app.core->user.logout());
-            Navigator::install(nullptr);
-            OverlayHost::setMain(nullptr);
-            window.reset();
-            router.reset();
+            ui.app.core->webSocket.disconnect();
         }
-        app.tearDown();
+        ui.stop();
     }
 
     void storePageShot() { shoot(QStringLiteral("store")); }
@@ -134,18 +102,18 @@ private slots:
 
         // The development server's pay control marks the order paid and pushes "pay_notice".
         const QJsonObject paid{{"orderNo", order.orderNo}};
-        await(app.core->api.post(QStringLiteral("/dev/payOrder"), paid));
+        await(ui.app.core->api.post(QStringLiteral("/dev/payOrder"), paid));
         QTRY_VERIFY(dialog->isPaid());
         QTRY_VERIFY(dialog->successView()->isVisible());
         shoot(QStringLiteral("payment_success"));
         QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
-        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
         QTRY_COMPARE(store->balance().toDouble(), before + 30);
         QCOMPARE(store->balanceLabel()->text(), QString::number(before + 30));
     }
 
     void balanceFormShot() {
-        ApiService *api = &app.core->api;
+        ApiService *api = &ui.app.core->api;
         // No purchase page exists yet: a top-up order stands in for the order the balance would pay.
         PaymentDialog::GetQrCode getCode = [api](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
             UserPropertyApi client(*api);
@@ -154,10 +122,10 @@ private slots:
             co_return code;
         };
         startDetached(PaymentDialog::show(
-            storePage(), {app.core->api, app.core->webSocket, app.services->images}, QStringLiteral("30.5"), {}, [] {},
-            getCode));
-        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
-        auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(window->overlayHost()).first());
+            storePage(), {ui.app.core->api, ui.app.core->webSocket, ui.app.services->images}, QStringLiteral("30.5"),
+            {}, [] {}, getCode));
+        QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).first());
         QVERIFY(dialog);
         QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
         dialog->choosePayType(PaymentDialog::kBalance);
@@ -171,8 +139,8 @@ private slots:
 
     void recordsShot() {
         QTest::mouseClick(storePage()->actionButton(QStringLiteral("消费记录")), Qt::LeftButton);
-        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
-        auto *records = OverlayDialog::openDialogs(window->overlayHost()).first()->findChild<ConsumeRecordPage *>();
+        QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        auto *records = OverlayDialog::openDialogs(ui.window->overlayHost()).first()->findChild<ConsumeRecordPage *>();
         QVERIFY(records);
         QTRY_VERIFY(records->table()->rowCount() > 0);
         QTRY_VERIFY(!records->isLoading());
@@ -182,8 +150,8 @@ private slots:
 
     void redeemShot() {
         QTest::mouseClick(storePage()->actionButton(QStringLiteral("CDK兑换")), Qt::LeftButton);
-        QTRY_COMPARE(OverlayDialog::openDialogs(window->overlayHost()).size(), 1);
-        auto *cdk = OverlayDialog::openDialogs(window->overlayHost()).first()->findChild<CDKPage *>();
+        QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        auto *cdk = OverlayDialog::openDialogs(ui.window->overlayHost()).first()->findChild<CDKPage *>();
         QVERIFY(cdk);
         QTRY_VERIFY(cdk->table()->rowCount() > 0);
         cdk->codeField()->setText(QStringLiteral("KIVO-DEMO-2024"));

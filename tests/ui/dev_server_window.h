@@ -1,0 +1,85 @@
+#pragma once
+
+#include "dev_server_process.h"
+#include "test_helpers.h"
+#include "ui/app_services_fixture.h"
+
+#include "api/user/user_api.h"
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "frame/tour/app_tutorial_guide.h"
+#include "routes/app_router.h"
+#include "routes/app_routes.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <memory>
+
+namespace kivo::test {
+
+// The whole client in its main window, signed in as the demo member against the development server: what the
+// screenshot tests of every area start from. start() and stop() belong in initTestCase() and cleanupTestCase().
+struct DevServerWindow {
+    DevServerProcess devServer;
+    AppServicesFixture app;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<MainWindow> window;
+
+    // False when the server did not start or the sign-in failed.
+    [[nodiscard]] bool start() {
+        const QString origin = devServer.start();
+        if (origin.isEmpty())
+            return false;
+        app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
+        app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
+        AppStyle::install();
+        const QJsonObject payload =
+            await(UserApi(app.core->api).pwdLogin(QStringLiteral("13800138000"), QStringLiteral("kivo1234")));
+        await(app.core->user.saveUserInfo(payload));
+        if (!app.core->user.isLoggedIn())
+            return false;
+
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        OverlayHost::setMain(window->overlayHost());
+        router =
+            std::make_unique<AppRouter>(AppRoutes::build(*app.services),
+                                        [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        Navigator::install(router.get());
+        window->setScreen(router->rootWidget());
+        window->show();
+        return true;
+    }
+
+    void stop() {
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        if (window) {
+            await(app.core->user.logout());
+            Navigator::install(nullptr);
+            OverlayHost::setMain(nullptr);
+            window.reset();
+            router.reset();
+        }
+        app.tearDown();
+    }
+
+    // The window in the dark and the light theme, as <name>_dark.png and <name>_light.png under tests/gallery/.
+    [[nodiscard]] bool shoot(const QString &name) {
+        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        if (!QDir().mkpath(folder))
+            return false;
+        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
+            ThemeProvider::instance().setThemeType(type);
+            AppStyle::applyTheme(ThemeProvider::instance().theme());
+            QCoreApplication::processEvents();
+            if (!window->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace kivo::test
