@@ -4,6 +4,7 @@
 
 #include "api/channel/channel_api.h"
 #include "api/channel/channel_invite_api.h"
+#include "api/channel/channel_role_api.h"
 #include "api/channel/channel_son_api.h"
 #include "api/channel/channel_son_group_api.h"
 #include "services/api_exception.h"
@@ -110,6 +111,20 @@ private slots:
                          FakeReply::ok(QJsonArray{QJsonObject{
                              {"id", "g1"}, {"channelId", "s1"}, {"name", "闲聊"}, {"channelSons", QJsonArray{}}}}));
         QCOMPARE(await(groups.getGroupTree("s1")).at(0).name, QStringLiteral("闲聊"));
+    }
+
+    void rolesAreAListOfRecords() {
+        ChannelRoleApi roles(*api);
+        server->setReply(
+            "GET", "/channelRole/getChannelRoles/s1",
+            FakeReply::ok(QJsonArray{QJsonObject{{"id", "r0"}, {"roleName", "全体成员"}, {"roleMark", "all"}},
+                                     QJsonObject{{"id", "r1"}, {"roleName", "管理"}}}));
+        const QList<ChannelRole> list = await(roles.getChannelRoles("s1"));
+        QCOMPARE(list.size(), 2);
+        QVERIFY(list.at(0).isEveryone());
+        QCOMPARE(list.at(1).roleName, std::optional<QString>(QStringLiteral("管理")));
+        server->setReply("GET", "/channelRole/getChannelRoles/s1", FakeReply::ok());
+        QVERIFY(awaitFailure<JsonError>(roles.getChannelRoles("s1")));
     }
 
     void readsTheirRecords() {

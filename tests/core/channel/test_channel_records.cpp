@@ -2,6 +2,7 @@
 
 #include "models/channel/channel.h"
 #include "models/channel/channel_permission.h"
+#include "models/channel/channel_role.h"
 #include "services/api_exception.h"
 
 #include <QJsonDocument>
@@ -100,6 +101,35 @@ private slots:
     void permissionRejectsNonBooleans() {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(JsonError, ChannelPermission::fromJson(QJsonDocument::fromJson(json).object()));
+    }
+
+    void roleReads_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("colorType");
+        QTest::addColumn<bool>("hasName");
+        QTest::newRow("full")
+            << QByteArray(
+                   R"({"id":"r1","roleName":"管理","roleColor":"FF5500","roleMark":"custom","roleColorType":"gradient"})")
+            << false << "gradient" << true;
+        QTest::newRow("type missing") << QByteArray(R"({"id":"r1","roleName":"管理"})") << false << "single" << true;
+        QTest::newRow("type null") << QByteArray(R"({"roleColorType":null,"roleName":null})") << false << "single"
+                                   << false;
+        QTest::newRow("name a number") << QByteArray(R"({"roleName":3})") << true << "" << false;
+        QTest::newRow("type a bool") << QByteArray(R"({"roleColorType":true})") << true << "" << false;
+    }
+    void roleReads() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, fails);
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(JsonError, ChannelRole::fromJson(object));
+            return;
+        }
+        const ChannelRole role = ChannelRole::fromJson(object);
+        QTEST(role.roleColorType, "colorType");
+        QTEST(role.roleName.has_value(), "hasName");
+        QCOMPARE(ChannelRole::fromJson(role.toJson()), role);
     }
 };
 

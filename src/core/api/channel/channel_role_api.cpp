@@ -1,0 +1,27 @@
+#include "api/channel/channel_role_api.h"
+
+#include "api/channel/channel_request.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
+
+#include <QJsonArray>
+
+namespace kivo {
+
+ChannelRoleApi::ChannelRoleApi(ApiService &api) : m_api(api) {}
+
+QCoro::Task<QList<ChannelRole>> ChannelRoleApi::getChannelRoles(QString channelId) {
+    auto request = m_api.get(QStringLiteral("/channelRole/getChannelRoles/") + channel_request::segment(channelId));
+    const QJsonValue body = co_await request;
+    if (!body.isArray())
+        throw JsonError(QStringLiteral("角色列表格式错误"));
+    QList<ChannelRole> roles;
+    for (const auto &item : body.toArray()) {
+        if (!item.isObject())
+            throw JsonError(QStringLiteral("角色列表格式错误"));
+        roles.append(ChannelRole::fromJson(item.toObject()));
+    }
+    co_return roles;
+}
+
+} // namespace kivo
