@@ -1,3 +1,4 @@
+#include "channel_templates.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -188,4 +189,40 @@ KIVO_DEV_ROUTES(channel) {
                                   }
                                   return FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"));
                               }));
+
+    // A new server from a template, owned by its creator, with the template's groups and channels.
+    context.server.setHandler(
+        "POST", "/channel/createChannel",
+        context.signedIn([state, nextId, &api = context.server](const RecordedRequest &request, const QString &userId) {
+            const auto body = request.json().toObject();
+            const QString name = body.value("name").toString();
+            if (name.isEmpty())
+                return FakeReply::fail(500, QStringLiteral("服务器名称不能为空"));
+            const QString templateId = body.value("channelTemplateId").toString();
+            QJsonObject chosen;
+            for (const auto &t : kivo::dev::demoChannelTemplates(api.baseUrl()))
+                if (t.toObject().value("id").toString() == templateId)
+                    chosen = t.toObject();
+            if (chosen.isEmpty())
+                return FakeReply::fail(500, QStringLiteral("模板不存在"));
+            const QString id = QString::number((*nextId)++);
+            QJsonArray groups;
+            QString first;
+            for (const auto &g : chosen.value("channelTemplateGroups").toArray()) {
+                const QString groupId = QString::number((*nextId)++);
+                QJsonArray sons;
+                for (const auto &c : g.toObject().value("channelTemplateSons").toArray()) {
+                    const QString sonId = QString::number((*nextId)++);
+                    const QString type = c.toObject().value("type").toString();
+                    if (first.isEmpty() && type == QLatin1String("text"))
+                        first = sonId;
+                    sons.append(son(sonId, groupId, c.toObject().value("name").toString(), type));
+                }
+                groups.append(group(groupId, id, g.toObject().value("name").toString(), sons));
+            }
+            QJsonObject created = server(id, userId, name, first, groups);
+            created.insert("icon", body.value("icon").toString());
+            state->append(created);
+            return FakeReply::ok();
+        }));
 }

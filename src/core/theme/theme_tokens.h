@@ -93,6 +93,13 @@ struct WalletColors {
     QColor gradientEnd;
 };
 
+// The three roles a server template comes with, as the template step shows them.
+struct TemplateRoleColors {
+    QColor admin;
+    QColor textAdmin;
+    QColor voiceAdmin;
+};
+
 struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
@@ -113,6 +120,7 @@ struct ThemeTokens {
     PicturePlaceholderColors picturePlaceholder;
     CornerRadii radius;
     WalletColors wallet;
+    TemplateRoleColors templateRoles;
 };
 
 } // namespace kivo

@@ -149,6 +149,8 @@ std::optional<qint64> wholeNumber(const QJsonValue &value) {
 
 QJsonValue orNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
+void notAListOfRecords(const QString &key) { wrongKind(key, "对象列表"); }
+
 QJsonValue dateTimeValue(const QDateTime &time) {
     if (!time.isValid())
         return QJsonValue::Null;

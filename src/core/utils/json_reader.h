@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -42,5 +43,29 @@ QJsonValue orNull(const std::optional<QString> &value);
 
 // ISO-8601 text of a time, or null when the time is invalid.
 QJsonValue dateTimeValue(const QDateTime &time);
+
+// Throws the JsonError of a key that holds a list where each item must be an object.
+[[noreturn]] void notAListOfRecords(const QString &key);
+
+// A list of records, each read with T::fromJson; anything else, or an item that is not an object, throws.
+template <typename T> QList<T> recordList(const QJsonValue &value, const QString &key) {
+    if (!value.isArray())
+        notAListOfRecords(key);
+    QList<T> out;
+    for (const auto &item : value.toArray()) {
+        if (!item.isObject())
+            notAListOfRecords(key);
+        out.append(T::fromJson(item.toObject()));
+    }
+    return out;
+}
+
+// The records, each written with toJson().
+template <typename T> QJsonArray recordArray(const QList<T> &items) {
+    QJsonArray out;
+    for (const auto &item : items)
+        out.append(item.toJson());
+    return out;
+}
 
 } // namespace kivo::json

@@ -7,6 +7,8 @@
 #include "api/channel/channel_role_api.h"
 #include "api/channel/channel_son_api.h"
 #include "api/channel/channel_son_group_api.h"
+#include "api/channel/channel_template_api.h"
+#include "api/sys/sys_random_nickname_api.h"
 #include "services/api_exception.h"
 
 #include <QJsonArray>
@@ -125,6 +127,33 @@ private slots:
         QCOMPARE(list.at(1).roleName, std::optional<QString>(QStringLiteral("管理")));
         server->setReply("GET", "/channelRole/getChannelRoles/s1", FakeReply::ok());
         QVERIFY(awaitFailure<JsonError>(roles.getChannelRoles("s1")));
+    }
+
+    void templatesAndRandomNames() {
+        ChannelTemplateApi templates(*api);
+        server->setReply("GET", "/channelTemplate/getTemplate", FakeReply::ok(QJsonObject{{"id", "t"}}));
+        QVERIFY(await(templates.getTemplateList()).isEmpty());
+        server->setReply("GET", "/channelTemplate/getTemplate", FakeReply::ok());
+        QVERIFY(await(templates.getTemplateList()).isEmpty());
+        const QJsonObject son{{"id", "c"}, {"templateGroupId", "g"}, {"name", "综合"}, {"type", "text"}};
+        const QJsonObject group{
+            {"id", "g"}, {"templateId", "t"}, {"name", "文字"}, {"channelTemplateSons", QJsonArray{son}}};
+        const QJsonObject full{
+            {"id", "t"}, {"name", "基础"}, {"icon", "i"}, {"channelTemplateGroups", QJsonArray{group}}};
+        server->setReply("GET", "/channelTemplate/getTemplate", FakeReply::ok(QJsonArray{full}));
+        const QList<ChannelTemplate> list = await(templates.getTemplateList());
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).toJson(), full);
+        QJsonObject missing = full;
+        missing.remove("icon");
+        server->setReply("GET", "/channelTemplate/getTemplate", FakeReply::ok(QJsonArray{missing}));
+        QVERIFY(awaitFailure<JsonError>(templates.getTemplateList()));
+
+        SysRandomNicknameApi names(*api);
+        server->setReply("GET", "/sysRandomNickname/getRandomNickname", FakeReply::ok(QStringLiteral("星河")));
+        QCOMPARE(await(names.getRandomNickname()), QStringLiteral("星河"));
+        server->setReply("GET", "/sysRandomNickname/getRandomNickname", FakeReply::ok());
+        QVERIFY(awaitFailure<JsonError>(names.getRandomNickname()));
     }
 
     void readsTheirRecords() {

@@ -43,25 +43,6 @@ std::optional<bool> optionalFlag(const QJsonObject &o, const QString &key) {
     return v.toBool();
 }
 
-template <typename T> QList<T> objectList(const QJsonValue &value, const QString &key) {
-    if (!value.isArray())
-        wrongKind(key);
-    QList<T> out;
-    for (const auto &item : value.toArray()) {
-        if (!item.isObject())
-            wrongKind(key);
-        out.append(T::fromJson(item.toObject()));
-    }
-    return out;
-}
-
-template <typename T> QJsonArray toArray(const QList<T> &items) {
-    QJsonArray out;
-    for (const auto &item : items)
-        out.append(item.toJson());
-    return out;
-}
-
 template <typename T> QJsonValue valueOf(const std::optional<T> &v) {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
@@ -105,7 +86,7 @@ ChannelGroup ChannelGroup::fromJson(const QJsonObject &json) {
     group.channelId = json::requireString(json, QStringLiteral("channelId"));
     group.name = json::requireString(json, QStringLiteral("name"));
     group.channelSons =
-        objectList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
+        json::recordList<ChannelSon>(json.value(QStringLiteral("channelSons")), QStringLiteral("channelSons"));
     return group;
 }
 
@@ -113,7 +94,7 @@ QJsonObject ChannelGroup::toJson() const {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("channelId"), channelId},
             {QStringLiteral("name"), name},
-            {QStringLiteral("channelSons"), toArray(channelSons)}};
+            {QStringLiteral("channelSons"), json::recordArray(channelSons)}};
 }
 
 Channel Channel::fromJson(const QJsonObject &json) {
@@ -130,7 +111,7 @@ Channel Channel::fromJson(const QJsonObject &json) {
     c.defaultWelcomeChannel = optionalText(json, QStringLiteral("defaultWelcomeChannel"));
     const auto groups = json.value(QStringLiteral("channelGroups"));
     if (!absent(groups))
-        c.channelGroups = objectList<ChannelGroup>(groups, QStringLiteral("channelGroups"));
+        c.channelGroups = json::recordList<ChannelGroup>(groups, QStringLiteral("channelGroups"));
     c.isExist = optionalFlag(json, QStringLiteral("isExist"));
     return c;
 }
@@ -148,7 +129,7 @@ QJsonObject Channel::toJson() const {
     o.insert(QStringLiteral("defaultChannel"), valueOf(defaultChannel));
     o.insert(QStringLiteral("defaultWelcomeChannel"), valueOf(defaultWelcomeChannel));
     o.insert(QStringLiteral("channelGroups"),
-             channelGroups ? QJsonValue(toArray(*channelGroups)) : QJsonValue(QJsonValue::Null));
+             channelGroups ? QJsonValue(json::recordArray(*channelGroups)) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("isExist"), valueOf(isExist));
     return o;
 }

@@ -8,7 +8,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_text_icon.h"
-#include "widgets/channel/join_channel_dialog.h"
+#include "widgets/channel/join_channel/join_channel_dialog.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QLabel>
@@ -261,7 +261,10 @@ void Menu::updateActive() {
 
 QCoro::Task<void> Menu::addServer() {
     QPointer self(this);
-    auto *dialog = new JoinChannelDialog(this);
+    CoreServices &core = m_services.core;
+    auto *dialog =
+        new JoinChannelDialog(this, {core.api, core.channels, Navigator::current(), &m_services.images,
+                                     ImagePickerDialog::Source{ImagePickerDialog::serverUploader(core.api), {}}});
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;

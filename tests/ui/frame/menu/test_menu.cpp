@@ -6,7 +6,7 @@
 #include "frame/menu/menu_item.h"
 #include "services/channel/channel_provider.h"
 #include "widgets/channel/channel_text_icon.h"
-#include "widgets/channel/join_channel_dialog.h"
+#include "widgets/channel/join_channel/join_channel_dialog.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/user/user_avatar.h"
