@@ -69,7 +69,7 @@ int main(int argc, char *argv[]) {
     kivo::ThemeProvider::instance().setPreferences(&core.preferences);
     kivo::AppServices services(core);
     kivo::AppStyle::install();
-    kivo::ChannelInvitePresenter presenter(core.api);
+    kivo::ChannelInvitePresenter presenter(core.api, &services.images);
     installInvitationPresenter(core, presenter);
 
     kivo::AppStartup startup(arguments, services);

@@ -1,32 +1,32 @@
 #pragma once
 
 #include "services/local/invitation_presenter.h"
+#include "utils/request_generation.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
-
-class QWidget;
 
 namespace kivo {
 
 class ApiService;
+class ChannelInviteDialog;
+class ImageLoader;
+struct ChannelInviteInfo;
 
-// The screen side of the local invitation server: raises the main window, opens a server the member
-// belongs to, and otherwise shows the invitation dialog over the main window.
+// The screen side of the local invitation server: raises the main window, resolves the handed-over
+// code, opens the server when the member belongs to it and otherwise asks to join.
 class ChannelInvitePresenter : public QObject, public InvitationPresenter {
     Q_OBJECT
 public:
-    // Joins through that REST client.
-    explicit ChannelInvitePresenter(ApiService &api, QObject *parent = nullptr);
+    ChannelInvitePresenter(ApiService &api, ImageLoader *images, QObject *parent = nullptr);
     ~ChannelInvitePresenter() override;
 
     bool bringToFront() override;
-    std::optional<QString> knownServerDefaultChannel(const QString &channelId) override;
-    void openServer(const QString &path) override;
-    void showInvitation(const ChannelInviteInfo &info) override;
+    void handOver(const QString &code) override;
 
     // The member's server of that id -> its default channel; set by the start-up code.
     using KnownServerLookup = std::function<std::optional<QString>(const QString &channelId)>;
@@ -34,16 +34,20 @@ public:
     // Runs after a successful join, before the navigation (reloads the member's server list).
     void setAfterJoin(std::function<QCoro::Task<void>()> afterJoin) { m_afterJoin = std::move(afterJoin); }
 
-    // The open invitation dialog, or null.
-    QWidget *dialog() const { return m_dialog; }
+    // The accept dialog this presenter opened, while it is open.
+    ChannelInviteDialog *dialog() const;
 
 private:
+    QCoro::Task<void> resolve(QString code);
+    void present(const ChannelInviteInfo &info);
     void closeDialog();
 
     ApiService &m_api;
+    ImageLoader *m_images;
     KnownServerLookup m_knownServer;
     std::function<QCoro::Task<void>()> m_afterJoin;
-    QPointer<QWidget> m_dialog;
+    QPointer<ChannelInviteDialog> m_dialog;
+    RequestGeneration m_generation;
 };
 
 } // namespace kivo

@@ -97,18 +97,10 @@ public:
         ++raised;
         return foregroundWorks;
     }
-    std::optional<QString> knownServerDefaultChannel(const QString &channelId) override {
-        if (known.contains(channelId))
-            return known.value(channelId);
-        return std::nullopt;
-    }
-    void openServer(const QString &path) override { opened.append(path); }
-    void showInvitation(const ChannelInviteInfo &info) override { shown.append(info.code); }
+    void handOver(const QString &code) override { shown.append(code); }
 
     int raised = 0;
     bool foregroundWorks = true;
-    QHash<QString, QString> known;
-    QStringList opened;
     QStringList shown;
 };
 
@@ -303,30 +295,13 @@ private slots:
         QVERIFY(presenter.shown.isEmpty());
     }
 
-    void unknownServerOpensTheInvitation() {
+    void handOverPassesOnlyTheCode() {
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
         QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
         QCOMPARE(presenter.raised, 1);
         QCOMPARE(presenter.shown, QStringList{QStringLiteral("ABC123")});
-        QVERIFY(presenter.opened.isEmpty());
-    }
-
-    void knownServerNavigatesToItsDefaultChannel_data() {
-        QTest::addColumn<QString>("defaultChannel");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("with default") << QStringLiteral("d1") << QStringLiteral("/channel/c1/d1");
-        QTest::newRow("without default") << QString() << QStringLiteral("/channel/c1/");
-    }
-    void knownServerNavigatesToItsDefaultChannel() {
-        QFETCH(QString, defaultChannel);
-        QFETCH(QString, path);
-        presenter.known.insert(QStringLiteral("c1"), defaultChannel);
-        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
-        QCOMPARE(answer.status, 200);
-        QCOMPARE(presenter.opened, QStringList{path});
-        QVERIFY(presenter.shown.isEmpty());
     }
 
     void withoutContextTheDialogCannotShow() {

@@ -57,9 +57,7 @@ public:
 class CountingPresenter : public InvitationPresenter {
 public:
     bool bringToFront() override { return true; }
-    std::optional<QString> knownServerDefaultChannel(const QString &) override { return std::nullopt; }
-    void openServer(const QString &) override {}
-    void showInvitation(const ChannelInviteInfo &info) override { shown.append(info.code); }
+    void handOver(const QString &code) override { shown.append(code); }
     QStringList shown;
 };
 

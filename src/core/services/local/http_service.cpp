@@ -229,10 +229,7 @@ HttpService::Reply HttpService::showChannelInvite(const QJsonObject &body) {
         auto *navigator = Navigator::current();
         if (!m_presenter || !navigator || !navigator->hasContext())
             return failure(500, QStringLiteral("无法显示邀请弹窗：上下文不存在"));
-        if (const auto defaultChannel = m_presenter->knownServerDefaultChannel(info.channelId))
-            m_presenter->openServer(QStringLiteral("/channel/") + info.channelId + QLatin1Char('/') + *defaultChannel);
-        else
-            m_presenter->showInvitation(info);
+        m_presenter->handOver(info.code);
         return {status, jsonBody(true)};
     } catch (const JsonError &e) {
         // The record's reader names the missing or mistyped key; nothing internal.

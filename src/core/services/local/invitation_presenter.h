@@ -1,11 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 namespace kivo {
-
-struct ChannelInviteInfo;
 
 // What the local invitation server needs of the screen; the UI installs an implementation.
 class InvitationPresenter {
@@ -13,13 +10,9 @@ public:
     virtual ~InvitationPresenter() = default;
     // Shows and raises the main window; false when the system refused to bring it to the front.
     virtual bool bringToFront() = 0;
-    // The default channel of the member's server with this id ("" when it has none); nothing when the
-    // member does not belong to it.
-    virtual std::optional<QString> knownServerDefaultChannel(const QString &channelId) = 0;
-    // Closes dialogs and pushed pages, then navigates to the path.
-    virtual void openServer(const QString &path) = 0;
-    // Opens the invitation dialog for a server the member does not belong to.
-    virtual void showInvitation(const ChannelInviteInfo &info) = 0;
+    // Takes over an invitation code handed over by the web site. Only the code is used: what it
+    // stands for is asked of the API server, never taken from the hand-over.
+    virtual void handOver(const QString &code) = 0;
 };
 
 } // namespace kivo

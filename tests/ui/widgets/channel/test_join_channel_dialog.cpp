@@ -7,6 +7,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/image_loader.h"
 #include "theme/theme_provider.h"
+#include "widgets/channel/channel_invite_dialog.h"
 #include "widgets/channel/join_channel/create_channel_page.h"
 #include "widgets/channel/join_channel/join_channel_dialog.h"
 #include "widgets/channel/join_channel/join_channel_page.h"
@@ -242,6 +243,18 @@ private slots:
         shoot("create");
         dialog->setState(ChannelDialogState::join);
         shoot("join");
+        dialog->close();
+
+        ChannelInviteInfo info;
+        info.code = "ABC";
+        info.nickname = QStringLiteral("阿柯");
+        info.channelName = QStringLiteral("柯沃开黑官方");
+        info.channelOnlineNum = 3;
+        info.channelNum = 128;
+        auto *accept = new ChannelInviteDialog(kit.window.get(), {*api, &images, {}}, info);
+        accept->setAnimationDurations(0, 0);
+        accept->open();
+        shoot("accept");
     }
 };
 
