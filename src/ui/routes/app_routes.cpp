@@ -1,6 +1,7 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/channel/invite/channel_invite_page.h"
 #include "pages/frp/frp_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/store/store_page.h"
@@ -70,9 +71,11 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
             return new LoginPage(core->api, core->user);
         }));
     table.push_back(RouteDefinition::makePage(
-        QStringLiteral("/invite/:code"), placeholder(QStringLiteral("ChannelInvitePage"), [](const RouteState &s) {
-            return PlaceholderPage::Values{{QStringLiteral("code"), s.param(QStringLiteral("code"))}};
-        })));
+        QStringLiteral("/invite/:code"), [services = &services](const RouteState &s) -> QWidget * {
+            CoreServices &core = services->core;
+            return new ChannelInvitePage(s.param(QStringLiteral("code")),
+                                         {core.api, core.user, core.channels, &services->images});
+        }));
     table.push_back(RouteDefinition::makeShell(
         [services = &services](const RouteState &) -> RouteShell * { return new FrameShell(*services); },
         std::move(routes)));

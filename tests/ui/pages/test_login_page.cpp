@@ -243,6 +243,33 @@ private slots:
         QVERIFY(errors().isEmpty());
     }
 
+    // Signed in from an invitation link: the server is joined and opened; a failed join still lands
+    // in the friends area.
+    void signInFromAnInvitationJoinsItsServer_data() {
+        QTest::addColumn<bool>("joins");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("joined") << true << "/channel/20001/30001";
+        QTest::newRow("refused") << false << "/friend/friend-info/online";
+    }
+    void signInFromAnInvitationJoinsItsServer() {
+        QFETCH(bool, joins);
+        QFETCH(QString, path);
+        server->setReply("POST", "/user/pwdLogin", signedIn());
+        server->setReply("POST", "/channelInvite/joinChannel/AbC9",
+                         joins ? FakeReply::ok(QJsonObject{{"id", "20001"},
+                                                           {"channelSonId", "30001"},
+                                                           {"defaultChannel", "30001"},
+                                                           {"name", "柯沃"},
+                                                           {"isJoin", true}})
+                               : FakeReply::fail(500, "邀请已过期"));
+        navigator->paths = {"/login?channelCode=AbC9"};
+        type(phone(), "13800138000");
+        type(password(), "kivo1234");
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTRY_COMPARE(navigator->paths, (QStringList{"/login?channelCode=AbC9", path}));
+        QCOMPARE(server->requestCount("/channelInvite/joinChannel/AbC9"), 1);
+    }
+
     void oneSignInAtATime() {
         server->setReply("POST", "/user/pwdLogin", FakeReply::fail(500, "手机号或密码错误").withDelay(800));
         type(phone(), "13800138000");

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
+#include "pages/channel/invite/channel_invite_page.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
@@ -217,6 +218,11 @@ private slots:
             // The sign-in screen is the real one, no longer a placeholder.
             auto *login = qobject_cast<LoginPage *>(router->currentPage());
             QVERIFY(login && login->isVisible());
+            return;
+        }
+        if (page == QLatin1String("ChannelInvitePage")) {
+            auto *invite = qobject_cast<ChannelInvitePage *>(router->currentPage());
+            QVERIFY(invite && invite->isVisible());
             return;
         }
         if (page == QLatin1String("HotGamePage")) {

@@ -1,4 +1,6 @@
 #include "pages/login_page/login_page.h"
+
+#include "api/channel/channel_invite_api.h"
 #include "app/main_window.h"
 
 #include "api/user/sms_api.h"
@@ -27,6 +29,8 @@
 #include <QPointer>
 #include <QPromise>
 #include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
@@ -44,6 +48,29 @@ const QString kPasswordPicture = QStringLiteral(":/assets/images/login/password.
 const QString kWechatPicture = QStringLiteral(":/assets/images/login/wechat.png");
 const QString kQqPicture = QStringLiteral(":/assets/images/login/qq.png");
 const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
+
+// Signed in from an invitation link ("/login?channelCode=…"): join that server and open it; the
+// friends area when there is no code or the join fails.
+QCoro::Task<void> openAfterSignIn(ApiService &api) {
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        co_return;
+    const QString code = QUrlQuery(QUrl(navigator->currentLocation()).query())
+                             .queryItemValue(QStringLiteral("channelCode"), QUrl::FullyDecoded);
+    QString target = kOnlineFriends;
+    if (!code.isEmpty()) {
+        ChannelInviteApi invites(api);
+        try {
+            auto joining = invites.joinChannel(code);
+            const JoinChannelResult joined = co_await joining;
+            target = QStringLiteral("/channel/") + joined.id + QLatin1Char('/') + joined.defaultChannel;
+        } catch (...) {
+            // The request's own toast has told why.
+        }
+    }
+    if (Navigator *now = Navigator::current())
+        now->go(target);
+}
 constexpr int kColumnWidth = 360;
 constexpr int kFieldHeight = 48;
 
@@ -429,8 +456,8 @@ QCoro::Task<void> LoginPage::handleLogin() {
             co_await std::move(save);
             if (!self)
                 co_return;
-            if (auto *navigator = Navigator::current())
-                navigator->go(kOnlineFriends);
+            auto opening = openAfterSignIn(m_api);
+            co_await opening;
         } catch (const std::exception &e) {
             if (self)
                 Toasts::showError(errorText(e));

@@ -14,6 +14,7 @@
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "widgets/custom_tooltip.h"
+#include "widgets/rounded_box.h"
 #include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
@@ -69,20 +70,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
-};
-
-class BalanceCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::cardColor());
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-    }
 };
 
 // "敬请期待" filled with the blue-to-violet gradient.
@@ -143,7 +130,7 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
 }
 
 QWidget *StorePage::buildBalanceCard() {
-    auto *card = new BalanceCard(this);
+    auto *card = new RoundedBox([] { return ThemeHelper::cardColor(); }, 16, this);
     card->setObjectName(QStringLiteral("storeBalanceCard"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 14, 20, 14);

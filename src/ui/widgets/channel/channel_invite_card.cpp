@@ -3,6 +3,7 @@
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "widgets/channel/channel_text_icon.h"
+#include "widgets/rounded_box.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -13,21 +14,6 @@
 namespace kivo {
 
 namespace {
-
-// The server's box on the background colour.
-class ServerBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::backgroundColor());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 class OnlineDot : public QWidget {
 public:
@@ -69,7 +55,7 @@ ChannelInviteCard::ChannelInviteCard(const Content &content, QWidget *actions, I
     inviter->setWordWrap(true);
     column->addWidget(inviter);
 
-    auto *box = new ServerBox(this);
+    auto *box = new RoundedBox([] { return ThemeHelper::backgroundColor(); }, 8, this);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
