@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "api/channel/channel_api.h"
+#include "api/channel/channel_hot_api.h"
 #include "api/channel/channel_invite_api.h"
 #include "api/channel/channel_role_api.h"
 #include "api/channel/channel_son_api.h"
@@ -154,6 +155,30 @@ private slots:
         QCOMPARE(await(names.getRandomNickname()), QStringLiteral("星河"));
         server->setReply("GET", "/sysRandomNickname/getRandomNickname", FakeReply::ok());
         QVERIFY(awaitFailure<JsonError>(names.getRandomNickname()));
+    }
+
+    // One request for the whole list; "keyword" only when given; a colour text splits at commas.
+    void hotChannels() {
+        ChannelHotApi hot(*api);
+        server->setReply("GET", "/channelHot/getChannelHostList", FakeReply::ok(QJsonObject{{"x", 1}}));
+        QVERIFY(await(hot.getHotChannels(std::nullopt)).isEmpty());
+        QVERIFY(!server->lastRequest("/channelHot/getChannelHostList")->query.hasQueryItem("keyword"));
+        const QJsonObject record{{"channelId", "20001"}, {"name", "柯沃"},
+                                 {"level", 3.0},         {"backgroundColor", " FF0000 , 00FF00"},
+                                 {"channelUserNum", 12}, {"channelBadges", QJsonArray{}}};
+        server->setReply("GET", "/channelHot/getChannelHostList", FakeReply::ok(QJsonArray{record}));
+        const QList<ChannelHotChannel> list = await(hot.getHotChannels(QStringLiteral("开 黑")));
+        QCOMPARE(
+            server->lastRequest("/channelHot/getChannelHostList")->query.queryItemValue("keyword", QUrl::FullyDecoded),
+            QStringLiteral("开 黑"));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).level, std::optional<qint64>(3));
+        QCOMPARE(list.at(0).backgroundColor, std::optional<QStringList>(QStringList{"FF0000", "00FF00"}));
+        QVERIFY(!list.at(0).defaultChannel);
+        QCOMPARE(list.at(0).toJson().keys().size(), 14);
+        server->setReply("GET", "/channelHot/getChannelHostList",
+                         FakeReply::ok(QJsonArray{QJsonObject{{"channelId", "1"}}}));
+        QVERIFY(awaitFailure<JsonError>(hot.getHotChannels(std::nullopt)));
     }
 
     void readsTheirRecords() {
