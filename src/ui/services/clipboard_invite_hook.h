@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace kivo {
+
+class AppServices;
+
+// Each time the main window gains focus, looks at the clipboard for a room invitation and offers it
+// over the window; the check is not awaited. Ends its part in the window service with itself.
+class ClipboardInviteHook : public QObject {
+    Q_OBJECT
+public:
+    ClipboardInviteHook(AppServices &services, QWidget *window, QObject *parent = nullptr);
+    ~ClipboardInviteHook() override;
+
+private:
+    AppServices &m_services;
+    QPointer<QWidget> m_window;
+    int m_listener = 0;
+};
+
+} // namespace kivo
