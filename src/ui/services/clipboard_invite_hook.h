@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 namespace kivo {
 
 class AppServices;
@@ -16,10 +18,15 @@ public:
     ClipboardInviteHook(AppServices &services, QWidget *window, QObject *parent = nullptr);
     ~ClipboardInviteHook() override;
 
+    bool isChecking() const { return m_checking; }
+
 private:
+    static QCoro::Task<void> check(QPointer<ClipboardInviteHook> self);
+
     AppServices &m_services;
     QPointer<QWidget> m_window;
     int m_listener = 0;
+    bool m_checking = false;
 };
 
 } // namespace kivo
