@@ -26,7 +26,8 @@ public:
     virtual ~ProcessControl() = default;
     // Starts without waiting; the PID, or nothing with the reason in `error`.
     virtual std::optional<qint64> start(QString program, QStringList arguments, QString *error) = 0;
-    // Runs and waits at most `limitMs` for the end; an overrun is stopped and reported as not ended.
+    // Runs in the program's folder and waits at most `limitMs` for the end; an overrun is stopped and
+    // reported as not ended.
     virtual QCoro::Task<ProgramOutcome> run(QString program, QStringList arguments, int limitMs) = 0;
     // Running processes whose executable is exactly `program`.
     virtual QList<qint64> processesOf(QString program) = 0;

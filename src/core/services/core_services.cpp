@@ -34,8 +34,9 @@ CoreServiceOptions CoreServiceOptions::fromBuildSettings() {
 }
 
 CoreServices::CoreServices(CoreServiceOptions options)
-    : preferences(options.preferencesFile), api(options.apiBaseUrl),
-      secrets(backendOr(std::move(options.secretBackend))), user(api, secrets, preferences),
+    : preferences(options.preferencesFile),
+      gameShare(preferences, options.downloadUrl.isEmpty() ? QString::fromUtf8(build::kSiteUrl) : options.downloadUrl),
+      api(options.apiBaseUrl), secrets(backendOr(std::move(options.secretBackend))), user(api, secrets, preferences),
       webSocket(options.webSocketUrl, user), signedInUser(user),
       channels(api, [users = &user] { return signedIn(users); }), updates(api, options.appVersion),
       processes(api, nullptr, signedInUser), databases(signedInUser), friendSessions(databases.database()),

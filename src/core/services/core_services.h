@@ -6,8 +6,10 @@
 #include "services/channel/channel_provider.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/game/game_online_service.h"
+#include "services/game/game_path_service.h"
 #include "services/game/game_room_preference_service.h"
 #include "services/game/game_room_provider.h"
+#include "services/game/game_share_service.h"
 #include "services/local/database_provider.h"
 #include "services/local/desktop_platform_service.h"
 #include "services/local/http_service.h"
@@ -37,6 +39,7 @@ struct CoreServiceOptions {
     std::optional<platform::EnginePaths> enginePaths; // none: the installation's and the data location's
     GameOnlineOptions gameOnline;                     // its asset folder and driver files come from enginePaths
     int rejoinWaitMs = 10000;                         // how long sign-in waits for the rejoin
+    QString downloadUrl;                              // the share text's download address; empty: the web site's
 
     // The build's server addresses and version, the native settings and the keychain.
     static CoreServiceOptions fromBuildSettings();
@@ -53,6 +56,8 @@ public:
 
     Preferences preferences;
     GameRoomPreferenceService gameRoomPreferences{preferences};
+    GamePathService gamePaths{preferences};
+    GameShareService gameShare;
     ApiService api;
     SecretStore secrets;
     UserService user;

@@ -4,6 +4,7 @@
 #include "pages/game/loading/game_loading_page.h"
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
+#include "services/game_launch_service.h"
 #include "services/image_loader.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
@@ -28,6 +29,7 @@ public:
     AppExitService exit;
     AppTutorialGuide tour;
     GameOnlineDialogs gameOnlineScreen;
+    GameLaunchService gameLaunch;
 };
 
 } // namespace kivo

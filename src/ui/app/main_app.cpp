@@ -6,6 +6,7 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/route_observer.h"
+#include "services/clipboard_invite_hook.h"
 #include "services/window_focus_listener.h"
 #include "utils/start_detached.h"
 #include "widgets/context_menu_wrapper.h"
@@ -41,6 +42,7 @@ MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, AppSer
     OverlayHost::setMain(window->overlayHost());
     services.toasts.init(window->overlayHost());
     new WindowFocusListener(window, services.windows);
+    new ClipboardInviteHook(services, window, this);
     window->setScreen(new ContextMenuWrapper(m_router->rootWidget()));
 }
 

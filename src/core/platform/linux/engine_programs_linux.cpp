@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
 #include <memory>
 #include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorotimer.h>
 
 #include <csignal>
 #include <sys/types.h>
@@ -43,20 +45,31 @@ public:
         ProgramOutcome outcome;
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::SeparateChannels);
+        // As on Windows: programs find their own files relative to their folder.
+        process->setWorkingDirectory(QFileInfo(program).absolutePath());
         auto control = qCoro(process.get());
-        auto starting = control.start(program, arguments);
-        if (!co_await starting) {
+        // Waits for the start or its failure: awaiting only "started" would stall a missing program
+        // for the whole start timeout.
+        process->start(program, arguments);
+        while (process->state() == QProcess::Starting) {
+            auto pausing = QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await pausing;
+        }
+        if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) {
             outcome.error = process->errorString();
             co_return outcome;
         }
         outcome.started = true;
-        auto running = control.waitForFinished(limitMs);
-        if (!co_await running) {
-            process->kill();
-            auto ending = control.waitForFinished(1000);
-            co_await ending;
-            outcome.error = QStringLiteral("程序未在限定时间内结束");
-            co_return outcome;
+        // A short program may have ended while the start was awaited.
+        if (process->state() != QProcess::NotRunning) {
+            auto running = control.waitForFinished(limitMs);
+            if (!co_await running) {
+                process->kill();
+                auto ending = control.waitForFinished(1000);
+                co_await ending;
+                outcome.error = QStringLiteral("程序未在限定时间内结束");
+                co_return outcome;
+            }
         }
         outcome.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         outcome.output = QString::fromLocal8Bit(process->readAllStandardOutput());

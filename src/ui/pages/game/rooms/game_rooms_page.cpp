@@ -738,15 +738,11 @@ QCoro::Task<void> GameRoomsPage::doJoinRoom(QString roomNo, std::optional<QStrin
     const QJsonObject reply = co_await lookup;
     if (!self)
         throw std::runtime_error(kJoinFailed.toStdString());
-    const QString gameRoomId = idText(reply.value(QStringLiteral("gameRoomId")));
-    auto verify = m_api.joinRoomVerify(gameRoomId, password);
-    co_await verify;
-    if (!self)
-        throw std::runtime_error(kJoinFailed.toStdString());
+    RoomJoinTarget target{idText(reply.value(QStringLiteral("gameRoomId"))), reply.value(QStringLiteral("node")),
+                          reply.value(QStringLiteral("nwid")).toString(), password};
     // The engine opens the room's page on success, which may close this one: nothing of it is read after.
-    auto engine = m_join(gameRoomId, reply.value(QStringLiteral("node")),
-                         reply.value(QStringLiteral("nwid")).toString(), password);
-    const bool joined = co_await engine;
+    auto joining = verifyAndJoinRoom(m_api, m_join, std::move(target), self.data());
+    const bool joined = co_await joining;
     if (!joined)
         throw std::runtime_error(kJoinFailed.toStdString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/game/room_join.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QColor>
@@ -21,9 +22,6 @@ namespace kivo {
 
 class AppButton;
 class AppTextField;
-
-// The play engine's join: room id, relay node, network id, password; true once the room is joined.
-using RoomEngineJoin = std::function<QCoro::Task<bool>(QString, QJsonValue, QString, std::optional<QString>)>;
 
 // The room dialogs' form: rows of an 80 px label and a field, each with its message below the field.
 class RoomForm : public QWidget {

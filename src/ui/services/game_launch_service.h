@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/game/game_room_info.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+
+class GamePathService;
+
+namespace platform {
+class ProcessControl;
+}
+
+// Starts a room's game with the program and arguments stored for it, asking for them first when
+// there are none. The program gets its arguments as a list, never through a command shell.
+class GameLaunchService {
+public:
+    GameLaunchService(GamePathService &paths, platform::ProcessControl &processes)
+        : m_paths(paths), m_processes(processes) {}
+
+    // Completes once the program has ended, or the launch failed or was abandoned. Failures are shown
+    // over `context` while it still exists.
+    QCoro::Task<void> launchGame(GameRoomInfo room, QPointer<QWidget> context);
+
+private:
+    GamePathService &m_paths;
+    platform::ProcessControl &m_processes;
+};
+
+} // namespace kivo
