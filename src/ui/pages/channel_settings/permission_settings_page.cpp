@@ -334,7 +334,11 @@ const RolePermissionDetail *PermissionSettingsPage::selectedRole() const {
 }
 
 RolePermissionDetail *PermissionSettingsPage::selected() {
-    return const_cast<RolePermissionDetail *>(std::as_const(*this).selectedRole());
+    // Non-const access, so the working roles stop sharing their data with the stored ones.
+    for (RolePermissionDetail &role : m_roles)
+        if (role.id == m_selectedId)
+            return &role;
+    return m_roles.isEmpty() ? nullptr : &m_roles.first();
 }
 
 void PermissionSettingsPage::syncRows() {
@@ -423,7 +427,8 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
         rows->addStretch(1);
         area->setWidget(page);
     }
-    while (m_tabPages->count() > m_tabNames.size())
+    // Page 0 is the role form; it stays.
+    while (m_tabPages->count() > std::max<qsizetype>(1, m_tabNames.size()))
         delete m_tabPages->widget(m_tabPages->count() - 1);
 }
 
