@@ -379,6 +379,8 @@ void PermissionSettingsPage::showSelectedRole() {
     m_name->setFieldDisabled(everyone);
     m_color->setColor(role->roleColor, role->roleColorType);
     m_color->setEnabled(!everyone);
+    // The box under an inert selector takes the pointer, so it shows the forbidden cursor.
+    m_color->setAttribute(Qt::WA_TransparentForMouseEvents, everyone);
     m_colorBox->setCursor(everyone ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     QGraphicsOpacityEffect *fade = nullptr;
     if (everyone) {

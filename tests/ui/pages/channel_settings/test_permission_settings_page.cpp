@@ -128,8 +128,8 @@ private slots:
         auto page = std::make_unique<PermissionSettingsPage>("s1", *api);
         QTRY_COMPARE(server->requestCount(kRolesPath), 1);
         page.reset();
-        // A later request completes normally, so the dropped reply was consumed without touching the page.
-        server->setReply("GET", "/probe", FakeReply::ok());
+        // A later request answered after the same delay completes, so the roles reply has arrived by then.
+        server->setReply("GET", "/probe", FakeReply::ok().withDelay(100));
         await(api->get("/probe"));
     }
 
@@ -216,6 +216,7 @@ private slots:
         QCOMPARE(page->selectedRoleId(), QString("r3"));
         QVERIFY(page->nameField()->isFieldDisabled());
         QVERIFY(!page->colorSelector()->isEnabled());
+        QVERIFY(page->colorSelector()->parentWidget()->graphicsEffect());
         QVERIFY(!page->deleteButton()->isActive());
         QCOMPARE(page->deleteButton()->options().text, QString("删除全体成员"));
 
@@ -228,6 +229,7 @@ private slots:
         page->selectRole("r1");
         QVERIFY(!page->nameField()->isFieldDisabled());
         QVERIFY(page->colorSelector()->isEnabled());
+        QVERIFY(!page->colorSelector()->parentWidget()->graphicsEffect());
         QVERIFY(page->deleteButton()->isActive());
     }
 
