@@ -117,8 +117,10 @@ QString serverIdOf(const RecordedRequest &request) { return request.path.section
 
 } // namespace
 
-// Roles of the demo servers with their colours and permissions, and the permission catalogue. A save
-// replaces a server's roles; roles sent with a "new_role_" id are given ids of the server.
+// The role editor's view of the demo servers: roles with their colours and permissions, and the
+// permission catalogue. A save replaces a server's roles; roles sent with an id the server does not
+// know (the editor's "new_role_" ids) are given ids of the server. The plain role list of the member
+// column is served with the members.
 KIVO_DEV_ROUTES(channel_role) {
     auto store = std::make_shared<RoleStore>(demoRoles());
     auto nextId = std::make_shared<int>(71001);
@@ -129,14 +131,6 @@ KIVO_DEV_ROUTES(channel_role) {
                                   for (const auto &group : catalogue())
                                       groups.append(catalogueJson(group));
                                   return FakeReply::ok(groups);
-                              }));
-
-    context.server.setHandler("GET", "/channelRole/getChannelRoles/*",
-                              context.signedIn([store](const RecordedRequest &request, const QString &) {
-                                  QJsonArray roles;
-                                  for (const auto &stored : store->value(serverIdOf(request)))
-                                      roles.append(stored.role);
-                                  return FakeReply::ok(roles);
                               }));
 
     context.server.setHandler("GET", "/channelRole/getRolePermissions/*",
