@@ -90,6 +90,7 @@ private slots:
 
         page->selectRole(page->workingRoles().last().id);
         page->resetChanges();
+        QVERIFY(shoot(&backdrop, "roles_page_everyone"));
         page->tabBar()->setCurrentIndex(1);
         QVERIFY(shoot(&backdrop, "roles_page_permissions"));
     }
