@@ -24,4 +24,28 @@ QCoro::Task<QList<ChannelRole>> ChannelRoleApi::getChannelRoles(QString channelI
     co_return roles;
 }
 
+QCoro::Task<QList<role_settings::RolePermissionDetail>> ChannelRoleApi::getRolePermissions(QString channelId) {
+    auto request = m_api.get(QStringLiteral("/channelRole/getRolePermissions/") + channel_request::segment(channelId));
+    const QJsonValue body = co_await request;
+    if (!body.isArray())
+        throw JsonError(QStringLiteral("角色权限格式错误"));
+    QList<role_settings::RolePermissionDetail> roles;
+    for (const auto &item : body.toArray()) {
+        if (!item.isObject())
+            throw JsonError(QStringLiteral("角色权限格式错误"));
+        roles.append(role_settings::RolePermissionDetail::fromJson(item.toObject()));
+    }
+    co_return roles;
+}
+
+QCoro::Task<void> ChannelRoleApi::saveRolePermissions(QString channelId,
+                                                      QList<role_settings::RolePermissionSaveRequest> roles) {
+    QJsonArray body;
+    for (const auto &role : roles)
+        body.append(role.toJson());
+    auto request =
+        m_api.post(QStringLiteral("/channelRole/saveRolePermissions/") + channel_request::segment(channelId), body);
+    co_await request;
+}
+
 } // namespace kivo

@@ -27,6 +27,10 @@ void ShimmerWidget::paintBlock(QPainter &painter, const QRectF &rect, qreal radi
     StylePainter::drawShimmer(painter, rect, radius, m_phase, ThemeHelper::cardColor(), ThemeHelper::backgroundColor());
 }
 
+void ShimmerWidget::setSweepMs(int ms) { m_sweep->setDuration(ms); }
+
+bool ShimmerWidget::isSweeping() const { return m_sweep->state() == QAbstractAnimation::Running; }
+
 void ShimmerWidget::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     m_sweep->start();

@@ -14,8 +14,13 @@ class ShimmerWidget : public QWidget {
 public:
     explicit ShimmerWidget(QWidget *parent = nullptr);
 
+    bool isSweeping() const;
+
 protected:
     void paintBlock(QPainter &painter, const QRectF &rect, qreal radius = 8) const;
+    // Where the highlight stands (0..1), for placeholders that draw their own blocks.
+    qreal phase() const { return m_phase; }
+    void setSweepMs(int ms);
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
