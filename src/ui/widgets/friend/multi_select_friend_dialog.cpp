@@ -1,6 +1,9 @@
 #include "widgets/friend/multi_select_friend_dialog.h"
 
 #include "style/icon_font.h"
+#include "style/style_sheet.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
@@ -49,6 +52,12 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
     m_body->setFixedSize(DialogActions::kBodyWidth, kListHeight);
     column->addWidget(m_body);
     connect(m_list, &PagedRowList::nearEnd, this, &MultiSelectFriendDialog::loadMore);
+    const auto tintChecks = [content = m_list->content()] {
+        content->setStyleSheet(
+            StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
+    };
+    tintChecks();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_list->content(), tintChecks);
 
     m_count->setObjectName(QStringLiteral("multiSelectCount"));
     m_count->setProperty("textRole", "secondary");
