@@ -107,7 +107,8 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialo
         auto call = self->m_api.getFriendList(PaginationParams{page, kPageSize},
                                               keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword));
         PaginationResult<FriendInfo> result = co_await call;
-        if (!self || !self->m_generation.isCurrent(ticket))
+        // A closing picker keeps what it shows.
+        if (!self || self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
         if (reset)
             self->m_friends = result.list;
@@ -117,7 +118,7 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialo
         self->m_hasMore = result.isNested;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends shown stay.
-        if (!self || !self->m_generation.isCurrent(ticket))
+        if (!self || self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
     }
     self->m_loading = false;

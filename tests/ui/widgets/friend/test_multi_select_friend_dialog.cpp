@@ -221,12 +221,21 @@ private slots:
     }
 
     void closingWhileLoadingChangesNothing() {
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯"}, QString(), 300));
+        // The answer and a search typed after closing both fall within the exit animation.
+        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯"}, QString(), 100));
         MultiSelectFriendDialog *dialog = open();
         QPointer<MultiSelectFriendDialog> guard(dialog);
+        dialog->setAnimationDurations(0, 1000);
         dialog->close(false);
-        QTRY_VERIFY(!guard);
-        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 1);
+        dialog->searchField()->insert(QStringLiteral("阿"));
+        bool changed = false;
+        const auto gone = [&] {
+            changed |= guard && (!guard->friends().isEmpty() || !guard->isLoading());
+            return !guard;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(gone(), 5000);
+        QVERIFY(!changed);
+        QCOMPARE(tab.server().requestCount(kFriendsPath), 1);
     }
 };
 
