@@ -2,7 +2,6 @@
 
 #include "services/navigator.h"
 #include "services/toasts.h"
-#include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"

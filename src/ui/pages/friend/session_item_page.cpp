@@ -4,7 +4,6 @@
 #include "pages/friend/member_toggle_button.h"
 #include "services/image_loader.h"
 #include "style/app_style.h"
-#include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"

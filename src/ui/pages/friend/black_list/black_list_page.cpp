@@ -2,7 +2,6 @@
 
 #include "pages/friend/friend_grid_page.h"
 #include "services/toasts.h"
-#include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -41,7 +40,7 @@ public:
         picture->setObjectName(entry.headPortrait.isEmpty() ? QStringLiteral("personIcon") : QStringLiteral("picture"));
         picture->setFixedSize(40, 40);
         if (entry.headPortrait.isEmpty())
-            picture->setPixmap(IconFont::pixmap(QStringLiteral("person"), 32, ThemeHelper::iconColor()));
+            (new ThemedIcon(QStringLiteral("person"), 32, &ThemeHelper::iconColor, picture))->move(4, 4);
         row->addWidget(picture, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
