@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -38,6 +39,16 @@ void PagedRowList::setRows(const QList<QWidget *> &rows) {
         }
         row->show();
     }
+    // Only growth asks again: a failed page leaves the rows as they were and must not retry in a loop.
+    const bool grew = rows.size() > m_rowCount;
+    m_rowCount = rows.size();
+    if (grew)
+        QTimer::singleShot(0, this, &PagedRowList::checkEndInView);
+}
+
+void PagedRowList::checkEndInView() {
+    if (isVisible() && m_column->sizeHint().height() - viewport()->height() <= m_threshold)
+        emit nearEnd();
 }
 
 void PagedRowList::setSpinnerShown(bool shown) { m_spinner->setVisible(shown); }

@@ -10,7 +10,8 @@ class QVBoxLayout;
 namespace kivo {
 
 // A scrolling column of rows that grows page by page: a spinner row at its end while a page loads, and
-// nearEnd() when the member scrolls within `threshold` pixels of the end.
+// nearEnd() when the member scrolls within `threshold` pixels of the end, or when grown rows still leave
+// the end in view (nothing to scroll would leave the next page unasked for).
 class PagedRowList : public QScrollArea {
     Q_OBJECT
 public:
@@ -44,11 +45,13 @@ signals:
 
 private:
     void onScroll(int value);
+    void checkEndInView();
 
     int m_threshold;
     QWidget *m_content;
     QVBoxLayout *m_column;
     QWidget *m_spinner;
+    qsizetype m_rowCount = 0;
 };
 
 } // namespace kivo

@@ -8,6 +8,7 @@
 #include "widgets/friend/paged_row_list.h"
 #include "widgets/user/user_avatar.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QScrollBar>
 #include <QTest>
@@ -58,10 +59,10 @@ class TestGroupRightPanel : public QObject {
     FriendTabFixture<GroupRightPanel> tab;
     QPointer<GroupRightPanel> &panel = tab.page;
 
-    void makePanel() {
+    void makePanel(int height = 400) {
         panel = new GroupRightPanel(group(), FriendSessionApi(tab.api(), tab.signedIn.core().friendSessions), nullptr,
                                     tab.kit->window.get());
-        panel->setGeometry(0, 0, 250, 400);
+        panel->setGeometry(0, 0, 250, height);
         panel->show();
     }
     void scrollToEnd() {
@@ -123,6 +124,28 @@ private slots:
         panel->loadMore();
         QTRY_COMPARE(panel->members().size(), 30);
         QCOMPARE(tab.server().lastRequest(kMembersPath)->query.queryItemValue("currentPage"), QStringLiteral("2"));
+    }
+
+    void aTallPanelLoadsUntilItCanScroll_data() {
+        QTest::addColumn<int>("failPage");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("second page fills it") << 0 << 40 << 2;
+        QTest::newRow("second page fails") << 2 << 20 << 2;
+    }
+    void aTallPanelLoadsUntilItCanScroll() {
+        QFETCH(int, failPage);
+        QFETCH(int, shown);
+        QFETCH(int, requests);
+        tab.server().setHandler("GET", kMembersPath, members(47, failPage));
+        makePanel(1200);
+        QTRY_COMPARE(tab.server().requestCount(kMembersPath), requests);
+        QTRY_VERIFY(!panel->isBusy());
+        QCOMPARE(panel->members().size(), shown);
+        // Nothing more is asked by itself once the rows fill the panel or stop growing.
+        QCoreApplication::processEvents();
+        QVERIFY(!panel->isBusy());
+        QCOMPARE(tab.server().requestCount(kMembersPath), requests);
     }
 
     void refreshStartsAgainAndWaitsForARunningLoad() {
