@@ -119,6 +119,8 @@ void FriendList::syncRows() {
             auto *row = new FriendRow(
                 m_images, [] {}, m_list->content());
             AppButtonOptions options;
+            // One width for "邀请" and "已邀请", so the button does not jump when the state changes.
+            options.width = 76;
             options.height = 32;
             options.padding = QMargins(16, 0, 16, 0);
             options.fontSize = 13;

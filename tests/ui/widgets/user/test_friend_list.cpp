@@ -191,6 +191,8 @@ private slots:
         QCOMPARE(button->options().text, text);
         QCOMPARE(button->options().isLoading, inviting);
         QCOMPARE(button->isActive(), pressable);
+        // The whole text fits whatever the state.
+        QVERIFY(button->width() >= button->sizeHint().width());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(asked.size(), pressable ? 1 : 0);
         if (pressable)
