@@ -35,6 +35,10 @@ const QList<DemoFriend> kFriends{
 const QString kAnswering = QStringLiteral("s-ake");
 constexpr int kAnswerDelayMs = 1000;
 
+// Players of the demo group who are not the member's friends.
+constexpr int kExtraMembers = 22;
+constexpr int kFirstExtraMember = 20100;
+
 QString avatarUrl(const QString &base, const QString &id) {
     return base + QStringLiteral("/friendPicture/") + id + ".svg";
 }
@@ -66,7 +70,9 @@ QString preview(const QString &content) {
 }
 
 struct Conversations {
-    QMap<QString, QJsonObject> sessions;       // id -> FriendSession
+    QMap<QString, QJsonObject> sessions; // id -> FriendSession
+    QMap<QString, QStringList> members;  // group id -> member user ids, in joining order
+    int nextGroup = 1;
     QMap<QString, QList<QJsonObject>> records; // id -> records, oldest first
     QStringList order;                         // newest activity first
     int nextRecord = 1;
@@ -143,6 +149,14 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
     }
     c.order.removeAll(kAnswering);
     c.order.prepend(kAnswering);
+
+    // Enough members for the panel to load a second page.
+    QStringList members{me.value("id").toString()};
+    for (const DemoFriend &f : kFriends)
+        members.append(f.userId);
+    for (int i = 0; i < kExtraMembers; ++i)
+        members.append(QString::number(kFirstExtraMember + i));
+    c.members.insert("s-group", members);
 }
 
 QJsonObject friendInfo(const DemoFriend &f, const QString &base) {
@@ -227,19 +241,95 @@ KIVO_DEV_ROUTES(friends) {
     };
     server.setHandler("POST", "/friendSession/closeSession/*", context.signedIn(dropSession));
     server.setHandler("POST", "/friendSession/exitGroup/*", context.signedIn(dropSession));
+    const auto memberOf = [ctx, &server](const QString &userId) {
+        QJsonObject member{{"role", QJsonValue::Null}, {"userId", userId}};
+        for (const DemoFriend &f : kFriends)
+            if (f.userId == userId) {
+                member.insert("nickname", f.nickname);
+                member.insert("nicknameCode", f.code);
+                member.insert("headPortrait", avatarUrl(server.baseUrl(), f.userId));
+                member.insert("online", f.online);
+                return member;
+            }
+        if (ctx->users.contains(userId)) {
+            const QJsonObject user = ctx->users.value(userId);
+            member.insert("nickname", user.value("nickname").toString());
+            member.insert("nicknameCode", user.value("nicknameCode").toString());
+            member.insert("headPortrait", user.value("headPortrait"));
+            member.insert("online", true);
+            return member;
+        }
+        member.insert("nickname", QStringLiteral("玩家%1").arg(userId.right(3)));
+        member.insert("nicknameCode", userId.right(4));
+        member.insert("headPortrait", avatarUrl(server.baseUrl(), userId));
+        member.insert("online", userId.toInt() % 3 == 0);
+        return member;
+    };
     server.setHandler("GET", "/friendSession/getGroupUsers",
-                      context.signedIn([&server](const RecordedRequest &request, const QString &) {
+                      context.signedIn([state, ensure, memberOf](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
                           QJsonArray members;
-                          for (const DemoFriend &f : kFriends)
-                              members.append(QJsonObject{{"role", QJsonValue::Null},
-                                                         {"userId", f.userId},
-                                                         {"nickname", f.nickname},
-                                                         {"nicknameCode", f.code},
-                                                         {"headPortrait", avatarUrl(server.baseUrl(), f.userId)},
-                                                         {"online", f.online}});
+                          for (const QString &userId : state->members.value(request.query.queryItemValue("sessionId")))
+                              members.append(memberOf(userId));
                           return FakeReply::ok(
                               page(members, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
                       }));
+    server.setHandler("POST", "/friendSession/reviseTitle",
+                      context.signedIn([state, ensure, &server](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QJsonObject body = request.json().toObject();
+                          const QString sessionId = body.value("sessionId").toString();
+                          const QString title = body.value("title").toString().trimmed();
+                          if (!state->members.contains(sessionId))
+                              return FakeReply::fail(500, QStringLiteral("群组不存在"));
+                          if (title.isEmpty())
+                              return FakeReply::fail(500, QStringLiteral("群组名称不能为空"));
+                          state->sessions[sessionId].insert("title", title);
+                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+                          return FakeReply::ok();
+                      }));
+    server.setHandler("POST", "/friendSession/addUserGroup",
+                      context.signedIn([state, ensure, &server](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QJsonObject body = request.json().toObject();
+                          const QString sessionId = body.value("sessionId").toString();
+                          if (!state->members.contains(sessionId))
+                              return FakeReply::fail(500, QStringLiteral("群组不存在"));
+                          QStringList &members = state->members[sessionId];
+                          for (const QJsonValue &userId : body.value("userIds").toArray())
+                              if (!members.contains(userId.toString()))
+                                  members.append(userId.toString());
+                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+                          return FakeReply::ok();
+                      }));
+    server.setHandler(
+        "POST", "/friendSession/createGroup",
+        context.signedIn([state, ensure, memberOf, &server](const RecordedRequest &request, const QString &id) {
+            ensure(id);
+            QStringList members{id};
+            QStringList names;
+            for (const QJsonValue &userId : request.json().toObject().value("userIds").toArray())
+                if (!members.contains(userId.toString())) {
+                    members.append(userId.toString());
+                    names.append(memberOf(userId.toString()).value("nickname").toString());
+                }
+            if (members.size() < 2)
+                return FakeReply::fail(500, QStringLiteral("请选择好友"));
+            const QString sessionId = QStringLiteral("g-%1").arg(state->nextGroup++);
+            const QJsonObject session{{"id", sessionId},
+                                      {"type", "group"},
+                                      {"lastMessage", QJsonValue::Null},
+                                      {"lastTime", QJsonValue::Null},
+                                      {"userId", QJsonValue::Null},
+                                      {"title", names.mid(0, 3).join(QStringLiteral("、"))},
+                                      {"picture", avatarUrl(server.baseUrl(), "group")},
+                                      {"userNum", QJsonValue::Null},
+                                      {"online", false}};
+            state->sessions.insert(sessionId, session);
+            state->members.insert(sessionId, members);
+            state->order.prepend(sessionId);
+            return FakeReply::ok(session);
+        }));
 
     server.setHandler("GET", "/friendRecord/getFriendRecord",
                       context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {

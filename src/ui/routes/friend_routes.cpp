@@ -13,10 +13,26 @@
 #include "services/api_service.h"
 #include "services/image_loader.h"
 #include "widgets/friend/add_friend_request_dialog.h"
+#include "widgets/friend/group_right_panel.h"
+#include "widgets/friend/multi_select_friend_dialog.h"
+#include "widgets/friend/rename_group_dialog.h"
 
 namespace kivo {
 
 namespace {
+
+const QString kCreateGroupTitle = QStringLiteral("选择好友创建群组");
+const QString kAddMembersTitle = QStringLiteral("选择好友加入群组");
+
+// Runs a page's confirm action only while the page is still there.
+template <typename Page>
+std::function<QCoro::Task<void>(QStringList)> pageAction(Page *page, QCoro::Task<void> (Page::*action)(QStringList)) {
+    return [guard = QPointer<Page>(page), action](QStringList ids) -> QCoro::Task<void> {
+        if (!guard)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return (guard.data()->*action)(std::move(ids));
+    };
+}
 
 SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
     CoreServices &core = services.core;
@@ -36,6 +52,15 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
                      [page, api, images](const UserSearchResult &user) {
                          showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
                      });
+    QObject::connect(page, &SessionItemPage::addMembersRequested, page, [page, api, images] {
+        showMultiSelectFriendDialog(
+            page, FriendRelationApi(*api), images,
+            {kAddMembersTitle, QStringLiteral("邀请"), pageAction(page, &SessionItemPage::addMembers)});
+    });
+    FriendSessionRepository *cache = &core.friendSessions;
+    page->setPanelFactory([api, cache, images](const FriendSession &session, QWidget *parent) -> QWidget * {
+        return new GroupRightPanel(session, FriendSessionApi(*api, *cache), images, parent);
+    });
     return page;
 }
 
@@ -89,8 +114,19 @@ RouteDefinition friendRoutes(AppServices &services) {
     ImageLoader *images = &services.images;
     return RouteDefinition::makeShell(
         [core, images](const RouteState &s) -> RouteShell * {
-            return new FriendPage(FriendSessionApi(core->api, core->friendSessions), core->friendSessions,
-                                  core->webSocket, *s.router, images);
+            const FriendSessionApi sessions(core->api, core->friendSessions);
+            auto *page = new FriendPage(sessions, core->friendSessions, core->webSocket, *s.router, images);
+            QObject::connect(page, &FriendPage::renameGroupRequested, page,
+                             [page, sessions](const QString &sessionId, const QString &title) {
+                                 // The row takes the new name from the update push that follows.
+                                 showRenameGroupDialog(page, sessions, sessionId, title);
+                             });
+            QObject::connect(page, &FriendPage::createGroupRequested, page, [page, core, images] {
+                showMultiSelectFriendDialog(
+                    page, FriendRelationApi(core->api), images,
+                    {kCreateGroupTitle, QStringLiteral("创建"), pageAction(page, &FriendPage::createGroup)});
+            });
+            return page;
         },
         friendChildren(services));
 }

@@ -2,13 +2,13 @@
 
 #include "services/navigator.h"
 #include "services/toasts.h"
-#include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/friend/friend_card.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
+#include "widgets/themed_icon.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -32,13 +32,11 @@ QWidget *makeEmptyView(const QString &icon, const QString &text, QWidget *parent
     view->setObjectName(QStringLiteral("friendEmptyView"));
     auto *column = new QVBoxLayout(view);
     column->addStretch();
-    auto *glyph = new QLabel(view);
-    glyph->setPixmap(IconFont::pixmap(icon, 64, ThemeHelper::secondaryTextColor(), view->devicePixelRatioF()));
-    glyph->setAlignment(Qt::AlignCenter);
+    auto *glyph = new ThemedIcon(icon, 64, &ThemeHelper::secondaryTextColor, view);
     auto *label = new QLabel(text, view);
     label->setObjectName(QStringLiteral("friendEmptyText"));
     label->setAlignment(Qt::AlignCenter);
-    column->addWidget(glyph);
+    column->addWidget(glyph, 0, Qt::AlignHCenter);
     column->addWidget(label);
     column->addStretch();
     return view;

@@ -4,7 +4,6 @@
 #include "pages/friend/member_toggle_button.h"
 #include "services/image_loader.h"
 #include "style/app_style.h"
-#include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
@@ -13,6 +12,7 @@
 #include "widgets/chat/chat_widget.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/form/text_button.h"
+#include "widgets/themed_icon.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -165,9 +165,7 @@ void SessionItemPage::buildContent() {
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 12, 1);
     row->setSpacing(8);
-    auto *icon = new QLabel(header);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("person"), 22, ThemeHelper::iconColor(), devicePixelRatioF()));
-    row->addWidget(icon);
+    row->addWidget(new ThemedIcon(QStringLiteral("person"), 22, &ThemeHelper::iconColor, header));
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("sessionTitle"));
     m_title->setFont(sized(font(), 16, true));

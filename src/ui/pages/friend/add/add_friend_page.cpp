@@ -10,6 +10,7 @@
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/friend/add_friend_request_dialog.h"
+#include "widgets/themed_icon.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QFrame>
@@ -25,7 +26,8 @@ AddFriendPage::AddFriendPage(ApiService &api, ImageLoader *images, QWidget *pare
     : QWidget(parent), m_api(api), m_images(images), m_field(new AppTextField(QStringLiteral("请输入好友昵称"), this)),
       m_button(new AppButton({}, this)), m_body(new QStackedWidget(this)), m_spinner(new QWidget(m_body)),
       m_list(new QWidget), m_rows(new QVBoxLayout(m_list)), m_empty(new QWidget(m_body)),
-      m_emptyIcon(new QLabel(m_empty)), m_emptyText(new QLabel(m_empty)) {
+      m_emptyIcon(new ThemedIcon(QStringLiteral("search"), 64, &ThemeHelper::secondaryTextColor, m_empty)),
+      m_emptyText(new QLabel(m_empty)) {
     setObjectName(QStringLiteral("AddFriendPage"));
     m_field->setObjectName(QStringLiteral("addFriendSearch"));
     m_field->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
@@ -59,10 +61,9 @@ AddFriendPage::AddFriendPage(ApiService &api, ImageLoader *images, QWidget *pare
 
     auto *emptyLayout = new QVBoxLayout(m_empty);
     emptyLayout->addStretch();
-    m_emptyIcon->setAlignment(Qt::AlignCenter);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setObjectName(QStringLiteral("addFriendEmptyText"));
-    emptyLayout->addWidget(m_emptyIcon);
+    emptyLayout->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     emptyLayout->addWidget(m_emptyText);
     emptyLayout->addStretch();
 
@@ -165,7 +166,7 @@ void AddFriendPage::refresh() {
         m_body->setCurrentIndex(1);
     } else {
         const QString icon = m_searched ? QStringLiteral("search_off") : QStringLiteral("search");
-        m_emptyIcon->setPixmap(IconFont::pixmap(icon, 64, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
+        m_emptyIcon->setName(icon);
         m_emptyText->setText(m_searched ? QStringLiteral("未找到匹配的用户") : QStringLiteral("输入昵称搜索好友"));
         m_body->setCurrentWidget(m_empty);
     }

@@ -19,6 +19,7 @@ class ApiService;
 class AppButton;
 class AppTextField;
 class ImageLoader;
+class ThemedIcon;
 
 // The "add" tab: searches users by nickname and opens the request dialog for one of them.
 class AddFriendPage : public QWidget {
@@ -59,7 +60,7 @@ private:
     QWidget *m_list;
     QVBoxLayout *m_rows;
     QWidget *m_empty;
-    QLabel *m_emptyIcon;
+    ThemedIcon *m_emptyIcon;
     QLabel *m_emptyText;
     QList<AppButton *> m_addButtons;
 };

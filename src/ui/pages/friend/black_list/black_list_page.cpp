@@ -2,7 +2,6 @@
 
 #include "pages/friend/friend_grid_page.h"
 #include "services/toasts.h"
-#include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -10,6 +9,7 @@
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
+#include "widgets/themed_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +40,7 @@ public:
         picture->setObjectName(entry.headPortrait.isEmpty() ? QStringLiteral("personIcon") : QStringLiteral("picture"));
         picture->setFixedSize(40, 40);
         if (entry.headPortrait.isEmpty())
-            picture->setPixmap(IconFont::pixmap(QStringLiteral("person"), 32, ThemeHelper::iconColor()));
+            (new ThemedIcon(QStringLiteral("person"), 32, &ThemeHelper::iconColor, picture))->move(4, 4);
         row->addWidget(picture, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -88,14 +88,11 @@ private:
     AppButton *m_button;
 };
 
-QWidget *iconAbove(QWidget *parent, const QString &icon, QColor colour, const QList<QWidget *> &below) {
+QWidget *iconAbove(QWidget *parent, const QString &icon, ThemedIcon::Colour colour, const QList<QWidget *> &below) {
     auto *view = new QWidget(parent);
     auto *column = new QVBoxLayout(view);
     column->addStretch();
-    auto *glyph = new QLabel(view);
-    glyph->setPixmap(IconFont::pixmap(icon, 48, colour));
-    glyph->setAlignment(Qt::AlignCenter);
-    column->addWidget(glyph);
+    column->addWidget(new ThemedIcon(icon, 48, colour, view), 0, Qt::AlignHCenter);
     for (QWidget *w : below) {
         w->setParent(view);
         column->addWidget(w, 0, Qt::AlignHCenter);
@@ -133,8 +130,8 @@ BlackListPage::BlackListPage(UserBlacklistApi api, QWidget *parent)
     emptyHint->setProperty("textRole", "secondary");
     m_body->addWidget(spinner);
     m_body->addWidget(
-        iconAbove(m_body, QStringLiteral("error_outline"), ThemeHelper::errorColor(), {m_errorText, m_retry}));
-    m_body->addWidget(iconAbove(m_body, QStringLiteral("block"), ThemeHelper::secondaryTextColor(),
+        iconAbove(m_body, QStringLiteral("error_outline"), &ThemeHelper::errorColor, {m_errorText, m_retry}));
+    m_body->addWidget(iconAbove(m_body, QStringLiteral("block"), &ThemeHelper::secondaryTextColor,
                                 {new QLabel(QStringLiteral("黑名单为空")), emptyHint}));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,6 +12,7 @@
 #include "widgets/form/text_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
 #include "widgets/tap_area.h"
+#include "widgets/themed_icon.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QGridLayout>
@@ -192,9 +193,7 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
 
     auto *errorColumn = new QVBoxLayout(m_error);
     errorColumn->addStretch();
-    auto *errorIcon = new QLabel(m_error);
-    errorIcon->setPixmap(IconFont::pixmap(QStringLiteral("error_outline"), 48, ThemeHelper::errorColor()));
-    errorIcon->setAlignment(Qt::AlignCenter);
+    auto *errorIcon = new ThemedIcon(QStringLiteral("error_outline"), 48, &ThemeHelper::errorColor, m_error);
     auto *errorText = new QLabel(kLoadFailed, m_error);
     errorText->setAlignment(Qt::AlignCenter);
     AppButtonOptions retry;
@@ -202,19 +201,17 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
     retry.icon = QStringLiteral("refresh");
     retry.onPressed = [this] { refreshCurrentTab(); };
     m_retry = new AppButton(retry, m_error);
-    errorColumn->addWidget(errorIcon);
+    errorColumn->addWidget(errorIcon, 0, Qt::AlignHCenter);
     errorColumn->addWidget(errorText);
     errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
     errorColumn->addStretch();
 
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch();
-    auto *emptyIcon = new QLabel(m_empty);
-    emptyIcon->setPixmap(IconFont::pixmap(QStringLiteral("mail_outline"), 48, ThemeHelper::secondaryTextColor()));
-    emptyIcon->setAlignment(Qt::AlignCenter);
+    auto *emptyIcon = new ThemedIcon(QStringLiteral("mail_outline"), 48, &ThemeHelper::secondaryTextColor, m_empty);
     auto *emptyText = new QLabel(QStringLiteral("暂无好友请求"), m_empty);
     emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addWidget(emptyIcon);
+    emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(emptyText);
     emptyColumn->addStretch();
 

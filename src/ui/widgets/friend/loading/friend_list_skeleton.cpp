@@ -1,8 +1,10 @@
 #include "widgets/friend/loading/friend_list_skeleton.h"
 
+#include "theme/theme_helper.h"
 #include "widgets/friend/friend_card_skeleton.h"
 
 #include <QGridLayout>
+#include <QPainter>
 
 namespace kivo {
 
@@ -15,7 +17,14 @@ FriendListSkeleton::FriendListSkeleton(int columns, int rows, QWidget *parent)
     build();
 }
 
+FriendListSkeleton::FriendListSkeleton(QWidget *parent)
+    : QWidget(parent), m_columns(1), m_rows(kListRows), m_listForm(true) {
+    setObjectName(QStringLiteral("FriendListSkeleton"));
+}
+
 void FriendListSkeleton::setColumns(int columns) {
+    if (m_listForm)
+        return;
     columns = qMax(1, columns);
     if (columns == m_columns)
         return;
@@ -35,6 +44,24 @@ void FriendListSkeleton::build() {
     for (int c = 0; c < m_columns; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch(m_rows, 1);
+}
+
+void FriendListSkeleton::paintEvent(QPaintEvent *) {
+    if (!m_listForm)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ThemeHelper::dividerColor());
+    const qreal left = 20;
+    const qreal textLeft = left + 36 + 10;
+    for (int i = 0; i < m_rows; ++i) {
+        const qreal middle = 4 + i * kListRowHeight + kListRowHeight / 2.0;
+        painter.drawEllipse(QRectF(left, middle - 18, 36, 36));
+        painter.drawRoundedRect(QRectF(textLeft, middle - 14, 120, 12), 4, 4);
+        painter.drawRoundedRect(QRectF(textLeft, middle + 4, 72, 10), 4, 4);
+        painter.drawRoundedRect(QRectF(width() - 20 - 18, middle - 9, 18, 18), 3, 3);
+    }
 }
 
 } // namespace kivo
