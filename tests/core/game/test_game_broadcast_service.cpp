@@ -121,9 +121,9 @@ private slots:
         start();
         for (int i = 0; i < 3; ++i)
             announce(kAnnouncement);
-        // The first copy is forwarded after its post; the two others at once.
+        // The first copy is forwarded after its post, which never ends; the two others at once.
         QTRY_COMPARE(received.size(), 2);
-        QCOMPARE(server->requestCount(kChat), 1);
+        QTRY_COMPARE(server->requestCount(kChat), 1);
     }
 
     void aFailedPostIsTriedAgainByTheNextCopy() {
@@ -153,11 +153,14 @@ private slots:
         QFETCH(QString, sender);
         start();
         announce(kAnnouncement, QHostAddress(sender));
-        // A datagram from this machine after it: once it is through, the first one has been handled.
-        announce("after");
+        // A world from this machine after it: once that is through, the first datagram has been handled.
+        const QByteArray after("[MOTD]After[/MOTD][AD]1[/AD]");
+        announce(after);
         QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(received.first().data(), QByteArray("after"));
-        QCOMPARE(server->requestCount(kChat), 0);
+        QCOMPARE(received.first().data(), after);
+        QCOMPARE(server->requestCount(kChat), 1);
+        QCOMPARE(server->lastRequest(kChat)->json().toObject().value("content").toString(),
+                 worldMessage({"After", kVirtualIp, 1}));
     }
 
     void forwardedWithoutAPost_data() {

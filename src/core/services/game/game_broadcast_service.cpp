@@ -94,6 +94,8 @@ void GameBroadcastService::stop() {
         delete m_receive.data();
         qDebug().noquote() << text("UDP Socket已关闭");
     }
+    if (m_send)
+        delete m_send.data();
     qDebug().noquote() << text("UDP广播转发已停止");
 }
 
@@ -157,15 +159,18 @@ QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteAr
 void GameBroadcastService::forward(const QByteArray &bytes) {
     if (!m_config)
         return;
-    QUdpSocket socket; // one per forward, closed when it leaves
-    QString problem;
-    if (!socket.bind(QHostAddress::AnyIPv4, 0))
-        problem = socket.errorString();
-    else if (socket.writeDatagram(bytes, m_options.forwardAddress, m_options.forwardPort.value_or(m_config->port)) !=
-             bytes.size())
-        problem = socket.errorString();
-    if (!problem.isEmpty())
-        qDebug().noquote() << text("转发数据包时出错: ") + problem;
+    // One socket for the whole run: opening one per datagram costs several times the rest of the relay.
+    if (!m_send) {
+        m_send = new QUdpSocket(this);
+        if (!m_send->bind(QHostAddress::AnyIPv4, 0)) {
+            qDebug().noquote() << text("转发数据包时出错: ") + m_send->errorString();
+            delete m_send.data();
+            return;
+        }
+    }
+    if (m_send->writeDatagram(bytes, m_options.forwardAddress, m_options.forwardPort.value_or(m_config->port)) !=
+        bytes.size())
+        qDebug().noquote() << text("转发数据包时出错: ") + m_send->errorString();
 }
 
 } // namespace kivo

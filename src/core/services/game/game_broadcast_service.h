@@ -65,6 +65,7 @@ private:
     ApiService &m_api;
     GameBroadcastOptions m_options;
     QPointer<QUdpSocket> m_receive;
+    QPointer<QUdpSocket> m_send; // the forwards' socket, opened by the first forward of a run
     std::optional<QString> m_virtualIp;
     std::optional<GameBroadcastConfig> m_config;
     std::optional<QString> m_gameId;
