@@ -183,16 +183,35 @@ private slots:
                 !app.services->gameOnlineScreen.loadingPage()->isClosing());
     }
 
-    void firewallQuestionOverTheOverlay() {
-        app.core->gameOnline.loadingState().reset();
-        app.services->gameOnlineScreen.openLoading();
-        app.core->gameOnline.loadingState().update(QStringLiteral("正在检查系统设置..."), 0.05);
+    void questions_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("overOverlay");
+        QTest::newRow("firewall") << GameJoinCheckService::firewallTitle() << GameJoinCheckService::firewallContent()
+                                  << "game_firewall_prompt" << true;
+        // The join ends before its overlay opens.
+        QTest::newRow("administrator") << GameJoinCheckService::adminTitle() << GameJoinCheckService::adminContent()
+                                       << "game_admin_prompt" << false;
+    }
+
+    void questions() {
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(QString, shot);
+        QFETCH(bool, overOverlay);
+        if (overOverlay) {
+            app.core->gameOnline.loadingState().reset();
+            app.services->gameOnlineScreen.openLoading();
+            app.core->gameOnline.loadingState().update(QStringLiteral("正在检查系统设置..."), 0.05);
+        }
         std::function<QCoro::Task<void>()> none = nothing;
-        startDetached(app.services->gameOnlineScreen.askConfirm(GameJoinCheckService::firewallTitle(),
-                                                                GameJoinCheckService::firewallContent(), none));
-        QTRY_VERIFY(window->overlayHost()->findChild<ConfirmDialog *>());
-        shoot(QStringLiteral("game_firewall_prompt"));
-        window->overlayHost()->findChild<ConfirmDialog *>()->cancel();
+        startDetached(app.services->gameOnlineScreen.askConfirm(title, content, none));
+        ConfirmDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->overlayHost()->findChild<ConfirmDialog *>()) != nullptr);
+        QCOMPARE(dialog->contentLabel()->text(), content);
+        shoot(shot);
+        dialog->cancel();
     }
 };
 
