@@ -114,6 +114,7 @@ int main(int argc, char **argv) {
     QUdpSocket sender;
     sender.bind(QHostAddress::LocalHost, 0);
     sender.setMulticastInterface(loopback);
+    sender.setSocketOption(QAbstractSocket::MulticastTtlOption, 0); // never past this machine
 
     // Warm-up: the one chat post of the world, the allocator's pools.
     if (pump(sender, group, gamePort, sink, kWarmUp) < 0) {

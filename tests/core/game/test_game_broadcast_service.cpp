@@ -70,7 +70,10 @@ class TestGameBroadcastService : public QObject, ApiTestBed {
     void announce(const QByteArray &bytes, const QHostAddress &from = kMachine) {
         QUdpSocket sender;
         QVERIFY(sender.bind(from, 0));
+        // Out of loopback only, and with no hop to go should a route say otherwise.
         sender.setMulticastInterface(loopback());
+        QCOMPARE(sender.multicastInterface().name(), loopback().name());
+        sender.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
         QCOMPARE(sender.writeDatagram(bytes, QHostAddress(kGroup), gamePort), qint64(bytes.size()));
     }
 
