@@ -1,6 +1,8 @@
 // Conversation view benchmark: a history of 10,000 messages in 2,000 groups. Times building the view,
 // each of 100 scroll steps from the newest to the oldest message (layout and paint), and appending one
 // message; reports the resident memory the view adds.
+#include "resident_memory.h"
+
 #include "models/chat_message.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
@@ -10,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -22,16 +23,6 @@ namespace {
 constexpr int kMessages = 10000;
 constexpr int kPerGroup = 5;
 constexpr int kSteps = 100;
-
-double residentMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 QList<ChatMessage> history() {
     QList<ChatMessage> newestFirst;

@@ -8,6 +8,7 @@
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry_key.h"
 #include "platform/win32/win32_theme.h"
+#include "win32_join_checks_tests.h"
 
 #include <windows.h>
 
@@ -840,6 +841,9 @@ int wmain(int argc, wchar_t **argv) {
     testLeftovers();
     testCapturedProcess();
     testEngineFolders();
+    const JoinCheckCount joinChecks = runJoinCheckTests();
+    checks += joinChecks.checks;
+    failures += joinChecks.failures;
 
     std::printf("%d checks, %d failed\n", checks, failures);
     return failures == 0 ? 0 : 1;

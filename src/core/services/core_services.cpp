@@ -1,6 +1,7 @@
 #include "services/core_services.h"
 
 #include "build_settings.h"
+#include "platform/room_network.h"
 #include "services/keychain_secret_backend.h"
 #include "services/local/database_service.h"
 
@@ -15,11 +16,16 @@ std::unique_ptr<SecretBackend> backendOr(std::unique_ptr<SecretBackend> backend)
     return std::make_unique<KeychainSecretBackend>(QStringLiteral("Kivo"));
 }
 
-GameOnlineOptions engineOptions(GameOnlineOptions options, const platform::EnginePaths &paths) {
+GameOnlineOptions engineOptions(GameOnlineOptions options, const platform::EnginePaths &paths,
+                                GameBroadcastForwarding *broadcast, GameJoinChecks *checks) {
     if (options.assetFolder.isEmpty()) {
         options.assetFolder = paths.assetFolder;
         options.driverFiles = paths.driverFiles;
     }
+    if (!options.broadcast)
+        options.broadcast = broadcast;
+    if (!options.checks)
+        options.checks = checks;
     return options;
 }
 } // namespace
@@ -44,8 +50,10 @@ CoreServices::CoreServices(CoreServiceOptions options)
       enginePaths(options.enginePaths.value_or(platform::EnginePaths::system())),
       nodeProgram(platform::ProcessControl::system(), enginePaths.nodeProgram, enginePaths.dataFolder),
       relayProgram(platform::RelayProgram::system(platform::ProcessControl::system(), enginePaths.relayProgram)),
+      gameBroadcast(api, GameBroadcastOptions::forRoomNetwork(platform::RoomNetwork::system())),
+      joinChecks(options.joinEnvironment ? *options.joinEnvironment : platform::JoinEnvironment::system(), gameOnline),
       gameOnline(api, webSocket, gameRooms, user, nodeProgram, *relayProgram,
-                 engineOptions(std::move(options.gameOnline), enginePaths)),
+                 engineOptions(std::move(options.gameOnline), enginePaths, &gameBroadcast, &joinChecks)),
       gameOnlineSession(gameOnline, options.rejoinWaitMs) {
     user.setWebSocketService(&webSocket);
     // The next member must not see the previous member's servers or rights.

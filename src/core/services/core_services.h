@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/engine_programs.h"
+#include "platform/join_environment.h"
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "services/game/game_broadcast_service.h"
+#include "services/game/game_join_check_service.h"
 #include "services/game/game_online_service.h"
 #include "services/game/game_path_service.h"
 #include "services/game/game_room_preference_service.h"
@@ -36,10 +39,11 @@ struct CoreServiceOptions {
     std::unique_ptr<SecretBackend> secretBackend; // null: the platform's keychain
     QString appVersion;
     quint16 invitationPort = 0; // 0: any free port; only the client itself binds HttpService::kClientPort
-    std::optional<platform::EnginePaths> enginePaths; // none: the installation's and the data location's
-    GameOnlineOptions gameOnline;                     // its asset folder and driver files come from enginePaths
-    int rejoinWaitMs = 10000;                         // how long sign-in waits for the rejoin
-    QString downloadUrl;                              // the share text's download address; empty: the web site's
+    std::optional<platform::EnginePaths> enginePaths;     // none: the installation's and the data location's
+    GameOnlineOptions gameOnline;                         // its asset folder and driver files come from enginePaths
+    platform::JoinEnvironment *joinEnvironment = nullptr; // null: the system's rights and firewall
+    int rejoinWaitMs = 10000;                             // how long sign-in waits for the rejoin
+    QString downloadUrl;                                  // the share text's download address; empty: the web site's
 
     // The build's server addresses and version, the native settings and the keychain.
     static CoreServiceOptions fromBuildSettings();
@@ -75,6 +79,8 @@ public:
     platform::EnginePaths enginePaths;
     platform::ProcessNodeProgram nodeProgram;
     std::unique_ptr<platform::RelayProgram> relayProgram;
+    GameBroadcastService gameBroadcast;
+    GameJoinCheckService joinChecks; // asks through the engine's screen, so it is handed the engine
     GameOnlineService gameOnline;
     GameOnlineSession gameOnlineSession;
 };

@@ -13,6 +13,8 @@ void setError(std::wstring *error, const std::wstring &text) {
         *error = text;
 }
 
+} // namespace
+
 std::wstring systemFolder() {
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
@@ -26,8 +28,6 @@ std::wstring systemFolder() {
         folder.resize(length);
     }
 }
-
-} // namespace
 
 std::wstring quoteArgument(const std::wstring &argument) {
     if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)

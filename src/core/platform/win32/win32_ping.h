@@ -7,6 +7,9 @@
 
 namespace kivo::platform::win32 {
 
+// The system folder (System32) whose programs the client runs by full path; empty when it cannot be read.
+std::wstring systemFolder();
+
 // One argument quoted so that the C runtime's command-line parser gives it back unchanged.
 std::wstring quoteArgument(const std::wstring &argument);
 

@@ -22,9 +22,17 @@ public:
     // when it is closed any other way.
     virtual void showNotice(QString title, QString content, NoticeIcon icon,
                             std::function<QCoro::Task<void>()> action) = 0;
+    // A question with a cancel button. `onConfirm` runs when it is confirmed, the question showing itself
+    // busy meanwhile; true once it has run, false when the question was cancelled or closed any other way.
+    virtual QCoro::Task<bool> askConfirm(QString title, QString content, std::function<QCoro::Task<void>()> onConfirm) {
+        Q_UNUSED(title)
+        Q_UNUSED(content)
+        Q_UNUSED(onConfirm)
+        co_return false;
+    }
 };
 
-// The LAN-announcement relay; a no-op until it is built.
+// The LAN-announcement relay; this base relays nothing.
 class GameBroadcastForwarding {
 public:
     virtual ~GameBroadcastForwarding() = default;
@@ -37,7 +45,7 @@ public:
     virtual QCoro::Task<void> stopBroadcastForwarding() { co_return; }
 };
 
-// The elevation check and the firewall step; a no-op (elevated, firewall off) until they are built.
+// The elevation check and the firewall step; this base passes both (elevated, firewall off).
 class GameJoinChecks {
 public:
     virtual ~GameJoinChecks() = default;

@@ -84,6 +84,7 @@ public:
     void cancelLoading();
 
     void setScreen(GameOnlineScreen *screen) { m_screen = screen; }
+    GameOnlineScreen *screen() const { return m_screen; }
     GameLoadingState &loadingState() { return m_loading; }
 
     bool isLeaving() const { return m_leaving > 0; }

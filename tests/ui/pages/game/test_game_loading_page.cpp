@@ -5,19 +5,40 @@
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "pages/game/loading/game_loading_page.h"
+#include "services/game/game_join_check_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/text_button.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorosignal.h>
 
 using namespace kivo;
 using namespace kivo::test;
 
-// The join's progress overlay and its failure notice on the main window, saved under tests/gallery/.
+namespace {
+// Holds a confirm action until the test opens it, so the question can be seen busy meanwhile.
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+QCoro::Task<void> passing(Gate *gate) { co_await qCoro(gate, &Gate::opened); }
+
+QCoro::Task<void> nothing() { co_return; }
+} // namespace
+
+// The join's progress overlay, its failure notice and its questions on the main window, saved under
+// tests/gallery/.
 class TestGameLoadingPage : public QObject {
     Q_OBJECT
 
@@ -109,6 +130,88 @@ private slots:
         QCOMPARE(notice->contentLabel()->text(), message);
         QVERIFY(!notice->cancelButton());
         shoot(QStringLiteral("game_join_failure_notice"));
+    }
+
+    // The engine's questions: true once the confirm action has run, false when cancelled or closed beside it.
+    void answers_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("confirm") << "confirm" << true;
+        QTest::newRow("cancel") << "cancel" << false;
+        QTest::newRow("beside the card") << "dismiss" << false;
+    }
+
+    void answers() {
+        QFETCH(QString, how);
+        QFETCH(bool, expected);
+        app.core->gameOnline.loadingState().reset();
+        app.services->gameOnlineScreen.openLoading();
+        Gate gate;
+        int runs = 0;
+        std::function<QCoro::Task<void>()> onConfirm = [&runs, &gate] {
+            ++runs;
+            return passing(&gate);
+        };
+        std::optional<bool> answer;
+        auto asking = [](GameOnlineDialogs *dialogs, std::function<QCoro::Task<void>()> action,
+                         std::optional<bool> *out) -> QCoro::Task<void> {
+            auto question = dialogs->askConfirm(GameJoinCheckService::firewallTitle(),
+                                                GameJoinCheckService::firewallContent(), action);
+            *out = co_await question;
+        }(&app.services->gameOnlineScreen, onConfirm, &answer);
+
+        QPointer<ConfirmDialog> dialog = window->overlayHost()->findChild<ConfirmDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->contentLabel()->text(), GameJoinCheckService::firewallContent());
+        QVERIFY(dialog->cancelButton());
+        if (how == QLatin1String("confirm")) {
+            dialog->confirm();
+            QVERIFY(dialog->isBusy());
+            QCOMPARE(runs, 1);
+            QVERIFY(!answer);
+            emit gate.opened();
+        } else if (how == QLatin1String("cancel")) {
+            dialog->cancel();
+        } else {
+            dialog->dismiss();
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, expected);
+        QCOMPARE(runs, expected ? 1 : 0);
+        // The overlay below is the engine's to close.
+        QVERIFY(app.services->gameOnlineScreen.loadingPage() &&
+                !app.services->gameOnlineScreen.loadingPage()->isClosing());
+    }
+
+    void questions_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("overOverlay");
+        QTest::newRow("firewall") << GameJoinCheckService::firewallTitle() << GameJoinCheckService::firewallContent()
+                                  << "game_firewall_prompt" << true;
+        // The join ends before its overlay opens.
+        QTest::newRow("administrator") << GameJoinCheckService::adminTitle() << GameJoinCheckService::adminContent()
+                                       << "game_admin_prompt" << false;
+    }
+
+    void questions() {
+        QFETCH(QString, title);
+        QFETCH(QString, content);
+        QFETCH(QString, shot);
+        QFETCH(bool, overOverlay);
+        if (overOverlay) {
+            app.core->gameOnline.loadingState().reset();
+            app.services->gameOnlineScreen.openLoading();
+            app.core->gameOnline.loadingState().update(QStringLiteral("正在检查系统设置..."), 0.05);
+        }
+        std::function<QCoro::Task<void>()> none = nothing;
+        startDetached(app.services->gameOnlineScreen.askConfirm(title, content, none));
+        ConfirmDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->overlayHost()->findChild<ConfirmDialog *>()) != nullptr);
+        QCOMPARE(dialog->contentLabel()->text(), content);
+        shoot(shot);
+        dialog->cancel();
     }
 };
 

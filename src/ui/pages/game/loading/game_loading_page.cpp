@@ -141,4 +141,20 @@ void GameOnlineDialogs::showNotice(QString title, QString content, NoticeIcon ic
         QObject::connect(dialog, &OverlayDialog::dismissed, dialog, [action] { startDetached(action()); });
 }
 
+QCoro::Task<bool> GameOnlineDialogs::askConfirm(QString title, QString content,
+                                                std::function<QCoro::Task<void>()> onConfirm) {
+    OverlayHost *host = OverlayHost::main();
+    if (!host)
+        co_return false;
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("warning");
+    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.onConfirm = std::move(onConfirm);
+    ConfirmDialog *dialog = showConfirmDialog(host, title, content, std::move(options));
+    // A dialog taken away with its window finishes without a result, as a cancel.
+    auto answering = dialog->result();
+    const QVariant answer = co_await answering;
+    co_return answer.toBool();
+}
+
 } // namespace kivo

@@ -47,6 +47,7 @@ public:
     void closeLoading() override;
     void showNotice(QString title, QString content, NoticeIcon icon,
                     std::function<QCoro::Task<void>()> action) override;
+    QCoro::Task<bool> askConfirm(QString title, QString content, std::function<QCoro::Task<void>()> onConfirm) override;
     GameLoadingPage *loadingPage() const { return m_page; }
 
 private:

@@ -1,0 +1,176 @@
+#include "services/game/game_broadcast_service.h"
+
+#include "api/game/game_room_chat_api.h"
+#include "platform/room_network.h"
+#include "utils/start_detached.h"
+
+#include <QDebug>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QUdpSocket>
+
+namespace kivo {
+
+namespace {
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+} // namespace
+
+GameBroadcastOptions GameBroadcastOptions::forRoomNetwork(const platform::RoomNetwork &network) {
+    GameBroadcastOptions options;
+    options.roomPrefix = network.prefix;
+    options.forwardAddress = QHostAddress(network.broadcastAddress);
+    options.multicastInterface = network.multicastInterface;
+    return options;
+}
+
+GameBroadcastService::GameBroadcastService(ApiService &api, GameBroadcastOptions options, QObject *parent)
+    : QObject(parent), m_api(api), m_options(std::move(options)) {}
+
+GameBroadcastService::~GameBroadcastService() = default;
+
+quint16 GameBroadcastService::listeningPort() const { return m_receive ? m_receive->localPort() : 0; }
+
+bool GameBroadcastService::isMachineAddress(const QHostAddress &address) {
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces) {
+        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            const QHostAddress ip = entry.ip();
+            if (!ip.isLoopback() && !ip.isLinkLocal() && ip.isEqual(address))
+                return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<void> GameBroadcastService::startBroadcastForwarding(QString virtualIp, QString gameId,
+                                                                 QString gameRoomId) {
+    const auto row = m_options.games.constFind(gameId.toLower());
+    if (row == m_options.games.constEnd())
+        co_return;
+    // A second start (the owner changed) replaces the socket and keeps the worlds already posted.
+    if (m_receive)
+        delete m_receive.data();
+    m_virtualIp = virtualIp;
+    m_config = *row;
+    m_gameId = gameId;
+    m_roomId = gameRoomId;
+
+    auto *socket = new QUdpSocket(this);
+    m_receive = socket;
+    QString problem;
+    const QHostAddress group(row->multicastAddress);
+    const QNetworkInterface via = QNetworkInterface::interfaceFromName(m_options.multicastInterface);
+    if (!socket->bind(QHostAddress::AnyIPv4, row->port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        problem = socket->errorString();
+    else if (!m_options.multicastInterface.isEmpty() && !via.isValid())
+        problem = QStringLiteral("no interface ") + m_options.multicastInterface;
+    else if (!(via.isValid() ? socket->joinMulticastGroup(group, via) : socket->joinMulticastGroup(group)))
+        problem = socket->errorString();
+    if (!problem.isEmpty()) {
+        qDebug().noquote() << text("启动UDP广播转发失败: ") + problem;
+        stop();
+        co_return;
+    }
+    connect(socket, &QUdpSocket::readyRead, this, &GameBroadcastService::readPending);
+    connect(socket, &QUdpSocket::errorOccurred, this,
+            [socket] { qDebug().noquote() << text("UDP Socket错误: ") + socket->errorString(); });
+    qDebug().noquote() << text("UDP广播转发已启动，游戏ID: ") + gameId;
+}
+
+QCoro::Task<void> GameBroadcastService::stopBroadcastForwarding() {
+    stop();
+    co_return;
+}
+
+void GameBroadcastService::stop() {
+    ++m_run;
+    m_virtualIp.reset();
+    m_config.reset();
+    m_gameId.reset();
+    m_sent.clear();
+    m_posting.clear();
+    if (m_receive) {
+        delete m_receive.data();
+        qDebug().noquote() << text("UDP Socket已关闭");
+    }
+    if (m_send)
+        delete m_send.data();
+    qDebug().noquote() << text("UDP广播转发已停止");
+}
+
+void GameBroadcastService::readPending() {
+    // Every waiting datagram is taken, so a burst never leaves one behind until the next arrives.
+    while (m_receive && m_receive->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_receive->receiveDatagram();
+        if (datagram.isValid())
+            handle(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void GameBroadcastService::handle(const QByteArray &bytes, const QHostAddress &sender) {
+    if (!m_virtualIp || !m_config || !m_gameId)
+        return;
+    const QString from = sender.toString();
+    if (!m_options.roomPrefix.isEmpty() && from.startsWith(m_options.roomPrefix))
+        return;
+    const bool local = m_options.isLocalAddress ? m_options.isLocalAddress(sender) : isMachineAddress(sender);
+    if (!local) {
+        qDebug().noquote() << text("忽略非本机IP发出的数据包: ") + from;
+        return;
+    }
+    if (const std::optional<GamePacketParseResult> world =
+            parseGamePacket(*m_gameId, formatPacketData(bytes), *m_virtualIp)) {
+        QString message = worldMessage(*world);
+        if (!m_sent.contains(message) && !m_posting.contains(message)) {
+            m_posting.insert(message);
+            startDetached(postThenForward(std::move(message), bytes));
+            return;
+        }
+    }
+    forward(bytes);
+}
+
+QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteArray bytes) {
+    QPointer self(this);
+    const quint64 run = m_run;
+    bool posted = false;
+    try {
+        GameRoomChatApi chat(m_api);
+        auto sending = chat.sendMessage(message, m_roomId, true);
+        co_await sending;
+        posted = true;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << text("发送游戏房间消息失败: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    // A stop since the post began forgot this run's worlds; the next run posts it anew.
+    if (run == m_run) {
+        m_posting.remove(message);
+        if (posted) {
+            m_sent.insert(message);
+            qDebug().noquote() << text("发送游戏房间消息成功: ") + message;
+        }
+    }
+    forward(bytes);
+}
+
+void GameBroadcastService::forward(const QByteArray &bytes) {
+    if (!m_config)
+        return;
+    // One socket for the whole run: opening one per datagram costs several times the rest of the relay.
+    if (!m_send) {
+        m_send = new QUdpSocket(this);
+        if (!m_send->bind(QHostAddress::AnyIPv4, 0)) {
+            qDebug().noquote() << text("转发数据包时出错: ") + m_send->errorString();
+            delete m_send.data();
+            return;
+        }
+    }
+    if (m_send->writeDatagram(bytes, m_options.forwardAddress, m_options.forwardPort.value_or(m_config->port)) !=
+        bytes.size())
+        qDebug().noquote() << text("转发数据包时出错: ") + m_send->errorString();
+}
+
+} // namespace kivo
