@@ -138,7 +138,6 @@ struct RoomState {
     }
 };
 
-
 // The one room state of a server, made on first use and kept as long as the server.
 std::shared_ptr<RoomState> sharedRoomState(test::FakeApiServer &server);
 

@@ -51,6 +51,13 @@ QJsonObject chatLine(RoomState &state, const Room &room, const QString &userId, 
             {"userType", "user"}};
 }
 
+// The room page reloads its record, and so its head count, on this.
+void pushRoomChanged(kivo::test::FakeApiServer &server, const Room &room) {
+    server.sendJson(
+        QStringLiteral("game_hall_change"),
+        QJsonObject{{"type", "updateRoom"}, {"gameId", room.gameId}, {"gameRoomItem", QJsonObject{{"id", room.id}}}});
+}
+
 Member *memberOf(Room &room, const QString &userId) {
     for (Member &m : room.members)
         if (m.userId == userId)
@@ -82,6 +89,7 @@ KIVO_DEV_ROUTES(room_detail) {
         for (const Member &m : room.members)
             if (m.userId == userId)
                 server.sendJson(QStringLiteral("game_user_join_room"), memberJson(room, m, ctx.users.value(userId)));
+        pushRoomChanged(server, room);
     };
 
     state->hooks.joined = [state, &ctx, &server, isClient, pushJoin](Room &room, const QString &userId) {
@@ -120,8 +128,9 @@ KIVO_DEV_ROUTES(room_detail) {
             server.sendJson(QStringLiteral("game_room_chat"), it->chats.last());
         });
     };
-    state->hooks.left = [&server](Room &, const QString &userId) {
+    state->hooks.left = [&server](Room &room, const QString &userId) {
         server.sendJson(QStringLiteral("game_user_exit_room"), QJsonObject{{"id", userId}});
+        pushRoomChanged(server, room);
     };
     state->hooks.ownerChanged = [&server](Room &room) {
         Member *owner = memberOf(room, room.ownerId);
@@ -151,8 +160,9 @@ KIVO_DEV_ROUTES(room_detail) {
                     continue;
                 const int base = m.isDirectMode ? 23 : 86;
                 m.latency = base + QRandomGenerator::global()->bounded(-8, 9);
-                server.sendJson(QStringLiteral("game_king_latency"),
-                                QJsonObject{{"userId", m.userId}, {"latency", m.latency}, {"isDirectMode", m.isDirectMode}});
+                server.sendJson(
+                    QStringLiteral("game_king_latency"),
+                    QJsonObject{{"userId", m.userId}, {"latency", m.latency}, {"isDirectMode", m.isDirectMode}});
             }
         }
     });

@@ -89,6 +89,7 @@ void LatencyIndicator::setMember(qint64 latency, bool isDirectMode, bool isRoomK
     m_direct = isDirectMode;
     m_king = isRoomKing;
     m_relay->setVisible(showsRelayMark(latency, isDirectMode, isRoomKing));
+    m_face->setMinimumSize(m_face->sizeHint()); // never cut the number in a narrow column
     m_face->updateGeometry();
     m_face->update();
 }

@@ -64,7 +64,7 @@ class PlayerCardView::Card : public QWidget {
 public:
     Card(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("playerCard"));
-        parts = player_parts::make(member, context, this, kLatencyPopupOffset, 16);
+        parts = player_parts::make(member, context, this, kLatencyPopupOffset, 16, 110);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
@@ -73,9 +73,9 @@ public:
         middle->setSpacing(4);
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(4);
-        parts.nickname->setFont(sized(font(), 14, true));
-        nameRow->addWidget(parts.nickname, 1);
+        nameRow->addWidget(parts.nickname);
         nameRow->addWidget(parts.ownerMark);
+        nameRow->addStretch(1);
         middle->addLayout(nameRow);
         auto *ipRow = new QHBoxLayout;
         ipRow->setSpacing(0);

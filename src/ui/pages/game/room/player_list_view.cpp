@@ -74,11 +74,12 @@ class PlayerListView::Row : public HoverRow {
 public:
     Row(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent) : HoverRow(parent) {
         setObjectName(QStringLiteral("playerRow"));
-        parts = player_parts::make(member, context, this, kLatencyPopupOffset, 20);
+        parts = player_parts::make(member, context, this, kLatencyPopupOffset, 20, 200);
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(4);
-        nameRow->addWidget(parts.nickname, 1);
+        nameRow->addWidget(parts.nickname);
         nameRow->addWidget(parts.ownerMark);
+        nameRow->addStretch(1);
         parts.ip->setFont(sized(font(), 13));
         auto *ipRow = new QHBoxLayout;
         ipRow->addWidget(parts.ip);

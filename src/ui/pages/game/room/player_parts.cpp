@@ -7,6 +7,7 @@
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,13 +44,16 @@ private:
 } // namespace
 
 PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent, QPoint popupOffset,
-                 int actionSize) {
+                 int actionSize, int nameWidth) {
     PlayerParts parts;
     parts.avatar = new PlayerAvatar(member, context.images, parent);
     parts.nickname = new QLabel(parent);
     parts.nickname->setObjectName(QStringLiteral("playerName"));
-    parts.nickname->setMinimumWidth(20);
-    parts.nickname->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    parts.nickname->setMaximumWidth(nameWidth);
+    QFont name = parts.nickname->font();
+    name.setPixelSize(14);
+    name.setBold(true);
+    parts.nickname->setFont(name);
     auto *mark = new GlyphButton(
         QStringLiteral("military_tech"), [] { return ThemeHelper::tokens().roomKing; }, 16, {}, parent);
     mark->setObjectName(QStringLiteral("ownerMark"));
@@ -88,7 +92,9 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
 void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewContext &context) {
     const bool owner = isOwner(member);
     parts.avatar->setMember(member);
-    parts.nickname->setText(member.nickname);
+    // Elided in the bold face, the widest the views use.
+    const QFontMetrics metrics(parts.nickname->font());
+    parts.nickname->setText(metrics.elidedText(member.nickname, Qt::ElideRight, parts.nickname->maximumWidth()));
     parts.nickname->setToolTip(member.nickname);
     parts.ownerMark->setVisible(owner);
     parts.ip->setText(member.virtualIp);

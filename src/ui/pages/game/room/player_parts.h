@@ -40,8 +40,9 @@ namespace player_parts {
 
 inline bool isOwner(const GameRoomUser &member) { return member.isRoomKing == 1; }
 
+// `nameWidth`: the nickname is cut with an ellipsis beyond it.
 PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent, QPoint popupOffset,
-                 int actionSize);
+                 int actionSize, int nameWidth);
 // Brings the pieces to the member's current record and the viewer's rights.
 void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewContext &context);
 
