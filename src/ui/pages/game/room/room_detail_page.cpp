@@ -423,7 +423,9 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     }
     if (type == kRoomChat) {
         try {
-            m_messages.prepend(GameRoomChat::fromJson(body).toChatMessage());
+            const ChatMessage pushed = GameRoomChat::fromJson(body).toChatMessage();
+            if (!takeOwnCopy(pushed))
+                m_messages.prepend(pushed);
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("处理聊天消息失败: ") + errorText(e);
             return;
@@ -432,14 +434,16 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
         scrollChatLater();
         return;
     }
+    if (type == kLatency) {
+        // Unguarded: the WebSocket service logs a body it cannot read; the list stays as it was.
+        setUsers(GameRoomMembers::applyLatency(m_users, body));
+        return;
+    }
     static const QHash<QString, QString> failures{{kJoin, QStringLiteral("处理用户加入房间消息失败: ")},
                                                   {kExit, QStringLiteral("处理用户退出房间消息失败: ")},
-                                                  {kTransfer, QStringLiteral("处理转让房主消息失败: ")},
-                                                  {kLatency, QStringLiteral("处理延迟消息失败: ")}};
+                                                  {kTransfer, QStringLiteral("处理转让房主消息失败: ")}};
     try {
-        if (type == kLatency)
-            setUsers(GameRoomMembers::applyLatency(m_users, body));
-        else if (type == kJoin)
+        if (type == kJoin)
             setUsers(GameRoomMembers::applyJoin(m_users, body));
         else if (type == kExit)
             setUsers(GameRoomMembers::applyExit(m_users, body));
@@ -529,7 +533,24 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
     startDetached(runSend(service, m_roomId, operations, created, updated));
 }
 
+// The member's own line comes back as a push: it takes the place of the copy shown while sending (the
+// oldest sent copy with the same sender and content), so it is not shown twice.
+bool RoomDetailPage::takeOwnCopy(const ChatMessage &pushed) {
+    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
+        const ChatMessage &shown = m_messages[i];
+        if (!m_ownIds.contains(shown.id) || !shown.errorMsg.isEmpty())
+            continue;
+        if (shown.userId != pushed.userId || shown.content != pushed.content)
+            continue;
+        m_ownIds.remove(shown.id);
+        m_messages[i] = pushed;
+        return true;
+    }
+    return false;
+}
+
 void RoomDetailPage::addMessage(const ChatMessage &message) {
+    m_ownIds.insert(message.id);
     m_messages.prepend(message);
     updateChat();
     scrollChatLater();

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -133,6 +134,7 @@ private:
     void updateChat();
     void scrollChatLater(int delayMs = 0);
     void addMessage(const ChatMessage &message);
+    bool takeOwnCopy(const ChatMessage &pushed);
     void replaceMessage(const ChatMessage &message);
     void layoutGameArea();
     void buildGameArea(QWidget *parent);
@@ -153,6 +155,7 @@ private:
     QString m_backgroundUrl;
 
     QList<ChatMessage> m_messages; // newest first
+    QSet<QString> m_ownIds;        // lines sent from this page, until the server's copy replaces them
     int m_page = 1;
     bool m_hasMore = false;
     bool m_loadingMore = false;

@@ -405,6 +405,19 @@ private slots:
                      QJsonValue(kRoom));
     }
 
+    void ownLinePushedBackReplacesTheSentCopy() {
+        openLoaded();
+        page->sendMessage(textOps("gg"));
+        QTRY_COMPARE(page->messages().size(), 51);
+        QTRY_VERIFY(!page->messages().first().loading);
+        QJsonObject echo = chatLine("c200");
+        echo["userId"] = kMe;
+        echo["content"] = page->messages().first().content;
+        push("game_room_chat", echo);
+        QTRY_COMPARE(page->messages().first().id, QStringLiteral("c200"));
+        QCOMPARE(page->messages().size(), 51);
+    }
+
     void quickSendsKeepTheirOwnLines() {
         QVERIFY(GameRoomChatService::localId() != GameRoomChatService::localId());
         openLoaded();
