@@ -250,6 +250,7 @@ private slots:
         QTRY_COMPARE(fixture.server.requestCount("/gameRooms/getRoomInfo"), roomLoads);
         QCOMPARE(described(page->users()), expected);
         QCOMPARE(page->isCurrentUserKing(), king);
+        QCOMPARE(page->header()->doorButton()->isHidden(), !king);
         // Both views show the same members in the same order.
         QCOMPARE(page->cardView()->items().size(), expected.size() + 1);
         QCOMPARE(page->listView()->items().size(), expected.size() + 1);
@@ -416,6 +417,19 @@ private slots:
         push("game_room_chat", echo);
         QTRY_COMPARE(page->messages().first().id, QStringLiteral("c200"));
         QCOMPARE(page->messages().size(), 51);
+    }
+
+    void sendWithoutUserOrPage() {
+        openLoaded();
+        fixture.signOut();
+        page->sendMessage(textOps("nobody"));
+        QCOMPARE(page->messages().size(), 50);
+        fixture.signIn();
+        fixture.server.setReply("POST", "/gameRoomChat/sendMessage", FakeReply::ok().withDelay(100));
+        page->sendMessage(textOps("late"));
+        QCOMPARE(page->messages().size(), 51);
+        page.reset(); // the post still completes and finds no page to update
+        QTRY_COMPARE(fixture.server.requestCount("/gameRoomChat/sendMessage"), 1);
     }
 
     void quickSendsKeepTheirOwnLines() {
