@@ -116,6 +116,7 @@ class TestRoomDetailPage : public QObject {
     LeaveGate leaveGate;
     int leaves = 0;
     QList<QUrl> opened;
+    QStringList invited; // room ids the invitation was opened for
 
     void makePage() {
         CoreServices &core = fixture.core();
@@ -139,6 +140,7 @@ class TestRoomDetailPage : public QObject {
                                               return true;
                                           }};
         RoomDetailPage::Actions actions;
+        actions.inviteFriends = [this](const GameRoomInfo &room, QWidget *) { invited.append(room.id); };
         page = std::make_unique<RoomDetailPage>(kRoom, std::move(services), actions);
         page->resize(1200, 800);
         page->show();
@@ -183,6 +185,8 @@ private slots:
         members = {member(kMe, 1, 0, true), member("20002", 0, 30, false), member("20003", 0, -1, false)};
         leaves = 0;
         opened.clear();
+        invited.clear();
+        fixture.core().gameRoomPreferences.saveViewMode(true);
     }
     void cleanup() {
         page.reset();
@@ -336,11 +340,17 @@ private slots:
     }
 
     void invitationNeedsAnOwner() {
+        openLoaded();
+        QTest::mouseClick(page->cardView()->inviteItem(), Qt::LeftButton);
+        QCOMPARE(invited, QStringList{kRoom});
+        page.reset();
         members = {};
         openLoaded();
         QCOMPARE(page->cardView()->items().size(), 1); // only the invitation card
-        page->invite();
+        await(page->saveViewMode(false));
+        QTest::mouseClick(page->listView()->inviteItem(), Qt::LeftButton);
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"未找到房主，无法邀请"});
+        QCOMPARE(invited.size(), 1);
     }
 
     void chatPagesOlderLines() {
