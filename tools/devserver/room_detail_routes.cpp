@@ -115,6 +115,10 @@ KIVO_DEV_ROUTES(room_detail) {
             if (it == state->rooms.end() || !memberOf(*it, userId) || memberOf(*it, kVisitorId) ||
                 it->members.size() >= it->maxHeadcount)
                 return;
+            state->leave(kVisitorId); // out of the room it visited before
+            it = state->rooms.find(roomId);
+            if (it == state->rooms.end())
+                return;
             // Joined without the hook: the visitor's own join is pushed once, with its relayed path.
             it->members.append(Member{kVisitorId, RoomState::freeVirtualIp(*it), QString(), 86, false});
             pushJoin(*it, kVisitorId);

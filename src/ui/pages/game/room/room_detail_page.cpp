@@ -274,6 +274,9 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
         edit.images = images;
         return new ChatEdit(edit, *preferences, editorParent);
     };
+    options.context.isOwnPending = [self](const ChatMessage &message) {
+        return self && self->m_ownIds.contains(message.id);
+    };
     options.canSend = true;
     options.transparent = true;
     options.imageLoader = &m_services.images;
