@@ -7,6 +7,7 @@
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
 #include "pages/game/room/latency_indicator.h"
+#include "pages/game/room/player_avatar.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
 #include "pages/game/room/room_detail_page.h"
@@ -72,6 +73,12 @@ private slots:
         shoot(QStringLiteral("room_detail_latency"));
         parts->latency->popup()->controller()->hideOverlay();
         await(page->saveViewMode(true));
+
+        PopupOverlay *profile = page->cardView()->partsOf(visitor)->avatar->popup();
+        profile->controller()->showOverlay();
+        QTRY_VERIFY(profile->card());
+        shoot(QStringLiteral("room_detail_profile_card"));
+        profile->controller()->hideOverlay();
     }
 
     void failedLineInTheChat() {
