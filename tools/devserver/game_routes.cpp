@@ -1,4 +1,5 @@
 #include "dev_context.h"
+#include "game_room_state.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -14,6 +15,9 @@
 #include <tuple>
 
 using kivo::dev::DevContext;
+using kivo::dev::Member;
+using kivo::dev::Room;
+using kivo::dev::RoomState;
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -182,106 +186,6 @@ QJsonObject nodeConfiguration() {
 
 // ---- Rooms -----------------------------------------------------------------------------------------
 
-struct Member {
-    QString userId;
-    QString virtualIp;
-    QString zeroTierId;
-    int latency = 0;
-    bool isDirectMode = true;
-};
-
-struct Room {
-    QString id;
-    QString roomNo;
-    QString shareCode;
-    QString title;
-    QString gameId;
-    QString nodeId;
-    QString nwid;
-    QString password; // empty: none
-    QString ownerId;
-    int maxHeadcount = 4;
-    bool isAllowJoin = true;
-    QList<Member> members;
-    QList<QJsonObject> chats; // oldest first
-};
-
-struct RoomState {
-    QMap<QString, Room> rooms;
-    int nextRoom = 1;
-    int nextChat = 1;
-    QMap<QString, QStringList> recentGames{{"10001", {"g1", "g3"}}}; // user id -> game ids, latest first
-
-    // A room with fresh numbers; the caller fills in the rest and inserts it.
-    Room newRoom(const QString &ownerId, const QString &gameId, const QString &nodeId) {
-        const int number = nextRoom++;
-        Room room;
-        room.id = QStringLiteral("room-%1").arg(number);
-        room.roomNo = QString::number(100000 + number);
-        room.shareCode = QStringLiteral("KV%1").arg(number, 6, 10, QLatin1Char('0'));
-        room.nwid = QStringLiteral("8056c2e21c%1").arg(number, 6, 16, QLatin1Char('0'));
-        room.gameId = gameId;
-        room.nodeId = nodeId;
-        room.ownerId = ownerId;
-        return room;
-    }
-    Room *roomOf(const QString &userId) {
-        for (auto &room : rooms)
-            for (const Member &m : room.members)
-                if (m.userId == userId)
-                    return &room;
-        return nullptr;
-    }
-    Room *byNo(const QString &roomNo) {
-        for (auto &room : rooms)
-            if (room.roomNo == roomNo)
-                return &room;
-        return nullptr;
-    }
-    Room *byShareCode(const QString &code) {
-        for (auto &room : rooms)
-            if (room.shareCode == code)
-                return &room;
-        return nullptr;
-    }
-    void played(const QString &userId, const QString &gameId) {
-        QStringList &games = recentGames[userId];
-        games.removeAll(gameId);
-        games.prepend(gameId);
-    }
-    // Leaving: the owner's leave dissolves the room.
-    void leave(const QString &userId) {
-        Room *room = roomOf(userId);
-        if (!room)
-            return;
-        if (room->ownerId == userId) {
-            rooms.remove(room->id);
-            return;
-        }
-        room->members.removeIf([&](const Member &m) { return m.userId == userId; });
-    }
-    static QString freeVirtualIp(const Room &room) {
-        for (int host = 1; host < 255; ++host) {
-            const QString ip = QStringLiteral("127.1.53.%1").arg(host);
-            const bool taken = std::any_of(room.members.cbegin(), room.members.cend(),
-                                           [&](const Member &m) { return m.virtualIp == ip; });
-            if (!taken)
-                return ip;
-        }
-        return {};
-    }
-    void addMember(Room &room, const QString &userId, const QString &zeroTierId) {
-        for (Member &m : room.members)
-            if (m.userId == userId) {
-                m.zeroTierId = zeroTierId;
-                return;
-            }
-        leave(userId);
-        room.members.append(Member{userId, freeVirtualIp(room), zeroTierId, 0, true});
-        played(userId, room.gameId);
-    }
-};
-
 QString field(const RecordedRequest &request, const char *key) {
     return request.json().toObject().value(QLatin1String(key)).toString();
 }
@@ -296,7 +200,7 @@ FakeReply failure(const QString &message) { return FakeReply::fail(500, message)
 
 // The game catalogue with generated pictures, the relay nodes and one shared room state.
 KIVO_DEV_ROUTES(game) {
-    auto state = std::make_shared<RoomState>();
+    auto state = kivo::dev::sharedRoomState(context.server);
     // Two rooms of other members so the first game's list is not empty.
     for (const auto &[owner, title, password] :
          {std::tuple{"20001", QStringLiteral("周末一起建造"), QString()},
@@ -515,13 +419,14 @@ KIVO_DEV_ROUTES(game) {
                           room.maxHeadcount = maxHeadcount;
                           return FakeReply::ok();
                       }));
-    server.setHandler("POST", "/gameRooms/kingTransfer", asOwner([](Room &room, const RecordedRequest &request) {
+    server.setHandler("POST", "/gameRooms/kingTransfer", asOwner([state](Room &room, const RecordedRequest &request) {
                           const QString next = field(request, "userId");
                           const bool member = std::any_of(room.members.cbegin(), room.members.cend(),
                                                           [&](const Member &m) { return m.userId == next; });
                           if (!member)
                               return failure(QStringLiteral("该用户不在房间中"));
                           room.ownerId = next;
+                          state->ownerChanged(room);
                           return FakeReply::ok();
                       }));
     server.setHandler("POST", "/gameRooms/allowJoinSetting", asOwner([](Room &room, const RecordedRequest &request) {
@@ -608,11 +513,12 @@ KIVO_DEV_ROUTES(game) {
                           }
                           return FakeReply::ok(users);
                       }));
-    server.setHandler("POST", "/gameRoomUsers/removeUser", asOwner([](Room &room, const RecordedRequest &request) {
+    server.setHandler("POST", "/gameRoomUsers/removeUser", asOwner([state](Room &room, const RecordedRequest &request) {
                           const QString userId = field(request, "userId");
                           if (userId == room.ownerId)
                               return failure(QStringLiteral("不能移除房主"));
                           room.members.removeIf([&](const Member &m) { return m.userId == userId; });
+                          state->memberLeft(room, userId);
                           return FakeReply::ok();
                       }));
     server.setHandler("POST", "/gameRoomUsers/exitRoom",
@@ -660,6 +566,7 @@ KIVO_DEV_ROUTES(game) {
                                           {"headPortrait", user.value("headPortrait").toString()},
                                           {"action", QJsonValue::Null},
                                           {"userType", system ? QStringLiteral("system") : QStringLiteral("user")}});
+                          state->chatAdded(*room);
                           return FakeReply::ok();
                       }));
 }

@@ -100,6 +100,14 @@ struct TemplateRoleColors {
     QColor voiceAdmin;
 };
 
+// A room member's latency to the owner, by band.
+struct LatencyColors {
+    QColor good;
+    QColor fair; // also the relay mark
+    QColor poor;
+    QColor unreachable;
+};
+
 struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
@@ -109,8 +117,10 @@ struct ThemeTokens {
     QColor accentBlue;    // neutral blue glyphs (the preview window's message icons)
     QColor online;
     QColor offline;
-    QColor roomOpen;     // a room's "allow join" mark and the player counter
-    QColor roomClosed;   // a room's "no join" mark and the room counter
+    QColor roomOpen;   // a room's "allow join" mark and the player counter
+    QColor roomClosed; // a room's "no join" mark and the room counter
+    QColor roomKing;   // the owner's mark, border and owner actions
+    LatencyColors latency;
     QColor captionHover; // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;

@@ -2,15 +2,57 @@
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "routes/app_router.h"
 #include "routes/area_routes.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QVBoxLayout>
 
 namespace kivo {
 
 using Values = PlaceholderPage::Values;
+
+namespace {
+
+// Stands in for the friend invitation dialog until it is built.
+void openInvitePlaceholder(const GameRoomInfo &room, QWidget *context) {
+    auto *dialog = new OverlayDialog(context);
+    auto *layout = new QVBoxLayout(dialog->panel());
+    auto *page = new PlaceholderPage(
+        QStringLiteral("InviteFriendDialog"),
+        {{QStringLiteral("roomId"), room.id}, {QStringLiteral("roomNo"), room.roomNo.value_or(QString())}},
+        dialog->panel());
+    page->setMinimumSize(360, 200);
+    layout->addWidget(page);
+    dialog->open();
+}
+
+QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
+    CoreServices &core = services.core;
+    GameOnlineService *engine = &core.gameOnline;
+    RoomDetailPage::Services pageServices{GameRoomsApi(core.api),
+                                          GameRoomUsersApi(core.api),
+                                          GameRoomChatApi(core.api),
+                                          FileApi(core.api),
+                                          core.user,
+                                          core.webSocket,
+                                          core.gameRoomPreferences,
+                                          core.preferences,
+                                          *s.router,
+                                          services.images,
+                                          [engine] { return engine->dispose(); },
+                                          {},
+                                          {}};
+    RoomDetailPage::Actions actions;
+    actions.inviteFriends = openInvitePlaceholder;
+    return new RoomDetailPage(s.param(QStringLiteral("roomId")), std::move(pageServices), std::move(actions));
+}
+
+} // namespace
 
 std::vector<RouteDefinition> gameRoutes(AppServices &services) {
     ApiService *apiService = &services.core.api;
@@ -54,12 +96,8 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
                                          GameNodesApi(services.core.api), &services.core.user, services.core.webSocket,
                                          *s.router, services.images, std::move(join));
             }),
-        RouteDefinition::makePage(
-            QStringLiteral("/games/room-detail/:roomId"),
-            placeholder(QStringLiteral("RoomDetailPage"),
-                        [](const RouteState &s) {
-                            return Values{{QStringLiteral("roomId"), s.param(QStringLiteral("roomId"))}};
-                        })),
+        RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
+                                  [app = &services](const RouteState &s) { return roomDetailPage(*app, s); }),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "pages/friend/session_item_page.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/login_page/login_page.h"
 #include "pages/placeholder_page.h"
@@ -246,6 +247,12 @@ private slots:
                                                  {"gameClassName", rooms->route().gameClassName}};
             for (const auto &pair : values)
                 QCOMPARE(fields.value(pair.section('=', 0, 0)), pair.section('=', 1));
+            return;
+        }
+        if (page == QLatin1String("RoomDetailPage")) {
+            auto *room = qobject_cast<RoomDetailPage *>(router->currentPage());
+            QVERIFY(room && room->isVisible());
+            QCOMPARE(room->roomId(), QStringLiteral("r1"));
             return;
         }
         if (page == QLatin1String("SessionItemPage")) {

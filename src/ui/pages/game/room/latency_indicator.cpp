@@ -1,0 +1,107 @@
+#include "pages/game/room/latency_indicator.h"
+
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/game/latency_status_tooltip.h"
+#include "widgets/popup_overlay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace kivo {
+
+// The signal glyph and the number, painted so a theme change recolours them.
+class LatencyIndicator::Face : public QWidget {
+public:
+    explicit Face(LatencyIndicator *owner) : QWidget(owner), m_owner(owner) {}
+
+    QSize sizeHint() const override {
+        QFont f = font();
+        f.setPixelSize(12);
+        const int glyph = LatencyIndicator::isOffline(m_owner->m_latency) ? 0 : 18;
+        return {glyph + QFontMetrics(f).horizontalAdvance(m_owner->text()) + 2, 18};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = m_owner->color();
+        int x = 0;
+        if (!LatencyIndicator::isOffline(m_owner->m_latency)) {
+            IconFont::paint(painter, QRectF(0, (height() - 14) / 2.0, 14, 14), QStringLiteral("signal_cellular_alt"),
+                            color);
+            x = 18;
+        }
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        painter.setFont(f);
+        painter.setPen(color);
+        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_owner->text());
+    }
+
+private:
+    LatencyIndicator *m_owner;
+};
+
+bool LatencyIndicator::showsRelayMark(qint64 latency, bool isDirectMode, bool isRoomKing) {
+    return !isRoomKing && !isDirectMode && latency != LatencyStatusTooltip::kUnreachable;
+}
+
+LatencyIndicator::LatencyIndicator(QPoint popupOffset, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("latencyIndicator"));
+    auto *anchor = new QWidget;
+    auto *row = new QHBoxLayout(anchor);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    m_face = new Face(this);
+    m_face->setParent(anchor);
+    row->addWidget(m_face);
+    auto *relay = new QLabel(anchor);
+    relay->setObjectName(QStringLiteral("relayMark"));
+    relay->setPixmap(
+        IconFont::pixmap(QStringLiteral("sync"), 14, ThemeHelper::tokens().latency.fair, devicePixelRatioF()));
+    relay->setFixedSize(14, 14);
+    new CustomTooltip(QStringLiteral("中继模式(与房主非直连，延迟偏高)"), relay, false, QPoint(0, 12));
+    row->addWidget(relay);
+    m_relay = relay;
+
+    PopupOverlayOptions options;
+    options.hoverMode = true;
+    options.tapOutsideToClose = false;
+    options.direction = PopupDirection::right;
+    options.offset = popupOffset;
+    options.contentBuilder = [this](const std::function<void()> &) -> QWidget * {
+        return new LatencyStatusTooltip(m_latency, m_direct, m_king);
+    };
+    m_popup = new PopupOverlay(anchor, nullptr, options, this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_popup);
+    setMember(0, true, false);
+}
+
+void LatencyIndicator::setMember(qint64 latency, bool isDirectMode, bool isRoomKing) {
+    m_latency = latency;
+    m_direct = isDirectMode;
+    m_king = isRoomKing;
+    m_relay->setVisible(showsRelayMark(latency, isDirectMode, isRoomKing));
+    m_face->setMinimumSize(m_face->sizeHint()); // never cut the number in a narrow column
+    m_face->updateGeometry();
+    m_face->update();
+}
+
+QString LatencyIndicator::text() const {
+    return isOffline(m_latency) ? QStringLiteral("离线") : QStringLiteral("%1ms").arg(m_latency);
+}
+
+QColor LatencyIndicator::color() const {
+    if (isOffline(m_latency))
+        return ThemeHelper::tokens().latency.unreachable;
+    return LatencyStatusTooltip::band(m_latency).color;
+}
+
+} // namespace kivo

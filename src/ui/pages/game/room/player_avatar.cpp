@@ -1,0 +1,54 @@
+#include "pages/game/room/player_avatar.h"
+
+#include "models/user.h"
+#include "widgets/popup_overlay.h"
+#include "widgets/user/user_avatar.h"
+#include "widgets/user/user_profile_card.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+PlayerAvatar::PlayerAvatar(const GameRoomUser &member, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_member(member), m_images(images), m_controller(new PopupOverlayController(this)),
+      m_avatar(new UserAvatar(member.headPortrait, kSize, images)) {
+    m_avatar->setOnline(member.isOnline);
+    m_avatar->setCursor(Qt::PointingHandCursor);
+    PopupOverlayOptions options;
+    options.hoverMode = false;
+    options.tapOutsideToClose = true;
+    options.direction = PopupDirection::right;
+    options.offset = QPoint(290, 100);
+    options.width = 280;
+    options.controller = m_controller;
+    options.contentBuilder = [this](const std::function<void()> &) -> QWidget * {
+        User user;
+        user.id = m_member.userId;
+        user.nickname = m_member.nickname;
+        user.nicknameCode = m_member.nicknameCode;
+        user.headPortrait = m_member.headPortrait;
+        user.isOnline = m_member.isOnline.value_or(false);
+        UserProfileCard::Options card;
+        card.user = user;
+        card.images = m_images;
+        card.showActions = true;
+        card.showOnline = true;
+        card.minHeight = 320;
+        return new UserProfileCard(card);
+    };
+    m_popup = new PopupOverlay(m_avatar, nullptr, options, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_popup);
+    setFixedSize(kSize, kSize);
+}
+
+void PlayerAvatar::setMember(const GameRoomUser &member) {
+    if (member.headPortrait != m_member.headPortrait)
+        m_avatar->setHeadPortrait(member.headPortrait);
+    if (member.isOnline != m_member.isOnline)
+        m_avatar->setOnline(member.isOnline);
+    m_member = member;
+}
+
+} // namespace kivo

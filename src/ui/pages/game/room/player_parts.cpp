@@ -1,0 +1,114 @@
+#include "pages/game/room/player_parts.h"
+
+#include "pages/game/room/latency_indicator.h"
+#include "pages/game/room/player_avatar.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/game/copy_label.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kivo::player_parts {
+
+namespace {
+
+// A bare glyph that runs an action on a click.
+class GlyphButton : public QWidget {
+public:
+    GlyphButton(QString icon, std::function<QColor()> color, int size, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_icon(std::move(icon)), m_color(std::move(color)), m_onTap(std::move(onTap)) {
+        setFixedSize(size, size);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        IconFont::paint(painter, QRectF(rect()), m_icon, m_color());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    QString m_icon;
+    std::function<QColor()> m_color;
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent, QPoint popupOffset,
+                 int actionSize, int nameWidth) {
+    PlayerParts parts;
+    parts.avatar = new PlayerAvatar(member, context.images, parent);
+    parts.nickname = new QLabel(parent);
+    parts.nickname->setObjectName(QStringLiteral("playerName"));
+    parts.nickname->setMaximumWidth(nameWidth);
+    QFont name = parts.nickname->font();
+    name.setPixelSize(14);
+    name.setBold(true);
+    parts.nickname->setFont(name);
+    auto *mark = new GlyphButton(
+        QStringLiteral("military_tech"), [] { return ThemeHelper::tokens().roomKing; }, 16, {}, parent);
+    mark->setObjectName(QStringLiteral("ownerMark"));
+    mark->setCursor(Qt::ArrowCursor);
+    new CustomTooltip(QStringLiteral("房主"), mark, false, QPoint(0, 12));
+    parts.ownerMark = mark;
+    parts.ip = new CopyLabel(QString(), QStringLiteral("IP地址已复制到剪贴板"), parent);
+    parts.ip->setObjectName(QStringLiteral("playerIp"));
+    parts.latency = new LatencyIndicator(popupOffset, parent);
+
+    const QString userId = member.userId;
+    auto transfer = context.onTransferOwnership;
+    parts.transfer = new GlyphButton(
+        QStringLiteral("swap_horiz"), [] { return ThemeHelper::tokens().roomKing; }, actionSize,
+        [transfer, userId] {
+            if (transfer)
+                transfer(userId);
+        },
+        parent);
+    parts.transfer->setObjectName(QStringLiteral("transferButton"));
+    new CustomTooltip(QStringLiteral("转让房主"), parts.transfer, false, QPoint(0, 12));
+    auto kick = context.onKickPlayer;
+    parts.kick = new GlyphButton(
+        QStringLiteral("person_remove"), [] { return ThemeHelper::tokens().latency.poor; }, actionSize,
+        [kick, userId] {
+            if (kick)
+                kick(userId);
+        },
+        parent);
+    parts.kick->setObjectName(QStringLiteral("kickButton"));
+    new CustomTooltip(QStringLiteral("踢出玩家"), parts.kick, false, QPoint(0, 12));
+    update(parts, member, context);
+    return parts;
+}
+
+void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewContext &context) {
+    const bool owner = isOwner(member);
+    parts.avatar->setMember(member);
+    // Elided in the bold face, the widest the views use.
+    const QFontMetrics metrics(parts.nickname->font());
+    parts.nickname->setText(metrics.elidedText(member.nickname, Qt::ElideRight, parts.nickname->maximumWidth()));
+    parts.nickname->setToolTip(member.nickname);
+    parts.ownerMark->setVisible(owner);
+    parts.ip->setText(member.virtualIp);
+    parts.latency->setMember(member.latency, member.isDirectMode, owner);
+    const bool actions = !owner && context.canShowPlayerActions && context.canShowPlayerActions(member);
+    parts.transfer->setVisible(actions);
+    parts.kick->setVisible(actions);
+}
+
+QWidget *inviteGlyph(QWidget *parent, int size) {
+    auto *glyph = new GlyphButton(
+        QStringLiteral("person_add"), [] { return ThemeHelper::primaryColor(); }, size, {}, parent);
+    glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return glyph;
+}
+
+} // namespace kivo::player_parts

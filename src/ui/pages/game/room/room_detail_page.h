@@ -1,0 +1,178 @@
+#pragma once
+
+#include "api/file/file_api.h"
+#include "api/game/game_room_chat_api.h"
+#include "api/game/game_room_users_api.h"
+#include "api/game/game_rooms_api.h"
+#include "models/chat_message.h"
+#include "models/game/game_room_info.h"
+#include "models/game/game_room_user.h"
+#include "services/websocket_service.h"
+#include "utils/request_generation.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedWidget;
+class QVariantAnimation;
+
+namespace kivo {
+
+class ChatWidget;
+class GameRoomPreferenceService;
+class HoverIconButton;
+class ImageLoader;
+class Navigator;
+class PlayerCardView;
+class PlayerListView;
+class Preferences;
+class RoomHeader;
+class RoomInfoPanel;
+class UserService;
+
+// The room a member is in, at "/games/room-detail/:roomId": the players with their latency, the room's
+// chat and the room's information and actions, kept current by the room's pushes. Closing the page
+// keeps the member in the room.
+class RoomDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const GameRoomInfo &)> share;                              // "share" button
+        std::function<void(const GameRoomInfo &, QWidget *context)> launchGame;       // "开始游戏"
+        std::function<void(const GameRoomInfo &, QWidget *context)> gamePathSettings; // "游戏路径设置"
+        std::function<void(const GameRoomInfo &, QWidget *context)> inviteFriends;    // the invitation item
+    };
+
+    struct Services {
+        GameRoomsApi rooms;
+        GameRoomUsersApi members;
+        GameRoomChatApi chat;
+        FileApi files;
+        UserService &user;
+        WebSocketService &webSocket;
+        GameRoomPreferenceService &viewMode;
+        Preferences &preferences; // the chat drafts
+        Navigator &navigator;
+        ImageLoader &images;
+        // The play engine's leave; completes once the member is out.
+        std::function<QCoro::Task<void>()> leaveRoom;
+        // The room's own editor; none opens the standard one.
+        std::function<void(QWidget *context, const GameRoomInfo &room)> editRoom;
+        std::function<bool(const QUrl &)> openLink; // none: the default browser
+    };
+
+    static inline const QStringList kPushTypes{
+        QStringLiteral("game_hall_change"),    QStringLiteral("game_room_chat"),
+        QStringLiteral("game_king_latency"),   QStringLiteral("game_user_join_room"),
+        QStringLiteral("game_user_exit_room"), QStringLiteral("game_king_transfer")};
+    static constexpr qreal kPlayersCollapsed = 0.6; // share of the game area while the chat is small
+    static constexpr qreal kPlayersExpanded = 0.2;
+    static constexpr int kChatAnimationMs = 300;
+
+    RoomDetailPage(QString roomId, Services services, Actions actions, QWidget *parent = nullptr);
+    ~RoomDetailPage() override;
+
+    const QString &roomId() const { return m_roomId; }
+    const std::optional<GameRoomInfo> &roomInfo() const { return m_roomInfo; }
+    const QList<GameRoomUser> &users() const { return m_users; }
+    bool isCurrentUserKing() const { return m_isKing; }
+    bool isCardView() const { return m_isCardView; }
+    bool isChatCollapsed() const { return m_chatCollapsed; }
+    const QList<ChatMessage> &messages() const { return m_messages; }
+    int currentPage() const { return m_page; }
+    bool hasMore() const { return m_hasMore; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    bool canShowPlayerActions(const GameRoomUser &member) const;
+
+    RoomHeader *header() const { return m_header; }
+    RoomInfoPanel *infoPanel() const { return m_info; }
+    PlayerCardView *cardView() const { return m_cards; }
+    PlayerListView *listView() const { return m_list; }
+    ChatWidget *chat() const { return m_chat; }
+    HoverIconButton *chatToggle() const { return m_chatToggle; }
+    QWidget *gameArea() const { return m_gameArea; }
+    QWidget *playersArea() const { return m_playersArea; }
+    QWidget *chatPanel() const { return m_chatPanel; }
+
+    void loadMoreMessages();
+    void sendMessage(QJsonArray operations);
+    void toggleChat();
+    QCoro::Task<void> saveViewMode(bool cardView);
+    QCoro::Task<void> toggleAllowJoin();
+    void goHome();
+    // The exit button: asks first, then leaves the room and goes to the games tab.
+    void confirmLeave();
+    QCoro::Task<void> leave();
+    void confirmKick(const QString &userId);
+    void confirmTransfer(const QString &userId);
+    QCoro::Task<void> kickPlayer(QString userId);
+    QCoro::Task<void> transferOwnership(QString userId);
+    void invite();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QCoro::Task<void> loadUsers();
+    QCoro::Task<void> loadRoomInfo();
+    QCoro::Task<void> loadMessages();
+    void checkCurrentUserKing();
+    void registerPushes();
+    void handlePush(const QString &type, const QJsonObject &body);
+    void setUsers(QList<GameRoomUser> users);
+    void setRoomInfo(std::optional<GameRoomInfo> room);
+    void applyViewMode();
+    void updateChat();
+    void scrollChatLater(int delayMs = 0);
+    void addMessage(const ChatMessage &message);
+    bool takeOwnCopy(const ChatMessage &pushed);
+    void replaceMessage(const ChatMessage &message);
+    void layoutGameArea();
+    void buildGameArea(QWidget *parent);
+    void loadBackground();
+
+    QString m_roomId;
+    Services m_services;
+    Actions m_actions;
+    QList<WebSocketService::ListenerHandle> m_handles;
+
+    std::optional<GameRoomInfo> m_roomInfo;
+    QList<GameRoomUser> m_users;
+    bool m_isKing = false;
+    bool m_isCardView = true;
+    bool m_chatCollapsed = true;
+    qreal m_playersShare = kPlayersCollapsed;
+    QImage m_background;
+    QString m_backgroundUrl;
+
+    QList<ChatMessage> m_messages; // newest first
+    QSet<QString> m_ownIds;        // lines sent from this page, until the server's copy replaces them
+    int m_page = 1;
+    bool m_hasMore = false;
+    bool m_loadingMore = false;
+    RequestGeneration m_roomLoads;
+
+    RoomHeader *m_header = nullptr;
+    RoomInfoPanel *m_info = nullptr;
+    QStackedWidget *m_gameStack = nullptr;
+    QWidget *m_gameArea = nullptr;
+    QWidget *m_playersArea = nullptr;
+    QStackedWidget *m_playerStack = nullptr;
+    PlayerCardView *m_cards = nullptr;
+    PlayerListView *m_list = nullptr;
+    QWidget *m_chatPanel = nullptr;
+    ChatWidget *m_chat = nullptr;
+    HoverIconButton *m_chatToggle = nullptr;
+    QVariantAnimation *m_chatAnimation = nullptr;
+};
+
+} // namespace kivo

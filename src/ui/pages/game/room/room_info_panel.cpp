@@ -1,0 +1,202 @@
+#include "pages/game/room/room_info_panel.h"
+
+#include "style/app_style.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "utils/network_utils.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/form/app_button.h"
+#include "widgets/game/copy_label.h"
+#include "widgets/user/user_avatar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+QFont sized(QFont font, int pixels, bool bold = false) {
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// The game's rounded card.
+class GameCard : public QWidget {
+public:
+    explicit GameCard(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        StylePainter::fillRoundedRect(
+            painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ThemeHelper::tokens().radius.large,
+            ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.6), ThemeHelper::dividerColor());
+    }
+};
+
+// "label: value" in one row.
+QHBoxLayout *infoRow(const QString &label, QLabel *value, QWidget *parent) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto *name = new QLabel(label + QStringLiteral(": "), parent);
+    name->setFont(sized(parent->font(), 14));
+    AppStyle::setTextRole(name, AppStyle::TextRole::secondary);
+    value->setFont(sized(parent->font(), 14));
+    row->addWidget(name);
+    row->addWidget(value, 1);
+    return row;
+}
+
+AppButton *button(const QString &text, const QString &icon, std::function<void()> onPressed, QWidget *parent) {
+    AppButtonOptions options;
+    options.text = text;
+    options.icon = icon;
+    options.onPressed = std::move(onPressed);
+    options.padding = QMargins(12, 10, 12, 10);
+    auto *b = new AppButton(options, parent);
+    return b;
+}
+
+} // namespace
+
+RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks)) {
+    setObjectName(QStringLiteral("roomInfoPanel"));
+    setFixedWidth(kWidth);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto *loading = new QWidget(m_stack);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner(32, 3, std::nullopt, loading), 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    auto *content = new QWidget(m_stack);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    auto *title = new QLabel(QStringLiteral("房间信息"), content);
+    title->setFont(sized(font(), 18, true));
+    column->addWidget(title);
+    m_gameName = new QLabel(content);
+    m_gameName->setObjectName(QStringLiteral("gameName"));
+    column->addLayout(infoRow(QStringLiteral("游戏名称"), m_gameName, content));
+    m_roomNo = new CopyLabel(QString(), QStringLiteral("房间号码已复制到剪贴板"), content);
+    m_roomNo->setObjectName(QStringLiteral("roomNo"));
+    column->addLayout(infoRow(QStringLiteral("房间号码"), m_roomNo, content));
+    auto *nodeRow = new QWidget(content);
+    m_node = new QLabel(nodeRow);
+    m_node->setObjectName(QStringLiteral("nodeName"));
+    auto *nodeLayout = infoRow(QStringLiteral("节点名称"), m_node, nodeRow);
+    nodeLayout->setContentsMargins(0, 0, 0, 0);
+    nodeRow->setLayout(nodeLayout);
+    new CustomTooltip(QStringLiteral("房主创建房间时自动选择离房主最近的节点，转让房主不会重新选择节点"), nodeRow,
+                      false, QPoint(0, 16));
+    column->addWidget(nodeRow);
+    column->addSpacing(10);
+
+    auto *card = new GameCard(content);
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(14, 14, 14, 14);
+    cardColumn->setSpacing(10);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    m_icon = new UserAvatar(QString(), 80, images, card);
+    top->addWidget(m_icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_title = new QLabel(card);
+    m_title->setFont(sized(font(), 16, true));
+    m_title->setWordWrap(true);
+    texts->addWidget(m_title);
+    m_summary = new QLabel(card);
+    m_summary->setFont(sized(font(), 14));
+    m_summary->setWordWrap(true);
+    AppStyle::setTextRole(m_summary, AppStyle::TextRole::secondary);
+    texts->addWidget(m_summary);
+    texts->addStretch(1);
+    top->addLayout(texts, 1);
+    cardColumn->addLayout(top);
+    m_introduction = new QLabel(card);
+    m_introduction->setFont(sized(font(), 12));
+    m_introduction->setWordWrap(true);
+    AppStyle::setTextRole(m_introduction, AppStyle::TextRole::secondary);
+    cardColumn->addWidget(m_introduction);
+    m_tutorial = button(
+        QStringLiteral("联机教程"), QString(), [this] { openTutorial(); }, card);
+    m_tutorial->setObjectName(QStringLiteral("tutorialButton"));
+    cardColumn->addWidget(m_tutorial);
+    column->addWidget(card);
+    column->addStretch(1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    m_edit = button(QStringLiteral("房间信息修改"), QStringLiteral("edit"), m_callbacks.edit, content);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    actions->addWidget(m_edit, 1);
+    m_path = button(QStringLiteral("游戏路径设置"), QStringLiteral("folder_open"), m_callbacks.pathSettings, content);
+    m_path->setObjectName(QStringLiteral("pathButton"));
+    m_path->setVisible(bool(m_callbacks.pathSettings));
+    actions->addWidget(m_path, 1);
+    column->addLayout(actions);
+
+    AppButtonOptions launch;
+    launch.text = QStringLiteral("开始游戏");
+    launch.icon = QStringLiteral("play_arrow");
+    launch.height = 50;
+    launch.fontSize = 16;
+    launch.backgroundColor = ThemeHelper::tokens().roomOpen;
+    launch.onPressed = m_callbacks.launch;
+    m_launch = new AppButton(launch, content);
+    m_launch->setObjectName(QStringLiteral("launchButton"));
+    m_launch->setVisible(bool(m_callbacks.launch));
+    new CustomTooltip(QStringLiteral("你可以选择在柯沃内启动游戏，也可以自行在外部启动"), m_launch, false,
+                      QPoint(0, 16));
+    column->addWidget(m_launch);
+    m_stack->addWidget(content);
+    setOwner(false);
+    setRoom(std::nullopt);
+}
+
+bool RoomInfoPanel::isLoading() const { return m_stack->currentIndex() == 0; }
+
+void RoomInfoPanel::setRoom(const std::optional<GameRoomInfo> &room) {
+    m_room = room;
+    m_stack->setCurrentIndex(room ? 1 : 0);
+    if (!room)
+        return;
+    m_gameName->setText(room->gameName.value_or(QString()));
+    m_roomNo->setText(room->roomNo.value_or(QString()));
+    m_node->setText(room->nodeName.value_or(QString()));
+    m_icon->setHeadPortrait(room->gameIcon.value_or(QString()));
+    m_title->setText(room->gameName.value_or(QString()));
+    m_summary->setText(room->gameSummary.value_or(QString()));
+    m_introduction->setText(room->gameIntroduction.value_or(QString()));
+}
+
+void RoomInfoPanel::setOwner(bool owner) { m_edit->setVisible(owner); }
+
+void RoomInfoPanel::openTutorial() {
+    if (!m_room || !m_room->gameTutorialAddress)
+        return;
+    const QUrl url(*m_room->gameTutorialAddress);
+    // Only web addresses: the address comes from the server.
+    if (NetworkUtils::isOpenableLink(url) && m_callbacks.openLink)
+        m_callbacks.openLink(url);
+}
+
+void RoomInfoPanel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 1, height()), ThemeHelper::dividerColor());
+}
+
+} // namespace kivo

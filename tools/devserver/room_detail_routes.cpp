@@ -1,0 +1,174 @@
+#include "dev_context.h"
+#include "game_room_state.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTimer>
+
+using kivo::dev::DevContext;
+using kivo::dev::Member;
+using kivo::dev::Room;
+using kivo::dev::RoomState;
+
+namespace {
+
+// A member who drops into the signed-in user's room shortly after they enter, so the page moves.
+const QString kVisitorId = QStringLiteral("20009");
+constexpr int kVisitorJoinMs = 3000;
+constexpr int kVisitorChatMs = 5000;
+constexpr int kLatencyTickMs = 5000;
+constexpr int kHistoryLines = 120; // a bit over two pages of 50
+
+QJsonObject memberJson(const Room &room, const Member &m, const QJsonObject &user) {
+    return {{"virtualIp", m.virtualIp},
+            {"latency", m.latency},
+            {"isDirectMode", m.isDirectMode},
+            {"isRoomKing", m.userId == room.ownerId ? 1 : 0},
+            {"userId", m.userId},
+            {"nickname", user.value("nickname").toString()},
+            {"nicknameCode", user.value("nicknameCode").toString()},
+            {"headPortrait", user.value("headPortrait").toString()},
+            {"isOnline", true}};
+}
+
+QString deltaText(const QString &text) {
+    const QJsonArray ops{QJsonObject{{"insert", text + QStringLiteral("\n")}}};
+    return QString::fromUtf8(QJsonDocument(ops).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject chatLine(RoomState &state, const Room &room, const QString &userId, const QJsonObject &user,
+                     const QString &text, const QDateTime &time) {
+    return {{"id", QStringLiteral("chat-%1").arg(state.nextChat++)},
+            {"gameRoomId", room.id},
+            {"type", "text"},
+            {"content", deltaText(text)},
+            {"userId", userId},
+            {"createTime", time.toString(Qt::ISODateWithMs)},
+            {"nickname", user.value("nickname").toString()},
+            {"headPortrait", user.value("headPortrait").toString()},
+            {"action", QJsonValue::Null},
+            {"userType", "user"}};
+}
+
+// The room page reloads its record, and so its head count, on this.
+void pushRoomChanged(kivo::test::FakeApiServer &server, const Room &room) {
+    server.sendJson(
+        QStringLiteral("game_hall_change"),
+        QJsonObject{{"type", "updateRoom"}, {"gameId", room.gameId}, {"gameRoomItem", QJsonObject{{"id", room.id}}}});
+}
+
+Member *memberOf(Room &room, const QString &userId) {
+    for (Member &m : room.members)
+        if (m.userId == userId)
+            return &m;
+    return nullptr;
+}
+
+} // namespace
+
+// The room page's side of the rooms: member latencies, chat history, the pushes the page listens to
+// and a visitor who joins and chats after the signed-in user enters a room.
+KIVO_DEV_ROUTES(room_detail) {
+    auto state = kivo::dev::sharedRoomState(context.server);
+    auto &server = context.server;
+    DevContext &ctx = context;
+    if (!ctx.users.contains(kVisitorId)) {
+        QJsonObject visitor = ctx.newUser(QStringLiteral("13800138109"));
+        ctx.users.remove(visitor.value("id").toString());
+        --ctx.nextUserNumber;
+        visitor["id"] = kVisitorId;
+        visitor["nickname"] = QStringLiteral("路过的玩家");
+        visitor["nicknameCode"] = QStringLiteral("2009");
+        ctx.users.insert(kVisitorId, visitor);
+    }
+    auto isClient = [&ctx](const QString &userId) {
+        return std::any_of(ctx.tokens.cbegin(), ctx.tokens.cend(), [&](const QString &id) { return id == userId; });
+    };
+    auto pushJoin = [&ctx, &server](const Room &room, const QString &userId) {
+        for (const Member &m : room.members)
+            if (m.userId == userId)
+                server.sendJson(QStringLiteral("game_user_join_room"), memberJson(room, m, ctx.users.value(userId)));
+        pushRoomChanged(server, room);
+    };
+
+    state->hooks.joined = [state, &ctx, &server, isClient, pushJoin](Room &room, const QString &userId) {
+        Member *joined = memberOf(room, userId);
+        if (joined && userId != room.ownerId)
+            joined->latency = 23; // a direct path; the visitor is the relayed one
+        pushJoin(room, userId);
+        if (!isClient(userId))
+            return;
+        // Someone else's room has been talking for a while; a new room starts silent.
+        if (room.chats.isEmpty() && userId != room.ownerId) {
+            const QDateTime start = QDateTime::currentDateTime().addSecs(-kHistoryLines * 60);
+            const QString speakers[] = {room.ownerId, kVisitorId};
+            for (int i = 0; i < kHistoryLines; ++i) {
+                const QString speaker = speakers[i % 2];
+                room.chats.append(chatLine(*state, room, speaker, ctx.users.value(speaker),
+                                           QStringLiteral("第%1条聊天记录").arg(i + 1), start.addSecs(i * 60)));
+            }
+        }
+        const QString roomId = room.id;
+        QTimer::singleShot(kVisitorJoinMs, &server, [state, roomId, userId, pushJoin] {
+            auto it = state->rooms.find(roomId);
+            if (it == state->rooms.end() || !memberOf(*it, userId) || memberOf(*it, kVisitorId) ||
+                it->members.size() >= it->maxHeadcount)
+                return;
+            state->leave(kVisitorId); // out of the room it visited before
+            it = state->rooms.find(roomId);
+            if (it == state->rooms.end())
+                return;
+            // Joined without the hook: the visitor's own join is pushed once, with its relayed path.
+            it->members.append(Member{kVisitorId, RoomState::freeVirtualIp(*it), QString(), 86, false});
+            pushJoin(*it, kVisitorId);
+        });
+        QTimer::singleShot(kVisitorChatMs, &server, [state, &ctx, &server, roomId] {
+            auto it = state->rooms.find(roomId);
+            if (it == state->rooms.end() || !memberOf(*it, kVisitorId))
+                return;
+            it->chats.append(chatLine(*state, *it, kVisitorId, ctx.users.value(kVisitorId),
+                                      QStringLiteral("来啦！等我一下，马上开游戏"), QDateTime::currentDateTime()));
+            server.sendJson(QStringLiteral("game_room_chat"), it->chats.last());
+        });
+    };
+    state->hooks.left = [&server](Room &room, const QString &userId) {
+        server.sendJson(QStringLiteral("game_user_exit_room"), QJsonObject{{"id", userId}});
+        pushRoomChanged(server, room);
+    };
+    state->hooks.ownerChanged = [&server](Room &room) {
+        Member *owner = memberOf(room, room.ownerId);
+        if (owner)
+            owner->latency = 0;
+        server.sendJson(QStringLiteral("game_king_transfer"),
+                        QJsonObject{{"userId", room.ownerId},
+                                    {"gameRoomId", room.id},
+                                    {"virtualIp", owner ? owner->virtualIp : QString()},
+                                    {"zeroUid", owner ? owner->zeroTierId : QString()}});
+    };
+    state->hooks.chat = [&server](Room &, const QJsonObject &line) {
+        server.sendJson(QStringLiteral("game_room_chat"), line);
+    };
+
+    // Latencies wander a little, as the engine's pings would report them.
+    auto *ticker = new QTimer(&server);
+    ticker->setInterval(kLatencyTickMs);
+    QObject::connect(ticker, &QTimer::timeout, &server, [state, &server, isClient] {
+        for (Room &room : state->rooms) {
+            const bool watched = std::any_of(room.members.cbegin(), room.members.cend(),
+                                             [&](const Member &m) { return isClient(m.userId); });
+            if (!watched)
+                continue;
+            for (Member &m : room.members) {
+                if (m.userId == room.ownerId)
+                    continue;
+                const int base = m.isDirectMode ? 23 : 86;
+                m.latency = base + QRandomGenerator::global()->bounded(-8, 9);
+                server.sendJson(
+                    QStringLiteral("game_king_latency"),
+                    QJsonObject{{"userId", m.userId}, {"latency", m.latency}, {"isDirectMode", m.isDirectMode}});
+            }
+        }
+    });
+    ticker->start();
+}
