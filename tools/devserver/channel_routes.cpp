@@ -1,3 +1,4 @@
+#include "channel_demo_state.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -56,7 +57,8 @@ KIVO_DEV_ROUTES(channel) {
                                 QJsonArray{son("30021", "40021", QStringLiteral("组队"), "text")})}),
     };
     // The servers as groups and channels are added to them.
-    auto state = std::make_shared<QJsonArray>(servers);
+    auto state = kivo::dev::channelDemoServers();
+    *state = servers;
     context.server.setHandler(
         "GET", "/channel/getChannelList",
         context.signedIn([state](const RecordedRequest &, const QString &) { return FakeReply::ok(*state); }));

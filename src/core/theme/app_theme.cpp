@@ -45,6 +45,7 @@ ThemeTokens baseTokens() {
     k.offline = argb(0xFF747F8D);
     k.roomOpen = argb(0xFF0CD99D);
     k.roomClosed = argb(0xFFD43D37);
+    k.destructive = argb(0xFFD43D37);
     k.captionHover = argb(0xFF616161);
     k.captionPressed = argb(0xFF424242);
     k.scrim.faint = QColor(128, 128, 128, 40);

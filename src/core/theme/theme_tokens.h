@@ -104,6 +104,7 @@ struct ThemeTokens {
     QColor offline;
     QColor roomOpen;     // a room's "allow join" mark and the player counter
     QColor roomClosed;   // a room's "no join" mark and the room counter
+    QColor destructive;  // the server settings' deletion entry
     QColor captionHover; // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;
