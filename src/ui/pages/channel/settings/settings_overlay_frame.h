@@ -49,6 +49,8 @@ protected:
 
     // Run by the deletion entry of the menu.
     virtual void startDeletion() = 0;
+    // The dialog's card is the whole window: the overlay draws its own dimming and panel.
+    QRect panelGeometry(const QSize &) const override { return rect(); }
 
 private:
     void refreshMenu();
