@@ -165,6 +165,12 @@ KIVO_DEV_ROUTES(channel_settings) {
             for (const char *key : {"name", "icon", "background", "introduce", "backgroundColorId"})
                 if (!update(id, key, body.value(key)))
                     return FakeReply::fail(500, QStringLiteral("服务器不存在"));
+            // The card takes the chosen preset's colours.
+            for (const auto &value : colorPresets())
+                if (value.toObject().value("id") == body.value("backgroundColorId")) {
+                    update(id, "backgroundColor", value.toObject().value("color"));
+                    update(id, "backgroundFontColor", value.toObject().value("fontColor"));
+                }
             return FakeReply::ok();
         }));
     const QList<QPair<QString, QString>> immediate{{"/channel/updateIsPublic", "isPublic"},

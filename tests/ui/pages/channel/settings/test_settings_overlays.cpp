@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -251,6 +252,27 @@ private slots:
         QCOMPARE(body.value("channelId").toString(), QStringLiteral("S1"));
         QCOMPARE(body.value(kind == "group" ? "channelSonGroupId" : "channelSonId").toString(),
                  kind == "group" ? QStringLiteral("G1") : QStringLiteral("C1"));
+    }
+
+    void closeButtonAndDimmedAreaCloseTheOverlay_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("close button") << true;
+        QTest::newRow("dimmed area") << false;
+    }
+    void closeButtonAndDimmedAreaCloseTheOverlay() {
+        QFETCH(bool, byButton);
+        grant({"edit_role"});
+        QPointer overlay = open("server");
+        QTRY_VERIFY(overlay->isVisible());
+        // A click inside the panel keeps it open.
+        QTest::mouseClick(overlay->panel(), Qt::LeftButton, {}, overlay->panelRect().center());
+        QVERIFY(!overlay->isClosing());
+        if (byButton)
+            overlay->closeButton()->click();
+        else
+            QTest::mouseClick(overlay->panel()->childAt(QPoint(5, 5)), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(overlay->isClosing());
+        QTRY_VERIFY(!overlay);
     }
 
     void factoryOpensTheThreeOverlays() {
