@@ -1,4 +1,3 @@
-#include "channel_demo_state.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -7,6 +6,8 @@
 #include <QMap>
 #include <functional>
 #include <memory>
+
+#include "channel_demo_state.h"
 
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
