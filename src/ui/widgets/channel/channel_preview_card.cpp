@@ -54,6 +54,16 @@ void ChannelPreviewCard::setContent(const Content &content) {
     m_content = content;
     loadPicture(m_content.icon, &m_iconImage, &m_loadedIcon);
     loadPicture(m_content.cover, &m_coverImage, &m_loadedCover);
+    for (const auto &badge : std::as_const(m_content.badges)) {
+        if (badge.link.isEmpty() || m_badgeImages.contains(badge.link) || !m_images)
+            continue;
+        const QString link = badge.link;
+        m_badgeImages.insert(link, QImage());
+        m_images->fetch(QUrl(link), {}, this, [this, link](const QImage &image) {
+            m_badgeImages.insert(link, image);
+            update();
+        });
+    }
     update();
 }
 
@@ -138,18 +148,27 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
                QFontMetrics(nameFont).elidedText(m_content.name, Qt::ElideRight, int(nameBox.width())));
     y += 26;
 
-    if (m_content.level) {
-        QFont tagFont = font();
-        tagFont.setPixelSize(11);
-        tagFont.setBold(true);
-        const QString tag = QStringLiteral("Lv.%1").arg(*m_content.level);
-        const QRectF tagBox(16, y, QFontMetrics(tagFont).horizontalAdvance(tag) + 12, 18);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::primaryColor());
-        p.drawRoundedRect(tagBox, 4, 4);
-        p.setFont(tagFont);
-        p.setPen(ThemeHelper::onAccentColor());
-        p.drawText(tagBox, Qt::AlignCenter, tag);
+    if (!m_content.badges.isEmpty() || m_content.level) {
+        qreal x = 16;
+        for (const auto &badge : std::as_const(m_content.badges)) {
+            const QImage image = m_badgeImages.value(badge.link);
+            if (!image.isNull())
+                p.drawImage(QRectF(x, y, 18, 18), image);
+            x += 22;
+        }
+        if (m_content.level) {
+            QFont tagFont = font();
+            tagFont.setPixelSize(11);
+            tagFont.setBold(true);
+            const QString tag = QStringLiteral("Lv.%1").arg(*m_content.level);
+            const QRectF tagBox(x, y, QFontMetrics(tagFont).horizontalAdvance(tag) + 12, 18);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ThemeHelper::primaryColor());
+            p.drawRoundedRect(tagBox, 4, 4);
+            p.setFont(tagFont);
+            p.setPen(ThemeHelper::onAccentColor());
+            p.drawText(tagBox, Qt::AlignCenter, tag);
+        }
         y += 24;
     }
 

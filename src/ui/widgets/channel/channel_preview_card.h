@@ -1,6 +1,10 @@
 #pragma once
 
+#include "models/channel/channel_info.h"
+
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +23,7 @@ public:
         QString icon;
         QString name;
         QString cover;
+        QList<ChannelBadge> badges;
         std::optional<qint64> level;
         QString introduction; // Delta JSON text
         QStringList colors;
@@ -50,6 +55,7 @@ private:
     QImage m_coverImage;
     QString m_loadedIcon;
     QString m_loadedCover;
+    QHash<QString, QImage> m_badgeImages; // by badge picture address
 };
 
 } // namespace kivo

@@ -500,6 +500,13 @@ void BasicSettingsPage::updatePreview() {
         content.icon = m_record->iconPreview.value_or(QString());
         content.cover = m_record->backgroundPreview.value_or(QString());
         content.level = m_record->level;
+        for (const auto &badge : m_record->channelBadges.value_or(QList<QJsonObject>())) {
+            try {
+                content.badges.append(ChannelBadge::fromJson(badge));
+            } catch (const std::exception &) {
+                // A badge the card cannot read is left out; the rest still show.
+            }
+        }
         content.introduction = m_record->introduce.value_or(QString());
         content.colors = m_record->backgroundColor.value_or(QStringList());
         content.fontColor = m_record->backgroundFontColor.value_or(QString());
