@@ -209,13 +209,6 @@ protected:
     }
 };
 
-QLabel *note(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setProperty("textRole", QStringLiteral("secondary"));
-    label->setWordWrap(true);
-    return label;
-}
-
 QList<DropdownItem> channelItems(const QList<ChannelSonListItem> &channels) {
     QList<DropdownItem> items;
     for (const auto &c : channels)
@@ -307,7 +300,7 @@ QWidget *BasicSettingsPage::buildForm(QWidget *parent) {
     rebuildIntroEditor();
     column->addSpacing(12);
     column->addWidget(SettingsFormParts::label(QStringLiteral("服务器卡片渐变色"), form));
-    column->addWidget(note(QStringLiteral("选择一个渐变色作为服务器卡片的背景色"), form));
+    column->addWidget(SettingsFormParts::subtitle(QStringLiteral("选择一个渐变色作为服务器卡片的背景色"), form));
     auto *grid = new QWidget(form);
     m_swatchGrid = new QGridLayout(grid);
     m_swatchGrid->setContentsMargins(0, 0, 0, 0);
@@ -331,9 +324,9 @@ QWidget *BasicSettingsPage::buildPublicSection(QWidget *parent) {
     connect(m_publicSwitch, &QAbstractButton::clicked, this, &BasicSettingsPage::setPublic);
     row->addWidget(m_publicSwitch);
     column->addLayout(row);
-    column->addWidget(
-        note(QStringLiteral("开启服务器ID，服务器将处于公开状态，其他用户可以通过服务器ID直接访问并加入到服务器中。"),
-             section));
+    column->addWidget(SettingsFormParts::subtitle(
+        QStringLiteral("开启服务器ID，服务器将处于公开状态，其他用户可以通过服务器ID直接访问并加入到服务器中。"),
+        section));
     auto *box = new QFrame(section);
     box->setObjectName(QStringLiteral("inviteIdBox"));
     box->setFrameShape(QFrame::StyledPanel);
@@ -366,7 +359,7 @@ QWidget *BasicSettingsPage::buildDefaultsSection(QWidget *parent) {
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         texts->addWidget(SettingsFormParts::label(label, section));
-        texts->addWidget(note(explanation, section));
+        texts->addWidget(SettingsFormParts::subtitle(explanation, section));
         row->addLayout(texts, 1);
         field->setFixedWidth(280);
         row->addWidget(field, 0, Qt::AlignVCenter);
