@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "channel_demo_state.h"
+
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -57,7 +59,8 @@ KIVO_DEV_ROUTES(channel) {
                                 QJsonArray{son("30021", "40021", QStringLiteral("组队"), "text")})}),
     };
     // The servers as groups and channels are added to them.
-    auto state = std::make_shared<QJsonArray>(servers);
+    auto state = kivo::dev::channelDemoServers();
+    *state = servers;
     context.server.setHandler(
         "GET", "/channel/getChannelList",
         context.signedIn([state](const RecordedRequest &, const QString &) { return FakeReply::ok(*state); }));

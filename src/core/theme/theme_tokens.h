@@ -121,6 +121,7 @@ struct ThemeTokens {
     QColor roomClosed; // a room's "no join" mark and the room counter
     QColor roomKing;   // the owner's mark, border and owner actions
     LatencyColors latency;
+    QColor destructive;  // the server settings' deletion entry
     QColor captionHover; // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace kivo {
+
+class ApiService;
+class AppTextField;
+class SaveBar;
+
+// "频道基本设置": renames a channel of a server and edits its description.
+class ChannelBasicSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    ChannelBasicSettingsPage(ApiService &api, QString channelName, QString channelSonId, QWidget *parent = nullptr);
+
+    AppTextField *nameField() const { return m_name; }
+    QPlainTextEdit *descriptionField() const { return m_description; }
+    SaveBar *saveBar() const { return m_saveBar; }
+    bool isLoading() const { return m_loading; }
+    bool isChanged() const { return m_changed; }
+    bool isSaving() const { return m_saving; }
+    // The values as last loaded or saved.
+    const QString &storedName() const { return m_storedName; }
+    const QString &storedDescription() const { return m_storedDescription; }
+
+    void save();
+    void reset();
+
+private:
+    QCoro::Task<void> load();
+    QCoro::Task<void> runSave(QString name, QString description);
+    void updateChanged();
+    void setLoading(bool loading);
+    void setSaving(bool saving);
+
+    ApiService &m_api;
+    QString m_channelSonId;
+    QString m_storedName;
+    QString m_storedDescription;
+    QStackedWidget *m_stack = nullptr;
+    AppTextField *m_name = nullptr;
+    QPlainTextEdit *m_description = nullptr;
+    SaveBar *m_saveBar = nullptr;
+    bool m_loading = false;
+    bool m_changed = false;
+    bool m_saving = false;
+};
+
+} // namespace kivo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pages/channel/settings/settings_overlay_frame.h"
+
+namespace kivo {
+
+class AppServices;
+
+// "服务器设置": the settings of one server. Its deletion is reserved for the server's creator.
+class ChannelSettingsOverlay : public SettingsOverlayFrame {
+    Q_OBJECT
+public:
+    ChannelSettingsOverlay(QWidget *context, AppServices &services, QString channelId, QString name,
+                           QString createUser);
+
+    const QString &channelId() const { return m_channelId; }
+
+protected:
+    void startDeletion() override;
+
+private:
+    AppServices &m_services;
+    QString m_channelId;
+    QString m_name;
+};
+
+// Opens the server's settings over the window of `context` and returns at once.
+ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, AppServices &services, const QString &channelId,
+                                                   const QString &name, const QString &createUser);
+
+} // namespace kivo

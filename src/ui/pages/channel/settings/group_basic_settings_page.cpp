@@ -1,0 +1,90 @@
+#include "pages/channel/settings/group_basic_settings_page.h"
+
+#include "api/channel/channel_son_group_api.h"
+#include "pages/channel/settings/settings_form_parts.h"
+#include "services/toasts.h"
+#include "utils/start_detached.h"
+#include "widgets/form/app_text_field.h"
+#include "widgets/form/save_bar.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+GroupBasicSettingsPage::GroupBasicSettingsPage(ApiService &api, QString groupId, QString groupName, QWidget *parent)
+    : QWidget(parent), m_api(api), m_groupId(std::move(groupId)), m_storedName(std::move(groupName)) {
+    setObjectName(QStringLiteral("GroupBasicSettingsPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(8);
+    column->addWidget(SettingsFormParts::heading(QStringLiteral("分组基本设置"), this));
+    column->addWidget(SettingsFormParts::subtitle(QStringLiteral("管理分组的基本信息和设置"), this));
+    column->addSpacing(24);
+    column->addWidget(SettingsFormParts::label(QStringLiteral("分组名称"), this));
+    m_name = new AppTextField(QStringLiteral("请输入分组名称"), this);
+    m_name->setText(m_storedName);
+    column->addWidget(m_name);
+    column->addStretch();
+    connect(m_name, &QLineEdit::textChanged, this, &GroupBasicSettingsPage::updateChanged);
+
+    m_saveBar = new SaveBar(this);
+    connect(m_saveBar, &SaveBar::saveRequested, this, &GroupBasicSettingsPage::save);
+    connect(m_saveBar, &SaveBar::resetRequested, this, &GroupBasicSettingsPage::reset);
+}
+
+void GroupBasicSettingsPage::updateChanged() {
+    const bool changed = m_name->text() != m_storedName;
+    if (changed == m_changed)
+        return;
+    m_changed = changed;
+    m_saveBar->setBarVisible(changed);
+}
+
+void GroupBasicSettingsPage::setSaving(bool saving) {
+    m_saving = saving;
+    m_saveBar->setSaving(saving);
+}
+
+void GroupBasicSettingsPage::save() {
+    if (!m_changed || m_saving)
+        return;
+    const QString typed = m_name->text();
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) {
+        Toasts::showError(QStringLiteral("分组名称不能为空"));
+        return;
+    }
+    setSaving(true);
+    startDetached(runSave(name, typed));
+}
+
+QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
+    QPointer self(this);
+    std::optional<QString> error;
+    try {
+        ChannelSonGroupApi groups(m_api);
+        co_await groups.saveGroupAssistance(m_groupId, name);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (error) {
+        Toasts::showError(QStringLiteral("保存失败：") + *error);
+        co_return;
+    }
+    Toasts::showSuccess(QStringLiteral("分组设置已保存"));
+    // Later comparisons and resets start from the saved name.
+    m_storedName = typed;
+    updateChanged();
+}
+
+void GroupBasicSettingsPage::reset() {
+    m_name->setText(m_storedName);
+    updateChanged();
+}
+
+} // namespace kivo

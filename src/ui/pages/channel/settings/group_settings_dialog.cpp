@@ -1,0 +1,58 @@
+#include "pages/channel/settings/group_settings_dialog.h"
+
+#include "api/channel/channel_son_group_api.h"
+#include "app/app_services.h"
+#include "pages/channel/settings/settings_page_builders.h"
+#include "services/toasts.h"
+#include "theme/theme_helper.h"
+#include "widgets/dialogs/confirm_dialog.h"
+
+#include <QPointer>
+
+namespace kivo {
+
+namespace {
+
+QCoro::Task<void> deleteGroup(QPointer<GroupSettingsDialog> overlay, ApiService *api, QString channelId,
+                              QString groupId, ChannelSettingsOpeners::OnDeleted onDeleted) {
+    // A failure propagates, so the confirmation stays open for another try.
+    ChannelSonGroupApi groups(*api);
+    const std::optional<QString> next = co_await groups.deleteGroup(channelId, groupId);
+    if (onDeleted)
+        onDeleted(next);
+    Toasts::showSuccess(QStringLiteral("分组删除成功"));
+    if (overlay)
+        overlay->close();
+}
+
+} // namespace
+
+GroupSettingsDialog::GroupSettingsDialog(QWidget *context, AppServices &services, QString groupId, QString groupName,
+                                         QString channelId, ChannelSettingsOpeners::OnDeleted onDeleted)
+    : SettingsOverlayFrame(context, QStringLiteral("\"%1\"分组设置").arg(groupName), SettingsMenus::group(),
+                           services.core.channels, SettingsViewer{},
+                           [&services, channelId, groupId, groupName](const QString &title, QWidget *parent) {
+                               return buildSettingsPage(
+                                   title, SettingsPageContext{services, channelId, groupId, groupName, {}, {}}, parent);
+                           }),
+      m_services(services), m_groupId(std::move(groupId)), m_groupName(std::move(groupName)),
+      m_channelId(std::move(channelId)), m_onDeleted(std::move(onDeleted)) {
+    setObjectName(QStringLiteral("GroupSettingsDialog"));
+}
+
+void GroupSettingsDialog::startDeletion() {
+    QPointer<GroupSettingsDialog> self(this);
+    ApiService *api = &m_services.core.api;
+    const QString channelId = m_channelId;
+    const QString groupId = m_groupId;
+    const auto onDeleted = m_onDeleted;
+    showConfirmDialog(this, QStringLiteral("删除分组"),
+                      QStringLiteral("确定要删除分组\"%1\"吗？该分组下的所有频道也会被删除。").arg(m_groupName),
+                      {.icon = QStringLiteral("delete_outline"),
+                       .iconColor = ThemeHelper::errorColor(),
+                       .onConfirm = [self, api, channelId, groupId, onDeleted] {
+                           return deleteGroup(self, api, channelId, groupId, onDeleted);
+                       }});
+}
+
+} // namespace kivo

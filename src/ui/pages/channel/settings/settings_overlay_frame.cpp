@@ -1,0 +1,285 @@
+#include "pages/channel/settings/settings_overlay_frame.h"
+
+#include "services/channel/channel_provider.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+// The dimmed window with the panel on it; a click on the dimmed part dismisses the overlay.
+class Scrim : public QWidget {
+public:
+    Scrim(OverlayDialog *dialog, QWidget *panel, std::function<QRect()> panelRect, QWidget *parent)
+        : QWidget(parent), m_dialog(dialog), m_panel(panel), m_panelRect(std::move(panelRect)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), ThemeHelper::tokens().scrim.panel);
+    }
+    void resizeEvent(QResizeEvent *) override { m_panel->setGeometry(m_panelRect()); }
+    void mousePressEvent(QMouseEvent *event) override {
+        event->accept();
+        if (!m_panel->geometry().contains(event->position().toPoint()) && m_dialog->isBarrierDismissible())
+            m_dialog->dismiss();
+    }
+
+private:
+    OverlayDialog *m_dialog;
+    QWidget *m_panel;
+    std::function<QRect()> m_panelRect;
+};
+
+class Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeHelper::backgroundColor());
+        const qreal r = ThemeHelper::tokens().radius.large;
+        p.drawRoundedRect(QRectF(rect()), r, r);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+};
+
+// The menu column with its divider-coloured right border.
+class MenuColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(QRect(width() - 1, 0, 1, height()), ThemeHelper::dividerColor());
+    }
+};
+
+// A group title, a divider or an entry of the menu, painted in the current theme's colours.
+class MenuItem : public QWidget {
+public:
+    enum class Kind { groupTitle, divider, entry };
+
+    MenuItem(Kind kind, const QString &text, bool deletion, bool serverRed, std::function<void()> onTap,
+             QWidget *parent)
+        : QWidget(parent), m_kind(kind), m_text(text), m_deletion(deletion), m_serverRed(serverRed),
+          m_onTap(std::move(onTap)) {
+        setObjectName(kind == Kind::entry ? QStringLiteral("settingsMenuEntry") : QString());
+        setFixedHeight(kind == Kind::divider ? 17 : (kind == Kind::groupTitle ? 28 : 36));
+        if (kind == Kind::entry) {
+            setCursor(Qt::PointingHandCursor);
+            setAttribute(Qt::WA_Hover);
+        }
+    }
+
+    void setSelected(bool selected) {
+        if (m_selected != selected) {
+            m_selected = selected;
+            update();
+        }
+    }
+    bool isSelected() const { return m_selected; }
+    QColor textColor() const {
+        if (m_kind == Kind::groupTitle)
+            return ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5);
+        if (m_deletion)
+            return m_serverRed ? ThemeHelper::tokens().destructive : ThemeHelper::errorColor();
+        return ThemeHelper::textColor();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_kind == Kind::divider) {
+            p.fillRect(QRect(8, 8, width() - 16, 1), ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.3));
+            return;
+        }
+        if (m_kind == Kind::entry && (m_selected || underMouse())) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_selected ? ThemeHelper::cardColor() : ThemeHelper::hoverColor());
+            const qreal r = ThemeHelper::tokens().radius.small;
+            p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), r, r);
+        }
+        QFont f = font();
+        f.setPixelSize(m_kind == Kind::groupTitle ? 12 : 14);
+        p.setFont(f);
+        p.setPen(textColor());
+        p.drawText(rect().adjusted(12, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    Kind m_kind;
+    QString m_text;
+    bool m_deletion;
+    bool m_serverRed;
+    bool m_selected = false;
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &title, QList<SettingsMenuGroup> menu,
+                                           ChannelProvider &channels, SettingsViewer viewer, PageFactory pages)
+    : OverlayDialog(context), m_menu(std::move(menu)), m_channels(channels), m_viewer(std::move(viewer)),
+      m_pages(std::move(pages)) {
+    setBarrierDimmed(false);
+    setBarrierDismissible(true);
+    setPanelDecorated(false);
+    setAnimationDurations(150, 75);
+    m_viewer.permission = &m_channels.permission();
+
+    auto *fill = new QVBoxLayout(panel());
+    fill->setContentsMargins(0, 0, 0, 0);
+    m_inner = new Panel;
+    auto *scrim = new Scrim(
+        this, m_inner, [this] { return panelRect(); }, panel());
+    m_inner->setParent(scrim);
+    fill->addWidget(scrim);
+
+    auto *column = new QVBoxLayout(m_inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(m_inner);
+    header->setFixedHeight(kHeaderHeight);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 0, 12, 0);
+    m_title = new QLabel(title, header);
+    m_title->setObjectName(QStringLiteral("settingsOverlayTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
+    m_closeButton = new QToolButton(header);
+    m_closeButton->setObjectName(QStringLiteral("settingsOverlayClose"));
+    m_closeButton->setIcon(IconFont::icon(QStringLiteral("close"), 20));
+    m_closeButton->setIconSize(QSize(20, 20));
+    m_closeButton->setAutoRaise(true);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { close(); });
+    headerRow->addWidget(m_title);
+    headerRow->addStretch();
+    headerRow->addWidget(m_closeButton);
+    column->addWidget(header);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto *menuColumn = new MenuColumn(m_inner);
+    menuColumn->setFixedWidth(kMenuWidth);
+    auto *menuLayout = new QVBoxLayout(menuColumn);
+    menuLayout->setContentsMargins(8, 8, 9, 8);
+    menuLayout->setSpacing(0);
+    for (const auto &group : std::as_const(m_menu)) {
+        if (group.showTitle) {
+            auto *groupTitle = new MenuItem(MenuItem::Kind::groupTitle, group.title, false, false, {}, menuColumn);
+            m_groupTitles.insert(group.title, groupTitle);
+            menuLayout->addWidget(groupTitle);
+        }
+        for (const auto &entry : group.entries) {
+            if (entry.deletion) {
+                auto *divider = new MenuItem(MenuItem::Kind::divider, {}, false, false, {}, menuColumn);
+                m_dividers.append({entry.title, divider});
+                menuLayout->addWidget(divider);
+            }
+            const QString key = entry.title;
+            auto *row = new MenuItem(
+                MenuItem::Kind::entry, entry.title, entry.deletion, entry.fixedRed, [this, key] { activate(key); },
+                menuColumn);
+            m_entries.insert(entry.title, row);
+            menuLayout->addWidget(row);
+        }
+    }
+    menuLayout->addStretch();
+    body->addWidget(menuColumn);
+    auto *pageArea = new QWidget(m_inner);
+    pageArea->setObjectName(QStringLiteral("settingsPageArea"));
+    m_pageLayout = new QVBoxLayout(pageArea);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(pageArea, 1);
+    column->addLayout(body, 1);
+
+    refreshMenu();
+    connect(&m_channels, &ChannelProvider::permissionChanged, this, &SettingsOverlayFrame::refreshMenu);
+    select(firstPageTitle(m_menu, m_viewer));
+}
+
+QRect SettingsOverlayFrame::panelRect() const {
+    const QSize area = panel()->size();
+    const int w = qMin(kMaxWidth, area.width());
+    return {(area.width() - w) / 2, kTopInset, w, qMax(0, area.height() - kTopInset - kBottomInset)};
+}
+
+QStringList SettingsOverlayFrame::visibleEntryTitles() const {
+    QStringList titles;
+    for (const auto &group : visibleMenu(m_menu, m_viewer))
+        for (const auto &entry : group.entries)
+            titles.append(entry.title);
+    return titles;
+}
+
+void SettingsOverlayFrame::refreshMenu() {
+    // Rows are made once; a change of powers only shows or hides them.
+    for (const auto &group : std::as_const(m_menu)) {
+        bool any = false;
+        for (const auto &entry : group.entries) {
+            const bool visible = isMenuEntryVisible(entry, m_viewer);
+            any = any || visible;
+            m_entries.value(entry.title)->setVisible(visible);
+            for (const auto &[title, divider] : std::as_const(m_dividers))
+                if (title == entry.title)
+                    divider->setVisible(visible);
+        }
+        if (auto *groupTitle = m_groupTitles.value(group.title))
+            groupTitle->setVisible(any);
+    }
+}
+
+void SettingsOverlayFrame::activate(const QString &title) {
+    for (const auto &group : std::as_const(m_menu))
+        for (const auto &entry : group.entries)
+            if (entry.title == title) {
+                if (entry.deletion)
+                    startDeletion();
+                else
+                    select(title);
+                return;
+            }
+}
+
+void SettingsOverlayFrame::select(const QString &title) {
+    // A page lives only while its entry is selected: leaving drops its unsaved edits.
+    if (m_page) {
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = nullptr;
+    m_selected = title;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        static_cast<MenuItem *>(it.value())->setSelected(!title.isEmpty() && it.key() == title);
+    if (title.isEmpty() || !m_pages)
+        return;
+    m_page = m_pages(title, m_pageLayout->parentWidget());
+    if (m_page)
+        m_pageLayout->addWidget(m_page);
+}
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#include "pages/channel/settings/settings_page_builders.h"
+
+#include "app/app_services.h"
+#include "pages/channel/settings/basic_settings_page.h"
+#include "pages/channel/settings/channel_basic_settings_page.h"
+#include "pages/channel/settings/group_basic_settings_page.h"
+#include "pages/placeholder_page.h"
+
+namespace kivo {
+
+namespace {
+
+SettingsPageBuilder placeholder(const QString &name, const QString &key, QString SettingsPageContext::*value) {
+    return [name, key, value](const SettingsPageContext &context, QWidget *parent) -> QWidget * {
+        auto *page = new PlaceholderPage(name, {{key, context.*value}}, parent);
+        page->setObjectName(name);
+        return page;
+    };
+}
+
+} // namespace
+
+const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
+    static const QHash<QString, SettingsPageBuilder> builders{
+        {QStringLiteral("服务器基本设置"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new BasicSettingsPage(c.services, c.channelId, parent);
+         }},
+        {QStringLiteral("角色权限"), placeholder(QStringLiteral("PermissionSettingsPage"), QStringLiteral("channelId"),
+                                                 &SettingsPageContext::channelId)},
+        {QStringLiteral("成员"), placeholder(QStringLiteral("MemberSettingsPage"), QStringLiteral("channelId"),
+                                             &SettingsPageContext::channelId)},
+        {QStringLiteral("邀请链接"), placeholder(QStringLiteral("InviteSettingsPage"), QStringLiteral("channelId"),
+                                                 &SettingsPageContext::channelId)},
+        {QStringLiteral("分组基本设置"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new GroupBasicSettingsPage(c.services.core.api, c.groupId, c.groupName, parent);
+         }},
+        {QStringLiteral("分组权限"),
+         placeholder(QStringLiteral("GroupPermissionPage"), QStringLiteral("groupId"), &SettingsPageContext::groupId)},
+        {QStringLiteral("频道基本设置"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new ChannelBasicSettingsPage(c.services.core.api, c.channelName, c.channelSonId, parent);
+         }},
+        {QStringLiteral("频道权限"), placeholder(QStringLiteral("ChannelPermissionSettingsPage"),
+                                                 QStringLiteral("channelSonId"), &SettingsPageContext::channelSonId)},
+    };
+    return builders;
+}
+
+QWidget *buildSettingsPage(const QString &title, const SettingsPageContext &context, QWidget *parent) {
+    const auto builder = settingsPageBuilders().value(title);
+    return builder ? builder(context, parent) : nullptr;
+}
+
+} // namespace kivo

@@ -1,0 +1,232 @@
+#include "recording_fakes.h"
+#include "test_registry.h"
+
+#include "ui/app_services_fixture.h"
+#include "ui/widgets/kit_fixture.h"
+
+#include "pages/channel/settings/basic_settings_page.h"
+#include "widgets/channel/channel_preview_card.h"
+#include "widgets/form/app_text_field.h"
+#include "widgets/form/dropdown_field.h"
+#include "widgets/form/save_bar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+QJsonObject preset(const QString &id, const QString &from, const QString &to) {
+    return {{"id", id}, {"color", QJsonArray{from, to}}, {"fontColor", "FFFFFFFF"}};
+}
+
+QJsonObject info() {
+    return {{"name", "柯沃开黑官方"},
+            {"icon", "/img/icon.png"},
+            {"iconPreview", "http://127.0.0.1:9/icon.png"},
+            {"background", "/img/cover.png"},
+            {"backgroundPreview", "http://127.0.0.1:9/cover.png"},
+            {"introduce", "[{\"insert\":\"欢迎\\n\"}]"},
+            {"inviteId", "820001"},
+            {"backgroundColorId", "p1"},
+            {"backgroundColor", QJsonArray{"FF4E54C8", "FF8F94FB"}},
+            {"backgroundFontColor", "FFFFFFFF"},
+            {"isPublic", false},
+            {"defaultChannel", "c1"},
+            {"defaultWelcomeChannel", "c1"},
+            {"level", 3},
+            {"colorPresets", QJsonArray{preset("p1", "FF4E54C8", "FF8F94FB"), preset("p2", "FF11998E", "FF38EF7D")}}};
+}
+
+QJsonArray textChannels() {
+    return {QJsonObject{{"id", "c1"}, {"name", "欢迎"}, {"type", "text"}},
+            QJsonObject{{"id", "c2"}, {"name", "大厅"}, {"type", "text"}}};
+}
+
+} // namespace
+
+class TestBasicSettingsPage : public QObject {
+    Q_OBJECT
+
+    FakeApiServer server;
+    AppServicesFixture app;
+    std::unique_ptr<KitWindow> kit;
+    std::unique_ptr<RecordingToasts> toasts;
+
+    std::unique_ptr<BasicSettingsPage> loadedPage() {
+        auto page = std::make_unique<BasicSettingsPage>(*app.services, "S1", kit->window.get());
+        [&] { QTRY_VERIFY(!page->isLoading()); }();
+        return page;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(server.listen());
+        app.build(server);
+    }
+    void cleanupTestCase() { app.tearDown(); }
+    void init() {
+        kit = std::make_unique<KitWindow>();
+        toasts = std::make_unique<RecordingToasts>();
+        server.clearRequests();
+        server.setReply("GET", "/channel/getChannelInfo/S1", FakeReply::ok(info()));
+        server.setReply("GET", "/channelSon/getChannelSonList/S1/text", FakeReply::ok(textChannels()));
+        for (const auto *path : {"/channel/updateChannel", "/channel/updateIsPublic", "/channel/updateDefaultChannel",
+                                 "/channel/updateDefaultWelcomeChannel", "/channel/updateDefault"})
+            server.setReply("POST", path, FakeReply::ok());
+    }
+    void cleanup() {
+        toasts.reset();
+        kit.reset();
+    }
+
+    void showsTheLoadedServer() {
+        auto page = loadedPage();
+        QCOMPARE(page->nameField()->text(), QStringLiteral("柯沃开黑官方"));
+        QVERIFY(!page->saveBar()->isBarVisible());
+        QCOMPARE(page->inviteIdLabel()->text(), QStringLiteral("820001"));
+        QVERIFY(!page->publicSwitch()->isChecked());
+        QCOMPARE(page->defaultChannelField()->value(), std::optional<QString>("c1"));
+        QCOMPARE(page->defaultChannelField()->count(), 2);
+        QCOMPARE(page->noticeField()->value(), std::optional<QString>("all"));
+        QCOMPARE(page->swatches().size(), 2);
+        QCOMPARE(page->previewCard()->content().icon, QStringLiteral("http://127.0.0.1:9/icon.png"));
+        // The preview follows the name as it is typed.
+        page->nameField()->setText("新名字");
+        QCOMPARE(page->previewCard()->content().name, QStringLiteral("新名字"));
+    }
+
+    void loadFailureShowsTheEmptyForm() {
+        server.setReply("GET", "/channel/getChannelInfo/S1", FakeReply::fail(500, "服务器不存在"));
+        auto page = loadedPage();
+        QVERIFY(!page->record());
+        QCOMPARE(page->nameField()->text(), QString());
+        QVERIFY(page->swatches().isEmpty());
+        QVERIFY(!page->publicSwitch()->isChecked());
+        QCOMPARE(page->noticeField()->value(), std::optional<QString>("all"));
+        QCOMPARE(page->inviteIdLabel()->text(), QString());
+        QVERIFY(!page->saveBar()->isBarVisible());
+    }
+
+    void saveBarShowsOnlyWhileTheCardDiffers() {
+        auto page = loadedPage();
+        page->nameField()->setText("柯沃");
+        QVERIFY(page->saveBar()->isBarVisible());
+        page->nameField()->setText("柯沃开黑官方");
+        QVERIFY(!page->saveBar()->isBarVisible());
+        page->chooseColor("p2");
+        QVERIFY(page->isChanged());
+        QCOMPARE(page->previewCard()->content().colors, (QStringList{"FF11998E", "FF38EF7D"}));
+        page->chooseColor("p1");
+        QVERIFY(!page->isChanged());
+        // A picked picture counts until reset puts the stored one back.
+        page->takeIcon({{"previewPath", "http://127.0.0.1:9/new.png"}, {"savePath", "/img/new.png"}});
+        QVERIFY(page->isChanged());
+        page->reset();
+        QVERIFY(!page->isChanged());
+        QCOMPARE(page->record()->iconPreview, std::optional<QString>("http://127.0.0.1:9/icon.png"));
+    }
+
+    void saveSendsTheStoredPathsAndKeepsThePreview() {
+        auto page = loadedPage();
+        page->nameField()->setText(" 新名字 ");
+        page->takeCover({{"previewPath", "http://127.0.0.1:9/new.png"}, {"savePath", "/img/new.png"}});
+        page->chooseColor("p2");
+        page->save();
+        QTRY_VERIFY(!page->isSaving());
+        const auto body = server.lastRequest("/channel/updateChannel")->json().toObject();
+        QCOMPARE(body.value("channelId").toString(), QStringLiteral("S1"));
+        QCOMPARE(body.value("name").toString(), QStringLiteral(" 新名字 "));
+        QCOMPARE(body.value("icon").toString(), QStringLiteral("/img/icon.png"));
+        QCOMPARE(body.value("background").toString(), QStringLiteral("/img/new.png"));
+        QCOMPARE(body.value("backgroundColorId").toString(), QStringLiteral("p2"));
+        QCOMPARE(body.value("introduce").toString(), QStringLiteral("[{\"insert\":\"欢迎\\n\"}]"));
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"服务器设置已保存"});
+        QVERIFY(!page->saveBar()->isBarVisible());
+        QCOMPARE(page->previewCard()->content().cover, QStringLiteral("http://127.0.0.1:9/new.png"));
+        // The saved values are the new reference: a reset keeps them.
+        page->chooseColor("p1");
+        page->reset();
+        QCOMPARE(page->record()->backgroundColorId, std::optional<QString>("p2"));
+    }
+
+    void failedSaveKeepsTheEdits() {
+        server.setReply("POST", "/channel/updateChannel", FakeReply::fail(500, "名称已被使用"));
+        auto page = loadedPage();
+        page->nameField()->setText("柯沃");
+        page->save();
+        QTRY_VERIFY(!page->isSaving());
+        QVERIFY(toasts->texts(ToastType::error).contains("保存失败，请重试"));
+        QVERIFY(page->saveBar()->isBarVisible());
+        QCOMPARE(page->nameField()->text(), QStringLiteral("柯沃"));
+    }
+
+    void immediateSettingsSendAtOnceAndRevertWhenRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("chosen");
+        QTest::addColumn<bool>("refused");
+        const QList<std::tuple<const char *, const char *, QJsonValue>> controls{
+            {"/channel/updateIsPublic", "isPublic", true},
+            {"/channel/updateDefaultChannel", "defaultChannel", "c2"},
+            {"/channel/updateDefaultWelcomeChannel", "defaultWelcomeChannel", "c2"},
+            {"/channel/updateDefault", "defaultNotice", "at"}};
+        for (const auto &[path, key, chosen] : controls) {
+            QTest::addRow("%s accepted", key) << path << key << chosen << false;
+            QTest::addRow("%s refused", key) << path << key << chosen << true;
+        }
+    }
+    void immediateSettingsSendAtOnceAndRevertWhenRefused() {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, chosen);
+        QFETCH(bool, refused);
+        if (refused)
+            server.setReply("POST", path, FakeReply::fail(500, "无权限"));
+        auto page = loadedPage();
+        page->nameField()->setText("柯沃");
+        const auto shown = [&]() -> QJsonValue {
+            if (key == "isPublic")
+                return page->publicSwitch()->isChecked();
+            const DropdownField *field = key == "defaultChannel"          ? page->defaultChannelField()
+                                         : key == "defaultWelcomeChannel" ? page->welcomeChannelField()
+                                                                          : page->noticeField();
+            return field->value().value_or(QString());
+        };
+        const QJsonValue before = shown();
+        if (key == "isPublic")
+            page->setPublic(true);
+        else if (key == "defaultChannel")
+            page->chooseDefaultChannel("c2");
+        else if (key == "defaultWelcomeChannel")
+            page->chooseWelcomeChannel("c2");
+        else
+            page->chooseNotice("at");
+        QCOMPARE(shown(), chosen);
+        QTRY_COMPARE(server.requestCount(path), 1);
+        QCOMPARE(server.lastRequest(path)->json().toObject(), (QJsonObject{{"channelId", "S1"}, {key, chosen}}));
+        QTRY_COMPARE(shown(), refused ? before : chosen);
+        // The card's pending edit is untouched either way.
+        QVERIFY(page->saveBar()->isBarVisible());
+        page->reset();
+        QCOMPARE(shown(), refused ? before : chosen);
+    }
+
+    void copyPutsThePublicNumberOnTheClipboard() {
+        auto page = loadedPage();
+        page->copyInviteId();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("820001"));
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"频道ID已复制到剪贴板"});
+    }
+};
+
+KIVO_TEST(TestBasicSettingsPage)
+#include "test_basic_settings_page.moc"
