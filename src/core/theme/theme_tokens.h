@@ -93,6 +93,14 @@ struct WalletColors {
     QColor gradientEnd;
 };
 
+// The marks of the four theme choices on the appearance page.
+struct ThemeChoiceColors {
+    QColor dark;
+    QColor light;
+    QColor cartoon;
+    QColor system;
+};
+
 struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
@@ -113,6 +121,7 @@ struct ThemeTokens {
     PicturePlaceholderColors picturePlaceholder;
     CornerRadii radius;
     WalletColors wallet;
+    ThemeChoiceColors themeChoice;
 };
 
 } // namespace kivo
