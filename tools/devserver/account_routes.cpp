@@ -74,9 +74,9 @@ FakeReply failure(const QString &message) { return FakeReply::fail(500, message)
 KIVO_DEV_ROUTES(account) {
     // The demo member the README names, and two users who signed up with its invitation code.
     context.users.insert("10001", demoUser("10001", kivo::dev::kDemoPhone, QStringLiteral("柯沃玩家"), "0001", "KIVO01",
-                                           QStringLiteral("一起开黑吧"), "2026-01-05T10:00:00"));
+                                           QStringLiteral("[{\"insert\":\"一起开黑吧\\n\"}]"), "2026-01-05T10:00:00"));
     context.users.insert("20001", demoUser("20001", "13800138101", QStringLiteral("夜猫子"), "2001", "KIVO21",
-                                           QStringLiteral("晚上见"), "2026-02-10T20:15:00"));
+                                           QStringLiteral("[{\"insert\":\"晚上见\\n\"}]"), "2026-02-10T20:15:00"));
     context.users.insert("20002", demoUser("20002", "13800138102", QStringLiteral("方块大师"), "2002", "KIVO22", "",
                                            "2026-03-02T09:40:00"));
     context.passwords.insert(kivo::dev::kDemoPhone, kivo::dev::kDemoPassword);

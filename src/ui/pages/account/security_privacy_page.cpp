@@ -129,6 +129,7 @@ SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWi
     dangerRow->setSpacing(16);
     auto *icon = new QLabel(danger);
     icon->setPixmap(IconFont::pixmap(QStringLiteral("warning"), 28, ThemeHelper::errorColor(), devicePixelRatioF()));
+    icon->setFixedSize(28, 28);
     dangerRow->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     auto *heading = new QLabel(QStringLiteral("危险操作：注销账号"), danger);

@@ -14,8 +14,11 @@ HoverWidget::HoverWidget(std::function<QWidget *(bool hovered)> builder, QWidget
 }
 
 void HoverWidget::rebuild() {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
+        layout()->removeWidget(m_content);
         m_content->deleteLater();
+    }
     m_content = m_builder ? m_builder(m_hovered) : nullptr;
     if (m_content) {
         // Clicks go to this widget (and on to whoever wraps it), never to the rebuilt content.

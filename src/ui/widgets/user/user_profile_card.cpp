@@ -181,8 +181,18 @@ UserProfileCard::UserProfileCard(Options options, QWidget *parent) : QWidget(par
 }
 
 void UserProfileCard::setOptions(Options options) {
-    const auto userJson = [](const std::optional<User> &user) {
-        return user ? QJsonDocument(user->toJson()).toJson(QJsonDocument::Compact) : QByteArray();
+    // A record built afresh for every edit carries new times; they are no change of the user.
+    const auto userJson = [](std::optional<User> user) {
+        if (!user)
+            return QByteArray();
+        user->createTime = user->updateTime = QDateTime();
+        return QJsonDocument(user->toJson()).toJson(QJsonDocument::Compact);
+    };
+    const auto badgeIds = [](const std::optional<QList<UserBadge>> &badges) {
+        QStringList ids;
+        for (const UserBadge &badge : badges.value_or(QList<UserBadge>{}))
+            ids.append(badge.id);
+        return ids;
     };
     const bool reload = options.userId != m_options.userId || options.channelId != m_options.channelId ||
                         userJson(options.user) != userJson(m_options.user);
@@ -191,7 +201,7 @@ void UserProfileCard::setOptions(Options options) {
     m_options.footer = footer; // the footer is placed once
     setMinimumHeight(m_options.minHeight);
     const bool given = !m_options.userId || m_options.userId->isEmpty();
-    if (reload || given)
+    if (reload || (given && !m_user) || (given && badgeIds(m_options.badges) != badgeIds(m_badges)))
         load();
 }
 
@@ -265,15 +275,28 @@ QCoro::Task<void> UserProfileCard::fetch(QPointer<UserProfileCard> self, quint64
 std::optional<User> UserProfileCard::shownUser() const { return m_user ? m_user : m_options.user; }
 
 void UserProfileCard::rebuild() {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
+        m_body->removeWidget(m_content);
         m_content->deleteLater();
-    if (m_avatar)
+    }
+    if (m_avatar) {
+        m_avatar->hide();
         m_avatar->deleteLater();
+    }
     m_content = new QWidget(this);
+    m_content->hide();
     m_avatar = nullptr;
     m_nickname = nullptr;
     m_code = nullptr;
+    buildContent();
+    // Shown with the card at once, not a frame later, so the old body never leaves a gap.
     m_body->addWidget(m_content);
+    m_content->show();
+    layout()->activate();
+}
+
+void UserProfileCard::buildContent() {
     const bool actions = m_options.showActions && !m_loading && !m_error;
     m_messageButton->setVisible(actions);
     m_blockButton->setVisible(actions);
@@ -342,15 +365,22 @@ void UserProfileCard::buildBody(const User &user) {
         view->setObjectName(QStringLiteral("profileIntroduction"));
         view->setReadOnly(true);
         view->setFrameShape(QFrame::NoFrame);
+        view->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
         view->viewport()->setAutoFillBackground(false);
+        view->document()->setDocumentMargin(0);
         view->setMaximumHeight(kIntroductionMaxHeight);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Only a rich-text document is shown; any other text leaves the view empty.
         if (const auto document = DeltaDocument::fromJsonText(user.introduction.trimmed()))
             DeltaTextDocument::write(*document, view->document(),
                                      DeltaTextStyles::fromTheme(ThemeHelper::getQuillEditorStyles()));
-        const int contentHeight = int(view->document()->size().height()) + 4;
-        view->setFixedHeight(qMin(kIntroductionMaxHeight, qMax(24, contentHeight)));
+        view->document()->setTextWidth(kRoleWidth * 2);
+        const int contentHeight = int(view->document()->size().height()) + 2;
+        view->setFixedHeight(qMin(kIntroductionMaxHeight, qMax(20, contentHeight)));
+        // A longer introduction scrolls inside its 60 px.
+        if (contentHeight > kIntroductionMaxHeight)
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         body->addWidget(view);
     }
 

@@ -54,7 +54,7 @@ public:
     static constexpr int kBannerHeight = 120;
     static constexpr int kAvatarSize = 72;
 
-    // A new user id, server or user record loads again; new badges alone do not ask the server.
+    // A new user id, server or user record loads again (times aside); new badges alone do not ask the server.
     void setOptions(Options options);
 
     QLabel *nicknameLabel() const { return m_nickname; }
@@ -91,6 +91,7 @@ private:
     static QCoro::Task<void> startConversation(ApiService *api, FriendSessionRepository *sessions, QString userId);
     std::optional<User> shownUser() const;
     void rebuild();
+    void buildContent();
     void buildBody(const User &user);
     void loadBanner(const QString &address);
     void placeOverlays();

@@ -51,6 +51,8 @@ private slots:
         auto *personal = qobject_cast<PersonalSettingsPage *>(overlay->currentPage());
         QTRY_VERIFY(!personal->isLoading());
         QTRY_VERIFY(personal->preview()->badgeCount() > 0);
+        // Settled once the opening fade has run.
+        QTRY_VERIFY(!OverlayDialog::openDialogs().first()->panel()->graphicsEffect());
         QVERIFY(client.shoot(QStringLiteral("account_personal")));
 
         personal->badgeSelector()->tiles().first()->controller()->showOverlay();

@@ -81,6 +81,7 @@ private slots:
         QCOMPARE(page->nicknameField()->text(), QStringLiteral("柯沃玩家"));
         QCOMPARE(page->workingBadgeIds(), (QStringList{"a", "b"}));
         QCOMPARE(page->preview()->nicknameLabel()->text(), QStringLiteral("柯沃玩家"));
+        QTRY_VERIFY(page->preview()->nicknameLabel()->isVisible());
         QCOMPARE(page->preview()->codeLabel()->text(), QStringLiteral("柯沃玩家#0001"));
         QVERIFY(!page->saveBar()->isBarVisible());
     }
