@@ -6,13 +6,16 @@
 #include "pages/account/logoff_confirm_dialog.h"
 #include "pages/account/security_privacy_page.h"
 #include "services/user/user_service.h"
+#include "widgets/captcha/block_puzzle_captcha.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
 #include "widgets/form/verify_code_input.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -38,6 +41,23 @@ class TestSecurityPrivacyPage : public QObject {
         page->codeInput()->field()->setText(code);
     }
 
+    BlockPuzzleCaptcha *openCaptcha(SecurityPrivacyPage *page) {
+        const QString picture = QString::fromLatin1(pngBytes({400, 200}, QColor(0, 128, 128)).toBase64());
+        const QString piece = QString::fromLatin1(pngBytes({60, 200}, QColor(0, 128, 128)).toBase64());
+        services.server.setReply(
+            "GET", "/captcha/get",
+            FakeReply::ok(
+                QJsonObject{{"originalImageBase64", picture}, {"jigsawImageBase64", piece}, {"token", "cap-1"}}));
+        QTest::mouseClick(page->codeInput()->sendButton(), Qt::LeftButton);
+        BlockPuzzleCaptcha *captcha = nullptr;
+        [&] { QTRY_VERIFY((captcha = kit->window->findChild<BlockPuzzleCaptcha *>())); }();
+        if (captcha) {
+            captcha->setTimings({0, 200, 50});
+            [&] { QTRY_COMPARE(captcha->token(), QStringLiteral("cap-1")); }();
+        }
+        return captcha;
+    }
+
 private slots:
     void initTestCase() { services.setUp(); }
     void cleanupTestCase() { services.tearDown(); }
@@ -60,6 +80,47 @@ private slots:
         SecurityPrivacyPage *page = makePage();
         QCOMPARE(page->phoneField()->text(), QStringLiteral("13800138000"));
         QVERIFY(page->phoneField()->isReadOnly());
+    }
+
+    void smsCode_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("smsRequests");
+        QTest::addColumn<bool>("countingDown");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("sent") << "sent" << 1 << true << QStringLiteral("验证码已发送");
+        QTest::newRow("refused") << "refused" << 1 << false << QStringLiteral("验证码发送失败");
+        QTest::newRow("captcha closed") << "closed" << 0 << false << QString();
+    }
+    void smsCode() {
+        QFETCH(QString, outcome);
+        QFETCH(int, smsRequests);
+        QFETCH(bool, countingDown);
+        QFETCH(QString, toast);
+        services.server.setReply("POST", "/captcha/check", FakeReply::ok(QJsonObject{{"result", true}}));
+        services.server.setReply("POST", "/sms/sendPasswordSms",
+                                 outcome == "refused" ? FakeReply::fail(500, QStringLiteral("发送过于频繁"))
+                                                      : FakeReply::ok());
+        SecurityPrivacyPage *page = makePage();
+        QPointer<BlockPuzzleCaptcha> captcha = openCaptcha(page);
+        QVERIFY(captcha);
+        if (outcome == "closed") {
+            QTest::mouseClick(captcha->findChild<QToolButton *>("captchaClose"), Qt::LeftButton);
+        } else {
+            auto *track = captcha->findChild<QWidget *>("captchaSlider");
+            QTest::mousePress(track, Qt::LeftButton, {}, QPoint(22, 22));
+            QTest::mouseMove(track, QPoint(122, 22));
+            QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(122, 22));
+        }
+        QTRY_VERIFY(!captcha);
+        QTRY_COMPARE(services.server.requestCount("/sms/sendPasswordSms"), smsRequests);
+        if (smsRequests)
+            QCOMPARE(services.server.lastRequest("/sms/sendPasswordSms")->json().toObject(),
+                     (QJsonObject{{"token", "cap-1"}}));
+        if (toast.isEmpty())
+            QVERIFY(toasts.toasts.isEmpty());
+        else
+            QTRY_VERIFY(toasts.texts(countingDown ? ToastType::success : ToastType::error).contains(toast));
+        QTRY_COMPARE(page->codeInput()->countdown() > 0, countingDown);
     }
 
     void refusesIncompleteOrDifferentPasswords_data() {
