@@ -149,7 +149,7 @@ SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWi
     m_logoff = new AppButton(logoff, danger);
     m_logoff->setObjectName(QStringLiteral("logoffButton"));
     texts->addSpacing(6);
-    texts->addWidget(m_logoff);
+    texts->addWidget(m_logoff, 0, Qt::AlignLeft);
     dangerRow->addLayout(texts, 1);
     column->addWidget(danger);
     column->addStretch();

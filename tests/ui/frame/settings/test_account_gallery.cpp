@@ -2,6 +2,7 @@
 #include "ui/dev_server_window.h"
 
 #include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/title_bar.h"
 #include "pages/account/invite_code_page_content.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/update_log_page_content.h"
@@ -11,6 +12,7 @@
 #include "widgets/popup_overlay.h"
 #include "widgets/user/user_profile_card.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 
@@ -23,8 +25,12 @@ class TestAccountGallery : public QObject {
 
     DevServerWindow client;
 
+    // Through the title bar's button, as the member opens it.
     SettingsOverlay *openOverlay() {
-        showSettingsOverlay(client.window.get(), *client.app.services);
+        auto *bar = client.window->findChild<TitleBar *>();
+        if (!bar)
+            return nullptr;
+        QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
         for (OverlayDialog *dialog : OverlayDialog::openDialogs())
             if (auto *overlay = dialog->findChild<SettingsOverlay *>())
                 return overlay;

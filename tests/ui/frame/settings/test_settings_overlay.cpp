@@ -3,6 +3,7 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
+#include "frame/menu/user_info_tooltip.h"
 #include "frame/settings/settings_overlay.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -82,6 +84,15 @@ private slots:
         QCOMPARE(overlay->panelRect().top(), 40);
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(600, 10));
         QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+    }
+
+    void theUserCardOpensItInsteadOfItself() {
+        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.services());
+        QVERIFY(card);
+        auto *settings = card->findChild<QToolButton *>(QStringLiteral("userSettingsButton"));
+        QTest::mouseClick(settings, Qt::LeftButton);
+        QVERIFY(card->isClosing());
+        QTRY_VERIFY(overlayOpen());
     }
 
     void opensOnPersonalSettingsAndReloadsOnlyAnotherEntry() {
