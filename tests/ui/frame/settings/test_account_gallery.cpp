@@ -4,7 +4,9 @@
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
 #include "pages/account/invite_code_page_content.h"
+#include "pages/account/logoff_confirm_dialog.h"
 #include "pages/account/personal_settings_page.h"
+#include "pages/account/security_privacy_page.h"
 #include "pages/account/update_log_page_content.h"
 #include "widgets/badge/badge_selector.h"
 #include "widgets/common_table.h"
@@ -68,6 +70,11 @@ private slots:
 
         overlay->choose(QStringLiteral("安全与隐私"));
         QVERIFY(client.shoot(QStringLiteral("account_security")));
+        auto *security = qobject_cast<SecurityPrivacyPage *>(overlay->currentPage());
+        security->openLogoffDialog();
+        QTRY_VERIFY(!security->logoffDialog()->panel()->graphicsEffect());
+        QVERIFY(client.shoot(QStringLiteral("account_logoff_dialog")));
+        security->logoffDialog()->close();
         overlay->choose(QStringLiteral("外观主题"));
         QVERIFY(client.shoot(QStringLiteral("account_appearance")));
         overlay->choose(QStringLiteral("系统设置"));
