@@ -35,19 +35,30 @@ QJsonObject demoUser(const QString &id, const QString &phone, const QString &nic
             {"isOnline", true}};
 }
 
+// Badges go over the wire with "isEquip" as 1 or 0; the settings page names a badge by its "badgeId".
 QJsonObject badge(const QString &id, const QString &badgeId, bool equipped, const QString &title,
                   const QString &introduction) {
     return {
-        {"id", id},       {"badgeId", badgeId}, {"isEquip", equipped},         {"createTime", "2026-01-06T12:00:00"},
+        {"id", id},       {"badgeId", badgeId}, {"isEquip", equipped ? 1 : 0}, {"createTime", "2026-01-06T12:00:00"},
         {"title", title}, {"link", ""},         {"introduction", introduction}};
 }
 
 QJsonArray equipped(const QJsonArray &badges) {
     QJsonArray result;
     for (const auto &b : badges)
-        if (b.toObject().value("isEquip").toBool())
+        if (b.toObject().value("isEquip").toInt() == 1)
             result.append(b);
     return result;
+}
+
+// The badge pictures the badge routes serve, addressed on this server's port.
+QJsonArray withPictures(QJsonArray badges, const QString &base) {
+    for (qsizetype i = 0; i < badges.size(); ++i) {
+        auto object = badges.at(i).toObject();
+        object.insert("link", base + QStringLiteral("/badgePicture/") + object.value("badgeId").toString() + ".svg");
+        badges.replace(i, object);
+    }
+    return badges;
 }
 
 int queryInt(const RecordedRequest &request, const QString &key, int fallback) {
@@ -63,9 +74,9 @@ FakeReply failure(const QString &message) { return FakeReply::fail(500, message)
 KIVO_DEV_ROUTES(account) {
     // The demo member the README names, and two users who signed up with its invitation code.
     context.users.insert("10001", demoUser("10001", kivo::dev::kDemoPhone, QStringLiteral("柯沃玩家"), "0001", "KIVO01",
-                                           QStringLiteral("一起开黑吧"), "2026-01-05T10:00:00"));
+                                           QStringLiteral("[{\"insert\":\"一起开黑吧\\n\"}]"), "2026-01-05T10:00:00"));
     context.users.insert("20001", demoUser("20001", "13800138101", QStringLiteral("夜猫子"), "2001", "KIVO21",
-                                           QStringLiteral("晚上见"), "2026-02-10T20:15:00"));
+                                           QStringLiteral("[{\"insert\":\"晚上见\\n\"}]"), "2026-02-10T20:15:00"));
     context.users.insert("20002", demoUser("20002", "13800138102", QStringLiteral("方块大师"), "2002", "KIVO22", "",
                                            "2026-03-02T09:40:00"));
     context.passwords.insert(kivo::dev::kDemoPhone, kivo::dev::kDemoPassword);
@@ -118,11 +129,11 @@ KIVO_DEV_ROUTES(account) {
                                   QJsonArray badges;
                                   for (const auto &b : demo->badgesOf.value(id)) {
                                       auto object = b.toObject();
-                                      object.insert("isEquip", chosen.contains(object.value("id")));
+                                      object.insert("isEquip", chosen.contains(object.value("badgeId")) ? 1 : 0);
                                       badges.append(object);
                                   }
                                   demo->badgesOf.insert(id, badges);
-                                  return FakeReply::ok();
+                                  return FakeReply::ok(true);
                               }));
 
     // The SMS code is checked by the SMS routes' code store once both areas meet; here any code passes.
@@ -220,22 +231,24 @@ KIVO_DEV_ROUTES(account) {
                                    {"headPortraitPreview", u.value("headPortrait")},
                                    {"background", u.value("background")},
                                    {"backgroundPreview", u.value("background")}};
-            return FakeReply::ok(QJsonObject{{"userInfo", info}, {"badgeList", demo->badgesOf.value(id)}});
+            return FakeReply::ok(QJsonObject{
+                {"userInfo", info}, {"badgeList", withPictures(demo->badgesOf.value(id), ctx.server.baseUrl())}});
         }));
 
-    context.server.setHandler("GET", "/user/getInfoByUserId",
-                              context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
-                                  const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
-                                  if (!ctx.users.contains(userId))
-                                      return failure(QStringLiteral("用户不存在"));
-                                  auto user = ctx.users.value(userId);
-                                  // Another member's phone number is not part of a profile card.
-                                  if (userId != id)
-                                      user.insert("phone", "");
-                                  return FakeReply::ok(
-                                      QJsonObject{{"userInfo", user},
-                                                  {"badgeList", equipped(demo->badgesOf.value(userId))},
-                                                  {"channelRoles", QJsonArray()},
-                                                  {"process", QJsonValue::Null}});
-                              }));
+    context.server.setHandler(
+        "GET", "/user/getInfoByUserId",
+        context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
+            const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
+            if (!ctx.users.contains(userId))
+                return failure(QStringLiteral("用户不存在"));
+            auto user = ctx.users.value(userId);
+            // Another member's phone number is not part of a profile card.
+            if (userId != id)
+                user.insert("phone", "");
+            return FakeReply::ok(
+                QJsonObject{{"userInfo", user},
+                            {"badgeList", withPictures(equipped(demo->badgesOf.value(userId)), ctx.server.baseUrl())},
+                            {"channelRoles", QJsonArray()},
+                            {"process", QJsonValue::Null}});
+        }));
 }

@@ -89,6 +89,7 @@ ThemeTokens baseTokens() {
     k.picturePlaceholder = {.fill = argb(0xFFEEEEEE), .icon = argb(0xFF9E9E9E), .text = argb(0xFF757575)};
     k.wallet = {argb(0xFFFF6B00), Qt::black, Qt::white, argb(0xFF2196F3), argb(0xFF9C27B0)};
     k.templateRoles = {argb(0xFF8B2635), argb(0xFF2D2B55), argb(0xFF1B4D3E)};
+    k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     return k;
 }
 

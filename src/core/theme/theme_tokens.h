@@ -108,6 +108,14 @@ struct LatencyColors {
     QColor unreachable;
 };
 
+// The marks of the four theme choices on the appearance page.
+struct ThemeChoiceColors {
+    QColor dark;
+    QColor light;
+    QColor cartoon;
+    QColor system;
+};
+
 struct ThemeTokens {
     StatusColors status;
     QColor onAccent;      // text and glyphs on primary, status and scrim fills
@@ -132,6 +140,7 @@ struct ThemeTokens {
     CornerRadii radius;
     WalletColors wallet;
     TemplateRoleColors templateRoles;
+    ThemeChoiceColors themeChoice;
 };
 
 } // namespace kivo

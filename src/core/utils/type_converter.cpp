@@ -26,6 +26,17 @@ qint64 TypeConverter::parseInt(const QJsonValue &value) {
     }
 }
 
+double TypeConverter::parseDouble(const QJsonValue &value) {
+    if (value.isDouble())
+        return value.toDouble();
+    if (value.isString()) {
+        bool ok = false;
+        const double parsed = value.toString().trimmed().toDouble(&ok);
+        return ok ? parsed : 0;
+    }
+    return 0;
+}
+
 QString TypeConverter::parseString(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Null:

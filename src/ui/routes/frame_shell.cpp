@@ -1,6 +1,7 @@
 #include "routes/frame_shell.h"
 
 #include "frame/menu/menu.h"
+#include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
 #include "pages/store/store_services.h"
 
@@ -22,7 +23,9 @@ FrameShell::FrameShell(AppServices &services, QWidget *parent) : RouteShell(pare
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new TitleBar(StoreServices::from(services), this));
+    auto *titleBar = new TitleBar(StoreServices::from(services), this);
+    connect(titleBar, &TitleBar::settingsRequested, this, [this, &services] { showSettingsOverlay(this, services); });
+    column->addWidget(titleBar);
     column->addWidget(outlet(), 1);
     row->addLayout(column, 1);
 }

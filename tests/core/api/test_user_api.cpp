@@ -75,11 +75,11 @@ private slots:
         QTest::addColumn<QString>("introduction");
         QTest::addColumn<QStringList>("badges");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("bare") << QString() << QStringList() << QStringList{"background", "headPortrait", "nickname"};
-        QTest::newRow("introduction") << "hi" << QStringList()
-                                      << QStringList{"background", "headPortrait", "introduction", "nickname"};
-        QTest::newRow("badges") << QString() << QStringList{"b1", "b2"}
-                                << QStringList{"background", "headPortrait", "nickname", "userBadgeIds"};
+        // Empty values are sent too: a missing key would keep the server's old introduction or badges.
+        const QStringList all{"background", "headPortrait", "introduction", "nickname", "userBadgeIds"};
+        QTest::newRow("bare") << QString() << QStringList() << all;
+        QTest::newRow("introduction") << "hi" << QStringList() << all;
+        QTest::newRow("badges") << QString() << QStringList{"b1", "b2"} << all;
     }
     void saveInfoKeys() {
         QFETCH(QString, introduction);
@@ -90,8 +90,8 @@ private slots:
         const auto sent = server->lastRequest("/user/saveInfo")->json().toObject();
         QCOMPARE(sortedKeys(sent), keys);
         QCOMPARE(sent.value("headPortrait").toString(), QString());
-        if (!badges.isEmpty())
-            QCOMPARE(sent.value("userBadgeIds").toArray(), QJsonArray::fromStringList(badges));
+        QCOMPARE(sent.value("introduction").toString(), introduction);
+        QCOMPARE(sent.value("userBadgeIds").toArray(), QJsonArray::fromStringList(badges));
     }
 
     void getUserInfoQuery_data() {

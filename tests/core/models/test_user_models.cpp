@@ -112,8 +112,16 @@ private slots:
         QTest::addColumn<bool>("hasProcess");
         QTest::newRow("complete")
             << QByteArray(
-                   R"({"userInfo":{"id":"1"},"badgeList":[{"id":"b"}],"channelRoles":[],"process":{"processType":"game"}})")
+                   R"({"userInfo":{"id":"1"},"badgeList":[{"id":"b","badgeId":"k","isEquip":1,"createTime":"2024-03-05T08:00:00","title":"t","link":""}],"channelRoles":[{"roleName":"r"}],"process":{"startTime":"2024-03-05T08:00:00","processIcon":"","processDesc":"d","processType":"game","timeLeft":1000}})")
             << true << true;
+        QTest::newRow("badge without title")
+            << QByteArray(
+                   R"({"userInfo":{"id":"1"},"badgeList":[{"id":"b","badgeId":"k","isEquip":1,"createTime":"2024-03-05T08:00:00","link":""}],"channelRoles":[]})")
+            << false << false;
+        QTest::newRow("process without type")
+            << QByteArray(
+                   R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[],"process":{"startTime":"2024-03-05T08:00:00","processIcon":"","processDesc":"d","timeLeft":1}})")
+            << false << false;
         QTest::newRow("null process")
             << QByteArray(R"({"userInfo":{"id":"1"},"badgeList":[],"channelRoles":[],"process":null})") << true
             << false;

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(await(account.searchUser(QStringLiteral("方块"))).size(), 1);
         QCOMPARE(await(account.getSonUsers(PaginationParams{1, 10})).list.size(), 2);
         QCOMPARE(await(account.getInviteInfo()).value("rebate").toString(), QStringLiteral("15.70"));
-        await(account.saveInfo(QStringLiteral("新昵称"), "", "", "", {"1"}));
+        await(account.saveInfo(QStringLiteral("新昵称"), "", "", "", {"b-early"}));
         await(users.updateUserInfo());
         QCOMPARE(users.getCurrentUser()->nickname, QStringLiteral("新昵称"));
 

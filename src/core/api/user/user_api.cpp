@@ -57,10 +57,10 @@ QCoro::Task<QJsonValue> UserApi::saveInfo(QString nickname, QString headPortrait
     QJsonObject request{{QStringLiteral("nickname"), nickname},
                         {QStringLiteral("headPortrait"), headPortrait},
                         {QStringLiteral("background"), background}};
-    if (!introduction.isEmpty())
-        request.insert(QStringLiteral("introduction"), introduction);
-    if (!userBadgeIds.isEmpty())
-        request.insert(QStringLiteral("userBadgeIds"), QJsonArray::fromStringList(userBadgeIds));
+    // Both are sent even when empty: a missing key keeps the server's old values, so a cleared
+    // introduction or badge list would never be saved.
+    request.insert(QStringLiteral("introduction"), introduction);
+    request.insert(QStringLiteral("userBadgeIds"), QJsonArray::fromStringList(userBadgeIds));
     auto call = m_api.post(QStringLiteral("/user/saveInfo"), request);
     co_return co_await call;
 }

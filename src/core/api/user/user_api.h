@@ -29,6 +29,7 @@ public:
     QCoro::Task<QJsonObject> smsLogin(QString phone, QString code, std::optional<QString> inviteCode = std::nullopt);
     QCoro::Task<void> logout();
     QCoro::Task<User> getCurrentUserInfo();
+    // Sends every field, empty ones included. Any reply but null or false is a success.
     QCoro::Task<QJsonValue> saveInfo(QString nickname, QString headPortrait, QString background,
                                      QString introduction = {}, QStringList userBadgeIds = {});
     QCoro::Task<void> updatePassword(QString password, QString confirmPassword, QString code);

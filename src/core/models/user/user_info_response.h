@@ -1,20 +1,23 @@
 #pragma once
 
+#include "models/channel/channel_role.h"
+#include "models/sys/process.h"
 #include "models/user.h"
+#include "models/user/user_badge.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <optional>
 
 namespace kivo {
 
-// The data of a profile card. Badges, roles and the activity are kept as the server sent them
-// until their own record types exist in the areas that own them.
+// The data of a profile card: the user, their badges, their roles in the asked server and what
+// they are doing now.
 struct UserInfoResponse {
     User userInfo;
-    QJsonArray badgeList;
-    QJsonArray channelRoles;
-    std::optional<QJsonObject> process;
+    QList<UserBadge> badgeList;
+    QList<ChannelRole> channelRoles;
+    std::optional<Process> process;
 
     // userInfo must be an object, badgeList and channelRoles lists; process may be missing or null.
     static UserInfoResponse fromJson(const QJsonObject &json);

@@ -1,21 +1,9 @@
 #include "models/user/user_son_user.h"
 
 #include "utils/json_reader.h"
+#include "utils/type_converter.h"
 
 namespace kivo {
-
-namespace {
-double toDouble(const QJsonValue &value) {
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString()) {
-        bool ok = false;
-        const double parsed = value.toString().trimmed().toDouble(&ok);
-        return ok ? parsed : 0;
-    }
-    return 0;
-}
-} // namespace
 
 UserSonUser UserSonUser::fromJson(const QJsonObject &json) {
     UserSonUser user;
@@ -24,7 +12,7 @@ UserSonUser UserSonUser::fromJson(const QJsonObject &json) {
     user.nicknameCode = json::requireString(json, QStringLiteral("nicknameCode"));
     user.headPortrait = json::requireString(json, QStringLiteral("headPortrait"));
     user.createTime = json::requireString(json, QStringLiteral("createTime"));
-    user.totalRebate = toDouble(json.value(QStringLiteral("totalRebate")));
+    user.totalRebate = TypeConverter::parseDouble(json.value(QStringLiteral("totalRebate")));
     return user;
 }
 

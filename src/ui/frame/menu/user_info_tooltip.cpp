@@ -1,10 +1,9 @@
 #include "frame/menu/user_info_tooltip.h"
 
-#include "api/user/user_api.h"
 #include "app/app_services.h"
 #include "frame/settings/settings_overlay.h"
+#include "frame/sign_out.h"
 #include "services/core_services.h"
-#include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -37,7 +36,7 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
 // The card at the window's bottom edge; its height is the card's own measured height.
 class UserInfoTooltipDialog : public OverlayDialog {
 public:
-    UserInfoTooltipDialog(QWidget *context, CoreServices &services, ImageLoader &images, const User &user, int left)
+    UserInfoTooltipDialog(QWidget *context, AppServices &app, const User &user, int left)
         : OverlayDialog(context), m_left(left) {
         setObjectName(QStringLiteral("userInfoTooltip"));
         setBarrierDimmed(false);
@@ -61,7 +60,7 @@ public:
 
         UserProfileCard::Options options;
         options.user = user;
-        options.images = &images;
+        options.images = &app.images;
         options.showActions = false;
         options.showOnline = false;
         options.footer = footer;
@@ -71,12 +70,12 @@ public:
         layout->addWidget(new UserProfileCard(options, panel()));
 
         const QPointer<QWidget> host = parentWidget();
-        connect(settings, &QToolButton::clicked, this, [this, host] {
+        connect(settings, &QToolButton::clicked, this, [this, host, appServices = &app] {
             close();
             if (host)
-                showSettingsOverlay(host);
+                showSettingsOverlay(host, *appServices);
         });
-        connect(logout, &QToolButton::clicked, this, [this, host, services = &services] {
+        connect(logout, &QToolButton::clicked, this, [this, host, services = &app.core] {
             close();
             if (host)
                 UserInfoTooltip::confirmSignOut(host, *services);
@@ -93,19 +92,11 @@ private:
     int m_left;
 };
 
-QCoro::Task<void> signOut(CoreServices *services) {
-    try {
-        UserApi api(services->api);
-        auto loggingOut = api.logout();
-        co_await loggingOut;
-        auto clearing = services->user.logout();
-        co_await clearing;
-    } catch (const std::exception &) {
-        // Ends quietly: the user stays signed in and the REST client has shown its toast.
-        co_return;
-    }
-    if (Navigator *navigator = Navigator::current(); navigator && navigator->hasContext())
-        navigator->go(QStringLiteral("/login"));
+QCoro::Task<void> confirmedSignOut(CoreServices *services) {
+    // A failure ends quietly: the REST client has shown its toast.
+    auto leaving = signOut(services);
+    if (co_await leaving)
+        goToLogin();
 }
 
 } // namespace
@@ -115,7 +106,7 @@ OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, AppServices &serv
     if (!user || !context || !context->isVisible())
         return nullptr;
     const int left = context->mapTo(context->window(), QPoint(0, 0)).x() + kMenuWidth;
-    auto *dialog = new UserInfoTooltipDialog(context, services.core, services.images, *user, left);
+    auto *dialog = new UserInfoTooltipDialog(context, services, *user, left);
     dialog->open();
     return dialog;
 }
@@ -124,7 +115,7 @@ void UserInfoTooltip::confirmSignOut(QWidget *context, CoreServices &services) {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("logout");
     options.iconColor = ThemeHelper::errorColor();
-    options.onConfirm = [services = &services] { return signOut(services); };
+    options.onConfirm = [services = &services] { return confirmedSignOut(services); };
     showConfirmDialog(context, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), options);
 }
 

@@ -1,7 +1,22 @@
 #include "frame/settings/settings_overlay.h"
 
+#include "app/app_services.h"
+#include "build_settings.h"
+#include "frame/sign_out.h"
+#include "pages/account/appearance_theme_page.h"
+#include "pages/account/invite_code_page_content.h"
+#include "pages/account/personal_settings_page.h"
+#include "pages/account/security_privacy_page.h"
+#include "pages/account/tray_settings.h"
+#include "pages/account/update_log_page_content.h"
+#include "services/core_services.h"
+#include "services/user/user_service.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QHBoxLayout>
@@ -9,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,7 +37,7 @@ constexpr int kPanelRadius = 12;
 // The overlay paints its own dimming, so the dialog frame only runs the transition.
 class SettingsDialog : public OverlayDialog {
 public:
-    explicit SettingsDialog(QWidget *context) : OverlayDialog(context) {
+    SettingsDialog(QWidget *context, AppServices &services) : OverlayDialog(context) {
         setObjectName(QStringLiteral("settingsDialog"));
         setBarrierDimmed(false);
         setBarrierDismissible(true);
@@ -31,6 +47,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         QPointer<SettingsDialog> self(this);
         layout->addWidget(new SettingsOverlay(
+            services,
             [self] {
                 if (self)
                     self->close();
@@ -57,20 +74,51 @@ protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 };
 
+// The menu column with its divider on the right.
+class MenuColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(QRect(width() - 1, 0, 1, height()), ThemeHelper::dividerColor());
+    }
+};
+
+QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, CoreServices *services,
+                                     std::function<void()> onClose) {
+    auto leaving = signOut(services);
+    if (!co_await leaving)
+        co_return;
+    // Signed out: the sign-in screen, even when the overlay already went with the session.
+    if (self && onClose)
+        onClose();
+    goToLogin();
+}
+
 } // namespace
 
-SettingsOverlay::SettingsOverlay(std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_onClose(std::move(onClose)) {
+const QStringList &SettingsOverlay::entries() {
+    static const QStringList list{QStringLiteral("个人设置"), QStringLiteral("安全与隐私"), QStringLiteral("外观主题"),
+                                  QStringLiteral("系统设置"), QStringLiteral("邀请码"),     QStringLiteral("更新日志"),
+                                  QStringLiteral("退出登录")};
+    return list;
+}
+
+const QString &SettingsOverlay::signOutEntry() { return entries().last(); }
+
+SettingsOverlay::SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_services(services), m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("SettingsOverlay"));
     m_panel = new Panel(this);
     auto *column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(24, 16, 16, 16);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(12);
     auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 0, 16, 0);
     auto *title = new QLabel(QStringLiteral("设置"), m_panel);
-    QFont font = title->font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(pixelFont(title->font(), 20, true));
     auto *close = new QToolButton(m_panel);
     close->setObjectName(QStringLiteral("settingsCloseButton"));
     close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
@@ -85,7 +133,106 @@ SettingsOverlay::SettingsOverlay(std::function<void()> onClose, QWidget *parent)
     header->addStretch();
     header->addWidget(close);
     column->addLayout(header);
-    column->addStretch();
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto *menu = new MenuColumn(m_panel);
+    menu->setFixedWidth(kMenuWidth);
+    auto *menuColumn = new QVBoxLayout(menu);
+    menuColumn->setContentsMargins(8, 0, 9, 8);
+    menuColumn->setSpacing(2);
+    for (const QString &entry : entries()) {
+        auto *button = new QToolButton(menu);
+        button->setObjectName(QStringLiteral("settingsEntry"));
+        button->setText(entry);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFixedHeight(44);
+        connect(button, &QToolButton::clicked, this, [this, entry] { choose(entry); });
+        menuColumn->addWidget(button);
+        m_entryButtons.append(button);
+    }
+    menuColumn->addStretch();
+    body->addWidget(menu);
+    auto *pageHost = new QWidget(m_panel);
+    m_pageArea = new QStackedLayout(pageHost);
+    body->addWidget(pageHost, 1);
+    column->addLayout(body, 1);
+
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &SettingsOverlay::updateMenu);
+    // Whatever ends the session (a password change, closing the account) takes the overlay with it.
+    connect(&services.core.user, &UserService::loggedOut, this, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+    choose(entries().first());
+}
+
+QAbstractButton *SettingsOverlay::entryButton(const QString &entry) const {
+    const auto index = entries().indexOf(entry);
+    return index < 0 ? nullptr : m_entryButtons.at(index);
+}
+
+void SettingsOverlay::choose(const QString &entry) {
+    if (entry == signOutEntry()) {
+        confirmSignOut();
+        return;
+    }
+    if (entry == m_selected || !entries().contains(entry))
+        return;
+    m_selected = entry;
+    if (m_page) {
+        m_pageArea->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    m_page = createPage(entry);
+    m_pageArea->addWidget(m_page);
+    m_pageArea->setCurrentWidget(m_page);
+    updateMenu();
+}
+
+QWidget *SettingsOverlay::createPage(const QString &entry) {
+    CoreServices &core = m_services.core;
+    QWidget *host = m_pageArea->parentWidget();
+    const int index = entries().indexOf(entry);
+    switch (index) {
+    case 0:
+        return new PersonalSettingsPage(core.api, core.user, m_services.images, host);
+    case 1:
+        return new SecurityPrivacyPage(core.api, core.user, host);
+    case 2:
+        return new AppearanceThemePage(ThemeProvider::instance(), host);
+    case 3:
+        return new TraySettings(core.platform, core.preferences, host);
+    case 4:
+        return new InviteCodePageContent(core.api, m_services.images, QString::fromUtf8(build::kSiteUrl), host);
+    default:
+        return new UpdateLogPageContent(core.api, core.updates.appVersion(), m_services.exit, host);
+    }
+}
+
+void SettingsOverlay::confirmSignOut() {
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("logout");
+    options.iconColor = ThemeHelper::errorColor();
+    options.onConfirm = [self = QPointer<SettingsOverlay>(this), services = &m_services.core, onClose = m_onClose] {
+        return signOutFromOverlay(self, services, onClose);
+    };
+    showConfirmDialog(this, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), options);
+}
+
+void SettingsOverlay::updateMenu() {
+    for (int i = 0; i < m_entryButtons.size(); ++i) {
+        const bool selected = entries().at(i) == m_selected;
+        const QColor text = i == entries().size() - 1 ? ThemeHelper::errorColor() : ThemeHelper::textColor();
+        m_entryButtons.at(i)->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px;"
+                           " text-align: left; padding-left: 16px; font-size: 14px; }"
+                           " QToolButton:hover { background: %3; }")
+                .arg(cssColor(text), selected ? cssColor(ThemeHelper::cardColor()) : QStringLiteral("transparent"),
+                     cssColor(selected ? ThemeHelper::cardColor() : ThemeHelper::hoverColor())));
+    }
 }
 
 QRect SettingsOverlay::panelRect() const {
@@ -109,8 +256,8 @@ void SettingsOverlay::mousePressEvent(QMouseEvent *event) {
         m_onClose();
 }
 
-OverlayDialog *showSettingsOverlay(QWidget *context) {
-    auto *dialog = new SettingsDialog(context);
+OverlayDialog *showSettingsOverlay(QWidget *context, AppServices &services) {
+    auto *dialog = new SettingsDialog(context, services);
     dialog->open();
     return dialog;
 }

@@ -1,25 +1,41 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+class QStackedLayout;
+
 namespace kivo {
 
+class AppServices;
 class OverlayDialog;
 
-// The member's settings window over the main window. For now the dimmed window and the panel with
-// its header ("设置" and the close button); the settings pages follow with the account area.
+// The member's settings window over the main window: a menu of entries on the left and the page of
+// the selected entry on the right. Only the selected page exists, so each entry loads afresh when it
+// is chosen again after another one.
 class SettingsOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsOverlay(std::function<void()> onClose, QWidget *parent = nullptr);
+    SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent = nullptr);
 
     static constexpr int kMaxWidth = 1200;
     static constexpr int kTopInset = 40;
     static constexpr int kBottomInset = 20;
+    static constexpr int kMenuWidth = 200;
+
+    // The menu in its order; the last entry signs out instead of showing a page.
+    static const QStringList &entries();
+    static const QString &signOutEntry();
 
     // The panel's rectangle for the overlay's current size.
     QRect panelRect() const;
+    QString selectedEntry() const { return m_selected; }
+    QWidget *currentPage() const { return m_page; }
+    QAbstractButton *entryButton(const QString &entry) const;
+    // Another entry replaces the page; the selected one leaves it as it is; the sign-out entry asks first.
+    void choose(const QString &entry);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,11 +43,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *createPage(const QString &entry);
+    void confirmSignOut();
+    void updateMenu();
+
+    AppServices &m_services;
     std::function<void()> m_onClose;
     QWidget *m_panel = nullptr;
+    QStackedLayout *m_pageArea = nullptr;
+    QWidget *m_page = nullptr;
+    QList<QAbstractButton *> m_entryButtons;
+    QString m_selected;
 };
 
-// Opens the settings overlay with a fade and scale (150 ms in, 75 ms out) and returns at once.
-OverlayDialog *showSettingsOverlay(QWidget *context);
+// Opens the settings overlay on "个人设置" with a fade and scale (150 ms in, 75 ms out) and returns at once.
+OverlayDialog *showSettingsOverlay(QWidget *context, AppServices &services);
 
 } // namespace kivo

@@ -1,6 +1,5 @@
 #include "frame/title_bar/title_bar.h"
 
-#include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/window_buttons.h"
 #include "pages/store/cdk_page.h"
 #include "services/navigator.h"
@@ -236,7 +235,7 @@ void TitleBar::openStore() {
                   QVariantMap{{QStringLiteral("from"), location}, {QStringLiteral("fromExtra"), extra}});
 }
 
-void TitleBar::openSettings() { showSettingsOverlay(this); }
+void TitleBar::openSettings() { emit settingsRequested(); }
 
 void TitleBar::paintEvent(QPaintEvent *) {
     QPainter p(this);

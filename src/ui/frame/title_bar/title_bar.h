@@ -32,7 +32,11 @@ public:
     void openCdkDialog();
     // To the store, remembering where to come back to; nothing on the store itself.
     void openStore();
+    // The frame opens the settings overlay: it holds the services the settings pages use.
     void openSettings();
+
+signals:
+    void settingsRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,7 +3,6 @@
 #include "ui/store_services_fixture.h"
 #include "ui/widgets/kit_fixture.h"
 
-#include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/custom_close_button.h"
 #include "frame/title_bar/title_bar.h"
 #include "frame/title_bar/window_buttons.h"
@@ -16,6 +15,7 @@
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -185,15 +185,10 @@ private slots:
         QCOMPARE(dialog->panel()->width(), 700 - 48);
     }
 
-    void settingsOpensTheOverlay() {
+    void settingsAsksTheFrameForTheOverlay() {
+        QSignalSpy asked(bar, &TitleBar::settingsRequested);
         QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
-        QTRY_COMPARE(OverlayDialog::openDialogs(kit->host).size(), 1);
-        auto *overlay = OverlayDialog::openDialogs(kit->host).first()->findChild<SettingsOverlay *>();
-        QVERIFY(overlay);
-        QTRY_COMPARE(overlay->panelRect().bottom() + 1, 720 - 20);
-        QCOMPARE(overlay->panelRect().top(), 40);
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(600, 10));
-        QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+        QCOMPARE(asked.size(), 1);
     }
 };
 

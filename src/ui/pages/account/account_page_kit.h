@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kivo::account_kit {
+
+// Pieces the account pages share, painted from the current theme.
+QLabel *pageTitle(const QString &text, QWidget *parent);
+QLabel *fieldLabel(const QString &text, QWidget *parent);
+QLabel *secondaryLabel(const QString &text, int pixelSize, QWidget *parent);
+// A one-pixel line in the divider colour; vertical when asked.
+QWidget *dividerLine(QWidget *parent, bool vertical = false);
+
+} // namespace kivo::account_kit

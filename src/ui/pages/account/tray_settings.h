@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QAbstractButton;
+
+namespace kivo {
+
+class AppButton;
+class PlatformService;
+class Preferences;
+
+// "系统设置": the start with the user's session and the reset of the remembered close-window answer.
+class TraySettings : public QWidget {
+    Q_OBJECT
+public:
+    TraySettings(PlatformService &platform, Preferences &preferences, QWidget *parent = nullptr);
+
+    QAbstractButton *autoStartSwitch() const { return m_switch; }
+    AppButton *resetButton() const { return m_reset; }
+    bool isAutoStartOn() const { return m_autoStart; }
+
+private:
+    static QCoro::Task<void> readAutoStart(QPointer<TraySettings> self, PlatformService *platform);
+    static QCoro::Task<void> switchAutoStart(QPointer<TraySettings> self, PlatformService *platform, bool enabled);
+    void showAutoStart(bool on);
+
+    PlatformService &m_platform;
+    Preferences &m_preferences;
+    QAbstractButton *m_switch = nullptr;
+    AppButton *m_reset = nullptr;
+    bool m_autoStart = false;
+    bool m_switching = false;
+};
+
+} // namespace kivo

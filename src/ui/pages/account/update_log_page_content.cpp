@@ -1,0 +1,135 @@
+#include "pages/account/update_log_page_content.h"
+
+#include "api/sys/sys_version_api.h"
+#include "pages/account/account_page_kit.h"
+#include "services/app_exit_service.h"
+#include "services/toasts.h"
+#include "utils/date_formatter.h"
+#include "utils/start_detached.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/safe_html_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+const QString kCheckText = QStringLiteral("检查更新");
+const QString kUpdateTitle = QStringLiteral("发现新版本");
+const QString kUpdateFallback = QStringLiteral("检测到新版本，是否立即重启更新？");
+} // namespace
+
+UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, AppExitService &exit, QWidget *parent)
+    : QWidget(parent), m_api(api), m_appVersion(std::move(appVersion)), m_exit(exit) {
+    setObjectName(QStringLiteral("UpdateLogPageContent"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->setSpacing(12);
+    column->addWidget(account_kit::pageTitle(QStringLiteral("更新日志"), this));
+    m_version = new QLabel(QStringLiteral("当前版本: V") + m_appVersion, this);
+    m_version->setObjectName(QStringLiteral("currentVersion"));
+    column->addWidget(m_version);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(account_kit::secondaryLabel(QStringLiteral("记录点滴，记录你我成长的脚步。"), 14, this), 1);
+    AppButtonOptions check;
+    check.text = kCheckText;
+    check.height = 36;
+    check.padding = {16, 0, 16, 0};
+    check.onPressed = [this] { startDetached(checkForUpdate(this, &m_api, m_appVersion, &m_exit)); };
+    m_check = new AppButton(check, this);
+    m_check->setObjectName(QStringLiteral("checkUpdateButton"));
+    row->addWidget(m_check);
+    column->addLayout(row);
+
+    auto *box = new QWidget(this);
+    m_box = new QStackedLayout(box);
+    auto *spinnerHost = new QWidget(box);
+    auto *spinnerLayout = new QVBoxLayout(spinnerHost);
+    m_spinner = new BusySpinner(32, 3, std::nullopt, spinnerHost);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_empty = account_kit::secondaryLabel(QStringLiteral("暂无更新记录"), 14, box);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_history = new SafeHtmlView(box);
+    m_history->setObjectName(QStringLiteral("updateHistory"));
+    m_box->addWidget(spinnerHost);
+    m_box->addWidget(m_empty);
+    m_box->addWidget(m_history);
+    column->addWidget(box, 1);
+
+    startDetached(loadHistory(this, &m_api));
+}
+
+QString UpdateLogPageContent::historyHtml(const QList<VersionRecord> &records) {
+    QString html;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const VersionRecord &record = records.at(i);
+        const QString heading =
+            QStringLiteral("V%1 更新记录 (%2)").arg(record.appVersion, DateFormatter::formatYMD(record.createTime));
+        html += QStringLiteral("<h3>%1</h3>").arg(heading.toHtmlEscaped());
+        html += QStringLiteral("<div>%1</div>").arg(record.content);
+        if (i + 1 < records.size())
+            html += QStringLiteral("<hr/>");
+    }
+    return html;
+}
+
+void UpdateLogPageContent::showRecords(const QList<VersionRecord> &records) {
+    m_loading = false;
+    if (records.isEmpty()) {
+        m_box->setCurrentWidget(m_empty);
+        return;
+    }
+    m_history->setHtmlContent(historyHtml(records));
+    m_box->setCurrentWidget(m_history);
+}
+
+void UpdateLogPageContent::setChecking(bool checking) { m_check->setLoading(checking); }
+
+QCoro::Task<void> UpdateLogPageContent::loadHistory(QPointer<UpdateLogPageContent> self, ApiService *api) {
+    QList<VersionRecord> records;
+    try {
+        SysVersionApi versions(*api);
+        auto loading = versions.getVersionRecord();
+        records = co_await loading;
+    } catch (const std::exception &) {
+        // The REST client has shown its toast; the box says there is no history.
+    }
+    if (self)
+        self->showRecords(records);
+}
+
+QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api,
+                                                       QString version, AppExitService *exit) {
+    self->setChecking(true);
+    std::optional<VersionCheckResult> result;
+    try {
+        SysVersionApi versions(*api);
+        auto checking = versions.checkUpdate(version);
+        result = co_await checking;
+    } catch (const std::exception &) {
+        // A failed check only makes the button usable again.
+    }
+    if (!self)
+        co_return;
+    self->setChecking(false);
+    if (!result)
+        co_return;
+    if (!result->isUpdate) {
+        Toasts::showSuccess(QStringLiteral("当前已是最新版本"));
+        co_return;
+    }
+    ConfirmDialogOptions options;
+    // The normal exit leaves the room and stops the local services; the next start installs.
+    options.onConfirm = [exit] { return exit->handleExitAction(ExitAction::close); };
+    const QString content = result->content.value_or(QString());
+    auto *dialog = showConfirmDialog(self, kUpdateTitle, content.isEmpty() ? kUpdateFallback : content, options);
+    dialog->contentLabel()->setTextFormat(Qt::PlainText);
+}
+
+} // namespace kivo

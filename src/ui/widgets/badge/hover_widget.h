@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace kivo::badge {
+
+// Shows what `builder` makes for the pointer's hover state, rebuilt each time the state changes.
+// The badge selector's own; the chat view has an unrelated widget of the same name.
+class HoverWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit HoverWidget(std::function<QWidget *(bool hovered)> builder, QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+    QWidget *content() const { return m_content; }
+    // Builds the view again, for state the builder reads besides the hover flag.
+    void refresh() { rebuild(); }
+
+signals:
+    void tapped();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void rebuild();
+
+    std::function<QWidget *(bool)> m_builder;
+    QWidget *m_content = nullptr;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+} // namespace kivo::badge

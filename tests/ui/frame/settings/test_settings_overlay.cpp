@@ -1,0 +1,159 @@
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/frame/menu/menu_fixture.h"
+
+#include "frame/menu/user_info_tooltip.h"
+#include "frame/settings/settings_overlay.h"
+#include "pages/account/personal_settings_page.h"
+#include "pages/account/security_privacy_page.h"
+#include "services/user/user_service.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kivo;
+using namespace kivo::test;
+
+class TestSettingsOverlay : public QObject {
+    Q_OBJECT
+
+    SignedInFixture services;
+    std::unique_ptr<KitWindow> kit;
+    std::unique_ptr<ExtraNavigator> navigator;
+    RecordingToasts toasts;
+
+    SettingsOverlay *open() {
+        showSettingsOverlay(kit->window.get(), services.services());
+        SettingsOverlay *overlay = nullptr;
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
+            if (auto *found = dialog->findChild<SettingsOverlay *>())
+                overlay = found;
+        return overlay;
+    }
+
+    static void tap(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    template <typename T> T *openDialog() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
+            if (auto *d = qobject_cast<T *>(dialog))
+                return d;
+        return nullptr;
+    }
+
+    bool overlayOpen() const {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
+            if (dialog->findChild<SettingsOverlay *>() && !dialog->isClosing())
+                return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        services.setUp();
+        services.server.setReply(
+            "GET", "/user/getInfoBySetting",
+            FakeReply::ok(QJsonObject{{"userInfo", QJsonObject{{"nickname", QStringLiteral("柯沃玩家")}}},
+                                      {"badgeList", QJsonArray()}}));
+    }
+    void cleanupTestCase() { services.tearDown(); }
+    void init() {
+        kit = std::make_unique<KitWindow>();
+        navigator = std::make_unique<ExtraNavigator>();
+        services.signIn();
+        services.server.setReply("POST", "/user/logout", FakeReply::ok());
+        services.server.clearRequests();
+        toasts.toasts.clear();
+    }
+    void cleanup() {
+        kit.reset();
+        navigator.reset();
+        services.reset();
+    }
+
+    void coversTheWindowAndClosesOnTheDimmedArea() {
+        SettingsOverlay *overlay = open();
+        QVERIFY(overlay);
+        QTRY_COMPARE(overlay->panelRect().bottom() + 1, 720 - 20);
+        QCOMPARE(overlay->panelRect().top(), 40);
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(600, 10));
+        QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+    }
+
+    void theUserCardOpensItInsteadOfItself() {
+        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.services());
+        QVERIFY(card);
+        auto *settings = card->findChild<QToolButton *>(QStringLiteral("userSettingsButton"));
+        QTest::mouseClick(settings, Qt::LeftButton);
+        QVERIFY(card->isClosing());
+        QTRY_VERIFY(overlayOpen());
+    }
+
+    void opensOnPersonalSettingsAndReloadsOnlyAnotherEntry() {
+        SettingsOverlay *overlay = open();
+        QCOMPARE(overlay->selectedEntry(), QStringLiteral("个人设置"));
+        QVERIFY(qobject_cast<PersonalSettingsPage *>(overlay->currentPage()));
+        QTRY_COMPARE(services.server.requestCount("/user/getInfoBySetting"), 1);
+
+        QPointer<QWidget> first = overlay->currentPage();
+        tap(overlay->entryButton(QStringLiteral("个人设置")));
+        QCOMPARE(overlay->currentPage(), first.data());
+
+        tap(overlay->entryButton(QStringLiteral("安全与隐私")));
+        QVERIFY(qobject_cast<SecurityPrivacyPage *>(overlay->currentPage()));
+        QTRY_VERIFY(!first);
+
+        tap(overlay->entryButton(QStringLiteral("个人设置")));
+        QTRY_COMPARE(services.server.requestCount("/user/getInfoBySetting"), 2);
+    }
+
+    void cancellingTheSignOutKeepsThePage() {
+        SettingsOverlay *overlay = open();
+        tap(overlay->entryButton(QStringLiteral("外观主题")));
+        tap(overlay->entryButton(QStringLiteral("退出登录")));
+        auto *confirm = openDialog<ConfirmDialog>();
+        QVERIFY(confirm);
+        QCOMPARE(confirm->contentLabel()->text(), QStringLiteral("确定要退出登录吗？"));
+        confirm->cancel();
+        QCOMPARE(overlay->selectedEntry(), QStringLiteral("外观主题"));
+        QCOMPARE(services.server.requestCount("/user/logout"), 0);
+    }
+
+    void signOut_data() {
+        QTest::addColumn<bool>("serverAccepts");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("server error") << false;
+    }
+    void signOut() {
+        QFETCH(bool, serverAccepts);
+        if (!serverAccepts)
+            services.server.setReply("POST", "/user/logout", FakeReply::fail(500, QStringLiteral("服务器错误")));
+        SettingsOverlay *overlay = open();
+        tap(overlay->entryButton(QStringLiteral("系统设置")));
+        tap(overlay->entryButton(QStringLiteral("退出登录")));
+        auto *confirm = openDialog<ConfirmDialog>();
+        QVERIFY(confirm);
+        confirm->confirm();
+        QTRY_VERIFY(!openDialog<ConfirmDialog>());
+        if (serverAccepts) {
+            QTRY_COMPARE(navigator->paths, QStringList{QStringLiteral("/login")});
+            QVERIFY(!services.core().user.isLoggedIn());
+            QTRY_VERIFY(!overlayOpen());
+        } else {
+            QVERIFY(services.core().user.isLoggedIn());
+            QVERIFY(navigator->paths.isEmpty());
+            QVERIFY(overlayOpen());
+            QCOMPARE(overlay->selectedEntry(), QStringLiteral("系统设置"));
+            QCOMPARE(toasts.texts(ToastType::error).size(), 1);
+        }
+    }
+};
+
+KIVO_TEST(TestSettingsOverlay)
+#include "test_settings_overlay.moc"
