@@ -4,6 +4,7 @@
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
+#include "services/channel/member_list_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/game/game_online_service.h"
 #include "services/game/game_room_preference_service.h"
@@ -59,6 +60,7 @@ public:
     WebSocketService webSocket;
     UserServiceSession signedInUser;
     ChannelProvider channels;
+    MemberListService memberLists{preferences};
     GameRoomProvider gameRooms;
     CloudServerProvider cloudServers;
     UpdateCheckService updates;
