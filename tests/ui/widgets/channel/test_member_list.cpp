@@ -7,7 +7,10 @@
 
 #include "services/image_loader.h"
 #include "widgets/channel/member_list.h"
+#include "widgets/popup_overlay.h"
+#include "widgets/user/user_profile_card.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -192,6 +195,29 @@ private slots:
         QVERIFY(list->users().first().id.startsWith("s2-"));
         QCOMPARE(list->currentPage(), 2);
         QVERIFY(!list->hasMore());
+    }
+
+    // A tap on a row opens the member's card beside it, a second tap closes it; the owner has a star.
+    void rowOpensTheProfileCard() {
+        server->setReply("GET", "/channelUser/getChannelUser", memberPage("s1", 1, 1, 2));
+        KitWindow kit;
+        auto *list = new MemberList("s1", *api, &images, kit.window.get());
+        list->resize(MemberList::kWidth, 400);
+        list->show();
+        QTRY_VERIFY(list->row("m:online:s1-m1"));
+        auto *entry = qobject_cast<PopupOverlay *>(list->row("m:online:s1-m1"));
+        QVERIFY(entry);
+        QVERIFY(entry->findChild<QWidget *>("ownerStar")->isVisibleTo(entry));
+        QVERIFY(!qobject_cast<PopupOverlay *>(list->row("m:online:s1-m2"))
+                     ->findChild<QWidget *>("ownerStar")
+                     ->isVisibleTo(entry));
+        QTest::mouseClick(entry->anchor(), Qt::LeftButton);
+        QTRY_VERIFY(entry->card());
+        auto *card = entry->card()->findChild<UserProfileCard *>();
+        QVERIFY(card);
+        QCOMPARE(card->nicknameLabel()->text(), QStringLiteral("成员1"));
+        entry->controller()->hideOverlay();
+        QTRY_VERIFY(!entry->card());
     }
 
     void failedFirstPageKeepsThePlaceholder() {
