@@ -10,12 +10,14 @@
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/create_group_dialog.h"
+#include "widgets/channel/hover_container.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace kivo {
@@ -27,6 +29,23 @@ const QString kSettings = QStringLiteral("服务器设置");
 const QString kCreateGroup = QStringLiteral("创建分组");
 const QString kLeave = QStringLiteral("退出服务器");
 
+// The header's name and arrow, drawn by the header inside the frosted hover layer.
+class HeaderFace : public QWidget {
+public:
+    HeaderFace(std::function<void(QPainter &, const QRect &)> paint, QWidget *parent)
+        : QWidget(parent), m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paint(painter, rect());
+    }
+
+private:
+    std::function<void(QPainter &, const QRect &)> m_paint;
+};
+
 } // namespace
 
 ChannelHeader::ChannelHeader(Services services, ChannelSettingsOpeners openers, ChannelInviteOpener invite,
@@ -35,11 +54,16 @@ ChannelHeader::ChannelHeader(Services services, ChannelSettingsOpeners openers, 
     setObjectName(QStringLiteral("ChannelHeader"));
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
+    auto *face = new HeaderFace([this](QPainter &painter, const QRect &rect) { paintFace(painter, rect); }, nullptr);
+    m_face = face;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new HoverContainer(face, this));
     m_arrow = new QVariantAnimation(this);
     m_arrow->setDuration(kArrowMs);
     connect(m_arrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_turn = value.toReal();
-        update();
+        m_face->update();
     });
 }
 
@@ -48,6 +72,7 @@ void ChannelHeader::setState(State state) {
     setCursor(m_state.isPreview ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     setAccessibleName(m_state.channelName);
     update();
+    m_face->update();
 }
 
 QStringList ChannelHeader::menuEntries(const std::optional<ChannelPermission> &permission,
@@ -166,30 +191,37 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
         co_return;
     ChannelProvider *provider = &m_services.channels;
     Navigator *navigator = &m_services.navigator;
-    auto reload = provider->loadChannels();
-    co_await reload;
+    try {
+        auto reload = provider->loadChannels();
+        co_await reload;
+    } catch (const std::exception &) {
+        // The member has left; the list shows it after its next reload.
+        co_return;
+    }
     Toasts::showSuccess(QStringLiteral("已退出服务器"));
     if (self)
         navigator->go(QStringLiteral("/friend/friend-info/online"));
 }
 
 void ChannelHeader::paintEvent(QPaintEvent *) {
+    if (m_state.backgroundOpacity <= 0)
+        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_state.backgroundOpacity > 0)
-        painter.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), m_state.backgroundOpacity));
+    painter.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), m_state.backgroundOpacity));
+}
+
+void ChannelHeader::paintFace(QPainter &painter, const QRect &rect) const {
     const QColor ink = m_state.backgroundOpacity == 1 ? ThemeHelper::textColor() : ThemeHelper::onPictureTextColor();
     QFont f = font();
     f.setPixelSize(15);
     f.setBold(true);
     painter.setFont(f);
     painter.setPen(ink);
-    const QRect textRect(16, 0, width() - 16 - 40, height());
+    const QRect textRect(16, 0, rect.width() - 16 - 40, rect.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(f).elidedText(m_state.channelName, Qt::ElideRight, textRect.width()));
     painter.save();
-    const QPointF centre(width() - 24, height() / 2.0);
-    painter.translate(centre);
+    painter.translate(QPointF(rect.width() - 24, rect.height() / 2.0));
     painter.rotate(180 * m_turn);
     IconFont::paint(painter, QRectF(-10.5, -10.5, 21, 21), QStringLiteral("keyboard_arrow_down"), ink);
     painter.restore();

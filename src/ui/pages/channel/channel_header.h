@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace kivo {
@@ -65,6 +66,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void paintFace(QPainter &painter, const QRect &rect) const;
     void closeChannelMenu();
     void setMenuOpen(bool open);
     void leave();
@@ -77,6 +79,7 @@ private:
     bool m_menuOpen = false;
     qreal m_turn = 0; // the arrow's half turn, 0..1
     QVariantAnimation *m_arrow = nullptr;
+    QWidget *m_face = nullptr; // the name and arrow inside the hover layer
 };
 
 } // namespace kivo
