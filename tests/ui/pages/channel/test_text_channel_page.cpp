@@ -6,11 +6,13 @@
 #include "services/image_loader.h"
 #include "widgets/channel/member_list.h"
 #include "widgets/channel/member_toggle_button.h"
+#include "widgets/chat/chat_edit.h"
 #include "widgets/chat/chat_widget.h"
 
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -189,6 +191,19 @@ private slots:
         QCOMPARE(view->chat()->editor() != nullptr, canSend);
         QCOMPARE(view->chat()->noPermissionNotice() != nullptr, !canSend);
         QCOMPARE(view->messages().size(), 50);
+    }
+
+    // One draft serves every channel of a server: it is kept under the server's id.
+    void draftIsKeptPerServer() {
+        openLoaded();
+        fixture.server.setReply("GET", "/channel/getChannelPermissions/s1",
+                                FakeReply::ok(ChannelJson::permission({}, {{"c1", {"add_message"}}})));
+        await(fixture.core().channels.loadChannelPermission("s1"));
+        auto *edit = qobject_cast<ChatEdit *>(view->chat()->editor());
+        QVERIFY(edit && edit->editor());
+        QTest::keyClicks(edit->editor(), QStringLiteral("caogao"));
+        QTRY_VERIFY(fixture.core().preferences.contains(ChatEdit::draftKey("s1")));
+        QVERIFY(!fixture.core().preferences.contains(ChatEdit::draftKey("c1")));
     }
 
     // The message shows at once with a spinner and keeps its place when the post answers.
