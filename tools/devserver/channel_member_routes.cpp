@@ -75,10 +75,13 @@ KIVO_DEV_ROUTES(channel_member) {
     const auto membersOf = [&context, servers, processes](const QString &channelId) {
         QJsonArray members;
         QString owner;
+        bool listed = false; // the demo accounts belong to the listed servers only
         for (const auto &value : *servers)
-            if (value.toObject().value("id").toString() == channelId)
+            if (value.toObject().value("id").toString() == channelId) {
                 owner = value.toObject().value("createUser").toString();
-        for (auto it = context.users.cbegin(); it != context.users.cend(); ++it)
+                listed = true;
+            }
+        for (auto it = context.users.cbegin(); listed && it != context.users.cend(); ++it)
             members.append(memberJson(channelId, *it, it.key() == owner, it.key() == "10002", true,
                                       it.key() == "10001" ? QString() : QStringLiteral("正在玩 我的世界")));
         for (int i = 1; i <= 60; ++i) {
