@@ -1,3 +1,4 @@
+#include "channel_demo_data.h"
 #include "channel_templates.h"
 #include "dev_context.h"
 
@@ -8,59 +9,27 @@
 #include <functional>
 #include <memory>
 
-#include "channel_demo_state.h"
-
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
 namespace {
 
+using kivo::dev::channelGroup;
+using kivo::dev::channelSon;
+
 QJsonObject son(const QString &id, const QString &groupId, const QString &name, const QString &type) {
-    return {{"id", id},     {"groupId", groupId},       {"name", name},
-            {"type", type}, {"rtcUsers", QJsonArray{}}, {"lastMessage", QJsonValue::Null}};
+    return channelSon(id, groupId, name, type);
 }
 
 QJsonObject group(const QString &id, const QString &channelId, const QString &name, const QJsonArray &sons) {
-    return {{"id", id}, {"channelId", channelId}, {"name", name}, {"channelSons", sons}};
-}
-
-QJsonObject server(const QString &id, const QString &owner, const QString &name, const QString &defaultChannel,
-                   const QJsonArray &groups) {
-    return {{"id", id},
-            {"createUser", owner},
-            {"name", name},
-            {"icon", ""},
-            {"background", ""},
-            {"level", 1},
-            {"helpNum", 0},
-            {"isShowLevel", false},
-            {"defaultChannel", defaultChannel},
-            {"defaultWelcomeChannel", defaultChannel},
-            {"channelGroups", groups},
-            {"isExist", true}};
+    return channelGroup(id, channelId, name, sons);
 }
 
 } // namespace
 
-// The member's community servers: every demo member belongs to the same three servers.
+// The member's community servers.
 KIVO_DEV_ROUTES(channel) {
-    const QJsonArray servers{
-        server("20001", "10001", QStringLiteral("柯沃开黑官方"), "30001",
-               QJsonArray{group("40001", "20001", QStringLiteral("公告"),
-                                QJsonArray{son("30001", "40001", QStringLiteral("欢迎"), "text")}),
-                          group("40002", "20001", QStringLiteral("闲聊"),
-                                QJsonArray{son("30002", "40002", QStringLiteral("大厅"), "text"),
-                                           son("30003", "40002", QStringLiteral("开黑语音"), "voice")})}),
-        server("20002", "10002", QStringLiteral("我的世界联机"), "30011",
-               QJsonArray{group("40011", "20002", QStringLiteral("联机"),
-                                QJsonArray{son("30011", "40011", QStringLiteral("找队友"), "text")})}),
-        server("20003", "10002", QStringLiteral("🎮 夜猫开黑队"), "30021",
-               QJsonArray{group("40021", "20003", QStringLiteral("开黑"),
-                                QJsonArray{son("30021", "40021", QStringLiteral("组队"), "text")})}),
-    };
-    // The servers as groups and channels are added to them.
-    auto state = kivo::dev::channelDemoServers();
-    *state = servers;
+    auto state = kivo::dev::channelServers(context);
     context.server.setHandler(
         "GET", "/channel/getChannelList",
         context.signedIn([state](const RecordedRequest &, const QString &) { return FakeReply::ok(*state); }));
@@ -223,7 +192,7 @@ KIVO_DEV_ROUTES(channel) {
                 }
                 groups.append(group(groupId, id, g.toObject().value("name").toString(), sons));
             }
-            QJsonObject created = server(id, userId, name, first, groups);
+            QJsonObject created = kivo::dev::channelServer(id, userId, name, first, groups);
             created.insert("icon", body.value("icon").toString());
             state->append(created);
             return FakeReply::ok();

@@ -1,4 +1,4 @@
-#include "channel_demo_state.h"
+#include "channel_demo_data.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -87,7 +87,7 @@ QJsonValue firstTextChannel(const QJsonObject &server) {
 // The settings of the demo servers: the card, the public number, the defaults, renaming and deleting
 // groups and channels, and deleting a server (its creator only).
 KIVO_DEV_ROUTES(channel_settings) {
-    auto servers = kivo::dev::channelDemoServers();
+    auto servers = kivo::dev::channelServers(context);
     // server id -> its settings beyond the tree's record
     auto settings = std::make_shared<QMap<QString, QJsonObject>>();
     auto descriptions = std::make_shared<QMap<QString, QString>>(); // channel id -> description

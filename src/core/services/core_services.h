@@ -5,6 +5,7 @@
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
+#include "services/channel/member_list_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/game/game_broadcast_service.h"
 #include "services/game/game_join_check_service.h"
@@ -68,6 +69,7 @@ public:
     WebSocketService webSocket;
     UserServiceSession signedInUser;
     ChannelProvider channels;
+    MemberListService memberLists{preferences};
     GameRoomProvider gameRooms;
     CloudServerProvider cloudServers;
     UpdateCheckService updates;

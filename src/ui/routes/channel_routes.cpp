@@ -1,31 +1,89 @@
 #include "app/app_services.h"
+#include "pages/channel/channel_page.h"
+#include "pages/channel/text_channel_page.h"
+#include "routes/app_router.h"
 #include "routes/area_routes.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QVBoxLayout>
 
 namespace kivo {
 
 using Values = PlaceholderPage::Values;
 
-RouteDefinition channelRoutes(AppServices &) {
-    auto values = [](const RouteState &s) {
-        Values v{{QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))}};
-        if (s.params.contains(QStringLiteral("subChannel")))
-            v.append({QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))});
-        return v;
+namespace {
+
+// Stands in for a dialog of an area not built yet: its name and the values it would be given.
+void openPlaceholderDialog(QWidget *context, const QString &name, const Values &values) {
+    auto *dialog = new OverlayDialog(context);
+    dialog->setBarrierDismissible(true);
+    auto *layout = new QVBoxLayout(dialog->panel());
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *page = new PlaceholderPage(name, values, dialog->panel());
+    page->setMinimumSize(360, 160);
+    layout->addWidget(page);
+    dialog->open();
+}
+
+// The settings screens are the settings area's; until they are wired, each opener names its dialog.
+ChannelSettingsOpeners placeholderOpeners() {
+    ChannelSettingsOpeners openers;
+    openers.server = [](QWidget *context, QString serverId, QString serverName, QString creatorUserId) {
+        openPlaceholderDialog(context, QStringLiteral("ChannelSettingsOverlay"),
+                              {{QStringLiteral("channelId"), serverId},
+                               {QStringLiteral("channelName"), serverName},
+                               {QStringLiteral("createUser"), creatorUserId}});
+    };
+    openers.group = [](QWidget *context, QString groupId, QString groupName, QString serverId,
+                       ChannelSettingsOpeners::OnDeleted) {
+        openPlaceholderDialog(context, QStringLiteral("GroupSettingsDialog"),
+                              {{QStringLiteral("groupId"), groupId},
+                               {QStringLiteral("groupName"), groupName},
+                               {QStringLiteral("channelId"), serverId}});
+    };
+    openers.channel = [](QWidget *context, QString serverId, QString channelName, QString channelSonId,
+                         ChannelSettingsOpeners::OnDeleted) {
+        openPlaceholderDialog(context, QStringLiteral("GroupChannelSettingsDialog"),
+                              {{QStringLiteral("channelId"), serverId},
+                               {QStringLiteral("channelName"), channelName},
+                               {QStringLiteral("channelSonId"), channelSonId}});
+    };
+    return openers;
+}
+
+ChannelInviteOpener placeholderInvite() {
+    return [](QWidget *context, QString channelId, QString channelName, QString channelSonId) {
+        openPlaceholderDialog(context, QStringLiteral("InviteDialog"),
+                              {{QStringLiteral("channelId"), channelId},
+                               {QStringLiteral("channelName"), channelName},
+                               {QStringLiteral("channelSonId"), channelSonId}});
+    };
+}
+
+} // namespace
+
+RouteDefinition channelRoutes(AppServices &services) {
+    AppServices *app = &services;
+    auto shell = [app](const RouteState &s) -> RouteShell * {
+        CoreServices &core = app->core;
+        return new ChannelPage({core.api, core.channels, core.user, core.webSocket, *s.router, app->images},
+                               placeholderOpeners(), placeholderInvite());
+    };
+    auto page = [app](const RouteState &s) -> QWidget * {
+        CoreServices &core = app->core;
+        return new TextChannelPage(
+            s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")),
+            {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images, *s.router});
     };
     return RouteDefinition::makeShell(
-        placeholderShell(QStringLiteral("ChannelPage"), values),
-        {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),
-                                       [](const RouteState &s) {
-                                           return std::optional<QString>(
-                                               QStringLiteral("/channel/") + s.param(QStringLiteral("channelId")) +
-                                               QLatin1Char('/') + s.param(QStringLiteral("subChannel")));
-                                       }),
-         RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"),
-                                   placeholder(QStringLiteral("TextChannelPage"), [](const RouteState &s) {
-                                       return Values{
-                                           {QStringLiteral("channelId"), s.param(QStringLiteral("channelId"))},
-                                           {QStringLiteral("subChannel"), s.param(QStringLiteral("subChannel"))}};
-                                   }))});
+        shell, {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),
+                                              [](const RouteState &s) {
+                                                  return std::optional<QString>(QStringLiteral("/channel/") +
+                                                                                s.param(QStringLiteral("channelId")) +
+                                                                                QLatin1Char('/') +
+                                                                                s.param(QStringLiteral("subChannel")));
+                                              }),
+                RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"), page)});
 }
 
 } // namespace kivo

@@ -2,7 +2,9 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
+#include "pages/channel/channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
+#include "pages/channel/text_channel_page.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
@@ -275,6 +277,16 @@ private slots:
             QVERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
             QCOMPARE(visibleShell<FriendInfoPage>(*router, "FriendInfoPage")->currentTab(),
                      QStringLiteral("blacklist"));
+            return;
+        }
+        if (page == QLatin1String("TextChannelPage")) {
+            auto *channel = qobject_cast<TextChannelPage *>(router->currentPage());
+            QVERIFY(channel && channel->isVisible());
+            QCOMPARE(QStringLiteral("channelId=") + channel->channelId(), values.at(0));
+            QCOMPARE(QStringLiteral("subChannel=") + channel->subChannel(), values.at(1));
+            auto *server = visibleShell<ChannelPage>(*router, "ChannelPage");
+            QVERIFY(server);
+            QCOMPARE(server->channelId(), channel->channelId());
             return;
         }
         if (page == QLatin1String("StorePage")) {

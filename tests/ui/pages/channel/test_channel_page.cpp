@@ -1,0 +1,336 @@
+#include "test_registry.h"
+#include "ui/pages/channel/channel_page_fixture.h"
+
+#include "pages/channel/channel_header.h"
+#include "pages/channel/channel_page.h"
+#include "services/image_loader.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
+#include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
+#include "widgets/dialogs/confirm_dialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+using Powers = QStringList;
+
+QJsonArray twoGroups() {
+    return {ChannelJson::group("g1", QStringLiteral("公告"), {"c1"}),
+            ChannelJson::group("g2", QStringLiteral("闲聊"), {"c2", "c3", "c4"})};
+}
+
+// The order a sort posted: "g1:c1|g2:c2,c3".
+QString postedOrder(const QJsonObject &body) {
+    QStringList groups;
+    for (const auto &g : body.value("channelGroups").toArray()) {
+        QStringList sons;
+        for (const auto &c : g.toObject().value("channelSons").toArray())
+            sons.append(c.toObject().value("id").toString());
+        groups.append(g.toObject().value("id").toString() + ":" + sons.join(','));
+    }
+    return groups.join('|');
+}
+
+QString shownOrder(const ChannelPage &page) {
+    QStringList groups;
+    for (const ChannelGroup &g : page.channel()->channelGroups.value_or(QList<ChannelGroup>())) {
+        QStringList sons;
+        for (const ChannelSon &c : g.channelSons)
+            sons.append(c.id);
+        groups.append(g.id + ":" + sons.join(','));
+    }
+    return groups.join('|');
+}
+
+} // namespace
+
+class TestChannelPage : public QObject {
+    Q_OBJECT
+
+    SignedInFixture fixture;
+    std::unique_ptr<KitWindow> kit;
+    std::unique_ptr<ExtraNavigator> navigator;
+    ChannelPage *page = nullptr;
+    QStringList opened; // the settings and invitation openers' calls
+
+    void serve(const QString &id, const QJsonObject &server, const QJsonObject &permission) {
+        fixture.server.setReply("GET", "/channel/getChannel/" + id, FakeReply::ok(server));
+        fixture.server.setReply("GET", "/channel/getChannelPermissions/" + id, FakeReply::ok(permission));
+    }
+    void route(const QString &channelId, const QString &subChannel) {
+        RouteState state;
+        state.params = {{"channelId", channelId}, {"subChannel", subChannel}};
+        state.path = "/channel/" + channelId + "/" + subChannel;
+        page->setRouteState(state);
+    }
+    void open(const QString &channelId = "s1", const QString &subChannel = "c1") {
+        CoreServices &core = fixture.core();
+        ChannelSettingsOpeners openers;
+        openers.server = [this](QWidget *, QString id, QString, QString) { opened.append("server:" + id); };
+        openers.group = [this](QWidget *, QString groupId, QString, QString, ChannelSettingsOpeners::OnDeleted) {
+            opened.append("group:" + groupId);
+        };
+        openers.channel = [this](QWidget *, QString, QString, QString sonId, ChannelSettingsOpeners::OnDeleted) {
+            opened.append("channel:" + sonId);
+        };
+        auto invite = [this](QWidget *, QString, QString, QString sonId) { opened.append("invite:" + sonId); };
+        page =
+            new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator, fixture.services().images},
+                            openers, invite, kit->window.get());
+        page->resize(900, 600);
+        page->show();
+        route(channelId, subChannel);
+        QTRY_VERIFY(!page->isLoading());
+    }
+    CustomDragAndDropListExpansion *group(int index) const { return page->tree()->lists().at(index); }
+
+private slots:
+    void initTestCase() {
+        fixture.setUp();
+        fixture.server.setReply("POST", "/channel/channelGroupSort", FakeReply::ok());
+    }
+    void init() {
+        fixture.signIn();
+        kit = std::make_unique<KitWindow>();
+        navigator = std::make_unique<ExtraNavigator>();
+        opened.clear();
+        serve("s1", ChannelJson::server("s1", twoGroups()),
+              ChannelJson::permission({"edit_channel", "delete_channel"}, {{"c1", {"create_invite"}}}));
+    }
+    void cleanup() {
+        delete page;
+        page = nullptr;
+        kit.reset();
+        navigator.reset();
+        fixture.server.clearRequests();
+        fixture.reset();
+    }
+    void cleanupTestCase() { fixture.tearDown(); }
+
+    // The context menus offer what the permission map allows; "无权限" stands in for nothing.
+    void menusByPermission_data() {
+        QTest::addColumn<QJsonObject>("permission");
+        QTest::addColumn<QStringList>("groupMenu");
+        QTest::addColumn<QStringList>("channelMenu"); // of c1
+        const QStringList all{QStringLiteral("创建分组"), QStringLiteral("编辑分组"), QStringLiteral("创建频道"),
+                              QStringLiteral("删除分组")};
+        QTest::newRow("no powers") << ChannelJson::permission({}) << QStringList() << QStringList();
+        QTest::newRow("edit_channel") << ChannelJson::permission({"edit_channel"})
+                                      << QStringList{QStringLiteral("创建分组"), QStringLiteral("编辑分组"),
+                                                     QStringLiteral("创建频道")}
+                                      << QStringList{QStringLiteral("编辑频道")};
+        QTest::newRow("delete_channel") << ChannelJson::permission({"delete_channel"})
+                                        << QStringList{QStringLiteral("编辑分组"), QStringLiteral("删除分组")}
+                                        << QStringList{QStringLiteral("编辑频道"), QStringLiteral("删除频道")};
+        QTest::newRow("edit_role only") << ChannelJson::permission({"edit_role"})
+                                        << QStringList{QStringLiteral("编辑分组")}
+                                        << QStringList{QStringLiteral("编辑频道")};
+        // An invitation right of the server alone does not reach a channel whose entry lacks it.
+        QTest::newRow("invite: server level only")
+            << ChannelJson::permission({"create_invite"}, {{"c1", {}}}) << QStringList() << QStringList();
+        QTest::newRow("invite: this channel") << ChannelJson::permission({}, {{"c1", {"create_invite"}}})
+                                              << QStringList() << QStringList{QStringLiteral("邀请其他人")};
+        QTest::newRow("everything") << ChannelJson::permission({"edit_channel", "delete_channel", "edit_role"},
+                                                               {{"c1", {"create_invite"}}})
+                                    << all
+                                    << QStringList{QStringLiteral("邀请其他人"), QStringLiteral("编辑频道"),
+                                                   QStringLiteral("删除频道")};
+    }
+    void menusByPermission() {
+        QFETCH(QJsonObject, permission);
+        QFETCH(QStringList, groupMenu);
+        QFETCH(QStringList, channelMenu);
+        serve("s1", ChannelJson::server("s1", twoGroups()), permission);
+        open();
+        QCOMPARE(page->groupMenuEntries(), groupMenu);
+        QCOMPARE(page->channelMenuEntries("c1"), channelMenu);
+        // The hover icons follow the same map.
+        QCOMPARE(page->hoverAction("c1", QStringLiteral("邀请其他人")) != nullptr,
+                 channelMenu.contains(QStringLiteral("邀请其他人")));
+        QCOMPARE(page->hoverAction("c1", QStringLiteral("编辑频道")) != nullptr,
+                 groupMenu.contains(QStringLiteral("创建分组")));
+
+        page->showGroupContextMenu("g1", QPoint(20, 80));
+        QTRY_COMPARE(OverlayDialog::openDialogs(kit->host).size(), 1);
+        auto *menu = qobject_cast<CustomContextMenu *>(OverlayDialog::openDialogs(kit->host).first());
+        QStringList shown;
+        for (QWidget *entry : menu->entries())
+            shown.append(entry->accessibleName());
+        QCOMPARE(shown, groupMenu.isEmpty() ? QStringList{QStringLiteral("无权限")} : groupMenu);
+        QPointer<CustomContextMenu> gone(menu);
+        menu->dismiss();
+        QTRY_VERIFY(!gone); // its caller has heard the menu close
+    }
+
+    // Two groups of the same name: deleting the second deletes the second.
+    void deletingTheSecondOfTwoSameNamedGroups() {
+        serve("s1",
+              ChannelJson::server("s1", {ChannelJson::group("g1", QStringLiteral("闲聊"), {"c1"}),
+                                         ChannelJson::group("g2", QStringLiteral("闲聊"), {"c2"})}),
+              ChannelJson::permission({"delete_channel"}));
+        fixture.server.setReply("POST", "/channelSonGroup/deleteGroup", FakeReply::ok(QJsonValue("c1")));
+        open("s1", "c2");
+        ConfirmDialog *dialog = page->deleteGroup("g2");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->contentLabel()->text(),
+                 QStringLiteral("确定要删除分组\"闲聊\"吗？该分组下的所有频道也会被删除。"));
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        dialog->confirm();
+        QTRY_COMPARE(fixture.server.requestCount("/channelSonGroup/deleteGroup"), 1);
+        QCOMPARE(fixture.server.lastRequest("/channelSonGroup/deleteGroup")->json().toObject(),
+                 (QJsonObject{{"channelId", "s1"}, {"channelSonGroupId", "g2"}}));
+        QTRY_COMPARE(navigator->paths, QStringList{QStringLiteral("/channel/s1/c1")});
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannelList"), 1);
+    }
+
+    void deletingAChannelWithoutANextOneStays() {
+        fixture.server.setReply("POST", "/channelSon/deleteChannelSon", FakeReply::ok());
+        open();
+        ConfirmDialog *dialog = page->deleteChannel("c2");
+        QCOMPARE(dialog->contentLabel()->text(), QStringLiteral("确定要删除频道\"频道c2\"吗？此操作不可撤销。"));
+        dialog->confirm();
+        QTRY_COMPARE(fixture.server.requestCount("/channelSon/deleteChannelSon"), 1);
+        QCOMPARE(fixture.server.lastRequest("/channelSon/deleteChannelSon")->json().toObject(),
+                 (QJsonObject{{"channelId", "s1"}, {"channelSonId", "c2"}}));
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+        QVERIFY(navigator->paths.isEmpty());
+    }
+
+    // A drop posts the whole tree in its new order; indices count as the drag-and-drop view gives them.
+    void dragPostsTheNewOrder_data() {
+        QTest::addColumn<int>("fromGroup");
+        QTest::addColumn<int>("fromIndex");
+        QTest::addColumn<int>("toGroup");
+        QTest::addColumn<int>("target"); // the drop place before the item leaves
+        QTest::addColumn<QString>("order");
+        QTest::newRow("down within a group") << 1 << 0 << 1 << 2 << "g1:c1|g2:c3,c2,c4";
+        QTest::newRow("to the end of a group") << 1 << 0 << 1 << 3 << "g1:c1|g2:c3,c4,c2";
+        QTest::newRow("up within a group") << 1 << 2 << 1 << 0 << "g1:c1|g2:c4,c2,c3";
+        QTest::newRow("across groups") << 1 << 1 << 0 << 0 << "g1:c3,c1|g2:c2,c4";
+        QTest::newRow("across to the end") << 0 << 0 << 1 << 3 << "g1:|g2:c2,c3,c4,c1";
+    }
+    void dragPostsTheNewOrder() {
+        QFETCH(int, fromGroup);
+        QFETCH(int, fromIndex);
+        QFETCH(int, toGroup);
+        QFETCH(int, target);
+        QFETCH(QString, order);
+        open();
+        QVERIFY(group(0)->canDrag());
+        page->tree()->dropItem(group(fromGroup), fromIndex, group(toGroup), target);
+        QCOMPARE(shownOrder(*page), order);
+        QTRY_COMPARE(fixture.server.requestCount("/channel/channelGroupSort"), 1);
+        const QJsonObject body = fixture.server.lastRequest("/channel/channelGroupSort")->json().toObject();
+        QCOMPARE(body.value("channelId").toString(), QStringLiteral("s1"));
+        QCOMPARE(postedOrder(body), order);
+    }
+
+    void draggingAGroupPostsTheNewOrder() {
+        open();
+        page->tree()->dropList(group(1), 0);
+        QCOMPARE(shownOrder(*page), QStringLiteral("g2:c2,c3,c4|g1:c1"));
+        QTRY_COMPARE(fixture.server.requestCount("/channel/channelGroupSort"), 1);
+        QCOMPARE(postedOrder(fixture.server.lastRequest("/channel/channelGroupSort")->json().toObject()),
+                 QStringLiteral("g2:c2,c3,c4|g1:c1"));
+    }
+
+    // The server kept its order, so the tree shows that one again instead of the dragged one.
+    void failedSaveReloadsTheServersOrder() {
+        fixture.server.setReply("POST", "/channel/channelGroupSort", FakeReply::fail(500, QStringLiteral("保存失败")));
+        open();
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        page->tree()->dropList(group(1), 0);
+        QCOMPARE(shownOrder(*page), QStringLiteral("g2:c2,c3,c4|g1:c1"));
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_COMPARE(shownOrder(*page), QStringLiteral("g1:c1|g2:c2,c3,c4"));
+        fixture.server.setReply("POST", "/channel/channelGroupSort", FakeReply::ok());
+    }
+
+    // A previewed server is read-only until its push says the member joined; other servers' pushes do nothing.
+    void previewIsReadOnlyUntilItsPush() {
+        serve("s1", ChannelJson::server("s1", twoGroups(), false),
+              ChannelJson::permission({"edit_channel", "delete_channel"}, {{"c1", {"create_invite"}}}));
+        open();
+        QVERIFY(page->isPreview());
+        QVERIFY(!page->isEditable());
+        QVERIFY(!group(0)->canDrag());
+        QVERIFY(!page->hoverAction("c1", QStringLiteral("邀请其他人")));
+        QVERIFY(!page->hoverAction("c1", QStringLiteral("编辑频道")));
+        QVERIFY(page->header()->state().isPreview);
+        page->header()->showChannelMenu();
+        QVERIFY(!page->header()->isMenuOpen());
+        page->showGroupContextMenu("g1", QPoint(20, 80));
+        QVERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+        // A row still opens its channel.
+        QTest::mouseClick(page->channelRow("c2"), Qt::LeftButton);
+        QCOMPARE(navigator->paths, QStringList{QStringLiteral("/channel/s1/c2")});
+
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        fixture.server.sendJson(ChannelPage::kExitPreviewPush, QJsonObject{{"channelId", "s2"}});
+        serve("s1", ChannelJson::server("s1", twoGroups(), true),
+              ChannelJson::permission({"edit_channel"}, {{"c1", {"create_invite"}}}));
+        fixture.server.sendJson(ChannelPage::kExitPreviewPush, QJsonObject{{"channelId", "s1"}});
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_VERIFY(!page->isPreview());
+        QVERIFY(page->isEditable());
+        QVERIFY(group(0)->canDrag());
+        QVERIFY(page->hoverAction("c1", QStringLiteral("邀请其他人")));
+    }
+
+    // Without isExist the server is treated as joined for menus, but nothing can be dragged or created.
+    void missingIsExistIsNotEditable() {
+        serve("s1", ChannelJson::server("s1", twoGroups(), QJsonValue()), ChannelJson::permission({"edit_channel"}));
+        open();
+        QVERIFY(!page->isPreview());
+        QVERIFY(!page->isEditable());
+        QVERIFY(!group(0)->canDrag());
+        QVERIFY(page->hoverAction("c1", QStringLiteral("编辑频道")));
+        QCOMPARE(page->groupMenuEntries().size(), 3);
+    }
+
+    // A tree that arrives after the route moved to another server is dropped.
+    void lateTreeOfTheServerLeftIsDropped() {
+        serve("s1", ChannelJson::server("s1", twoGroups()), ChannelJson::permission({}));
+        fixture.server.setReply("GET", "/channel/getChannel/s1",
+                                FakeReply::ok(ChannelJson::server("s1", twoGroups())).withDelay(300));
+        serve("s2", ChannelJson::server("s2", {ChannelJson::group("g9", QStringLiteral("别处"), {"c9"})}),
+              ChannelJson::permission({}));
+        ReplyCounter replies(fixture.core().api.network());
+        CoreServices &core = fixture.core();
+        page =
+            new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator, fixture.services().images},
+                            {}, {}, kit->window.get());
+        page->show();
+        route("s1", "c1");
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), 1);
+        route("s2", "c9");
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->channel()->id, QStringLiteral("s2"));
+        QTRY_COMPARE(replies.counts.value("/channel/getChannel/s1"), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->channel()->id, QStringLiteral("s2"));
+        QVERIFY(page->channelRow("c9") && !page->channelRow("c1"));
+        QCOMPARE(page->header()->state().channelName, QStringLiteral("服务器s2"));
+    }
+
+    // Only the subchannel changing moves the selection without a reload.
+    void changingChannelOnlyMovesTheSelection() {
+        open();
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        route("s1", "c3");
+        QCOMPARE(page->header()->state().subChannel.value_or(QString()), QStringLiteral("c3"));
+        QCoreApplication::processEvents();
+        QCOMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads);
+    }
+};
+
+KIVO_TEST(TestChannelPage)
+#include "test_channel_page.moc"
