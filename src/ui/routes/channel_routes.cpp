@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 #include "pages/channel/channel_page.h"
+#include "pages/channel/settings/channel_settings_factory.h"
 #include "pages/channel/text_channel_page.h"
 #include "routes/app_router.h"
 #include "routes/area_routes.h"
@@ -13,7 +14,7 @@ using Values = PlaceholderPage::Values;
 
 namespace {
 
-// Stands in for a dialog of an area not built yet: its name and the values it would be given.
+// Stands in for the invitation dialog until it is built: its name and the values it would be given.
 void openPlaceholderDialog(QWidget *context, const QString &name, const Values &values) {
     auto *dialog = new OverlayDialog(context);
     dialog->setBarrierDismissible(true);
@@ -23,32 +24,6 @@ void openPlaceholderDialog(QWidget *context, const QString &name, const Values &
     page->setMinimumSize(360, 160);
     layout->addWidget(page);
     dialog->open();
-}
-
-// The settings screens are the settings area's; until they are wired, each opener names its dialog.
-ChannelSettingsOpeners placeholderOpeners() {
-    ChannelSettingsOpeners openers;
-    openers.server = [](QWidget *context, QString serverId, QString serverName, QString creatorUserId) {
-        openPlaceholderDialog(context, QStringLiteral("ChannelSettingsOverlay"),
-                              {{QStringLiteral("channelId"), serverId},
-                               {QStringLiteral("channelName"), serverName},
-                               {QStringLiteral("createUser"), creatorUserId}});
-    };
-    openers.group = [](QWidget *context, QString groupId, QString groupName, QString serverId,
-                       ChannelSettingsOpeners::OnDeleted) {
-        openPlaceholderDialog(context, QStringLiteral("GroupSettingsDialog"),
-                              {{QStringLiteral("groupId"), groupId},
-                               {QStringLiteral("groupName"), groupName},
-                               {QStringLiteral("channelId"), serverId}});
-    };
-    openers.channel = [](QWidget *context, QString serverId, QString channelName, QString channelSonId,
-                         ChannelSettingsOpeners::OnDeleted) {
-        openPlaceholderDialog(context, QStringLiteral("GroupChannelSettingsDialog"),
-                              {{QStringLiteral("channelId"), serverId},
-                               {QStringLiteral("channelName"), channelName},
-                               {QStringLiteral("channelSonId"), channelSonId}});
-    };
-    return openers;
 }
 
 ChannelInviteOpener placeholderInvite() {
@@ -67,7 +42,7 @@ RouteDefinition channelRoutes(AppServices &services) {
     auto shell = [app](const RouteState &s) -> RouteShell * {
         CoreServices &core = app->core;
         return new ChannelPage({core.api, core.channels, core.user, core.webSocket, *s.router, app->images},
-                               placeholderOpeners(), placeholderInvite());
+                               makeChannelSettingsOpeners(*app), placeholderInvite());
     };
     auto page = [app](const RouteState &s) -> QWidget * {
         CoreServices &core = app->core;

@@ -2,12 +2,17 @@
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/room/game_path_dialog.h"
 #include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "routes/app_router.h"
 #include "routes/area_routes.h"
 #include "services/api_service.h"
+#include "services/game_launch_service.h"
 #include "services/image_loader.h"
+#include "services/room_share_action.h"
+#include "services/toasts.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QVBoxLayout>
@@ -31,6 +36,9 @@ void openInvitePlaceholder(const GameRoomInfo &room, QWidget *context) {
     dialog->open();
 }
 
+// The path dialog's answer is the dialog's own business here.
+QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task; }
+
 QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
     CoreServices &core = services.core;
     GameOnlineService *engine = &core.gameOnline;
@@ -48,6 +56,19 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
                                           {},
                                           {}};
     RoomDetailPage::Actions actions;
+    GameShareService *share = &core.gameShare;
+    actions.share = [share](const GameRoomInfo &room) {
+        Toasts toasts;
+        shareRoom(room, *share, toasts);
+    };
+    GameLaunchService *launcher = &services.gameLaunch;
+    actions.launchGame = [launcher](const GameRoomInfo &room, QWidget *context) {
+        startDetached(launcher->launchGame(room, QPointer<QWidget>(context)));
+    };
+    GamePathService *paths = &core.gamePaths;
+    actions.gamePathSettings = [paths](const GameRoomInfo &room, QWidget *context) {
+        startDetached(discard(showGamePathDialog(context, room, paths)));
+    };
     actions.inviteFriends = openInvitePlaceholder;
     return new RoomDetailPage(s.param(QStringLiteral("roomId")), std::move(pageServices), std::move(actions));
 }

@@ -1,6 +1,6 @@
 #include "services/game_launch_service.h"
 
-#include "pages/game/room_detail/game_path_dialog.h"
+#include "pages/game/room/game_path_dialog.h"
 #include "platform/engine_programs.h"
 #include "services/game/game_path_service.h"
 #include "theme/theme_helper.h"

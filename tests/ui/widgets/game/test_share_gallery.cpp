@@ -3,7 +3,7 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
-#include "pages/game/room_detail/game_path_dialog.h"
+#include "pages/game/room/game_path_dialog.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "services/clipboard_invite_hook.h"
 #include "services/window_service.h"

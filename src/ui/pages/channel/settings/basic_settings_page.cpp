@@ -8,8 +8,8 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
 #include "widgets/channel/channel_preview_card.h"
+#include "widgets/channel_settings/basic_settings_skeleton.h"
 #include "widgets/dialogs/image_picker_dialog.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/dropdown_field.h"
@@ -227,10 +227,7 @@ BasicSettingsPage::BasicSettingsPage(AppServices &services, QString channelId, Q
     outer->addWidget(m_stack);
 
     // Stands in while loading; the settings skeleton takes its place.
-    auto *loadingView = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loadingView);
-    loadingLayout->addWidget(new BusySpinner(32, 3, std::nullopt, loadingView), 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingView);
+    m_stack->addWidget(new BasicSettingsSkeleton(m_stack));
 
     auto *scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);

@@ -4,7 +4,7 @@
 #include "pages/channel/settings/settings_form_parts.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
+#include "widgets/channel_settings/basic_settings_skeleton.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/save_bar.h"
 
@@ -26,10 +26,7 @@ ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, QString chan
     outer->addWidget(m_stack);
 
     // Stands in while loading; the settings skeleton takes its place.
-    auto *loadingView = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loadingView);
-    loadingLayout->addWidget(new BusySpinner(32, 3, std::nullopt, loadingView), 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingView);
+    m_stack->addWidget(new BasicSettingsSkeleton(m_stack));
 
     auto *form = new QWidget(m_stack);
     auto *column = new QVBoxLayout(form);

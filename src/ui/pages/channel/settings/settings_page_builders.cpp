@@ -4,6 +4,7 @@
 #include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
+#include "pages/channel/settings/permission_settings_page.h"
 #include "pages/placeholder_page.h"
 
 namespace kivo {
@@ -26,8 +27,10 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
              return new BasicSettingsPage(c.services, c.channelId, parent);
          }},
-        {QStringLiteral("角色权限"), placeholder(QStringLiteral("PermissionSettingsPage"), QStringLiteral("channelId"),
-                                                 &SettingsPageContext::channelId)},
+        {QStringLiteral("角色权限"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new PermissionSettingsPage(c.channelId, c.services.core.api, parent);
+         }},
         {QStringLiteral("成员"), placeholder(QStringLiteral("MemberSettingsPage"), QStringLiteral("channelId"),
                                              &SettingsPageContext::channelId)},
         {QStringLiteral("邀请链接"), placeholder(QStringLiteral("InviteSettingsPage"), QStringLiteral("channelId"),

@@ -2,7 +2,7 @@
 #include "test_registry.h"
 #include "ui/widgets/kit_fixture.h"
 
-#include "pages/game/room_detail/game_path_dialog.h"
+#include "pages/game/room/game_path_dialog.h"
 #include "platform/engine_programs.h"
 #include "recording_fakes.h"
 #include "services/game/game_path_service.h"

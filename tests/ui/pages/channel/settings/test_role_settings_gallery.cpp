@@ -4,7 +4,7 @@
 #include "ui/dev_server_window.h"
 
 #include "app/overlay_host.h"
-#include "pages/channel_settings/permission_settings_page.h"
+#include "pages/channel/settings/permission_settings_page.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"

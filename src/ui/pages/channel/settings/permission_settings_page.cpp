@@ -1,4 +1,4 @@
-#include "pages/channel_settings/permission_settings_page.h"
+#include "pages/channel/settings/permission_settings_page.h"
 
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -110,6 +110,7 @@ QString halfStrength() {
 
 PermissionSettingsPage::PermissionSettingsPage(QString channelId, ApiService &api, QWidget *parent)
     : QWidget(parent), m_channelId(std::move(channelId)), m_api(api) {
+    setObjectName(QStringLiteral("PermissionSettingsPage"));
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     m_states = new QStackedWidget(this);

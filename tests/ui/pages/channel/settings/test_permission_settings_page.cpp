@@ -2,7 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "pages/channel_settings/permission_settings_page.h"
+#include "pages/channel/settings/permission_settings_page.h"
 #include "widgets/channel_settings/color_selector.h"
 #include "widgets/channel_settings/role_item.h"
 #include "widgets/form/app_button.h"

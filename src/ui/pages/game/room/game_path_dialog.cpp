@@ -1,4 +1,4 @@
-#include "pages/game/room_detail/game_path_dialog.h"
+#include "pages/game/room/game_path_dialog.h"
 
 #include "pages/game/rooms/room_form.h"
 #include "services/game/game_path_service.h"
