@@ -46,9 +46,9 @@ RouteDefinition channelRoutes(AppServices &services) {
     };
     auto page = [app](const RouteState &s) -> QWidget * {
         CoreServices &core = app->core;
-        return new TextChannelPage(
-            s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")),
-            {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images, *s.router});
+        return new TextChannelPage(s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")),
+                                   {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images,
+                                    *s.router, &core.friendSessions});
     };
     return RouteDefinition::makeShell(
         shell, {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),

@@ -25,6 +25,7 @@ class ApiService;
 class ChannelProvider;
 class ChatWidget;
 class IconGlyph;
+class FriendSessionRepository;
 class ImageLoader;
 class MemberList;
 class MemberListService;
@@ -50,6 +51,7 @@ public:
         Preferences &preferences; // the editor's drafts
         ImageLoader &images;
         Navigator &navigator;
+        FriendSessionRepository *sessions = nullptr; // the profile card's "私信"
     };
 
     static constexpr int kMemberColumnWidth = 240;

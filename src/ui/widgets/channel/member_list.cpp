@@ -148,16 +148,30 @@ private:
     IconGlyph *m_star;
 };
 
-// The member's profile card, opened and closed by a tap on the row.
-QWidget *memberEntry(const ChannelUser &member, ImageLoader *images, QWidget *parent) {
+// What the member's profile card is loaded with.
+struct ProfileServices {
+    ApiService *api;
+    FriendSessionRepository *sessions;
+    QString channelId;
+};
+
+// The member's profile card, opened and closed by a tap on the row; it loads the member's profile
+// with the roles held in this server.
+QWidget *memberEntry(const ChannelUser &member, ImageLoader *images, const ProfileServices &profile, QWidget *parent) {
     auto *row = new MemberRow(member, images, nullptr);
     PopupOverlayOptions options;
     options.direction = PopupDirection::right;
     options.offset = QPoint(-130, 75);
     options.width = 280;
     options.tapOutsideToClose = true;
-    options.contentBuilder = [member, images](std::function<void()>) -> QWidget * {
+    auto entryOf = std::make_shared<QPointer<PopupOverlay>>();
+    options.contentBuilder = [member, images, profile, entryOf](std::function<void()>) -> QWidget * {
         UserProfileCard::Options card;
+        card.userId = member.user.id;
+        card.channelId = profile.channelId;
+        card.api = profile.api;
+        card.sessions = profile.sessions;
+        card.popupController = *entryOf ? (*entryOf)->controller() : nullptr;
         User user;
         user.id = member.user.id;
         user.nickname = member.user.nickname.value_or(QString());
@@ -174,14 +188,17 @@ QWidget *memberEntry(const ChannelUser &member, ImageLoader *images, QWidget *pa
         return view;
     };
     auto *entry = new PopupOverlay(row, nullptr, options, parent);
+    *entryOf = entry;
     entry->setProperty("memberRow", QVariant::fromValue(static_cast<QObject *>(row)));
     return entry;
 }
 
 } // namespace
 
-MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_channelId(std::move(channelId)), m_userApi(api), m_roleApi(api), m_images(images) {
+MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, FriendSessionRepository *sessions,
+                       QWidget *parent)
+    : QWidget(parent), m_channelId(std::move(channelId)), m_userApi(api), m_roleApi(api), m_images(images), m_api(api),
+      m_sessions(sessions) {
     setObjectName(QStringLiteral("MemberList"));
     setMinimumWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
@@ -343,11 +360,12 @@ void MemberList::rebuild() {
 
     QWidget *content = m_scroll->widget();
     ImageLoader *images = m_images;
+    const ProfileServices profile{&m_api, m_sessions, m_channelId};
     const auto changes = m_rows.sync(
         items, [](const Item &item) { return item.key; },
-        [content, images](const Item &item) -> QWidget * {
+        [content, images, profile](const Item &item) -> QWidget * {
             if (item.member)
-                return memberEntry(*item.member, images, content);
+                return memberEntry(*item.member, images, profile, content);
             if (item.group)
                 return new GroupHeader(*item.group, content);
             auto *box = new QWidget(content);

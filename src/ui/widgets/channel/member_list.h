@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace kivo {
 
 class ApiService;
+class FriendSessionRepository;
 class ImageLoader;
 
 // A server's members at the right edge of a text channel: grouped by role and online state, loaded
@@ -37,7 +38,9 @@ public:
     // The next page is asked for once the scroll offset reaches this share of the scroll extent.
     static constexpr double kPagingShare = 0.9;
 
-    MemberList(QString channelId, ApiService &api, ImageLoader *images, QWidget *parent = nullptr);
+    // `sessions` (may be null) lets the profile card open a conversation.
+    MemberList(QString channelId, ApiService &api, ImageLoader *images, FriendSessionRepository *sessions = nullptr,
+               QWidget *parent = nullptr);
 
     // Another server: everything restarts from page 1; replies for the old one are dropped.
     void setChannelId(QString channelId);
@@ -69,6 +72,8 @@ private:
     ChannelUserApi m_userApi;
     ChannelRoleApi m_roleApi;
     ImageLoader *m_images;
+    ApiService &m_api;
+    FriendSessionRepository *m_sessions;
 
     QList<ChannelUser> m_users;
     QList<ChannelRole> m_roles;
