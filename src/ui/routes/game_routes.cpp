@@ -3,6 +3,7 @@
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/game/room/game_path_dialog.h"
+#include "pages/game/room/invite_friend_dialog.h"
 #include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "routes/app_router.h"
@@ -13,28 +14,10 @@
 #include "services/room_share_action.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/overlay_dialog.h"
-
-#include <QVBoxLayout>
 
 namespace kivo {
 
-using Values = PlaceholderPage::Values;
-
 namespace {
-
-// Stands in for the friend invitation dialog until it is built.
-void openInvitePlaceholder(const GameRoomInfo &room, QWidget *context) {
-    auto *dialog = new OverlayDialog(context);
-    auto *layout = new QVBoxLayout(dialog->panel());
-    auto *page = new PlaceholderPage(
-        QStringLiteral("InviteFriendDialog"),
-        {{QStringLiteral("roomId"), room.id}, {QStringLiteral("roomNo"), room.roomNo.value_or(QString())}},
-        dialog->panel());
-    page->setMinimumSize(360, 200);
-    layout->addWidget(page);
-    dialog->open();
-}
 
 // The path dialog's answer is the dialog's own business here.
 QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task; }
@@ -69,7 +52,10 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
     actions.gamePathSettings = [paths](const GameRoomInfo &room, QWidget *context) {
         startDetached(discard(showGamePathDialog(context, room, paths)));
     };
-    actions.inviteFriends = openInvitePlaceholder;
+    InviteFriendDialog::Services inviteServices{core.api, core.channels, services.images};
+    actions.inviteFriends = [inviteServices](const GameRoomInfo &room, const GameRoomUser &owner, QWidget *context) {
+        (new InviteFriendDialog(context, inviteServices, room, owner))->open();
+    };
     return new RoomDetailPage(s.param(QStringLiteral("roomId")), std::move(pageServices), std::move(actions));
 }
 

@@ -672,14 +672,14 @@ QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
 }
 
 void RoomDetailPage::invite() {
-    const bool hasKing = std::any_of(m_users.cbegin(), m_users.cend(),
-                                     [](const GameRoomUser &member) { return member.isRoomKing == 1; });
-    if (!hasKing) {
+    const auto king = std::find_if(m_users.cbegin(), m_users.cend(),
+                                   [](const GameRoomUser &member) { return member.isRoomKing == 1; });
+    if (king == m_users.cend()) {
         Toasts::showError(QStringLiteral("未找到房主，无法邀请"));
         return;
     }
     if (m_roomInfo && m_actions.inviteFriends)
-        m_actions.inviteFriends(*m_roomInfo, this);
+        m_actions.inviteFriends(*m_roomInfo, *king, this);
 }
 
 } // namespace kivo

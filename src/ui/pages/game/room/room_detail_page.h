@@ -48,7 +48,8 @@ public:
         std::function<void(const GameRoomInfo &)> share;                              // "share" button
         std::function<void(const GameRoomInfo &, QWidget *context)> launchGame;       // "开始游戏"
         std::function<void(const GameRoomInfo &, QWidget *context)> gamePathSettings; // "游戏路径设置"
-        std::function<void(const GameRoomInfo &, QWidget *context)> inviteFriends;    // the invitation item
+        // The invitation item; the owner is the one the invitation names.
+        std::function<void(const GameRoomInfo &, const GameRoomUser &owner, QWidget *context)> inviteFriends;
     };
 
     struct Services {

@@ -116,7 +116,7 @@ class TestRoomDetailPage : public QObject {
     LeaveGate leaveGate;
     int leaves = 0;
     QList<QUrl> opened;
-    QStringList invited; // room ids the invitation was opened for
+    QStringList invited; // "room id/owner id" the invitation was opened for
 
     void makePage() {
         CoreServices &core = fixture.core();
@@ -140,7 +140,9 @@ class TestRoomDetailPage : public QObject {
                                               return true;
                                           }};
         RoomDetailPage::Actions actions;
-        actions.inviteFriends = [this](const GameRoomInfo &room, QWidget *) { invited.append(room.id); };
+        actions.inviteFriends = [this](const GameRoomInfo &room, const GameRoomUser &owner, QWidget *) {
+            invited.append(room.id + QLatin1Char('/') + owner.userId);
+        };
         page = std::make_unique<RoomDetailPage>(kRoom, std::move(services), actions);
         page->resize(1200, 800);
         page->show();
@@ -342,7 +344,7 @@ private slots:
     void invitationNeedsAnOwner() {
         openLoaded();
         QTest::mouseClick(page->cardView()->inviteItem(), Qt::LeftButton);
-        QCOMPARE(invited, QStringList{kRoom});
+        QCOMPARE(invited, QStringList{kRoom + QLatin1Char('/') + kMe});
         page.reset();
         members = {};
         openLoaded();
