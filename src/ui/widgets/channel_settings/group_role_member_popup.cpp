@@ -236,6 +236,7 @@ void GroupRoleMemberPopup::rebuildRows() {
     for (const ChannelRole &role : std::as_const(m_roles)) {
         auto *row = new RoleItem(role.id.value_or(QString()), nullptr, holder);
         row->setRole(role.roleName.value_or(QString()), role.roleColor.value_or(QString()), role.roleColorType);
+        row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(row, &RoleItem::tapped, this, [this, role] { m_onSelected(role, std::nullopt); });
         m_rows->insertWidget(at++, row);
         m_roleRows.append(row);

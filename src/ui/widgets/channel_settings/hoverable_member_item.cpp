@@ -26,6 +26,8 @@ HoverableMemberItem::HoverableMemberItem(ChannelSonRoleUser member, std::functio
                                          QWidget *trailing, ImageLoader *images, QWidget *parent)
     : TapArea(std::move(onTap), parent), m_member(std::move(member)), m_selected(isSelected), m_trailing(trailing) {
     setCursor(Qt::PointingHandCursor);
+    // Lists in scroll areas squeeze rows to their minimum otherwise.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
     row->setSpacing(8);

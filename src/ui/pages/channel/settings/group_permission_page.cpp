@@ -136,6 +136,7 @@ void GroupPermissionPage::buildContent() {
     add.text = QStringLiteral("+新增角色/成员");
     add.height = 36;
     add.padding = QMargins(8, 8, 8, 8);
+    add.onPressed = [this] { m_picker->controller()->showOverlay(); };
     m_add = new AppButton(add, left);
     PopupOverlayOptions picker;
     picker.direction = PopupDirection::bottom;
@@ -299,6 +300,7 @@ QWidget *GroupPermissionPage::makeRow(const ChannelSonGroupPermissionsModel &ent
         auto *item = new RoleItem(key, remove, parent);
         item->setRole(entry.role->roleName.value_or(QString()), entry.role->roleColor.value_or(QString()),
                       entry.role->roleColorType);
+        item->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(item, &RoleItem::tapped, this, [this](const QString &id) { selectEntry(id); });
         row = item;
     } else {

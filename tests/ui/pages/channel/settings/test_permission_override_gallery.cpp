@@ -11,6 +11,7 @@
 #include "widgets/channel_settings/group_role_member_popup.h"
 #include "widgets/channel_settings/permission_status_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_button.h"
 #include "widgets/popup_overlay.h"
 
 #include <QPointer>
@@ -57,7 +58,7 @@ private slots:
         page->statusButtons()[1]->tapSegment(2);
         shoot("group_permission_overrides");
 
-        page->picker()->controller()->showOverlay();
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
         QTRY_VERIFY(page->picker()->card());
         auto *popup = page->picker()->card()->findChild<GroupRoleMemberPopup *>();
         QVERIFY(popup);
