@@ -141,6 +141,16 @@ private slots:
         QCOMPARE(server->requestCount(kGroupPath), 2);
     }
 
+    void closingWhileAPageLoadsIsSafe() {
+        server->setReply("GET", kGroupPath, FakeReply::ok(false).withDelay(50));
+        auto popup = std::make_unique<GroupRoleMemberPopup>(*api, nullptr, "t1", GroupRoleMemberPopup::kGroupType,
+                                                            [](auto, auto) {});
+        QTRY_COMPARE(server->requestCount(kGroupPath), 1);
+        popup.reset();
+        server->setReply("GET", "/probe", FakeReply::ok().withDelay(100));
+        await(api->get("/probe"));
+    }
+
     void onlyTheLatestSearchApplies() {
         server->setHandler("GET", kGroupPath, pages(1, "a"));
         auto popup = open();

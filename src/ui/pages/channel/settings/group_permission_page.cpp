@@ -412,6 +412,8 @@ void GroupPermissionPage::addRoleOrMember(std::optional<ChannelRole> role, std::
     if (!m_catalogue || m_loadFailed || (!role && !member))
         return;
     const std::optional<QString> key = role ? role->id : std::optional<QString>(member->id);
+    if (m_mode == Mode::group)
+        qDebug().noquote() << "选中的用户id: " + key.value_or(QString());
     if (key && std::any_of(m_entries.begin(), m_entries.end(),
                            [&key](const ChannelSonGroupPermissionsModel &entry) { return entry.roleOrUser == key; }))
         return;

@@ -231,6 +231,17 @@ private slots:
         QVERIFY(!page->failedView()->isVisible());
     }
 
+    void closingWhileRequestsRunIsSafe() {
+        server->setReply("GET", kEntriesPath, FakeReply::ok(twoEntries()).withDelay(50));
+        server->setReply("GET", kCataloguePath, FakeReply::ok(catalogue()).withDelay(50));
+        auto page = std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr);
+        QTRY_COMPARE(server->requestCount(kEntriesPath), 1);
+        page.reset();
+        // A later request answered after the same delay completes, so both replies have arrived by then.
+        server->setReply("GET", "/probe", FakeReply::ok().withDelay(100));
+        await(api->get("/probe"));
+    }
+
     void picksBeforeTheCatalogueAddNothing() {
         server->setReply("GET", kEntriesPath, FakeReply::ok(QJsonArray{}));
         server->setReply("GET", kCataloguePath, FakeReply::fail(500, "繁忙"));
