@@ -49,6 +49,8 @@ ThemeTokens baseTokens() {
     k.latency = {
         .good = argb(0xFF0CD99D), .fair = argb(0xFFFFB300), .poor = argb(0xFFD43D37), .unreachable = argb(0xFF9E9E9E)};
     k.destructive = argb(0xFFD43D37);
+    k.overrideStop = argb(0xFFD43D37);
+    k.overrideGrant = argb(0xFF0CD99D);
     k.captionHover = argb(0xFF616161);
     k.captionPressed = argb(0xFF424242);
     k.scrim.faint = QColor(128, 128, 128, 40);

@@ -129,8 +129,10 @@ struct ThemeTokens {
     QColor roomClosed; // a room's "no join" mark and the room counter
     QColor roomKing;   // the owner's mark, border and owner actions
     LatencyColors latency;
-    QColor destructive;  // the server settings' deletion entry
-    QColor captionHover; // the title bar's buttons
+    QColor destructive;   // the server settings' deletion entry
+    QColor overrideStop;  // a permission withheld by a group or channel override
+    QColor overrideGrant; // a permission granted by a group or channel override
+    QColor captionHover;  // the title bar's buttons
     QColor captionPressed;
     ScrimColors scrim;
     ShadowStyles shadow;

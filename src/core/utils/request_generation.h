@@ -9,6 +9,7 @@ class RequestGeneration {
 public:
     quint64 next() { return ++m_current; }
     bool isCurrent(quint64 ticket) const { return ticket == m_current; }
+    quint64 current() const { return m_current; }
     void invalidate() { ++m_current; }
 
 private:

@@ -1,5 +1,6 @@
 #include "pages/channel/settings/permission_settings_page.h"
 
+#include "pages/channel/settings/permission_page_parts.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -34,24 +35,15 @@ using role_settings::RolePermissionSaveRequest;
 
 namespace {
 
+using permission_page_parts::DividerLine;
+using permission_page_parts::halfStrength;
+using permission_page_parts::label;
+using permission_page_parts::scrolling;
+
 const QString kTemporaryPrefix = QStringLiteral("new_role_");
 const QString kNewRoleName = QStringLiteral("新角色");
 const QString kSettingsTab = QStringLiteral("角色设置");
 constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
-
-// A one-pixel line in the divider colour.
-class DividerLine : public QWidget {
-public:
-    DividerLine(Qt::Orientation orientation, QWidget *parent) : QWidget(parent) {
-        if (orientation == Qt::Vertical)
-            setFixedWidth(1);
-        else
-            setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
-};
 
 // An on/off switch in the primary colour.
 class ToggleSwitch : public TapArea {
@@ -87,24 +79,6 @@ private:
     bool m_on;
     std::function<void(bool)> m_toggled;
 };
-
-QScrollArea *scrolling(QWidget *parent) {
-    auto *area = new QScrollArea(parent);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return area;
-}
-
-QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
-    auto *result = new QLabel(text, parent);
-    result->setFont(pixelFont(result->font(), size, bold));
-    return result;
-}
-
-QString halfStrength() {
-    return QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5)));
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
+#include "pages/channel/settings/group_permission_page.h"
 #include "pages/channel/settings/permission_settings_page.h"
 #include "pages/placeholder_page.h"
 
@@ -40,13 +41,19 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
              return new GroupBasicSettingsPage(c.services.core.api, c.groupId, c.groupName, parent);
          }},
         {QStringLiteral("分组权限"),
-         placeholder(QStringLiteral("GroupPermissionPage"), QStringLiteral("groupId"), &SettingsPageContext::groupId)},
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new GroupPermissionPage(GroupPermissionPage::Mode::group, c.groupId, c.services.core.api,
+                                            &c.services.images, parent);
+         }},
         {QStringLiteral("频道基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
              return new ChannelBasicSettingsPage(c.services.core.api, c.channelName, c.channelSonId, parent);
          }},
-        {QStringLiteral("频道权限"), placeholder(QStringLiteral("ChannelPermissionSettingsPage"),
-                                                 QStringLiteral("channelSonId"), &SettingsPageContext::channelSonId)},
+        {QStringLiteral("频道权限"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new GroupPermissionPage(GroupPermissionPage::Mode::channel, c.channelSonId, c.services.core.api,
+                                            &c.services.images, parent);
+         }},
     };
     return builders;
 }

@@ -1,0 +1,40 @@
+#include "pages/channel/settings/permission_page_parts.h"
+
+#include "style/pixel_font.h"
+#include "theme/text_style.h"
+#include "theme/theme_helper.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace kivo::permission_page_parts {
+
+DividerLine::DividerLine(Qt::Orientation orientation, QWidget *parent) : QWidget(parent) {
+    if (orientation == Qt::Vertical)
+        setFixedWidth(1);
+    else
+        setFixedHeight(1);
+}
+
+void DividerLine::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
+
+QScrollArea *scrolling(QWidget *parent) {
+    auto *area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
+    auto *result = new QLabel(text, parent);
+    result->setFont(pixelFont(result->font(), size, bold));
+    return result;
+}
+
+QString halfStrength() {
+    return QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5)));
+}
+
+} // namespace kivo::permission_page_parts

@@ -1,0 +1,87 @@
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+
+#include "app/overlay_host.h"
+#include "pages/channel/settings/group_channel_settings_dialog.h"
+#include "pages/channel/settings/group_permission_page.h"
+#include "pages/channel/settings/group_settings_dialog.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "widgets/channel_settings/group_role_member_popup.h"
+#include "widgets/channel_settings/permission_status_button.h"
+#include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/popup_overlay.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The override pages of a demo group and channel and their picker over the development server, in
+// the dark and light themes under tests/gallery/ of the build tree.
+class TestPermissionOverrideGallery : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+
+    void shoot(const QString &name) {
+        QVERIFY(ui.shoot(name));
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+    }
+    void closeDialogs() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            dialog->close();
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(ui.start());
+        await(ui.app.core->channels.loadChannelPermission("20001"));
+    }
+    void cleanupTestCase() { ui.stop(); }
+
+    void groupOverridesAndPicker() {
+        auto *group =
+            new GroupSettingsDialog(ui.window.get(), *ui.app.services, "40002", QStringLiteral("闲聊"), "20001", {});
+        group->open();
+        group->activate(QStringLiteral("分组权限"));
+        QPointer page = qobject_cast<GroupPermissionPage *>(group->currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading() && page->hasCatalogue());
+        QTRY_VERIFY(group->panel()->graphicsEffect() == nullptr);
+        QCOMPARE(page->entries().size(), 2);
+        page->statusButtons()[1]->tapSegment(2);
+        shoot("group_permission_overrides");
+
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->picker()->card());
+        auto *popup = page->picker()->card()->findChild<GroupRoleMemberPopup *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(!popup->isLoading() && popup->memberRows().size() == GroupRoleMemberPopup::kPageSize);
+        shoot("group_permission_picker");
+        page->picker()->controller()->hideOverlay();
+        closeDialogs();
+    }
+
+    void channelOverrides() {
+        auto *channel = new GroupChannelSettingsDialog(ui.window.get(), *ui.app.services, "20001",
+                                                       QStringLiteral("大厅"), "30002", {});
+        channel->open();
+        channel->activate(QStringLiteral("频道权限"));
+        QPointer page = qobject_cast<GroupPermissionPage *>(channel->currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY(!page->isLoading() && page->hasCatalogue());
+        QTRY_VERIFY(channel->panel()->graphicsEffect() == nullptr);
+        QCOMPARE(page->entries().size(), 1);
+        shoot("channel_permission_overrides");
+        closeDialogs();
+    }
+};
+
+KIVO_TEST(TestPermissionOverrideGallery)
+#include "test_permission_override_gallery.moc"
