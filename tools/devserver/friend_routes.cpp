@@ -1,4 +1,5 @@
 #include "dev_context.h"
+#include "invite_card_demo.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -138,6 +139,12 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
             c.append(c.record(kFriends[f].sessionId, i % 2 ? me : userOf(kFriends[f], base),
                               deltaText(lines[(i + f) % lines.size()]), now.addDays(-f - 1).addSecs(i * 90)));
     }
+    // Invitation cards near the end of the answering friend's history.
+    const auto invites = kivo::dev::demoInviteMessages(base);
+    for (qsizetype i = 0; i < invites.size(); ++i)
+        c.append(c.record(ake.sessionId, userOf(ake, base), invites[i].second, now.addSecs(-60L * (30 - 5 * i)),
+                          invites[i].first));
+    c.append(c.record(ake.sessionId, userOf(ake, base), deltaText(QStringLiteral("快来！")), now.addSecs(-5 * 60)));
     const QJsonObject stranger{
         {"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
     c.append(

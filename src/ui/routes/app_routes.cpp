@@ -1,6 +1,7 @@
 #include "routes/app_routes.h"
 
 #include "app/app_services.h"
+#include "pages/channel/hot/hot_channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
 #include "pages/frp/frp_page.h"
 #include "pages/login_page/login_page.h"
@@ -52,7 +53,9 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
     std::vector<RouteDefinition> routes;
     routes.push_back(friendRoutes(services));
     routes.push_back(
-        RouteDefinition::makePage(QStringLiteral("/hot-channel"), placeholder(QStringLiteral("HotChannelPage"))));
+        RouteDefinition::makePage(QStringLiteral("/hot-channel"), [&services](const RouteState &) -> QWidget * {
+            return new HotChannelPage(services.core.api, &services.images);
+        }));
     routes.push_back(
         RouteDefinition::makePage(QStringLiteral("/frp"), [](const RouteState &) -> QWidget * { return new FrpPage; }));
     routes.push_back(cloudServerRoutes(services));

@@ -234,6 +234,7 @@ void SessionItemPage::buildContent() {
     options.context.isOwnPending = [self](const ChatMessage &message) {
         return self && self->m_ownIds.contains(message.id);
     };
+    options.context.inviteCard = m_services.inviteCard;
     options.imageLoader = &m_services.images;
     m_chat = new ChatWidget(options, {begin(), m_messages, m_hasMore, m_loadingMore}, m_chatStack);
     m_chatStack->addWidget(m_chat);

@@ -42,6 +42,8 @@ public:
         WebSocketService &webSocket;
         Preferences &preferences;
         ImageLoader &images;
+        // Builds the invitation cards of the history; none leaves them out.
+        std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard = {};
     };
     // Builds the member panel of a group conversation; none leaves the panel's place empty.
     using PanelFactory = std::function<QWidget *(const FriendSession &session, QWidget *parent)>;

@@ -5,8 +5,10 @@
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/delta_text_styles.h"
+#include "widgets/badge/badge_tooltip.h"
 
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -18,6 +20,11 @@ namespace {
 constexpr int kCoverHeight = 120;
 constexpr int kIconSize = 80;
 constexpr int kIntroHeight = 60;
+constexpr int kSideMargin = 16;
+constexpr int kNameTop = kCoverHeight + kIconSize / 2 + 8;
+constexpr int kBadgeRowTop = kNameTop + 26;
+constexpr int kBadgeStep = BadgeTooltip::kIconSize + 4;
+constexpr int kCountRowHeight = 20;
 
 void drawCropped(QPainter &p, const QRectF &box, const QImage &image) {
     const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
@@ -36,14 +43,20 @@ ChannelPreviewCard::ChannelPreviewCard(ImageLoader *images, int height, QWidget 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize ChannelPreviewCard::sizeHint() const { return {240, m_height}; }
+QSize ChannelPreviewCard::sizeHint() const { return {m_cardWidth > 0 ? m_cardWidth : 240, m_height}; }
 
 std::optional<QColor> ChannelPreviewCard::readColor(const QString &text) {
+    const QString digits = QString(text).remove(QLatin1Char('#'));
+    if (digits.isEmpty() || digits.size() > 8)
+        return std::nullopt;
     bool ok = false;
-    const quint64 value = QString(text).remove(QLatin1Char('#')).toULongLong(&ok, 16);
+    QRgb value = digits.toUInt(&ok, 16);
     if (!ok)
         return std::nullopt;
-    return QColor::fromRgba(static_cast<QRgb>((value + 0xFF000000ULL) & 0xFFFFFFFFULL));
+    // Adding the alpha would carry into an alpha the text already has ("80..." would turn 7F).
+    if (digits.size() <= 6)
+        value |= 0xFF000000u;
+    return QColor::fromRgba(value);
 }
 
 QString ChannelPreviewCard::initial(const QString &name) {
@@ -54,17 +67,46 @@ void ChannelPreviewCard::setContent(const Content &content) {
     m_content = content;
     loadPicture(m_content.icon, &m_iconImage, &m_loadedIcon);
     loadPicture(m_content.cover, &m_coverImage, &m_loadedCover);
-    for (const auto &badge : std::as_const(m_content.badges)) {
-        if (badge.link.isEmpty() || m_badgeImages.contains(badge.link) || !m_images)
-            continue;
-        const QString link = badge.link;
-        m_badgeImages.insert(link, QImage());
-        m_images->fetch(QUrl(link), {}, this, [this, link](const QImage &image) {
-            m_badgeImages.insert(link, image);
-            update();
-        });
-    }
+    placeBadges();
     update();
+}
+
+void ChannelPreviewCard::placeBadges() {
+    QList<QJsonObject> json;
+    for (const auto &badge : std::as_const(m_content.badges))
+        json.append(badge.toJson());
+    if (json == m_badgeJson)
+        return;
+    m_badgeJson = json;
+    qDeleteAll(m_badgeWidgets);
+    m_badgeWidgets.clear();
+    for (int i = 0; i < json.size(); ++i) {
+        auto *badge = new BadgeTooltip(json.at(i), m_images, this);
+        badge->setGeometry(kSideMargin + i * kBadgeStep, kBadgeRowTop - 1, BadgeTooltip::kIconSize,
+                           BadgeTooltip::kIconSize);
+        badge->show();
+        m_badgeWidgets.append(badge);
+    }
+}
+
+void ChannelPreviewCard::setTapAction(std::function<void()> action) {
+    m_tap = std::move(action);
+    if (m_tap)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void ChannelPreviewCard::setCardWidth(int width) {
+    m_cardWidth = width;
+    setFixedWidth(width);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ChannelPreviewCard::mouseReleaseEvent(QMouseEvent *event) {
+    QWidget::mouseReleaseEvent(event);
+    if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_tap();
 }
 
 void ChannelPreviewCard::loadPicture(const QString &address, QImage *target, QString *loaded) {
@@ -137,7 +179,7 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
         p.drawText(disc, Qt::AlignCenter, initial(m_content.name));
     }
 
-    qreal y = kCoverHeight + kIconSize / 2 + 8;
+    qreal y = kNameTop;
     QFont nameFont = font();
     nameFont.setPixelSize(16);
     nameFont.setBold(true);
@@ -149,13 +191,8 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
     y += 26;
 
     if (!m_content.badges.isEmpty() || m_content.level) {
-        qreal x = 16;
-        for (const auto &badge : std::as_const(m_content.badges)) {
-            const QImage image = m_badgeImages.value(badge.link);
-            if (!image.isNull())
-                p.drawImage(QRectF(x, y, 18, 18), image);
-            x += 22;
-        }
+        // The badges are hover widgets of their own, placed at the start of this row.
+        const qreal x = kSideMargin + m_badgeWidgets.size() * kBadgeStep;
         if (m_content.level) {
             QFont tagFont = font();
             tagFont.setPixelSize(11);
@@ -186,6 +223,24 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
         document.drawContents(&p, area);
         p.restore();
     }
+
+    if (m_content.onlineCount && m_content.memberCount) {
+        QFont countFont = font();
+        countFont.setPixelSize(12);
+        p.setFont(countFont);
+        const QRectF row(kSideMargin, box.height() - 12 - kCountRowHeight, box.width() - 2 * kSideMargin,
+                         kCountRowHeight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeHelper::tokens().status.success);
+        p.drawEllipse(QRectF(row.left(), row.center().y() - 4, 8, 8));
+        p.setPen(ThemeHelper::secondaryTextColor());
+        p.drawText(row.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, onlineText(*m_content.onlineCount));
+        p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, memberText(*m_content.memberCount));
+    }
 }
+
+QString ChannelPreviewCard::onlineText(qint64 count) { return QString::number(count) + QStringLiteral(" 人在线"); }
+
+QString ChannelPreviewCard::memberText(qint64 count) { return QString::number(count) + QStringLiteral(" 位成员"); }
 
 } // namespace kivo

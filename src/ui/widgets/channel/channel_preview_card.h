@@ -2,12 +2,13 @@
 
 #include "models/channel/channel_info.h"
 
-#include <QHash>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 namespace kivo {
@@ -28,34 +29,52 @@ public:
         QString introduction; // Delta JSON text
         QStringList colors;
         QString fontColor;
+        std::optional<qint64> onlineCount; // the bottom row shows only with both counts
+        std::optional<qint64> memberCount;
     };
 
     ChannelPreviewCard(ImageLoader *images, int height, QWidget *parent = nullptr);
 
     void setContent(const Content &content);
+    // A tap runs the action; with one the pointer shows the hand cursor.
+    void setTapAction(std::function<void()> action);
+    // A card of this width; without it the card takes the width it is given.
+    void setCardWidth(int width);
     const Content &content() const { return m_content; }
 
-    // A card colour text: "#" removed, read as hexadecimal and made opaque; nothing when unreadable.
+    // A card colour text with or without "#": six hexadecimal digits are opaque, eight carry their own
+    // alpha first; nothing when unreadable.
     static std::optional<QColor> readColor(const QString &text);
     // The first letter of the name in upper case, "?" for an empty name.
     static QString initial(const QString &name);
+    // The bottom row's texts.
+    static QString onlineText(qint64 count);
+    static QString memberText(qint64 count);
+    bool coverLoaded() const { return !m_coverImage.isNull(); }
+    // The badge widgets in their order.
+    const QList<QWidget *> &badgeWidgets() const { return m_badgeWidgets; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void loadPicture(const QString &address, QImage *target, QString *loaded);
+    void placeBadges();
 
     ImageLoader *m_images;
     int m_height;
+    int m_cardWidth = 0;
     Content m_content;
     QImage m_iconImage;
     QImage m_coverImage;
     QString m_loadedIcon;
     QString m_loadedCover;
-    QHash<QString, QImage> m_badgeImages; // by badge picture address
+    std::function<void()> m_tap;
+    QList<QJsonObject> m_badgeJson; // what the badge widgets were built from
+    QList<QWidget *> m_badgeWidgets;
 };
 
 } // namespace kivo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/chat_message.h"
+#include "widgets/chat/message_type/invite_card_services.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QWidget>
+
+namespace kivo {
+
+class AppButton;
+
+// A server invitation in a conversation: the server, its member count and a join button, or a
+// "已失效" stamp once the invitation has expired.
+class ChannelInviteWidget : public QWidget {
+    Q_OBJECT
+public:
+    ChannelInviteWidget(ChatMessageContent content, InviteCardServices services, QWidget *parent = nullptr);
+
+    static constexpr int kWidth = 260;
+
+    // Expired when the end of validity lies before `now`; an empty or unreadable time never expires.
+    static bool isExpired(const QString &expireTime, const QDateTime &now);
+    // The member count read through its text form; 0 when that is no whole number.
+    static qint64 memberCount(const QJsonValue &value);
+
+    bool expired() const { return m_expired; }
+    AppButton *joinButton() const { return m_join; }
+    bool isJoining() const { return m_joining; }
+
+    void handleJoin();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QCoro::Task<void> join(QString code);
+    void setJoining(bool joining);
+
+    QJsonObject m_invite;
+    InviteCardServices m_services;
+    bool m_expired = false;
+    bool m_joining = false;
+    AppButton *m_join = nullptr;
+};
+
+} // namespace kivo
