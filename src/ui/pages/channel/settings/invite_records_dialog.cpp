@@ -3,6 +3,7 @@
 #include "api/channel/channel_invite_record_api.h"
 #include "pages/channel/settings/hover_row.h"
 #include "pages/channel/settings/settings_row_list.h"
+#include "pages/channel/settings/settings_text.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -23,18 +24,9 @@ namespace {
 constexpr int kPresenceWidth = 110;
 constexpr int kTimeWidth = 90;
 
-QLabel *label(const QString &text, int size, std::function<QColor()> color, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(pixelFont(l->font(), size, false));
-    if (color) {
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, color());
-        l->setPalette(palette);
-    }
-    return l;
-}
-
 QColor faint() { return ThemeHelper::secondaryTextColor(); }
+
+using Tone = SettingsText::Tone;
 
 // The three right-hand columns of the header and the rows.
 void addColumns(QHBoxLayout *line, QLabel *presence, QLabel *active, QLabel *joined) {
@@ -56,7 +48,6 @@ InviteRecordsDialog::InviteRecordsDialog(QWidget *context, ApiService &api, Imag
     setObjectName(QStringLiteral("inviteRecordsDialog"));
     setBarrierDismissible(true);
     setPanelColor(PanelColor::background);
-    panel()->setFixedSize(600, 500);
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(12);
@@ -72,10 +63,10 @@ InviteRecordsDialog::InviteRecordsDialog(QWidget *context, ApiService &api, Imag
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(12, 0, 12, 0);
-    header->addWidget(label(QStringLiteral("受邀人"), 13, faint, panel()), 1);
-    addColumns(header, label(QStringLiteral("是否存在服务器"), 13, faint, panel()),
-               label(QStringLiteral("最后活跃"), 13, faint, panel()),
-               label(QStringLiteral("加入时间"), 13, faint, panel()));
+    header->addWidget(new SettingsText(QStringLiteral("受邀人"), 13, Tone::faint, false, panel()), 1);
+    addColumns(header, new SettingsText(QStringLiteral("是否存在服务器"), 13, Tone::faint, false, panel()),
+               new SettingsText(QStringLiteral("最后活跃"), 13, Tone::faint, false, panel()),
+               new SettingsText(QStringLiteral("加入时间"), 13, Tone::faint, false, panel()));
     column->addLayout(header);
 
     m_rows = new SettingsRowList(kNearEnd, panel());
@@ -85,13 +76,16 @@ InviteRecordsDialog::InviteRecordsDialog(QWidget *context, ApiService &api, Imag
     emptyColumn->setContentsMargins(0, 60, 0, 60);
     emptyColumn->setSpacing(8);
     emptyColumn->addWidget(new IconGlyph(QStringLiteral("person_outline"), 48, faint, empty), 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(label(QStringLiteral("暂无受邀记录"), 14, faint, empty), 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(new SettingsText(QStringLiteral("暂无受邀记录"), 14, Tone::faint, false, empty), 0,
+                           Qt::AlignHCenter);
     m_rows->setEmptyView(empty);
     connect(m_rows, &SettingsRowList::nearEnd, this, &InviteRecordsDialog::loadRecords);
     column->addWidget(m_rows, 1);
 
     loadRecords();
 }
+
+QRect InviteRecordsDialog::panelGeometry(const QSize &) const { return OverlayDialog::panelGeometry(kSize); }
 
 QString InviteRecordsDialog::presenceText(const ChannelInviteRecord &record) {
     return record.isInChannel ? QStringLiteral("存在") : QStringLiteral("已退出");
@@ -149,20 +143,16 @@ QWidget *InviteRecordsDialog::buildRow(const ChannelInviteRecord &record) {
     line->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nickname = label(record.nickname.value_or(QString()), 14, {}, row);
-    nickname->setFont(pixelFont(nickname->font(), 14, true));
-    names->addWidget(nickname);
-    names->addWidget(label(record.nicknameCode.value_or(QString()), 12, faint, row));
+    names->addWidget(new SettingsText(record.nickname.value_or(QString()), 14, Tone::normal, true, row));
+    names->addWidget(new SettingsText(record.nicknameCode.value_or(QString()), 12, Tone::faint, false, row));
     if (!record.isInChannel)
-        names->addWidget(label(QStringLiteral("已退出服务器"), 12, faint, row));
+        names->addWidget(new SettingsText(QStringLiteral("已退出服务器"), 12, Tone::faint, false, row));
     line->addLayout(names, 1);
-    auto *presence = label(presenceText(record), 13,
-                           record.isInChannel ? std::function<QColor()>([] { return ThemeHelper::tokens().online; })
-                                              : std::function<QColor()>([] { return ThemeHelper::errorColor(); }),
-                           row);
+    auto *presence =
+        new SettingsText(presenceText(record), 13, record.isInChannel ? Tone::online : Tone::error, false, row);
     presence->setObjectName(QStringLiteral("presence"));
-    addColumns(line, presence, label(activeText(record), 13, {}, row),
-               label(DateFormatter::getTimelineDate(record.joinTime), 13, {}, row));
+    addColumns(line, presence, new SettingsText(activeText(record), 13, Tone::normal, false, row),
+               new SettingsText(DateFormatter::getTimelineDate(record.joinTime), 13, Tone::normal, false, row));
     return row;
 }
 

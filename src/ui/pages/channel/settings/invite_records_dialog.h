@@ -20,6 +20,7 @@ class InviteRecordsDialog : public OverlayDialog {
 public:
     static constexpr int kPageSize = 20;
     static constexpr int kNearEnd = 100;
+    static constexpr QSize kSize{600, 500};
 
     InviteRecordsDialog(QWidget *context, ApiService &api, ImageLoader *images, QString channelId,
                         QString channelInviteId);
@@ -34,6 +35,9 @@ public:
     // "存在" or "已退出"; "从未活跃" or the last activity.
     static QString presenceText(const ChannelInviteRecord &record);
     static QString activeText(const ChannelInviteRecord &record);
+
+protected:
+    QRect panelGeometry(const QSize &hint) const override;
 
 private:
     using List = RecordList<ChannelInviteRecord>;

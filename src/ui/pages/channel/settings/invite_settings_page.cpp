@@ -7,6 +7,7 @@
 #include "pages/channel/settings/more_actions_button.h"
 #include "pages/channel/settings/settings_form_parts.h"
 #include "pages/channel/settings/settings_row_list.h"
+#include "pages/channel/settings/settings_text.h"
 #include "services/channel/channel_provider.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -30,37 +31,11 @@ namespace {
 
 const QString kAll = QStringLiteral("all");
 
-QLabel *label(const QString &text, int size, bool faint, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(pixelFont(l->font(), size, false));
-    if (faint) {
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-        l->setPalette(palette);
-    }
-    return l;
-}
-
 QLabel *fixedCell(QLabel *l, int width, Qt::Alignment alignment) {
     l->setFixedWidth(width);
     l->setAlignment(alignment | Qt::AlignVCenter);
     return l;
 }
-
-// A one-line label cut with an ellipsis to the width it gets.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text) { setMinimumWidth(10); }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
 
 } // namespace
 
@@ -96,12 +71,18 @@ InviteSettingsPage::InviteSettingsPage(AppServices &services, QString channelId,
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
     header->setSpacing(20);
-    header->addWidget(fixedCell(label(QStringLiteral("邀请人"), 13, true, this), 300, Qt::AlignLeft));
+    header->addWidget(fixedCell(new SettingsText(QStringLiteral("邀请人"), 13, SettingsText::Tone::faint, false, this),
+                                300, Qt::AlignLeft));
     header->addStretch();
-    header->addWidget(fixedCell(label(QStringLiteral("邀请码"), 13, true, this), 160, Qt::AlignRight));
-    header->addWidget(fixedCell(label(QStringLiteral("到期时间"), 13, true, this), 160, Qt::AlignRight));
-    header->addWidget(fixedCell(label(QStringLiteral("受邀人数"), 13, true, this), 100, Qt::AlignHCenter));
-    header->addWidget(fixedCell(label(QStringLiteral("操作"), 13, true, this), 40, Qt::AlignRight));
+    header->addWidget(fixedCell(new SettingsText(QStringLiteral("邀请码"), 13, SettingsText::Tone::faint, false, this),
+                                160, Qt::AlignRight));
+    header->addWidget(fixedCell(
+        new SettingsText(QStringLiteral("到期时间"), 13, SettingsText::Tone::faint, false, this), 160, Qt::AlignRight));
+    header->addWidget(
+        fixedCell(new SettingsText(QStringLiteral("受邀人数"), 13, SettingsText::Tone::faint, false, this), 100,
+                  Qt::AlignHCenter));
+    header->addWidget(fixedCell(new SettingsText(QStringLiteral("操作"), 13, SettingsText::Tone::faint, false, this),
+                                40, Qt::AlignRight));
     column->addLayout(header);
 
     m_rows = new SettingsRowList(kNearEnd, this);
@@ -113,8 +94,10 @@ InviteSettingsPage::InviteSettingsPage(AppServices &services, QString channelId,
     emptyColumn->addWidget(new IconGlyph(
                                QStringLiteral("link_off"), 48, [] { return ThemeHelper::secondaryTextColor(); }, empty),
                            0, Qt::AlignHCenter);
-    emptyColumn->addWidget(label(QStringLiteral("暂无邀请链接"), 14, true, empty), 0, Qt::AlignHCenter);
-    m_emptyHint = label(QStringLiteral("试试清除筛选条件"), 12, true, empty);
+    emptyColumn->addWidget(
+        new SettingsText(QStringLiteral("暂无邀请链接"), 14, SettingsText::Tone::faint, false, empty), 0,
+        Qt::AlignHCenter);
+    m_emptyHint = new SettingsText(QStringLiteral("试试清除筛选条件"), 12, SettingsText::Tone::faint, false, empty);
     emptyColumn->addWidget(m_emptyHint, 0, Qt::AlignHCenter);
     m_rows->setEmptyView(empty);
     connect(m_rows, &SettingsRowList::nearEnd, this, &InviteSettingsPage::loadInvites);
@@ -224,20 +207,16 @@ QWidget *InviteSettingsPage::buildRow(const ChannelInvite &invite, int index) {
     whoLine->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nickname = label(invite.nickname.value_or(QString()), 14, false, who);
-    nickname->setFont(pixelFont(nickname->font(), 14, true));
-    names->addWidget(nickname);
+    names->addWidget(new SettingsText(invite.nickname.value_or(QString()), 14, SettingsText::Tone::normal, true, who));
     auto *target = new QHBoxLayout;
     target->setSpacing(4);
     const bool voice = invite.channelSonType == QStringLiteral("voice");
     target->addWidget(new IconGlyph(
         voice ? QStringLiteral("mic") : QStringLiteral("chat_bubble_outline"), 14,
         [] { return ThemeHelper::secondaryTextColor(); }, who));
-    auto *channel = new ElidedLabel(invite.channelSonName.value_or(QString()), who);
-    channel->setFont(pixelFont(channel->font(), 12, false));
-    QPalette faint = channel->palette();
-    faint.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-    channel->setPalette(faint);
+    auto *channel =
+        new SettingsText(invite.channelSonName.value_or(QString()), 12, SettingsText::Tone::faint, false, who);
+    channel->setElided();
     target->addWidget(channel, 1);
     names->addLayout(target);
     whoLine->addLayout(names, 1);
@@ -246,16 +225,22 @@ QWidget *InviteSettingsPage::buildRow(const ChannelInvite &invite, int index) {
 
     auto *code = new QVBoxLayout;
     code->setSpacing(2);
-    code->addWidget(fixedCell(label(invite.code, 14, false, row), 160, Qt::AlignRight));
+    code->addWidget(
+        fixedCell(new SettingsText(invite.code, 14, SettingsText::Tone::normal, false, row), 160, Qt::AlignRight));
     if (invite.disabled)
-        code->addWidget(fixedCell(label(QStringLiteral("已作废"), 12, true, row), 160, Qt::AlignRight));
+        code->addWidget(fixedCell(new SettingsText(QStringLiteral("已作废"), 12, SettingsText::Tone::faint, false, row),
+                                  160, Qt::AlignRight));
     line->addLayout(code);
 
-    auto *expire = fixedCell(label(formatExpireTime(invite.expireTime, m_now), 14, false, row), 160, Qt::AlignRight);
+    auto *expire = fixedCell(
+        new SettingsText(formatExpireTime(invite.expireTime, m_now), 14, SettingsText::Tone::normal, false, row), 160,
+        Qt::AlignRight);
     expire->setObjectName(QStringLiteral("expireTime"));
     m_expireLabels.append(expire);
     line->addWidget(expire);
-    line->addWidget(fixedCell(label(QString::number(invite.acceptNum), 14, false, row), 100, Qt::AlignHCenter));
+    line->addWidget(
+        fixedCell(new SettingsText(QString::number(invite.acceptNum), 14, SettingsText::Tone::normal, false, row), 100,
+                  Qt::AlignHCenter));
 
     QPointer self(this);
     auto *more = new MoreActionsButton(

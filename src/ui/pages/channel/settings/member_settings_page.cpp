@@ -9,6 +9,7 @@
 #include "pages/channel/settings/more_actions_button.h"
 #include "pages/channel/settings/settings_form_parts.h"
 #include "pages/channel/settings/settings_row_list.h"
+#include "pages/channel/settings/settings_text.h"
 #include "services/channel/channel_provider.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -33,19 +34,8 @@ namespace {
 
 const QString kAll = QStringLiteral("all");
 
-QLabel *label(const QString &text, int size, bool faint, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(pixelFont(l->font(), size, false));
-    if (faint) {
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-        l->setPalette(palette);
-    }
-    return l;
-}
-
 QLabel *headerCell(const QString &text, int width, QWidget *parent) {
-    auto *l = label(text, 13, true, parent);
+    auto *l = new SettingsText(text, 13, SettingsText::Tone::faint, false, parent);
     if (width > 0)
         l->setFixedWidth(width);
     return l;
@@ -213,10 +203,10 @@ QWidget *MemberSettingsPage::buildRow(const ChannelUserSetting &member) {
     whoLine->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nickname = label(member.user.nickname.value_or(QString()), 14, false, who);
-    nickname->setFont(pixelFont(nickname->font(), 14, true));
-    names->addWidget(nickname);
-    names->addWidget(label(member.user.nicknameCode.value_or(QString()), 12, true, who));
+    names->addWidget(
+        new SettingsText(member.user.nickname.value_or(QString()), 14, SettingsText::Tone::normal, true, who));
+    names->addWidget(
+        new SettingsText(member.user.nicknameCode.value_or(QString()), 12, SettingsText::Tone::faint, false, who));
     whoLine->addLayout(names, 1);
     line->addWidget(who);
 
@@ -224,10 +214,10 @@ QWidget *MemberSettingsPage::buildRow(const ChannelUserSetting &member) {
 
     auto *times = new QVBoxLayout;
     times->setSpacing(2);
-    auto *joined = label(joinText(member), 13, false, row);
+    auto *joined = new SettingsText(joinText(member), 13, SettingsText::Tone::normal, false, row);
     joined->setFixedWidth(200);
     times->addWidget(joined);
-    times->addWidget(label(activeText(member), 12, true, row));
+    times->addWidget(new SettingsText(activeText(member), 12, SettingsText::Tone::faint, false, row));
     line->addLayout(times);
 
     const int index = m_rows->rowCount();
