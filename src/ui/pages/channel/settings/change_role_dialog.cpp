@@ -2,6 +2,9 @@
 
 #include "api/channel/channel_user_role_api.h"
 #include "pages/channel/settings/member_role_cell.h"
+#include "style/style_sheet.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/channel_settings/role_hover_container.h"
 #include "widgets/channel_settings/role_tag.h"
@@ -79,6 +82,12 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
     }
     gridLayout->setRowStretch(int((roles.size() + kColumns - 1) / kColumns), 1);
     scroll->setWidget(grid);
+    const auto tintChecks = [grid] {
+        grid->setStyleSheet(
+            StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
+    };
+    tintChecks();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, grid, tintChecks);
     const int rowsHeight = int((roles.size() + kColumns - 1) / kColumns) * (40 + kGap);
     scroll->setFixedHeight(qMin(400, qMax(40, rowsHeight)));
     column->addWidget(scroll);

@@ -1,13 +1,9 @@
 #include "pages/channel/settings/settings_row_list.h"
 
 #include "theme/theme_helper.h"
-#include "widgets/busy_spinner.h"
 
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -27,81 +23,55 @@ protected:
 } // namespace
 
 SettingsRowList::SettingsRowList(int nearEndDistance, QWidget *parent)
-    : QScrollArea(parent), m_distance(nearEndDistance) {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-
-    m_spinner = new QWidget(m_content);
-    m_spinner->setObjectName(QStringLiteral("spinnerRow"));
-    m_spinner->setFixedHeight(56);
-    auto *spinnerLine = new QHBoxLayout(m_spinner);
-    spinnerLine->addStretch();
-    spinnerLine->addWidget(new BusySpinner(24, 2, std::nullopt, m_spinner));
-    spinnerLine->addStretch();
-    m_column->addWidget(m_spinner);
-    m_column->addStretch();
-    setWidget(m_content);
+    : PagedRowList(nearEndDistance, Qt::ScrollBarAsNeeded, parent) {
+    content()->layout()->setContentsMargins(0, 0, 0, 0);
     viewport()->setAutoFillBackground(false);
-
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsRowList::checkNearEnd);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SettingsRowList::checkNearEnd);
+    content()->setAutoFillBackground(false);
 }
 
 void SettingsRowList::clearRows() {
-    for (QWidget *w : std::as_const(m_rows))
+    for (QWidget *w : m_rows + m_dividers) {
+        w->hide();
         w->deleteLater();
-    for (QWidget *w : std::as_const(m_dividers))
-        w->deleteLater();
-    for (QWidget *w : std::as_const(m_rows))
-        m_column->removeWidget(w);
-    for (QWidget *w : std::as_const(m_dividers))
-        m_column->removeWidget(w);
+    }
     m_rows.clear();
     m_dividers.clear();
-    verticalScrollBar()->setValue(0);
+    place();
 }
 
 void SettingsRowList::appendRow(QWidget *row) {
-    // Rows and dividers go before the spinner row.
-    int at = m_column->indexOf(m_spinner);
-    if (!m_rows.isEmpty()) {
-        auto *divider = new Divider(m_content);
-        m_dividers.append(divider);
-        m_column->insertWidget(at++, divider);
-    }
-    row->setParent(m_content);
-    m_column->insertWidget(at, row);
-    row->show();
+    if (!m_rows.isEmpty())
+        m_dividers.append(new Divider(content()));
+    row->setParent(content());
     m_rows.append(row);
+    place();
 }
-
-void SettingsRowList::setSpinnerVisible(bool visible) { m_spinner->setVisible(visible); }
-
-bool SettingsRowList::isSpinnerVisible() const { return !m_spinner->isHidden(); }
 
 void SettingsRowList::setEmptyView(QWidget *view) {
     delete m_empty;
     m_empty = view;
-    view->setParent(m_content);
-    m_column->insertWidget(m_column->indexOf(m_spinner) + 1, view);
-    view->hide();
+    view->setParent(content());
+    place();
 }
 
 void SettingsRowList::setEmptyVisible(bool visible) {
+    m_emptyVisible = visible;
     if (m_empty)
         m_empty->setVisible(visible);
 }
 
-void SettingsRowList::checkNearEnd() {
-    const QScrollBar *bar = verticalScrollBar();
-    if (isSpinnerVisible() && bar->value() >= bar->maximum() - m_distance)
-        emit nearEnd();
+void SettingsRowList::place() {
+    QList<QWidget *> ordered;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (i > 0)
+            ordered.append(m_dividers.at(i - 1));
+        ordered.append(m_rows.at(i));
+    }
+    if (m_empty)
+        ordered.append(m_empty);
+    setRows(ordered);
+    if (m_empty)
+        m_empty->setVisible(m_emptyVisible);
 }
 
 } // namespace kivo

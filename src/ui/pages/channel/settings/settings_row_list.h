@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QList>
-#include <QScrollArea>
+#include "widgets/friend/paged_row_list.h"
 
-class QVBoxLayout;
+#include <QList>
 
 namespace kivo {
 
-// The scrolling rows of a settings list: one-pixel dividers between rows, a spinner row at the end
-// while more pages may follow, and an empty-state view when there are no rows. Asks for the next page
-// (nearEnd) when scrolled to within `nearEndDistance` of the end, or when the rows do not fill it.
-class SettingsRowList : public QScrollArea {
+// The paged rows of a settings list with one-pixel dividers between rows and an empty-state view
+// shown on request.
+class SettingsRowList : public PagedRowList {
     Q_OBJECT
 public:
     explicit SettingsRowList(int nearEndDistance, QWidget *parent = nullptr);
@@ -20,25 +18,18 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     QWidget *row(int index) const { return m_rows.value(index); }
 
-    void setSpinnerVisible(bool visible);
-    bool isSpinnerVisible() const;
-    QWidget *spinnerRow() const { return m_spinner; }
+    void setSpinnerVisible(bool visible) { setSpinnerShown(visible); }
+    bool isSpinnerVisible() const { return !spinnerRow()->isHidden(); }
     // Takes the view; shown only while setEmptyVisible(true).
     void setEmptyView(QWidget *view);
     void setEmptyVisible(bool visible);
     QWidget *emptyView() const { return m_empty; }
 
-signals:
-    void nearEnd();
-
 private:
-    void checkNearEnd();
+    void place();
 
-    int m_distance;
-    QWidget *m_content = nullptr;
-    QVBoxLayout *m_column = nullptr;
-    QWidget *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    bool m_emptyVisible = false;
     QList<QWidget *> m_rows;
     QList<QWidget *> m_dividers;
 };

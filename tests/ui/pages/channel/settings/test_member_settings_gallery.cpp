@@ -3,6 +3,7 @@
 #include "ui/dev_server_window.h"
 
 #include "app/overlay_host.h"
+#include "pages/channel/settings/change_role_dialog.h"
 #include "pages/channel/settings/channel_settings_overlay.h"
 #include "pages/channel/settings/invite_records_dialog.h"
 #include "pages/channel/settings/invite_settings_page.h"
@@ -60,6 +61,13 @@ private slots:
         QTRY_VERIFY(withPill->morePopup()->card());
         shoot("server_settings_members_roles");
         withPill->morePopup()->controller()->hideOverlay();
+
+        QTRY_COMPARE(members->roles().size(), 6);
+        QPointer<ChangeRoleDialog> roles = members->showChangeRoleDialog(0);
+        QTRY_VERIFY(roles->panel()->graphicsEffect() == nullptr);
+        shoot("server_settings_member_roles_dialog");
+        roles->close();
+        QTRY_VERIFY(!roles);
 
         overlay->activate(QStringLiteral("邀请链接"));
         auto *links = qobject_cast<InviteSettingsPage *>(overlay->currentPage());
