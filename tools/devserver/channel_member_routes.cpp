@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "channel_member_demo.h"
 #include "dev_context.h"
 
 #include <QJsonArray>
@@ -12,27 +13,12 @@ using kivo::test::RecordedRequest;
 
 namespace {
 
-struct DemoRole {
-    QString id;
-    QString name;
-    QString color;
-    QString colorType;
-    QString mark;
-};
+using kivo::dev::DemoRole;
 
-// Every server has the same three roles: the owner's in a gradient, the admins' in blue, everyone's plain.
+// The owner's, the admins' and everyone's role of the shared demo roles.
 QList<DemoRole> rolesOf(const QString &channelId) {
-    return {{"r1-" + channelId, QStringLiteral("所有者"), "#FF6B6BFF,#FFD93DFF", "gradient", "custom"},
-            {"r2-" + channelId, QStringLiteral("管理员"), "#4DA3FFFF", "single", "custom"},
-            {"r3-" + channelId, QStringLiteral("成员"), "#DEFAULT", "single", "all"}};
-}
-
-QJsonObject roleJson(const DemoRole &role) {
-    return {{"id", role.id},
-            {"roleName", role.name},
-            {"roleColor", role.color},
-            {"roleMark", role.mark},
-            {"roleColorType", role.colorType}};
+    const QList<DemoRole> all = kivo::dev::demoRolesOf(channelId);
+    return {all[0], all[1], all.last()};
 }
 
 QJsonObject memberJson(const QString &channelId, const QJsonObject &user, bool owner, bool admin, bool online,
@@ -98,8 +84,8 @@ KIVO_DEV_ROUTES(channel_member) {
     context.server.setHandler("GET", "/channelRole/getChannelRoles/*",
                               context.signedIn([](const RecordedRequest &request, const QString &) {
                                   QJsonArray roles;
-                                  for (const DemoRole &role : rolesOf(request.path.section('/', 3)))
-                                      roles.append(roleJson(role));
+                                  for (const DemoRole &role : kivo::dev::demoRolesOf(request.path.section('/', 3)))
+                                      roles.append(kivo::dev::demoRoleJson(role));
                                   return FakeReply::ok(roles);
                               }));
     context.server.setHandler(

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(members.list.size(), 50);
         QVERIFY(members.totalPages >= 2);
         const auto roles = await(ChannelRoleApi(*api).getChannelRoles("20001"));
-        QCOMPARE(roles.size(), 3);
+        QCOMPARE(roles.size(), 6);
         QCOMPARE(roles.first().roleColorType, QStringLiteral("gradient"));
     }
 

@@ -24,10 +24,9 @@ QCoro::Task<ChannelUserResponse> ChannelUserApi::getChannelUser(QString channelI
     co_return ChannelUserResponse::fromJson(pageObject(body));
 }
 
-QCoro::Task<ChannelUserSettingResponse> ChannelUserApi::getChannelUserBySetting(QString channelId,
-                                                                                std::optional<QString> channelRoleId,
-                                                                                int currentPage,
-                                                                                std::optional<QString> keyword) {
+QCoro::Task<member_settings::ChannelUserSettingResponse>
+ChannelUserApi::getChannelUserBySetting(QString channelId, std::optional<QString> channelRoleId, int currentPage,
+                                        std::optional<QString> keyword) {
     QueryParams query{{QStringLiteral("channelId"), channelId}};
     if (channelRoleId)
         query.append({QStringLiteral("channelRoleId"), *channelRoleId});
@@ -37,7 +36,7 @@ QCoro::Task<ChannelUserSettingResponse> ChannelUserApi::getChannelUserBySetting(
     query.append({QStringLiteral("pageSize"), kSettingPageSize});
     auto call = m_api.get(QStringLiteral("/channelUser/getChannelUserBySetting"), query);
     const QJsonValue body = co_await call;
-    co_return ChannelUserSettingResponse::fromJson(pageObject(body));
+    co_return member_settings::ChannelUserSettingResponse::fromJson(pageObject(body));
 }
 
 QCoro::Task<void> ChannelUserApi::kickChannelUser(QString channelId, QString channelUserId) {

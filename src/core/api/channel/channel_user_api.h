@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/channel/channel_user.h"
+#include "models/channel/channel_user_setting.h"
 
 #include <QString>
 #include <optional>
@@ -21,9 +22,9 @@ public:
 
     QCoro::Task<ChannelUserResponse> getChannelUser(QString channelId, int currentPage);
     // The role and keyword are sent only when given.
-    QCoro::Task<ChannelUserSettingResponse> getChannelUserBySetting(QString channelId,
-                                                                    std::optional<QString> channelRoleId,
-                                                                    int currentPage, std::optional<QString> keyword);
+    QCoro::Task<member_settings::ChannelUserSettingResponse>
+    getChannelUserBySetting(QString channelId, std::optional<QString> channelRoleId, int currentPage,
+                            std::optional<QString> keyword);
     QCoro::Task<void> kickChannelUser(QString channelId, QString channelUserId);
 
 private:

@@ -116,15 +116,6 @@ ChannelUserResponse ChannelUserResponse::fromJson(const QJsonObject &json) {
     return page;
 }
 
-ChannelUserSettingResponse ChannelUserSettingResponse::fromJson(const QJsonObject &json) {
-    ChannelUserSettingResponse page;
-    page.isNested = json::requireBool(json, QStringLiteral("isNested"));
-    page.totalCount = countOf(json, QStringLiteral("totalCount"));
-    page.totalPages = countOf(json, QStringLiteral("totalPages"));
-    page.list = requireList<ChannelUser>(json, QStringLiteral("list"));
-    return page;
-}
-
 QJsonObject ChannelUserResponse::toJson() const {
     return QJsonObject{{QStringLiteral("list"), listJson(list)},
                        {QStringLiteral("isNested"), isNested},

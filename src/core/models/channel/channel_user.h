@@ -62,14 +62,4 @@ struct ChannelUserResponse {
     QJsonObject toJson() const;
 };
 
-// One page of the member settings' list (20 a page).
-struct ChannelUserSettingResponse {
-    bool isNested = false;
-    int totalCount = 0;
-    int totalPages = 0;
-    QList<ChannelUser> list;
-
-    static ChannelUserSettingResponse fromJson(const QJsonObject &json);
-};
-
 } // namespace kivo

@@ -5,22 +5,11 @@
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
 #include "pages/channel/settings/group_permission_page.h"
+#include "pages/channel/settings/invite_settings_page.h"
+#include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/permission_settings_page.h"
-#include "pages/placeholder_page.h"
 
 namespace kivo {
-
-namespace {
-
-SettingsPageBuilder placeholder(const QString &name, const QString &key, QString SettingsPageContext::*value) {
-    return [name, key, value](const SettingsPageContext &context, QWidget *parent) -> QWidget * {
-        auto *page = new PlaceholderPage(name, {{key, context.*value}}, parent);
-        page->setObjectName(name);
-        return page;
-    };
-}
-
-} // namespace
 
 const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
     static const QHash<QString, SettingsPageBuilder> builders{
@@ -32,10 +21,14 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
              return new PermissionSettingsPage(c.channelId, c.services.core.api, parent);
          }},
-        {QStringLiteral("成员"), placeholder(QStringLiteral("MemberSettingsPage"), QStringLiteral("channelId"),
-                                             &SettingsPageContext::channelId)},
-        {QStringLiteral("邀请链接"), placeholder(QStringLiteral("InviteSettingsPage"), QStringLiteral("channelId"),
-                                                 &SettingsPageContext::channelId)},
+        {QStringLiteral("成员"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new MemberSettingsPage(c.services, c.channelId, parent);
+         }},
+        {QStringLiteral("邀请链接"),
+         [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
+             return new InviteSettingsPage(c.services, c.channelId, parent);
+         }},
         {QStringLiteral("分组基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
              return new GroupBasicSettingsPage(c.services.core.api, c.groupId, c.groupName, parent);

@@ -23,8 +23,7 @@ struct SettingsPageContext {
 // Makes the page of one menu entry.
 using SettingsPageBuilder = std::function<QWidget *(const SettingsPageContext &context, QWidget *parent)>;
 
-// The pages of every settings overlay by menu entry title, in one place: pages of other areas stand
-// here as placeholders until they land.
+// The pages of every settings overlay by menu entry title, in one place.
 const QHash<QString, SettingsPageBuilder> &settingsPageBuilders();
 
 // The entry's page, or null when the table has none.

@@ -10,6 +10,8 @@
 #include "pages/channel/settings/delete_channel_dialog.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
 #include "pages/channel/settings/group_settings_dialog.h"
+#include "pages/channel/settings/invite_settings_page.h"
+#include "pages/channel/settings/member_settings_page.h"
 #include "pages/placeholder_page.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_text_field.h"
@@ -135,14 +137,14 @@ private slots:
         QPointer first = overlay->currentPage();
         overlay->activate("成员");
         QTRY_VERIFY(!first);
-        auto *members = qobject_cast<PlaceholderPage *>(overlay->currentPage());
+        auto *members = qobject_cast<MemberSettingsPage *>(overlay->currentPage());
         QVERIFY(members);
-        QCOMPARE(members->pageName(), QStringLiteral("MemberSettingsPage"));
-        QCOMPARE(members->value("channelId"), QStringLiteral("S1"));
+        QCOMPARE(members->channelId(), QStringLiteral("S1"));
         QPointer left = overlay->currentPage();
         overlay->activate("邀请链接");
-        QCOMPARE(qobject_cast<PlaceholderPage *>(overlay->currentPage())->pageName(),
-                 QStringLiteral("InviteSettingsPage"));
+        auto *invites = qobject_cast<InviteSettingsPage *>(overlay->currentPage());
+        QVERIFY(invites);
+        QCOMPARE(invites->channelId(), QStringLiteral("S1"));
         overlay->activate("成员");
         QTRY_VERIFY(!left);
         QCOMPARE(overlay->selectedTitle(), QStringLiteral("成员"));
