@@ -10,6 +10,7 @@
 namespace kivo {
 
 class AppServices;
+struct ChatMessageContent;
 
 // The route table's parts, one file per area, so areas grow without editing one shared file.
 // Each area's routes sit inside the frame shell.
@@ -22,6 +23,9 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services);
 RouteDefinition channelRoutes(AppServices &services);
 // The rented game servers.
 RouteDefinition cloudServerRoutes(AppServices &services);
+
+// Draws the room and server invitations of every chat.
+std::function<QWidget *(const ChatMessageContent &, QWidget *)> chatInviteCards(AppServices &services);
 
 // The screens of areas not built yet; each area replaces its builder.
 PageBuilder placeholder(const QString &name, std::function<PlaceholderPage::Values(const RouteState &)> values = {});

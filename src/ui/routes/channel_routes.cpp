@@ -32,7 +32,7 @@ RouteDefinition channelRoutes(AppServices &services) {
         CoreServices &core = app->core;
         return new TextChannelPage(s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")),
                                    {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images,
-                                    *s.router, &core.friendSessions});
+                                    *s.router, &core.friendSessions, chatInviteCards(*app)});
     };
     return RouteDefinition::makeShell(
         shell, {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),

@@ -12,7 +12,6 @@
 #include "routes/area_routes.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
-#include "widgets/chat/message_type/invite_card_services.h"
 #include "widgets/friend/add_friend_request_dialog.h"
 #include "widgets/friend/group_right_panel.h"
 #include "widgets/friend/multi_select_friend_dialog.h"
@@ -40,15 +39,13 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
     std::optional<FriendSession> session;
     if (s.extra.metaType() == QMetaType::fromType<FriendSession>())
         session = s.extra.value<FriendSession>();
-    SessionItemPage::Services pageServices{
-        FriendSessionApi(core.api, core.friendSessions),
-        FriendRecordApi(core.api),
-        SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
-        core.webSocket,
-        core.preferences,
-        services.images,
-        inviteCardBuilder({&core.api, &services.images, [&core] { return core.channels.loadChannels(); },
-                           engineJoin(core.gameOnline)})};
+    SessionItemPage::Services pageServices{FriendSessionApi(core.api, core.friendSessions),
+                                           FriendRecordApi(core.api),
+                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
+                                           core.webSocket,
+                                           core.preferences,
+                                           services.images,
+                                           chatInviteCards(services)};
     auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
     ApiService *api = &core.api;
     ImageLoader *images = &services.images;

@@ -37,7 +37,8 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
                                           services.images,
                                           [engine] { return engine->dispose(); },
                                           {},
-                                          {}};
+                                          {},
+                                          chatInviteCards(services)};
     RoomDetailPage::Actions actions;
     GameShareService *share = &core.gameShare;
     actions.share = [share](const GameRoomInfo &room) {

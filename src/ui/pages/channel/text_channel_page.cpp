@@ -469,6 +469,7 @@ void TextChannelPage::rebuildChat() {
         m_chat->deleteLater();
     }
     ChatWidget::Options options;
+    options.context.inviteCard = m_services.inviteCard;
     QPointer self(this);
     options.onLoadMore = [self] {
         if (self)

@@ -52,6 +52,8 @@ public:
         ImageLoader &images;
         Navigator &navigator;
         FriendSessionRepository *sessions = nullptr; // the profile card's "私信"
+        // Draws invitation messages; none shows them as text.
+        std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard = {};
     };
 
     static constexpr int kMemberColumnWidth = 240;

@@ -251,6 +251,7 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
         m_chatPanel);
     m_chatToggle->setObjectName(QStringLiteral("chatToggle"));
     ChatWidget::Options options;
+    options.context.inviteCard = m_services.inviteCard;
     options.onLoadMore = [self] {
         if (self)
             self->loadMoreMessages();

@@ -68,6 +68,8 @@ public:
         // The room's own editor; none opens the standard one.
         std::function<void(QWidget *context, const GameRoomInfo &room)> editRoom;
         std::function<bool(const QUrl &)> openLink; // none: the default browser
+        // Draws invitation messages in the room chat; none shows them as text.
+        std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard = {};
     };
 
     static inline const QStringList kPushTypes{

@@ -1,0 +1,14 @@
+#include "app/app_services.h"
+#include "routes/area_routes.h"
+#include "services/game/room_join.h"
+#include "widgets/chat/message_type/invite_card_services.h"
+
+namespace kivo {
+
+std::function<QWidget *(const ChatMessageContent &, QWidget *)> chatInviteCards(AppServices &services) {
+    CoreServices &core = services.core;
+    return inviteCardBuilder(
+        {&core.api, &services.images, [&core] { return core.channels.loadChannels(); }, engineJoin(core.gameOnline)});
+}
+
+} // namespace kivo
