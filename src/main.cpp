@@ -28,23 +28,6 @@ QCoro::Task<void> startPlatformServices(kivo::CoreServices *core) {
     co_await starting;
 }
 
-QCoro::Task<void> reloadServers(kivo::ChannelProvider *channels) {
-    auto loading = channels->loadChannels();
-    co_await loading;
-}
-
-// The local invitation server's hand-over: raise the window, open a known server or ask to join.
-void installInvitationPresenter(kivo::CoreServices &core, kivo::ChannelInvitePresenter &presenter) {
-    presenter.setKnownServerLookup([channels = &core.channels](const QString &channelId) -> std::optional<QString> {
-        const auto channel = channels->channelById(channelId);
-        if (!channel)
-            return std::nullopt;
-        return channel->defaultChannel.value_or(QString());
-    });
-    presenter.setAfterJoin([channels = &core.channels] { return reloadServers(channels); });
-    core.invitations.setPresenter(&presenter);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -70,7 +53,7 @@ int main(int argc, char *argv[]) {
     kivo::AppServices services(core);
     kivo::AppStyle::install();
     kivo::ChannelInvitePresenter presenter(core.api, &services.images);
-    installInvitationPresenter(core, presenter);
+    presenter.install(core);
 
     kivo::AppStartup startup(arguments, services);
     startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });

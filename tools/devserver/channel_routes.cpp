@@ -144,6 +144,29 @@ KIVO_DEV_ROUTES(channel) {
                 QJsonObject{{"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
                             {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}});
         }));
+    // What an invitation code stands for: "KIVO" followed by a server id, made by its owner.
+    context.server.setHandler("GET", "/channelInvite/getInviteInfo/*",
+                              context.signedIn([state](const RecordedRequest &request, const QString &) {
+                                  const QString code = request.path.section('/', 3);
+                                  for (const auto &value : *state) {
+                                      const auto s = value.toObject();
+                                      const QString id = s.value("id").toString();
+                                      if (code != "KIVO" + id)
+                                          continue;
+                                      return FakeReply::ok(QJsonObject{{"id", "inv-" + id},
+                                                                       {"channelId", id},
+                                                                       {"channelSonId", s.value("defaultChannel")},
+                                                                       {"code", code},
+                                                                       {"userId", s.value("createUser")},
+                                                                       {"nickname", QStringLiteral("服主")},
+                                                                       {"headPortrait", ""},
+                                                                       {"channelName", s.value("name")},
+                                                                       {"channelIcon", s.value("icon").toString()},
+                                                                       {"channelOnlineNum", 3},
+                                                                       {"channelNum", 12}});
+                                  }
+                                  return FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"));
+                              }));
     context.server.setHandler("POST", "/channelInvite/joinChannel/*",
                               context.signedIn([state](const RecordedRequest &request, const QString &) {
                                   const QString code = request.path.section('/', 3);

@@ -107,6 +107,21 @@ KIVO_DEV_ROUTES(channel_tree) {
     });
     context.server.setHandler("POST", "/channelInvite/joinChannel/" + kPreviewId, join);
     context.server.setHandler("POST", "/channelInvite/joinChannel/KIVO" + kPreviewId, join);
+    // Its invitation, as the web site hands it over.
+    context.server.setHandler("GET", "/channelInvite/getInviteInfo/KIVO" + kPreviewId,
+                              context.signedIn([](const RecordedRequest &, const QString &) {
+                                  return FakeReply::ok(QJsonObject{{"id", "inv-" + kPreviewId},
+                                                                   {"channelId", kPreviewId},
+                                                                   {"channelSonId", "30031"},
+                                                                   {"code", "KIVO" + kPreviewId},
+                                                                   {"userId", "10003"},
+                                                                   {"nickname", QStringLiteral("攻略站长")},
+                                                                   {"headPortrait", ""},
+                                                                   {"channelName", QStringLiteral("柯沃攻略站")},
+                                                                   {"channelIcon", ""},
+                                                                   {"channelOnlineNum", 5},
+                                                                   {"channelNum", 40}});
+                              }));
 
     context.server.setHandler(
         "GET", "/channelSon/getChannelSon/*",

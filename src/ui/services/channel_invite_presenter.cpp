@@ -3,6 +3,8 @@
 #include "api/channel/channel_invite_api.h"
 #include "app/overlay_host.h"
 #include "models/channel/channel_invite_info.h"
+#include "services/channel/channel_provider.h"
+#include "services/core_services.h"
 #include "services/navigator.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
@@ -23,6 +25,18 @@ ChannelInvitePresenter::~ChannelInvitePresenter() { closeDialog(); }
 
 ChannelInviteDialog *ChannelInvitePresenter::dialog() const {
     return m_dialog && !m_dialog->isClosing() ? m_dialog.data() : nullptr;
+}
+
+void ChannelInvitePresenter::install(CoreServices &core) {
+    ChannelProvider *channels = &core.channels;
+    setKnownServerLookup([channels](const QString &channelId) -> std::optional<QString> {
+        const auto channel = channels->channelById(channelId);
+        if (!channel)
+            return std::nullopt;
+        return channel->defaultChannel.value_or(QString());
+    });
+    setAfterJoin([channels] { return channels->loadChannels(); });
+    core.invitations.setPresenter(this);
 }
 
 bool ChannelInvitePresenter::bringToFront() {

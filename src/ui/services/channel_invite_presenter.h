@@ -13,6 +13,7 @@
 namespace kivo {
 
 class ApiService;
+class CoreServices;
 class ChannelInviteDialog;
 class ImageLoader;
 struct ChannelInviteInfo;
@@ -24,6 +25,10 @@ class ChannelInvitePresenter : public QObject, public InvitationPresenter {
 public:
     ChannelInvitePresenter(ApiService &api, ImageLoader *images, QObject *parent = nullptr);
     ~ChannelInvitePresenter() override;
+
+    // Serves the local invitation server of `core`: the member's servers are looked up in its server
+    // list, which a join reloads.
+    void install(CoreServices &core);
 
     bool bringToFront() override;
     void handOver(const QString &code) override;
