@@ -9,6 +9,7 @@
 #include "routes/app_router.h"
 #include "routes/area_routes.h"
 #include "services/api_service.h"
+#include "services/game/room_join.h"
 #include "services/game_launch_service.h"
 #include "services/image_loader.h"
 #include "services/room_share_action.h"
@@ -95,14 +96,9 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
                                            s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
                                            s.extraText(QStringLiteral("gameClassId")),
                                            s.extraText(QStringLiteral("gameClassName"))};
-                GameOnlineService *engine = &services.core.gameOnline;
-                GameRoomsPage::EngineJoin join = [engine](QString id, QJsonValue node, QString nwid,
-                                                          std::optional<QString> password) {
-                    return engine->initialize(std::move(id), std::move(node), std::move(nwid), std::move(password));
-                };
                 return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
                                          GameNodesApi(services.core.api), &services.core.user, services.core.webSocket,
-                                         *s.router, services.images, std::move(join));
+                                         *s.router, services.images, engineJoin(services.core.gameOnline));
             }),
         RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
                                   [app = &services](const RouteState &s) { return roomDetailPage(*app, s); }),

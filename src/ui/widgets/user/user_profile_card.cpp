@@ -18,6 +18,7 @@
 #include "widgets/badge/badge_image.h"
 #include "widgets/badge/badge_tooltip.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/channel_settings/role_tag.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/popup_overlay.h"
@@ -88,36 +89,6 @@ private:
     QString m_icon;
 };
 
-// A role's name in a fixed-width chip edged in the role's colour.
-class RoleChip : public QLabel {
-public:
-    RoleChip(const ChannelRole &role, QWidget *parent) : QLabel(parent) {
-        setObjectName(QStringLiteral("profileRole"));
-        setFixedSize(kRoleWidth, 28);
-        setFont(pixelFont(font(), 12, false));
-        setAlignment(Qt::AlignCenter);
-        const QString name = role.roleName.value_or(QString());
-        setText(fontMetrics().elidedText(name, Qt::ElideRight, kRoleWidth - 24));
-        setToolTip(name);
-        const auto colours = StringUtils::hexToGradientColors(role.roleColor.value_or(QString()));
-        m_colour = colours.isEmpty() ? ThemeHelper::primaryColor() : colours.first();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(m_colour, 1));
-        p.setBrush(ThemeHelper::withOpacity(m_colour, 0.12));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        p.end();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    QColor m_colour;
-};
-
 // The framed activity row: icon, name and how long it has been going on.
 class ActivityBox : public QWidget {
 public:
@@ -144,6 +115,21 @@ QCoro::Task<void> addToBlacklist(ApiService *api, QString userId) {
     auto adding = blacklist.addToBlacklist(userId);
     co_await adding;
     Toasts::showSuccess(QStringLiteral("已加入黑名单"));
+}
+
+// A role as the servers draw it, in a chip of the card's width.
+RoleTag *roleTag(const ChannelRole &role, QWidget *parent) {
+    RoleTagOptions options;
+    options.roleName = role.roleName.value_or(QString());
+    options.roleColor = role.roleColor.value_or(QString());
+    options.roleColorType = role.roleColorType;
+    options.height = 28;
+    options.horizontalPadding = 12;
+    options.fontSize = 12;
+    auto *tag = new RoleTag(options, parent);
+    tag->setObjectName(QStringLiteral("profileRole"));
+    tag->setFixedWidth(kRoleWidth);
+    return tag;
 }
 
 } // namespace
@@ -421,7 +407,7 @@ void UserProfileCard::buildBody(const User &user) {
         grid->setSpacing(6);
         constexpr int kPerRow = 2;
         for (int i = 0; i < m_roles.size(); ++i)
-            grid->addWidget(new RoleChip(m_roles.at(i), m_content), i / kPerRow, i % kPerRow, Qt::AlignLeft);
+            grid->addWidget(roleTag(m_roles.at(i), m_content), i / kPerRow, i % kPerRow, Qt::AlignLeft);
         body->addLayout(grid);
     }
     placeOverlays();
@@ -456,8 +442,8 @@ QStringList UserProfileCard::roleNames() const {
     QStringList names;
     if (!m_content)
         return names;
-    for (auto *chip : m_content->findChildren<QLabel *>(QStringLiteral("profileRole")))
-        names.append(chip->toolTip());
+    for (auto *tag : m_content->findChildren<RoleTag *>(QStringLiteral("profileRole")))
+        names.append(tag->options().roleName);
     return names;
 }
 
