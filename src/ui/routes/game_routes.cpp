@@ -39,7 +39,8 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
                                           [engine] { return engine->dispose(); },
                                           {},
                                           {},
-                                          chatInviteCards(services)};
+                                          chatInviteCards(services),
+                                          ProfileCardSource{&core.api, &core.friendSessions}};
     RoomDetailPage::Actions actions;
     GameShareService *share = &core.gameShare;
     actions.share = [share](const GameRoomInfo &room) {

@@ -9,9 +9,9 @@
 
 namespace kivo {
 
-PlayerAvatar::PlayerAvatar(const GameRoomUser &member, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_member(member), m_images(images), m_controller(new PopupOverlayController(this)),
-      m_avatar(new UserAvatar(member.headPortrait, kSize, images)) {
+PlayerAvatar::PlayerAvatar(const GameRoomUser &member, ImageLoader *images, ProfileCardSource profiles, QWidget *parent)
+    : QWidget(parent), m_member(member), m_images(images), m_profiles(profiles),
+      m_controller(new PopupOverlayController(this)), m_avatar(new UserAvatar(member.headPortrait, kSize, images)) {
     m_avatar->setOnline(member.isOnline);
     m_avatar->setCursor(Qt::PointingHandCursor);
     PopupOverlayOptions options;
@@ -34,6 +34,13 @@ PlayerAvatar::PlayerAvatar(const GameRoomUser &member, ImageLoader *images, QWid
         card.showActions = true;
         card.showOnline = true;
         card.minHeight = 320;
+        if (m_profiles.api) {
+            // The member's own profile, loaded by id; the card closes its popup before a confirmation.
+            card.userId = m_member.userId;
+            card.api = m_profiles.api;
+            card.sessions = m_profiles.sessions;
+            card.popupController = m_controller;
+        }
         return new UserProfileCard(card);
     };
     m_popup = new PopupOverlay(m_avatar, nullptr, options, this);

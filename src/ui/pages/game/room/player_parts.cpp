@@ -46,7 +46,7 @@ private:
 PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent, QPoint popupOffset,
                  int actionSize, int nameWidth) {
     PlayerParts parts;
-    parts.avatar = new PlayerAvatar(member, context.images, parent);
+    parts.avatar = new PlayerAvatar(member, context.images, context.profiles, parent);
     parts.nickname = new QLabel(parent);
     parts.nickname->setObjectName(QStringLiteral("playerName"));
     parts.nickname->setMaximumWidth(nameWidth);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/game/game_room_user.h"
+#include "pages/game/room/player_avatar.h"
 
 #include <QPoint>
 #include <QString>
@@ -14,7 +15,6 @@ namespace kivo {
 class CopyLabel;
 class ImageLoader;
 class LatencyIndicator;
-class PlayerAvatar;
 
 // What both player views are given by the room page.
 struct PlayerViewContext {
@@ -23,6 +23,7 @@ struct PlayerViewContext {
     std::function<bool(const GameRoomUser &member)> canShowPlayerActions;
     std::function<void()> onInvite; // the invitation item at the end
     ImageLoader *images = nullptr;
+    ProfileCardSource profiles; // what a member's profile card loads with
 };
 
 // The pieces of one member's card or row; each view lays them out its own way.

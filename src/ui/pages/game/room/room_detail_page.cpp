@@ -232,6 +232,7 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
             self->invite();
     };
     context.images = &m_services.images;
+    context.profiles = m_services.profiles;
     m_cards = new PlayerCardView(context, m_playerStack);
     m_list = new PlayerListView(context, m_playerStack);
     m_playerStack->addWidget(m_cards);

@@ -7,6 +7,7 @@
 #include "models/chat_message.h"
 #include "models/game/game_room_info.h"
 #include "models/game/game_room_user.h"
+#include "pages/game/room/player_avatar.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
 
@@ -70,6 +71,7 @@ public:
         std::function<bool(const QUrl &)> openLink; // none: the default browser
         // Draws invitation messages in the room chat; none shows them as text.
         std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard = {};
+        ProfileCardSource profiles = {}; // the members' profile cards
     };
 
     static inline const QStringList kPushTypes{
