@@ -34,7 +34,11 @@ void TimeStampEmbedBuilder::draw(QPainter &painter, const QRectF &rect, const QF
     const qreal baseline = rect.bottom();
     const qreal icon = iconSize(font);
     painter.save();
-    IconFont::paint(painter, QRectF(rect.left(), baseline - icon, icon, icon), QStringLiteral("schedule"), iconColor);
+    // A little smaller than its slot and centred on the capitals, as a glyph of the text would sit.
+    const qreal glyph = icon * 0.85;
+    const qreal middle = baseline - QFontMetricsF(font).capHeight() / 2;
+    IconFont::paint(painter, QRectF(rect.left() + (icon - glyph) / 2, middle - glyph / 2, glyph, glyph),
+                    QStringLiteral("schedule"), iconColor);
     painter.setFont(font);
     painter.setPen(textColor);
     painter.drawText(QPointF(rect.left() + icon + kGap, baseline), text(format));
