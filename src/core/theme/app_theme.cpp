@@ -71,6 +71,7 @@ ThemeTokens baseTokens() {
     // Faint and narrow: the shared routine stacks its rings, so this stays a soft hover elevation.
     k.shadow.button = {QColor(0, 0, 0, 22), 1, 2};
     k.shadow.control = {QColor(0, 0, 0, 30), 1.5, 0};
+    k.shadow.raised = {black(0.1), -2, 8};
     k.captcha = {.card = argb(0xFFFFFFFF),
                  .handle = argb(0xFFFFFFFF),
                  .track = argb(0xFFF2F3F5),

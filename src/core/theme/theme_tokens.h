@@ -29,6 +29,7 @@ struct ShadowStyles {
     ShadowStyle card;     // a card on a transparent window (the preview card)
     ShadowStyle button;   // a filled button while hovered
     ShadowStyle control;  // a small knob or handle
+    ShadowStyle raised;   // a panel raised over the content above it (the expanded chat editor)
 };
 
 // Dark layers laid over the window beneath a modal surface, lightest to darkest.

@@ -7,7 +7,9 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/picture_address.h"
+#include "widgets/chat/chat_edit_shadow.h"
 #include "widgets/chat/emoji_picker.h"
+#include "widgets/chat/single_line_scroller.h"
 #include "widgets/custom/image_embed/custom_image_embed_builder.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/input_dialog.h"
@@ -118,6 +120,8 @@ ChatEdit::ChatEdit(Options options, Preferences &preferences, QWidget *parent)
         applyTheme();
         DeltaTextDocument::restyle(m_editor->document(), m_styles);
         update();
+        if (m_shadow)
+            m_shadow->update();
     });
 
     m_expandAnimation = new QVariantAnimation(this);
@@ -144,6 +148,8 @@ ChatEdit::~ChatEdit() {
         disconnect(connection);
     if (m_expandAnimation)
         m_expandAnimation->stop();
+    // It lives beside the editor, not inside it.
+    delete m_shadow;
 }
 
 QString ChatEdit::draftKey(const QString &sessionId) { return QStringLiteral("draft_message_") + sessionId; }
@@ -203,6 +209,9 @@ void ChatEdit::buildEditor() {
     m_editor->setPicturePasteHandler([this](const QImage &picture) { return savePastedPicture(picture); });
     m_editor->installEventFilter(this);
     inputLayout->addWidget(m_editor);
+    m_lineScroller = new SingleLineScroller(m_editor, kEditorLineHeight - 2);
+    if (!m_options.transparent)
+        m_shadow = new ChatEditShadow(this);
     CustomImageEmbedBuilder::install(m_editor,
                                      {.maxWidth = kEmbedMaxWidth, .allowLocalFiles = true, .images = m_options.images});
 
@@ -298,6 +307,8 @@ void ChatEdit::arrange() {
         static_cast<InputBox *>(m_input)->setRadius(8);
         inputLayout->setContentsMargins(1, 1, 1, 1);
         m_editor->document()->setDocumentMargin(8);
+        m_lineScroller->setActive(false);
+        inputLayout->setAlignment(m_editor, {});
         m_editor->setMinimumHeight(0);
         m_editor->setMaximumHeight(QWIDGETSIZE_MAX);
         m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -315,16 +326,21 @@ void ChatEdit::arrange() {
             w->hide();
         m_toolbar->hide();
         static_cast<InputBox *>(m_input)->setRadius(20);
-        inputLayout->setContentsMargins(12, 1, 12, 1);
-        // A line of the theme's line height fills the 40 pixels with little room to spare.
-        m_editor->document()->setDocumentMargin(4);
-        m_editor->setFixedHeight(kEditorLineHeight - 2);
-        // One line tall: it scrolls by keyboard and wheel, a scrollbar would not fit.
+        inputLayout->setContentsMargins(16, 1, 16, 1);
+        // The box shows exactly the cursor's line, centred: a draft of several lines shows no slice of
+        // the line above. It scrolls by keyboard and wheel, a scrollbar would not fit.
+        m_editor->document()->setDocumentMargin(0);
         m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        inputLayout->setAlignment(m_editor, Qt::AlignVCenter);
     }
     m_expand->setVisible(m_options.showExpandButton);
+    if (m_shadow)
+        m_shadow->setWanted(m_expanded);
     applyTheme();
-    QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->ensureCursorVisible(); });
+    if (m_expanded)
+        QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->ensureCursorVisible(); });
+    else
+        m_lineScroller->setActive(true);
 }
 
 void ChatEdit::applyTheme() {

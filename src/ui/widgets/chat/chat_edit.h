@@ -22,6 +22,8 @@ class ImageLoader;
 class PopupOverlay;
 class PopupOverlayController;
 class Preferences;
+class SingleLineScroller;
+class ChatEditShadow;
 
 // The message input below a conversation: a rich-text editor of a Delta document with a one-line
 // collapsed layout and a tall expanded one with a formatting toolbar, an unsent draft per
@@ -109,6 +111,8 @@ private:
 
     QLabel *m_notice = nullptr;
     DeltaTextEdit *m_editor = nullptr;
+    SingleLineScroller *m_lineScroller = nullptr;
+    QPointer<ChatEditShadow> m_shadow;
     QWidget *m_input = nullptr; // the rounded box around the editor
     QWidget *m_toolbar = nullptr;
     QHBoxLayout *m_toolbarRow = nullptr;

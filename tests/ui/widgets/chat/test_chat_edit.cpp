@@ -5,19 +5,25 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
 #include "widgets/chat/chat_edit.h"
+#include "widgets/chat/chat_edit_shadow.h"
 #include "widgets/chat/emoji_picker.h"
 #include "widgets/popup_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +35,27 @@ QString draftOf(const QString &text) {
     DeltaDocument d;
     d.insert(text + "\n");
     return d.toJsonText();
+}
+
+// The texts of the lines that the view shows, each followed by "!" when only a slice of it shows
+// (lines sit at fractional positions: a pixel's fraction does not count).
+QStringList shownLines(QTextEdit *view) {
+    const qreal top = view->verticalScrollBar()->value();
+    const qreal bottom = top + view->viewport()->height();
+    QStringList shown;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        const qreal blockTop = view->document()->documentLayout()->blockBoundingRect(block).top();
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            const qreal lineTop = blockTop + line.y();
+            const qreal lineBottom = lineTop + line.height();
+            if (lineBottom <= top + 1 || lineTop >= bottom - 1)
+                continue;
+            const bool whole = lineTop >= top - 1 && lineBottom <= bottom + 1;
+            shown.append(block.text().mid(line.textStart(), line.textLength()) + (whole ? "" : "!"));
+        }
+    }
+    return shown;
 }
 } // namespace
 
@@ -93,6 +120,84 @@ private slots:
         // Typing goes on at the end and stores the draft again.
         type(edit, "y");
         QCOMPARE(DeltaDocument::fromJsonText(prefs().string(ChatEdit::draftKey("s1")))->plainText(), text + "y\n");
+    }
+
+    void collapsedShowsTheCursorLineWhole_data() {
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QStringList>("typed"); // lines typed with Shift+Enter between them
+        QTest::addColumn<int>("ups");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("restored draft of three lines") << "first\nsecond\nthird" << QStringList() << 0 << "third";
+        QTest::newRow("line break typed") << "" << QStringList{"first", "second"} << 0 << "second";
+        QTest::newRow("cursor moved up") << "first\nsecond\nthird" << QStringList() << 1 << "second";
+        QTest::newRow("typed after a restored draft") << "first\nsecond" << QStringList{"x"} << 0 << "secondx";
+    }
+    void collapsedShowsTheCursorLineWhole() {
+        QFETCH(QString, draft);
+        QFETCH(QStringList, typed);
+        QFETCH(int, ups);
+        QFETCH(QString, shown);
+        if (!draft.isEmpty())
+            prefs().setValue(ChatEdit::draftKey("s1"), draftOf(draft));
+        ChatEdit *edit = makeEdit();
+        QVERIFY(!edit->isExpanded());
+        for (int i = 0; i < typed.size(); ++i) {
+            if (i > 0 && !typed[i - 1].isEmpty())
+                QTest::keyClick(edit->editor(), Qt::Key_Return, Qt::ShiftModifier);
+            type(edit, typed[i]);
+        }
+        for (int i = 0; i < ups; ++i)
+            QTest::keyClick(edit->editor(), Qt::Key_Up);
+        QTRY_COMPARE(shownLines(edit->editor()), QStringList{shown});
+        QCOMPARE(edit->height(), ChatEdit::kCollapsedHeight);
+        // The wheel settles on a whole line too.
+        edit->editor()->verticalScrollBar()->setValue(edit->editor()->verticalScrollBar()->value() - 5);
+        QTRY_VERIFY(!shownLines(edit->editor()).join("").contains("!"));
+        // Expanded and back, it still shows the cursor's line.
+        edit->toggleExpand();
+        edit->toggleExpand();
+        QTRY_COMPARE(shownLines(edit->editor()), QStringList{shown});
+    }
+
+    void expandedEditorCastsItsShadowOverTheHistory_data() {
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<bool>("shadow");
+        QTest::newRow("collapsed") << false << false << false;
+        QTest::newRow("expanded") << false << true << true;
+        QTest::newRow("expanded, transparent") << true << true << false;
+    }
+    void expandedEditorCastsItsShadowOverTheHistory() {
+        QFETCH(bool, transparent);
+        QFETCH(bool, expanded);
+        QFETCH(bool, shadow);
+        QWidget *window = kit->window.get();
+        auto *column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *history = new QWidget(window);
+        history->setAutoFillBackground(true);
+        column->addWidget(history, 1);
+        auto *edit = new ChatEdit({.sessionId = "s1", .transparent = transparent}, prefs(), window);
+        column->addWidget(edit);
+        edit->show();
+        if (expanded)
+            edit->toggleExpand();
+        QTRY_COMPARE(edit->height(), expanded ? int(window->height() * 0.8) : ChatEdit::kCollapsedHeight);
+        auto *shade = window->findChild<ChatEditShadow *>();
+        if (!shadow) {
+            QVERIFY(!shade || !shade->isVisible());
+            return;
+        }
+        QVERIFY(shade);
+        QTRY_VERIFY(shade->isVisible());
+        QCOMPARE(shade->geometry().bottom() + 1, edit->y());
+        QVERIFY(shade->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Darker just above the editor than further up the history.
+        const QImage shot = window->grab().toImage();
+        const int x = edit->width() / 2;
+        QVERIFY(qGray(shot.pixel(x, edit->y() - 1)) < qGray(shot.pixel(x, edit->y() - 30)));
+        edit->toggleExpand();
+        QVERIFY(!shade->isVisible());
     }
 
     void enterSendsOnlyWhenCollapsed() {

@@ -57,6 +57,8 @@ private slots:
         draft.insert("记得带上耳机", {{"bold", true}});
         draft.insert("。\n房间号 ");
         draft.insert("1024", {{"code", true}});
+        draft.insert(" ");
+        draft.insertEmbed("timeStamp", "20:00");
         draft.insert("\n");
         preferences->setValue(ChatEdit::draftKey("gallery"), draft.toJsonText());
 

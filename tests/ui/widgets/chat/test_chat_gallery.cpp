@@ -33,6 +33,9 @@ class TestChatGallery : public QObject {
         rich.insert(QStringLiteral("耳机"), {{"italic", true}, {"color", "#FFFF9100"}});
         rich.insert(QStringLiteral("\n引用：上次那局太精彩了"));
         rich.insert(QStringLiteral("\n"), {{"blockquote", true}});
+        rich.insert(QStringLiteral("集合时间 "));
+        rich.insertEmbed(QStringLiteral("timeStamp"), QStringLiteral("20:00"));
+        rich.insert(QStringLiteral(" 别迟到\n"));
         const QDateTime day1 = chatTime("2024-05-01T21:30:00");
         const QDateTime day2 = chatTime("2024-05-02T09:15:00");
         QList<ChatMessage> oldestFirst{

@@ -5,6 +5,7 @@
 #include "utils/delta/delta_text_document.h"
 #include "utils/start_detached.h"
 #include "widgets/custom/image_embed/picture_loader.h"
+#include "widgets/custom/image_embed/time_stamp_embed_builder.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@ namespace kivo {
 
 namespace {
 const QString kImage = QStringLiteral("image");
+const QString kTimeStamp = QStringLiteral("timeStamp");
 } // namespace
 
 CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
@@ -74,6 +76,8 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
 }
 
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {
+    if (DeltaTextDocument::embedKey(format) == kTimeStamp)
+        return TimeStampEmbedBuilder::intrinsicSize(document->defaultFont(), format);
     if (DeltaTextDocument::embedKey(format) != kImage)
         return QSizeF(failureSize);
     const QString address = DeltaTextDocument::embedValue(format).toString();
@@ -88,8 +92,13 @@ QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, cons
     return QSizeF(m_config.maxWidth, natural.height() * m_config.maxWidth / natural.width());
 }
 
-void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int position,
+void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
                                          const QTextFormat &format) {
+    if (DeltaTextDocument::embedKey(format) == kTimeStamp) {
+        TimeStampEmbedBuilder::draw(*painter, rect, document->defaultFont(), format, ThemeHelper::textColor(),
+                                    ThemeHelper::iconColor());
+        return;
+    }
     const bool isPicture = DeltaTextDocument::embedKey(format) == kImage;
     const QString address = isPicture ? DeltaTextDocument::embedValue(format).toString() : QString();
     m_drawn.insert(position, Drawn{rect, address});

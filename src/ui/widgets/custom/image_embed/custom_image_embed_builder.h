@@ -17,7 +17,8 @@ namespace kivo {
 class ImageLoader;
 
 // Draws the embeds of a read-only rich-text view: pictures at most `maxWidth` pixels wide with a
-// hand pointer, whose click hands the picture's address to `onTap`; other embeds as placeholders.
+// hand pointer, whose click hands the picture's address to `onTap`; time stamps as a clock and their
+// text; other embeds as placeholders.
 class CustomImageEmbedBuilder : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
