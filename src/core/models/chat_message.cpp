@@ -62,4 +62,32 @@ QJsonObject ChatMessage::toJson() const {
                        {QStringLiteral("errorMsg"), errorMsg}};
 }
 
+namespace chat_messages {
+
+bool replaceById(QList<ChatMessage> &messages, const ChatMessage &message) {
+    for (ChatMessage &shown : messages) {
+        if (shown.id == message.id) {
+            shown = message;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed) {
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        const ChatMessage &shown = messages[i];
+        if (!ownIds.contains(shown.id) || !shown.errorMsg.isEmpty())
+            continue;
+        if (shown.userId != pushed.userId || shown.content != pushed.content)
+            continue;
+        ownIds.remove(shown.id);
+        messages[i] = pushed;
+        return true;
+    }
+    return false;
+}
+
+} // namespace chat_messages
+
 } // namespace kivo

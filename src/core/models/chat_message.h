@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -61,5 +62,17 @@ struct ChatMessageGroup {
 
     bool operator==(const ChatMessageGroup &other) const = default;
 };
+
+// A conversation's shown messages, newest first, as the chat screens keep them.
+namespace chat_messages {
+
+// Puts the message in place of the shown one with the same id; false when none is shown.
+bool replaceById(QList<ChatMessage> &messages, const ChatMessage &message);
+// The member's own message comes back as a push: it takes the place of the copy shown while sending (the
+// oldest own copy that has not failed, with the same sender and content), so it is not shown twice.
+// False when there is no such copy.
+bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed);
+
+} // namespace chat_messages
 
 } // namespace kivo

@@ -376,13 +376,8 @@ void TextChannelPage::sendMessage(QJsonArray operations) {
     auto updated = [self](const ChatMessage &message) {
         if (!self)
             return;
-        for (ChatMessage &shown : self->m_messages) {
-            if (shown.id == message.id) {
-                shown = message;
-                self->updateChat();
-                return;
-            }
-        }
+        if (chat_messages::replaceById(self->m_messages, message))
+            self->updateChat();
     };
     startDetached(m_chatService.sendMessage(m_subChannel, operations, added, updated));
 }

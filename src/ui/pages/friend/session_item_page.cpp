@@ -353,13 +353,8 @@ void SessionItemPage::addMessage(const ChatMessage &message) {
 }
 
 void SessionItemPage::replaceMessage(const ChatMessage &message) {
-    for (ChatMessage &shown : m_messages) {
-        if (shown.id == message.id) {
-            shown = message;
-            updateChat();
-            return;
-        }
-    }
+    if (chat_messages::replaceById(m_messages, message))
+        updateChat();
 }
 
 void SessionItemPage::scrollToNewestLater() {
@@ -375,7 +370,7 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
         return;
     try {
         const ChatMessage message = FriendRecord::fromJson(body).toChatMessage();
-        if (!takeOwnCopy(message))
+        if (!chat_messages::takeOwnCopy(m_messages, m_ownIds, message))
             m_messages.prepend(message);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("处理WebSocket新消息失败: ") + QString::fromUtf8(e.what());
@@ -383,22 +378,6 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
     }
     updateChat();
     scrollToNewestLater();
-}
-
-// The member's own message comes back as a push: it takes the place of the copy shown while sending
-// (the oldest such copy with the same sender and content), so it is not shown twice.
-bool SessionItemPage::takeOwnCopy(const ChatMessage &pushed) {
-    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
-        const ChatMessage &shown = m_messages[i];
-        if (!m_ownIds.contains(shown.id) || !shown.errorMsg.isEmpty())
-            continue;
-        if (shown.userId != pushed.userId || shown.content != pushed.content)
-            continue;
-        m_ownIds.remove(shown.id);
-        m_messages[i] = pushed;
-        return true;
-    }
-    return false;
 }
 
 QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {

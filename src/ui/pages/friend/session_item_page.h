@@ -88,7 +88,6 @@ private:
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> refreshSession();
     void handleNewMessage(const QJsonObject &body);
-    bool takeOwnCopy(const ChatMessage &pushed);
     void setConversation(const FriendSession &session);
     void buildContent();
     void updateChat();

@@ -429,7 +429,7 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     if (type == kRoomChat) {
         try {
             const ChatMessage pushed = GameRoomChat::fromJson(body).toChatMessage();
-            if (!takeOwnCopy(pushed))
+            if (!chat_messages::takeOwnCopy(m_messages, m_ownIds, pushed))
                 m_messages.prepend(pushed);
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("处理聊天消息失败: ") + errorText(e);
@@ -538,22 +538,6 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
     startDetached(runSend(service, m_roomId, operations, created, updated));
 }
 
-// The member's own line comes back as a push: it takes the place of the copy shown while sending (the
-// oldest sent copy with the same sender and content), so it is not shown twice.
-bool RoomDetailPage::takeOwnCopy(const ChatMessage &pushed) {
-    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
-        const ChatMessage &shown = m_messages[i];
-        if (!m_ownIds.contains(shown.id) || !shown.errorMsg.isEmpty())
-            continue;
-        if (shown.userId != pushed.userId || shown.content != pushed.content)
-            continue;
-        m_ownIds.remove(shown.id);
-        m_messages[i] = pushed;
-        return true;
-    }
-    return false;
-}
-
 void RoomDetailPage::addMessage(const ChatMessage &message) {
     m_ownIds.insert(message.id);
     m_messages.prepend(message);
@@ -562,13 +546,8 @@ void RoomDetailPage::addMessage(const ChatMessage &message) {
 }
 
 void RoomDetailPage::replaceMessage(const ChatMessage &message) {
-    for (ChatMessage &shown : m_messages) {
-        if (shown.id == message.id) {
-            shown = message;
-            updateChat();
-            return;
-        }
-    }
+    if (chat_messages::replaceById(m_messages, message))
+        updateChat();
 }
 
 void RoomDetailPage::toggleChat() {

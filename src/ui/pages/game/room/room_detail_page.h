@@ -139,7 +139,6 @@ private:
     void updateChat();
     void scrollChatLater(int delayMs = 0);
     void addMessage(const ChatMessage &message);
-    bool takeOwnCopy(const ChatMessage &pushed);
     void replaceMessage(const ChatMessage &message);
     void layoutGameArea();
     void buildGameArea(QWidget *parent);
