@@ -8,11 +8,37 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace kivo {
 
 namespace {
+
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// The addresses other machines could see this one send from (not loopback, not link-local).
+QList<QHostAddress> machineAddresses() {
+    QList<QHostAddress> addresses;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &networkInterface : interfaces) {
+        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            const QHostAddress ip = entry.ip();
+            if (!ip.isLoopback() && !ip.isLinkLocal())
+                addresses.append(ip);
+        }
+    }
+    return addresses;
+}
+
+bool containsAddress(const QList<QHostAddress> &addresses, const QHostAddress &address) {
+    return std::any_of(addresses.cbegin(), addresses.cend(),
+                       [&address](const QHostAddress &ip) { return ip.isEqual(address); });
+}
+
+// An address that is not ours is read again at most this often, so a new address is seen soon.
+constexpr qint64 kAddressesRereadMs = 5000;
+
 } // namespace
 
 GameBroadcastOptions GameBroadcastOptions::forRoomNetwork(const platform::RoomNetwork &network) {
@@ -31,16 +57,23 @@ GameBroadcastService::~GameBroadcastService() = default;
 quint16 GameBroadcastService::listeningPort() const { return m_receive ? m_receive->localPort() : 0; }
 
 bool GameBroadcastService::isMachineAddress(const QHostAddress &address) {
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &networkInterface : interfaces) {
-        const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            const QHostAddress ip = entry.ip();
-            if (!ip.isLoopback() && !ip.isLinkLocal() && ip.isEqual(address))
-                return true;
-        }
+    return containsAddress(machineAddresses(), address);
+}
+
+bool GameBroadcastService::isFromThisMachine(const QHostAddress &sender) {
+    if (m_options.isLocalAddress)
+        return m_options.isLocalAddress(sender);
+    if (!m_machineAddressesRead.isValid()) {
+        m_machineAddresses = machineAddresses();
+        m_machineAddressesRead.start();
     }
-    return false;
+    if (containsAddress(m_machineAddresses, sender))
+        return true;
+    if (m_machineAddressesRead.elapsed() < kAddressesRereadMs)
+        return false;
+    m_machineAddresses = machineAddresses();
+    m_machineAddressesRead.restart();
+    return containsAddress(m_machineAddresses, sender);
 }
 
 QCoro::Task<void> GameBroadcastService::startBroadcastForwarding(QString virtualIp, QString gameId,
@@ -52,6 +85,7 @@ QCoro::Task<void> GameBroadcastService::startBroadcastForwarding(QString virtual
     if (m_receive)
         delete m_receive.data();
     m_virtualIp = virtualIp;
+    m_machineAddressesRead.invalidate(); // the room network's address is new to this run
     m_config = *row;
     m_gameId = gameId;
     m_roomId = gameRoomId;
@@ -114,8 +148,7 @@ void GameBroadcastService::handle(const QByteArray &bytes, const QHostAddress &s
     const QString from = sender.toString();
     if (!m_options.roomPrefix.isEmpty() && from.startsWith(m_options.roomPrefix))
         return;
-    const bool local = m_options.isLocalAddress ? m_options.isLocalAddress(sender) : isMachineAddress(sender);
-    if (!local) {
+    if (!isFromThisMachine(sender)) {
         qDebug().noquote() << text("忽略非本机IP发出的数据包: ") + from;
         return;
     }

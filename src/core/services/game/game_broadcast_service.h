@@ -3,8 +3,10 @@
 #include "services/game/game_broadcast_packet.h"
 #include "services/game/game_online_hooks.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -59,6 +61,7 @@ private:
     void stop();
     void readPending();
     void handle(const QByteArray &bytes, const QHostAddress &sender);
+    bool isFromThisMachine(const QHostAddress &sender);
     QCoro::Task<void> postThenForward(QString message, QByteArray bytes);
     void forward(const QByteArray &bytes);
 
@@ -74,6 +77,10 @@ private:
     // Posts under way: copies of the announcement that arrive meanwhile are forwarded, not posted again.
     QSet<QString> m_posting;
     quint64 m_run = 0;
+    // This machine's addresses, read once and again only when a sender is not among them: reading the
+    // interfaces for every datagram would cost more than the whole relay.
+    QList<QHostAddress> m_machineAddresses;
+    QElapsedTimer m_machineAddressesRead;
 };
 
 } // namespace kivo
