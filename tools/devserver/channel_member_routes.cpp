@@ -1,5 +1,5 @@
 #include "channel_demo_data.h"
-#include "channel_member_demo.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QJsonArray>
@@ -13,31 +13,16 @@ using kivo::test::RecordedRequest;
 
 namespace {
 
-using kivo::dev::DemoRole;
-
-// The owner's, the admins' and everyone's role of the shared demo roles.
-QList<DemoRole> rolesOf(const QString &channelId) {
-    const QList<DemoRole> all = kivo::dev::demoRolesOf(channelId);
-    return {all[0], all[1], all.last()};
-}
-
-QJsonObject memberJson(const QString &channelId, const QJsonObject &user, bool owner, bool admin, bool online,
-                       const QString &process) {
+QJsonObject memberJson(kivo::dev::ChannelRoleStore &store, const QString &channelId, const QJsonObject &user,
+                       bool owner, bool online, const QString &process) {
     const QString membership = "cu-" + channelId + "-" + user.value("id").toString();
     QJsonArray held;
-    const auto roles = rolesOf(channelId);
-    const auto hold = [&](const DemoRole &role) {
-        held.append(QJsonObject{
-            {"id", membership + "-" + role.id},
-            {"channelUserId", membership},
-            {"roleId", role.id},
-            {"channelRole", QJsonObject{{"id", role.id}, {"roleName", role.name}, {"roleMark", role.mark}}}});
-    };
-    if (owner)
-        hold(roles[0]);
-    if (admin)
-        hold(roles[1]);
-    hold(roles[2]);
+    for (const QString &roleId : store.heldBy(channelId, user.value("id").toString()))
+        if (const auto role = store.role(channelId, roleId))
+            held.append(QJsonObject{{"id", membership + "-" + roleId},
+                                    {"channelUserId", membership},
+                                    {"roleId", roleId},
+                                    {"channelRole", kivo::dev::channelRoleJson(*role)}});
     return {{"id", membership},
             {"channelId", channelId},
             {"userId", user.value("id")},
@@ -53,12 +38,13 @@ QJsonObject memberJson(const QString &channelId, const QJsonObject &user, bool o
 
 } // namespace
 
-// The members of the demo servers and their roles: the demo accounts plus 60 made-up members, so the
-// member column pages.
+// The members of the demo servers with the roles they hold in the shared role store: the demo
+// accounts plus 60 made-up members, so the member column pages.
 KIVO_DEV_ROUTES(channel_member) {
     auto servers = kivo::dev::channelServers(context);
+    auto store = kivo::dev::channelRoleStore(context);
     const QStringList processes{QStringLiteral("正在玩 我的世界"), QString(), QStringLiteral("在线"), QString()};
-    const auto membersOf = [&context, servers, processes](const QString &channelId) {
+    const auto membersOf = [&context, servers, store, processes](const QString &channelId) {
         QJsonArray members;
         QString owner;
         bool listed = false; // the demo accounts belong to the listed servers only
@@ -68,7 +54,7 @@ KIVO_DEV_ROUTES(channel_member) {
                 listed = true;
             }
         for (auto it = context.users.cbegin(); listed && it != context.users.cend(); ++it)
-            members.append(memberJson(channelId, *it, it.key() == owner, it.key() == "10002", true,
+            members.append(memberJson(*store, channelId, *it, it.key() == owner, true,
                                       it.key() == "10001" ? QString() : QStringLiteral("正在玩 我的世界")));
         for (int i = 1; i <= 60; ++i) {
             const QString id = QString::number(19000 + i);
@@ -76,18 +62,11 @@ KIVO_DEV_ROUTES(channel_member) {
                                    {"nickname", QStringLiteral("开黑伙伴%1").arg(i)},
                                    {"nicknameCode", QString::number(1000 + i)},
                                    {"headPortrait", ""}};
-            members.append(memberJson(channelId, user, false, i % 17 == 0, i % 3 != 0, processes[i % 4]));
+            members.append(memberJson(*store, channelId, user, false, i % 3 != 0, processes[i % 4]));
         }
         return members;
     };
 
-    context.server.setHandler("GET", "/channelRole/getChannelRoles/*",
-                              context.signedIn([](const RecordedRequest &request, const QString &) {
-                                  QJsonArray roles;
-                                  for (const DemoRole &role : kivo::dev::demoRolesOf(request.path.section('/', 3)))
-                                      roles.append(kivo::dev::demoRoleJson(role));
-                                  return FakeReply::ok(roles);
-                              }));
     context.server.setHandler(
         "GET", "/channelUser/getChannelUser",
         context.signedIn([membersOf](const RecordedRequest &request, const QString &) {

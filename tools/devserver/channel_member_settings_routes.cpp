@@ -1,5 +1,5 @@
 #include "channel_demo_data.h"
-#include "channel_member_demo.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -7,9 +7,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QUrlQuery>
+#include <functional>
 #include <memory>
 
-using kivo::dev::DemoRole;
+using kivo::dev::ChannelRoleStore;
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -18,7 +19,6 @@ namespace {
 struct Member {
     QString id; // the membership
     QJsonObject user;
-    QStringList roleIds;
     QDateTime joined;
     QDateTime active; // invalid: never active
 };
@@ -36,18 +36,18 @@ struct ServerState {
 
 QString iso(const QDateTime &time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
-QJsonArray roleList(const QString &channelId, const Member &member) {
+QJsonArray roleList(ChannelRoleStore &roles, const QString &channelId, const Member &member) {
     QJsonArray held;
-    for (const DemoRole &role : kivo::dev::demoRolesOf(channelId))
-        if (member.roleIds.contains(role.id))
-            held.append(QJsonObject{{"id", member.id + "-" + role.id},
+    for (const QString &roleId : roles.heldBy(channelId, member.user.value("id").toString()))
+        if (const auto role = roles.role(channelId, roleId))
+            held.append(QJsonObject{{"id", member.id + "-" + roleId},
                                     {"channelUserId", member.id},
-                                    {"roleId", role.id},
-                                    {"channelRole", kivo::dev::demoRoleJson(role)}});
+                                    {"roleId", roleId},
+                                    {"channelRole", kivo::dev::channelRoleJson(*role)}});
     return held;
 }
 
-QJsonObject memberJson(const QString &channelId, const Member &member, bool online) {
+QJsonObject memberJson(ChannelRoleStore &roles, const QString &channelId, const Member &member, bool online) {
     return {{"id", member.id},
             {"channelId", channelId},
             {"userId", member.user.value("id")},
@@ -58,34 +58,24 @@ QJsonObject memberJson(const QString &channelId, const Member &member, bool onli
                                  {"nicknameCode", member.user.value("nicknameCode")},
                                  {"headPortrait", member.user.value("headPortrait").toString()},
                                  {"online", online}}},
-            {"channelUserRoles", roleList(channelId, member)}};
+            {"channelUserRoles", roleList(roles, channelId, member)}};
 }
 
-// The demo accounts, then made-up members: every few hold several roles, some were never active.
+// The demo accounts, then made-up members (their roles live in the role store: every few hold
+// several, some were never active).
 ServerState makeState(kivo::dev::DevContext &context, const QString &channelId, const QString &owner) {
     ServerState state;
-    const QList<DemoRole> roles = kivo::dev::demoRolesOf(channelId);
-    const QString everyone = roles.last().id;
     const QDateTime now = QDateTime::currentDateTime();
-    for (auto it = context.users.cbegin(); it != context.users.cend(); ++it) {
-        QStringList held{everyone};
-        if (it.key() == owner)
-            held = QStringList{roles[0].id, roles[1].id, roles[2].id, roles[4].id, everyone};
-        state.members.append({"ms-" + channelId + "-" + it.key(), *it, held, now.addDays(-90), now.addSecs(-120)});
-    }
+    for (auto it = context.users.cbegin(); it != context.users.cend(); ++it)
+        state.members.append({"ms-" + channelId + "-" + it.key(), *it, now.addDays(-90), now.addSecs(-120)});
     for (int i = 1; i <= 45; ++i) {
         const QString id = QString::number(19000 + i);
-        QStringList held;
-        for (int r = 1; r < roles.size() - 1; ++r)
-            if ((i + r) % (r + 2) == 0)
-                held.append(roles[r].id);
-        held.append(everyone);
         state.members.append({"ms-" + channelId + "-" + id,
                               QJsonObject{{"id", id},
                                           {"nickname", QStringLiteral("开黑伙伴%1").arg(i)},
                                           {"nicknameCode", QString::number(1000 + i)},
                                           {"headPortrait", ""}},
-                              held, now.addDays(-i * 2).addSecs(-i * 600),
+                              now.addDays(-i * 2).addSecs(-i * 600),
                               i % 5 == 0 ? QDateTime() : now.addSecs(-i * 3'700)});
     }
 
@@ -130,9 +120,11 @@ QJsonObject page(const QJsonArray &all, const QUrlQuery &query) {
 } // namespace
 
 // The member management and the invitation links of the demo servers, with the links' invitees.
+// Kicking, changing roles and revoking need the caller's permission in the server.
 KIVO_DEV_ROUTES(channel_member_settings) {
     auto servers = kivo::dev::channelServers(context);
     auto states = std::make_shared<QMap<QString, ServerState>>();
+    auto roles = kivo::dev::channelRoleStore(context);
     // The state of a listed server; null for any other id.
     const auto stateOf = [&context, servers, states](const QString &channelId) -> ServerState * {
         for (const auto &value : *servers) {
@@ -146,59 +138,64 @@ KIVO_DEV_ROUTES(channel_member_settings) {
         return nullptr;
     };
     const auto unknown = [] { return FakeReply::fail(404, QStringLiteral("服务器不存在")); };
+    // A change to a listed server, made only by a caller who holds the permission key there.
+    using Change = std::function<FakeReply(const QJsonObject &body, const QString &channelId, ServerState *state)>;
+    const auto change = [&context, stateOf, unknown](const QString &key, Change handler) {
+        return context.signedIn(
+            [&context, stateOf, unknown, key, handler](const RecordedRequest &request, const QString &userId) {
+                const QJsonObject body = request.json().toObject();
+                const QString channelId = body.value("channelId").toString();
+                ServerState *state = stateOf(channelId);
+                if (!state)
+                    return unknown();
+                if (auto refused = kivo::dev::refuseWithout(context, channelId, userId, key))
+                    return *refused;
+                return handler(body, channelId, state);
+            });
+    };
 
-    context.server.setHandler("GET", "/channelUser/getChannelUserBySetting",
-                              context.signedIn([stateOf, unknown](const RecordedRequest &request, const QString &) {
-                                  const QString channelId = request.query.queryItemValue("channelId");
-                                  ServerState *state = stateOf(channelId);
-                                  if (!state)
-                                      return unknown();
-                                  const QString role = request.query.queryItemValue("channelRoleId");
-                                  const QString keyword = request.query.queryItemValue("keyword", QUrl::FullyDecoded);
-                                  QJsonArray matches;
-                                  for (qsizetype i = 0; i < state->members.size(); ++i) {
-                                      const Member &member = state->members.at(i);
-                                      if (!role.isEmpty() && !member.roleIds.contains(role))
-                                          continue;
-                                      if (!keyword.isEmpty() &&
-                                          !member.user.value("nickname").toString().contains(keyword))
-                                          continue;
-                                      matches.append(memberJson(channelId, member, i % 3 != 2));
-                                  }
-                                  return FakeReply::ok(page(matches, request.query));
-                              }));
+    context.server.setHandler(
+        "GET", "/channelUser/getChannelUserBySetting",
+        context.signedIn([stateOf, unknown, roles](const RecordedRequest &request, const QString &) {
+            const QString channelId = request.query.queryItemValue("channelId");
+            ServerState *state = stateOf(channelId);
+            if (!state)
+                return unknown();
+            const QString role = request.query.queryItemValue("channelRoleId");
+            const QString keyword = request.query.queryItemValue("keyword", QUrl::FullyDecoded);
+            QJsonArray matches;
+            for (qsizetype i = 0; i < state->members.size(); ++i) {
+                const Member &member = state->members.at(i);
+                if (!role.isEmpty() && !roles->heldBy(channelId, member.user.value("id").toString()).contains(role))
+                    continue;
+                if (!keyword.isEmpty() && !member.user.value("nickname").toString().contains(keyword))
+                    continue;
+                matches.append(memberJson(*roles, channelId, member, i % 3 != 2));
+            }
+            return FakeReply::ok(page(matches, request.query));
+        }));
     context.server.setHandler("POST", "/channelUser/kickChannelUser",
-                              context.signedIn([stateOf, unknown](const RecordedRequest &request, const QString &) {
-                                  const QJsonObject body = request.json().toObject();
-                                  ServerState *state = stateOf(body.value("channelId").toString());
-                                  if (!state)
-                                      return unknown();
+                              change("delete_user", [](const QJsonObject &body, const QString &, ServerState *state) {
                                   const QString id = body.value("channelUserId").toString();
                                   const qsizetype removed =
                                       state->members.removeIf([&id](const Member &member) { return member.id == id; });
                                   return removed ? FakeReply::ok() : FakeReply::fail(404, QStringLiteral("成员不存在"));
                               }));
-    context.server.setHandler("POST", "/channelUserRole/updateUserRoles",
-                              context.signedIn([stateOf, unknown](const RecordedRequest &request, const QString &) {
-                                  const QJsonObject body = request.json().toObject();
-                                  const QString channelId = body.value("channelId").toString();
-                                  ServerState *state = stateOf(channelId);
-                                  if (!state)
-                                      return unknown();
-                                  QStringList known;
-                                  for (const DemoRole &role : kivo::dev::demoRolesOf(channelId))
-                                      known.append(role.id);
-                                  QStringList roleIds;
-                                  for (const auto &value : body.value("roleIds").toArray())
-                                      if (known.contains(value.toString()) && !roleIds.contains(value.toString()))
-                                          roleIds.append(value.toString());
-                                  for (Member &member : state->members)
-                                      if (member.user.value("id").toString() == body.value("userId").toString()) {
-                                          member.roleIds = roleIds;
-                                          return FakeReply::ok();
-                                      }
-                                  return FakeReply::fail(404, QStringLiteral("成员不存在"));
-                              }));
+    context.server.setHandler(
+        "POST", "/channelUserRole/updateUserRoles",
+        change("edit_role", [roles](const QJsonObject &body, const QString &channelId, ServerState *state) {
+            QStringList roleIds;
+            for (const auto &value : body.value("roleIds").toArray())
+                if (roles->role(channelId, value.toString()) && !roleIds.contains(value.toString()))
+                    roleIds.append(value.toString());
+            const QString member = body.value("userId").toString();
+            for (const Member &listed : std::as_const(state->members))
+                if (listed.user.value("id").toString() == member) {
+                    roles->assign(channelId, member, roleIds);
+                    return FakeReply::ok();
+                }
+            return FakeReply::fail(404, QStringLiteral("成员不存在"));
+        }));
 
     context.server.setHandler("GET", "/channelInvite/getInviteList",
                               context.signedIn([stateOf, unknown](const RecordedRequest &request, const QString &) {
@@ -223,11 +220,7 @@ KIVO_DEV_ROUTES(channel_member_settings) {
                                   return FakeReply::ok(page(matches, request.query));
                               }));
     context.server.setHandler("POST", "/channelInvite/disableInviteCode",
-                              context.signedIn([stateOf, unknown](const RecordedRequest &request, const QString &) {
-                                  const QJsonObject body = request.json().toObject();
-                                  ServerState *state = stateOf(body.value("channelId").toString());
-                                  if (!state)
-                                      return unknown();
+                              change("repeal_invite", [](const QJsonObject &body, const QString &, ServerState *state) {
                                   for (Invite &invite : state->invites)
                                       if (invite.record.value("id") == body.value("inviteId")) {
                                           invite.record.insert("disabled", true);

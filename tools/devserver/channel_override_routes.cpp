@@ -1,4 +1,5 @@
 #include "channel_permission_catalogue.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QJsonArray>
@@ -20,26 +21,11 @@ struct StoredOverride {
     QString id;
     QString roleOrUser;
     QString type;
-    QJsonObject who; // the role or the member
+    QJsonObject who; // the member; a role is read from the role store, so its name and colour follow edits
     QMap<QString, QString> flags;
 };
 
 using OverrideStore = QMap<QString, QList<StoredOverride>>; // "group/<id>" or "son/<id>" -> entries
-
-QJsonObject role(const QString &id, const QString &name, const QString &color, const QString &type,
-                 const QString &mark) {
-    return {{"id", id}, {"roleName", name}, {"roleColor", color}, {"roleColorType", type}, {"roleMark", mark}};
-}
-
-// The roles a demo server offers to its overrides.
-QList<QJsonObject> demoRoles() {
-    const QString hash = QStringLiteral("#");
-    return {role("70001", QStringLiteral("管理员"), hash + "FE8C00FF," + hash + "F83600FF", "gradient", "custom"),
-            role("70002", QStringLiteral("版主"), hash + "3498DBFF", "single", "custom"),
-            role("70003", QStringLiteral("活跃玩家"), hash + "667EEAFF," + hash + "764BA2FF", "gradient", "custom"),
-            role("70004", QStringLiteral("新人"), hash + "2ECC71FF", "single", "custom"),
-            role("70005", QStringLiteral("全体成员"), "#DEFAULT", "single", "all")};
-}
 
 QJsonObject candidate(const QString &userId, const QString &nickname, const QString &code,
                       const QString &headPortrait) {
@@ -50,7 +36,7 @@ QJsonObject candidate(const QString &userId, const QString &nickname, const QStr
             {"headPortrait", headPortrait}};
 }
 
-QJsonObject entryJson(const StoredOverride &stored) {
+QJsonObject entryJson(const StoredOverride &stored, const QJsonObject &role) {
     QJsonArray groups;
     for (const auto &group : catalogue()) {
         QJsonObject json = catalogueJson(group);
@@ -74,7 +60,7 @@ QJsonObject entryJson(const StoredOverride &stored) {
     return {{"id", stored.id},
             {"roleOrUser", stored.roleOrUser},
             {"type", stored.type},
-            {"role", stored.type == "role" ? QJsonValue(stored.who) : QJsonValue()},
+            {"role", stored.type == "role" ? QJsonValue(role) : QJsonValue()},
             {"user", stored.type == "user" ? QJsonValue(user) : QJsonValue()},
             {"permissionsGroup", groups}};
 }
@@ -91,44 +77,62 @@ bool matches(const QJsonObject &record, const QStringList &keys, const QString &
 } // namespace
 
 // Permission overrides of the demo groups and channels, and the roles and members they can name.
-// A save replaces a group's or channel's whole list.
+// A save replaces a group's or channel's whole list and needs "edit_role" in the server. The roles
+// come from the shared role store: an entry of a deleted role is gone.
 KIVO_DEV_ROUTES(channel_override) {
     auto store = std::make_shared<OverrideStore>();
     auto nextId = std::make_shared<int>(80001);
-    const auto roles = demoRoles();
+    auto roles = kivo::dev::channelRoleStore(context);
     auto candidates = std::make_shared<QList<QJsonObject>>();
     for (int i = 1; i <= 45; ++i)
         candidates->append(candidate(QString::number(19000 + i), QStringLiteral("开黑伙伴%1").arg(i),
                                      QString::number(1000 + i), QString()));
-    // The demo group "闲聊" withholds invitations from moderators and lets one member remove others;
-    // its channel "大厅" keeps newcomers quiet.
+    // The demo group "闲聊" withholds invitations from administrators and lets one member remove
+    // others; its channel "大厅" keeps active players quiet.
     (*store)["group/40002"] = {
-        {"80001", "70002", "role", roles[1], {{"61004", "stop"}, {"61005", "stop"}, {"61007", "success"}}},
+        {"80001", "r2-20001", "role", {}, {{"61004", "stop"}, {"61005", "stop"}, {"61007", "success"}}},
         {"80002", "cu-19003", "user", candidates->at(2), {{"61006", "success"}}}};
-    (*store)["son/30002"] = {{"80003", "70004", "role", roles[3], {{"61007", "stop"}}}};
+    (*store)["son/30002"] = {{"80003", "r5-20001", "role", {}, {{"61007", "stop"}}}};
 
     const auto install = [&context, store, nextId, roles, candidates](const QString &prefix, const QString &kind,
                                                                       const QString &idParameter) {
-        context.server.setHandler("GET", prefix + "/getSonPermissions/*",
-                                  context.signedIn([store, kind](const RecordedRequest &request, const QString &) {
-                                      QJsonArray entries;
-                                      for (const auto &stored : store->value(kind + request.path.section('/', 3)))
-                                          entries.append(entryJson(stored));
-                                      return FakeReply::ok(entries);
-                                  }));
+        // The server whose roles a group or a channel names.
+        const auto serverOf = [&context, kind](const QString &id) {
+            return kind == QStringLiteral("group/") ? kivo::dev::serverOfGroup(context, id)
+                                                    : kivo::dev::serverOfChannel(context, id);
+        };
+        context.server.setHandler(
+            "GET", prefix + "/getSonPermissions/*",
+            context.signedIn([store, roles, kind, serverOf](const RecordedRequest &request, const QString &) {
+                const QString id = request.path.section('/', 3);
+                const QString serverId = serverOf(id);
+                QJsonArray entries;
+                for (const auto &stored : store->value(kind + id)) {
+                    if (stored.type != QStringLiteral("role")) {
+                        entries.append(entryJson(stored, {}));
+                        continue;
+                    }
+                    if (const auto role = roles->role(serverId, stored.roleOrUser))
+                        entries.append(entryJson(stored, kivo::dev::channelRoleJson(*role)));
+                }
+                return FakeReply::ok(entries);
+            }));
         context.server.setHandler("GET", prefix + "/getRolesUsers",
-                                  context.signedIn([&context, roles, candidates,
-                                                    idParameter](const RecordedRequest &request, const QString &) {
+                                  context.signedIn([&context, roles, candidates, idParameter,
+                                                    serverOf](const RecordedRequest &request, const QString &) {
                                       const QUrlQuery &query = request.query;
-                                      if (query.queryItemValue(idParameter).isEmpty())
+                                      const QString targetId = query.queryItemValue(idParameter);
+                                      if (targetId.isEmpty())
                                           return FakeReply::fail(500, QStringLiteral("参数错误"));
                                       const QString keyword = query.queryItemValue("keyword");
                                       const int page = qMax(1, query.queryItemValue("currentPage").toInt());
                                       const int size = qBound(1, query.queryItemValue("pageSize").toInt(), 100);
                                       QJsonArray roleList;
-                                      for (const auto &role : roles)
+                                      for (const auto &stored : roles->rolesOf(serverOf(targetId))) {
+                                          const QJsonObject role = kivo::dev::channelRoleJson(stored);
                                           if (matches(role, {"roleName"}, keyword))
                                               roleList.append(role);
+                                      }
                                       QList<QJsonObject> members;
                                       for (auto it = context.users.cbegin(); it != context.users.cend(); ++it)
                                           members.append(candidate(it.key(), it->value("nickname").toString(),
@@ -151,11 +155,15 @@ KIVO_DEV_ROUTES(channel_override) {
                                   }));
         context.server.setHandler(
             "POST", prefix + "/saveSonPermissions/*",
-            context.signedIn([store, nextId, roles, candidates, kind](const RecordedRequest &request, const QString &) {
+            context.signedIn([&context, store, nextId, candidates, kind, serverOf](const RecordedRequest &request,
+                                                                                   const QString &userId) {
+                const QString id = request.path.section('/', 3);
+                if (auto refused = kivo::dev::refuseWithout(context, serverOf(id), userId, "edit_role"))
+                    return *refused;
                 const QJsonValue body = request.json();
                 if (!body.isArray())
                     return FakeReply::fail(500, QStringLiteral("参数错误"));
-                const QString key = kind + request.path.section('/', 3);
+                const QString key = kind + id;
                 const QList<StoredOverride> before = store->value(key);
                 QList<StoredOverride> saved;
                 for (const auto &value : body.toArray()) {
@@ -167,14 +175,14 @@ KIVO_DEV_ROUTES(channel_override) {
                             entry.id = old.id;
                     if (entry.id.isEmpty())
                         entry.id = QString::number((*nextId)++);
-                    for (const auto &role : roles)
-                        if (role.value("id").toString() == entry.roleOrUser)
-                            entry.who = role;
-                    for (const auto &member : *candidates)
-                        if (member.value("id").toString() == entry.roleOrUser)
-                            entry.who = member;
-                    if (entry.who.isEmpty())
-                        entry.who = candidate(entry.roleOrUser.section('-', 1), entry.roleOrUser, QString(), QString());
+                    if (entry.type == QStringLiteral("user")) {
+                        for (const auto &member : *candidates)
+                            if (member.value("id").toString() == entry.roleOrUser)
+                                entry.who = member;
+                        if (entry.who.isEmpty())
+                            entry.who =
+                                candidate(entry.roleOrUser.section('-', 1), entry.roleOrUser, QString(), QString());
+                    }
                     for (const auto &permission : sent.value("permissionsIds").toArray()) {
                         const QJsonObject item = permission.toObject();
                         const QString flag = item.value("authorizeFlag").toString();

@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "channel_role_store.h"
 #include "channel_templates.h"
 #include "dev_context.h"
 
@@ -33,44 +34,29 @@ KIVO_DEV_ROUTES(channel) {
     context.server.setHandler(
         "GET", "/channel/getChannelList",
         context.signedIn([state](const RecordedRequest &, const QString &) { return FakeReply::ok(*state); }));
-    // Roles and their permission sets: the owner holds every power, "管理员" edits channels and invitations,
-    // everyone else ("成员") may invite and write.
+    // The member's powers follow its roles in the shared role store; the creator holds every power.
     const QStringList everyPower{"create_invite", "add_message",   "edit_channel", "delete_channel",
                                  "edit_role",     "repeal_invite", "delete_user"};
-    const QMap<QString, QStringList> rolePowers{
-        {QStringLiteral("所有者"), everyPower},
-        {QStringLiteral("管理员"), {"create_invite", "add_message", "edit_channel", "repeal_invite"}},
-        {QStringLiteral("成员"), {"create_invite", "add_message"}},
-    };
-    // server id -> (user id -> role name); members without an entry are "成员".
-    const QMap<QString, QMap<QString, QString>> roles{
-        {"20001", {{"10001", QStringLiteral("所有者")}}},
-        {"20002", {{"10002", QStringLiteral("所有者")}, {"10001", QStringLiteral("管理员")}}},
-        {"20003", {{"10002", QStringLiteral("所有者")}}},
-    };
+    auto roles = kivo::dev::channelRoleStore(context);
     auto nextId = std::make_shared<int>(50001);
 
     context.server.setHandler(
         "GET", "/channel/getChannelPermissions/*",
-        context.signedIn([state, roles, rolePowers, everyPower](const RecordedRequest &request, const QString &userId) {
+        context.signedIn([state, roles, everyPower](const RecordedRequest &request, const QString &userId) {
             const QString channelId = request.path.section('/', 3);
             for (const auto &value : *state) {
                 const auto s = value.toObject();
                 if (s.value("id").toString() != channelId)
                     continue;
-                const QString role = s.value("createUser").toString() == userId
-                                         ? QStringLiteral("所有者")
-                                         : roles.value(channelId).value(userId, QStringLiteral("成员"));
-                const QStringList held = rolePowers.value(role);
                 QJsonObject serverPowers;
                 for (const auto &power : everyPower)
-                    serverPowers.insert(power, held.contains(power));
+                    serverPowers.insert(power, roles->holds(channelId, userId, power));
                 QJsonObject sonPowers;
                 for (const auto &g : s.value("channelGroups").toArray())
                     for (const auto &c : g.toObject().value("channelSons").toArray())
                         sonPowers.insert(c.toObject().value("id").toString(),
-                                         QJsonObject{{"create_invite", held.contains("create_invite")},
-                                                     {"add_message", held.contains("add_message")}});
+                                         QJsonObject{{"create_invite", serverPowers.value("create_invite")},
+                                                     {"add_message", serverPowers.value("add_message")}});
                 return FakeReply::ok(QJsonObject{{"channelPowers", serverPowers}, {"channelSonPowers", sonPowers}});
             }
             return FakeReply::fail(500, QStringLiteral("服务器不存在"));

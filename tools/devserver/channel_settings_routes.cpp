@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -73,19 +74,11 @@ qsizetype findServer(const QJsonArray &servers, const QString &id) {
     return -1;
 }
 
-// The first text channel left in the server: where the client goes after a deletion.
-QJsonValue firstTextChannel(const QJsonObject &server) {
-    for (const auto &g : server.value("channelGroups").toArray())
-        for (const auto &c : g.toObject().value("channelSons").toArray())
-            if (c.toObject().value("type").toString() == "text")
-                return c.toObject().value("id");
-    return QJsonValue::Null;
-}
-
 } // namespace
 
-// The settings of the demo servers: the card, the public number, the defaults, renaming and deleting
-// groups and channels, and deleting a server (its creator only).
+// The settings of the demo servers: the card, the public number, the defaults, renaming groups and
+// channels, and deleting a server (its creator only). Changes need the caller's
+// "edit_channel" in the server; groups and channels are deleted with the tree's routes.
 KIVO_DEV_ROUTES(channel_settings) {
     auto servers = kivo::dev::channelServers(context);
     // server id -> its settings beyond the tree's record
@@ -109,6 +102,10 @@ KIVO_DEV_ROUTES(channel_settings) {
         return entry;
     };
     const auto known = [servers](const QString &id) { return findServer(*servers, id) >= 0; };
+    // The refusal for a caller without the power in the server at that index of the tree.
+    const auto refusedAt = [&context, servers](qsizetype server, const QString &userId, const QString &key) {
+        return kivo::dev::refuseWithout(context, servers->at(server).toObject().value("id").toString(), userId, key);
+    };
 
     context.server.setHandler(
         "GET", "/channel/getChannelInfo/*",
@@ -159,9 +156,12 @@ KIVO_DEV_ROUTES(channel_settings) {
         return true;
     };
     context.server.setHandler(
-        "POST", "/channel/updateChannel", context.signedIn([update](const RecordedRequest &request, const QString &) {
+        "POST", "/channel/updateChannel",
+        context.signedIn([&context, update](const RecordedRequest &request, const QString &userId) {
             const auto body = request.json().toObject();
             const QString id = body.value("channelId").toString();
+            if (auto refused = kivo::dev::refuseWithout(context, id, userId, "edit_channel"))
+                return *refused;
             for (const char *key : {"name", "icon", "background", "introduce", "backgroundColorId"})
                 if (!update(id, key, body.value(key)))
                     return FakeReply::fail(500, QStringLiteral("服务器不存在"));
@@ -178,13 +178,17 @@ KIVO_DEV_ROUTES(channel_settings) {
                                                    {"/channel/updateDefaultWelcomeChannel", "defaultWelcomeChannel"},
                                                    {"/channel/updateDefault", "defaultNotice"}};
     for (const auto &[path, key] : immediate)
-        context.server.setHandler("POST", path,
-                                  context.signedIn([update, key](const RecordedRequest &request, const QString &) {
-                                      const auto body = request.json().toObject();
-                                      return update(body.value("channelId").toString(), key, body.value(key))
-                                                 ? FakeReply::ok()
-                                                 : FakeReply::fail(500, QStringLiteral("服务器不存在"));
-                                  }));
+        context.server.setHandler(
+            "POST", path,
+            context.signedIn([&context, update, key](const RecordedRequest &request, const QString &userId) {
+                const auto body = request.json().toObject();
+                if (auto refused =
+                        kivo::dev::refuseWithout(context, body.value("channelId").toString(), userId, "edit_channel"))
+                    return *refused;
+                return update(body.value("channelId").toString(), key, body.value(key))
+                           ? FakeReply::ok()
+                           : FakeReply::fail(500, QStringLiteral("服务器不存在"));
+            }));
 
     context.server.setHandler("POST", "/channel/deleteChannel/*",
                               context.signedIn([servers](const RecordedRequest &request, const QString &userId) {
@@ -227,64 +231,42 @@ KIVO_DEV_ROUTES(channel_settings) {
         server.insert("channelGroups", groups);
         servers->replace(at.server, server);
     };
-    context.server.setHandler(
-        "POST", "/channelSon/saveSonAssistance",
-        context.signedIn([servers, descriptions, editGroup](const RecordedRequest &request, const QString &) {
-            const auto body = request.json().toObject();
-            const QString id = body.value("channelSonId").toString();
-            const Place at = findSon(*servers, id);
-            if (at.son < 0)
-                return FakeReply::fail(500, QStringLiteral("频道不存在"));
-            editGroup(at, [&](QJsonObject &group) {
-                QJsonArray sons = group.value("channelSons").toArray();
-                QJsonObject son = sons.at(at.son).toObject();
-                son.insert("name", body.value("name"));
-                sons.replace(at.son, son);
-                group.insert("channelSons", sons);
-            });
-            if (body.value("description").isString())
-                descriptions->insert(id, body.value("description").toString());
-            else
-                descriptions->remove(id);
-            return FakeReply::ok();
-        }));
-    context.server.setHandler("POST", "/channelSonGroup/saveGroupAssistance",
-                              context.signedIn([servers, editGroup](const RecordedRequest &request, const QString &) {
+    context.server.setHandler("POST", "/channelSon/saveSonAssistance",
+                              context.signedIn([servers, descriptions, editGroup,
+                                                refusedAt](const RecordedRequest &request, const QString &userId) {
                                   const auto body = request.json().toObject();
-                                  const QString name = body.value("name").toString().trimmed();
-                                  const Place at = findGroup(*servers, body.value("channelSonGroupId").toString());
-                                  if (at.group < 0)
-                                      return FakeReply::fail(500, QStringLiteral("分组不存在"));
-                                  if (name.isEmpty())
-                                      return FakeReply::fail(500, QStringLiteral("分组名称不能为空"));
-                                  editGroup(at, [&](QJsonObject &group) { group.insert("name", name); });
-                                  return FakeReply::ok();
-                              }));
-
-    context.server.setHandler("POST", "/channelSonGroup/deleteGroup",
-                              context.signedIn([servers](const RecordedRequest &request, const QString &) {
-                                  const auto body = request.json().toObject();
-                                  const Place at = findGroup(*servers, body.value("channelSonGroupId").toString());
-                                  if (at.group < 0)
-                                      return FakeReply::fail(500, QStringLiteral("分组不存在"));
-                                  QJsonObject server = servers->at(at.server).toObject();
-                                  QJsonArray groups = server.value("channelGroups").toArray();
-                                  groups.removeAt(at.group);
-                                  server.insert("channelGroups", groups);
-                                  servers->replace(at.server, server);
-                                  return FakeReply::ok(firstTextChannel(server));
-                              }));
-    context.server.setHandler("POST", "/channelSon/deleteChannelSon",
-                              context.signedIn([servers, editGroup](const RecordedRequest &request, const QString &) {
-                                  const auto body = request.json().toObject();
-                                  const Place at = findSon(*servers, body.value("channelSonId").toString());
+                                  const QString id = body.value("channelSonId").toString();
+                                  const Place at = findSon(*servers, id);
                                   if (at.son < 0)
                                       return FakeReply::fail(500, QStringLiteral("频道不存在"));
+                                  if (auto refused = refusedAt(at.server, userId, "edit_channel"))
+                                      return *refused;
                                   editGroup(at, [&](QJsonObject &group) {
                                       QJsonArray sons = group.value("channelSons").toArray();
-                                      sons.removeAt(at.son);
+                                      QJsonObject son = sons.at(at.son).toObject();
+                                      son.insert("name", body.value("name"));
+                                      sons.replace(at.son, son);
                                       group.insert("channelSons", sons);
                                   });
-                                  return FakeReply::ok(firstTextChannel(servers->at(at.server).toObject()));
+                                  if (body.value("description").isString())
+                                      descriptions->insert(id, body.value("description").toString());
+                                  else
+                                      descriptions->remove(id);
+                                  return FakeReply::ok();
                               }));
+    context.server.setHandler(
+        "POST", "/channelSonGroup/saveGroupAssistance",
+        context.signedIn([servers, editGroup, refusedAt](const RecordedRequest &request, const QString &userId) {
+            const auto body = request.json().toObject();
+            const QString name = body.value("name").toString().trimmed();
+            const Place at = findGroup(*servers, body.value("channelSonGroupId").toString());
+            if (at.group < 0)
+                return FakeReply::fail(500, QStringLiteral("分组不存在"));
+            if (auto refused = refusedAt(at.server, userId, "edit_channel"))
+                return *refused;
+            if (name.isEmpty())
+                return FakeReply::fail(500, QStringLiteral("分组名称不能为空"));
+            editGroup(at, [&](QJsonObject &group) { group.insert("name", name); });
+            return FakeReply::ok();
+        }));
 }

@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QJsonArray>
@@ -165,46 +166,52 @@ KIVO_DEV_ROUTES(channel_tree) {
                                                                 [&](QJsonArray &groups) { groups = sorted; });
                                   return found ? FakeReply::ok() : FakeReply::fail(500, QStringLiteral("服务器不存在"));
                               }));
-    context.server.setHandler("POST", "/channelSonGroup/deleteGroup",
-                              context.signedIn([servers](const RecordedRequest &request, const QString &) {
-                                  const QJsonObject body = request.json().toObject();
-                                  const QString channelId = body.value("channelId").toString();
-                                  const QString groupId = body.value("channelSonGroupId").toString();
-                                  bool removed = false;
-                                  editGroups(*servers, channelId, [&](QJsonArray &groups) {
-                                      for (qsizetype i = 0; i < groups.size(); ++i)
-                                          if (groups.at(i).toObject().value("id").toString() == groupId) {
-                                              groups.removeAt(i);
-                                              removed = true;
-                                              return;
-                                          }
-                                  });
-                                  return removed ? FakeReply::ok(firstChannel(*servers, channelId))
-                                                 : FakeReply::fail(500, QStringLiteral("分组不存在"));
-                              }));
-    context.server.setHandler("POST", "/channelSon/deleteChannelSon",
-                              context.signedIn([servers](const RecordedRequest &request, const QString &) {
-                                  const QJsonObject body = request.json().toObject();
-                                  const QString channelId = body.value("channelId").toString();
-                                  const QString sonId = body.value("channelSonId").toString();
-                                  bool removed = false;
-                                  editGroups(*servers, channelId, [&](QJsonArray &groups) {
-                                      for (qsizetype i = 0; i < groups.size(); ++i) {
-                                          QJsonObject g = groups.at(i).toObject();
-                                          QJsonArray sons = g.value("channelSons").toArray();
-                                          for (qsizetype j = 0; j < sons.size(); ++j)
-                                              if (sons.at(j).toObject().value("id").toString() == sonId) {
-                                                  sons.removeAt(j);
-                                                  g.insert("channelSons", sons);
-                                                  groups.replace(i, g);
-                                                  removed = true;
-                                                  return;
-                                              }
-                                      }
-                                  });
-                                  return removed ? FakeReply::ok(firstChannel(*servers, channelId))
-                                                 : FakeReply::fail(500, QStringLiteral("频道不存在"));
-                              }));
+    context.server.setHandler(
+        "POST", "/channelSonGroup/deleteGroup",
+        context.signedIn([&context, servers](const RecordedRequest &request, const QString &userId) {
+            const QJsonObject body = request.json().toObject();
+            const QString channelId = body.value("channelId").toString();
+            if (auto refused = kivo::dev::refuseWithout(context, channelId, userId, "delete_channel"))
+                return *refused;
+            const QString groupId = body.value("channelSonGroupId").toString();
+            bool removed = false;
+            editGroups(*servers, channelId, [&](QJsonArray &groups) {
+                for (qsizetype i = 0; i < groups.size(); ++i)
+                    if (groups.at(i).toObject().value("id").toString() == groupId) {
+                        groups.removeAt(i);
+                        removed = true;
+                        return;
+                    }
+            });
+            return removed ? FakeReply::ok(firstChannel(*servers, channelId))
+                           : FakeReply::fail(500, QStringLiteral("分组不存在"));
+        }));
+    context.server.setHandler(
+        "POST", "/channelSon/deleteChannelSon",
+        context.signedIn([&context, servers](const RecordedRequest &request, const QString &userId) {
+            const QJsonObject body = request.json().toObject();
+            const QString channelId = body.value("channelId").toString();
+            if (auto refused = kivo::dev::refuseWithout(context, channelId, userId, "delete_channel"))
+                return *refused;
+            const QString sonId = body.value("channelSonId").toString();
+            bool removed = false;
+            editGroups(*servers, channelId, [&](QJsonArray &groups) {
+                for (qsizetype i = 0; i < groups.size(); ++i) {
+                    QJsonObject g = groups.at(i).toObject();
+                    QJsonArray sons = g.value("channelSons").toArray();
+                    for (qsizetype j = 0; j < sons.size(); ++j)
+                        if (sons.at(j).toObject().value("id").toString() == sonId) {
+                            sons.removeAt(j);
+                            g.insert("channelSons", sons);
+                            groups.replace(i, g);
+                            removed = true;
+                            return;
+                        }
+                }
+            });
+            return removed ? FakeReply::ok(firstChannel(*servers, channelId))
+                           : FakeReply::fail(500, QStringLiteral("频道不存在"));
+        }));
     // Leaving takes the server off the list; its owner cannot leave.
     context.server.setHandler("POST", "/channel/exitChannel/*",
                               context.signedIn([servers](const RecordedRequest &request, const QString &userId) {

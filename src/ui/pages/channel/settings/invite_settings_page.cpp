@@ -177,8 +177,9 @@ QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self
 }
 
 void InviteSettingsPage::syncListState() {
-    m_rows->setSpinnerVisible(m_list.hasMore());
+    // A failed first page leaves "more" set; the empty state then stands alone, without a spinner under it.
     const bool empty = m_list.records().isEmpty() && !m_list.isLoading();
+    m_rows->setSpinnerVisible(m_list.hasMore() && !empty);
     m_rows->setEmptyVisible(empty);
     m_emptyHint->setVisible(m_status != kAll || !m_search->text().isEmpty());
 }

@@ -182,6 +182,23 @@ private slots:
         QVERIFY(!sent.hasQueryItem("keyword"));
     }
 
+    // A failed first page shows the empty state alone; scrolling or a new search can ask again.
+    void aFailedFirstPageShowsOnlyTheEmptyState() {
+        fx.server.setReply("GET", kListPath, FakeReply::fail(500, "失败"));
+        auto *page = new InviteSettingsPage(fx.services(), "S1", kit->window.get());
+        page->resize(1100, 600);
+        page->show();
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->rowList()->emptyView()->isVisible());
+        QVERIFY(!page->rowList()->isSpinnerVisible());
+        fx.server.setReply("GET", kListPath,
+                           FakeReply::ok(pageOf({invite("a", QDateTime::currentDateTime().addDays(1))})));
+        page->chooseStatus(QStringLiteral("normal"));
+        QTRY_COMPARE(page->rowList()->rowCount(), 1);
+        QVERIFY(!page->rowList()->emptyView()->isVisible());
+        QVERIFY(!page->rowList()->isSpinnerVisible());
+    }
+
     // Clearing a search that found nothing brings the links back.
     void clearingTheSearchAlwaysReloads() {
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});

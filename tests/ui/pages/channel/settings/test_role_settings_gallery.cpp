@@ -96,7 +96,8 @@ private slots:
     }
 
     void rolesAddedAndSavedTakeTheServersIds() {
-        PermissionSettingsPage page(QStringLiteral("20002"), ui.app.core->api);
+        // The demo member owns 20001, so it may edit its roles.
+        PermissionSettingsPage page(QStringLiteral("20001"), ui.app.core->api);
         QTRY_VERIFY(!page.isLoading());
         page.addRole();
         const QString temporary = page.selectedRoleId();
@@ -104,9 +105,9 @@ private slots:
         await(page.saveChanges());
         QVERIFY(!page.isChanged());
         QVERIFY(!PermissionSettingsPage::isTemporaryId(page.selectedRoleId()));
-        QCOMPARE(page.workingRoles().first().id, page.selectedRoleId());
+        QCOMPARE(page.workingRoles().at(page.workingRoles().size() - 2).id, page.selectedRoleId());
 
-        PermissionSettingsPage again(QStringLiteral("20002"), ui.app.core->api);
+        PermissionSettingsPage again(QStringLiteral("20001"), ui.app.core->api);
         QTRY_VERIFY(!again.isLoading());
         QVERIFY(!PermissionSettingsPage::rolesDiffer(again.workingRoles(), page.workingRoles()));
         QVERIFY(temporary != page.selectedRoleId());
