@@ -92,16 +92,18 @@ private slots:
 
     void profileCards() {
         QWidget *host = client.window->overlayHost();
+        // As the member column of the demo server shows them: with the roles held there.
         const auto card = [&](const QString &userId, int x) {
             UserProfileCard::Options options;
             options.userId = userId;
+            options.channelId = QStringLiteral("20001");
             options.api = &client.app.core->api;
             options.sessions = &client.app.core->friendSessions;
             options.images = &client.app.services->images;
             options.showActions = true;
             options.showOnline = true;
             auto *view = new UserProfileCard(options, host);
-            view->setGeometry(x, 200, 280, 360);
+            view->setGeometry(x, 160, 280, 460);
             view->show();
             view->raise();
             return view;
@@ -110,6 +112,9 @@ private slots:
         UserProfileCard *other = card(QStringLiteral("20001"), 540);
         QTRY_VERIFY(!own->isLoading() && !other->isLoading());
         QTRY_VERIFY(own->badgeCount() > 0);
+        QCOMPARE(own->roleNames().first(), QStringLiteral("所有者"));
+        QCOMPARE(other->roleNames(), QStringList{QStringLiteral("成员")});
+        QVERIFY(other->sectionTitles().contains(QStringLiteral("正在玩")));
         QVERIFY(client.shoot(QStringLiteral("account_profile_cards")));
         delete own;
         delete other;
