@@ -8,6 +8,7 @@
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
 #include "pages/account/update_log_page_content.h"
+#include "widgets/badge/badge_image.h"
 #include "widgets/badge/badge_selector.h"
 #include "widgets/common_table.h"
 #include "widgets/dialogs/overlay_dialog.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -65,6 +67,9 @@ private slots:
 
         personal->badgeSelector()->tiles().first()->controller()->showOverlay();
         QTRY_VERIFY(personal->badgeSelector()->picker());
+        // Shot once every badge picture of the picker has arrived.
+        QTRY_VERIFY(std::ranges::all_of(personal->badgeSelector()->picker()->findChildren<BadgeImage *>(),
+                                        [](BadgeImage *image) { return image->isShowingPicture(); }));
         QVERIFY(client.shoot(QStringLiteral("account_badge_picker")));
         personal->badgeSelector()->tiles().first()->controller()->hideOverlay();
 
