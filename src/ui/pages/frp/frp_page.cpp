@@ -101,6 +101,7 @@ private:
 class Picture : public QLabel {
 public:
     Picture(const QString &path, QWidget *parent) : QLabel(parent), m_pixmap(path) {
+        setObjectName(QStringLiteral("frpPicture"));
         setMinimumWidth(120);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setAlignment(Qt::AlignCenter);
@@ -420,6 +421,7 @@ FrpPage::FrpPage(QWidget *parent) : QScrollArea(parent) {
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, content, styleQuestions);
     column->addStretch();
     setWidget(content);
+    m_pictures = content->findChildren<QLabel *>(QStringLiteral("frpPicture"));
 }
 
 } // namespace kivo
