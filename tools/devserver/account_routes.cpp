@@ -1,3 +1,5 @@
+#include "channel_demo_data.h"
+#include "channel_member_demo.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -6,6 +8,7 @@
 #include <QMap>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
@@ -68,6 +71,35 @@ int queryInt(const RecordedRequest &request, const QString &key, int fallback) {
 }
 
 FakeReply failure(const QString &message) { return FakeReply::fail(500, message); }
+
+// A member's roles in a demo server, as its member management lists them: the creator holds several,
+// everyone the role of all members. None outside the listed servers.
+QJsonArray rolesIn(kivo::dev::DevContext &context, const QString &channelId, const QString &userId) {
+    QJsonArray roles;
+    std::optional<QString> owner;
+    for (const auto &value : *kivo::dev::channelServers(context))
+        if (value.toObject().value("id").toString() == channelId)
+            owner = value.toObject().value("createUser").toString();
+    if (channelId.isEmpty() || !owner)
+        return roles;
+    const QList<kivo::dev::DemoRole> all = kivo::dev::demoRolesOf(channelId);
+    if (userId == *owner)
+        for (int index : {0, 1, 2, 4})
+            roles.append(kivo::dev::demoRoleJson(all[index]));
+    roles.append(kivo::dev::demoRoleJson(all.last()));
+    return roles;
+}
+
+// The demo members other than the signed-in one play a game, as the member column says.
+QJsonValue activityOf(const QString &userId) {
+    if (userId == QLatin1String("10001"))
+        return QJsonValue::Null;
+    constexpr qint64 kPlayedMs = (3 * 60 + 5) * 60 * 1000;
+    const QDateTime started = QDateTime::currentDateTime().addMSecs(-kPlayedMs);
+    return QJsonObject{
+        {"startTime", started.toString(Qt::ISODate)}, {"remark", QJsonValue::Null}, {"processIcon", ""},
+        {"processDesc", QStringLiteral("我的世界")},  {"processType", "game"},      {"timeLeft", kPlayedMs}};
+}
 
 } // namespace
 
@@ -239,6 +271,7 @@ KIVO_DEV_ROUTES(account) {
         "GET", "/user/getInfoByUserId",
         context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
             const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
+            const QString channelId = request.query.queryItemValue("channelId", QUrl::FullyDecoded);
             if (!ctx.users.contains(userId))
                 return failure(QStringLiteral("用户不存在"));
             auto user = ctx.users.value(userId);
@@ -248,7 +281,7 @@ KIVO_DEV_ROUTES(account) {
             return FakeReply::ok(
                 QJsonObject{{"userInfo", user},
                             {"badgeList", withPictures(equipped(demo->badgesOf.value(userId)), ctx.server.baseUrl())},
-                            {"channelRoles", QJsonArray()},
-                            {"process", QJsonValue::Null}});
+                            {"channelRoles", rolesIn(ctx, channelId, userId)},
+                            {"process", activityOf(userId)}});
         }));
 }

@@ -1,7 +1,9 @@
 #include "pages/frp/frp_page.h"
 
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 
@@ -20,11 +22,8 @@ QLabel *text(const QString &content, int size, bool bold, QWidget *parent, bool 
     auto *label = new QLabel(content, parent);
     label->setWordWrap(true);
     label->setFont(pixelFont(label->font(), size, bold));
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-        label->setPalette(palette);
-    }
+    if (secondary)
+        AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     return label;
 }
 
@@ -57,6 +56,30 @@ private:
     bool m_disc;
 };
 
+// A step's number in a disc of the primary colour.
+class NumberDisc : public QWidget {
+public:
+    NumberDisc(int number, QWidget *parent) : QWidget(parent), m_number(number) {
+        setObjectName(QStringLiteral("frpStepNumber"));
+        setFixedSize(24, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeHelper::primaryColor());
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(pixelFont(font(), 13, true));
+        p.setPen(ThemeHelper::onAccentColor());
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
 class Card : public QWidget {
 public:
     explicit Card(QWidget *parent, std::optional<QColor> border = std::nullopt) : QWidget(parent), m_border(border) {}
@@ -78,6 +101,7 @@ private:
 class Picture : public QLabel {
 public:
     Picture(const QString &path, QWidget *parent) : QLabel(parent), m_pixmap(path) {
+        setObjectName(QStringLiteral("frpPicture"));
         setMinimumWidth(120);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setAlignment(Qt::AlignCenter);
@@ -135,11 +159,13 @@ QWidget *banner(QWidget *parent, QAbstractButton **start) {
     }
     chips->addStretch();
     texts->addLayout(chips);
-    auto *button =
-        new QPushButton(IconFont::icon(QStringLiteral("play_arrow"), 18), QStringLiteral("立即开始联机"), card);
+    auto *button = new QPushButton(IconFont::icon(QStringLiteral("play_arrow"), 18, ThemeHelper::onAccentColor()),
+                                   QStringLiteral("立即开始联机"), card);
     button->setObjectName(QStringLiteral("frpStartButton"));
+    AppStyle::setButtonRole(button, AppStyle::ButtonRole::primary);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(40);
+    button->setContentsMargins(16, 0, 16, 0);
     *start = button;
     texts->addWidget(button, 0, Qt::AlignLeft);
     texts->addStretch();
@@ -305,11 +331,7 @@ QWidget *howFrpWorks(QWidget *parent) {
     for (int i = 0; i < steps.size(); ++i) {
         auto *step = new QHBoxLayout;
         step->setSpacing(10);
-        auto *number = text(QString::number(i + 1), 13, true, card);
-        number->setFixedSize(24, 24);
-        number->setAlignment(Qt::AlignCenter);
-        number->setObjectName(QStringLiteral("frpStepNumber"));
-        step->addWidget(number, 0, Qt::AlignTop);
+        step->addWidget(new NumberDisc(i + 1, card), 0, Qt::AlignTop);
         step->addWidget(text(steps.at(i), 13, false, card), 1);
         texts->addLayout(step);
     }
@@ -357,11 +379,15 @@ FrpPage::FrpPage(QWidget *parent) : QScrollArea(parent) {
         {QStringLiteral("多少人可同时联机一个 FRP 服务?"),
          QStringLiteral("理论上没有严格限制，取决于游戏服务器的性能和带宽；通常 5 到 20 "
                         "名玩家同时在线可以流畅运行，定制方案可服务更多玩家。")}};
+    auto *questions = new QVBoxLayout;
+    questions->setSpacing(10);
     for (const auto &[question, answer] : faq) {
         auto *entry = new Card(content);
         auto *entryColumn = new QVBoxLayout(entry);
-        entryColumn->setContentsMargins(20, 8, 20, 8);
+        entryColumn->setContentsMargins(20, 10, 20, 12);
+        entryColumn->setSpacing(6);
         auto *header = new QToolButton(entry);
+        header->setObjectName(QStringLiteral("frpQuestion"));
         header->setText(question);
         header->setCheckable(true);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -371,6 +397,7 @@ FrpPage::FrpPage(QWidget *parent) : QScrollArea(parent) {
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         header->setCursor(Qt::PointingHandCursor);
         auto *body = text(answer, 13, false, entry, true);
+        body->setContentsMargins(22, 0, 0, 0); // under the question's text, past its arrow
         body->setVisible(false);
         connect(header, &QToolButton::toggled, body, [header, body](bool open) {
             body->setVisible(open);
@@ -380,10 +407,21 @@ FrpPage::FrpPage(QWidget *parent) : QScrollArea(parent) {
         entryColumn->addWidget(body);
         m_faqHeaders.append(header);
         m_faqAnswers.append(body);
-        column->addWidget(entry);
+        questions->addWidget(entry);
     }
+    column->addLayout(questions);
+    // The questions are rows of the card, not buttons framed inside it.
+    const auto styleQuestions = [content] {
+        for (auto *header : content->findChildren<QToolButton *>(QStringLiteral("frpQuestion")))
+            header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1;"
+                                                 " text-align: left; padding: 6px 0; }")
+                                      .arg(cssColor(ThemeHelper::textColor())));
+    };
+    styleQuestions();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, content, styleQuestions);
     column->addStretch();
     setWidget(content);
+    m_pictures = content->findChildren<QLabel *>(QStringLiteral("frpPicture"));
 }
 
 } // namespace kivo

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 class QAbstractButton;
+class QLabel;
 
 namespace kivo {
 
@@ -18,11 +19,14 @@ public:
     // The questions' headers, in order; a click opens or closes that answer alone.
     QList<QAbstractButton *> faqHeaders() const { return m_faqHeaders; }
     QList<QWidget *> faqAnswers() const { return m_faqAnswers; }
+    // The castle, network and diagram pictures, in page order.
+    QList<QLabel *> pictures() const { return m_pictures; }
 
 private:
     QAbstractButton *m_start = nullptr;
     QList<QAbstractButton *> m_faqHeaders;
     QList<QWidget *> m_faqAnswers;
+    QList<QLabel *> m_pictures;
 };
 
 } // namespace kivo

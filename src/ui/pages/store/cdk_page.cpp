@@ -10,6 +10,7 @@
 #include "utils/start_detached.h"
 #include "widgets/common_table.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/form/app_button.h"
 
 #include <QDateTime>
@@ -155,7 +156,7 @@ void CDKPage::renderTable(int appendedFrom) {
         code->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows.append({{code, 3},
                      CommonTable::textCell(texts.at(1), 1),
-                     CommonTable::textCell(texts.at(2), 1),
+                     {new ElidedLabel(texts.at(2)), 1},
                      CommonTable::textCell(texts.at(3), 2)});
     }
     if (appendedFrom == 0)

@@ -7,7 +7,7 @@
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "widgets/common_table.h"
-#include "widgets/custom_tooltip.h"
+#include "widgets/elided_label.h"
 #include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
@@ -53,24 +53,6 @@ protected:
 private:
     QString m_label;
     bool m_selected = false;
-};
-
-// A one-line label that elides its text and shows the whole text in a tooltip.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text) {
-        setMinimumWidth(10);
-        new CustomTooltip(text, this, true, QPoint(0, 6));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
 };
 
 } // namespace
@@ -185,7 +167,7 @@ void ConsumeRecordPage::render(int appendedFrom) {
         auto *orderNo = new QLabel(texts.at(0));
         orderNo->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows.append({{orderNo, 2},
-                     {new ElidedLabel(texts.at(1), nullptr), 2},
+                     {new ElidedLabel(texts.at(1)), 2},
                      CommonTable::textCell(texts.at(2), 1),
                      CommonTable::textCell(texts.at(3), 1),
                      CommonTable::textCell(texts.at(4), 1),

@@ -7,6 +7,7 @@
 #include "pages/store/store_close_button.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -115,15 +116,19 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
     top->addWidget(m_close);
     column->addLayout(top);
     column->addWidget(buildBalanceCard(), 0, Qt::AlignHCenter);
-
     column->addStretch();
-    column->addWidget(new GradientTitle(this));
-    auto *more = new QLabel(QStringLiteral("更多精彩功能正在开发中..."), this);
+
+    // Centred in the whole page, under the top row and the card.
+    m_comingSoon = new QWidget(this);
+    auto *notice = new QVBoxLayout(m_comingSoon);
+    notice->setContentsMargins(0, 0, 0, 0);
+    notice->addWidget(new GradientTitle(m_comingSoon));
+    auto *more = new QLabel(QStringLiteral("更多精彩功能正在开发中..."), m_comingSoon);
     more->setObjectName(QStringLiteral("storeComingSoon"));
     more->setFont(pixelFont(more->font(), 16, false));
     more->setAlignment(Qt::AlignCenter);
-    column->addWidget(more);
-    column->addStretch(2);
+    notice->addWidget(more);
+    m_comingSoon->lower();
 
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     fetchBalance();
@@ -151,6 +156,7 @@ QWidget *StorePage::buildBalanceCard() {
     m_balanceLabel = new QLabel(StringFormatter::formatAmount(m_balance), balanceBlock);
     m_balanceLabel->setObjectName(QStringLiteral("storeBalance"));
     m_balanceLabel->setFont(pixelFont(m_balanceLabel->font(), 22, true));
+    AppStyle::setTextRole(m_balanceLabel, AppStyle::TextRole::primary);
     texts->addWidget(m_balanceLabel);
     blockRow->addLayout(texts);
     new CustomTooltip(QStringLiteral("目前只能用于购买云服和云服自动续费"), balanceBlock, true, QPoint(0, 8));
@@ -175,6 +181,12 @@ QWidget *StorePage::buildBalanceCard() {
 }
 
 QWidget *StorePage::actionButton(const QString &label) const { return m_actions.value(label); }
+
+void StorePage::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const QSize notice(width(), m_comingSoon->sizeHint().height());
+    m_comingSoon->setGeometry(QRect(QPoint(0, (height() - notice.height()) / 2), notice));
+}
 
 void StorePage::paintEvent(QPaintEvent *) {
     QPainter p(this);

@@ -38,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     static QCoro::Task<void> runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api);
@@ -48,6 +49,7 @@ private:
     RequestGeneration m_generation;
     StoreCloseButton *m_close = nullptr;
     QLabel *m_balanceLabel = nullptr;
+    QWidget *m_comingSoon = nullptr; // "敬请期待" and its line
     QHash<QString, QWidget *> m_actions;
     QPointer<PaymentDialog> m_recharge;
     QPixmap m_backdrop;

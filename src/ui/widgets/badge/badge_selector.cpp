@@ -301,8 +301,9 @@ PopupOverlay *BadgeSelector::makeTile(const std::optional<UserBadge> &badge) {
     });
     view->setObjectName(badge ? QStringLiteral("badgeTile") : QStringLiteral("badgeAddTile"));
     PopupOverlayOptions options;
-    options.direction = PopupDirection::bottom;
-    options.offset = QPoint(0, 6);
+    // Below the tile, 6 px from it: `top` puts the card's top edge on the anchor's bottom edge.
+    options.direction = PopupDirection::top;
+    options.offset = QPoint(0, 6 - PopupOverlay::directionOffset(PopupDirection::top).y());
     options.tapOutsideToClose = true;
     const QString pickedOnOpen = badge ? badge->id : QString();
     options.contentBuilder = [this, pickedOnOpen](std::function<void()>) -> QWidget * {

@@ -33,7 +33,10 @@ BadgeTooltip::BadgeTooltip(const QJsonObject &badge, ImageLoader *images, QWidge
     m_time = TypeConverter::parseString(badge.value(QStringLiteral("createTime")));
 
     PopupOverlayOptions options;
-    options.direction = PopupDirection::top;
+    // Above the icon, 6 px from it, so the card never lies under the pointer that hovers the icon:
+    // `bottom` puts the card's bottom edge on the anchor's bottom edge moved by its own offset.
+    options.direction = PopupDirection::bottom;
+    options.offset = QPoint(0, -(PopupOverlay::directionOffset(PopupDirection::bottom).y() + kIconSize + 6));
     options.hoverMode = true;
     options.width = kCardWidth;
     options.contentBuilder = [this](std::function<void()>) {

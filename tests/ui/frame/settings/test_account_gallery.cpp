@@ -8,6 +8,7 @@
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
 #include "pages/account/update_log_page_content.h"
+#include "widgets/badge/badge_image.h"
 #include "widgets/badge/badge_selector.h"
 #include "widgets/common_table.h"
 #include "widgets/dialogs/overlay_dialog.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -65,6 +67,9 @@ private slots:
 
         personal->badgeSelector()->tiles().first()->controller()->showOverlay();
         QTRY_VERIFY(personal->badgeSelector()->picker());
+        // Shot once every badge picture of the picker has arrived.
+        QTRY_VERIFY(std::ranges::all_of(personal->badgeSelector()->picker()->findChildren<BadgeImage *>(),
+                                        [](BadgeImage *image) { return image->isShowingPicture(); }));
         QVERIFY(client.shoot(QStringLiteral("account_badge_picker")));
         personal->badgeSelector()->tiles().first()->controller()->hideOverlay();
 
@@ -92,16 +97,18 @@ private slots:
 
     void profileCards() {
         QWidget *host = client.window->overlayHost();
+        // As the member column of the demo server shows them: with the roles held there.
         const auto card = [&](const QString &userId, int x) {
             UserProfileCard::Options options;
             options.userId = userId;
+            options.channelId = QStringLiteral("20001");
             options.api = &client.app.core->api;
             options.sessions = &client.app.core->friendSessions;
             options.images = &client.app.services->images;
             options.showActions = true;
             options.showOnline = true;
             auto *view = new UserProfileCard(options, host);
-            view->setGeometry(x, 200, 280, 360);
+            view->setGeometry(x, 160, 280, 460);
             view->show();
             view->raise();
             return view;
@@ -110,6 +117,9 @@ private slots:
         UserProfileCard *other = card(QStringLiteral("20001"), 540);
         QTRY_VERIFY(!own->isLoading() && !other->isLoading());
         QTRY_VERIFY(own->badgeCount() > 0);
+        QCOMPARE(own->roleNames().first(), QStringLiteral("所有者"));
+        QCOMPARE(other->roleNames(), QStringList{QStringLiteral("成员")});
+        QVERIFY(other->sectionTitles().contains(QStringLiteral("正在玩")));
         QVERIFY(client.shoot(QStringLiteral("account_profile_cards")));
         delete own;
         delete other;

@@ -4,6 +4,8 @@
 #include "pages/frp/frp_page.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kivo;
@@ -31,6 +33,35 @@ private slots:
         QTest::mouseClick(headers.at(0), Qt::LeftButton);
         QVERIFY(!answers.at(0)->isVisible());
         QVERIFY(answers.at(1)->isVisible());
+    }
+
+    // In a narrow window the texts wrap inside their columns and the page scrolls down, never sideways;
+    // the pictures keep their places beside the texts.
+    void aNarrowWindowWrapsAndScrolls() {
+        FrpPage page;
+        page.resize(760, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QWidget *content = page.widget();
+        QTRY_VERIFY(page.verticalScrollBar()->maximum() > 0);
+        QVERIFY(content->width() <= page.viewport()->width());
+        for (QLabel *label : content->findChildren<QLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            const QRect box(label->mapTo(content, QPoint(0, 0)), label->size());
+            QVERIFY2(box.right() <= content->width(), qPrintable(label->text()));
+        }
+        const QList<QLabel *> pictures = page.pictures();
+        QCOMPARE(pictures.size(), 3);
+        for (QLabel *picture : pictures) {
+            QVERIFY(!picture->pixmap().isNull());
+            QVERIFY(picture->width() >= 120);
+        }
+        // The castle and the diagram on the right of their texts, the network picture on the left.
+        const auto left = [content](QWidget *w) { return w->mapTo(content, QPoint(0, 0)).x(); };
+        QVERIFY(left(pictures.at(0)) > content->width() / 2);
+        QVERIFY(left(pictures.at(1)) < content->width() / 2);
+        QVERIFY(left(pictures.at(2)) > content->width() / 2);
     }
 
     void startButtonGoesNowhere() {

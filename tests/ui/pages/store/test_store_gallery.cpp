@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -51,10 +52,24 @@ class TestStoreGallery : public QObject {
 
     StorePage *storePage() { return qobject_cast<StorePage *>(ui.router->currentPage()); }
 
+    // Closed and faded out, so the next shot does not catch a dialog on its way out.
     void closeDialogs() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+        OverlayHost *host = ui.window->overlayHost();
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host))
             dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+        QTRY_VERIFY(std::ranges::none_of(host->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly),
+                                         [](OverlayDialog *dialog) { return dialog->isVisible(); }));
+    }
+
+    // The only open dialog, once its opening fade has run.
+    OverlayDialog *settledDialog() {
+        const auto open = OverlayDialog::openDialogs(ui.window->overlayHost());
+        if (open.size() != 1)
+            return nullptr;
+        OverlayDialog *dialog = open.first();
+        if (!QTest::qWaitFor([dialog] { return !dialog->panel()->graphicsEffect(); }))
+            return nullptr;
+        return dialog;
     }
 
 private slots:
@@ -98,6 +113,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write(order.qrCode.toUtf8());
         text.close();
+        QVERIFY(settledDialog());
         shoot(QStringLiteral("payment_qr"));
 
         // The development server's pay control marks the order paid and pushes "pay_notice".
@@ -127,6 +143,7 @@ private slots:
         QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
         auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).first());
         QVERIFY(dialog);
+        QVERIFY(settledDialog());
         QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
         dialog->choosePayType(PaymentDialog::kBalance);
         QTRY_COMPARE(dialog->currentCodeView(), dialog->balanceView());
@@ -140,6 +157,7 @@ private slots:
     void recordsShot() {
         QTest::mouseClick(storePage()->actionButton(QStringLiteral("消费记录")), Qt::LeftButton);
         QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        QVERIFY(settledDialog());
         auto *records = OverlayDialog::openDialogs(ui.window->overlayHost()).first()->findChild<ConsumeRecordPage *>();
         QVERIFY(records);
         QTRY_VERIFY(records->table()->rowCount() > 0);
@@ -151,6 +169,7 @@ private slots:
     void redeemShot() {
         QTest::mouseClick(storePage()->actionButton(QStringLiteral("CDK兑换")), Qt::LeftButton);
         QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        QVERIFY(settledDialog());
         auto *cdk = OverlayDialog::openDialogs(ui.window->overlayHost()).first()->findChild<CDKPage *>();
         QVERIFY(cdk);
         QTRY_VERIFY(cdk->table()->rowCount() > 0);

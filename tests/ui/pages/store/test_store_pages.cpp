@@ -9,7 +9,9 @@
 #include "pages/store/recharge_options_widget.h"
 #include "pages/store/store_page.h"
 #include "widgets/common_table.h"
+#include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/form/app_button.h"
 
 #include <QLabel>
@@ -205,6 +207,25 @@ private slots:
         QCOMPARE(CDKPage::cellTexts(record).mid(1), (QStringList{"badge", "云服 - 7天", "2024-05-01 08:30:15"}));
         // A text that is no time is shown as it came instead of ending the client.
         QCOMPARE(CDKPage::timeText(QStringLiteral("昨天")), QStringLiteral("昨天"));
+    }
+
+    // A detail longer than its column is cut with an ellipsis; the whole text shows on hover.
+    void aLongDetailIsCutToItsColumn() {
+        const QString title = QStringLiteral("高性能云服务器豪华套餐（八核十六线程六十四GB内存）");
+        const QJsonObject record{{"code", "KIVO-LONG"},   {"item", "cloud_server"}, {"updateTime", QJsonValue::Null},
+                                 {"packageTitle", title}, {"itemNum", 30},          {"packageUnit", "天"}};
+        server->setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(page({record}, false)));
+        OverlayDialog *dialog = showCdkDialog(kit->window.get(), store->services());
+        auto *cdk = dialog->findChild<CDKPage *>();
+        QTRY_COMPARE(cdk->table()->rowCount(), 1);
+        auto *detail = cdk->table()->rowWidget(0)->findChild<ElidedLabel *>();
+        QVERIFY(detail);
+        const QString whole = title + QStringLiteral(" - 30天");
+        QCOMPARE(detail->fullText(), whole);
+        QCOMPARE(detail->tooltip()->message(), whole);
+        QTRY_VERIFY(detail->text().endsWith(QChar(0x2026)));
+        QVERIFY(detail->fontMetrics().horizontalAdvance(detail->text()) <= detail->width());
+        QVERIFY(detail->geometry().right() < cdk->table()->rowWidget(0)->width());
     }
 
     void aRedeemedCodeLandsOnTheCloudServerPage() {

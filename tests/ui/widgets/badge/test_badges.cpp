@@ -104,6 +104,30 @@ private slots:
         QVERIFY(found);
     }
 
+    // The picker opens below the tile it belongs to, the badge's card above its icon: neither covers its anchor.
+    void popupsKeepClearOfTheirAnchors() {
+        auto *selector = new BadgeSelector(
+            {badge("a"), badge("b")}, {"a"}, [](QStringList) {}, &images, kit->window.get());
+        selector->move(200, 200);
+        selector->show();
+        PopupOverlay *tile = selector->tiles().first();
+        tile->controller()->showOverlay();
+        QTRY_VERIFY(selector->picker() && selector->picker()->isVisible());
+        const auto top = [this](QWidget *w) { return w->mapTo(kit->window.get(), QPoint(0, 0)).y(); };
+        QVERIFY(top(selector->picker()) >= top(tile) + tile->height());
+        tile->controller()->hideOverlay();
+
+        auto *icon = new BadgeTooltip({{"title", "早期玩家"}}, &images, kit->window.get());
+        icon->move(400, 400);
+        icon->show();
+        QTest::mouseMove(icon, QPoint(10, 10));
+        QTRY_VERIFY(icon->card());
+        auto *content = icon->card()->findChild<QWidget *>(QStringLiteral("badgeTooltipCard"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->isVisible());
+        QVERIFY(top(content) + content->height() <= top(icon));
+    }
+
     void tooltipTexts_data() {
         QTest::addColumn<QJsonObject>("badge");
         QTest::addColumn<QString>("title");

@@ -33,7 +33,8 @@ class TestPaymentDialog : public QObject, public ApiTestBed {
     QStringList asked;
     QList<PaymentQRCode> answers;
     Gate *gate = nullptr;
-    int gateAt = 0; // the request the gate holds
+    int gateAt = 0;  // the request the gate holds
+    int replied = 0; // order requests answered so far; the dialog has taken each answer in when this counts it
     int successCalls = 0;
     QList<std::pair<QString, QString>> balancePays;
 
@@ -56,6 +57,7 @@ class TestPaymentDialog : public QObject, public ApiTestBed {
             const int index = int(asked.size()) - 1;
             if (gate && index == gateAt)
                 co_await gate->wait();
+            ++replied;
             if (index >= answers.size())
                 co_return std::nullopt;
             co_return answers.at(index);
@@ -87,6 +89,7 @@ private slots:
         answers.clear();
         gate = nullptr;
         gateAt = 0;
+        replied = 0;
         successCalls = 0;
         balancePays.clear();
         server->setReply("GET", "/userProperty/getProperty",
@@ -152,7 +155,7 @@ private slots:
         QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
         QCOMPARE(asked, (QStringList{"WeChat", "Alipay"}));
         slow.release();
-        QTest::qWait(20);
+        QTRY_COMPARE(replied, 2);
         QCOMPARE(dialog->paymentCode()->orderNo, QStringLiteral("P1"));
         QCOMPARE(dialog->qrCodeView()->accessibleName(), QStringLiteral("支付宝支付二维码"));
         // The chosen tile again asks for nothing.
@@ -183,14 +186,14 @@ private slots:
         answers = {code("A1")};
         open(false);
         QTRY_VERIFY(dialog->paymentCode());
+        // Listeners run in the order they were added: once this one has the notice, the dialog has too.
+        int delivered = 0;
+        const auto after = webSocket->addListener("pay_notice", [&delivered](const QJsonObject &) { ++delivered; });
         server->sendJson("pay_notice", body);
-        if (paid) {
-            QTRY_COMPARE(dialog->successView()->isVisible(), true);
-            QVERIFY(dialog->isPaid());
-        } else {
-            QTest::qWait(100);
-            QVERIFY(!dialog->isPaid());
-        }
+        QTRY_COMPARE(delivered, 1);
+        webSocket->removeListener("pay_notice", after);
+        QCOMPARE(dialog->isPaid(), paid);
+        QTRY_COMPARE(dialog->successView()->isVisible(), paid);
     }
 
     void confirmClosesThenCallsBackOnce() {

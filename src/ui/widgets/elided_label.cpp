@@ -1,0 +1,30 @@
+#include "widgets/elided_label.h"
+
+#include "widgets/custom_tooltip.h"
+
+#include <QEvent>
+
+namespace kivo {
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(parent), m_full(text), m_tooltip(new CustomTooltip(text, this, true, QPoint(0, 6))) {
+    // The layout may give it less than the whole text needs; the text is cut to what it gets.
+    setMinimumWidth(10);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    elide();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent *event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        elide();
+}
+
+void ElidedLabel::elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()))); }
+
+} // namespace kivo

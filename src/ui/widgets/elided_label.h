@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace kivo {
+
+class CustomTooltip;
+
+// One line of text cut with an ellipsis to the width its place gives it; hovering shows the whole text.
+// For table cells whose text may be longer than their column.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
+
+    const QString &fullText() const { return m_full; }
+    CustomTooltip *tooltip() const { return m_tooltip; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void elide();
+
+    QString m_full;
+    CustomTooltip *m_tooltip;
+};
+
+} // namespace kivo
