@@ -1,5 +1,5 @@
 #include "channel_demo_data.h"
-#include "channel_member_demo.h"
+#include "channel_role_store.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -72,21 +72,18 @@ int queryInt(const RecordedRequest &request, const QString &key, int fallback) {
 
 FakeReply failure(const QString &message) { return FakeReply::fail(500, message); }
 
-// A member's roles in a demo server, as its member management lists them: the creator holds several,
-// everyone the role of all members. None outside the listed servers.
+// A member's roles in a demo server, as its member management lists them; none outside the listed servers.
 QJsonArray rolesIn(kivo::dev::DevContext &context, const QString &channelId, const QString &userId) {
     QJsonArray roles;
-    std::optional<QString> owner;
+    bool listed = false;
     for (const auto &value : *kivo::dev::channelServers(context))
-        if (value.toObject().value("id").toString() == channelId)
-            owner = value.toObject().value("createUser").toString();
-    if (channelId.isEmpty() || !owner)
+        listed = listed || value.toObject().value("id").toString() == channelId;
+    if (channelId.isEmpty() || !listed)
         return roles;
-    const QList<kivo::dev::DemoRole> all = kivo::dev::demoRolesOf(channelId);
-    if (userId == *owner)
-        for (int index : {0, 1, 2, 4})
-            roles.append(kivo::dev::demoRoleJson(all[index]));
-    roles.append(kivo::dev::demoRoleJson(all.last()));
+    auto store = kivo::dev::channelRoleStore(context);
+    for (const QString &roleId : store->heldBy(channelId, userId))
+        if (const auto role = store->role(channelId, roleId))
+            roles.append(kivo::dev::channelRoleJson(*role));
     return roles;
 }
 
