@@ -6,9 +6,7 @@
 
 #include <QDebug>
 #include <QJsonDocument>
-#include <QNetworkRequest>
-#include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
+#include <QUrl>
 #include <algorithm>
 
 namespace kivo {
@@ -17,14 +15,6 @@ namespace {
 const QString kPing = QStringLiteral("ping");
 const QString kPong = QStringLiteral("pong");
 const char *const kHandlerFailure = "消息监听总处理器遇到异常:";
-
-// An HTTP token: visible ASCII without separators, the names QWebSocket accepts as subprotocols.
-bool isSubprotocolName(const QString &value) {
-    static const QString separators = QStringLiteral("()<>@,;:\\\"/[]?={}");
-    return !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
-        return c.unicode() > 0x20 && c.unicode() < 0x7f && !separators.contains(c);
-    });
-}
 } // namespace
 
 WebSocketService::WebSocketService(QString url, SessionAccess &session, QObject *parent)
@@ -59,41 +49,37 @@ QCoro::Task<void> WebSocketService::connect() {
         m_connecting = false;
         co_return;
     }
-    // QWebSocket drops a subprotocol that is not a valid name from the handshake and prints it in a
-    // warning: such a token is never handed to it, and no attempt is made.
-    if (!isSubprotocolName(*token)) {
+    // Control characters or non-ASCII in the token would let it change the request's headers.
+    const QByteArray protocol = token->toUtf8();
+    if (!WebSocketConnection::isSendableProtocol(protocol)) {
         qDebug().noquote() << QStringLiteral("WebSocket连接失败: token无法作为protocol发送");
         m_connecting = false;
         co_return;
     }
     // The token travels only in the handshake's subprotocol header, never in the URL or the log.
     qDebug().noquote() << QStringLiteral("正在连接WebSocket: ") + m_url + QStringLiteral("，使用token作为protocol");
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    auto *socket = new WebSocketConnection(this);
     m_socket = socket;
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, &WebSocketService::onTextFrame);
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, [](const QByteArray &) {
+    QObject::connect(socket, &WebSocketConnection::textMessageReceived, this, &WebSocketService::onTextFrame);
+    QObject::connect(socket, &WebSocketConnection::binaryMessageReceived, this, [](const QByteArray &) {
         qDebug().noquote() << kHandlerFailure << QStringLiteral("收到二进制消息");
     });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this, socket](QAbstractSocket::SocketError) {
-                         if (socket != m_socket)
-                             return;
-                         qDebug().noquote() << QStringLiteral("WebSocket错误: ") + socket->errorString();
-                         reconnect();
-                     });
-    QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+    QObject::connect(socket, &WebSocketConnection::errorOccurred, this, [this, socket](const QString &error) {
+        if (socket != m_socket)
+            return;
+        qDebug().noquote() << QStringLiteral("WebSocket错误: ") + error;
+        reconnect();
+    });
+    QObject::connect(socket, &WebSocketConnection::disconnected, this, [this, socket] {
         if (socket != m_socket)
             return;
         qDebug().noquote() << QStringLiteral("WebSocket连接已关闭");
         if (!m_stoppedByClient)
             reconnect();
     });
-    socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
-    socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({*token});
-    QNetworkRequest request{QUrl(m_url)};
-    socket->open(request, options);
+    socket->setMaxIncomingBytes(kMaxIncomingBytes);
+    socket->setHandshakeTimeoutMs(m_handshakeTimeoutMs);
+    socket->open(QUrl(m_url), protocol);
     m_connecting = false;
 }
 
@@ -114,16 +100,16 @@ void WebSocketService::reconnect() {
 
 // Forgets the channel; a normal close for an open one. Its late signals are ignored.
 void WebSocketService::dropSocket() {
-    QWebSocket *socket = m_socket;
+    WebSocketConnection *socket = m_socket;
     m_socket = nullptr;
     if (!socket)
         return;
     QObject::disconnect(socket, nullptr, this, nullptr);
-    if (socket->state() == QAbstractSocket::ConnectedState) {
-        QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        socket->close(QWebSocketProtocol::CloseCodeNormal);
-        // A peer that never answers the close frame does not keep the socket forever.
-        QTimer::singleShot(kReconnectIntervalMs, socket, &QObject::deleteLater);
+    const auto state = socket->state();
+    if (state == WebSocketConnection::State::Open || state == WebSocketConnection::State::Closing) {
+        // The connection ends itself when the server answers or after its close timeout.
+        QObject::connect(socket, &WebSocketConnection::disconnected, socket, &QObject::deleteLater);
+        socket->close(WebSocketConnection::kNormalClosure);
     } else {
         socket->abort();
         socket->deleteLater();
@@ -153,7 +139,7 @@ bool WebSocketService::isRegistered(const QString &type, ListenerHandle handle) 
 }
 
 void WebSocketService::sendMessage(const QJsonObject &body) {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!isConnected())
         return;
     const WebSocketMessage message{QStringLiteral("upload_latency"), body};
     send(QString::fromUtf8(QJsonDocument(message.toJson()).toJson(QJsonDocument::Compact)));
@@ -162,9 +148,8 @@ void WebSocketService::sendMessage(const QJsonObject &body) {
 void WebSocketService::send(const QString &text) {
     if (!m_socket)
         return;
-    const qint64 written = m_socket->sendTextMessage(text);
-    if (written <= 0 && !text.isEmpty())
-        qDebug().noquote() << QStringLiteral("WebSocket发送消息失败: ") + m_socket->errorString();
+    if (!m_socket->sendText(text))
+        qDebug().noquote() << QStringLiteral("WebSocket发送消息失败: ") + QStringLiteral("连接未打开");
 }
 
 void WebSocketService::onTextFrame(const QString &text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/websocket_connection.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -7,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QWebSocket>
 #include <functional>
 
 #include <qcoro/qcorotask.h>
@@ -43,15 +44,16 @@ public:
 
     void setUrl(const QString &url) { m_url = url; }
     void setReconnectIntervalMs(int ms) { m_reconnectTimer.setInterval(ms); }
+    void setHandshakeTimeoutMs(int ms) { m_handshakeTimeoutMs = ms; }
     bool hasChannel() const { return m_socket != nullptr; }
     // The handshake has completed; the channel counts as open before that.
-    bool isConnected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
+    bool isConnected() const { return m_socket && m_socket->state() == WebSocketConnection::State::Open; }
     bool isReconnectPending() const { return m_reconnectTimer.isActive(); }
     int listenerCount(const QString &type) const { return int(m_handlers.value(type).size()); }
 
     static constexpr int kReconnectIntervalMs = 5000;
-    // Frames and messages above this are refused (Qt allows 2 GiB); the largest push is far smaller.
-    static constexpr quint64 kMaxIncomingBytes = 16 * 1024 * 1024;
+    // Frames and messages above this are refused; the largest push is far smaller.
+    static constexpr quint64 kMaxIncomingBytes = WebSocketConnection::kDefaultMaxIncomingBytes;
 
 private:
     struct Registration {
@@ -68,8 +70,9 @@ private:
 
     QString m_url;
     SessionAccess &m_session;
-    QPointer<QWebSocket> m_socket;
+    QPointer<WebSocketConnection> m_socket;
     QTimer m_reconnectTimer;
+    int m_handshakeTimeoutMs = WebSocketConnection::kDefaultHandshakeTimeoutMs;
     bool m_connecting = false;
     bool m_stoppedByClient = false;
     QHash<QString, QList<Registration>> m_handlers;

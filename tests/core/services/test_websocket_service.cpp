@@ -1,5 +1,6 @@
 #include "fake_api_server.h"
 #include "log_capture.h"
+#include "raw_websocket_server.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -84,16 +85,19 @@ private slots:
         QVERIFY(!log.contains(kToken));
     }
 
-    // Every token character QWebSocket can offer reaches the server exactly; a token it would drop
-    // from the handshake (and print in its warning) is never handed to it. The log never holds it.
+    // Every visible ASCII character reaches the server exactly, as the raw header shows; a token that
+    // could change the request's headers is refused without a reconnect. The log never holds it.
     void tokensReachTheServerExactlyOrNotAtAll_data() {
         QTest::addColumn<QString>("token");
         QTest::addColumn<bool>("sent");
         QTest::newRow("token characters") << "eyJhbGci.eyJzdWIi.c2ln-_~+!#$%&'*^`|" << true;
-        QTest::newRow("slash") << "tok/3n-never-logged" << false;
-        QTest::newRow("equals") << "tok3n-never-logged==" << false;
-        QTest::newRow("colon") << "user:tok3n-never-logged" << false;
+        QTest::newRow("slash, equals, colon") << "a/b=c:d-never-logged" << true;
+        QTest::newRow("base64 padding") << "dG9rM24tbmV2ZXItbG9nZ2Vk/+x==" << true;
+        QTest::newRow("JWT-like") << "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJuZXZlci1sb2dnZWQifQ.c2ln" << true;
+        QTest::newRow("plus and slash") << "tok+3n/never+logged" << true;
+        QTest::newRow("separators") << "tok3n,never;logged(\\\"?){[]}<@>" << true;
         QTest::newRow("blank") << "tok3n never-logged" << false;
+        QTest::newRow("tab") << "tok3n\tnever-logged" << false;
         QTest::newRow("line break") << "tok3n-never-logged\r\nX-Injected: 1" << false;
         QTest::newRow("non-ASCII") << QStringLiteral("tok3n-never-logged-柯") << false;
     }
@@ -105,15 +109,55 @@ private slots:
         await(service->connect());
         if (sent) {
             QTRY_VERIFY(service->isConnected());
-            QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{token}}));
+            QCOMPARE(server->webSocketHandshakes().size(), 1);
+            QCOMPARE(server->webSocketHandshakes().constFirst().value("sec-websocket-protocol"), token.toLatin1());
         } else {
             QVERIFY(!service->hasChannel());
             QVERIFY(!service->isReconnectPending());
             QCOMPARE(server->offeredSubprotocols().size(), 0);
-            QVERIFY(log.contains(QStringLiteral("WebSocket连接失败: ")));
+            QVERIFY(log.contains(QStringLiteral("WebSocket连接失败: token无法作为protocol发送")));
         }
+        service->disconnect();
         for (const auto &line : log.lines())
-            QVERIFY2(!line.contains(QStringLiteral("never-logged")) && !line.contains(token), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("never")) && !line.contains(token), qPrintable(line));
+    }
+
+    // The request line as sent: the token once, in the subprotocol header, and nowhere else.
+    void theTokenTravelsOnlyInTheSubprotocolHeader() {
+        RawWebSocketServer raw;
+        QVERIFY(raw.listen());
+        service->setUrl(raw.wsUrl());
+        session->storedToken = QStringLiteral("a/b=c:d+e==");
+        await(service->connect());
+        QTRY_VERIFY(service->isConnected());
+        const QByteArray request = raw.requests().constFirst();
+        QVERIFY2(request.contains("\r\nSec-WebSocket-Protocol: a/b=c:d+e==\r\n"), request.constData());
+        QCOMPARE(request.count("a/b=c:d+e=="), 1);
+    }
+
+    // A server that does not answer the handshake correctly fails the attempt; the next one follows.
+    void aFailedHandshakeIsRetried_data() {
+        QTest::addColumn<QByteArray>("response");
+        QTest::newRow("wrong accept") << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                                                    "Connection: Upgrade\r\nSec-WebSocket-Accept: AAAA\r\n\r\n");
+        QTest::newRow("no answer") << QByteArray();
+    }
+    void aFailedHandshakeIsRetried() {
+        QFETCH(QByteArray, response);
+        RawWebSocketServer raw;
+        QVERIFY(raw.listen());
+        raw.setResponder([response](const QByteArray &) { return response; });
+        service->setUrl(raw.wsUrl());
+        service->setReconnectIntervalMs(50);
+        service->setHandshakeTimeoutMs(200);
+        LogCapture log;
+        await(service->connect());
+        QTRY_COMPARE(raw.requests().size(), 2);
+        service->disconnect();
+        QVERIFY(!service->isConnected());
+        QVERIFY(log.contains(QStringLiteral("WebSocket错误: ")));
+        for (const auto &line : log.lines())
+            QVERIFY2(!line.contains(kToken), qPrintable(line));
     }
 
     // A message above the bound is refused, in one frame or in many; one at the bound arrives.
