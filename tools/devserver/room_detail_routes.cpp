@@ -60,6 +60,26 @@ Member *memberOf(Room &room, const QString &userId) {
     return nullptr;
 }
 
+// A member's "upload_latency" report from its engine; other frames are not for this area.
+void takeLatencyReport(RoomState &state, const DevContext &ctx, QWebSocket *socket, const QString &text) {
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (frame.value("type").toString() != QLatin1String("upload_latency"))
+        return;
+    const auto userId = kivo::dev::userIdOfSocket(ctx, socket);
+    const QJsonObject report = frame.value("body").toObject();
+    const auto it = state.rooms.find(report.value("gameRoomId").toString());
+    if (!userId || it == state.rooms.end())
+        return;
+    Member *member = memberOf(*it, *userId);
+    if (!member || !report.value("latency").isDouble())
+        return;
+    member->latency = report.value("latency").toInt();
+    member->isDirectMode = report.value("isDirectMode").toBool(true);
+    kivo::dev::pushToUsers(
+        ctx, it->memberIds(), QStringLiteral("game_king_latency"),
+        QJsonObject{{"userId", member->userId}, {"latency", member->latency}, {"isDirectMode", member->isDirectMode}});
+}
+
 } // namespace
 
 // The room page's side of the rooms: member latencies, chat history, the pushes the page listens to
@@ -161,26 +181,10 @@ KIVO_DEV_ROUTES(room_detail) {
 
     // The engines' latency reports: each member's latency to the owner, passed on to the room.
     QObject::connect(&server, &kivo::test::FakeApiServer::webSocketConnected, &server,
-                     [state, &ctx, toMembers](QWebSocket *socket) {
+                     [state, &ctx](QWebSocket *socket) {
                          QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                                          [state, &ctx, toMembers, socket](const QString &text) {
-                                              const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
-                                              if (frame.value("type").toString() != QLatin1String("upload_latency"))
-                                                  return;
-                                              const auto userId = kivo::dev::userIdOfSocket(ctx, socket);
-                                              const QJsonObject report = frame.value("body").toObject();
-                                              const auto it = state->rooms.find(report.value("gameRoomId").toString());
-                                              if (!userId || it == state->rooms.end())
-                                                  return;
-                                              Member *member = memberOf(*it, *userId);
-                                              if (!member || !report.value("latency").isDouble())
-                                                  return;
-                                              member->latency = report.value("latency").toInt();
-                                              member->isDirectMode = report.value("isDirectMode").toBool(true);
-                                              toMembers(*it, QStringLiteral("game_king_latency"),
-                                                        QJsonObject{{"userId", member->userId},
-                                                                    {"latency", member->latency},
-                                                                    {"isDirectMode", member->isDirectMode}});
+                                          [state, &ctx, socket](const QString &text) {
+                                              takeLatencyReport(*state, ctx, socket, text);
                                           });
                      });
 
