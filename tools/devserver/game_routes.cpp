@@ -440,7 +440,9 @@ KIVO_DEV_ROUTES(game) {
                           if (maxHeadcount < room.members.size() || maxHeadcount > 64)
                               return failure(QStringLiteral("房间人数不能少于当前人数"));
                           room.title = body.value("title").toString();
-                          room.password = body.value("password").toString();
+                          // No password (null) keeps the room's; the owner cannot remove it here.
+                          if (body.value("password").isString() && !body.value("password").toString().isEmpty())
+                              room.password = body.value("password").toString();
                           room.maxHeadcount = maxHeadcount;
                           state->hallChanged(room, QStringLiteral("updateRoom"));
                           return FakeReply::ok();
