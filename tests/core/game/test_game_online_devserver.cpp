@@ -11,6 +11,7 @@
 #include "services/core_services.h"
 #include "services/game/game_online_service.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,9 +65,12 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         navigator = std::make_unique<ExtraNavigator>();
         screen = FakeScreen();
-        CoreServiceOptions options =
-            fastEngineOptions(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws", dir->path(),
-                              QStringLiteral(KIVO_FAKENODE_PATH));
+        // A copy of its own: the engine stops leftovers of its node program by path, and the other engine tests
+        // may run their node stand-in meanwhile.
+        const QString nodeProgram = dir->filePath(QStringLiteral("fakenode"));
+        QVERIFY(QFile::copy(QStringLiteral(KIVO_FAKENODE_PATH), nodeProgram));
+        CoreServiceOptions options = fastEngineOptions(
+            origin + "/api", QString(origin).replace("http://", "ws://") + "/ws", dir->path(), nodeProgram);
         options.gameOnline.ping = answeringPing;
         core = std::make_unique<CoreServices>(std::move(options));
         engine().setScreen(&screen);

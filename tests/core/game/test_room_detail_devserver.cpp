@@ -163,8 +163,10 @@ private slots:
         QCOMPARE(listed.last().latency, 42);
 
         // The door and an edit reach the lobby as an update of the card.
+        mate.pushes.clear();
         await(rooms.setAllowJoin(roomId, false));
         QTRY_VERIFY(mate.pushed("game_hall_change", "type", "updateRoom"));
+        QCOMPARE(mate.last("game_hall_change")->value("gameRoomItem").toObject().value("id").toString(), roomId);
         QCOMPARE(mate.last("game_hall_change")->value("gameRoomItem").toObject().value("isAllowJoin"),
                  QJsonValue(false));
 
