@@ -37,6 +37,13 @@ struct Room {
     bool isAllowJoin = true;
     QList<Member> members;
     QList<QJsonObject> chats; // oldest first
+
+    QStringList memberIds() const {
+        QStringList ids;
+        for (const Member &m : members)
+            ids.append(m.userId);
+        return ids;
+    }
 };
 
 struct RoomState {
@@ -88,7 +95,10 @@ struct RoomState {
         if (!room)
             return;
         if (room->ownerId == userId) {
-            rooms.remove(room->id);
+            const Room gone = *room;
+            rooms.remove(gone.id);
+            if (hooks.dissolved)
+                hooks.dissolved(gone);
             return;
         }
         room->members.removeIf([&](const Member &m) { return m.userId == userId; });
@@ -123,7 +133,32 @@ struct RoomState {
         std::function<void(Room &room, const QString &userId)> left;
         std::function<void(Room &room)> ownerChanged;
         std::function<void(Room &room, const QJsonObject &line)> chat;
+        // A member removed by the owner, after the removal.
+        std::function<void(const Room &room, const QString &userId)> kicked;
+        // The owner left: the room is gone; `room` is its last state, members included.
+        std::function<void(const Room &room)> dissolved;
+        // The lobby's "game_hall_change": "createRoom", "updateRoom", "exitRoom" or "deleteRoom".
+        std::function<void(const Room &room, const QString &type)> hall;
     } hooks;
+    void hallChanged(const Room &room, const QString &type) {
+        if (hooks.hall)
+            hooks.hall(room, type);
+    }
+    void kicked(const Room &room, const QString &userId) {
+        if (hooks.kicked)
+            hooks.kicked(room, userId);
+    }
+    // Rooms and players of one game, as the lobby's counters show them.
+    QJsonObject totals(const QString &gameId) const {
+        int roomCount = 0;
+        int playerCount = 0;
+        for (const Room &room : rooms)
+            if (room.gameId == gameId) {
+                ++roomCount;
+                playerCount += static_cast<int>(room.members.size());
+            }
+        return {{"roomCount", roomCount}, {"playerCount", playerCount}};
+    }
     void memberLeft(Room &room, const QString &userId) {
         if (hooks.left)
             hooks.left(room, userId);

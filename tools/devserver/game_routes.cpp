@@ -1,5 +1,6 @@
 #include "dev_context.h"
 #include "game_room_state.h"
+#include "member_push.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -165,23 +166,25 @@ const DemoNode *findNode(const QString &id) {
     return nullptr;
 }
 
-// A loopback port that is free now, picked once: the node stand-in serves its local API there.
-int nodeApiPort() {
-    static const int port = [] {
+// A loopback port that is free now, picked once per user: the node stand-in serves its local API there,
+// and two clients on one machine each run their own.
+int nodeApiPort(const QString &userId) {
+    static QMap<QString, int> ports;
+    if (!ports.contains(userId)) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        return static_cast<int>(probe.serverPort());
-    }();
-    return port;
+        ports.insert(userId, static_cast<int>(probe.serverPort()));
+    }
+    return ports.value(userId);
 }
 
 // The configuration the play engine writes for the node program: a planet file and its local.conf.
-QJsonObject nodeConfiguration() {
+QJsonObject nodeConfiguration(const QString &userId) {
     QJsonArray planet;
     for (const char byte : QByteArrayLiteral("kivo-demo-planet"))
         planet.append(static_cast<unsigned char>(byte));
     return {{"planet", QJsonObject{{"data", planet}}},
-            {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", nodeApiPort()}}}}}};
+            {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", nodeApiPort(userId)}}}}}};
 }
 
 // ---- Rooms -----------------------------------------------------------------------------------------
@@ -232,8 +235,24 @@ KIVO_DEV_ROUTES(game) {
                            {"headPortrait", owner.value("headPortrait")},
                            {"route", QJsonValue::Null}};
     };
-    auto roomRef = [](const Room &room) {
-        return QJsonObject{{"gameRoomId", room.id}, {"node", nodeConfiguration()}, {"nwid", room.nwid}};
+    auto roomRef = [](const Room &room, const QString &userId) {
+        return QJsonObject{{"gameRoomId", room.id}, {"node", nodeConfiguration(userId)}, {"nwid", room.nwid}};
+    };
+    // The lobby hears of every room change, whoever watches which game.
+    state->hooks.hall = [state, roomListItem, &server](const Room &room, const QString &type) {
+        QJsonObject body{{"type", type}, {"gameId", room.gameId}, {"roomTotal", state->totals(room.gameId)}};
+        if (type == QLatin1String("deleteRoom"))
+            body.insert("gameRoomId", room.id);
+        else
+            body.insert("gameRoomItem", roomListItem(room));
+        server.sendJson(QStringLiteral("game_hall_change"), body);
+    };
+    state->hooks.kicked = [&ctx](const Room &room, const QString &userId) {
+        const DemoGame *game = findGame(room.gameId);
+        kivo::dev::pushToUsers(ctx, {userId}, QStringLiteral("game_user_kick_out"),
+                               QJsonObject{{"gameRoomId", room.id},
+                                           {"gameId", room.gameId},
+                                           {"gameTitle", game ? game->title : QString()}});
     };
     // Owner-only changes: the handler runs on the caller's own room.
     auto asOwner = [&ctx, state](std::function<FakeReply(Room &, const RecordedRequest &)> change) {
@@ -322,7 +341,8 @@ KIVO_DEV_ROUTES(game) {
                           state->leave(userId);
                           state->rooms.insert(room.id, room);
                           state->addMember(state->rooms[room.id], userId, QString());
-                          return FakeReply::ok(roomRef(state->rooms.value(room.id)));
+                          state->hallChanged(state->rooms.value(room.id), QStringLiteral("createRoom"));
+                          return FakeReply::ok(roomRef(state->rooms.value(room.id), userId));
                       }));
     server.setHandler(
         "GET", "/gameRooms/roomPage",
@@ -344,14 +364,14 @@ KIVO_DEV_ROUTES(game) {
                 QJsonObject{{"list", list}, {"isNested", page < pages}, {"totalCount", total}, {"totalPages", pages}});
         }));
     server.setHandler("GET", "/gameRooms/getRoomByRoomNo",
-                      context.signedIn([state, roomRef](const RecordedRequest &request, const QString &) {
+                      context.signedIn([state, roomRef](const RecordedRequest &request, const QString &userId) {
                           const Room *room = state->byNo(queryValue(request, "roomNo"));
                           if (!room)
                               return failure(QStringLiteral("房间不存在"));
                           const QString password = queryValue(request, "password");
                           if (!room->password.isEmpty() && password != room->password)
                               return failure(QStringLiteral("房间密码错误"));
-                          return FakeReply::ok(roomRef(*room));
+                          return FakeReply::ok(roomRef(*room, userId));
                       }));
     server.setHandler("POST", "/gameRooms/joinRoomVerify",
                       context.signedIn([state](const RecordedRequest &request, const QString &userId) {
@@ -390,6 +410,11 @@ KIVO_DEV_ROUTES(game) {
                           Room *room = state->roomOf(userId);
                           if (!room || room->id != field(request, "gameRoomId"))
                               return failure(QStringLiteral("你不在该房间中"));
+                          // The address the member's node was given is the one the others see.
+                          const QString virtualIp = field(request, "virtualIp");
+                          for (Member &m : room->members)
+                              if (m.userId == userId && !virtualIp.isEmpty())
+                                  m.virtualIp = virtualIp;
                           QJsonObject reply{{"gameId", room->gameId}};
                           for (const Member &m : room->members)
                               if (m.userId == room->ownerId) {
@@ -405,18 +430,21 @@ KIVO_DEV_ROUTES(game) {
                 return FakeReply::ok();
             return FakeReply::ok(
                 QJsonObject{{"gameRoomId", room->id},
-                            {"node", nodeConfiguration()},
+                            {"node", nodeConfiguration(userId)},
                             {"nwid", room->nwid},
                             {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)}});
         }));
-    server.setHandler("POST", "/gameRooms/updateRoom", asOwner([](Room &room, const RecordedRequest &request) {
+    server.setHandler("POST", "/gameRooms/updateRoom", asOwner([state](Room &room, const RecordedRequest &request) {
                           const QJsonObject body = request.json().toObject();
                           const int maxHeadcount = body.value("maxHeadcount").toInt();
                           if (maxHeadcount < room.members.size() || maxHeadcount > 64)
                               return failure(QStringLiteral("房间人数不能少于当前人数"));
                           room.title = body.value("title").toString();
-                          room.password = body.value("password").toString();
+                          // No password (null) keeps the room's; the owner cannot remove it here.
+                          if (body.value("password").isString() && !body.value("password").toString().isEmpty())
+                              room.password = body.value("password").toString();
                           room.maxHeadcount = maxHeadcount;
+                          state->hallChanged(room, QStringLiteral("updateRoom"));
                           return FakeReply::ok();
                       }));
     server.setHandler("POST", "/gameRooms/kingTransfer", asOwner([state](Room &room, const RecordedRequest &request) {
@@ -427,10 +455,13 @@ KIVO_DEV_ROUTES(game) {
                               return failure(QStringLiteral("该用户不在房间中"));
                           room.ownerId = next;
                           state->ownerChanged(room);
+                          state->hallChanged(room, QStringLiteral("updateRoom"));
                           return FakeReply::ok();
                       }));
-    server.setHandler("POST", "/gameRooms/allowJoinSetting", asOwner([](Room &room, const RecordedRequest &request) {
+    server.setHandler("POST", "/gameRooms/allowJoinSetting",
+                      asOwner([state](Room &room, const RecordedRequest &request) {
                           room.isAllowJoin = request.json().toObject().value("isAllowJoin").toBool();
+                          state->hallChanged(room, QStringLiteral("updateRoom"));
                           return FakeReply::ok();
                       }));
     server.setHandler("GET", "/gameRooms/getRoomInfo",
@@ -457,39 +488,32 @@ KIVO_DEV_ROUTES(game) {
                                           {"nodeName", node ? QJsonValue(node->name) : QJsonValue()},
                                           {"joinUserTotal", it->members.size()}});
                       }));
-    server.setHandler("GET", "/gameRooms/getRoomInfoByShareCode",
-                      context.signedIn([state, userJson, &server](const RecordedRequest &request, const QString &) {
-                          const Room *room = state->byShareCode(queryValue(request, "roomShareCode"));
-                          if (!room)
-                              return failure(QStringLiteral("分享码无效或房间已解散"));
-                          const DemoGame *game = findGame(room->gameId);
-                          const QJsonObject owner = userJson(room->ownerId);
-                          return FakeReply::ok(QJsonObject{
-                              {"id", room->id},
-                              {"gameRoomName", room->title},
-                              {"maxHeadcount", room->maxHeadcount},
-                              {"joinCount", room->members.size()},
-                              {"roomNo", room->roomNo},
-                              {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)},
-                              {"gameName", game->title},
-                              {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
-                              {"nickname", owner.value("nickname")},
-                              {"nicknameCode", owner.value("nicknameCode")},
-                              {"headPortrait", owner.value("headPortrait")},
-                              {"nwid", room->nwid},
-                              {"node", nodeConfiguration()}});
-                      }));
+    server.setHandler(
+        "GET", "/gameRooms/getRoomInfoByShareCode",
+        context.signedIn([state, userJson, &server](const RecordedRequest &request, const QString &userId) {
+            const Room *room = state->byShareCode(queryValue(request, "roomShareCode"));
+            if (!room)
+                return failure(QStringLiteral("分享码无效或房间已解散"));
+            const DemoGame *game = findGame(room->gameId);
+            const QJsonObject owner = userJson(room->ownerId);
+            return FakeReply::ok(
+                QJsonObject{{"id", room->id},
+                            {"gameRoomName", room->title},
+                            {"maxHeadcount", room->maxHeadcount},
+                            {"joinCount", room->members.size()},
+                            {"roomNo", room->roomNo},
+                            {"password", room->password.isEmpty() ? QJsonValue() : QJsonValue(room->password)},
+                            {"gameName", game->title},
+                            {"gameIcon", pictureUrl(server.baseUrl(), *game, "icon")},
+                            {"nickname", owner.value("nickname")},
+                            {"nicknameCode", owner.value("nicknameCode")},
+                            {"headPortrait", owner.value("headPortrait")},
+                            {"nwid", room->nwid},
+                            {"node", nodeConfiguration(userId)}});
+        }));
     server.setHandler("GET", "/gameRooms/getRoomTotal/*",
                       context.signedIn([state](const RecordedRequest &request, const QString &) {
-                          const QString gameId = request.path.section(QLatin1Char('/'), 3);
-                          int roomCount = 0;
-                          int playerCount = 0;
-                          for (const Room &room : std::as_const(state->rooms))
-                              if (room.gameId == gameId) {
-                                  ++roomCount;
-                                  playerCount += static_cast<int>(room.members.size());
-                              }
-                          return FakeReply::ok(QJsonObject{{"roomCount", roomCount}, {"playerCount", playerCount}});
+                          return FakeReply::ok(state->totals(request.path.section(QLatin1Char('/'), 3)));
                       }));
 
     // Members.
@@ -517,8 +541,12 @@ KIVO_DEV_ROUTES(game) {
                           const QString userId = field(request, "userId");
                           if (userId == room.ownerId)
                               return failure(QStringLiteral("不能移除房主"));
-                          room.members.removeIf([&](const Member &m) { return m.userId == userId; });
+                          const bool listed =
+                              room.members.removeIf([&](const Member &m) { return m.userId == userId; }) > 0;
+                          if (!listed)
+                              return failure(QStringLiteral("该用户不在房间中"));
                           state->memberLeft(room, userId);
+                          state->kicked(room, userId);
                           return FakeReply::ok();
                       }));
     server.setHandler("POST", "/gameRoomUsers/exitRoom",

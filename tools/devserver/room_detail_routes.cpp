@@ -1,10 +1,12 @@
 #include "dev_context.h"
 #include "game_room_state.h"
+#include "member_push.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QWebSocket>
 
 using kivo::dev::DevContext;
 using kivo::dev::Member;
@@ -51,18 +53,31 @@ QJsonObject chatLine(RoomState &state, const Room &room, const QString &userId, 
             {"userType", "user"}};
 }
 
-// The room page reloads its record, and so its head count, on this.
-void pushRoomChanged(kivo::test::FakeApiServer &server, const Room &room) {
-    server.sendJson(
-        QStringLiteral("game_hall_change"),
-        QJsonObject{{"type", "updateRoom"}, {"gameId", room.gameId}, {"gameRoomItem", QJsonObject{{"id", room.id}}}});
-}
-
 Member *memberOf(Room &room, const QString &userId) {
     for (Member &m : room.members)
         if (m.userId == userId)
             return &m;
     return nullptr;
+}
+
+// A member's "upload_latency" report from its engine; other frames are not for this area.
+void takeLatencyReport(RoomState &state, const DevContext &ctx, QWebSocket *socket, const QString &text) {
+    const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (frame.value("type").toString() != QLatin1String("upload_latency"))
+        return;
+    const auto userId = kivo::dev::userIdOfSocket(ctx, socket);
+    const QJsonObject report = frame.value("body").toObject();
+    const auto it = state.rooms.find(report.value("gameRoomId").toString());
+    if (!userId || it == state.rooms.end())
+        return;
+    Member *member = memberOf(*it, *userId);
+    if (!member || !report.value("latency").isDouble())
+        return;
+    member->latency = report.value("latency").toInt();
+    member->isDirectMode = report.value("isDirectMode").toBool(true);
+    kivo::dev::pushToUsers(
+        ctx, it->memberIds(), QStringLiteral("game_king_latency"),
+        QJsonObject{{"userId", member->userId}, {"latency", member->latency}, {"isDirectMode", member->isDirectMode}});
 }
 
 } // namespace
@@ -85,14 +100,20 @@ KIVO_DEV_ROUTES(room_detail) {
     auto isClient = [&ctx](const QString &userId) {
         return std::any_of(ctx.tokens.cbegin(), ctx.tokens.cend(), [&](const QString &id) { return id == userId; });
     };
-    auto pushJoin = [&ctx, &server](const Room &room, const QString &userId) {
+    // Room pushes reach the room's members only; the room page takes them without a room check.
+    auto toMembers = [&ctx](const Room &room, const QString &type, const QJsonObject &body) {
+        kivo::dev::pushToUsers(ctx, room.memberIds(), type, body);
+    };
+    auto pushJoin = [state, &ctx, toMembers](const Room &room, const QString &userId) {
         for (const Member &m : room.members)
             if (m.userId == userId)
-                server.sendJson(QStringLiteral("game_user_join_room"), memberJson(room, m, ctx.users.value(userId)));
-        pushRoomChanged(server, room);
+                toMembers(room, QStringLiteral("game_user_join_room"), memberJson(room, m, ctx.users.value(userId)));
+        // The owner's first join is the room's creation, which the lobby hears of as such.
+        if (userId != room.ownerId)
+            state->hallChanged(room, QStringLiteral("updateRoom"));
     };
 
-    state->hooks.joined = [state, &ctx, &server, isClient, pushJoin](Room &room, const QString &userId) {
+    state->hooks.joined = [state, &ctx, &server, isClient, pushJoin, toMembers](Room &room, const QString &userId) {
         Member *joined = memberOf(room, userId);
         if (joined && userId != room.ownerId)
             joined->latency = 23; // a direct path; the visitor is the relayed one
@@ -123,50 +144,66 @@ KIVO_DEV_ROUTES(room_detail) {
             it->members.append(Member{kVisitorId, RoomState::freeVirtualIp(*it), QString(), 86, false});
             pushJoin(*it, kVisitorId);
         });
-        QTimer::singleShot(kVisitorChatMs, &server, [state, &ctx, &server, roomId] {
+        QTimer::singleShot(kVisitorChatMs, &server, [state, &ctx, roomId, toMembers] {
             auto it = state->rooms.find(roomId);
             if (it == state->rooms.end() || !memberOf(*it, kVisitorId))
                 return;
             it->chats.append(chatLine(*state, *it, kVisitorId, ctx.users.value(kVisitorId),
                                       QStringLiteral("来啦！等我一下，马上开游戏"), QDateTime::currentDateTime()));
-            server.sendJson(QStringLiteral("game_room_chat"), it->chats.last());
+            toMembers(*it, QStringLiteral("game_room_chat"), it->chats.last());
         });
     };
-    state->hooks.left = [&server](Room &room, const QString &userId) {
-        server.sendJson(QStringLiteral("game_user_exit_room"), QJsonObject{{"id", userId}});
-        pushRoomChanged(server, room);
+    state->hooks.left = [state, toMembers](Room &room, const QString &userId) {
+        toMembers(room, QStringLiteral("game_user_exit_room"), QJsonObject{{"id", userId}});
+        state->hallChanged(room, QStringLiteral("exitRoom"));
     };
-    state->hooks.ownerChanged = [&server](Room &room) {
+    // The owner's leave dissolves the room: everyone else is told to go, and the lobby drops it.
+    state->hooks.dissolved = [state, &ctx](const Room &room) {
+        QStringList others = room.memberIds();
+        others.removeAll(room.ownerId);
+        kivo::dev::pushToUsers(ctx, others, QStringLiteral("game_dissolution_room"),
+                               QJsonObject{{"gameRoomId", room.id}});
+        state->hallChanged(room, QStringLiteral("deleteRoom"));
+    };
+    state->hooks.ownerChanged = [toMembers](Room &room) {
         Member *owner = memberOf(room, room.ownerId);
         if (owner)
             owner->latency = 0;
-        server.sendJson(QStringLiteral("game_king_transfer"),
-                        QJsonObject{{"userId", room.ownerId},
-                                    {"gameRoomId", room.id},
-                                    {"virtualIp", owner ? owner->virtualIp : QString()},
-                                    {"zeroUid", owner ? owner->zeroTierId : QString()}});
+        toMembers(room, QStringLiteral("game_king_transfer"),
+                  QJsonObject{{"userId", room.ownerId},
+                              {"gameRoomId", room.id},
+                              {"virtualIp", owner ? owner->virtualIp : QString()},
+                              {"zeroUid", owner ? owner->zeroTierId : QString()}});
     };
-    state->hooks.chat = [&server](Room &, const QJsonObject &line) {
-        server.sendJson(QStringLiteral("game_room_chat"), line);
+    state->hooks.chat = [toMembers](Room &room, const QJsonObject &line) {
+        toMembers(room, QStringLiteral("game_room_chat"), line);
     };
 
-    // Latencies wander a little, as the engine's pings would report them.
+    // The engines' latency reports: each member's latency to the owner, passed on to the room.
+    QObject::connect(&server, &kivo::test::FakeApiServer::webSocketConnected, &server,
+                     [state, &ctx](QWebSocket *socket) {
+                         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                                          [state, &ctx, socket](const QString &text) {
+                                              takeLatencyReport(*state, ctx, socket, text);
+                                          });
+                     });
+
+    // The demo members' latencies wander a little, as their engines' reports would; clients report their own.
     auto *ticker = new QTimer(&server);
     ticker->setInterval(kLatencyTickMs);
-    QObject::connect(ticker, &QTimer::timeout, &server, [state, &server, isClient] {
+    QObject::connect(ticker, &QTimer::timeout, &server, [state, isClient, toMembers] {
         for (Room &room : state->rooms) {
             const bool watched = std::any_of(room.members.cbegin(), room.members.cend(),
                                              [&](const Member &m) { return isClient(m.userId); });
             if (!watched)
                 continue;
             for (Member &m : room.members) {
-                if (m.userId == room.ownerId)
+                if (m.userId == room.ownerId || isClient(m.userId))
                     continue;
                 const int base = m.isDirectMode ? 23 : 86;
                 m.latency = base + QRandomGenerator::global()->bounded(-8, 9);
-                server.sendJson(
-                    QStringLiteral("game_king_latency"),
-                    QJsonObject{{"userId", m.userId}, {"latency", m.latency}, {"isDirectMode", m.isDirectMode}});
+                toMembers(room, QStringLiteral("game_king_latency"),
+                          QJsonObject{{"userId", m.userId}, {"latency", m.latency}, {"isDirectMode", m.isDirectMode}});
             }
         }
     });

@@ -76,6 +76,13 @@ private slots:
         QCOMPARE(total.value("roomCount"), 1);
         QCOMPARE(total.value("playerCount"), 1);
 
+        // An edit without a password keeps the room's; a new one replaces it.
+        await(rooms.updateRoom(roomId, 4, QString(), QStringLiteral("一起突围2")));
+        QCOMPARE(await(rooms.getRoomInfoByShareCode(info.roomShareCode)).password, std::optional<QString>("pw"));
+        await(rooms.updateRoom(roomId, 4, QStringLiteral("pw2"), QStringLiteral("一起突围2")));
+        QCOMPARE(await(rooms.getRoomInfoByShareCode(info.roomShareCode)).password, std::optional<QString>("pw2"));
+        await(rooms.updateRoom(roomId, 4, QStringLiteral("pw"), QStringLiteral("一起突围")));
+
         await(rooms.joinRoom(roomId, "z1", QString("pw")));
         const QJsonObject ready = await(rooms.onReady(roomId, "127.1.53.1"));
         QCOMPARE(ready.value("zeroUid").toString(), QStringLiteral("z1"));

@@ -1,3 +1,4 @@
+#include "core/game/game_online_fakes.h"
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -29,34 +30,6 @@ const QString kNwid = QStringLiteral("8056c2e21c000007");
 const QString kVirtualIp = QStringLiteral("127.1.53.7");
 const QString kOwnerIp = QStringLiteral("127.1.53.1");
 const QString kOwnerNode = QStringLiteral("a1b2c3d4e5");
-
-struct Notice {
-    QString title;
-    QString content;
-    std::function<QCoro::Task<void>()> action;
-};
-
-class FakeScreen : public GameOnlineScreen {
-public:
-    bool isMounted() const override { return true; }
-    void openLoading() override { ++opened; }
-    void closeLoading() override { ++closed; }
-    void showNotice(QString title, QString content, NoticeIcon, std::function<QCoro::Task<void>()> action) override {
-        notices.append({title, content, action});
-    }
-    int opened = 0;
-    int closed = 0;
-    QList<Notice> notices;
-};
-
-class ExtraNavigator : public RecordingNavigator {
-public:
-    void go(const QString &path, const QVariant &extra) override {
-        extras.append(extra);
-        RecordingNavigator::go(path, extra);
-    }
-    QVariantList extras;
-};
 
 // Latencies the loop's pings answer, per address; -1 for any other address.
 struct ScriptedPing {
@@ -102,29 +75,8 @@ class TestGameOnlineService : public QObject {
     void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = QStringLiteral(KIVO_FAKENODE_PATH),
                int rejoinWaitMs = 10000) {
         core.reset();
-        CoreServiceOptions options;
-        options.apiBaseUrl = server->baseUrl();
-        options.webSocketUrl = server->wsUrl();
-        options.preferencesFile = dir->filePath(QStringLiteral("prefs.ini"));
-        options.secretBackend = std::make_unique<MemorySecretBackend>();
-        options.appVersion = QStringLiteral("1.0.0");
+        CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(), nodeProgram);
         options.rejoinWaitMs = rejoinWaitMs;
-        platform::EnginePaths paths;
-        paths.assetFolder = dir->filePath(QStringLiteral("assets"));
-        paths.nodeProgram = nodeProgram;
-        paths.relayProgram = dir->filePath(QStringLiteral("assets/relay"));
-        paths.dataFolder = dataFolder();
-        options.enginePaths = paths;
-        GameOnlineTimings timings;
-        timings.latencyIntervalMs = 40;
-        timings.nodeStartWaitMs = 500;
-        timings.oldNodeStopWaitMs = 100;
-        timings.leaveWaitMs = 100;
-        timings.addressDeadlineMs = 3000;
-        timings.addressPollMs = 50;
-        timings.relayStartWaitMs = 10;
-        timings.noticeDelayMs = 10;
-        options.gameOnline.timings = timings;
         options.gameOnline.ping = [script = ping](QString address) { return pingWith(script, address); };
         core = std::make_unique<CoreServices>(std::move(options));
         engine().setScreen(&screen);

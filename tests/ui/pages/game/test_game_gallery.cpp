@@ -3,10 +3,12 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "api/game/game_rooms_api.h"
 #include "api/user/user_api.h"
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "models/game/game_room_info.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_card.h"
@@ -15,7 +17,10 @@
 #include "pages/game/hot_game_page.h"
 #include "pages/game/recent_games_section.h"
 #include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/edit_room_dialog.h"
 #include "pages/game/rooms/game_rooms_page.h"
+#include "pages/game/rooms/join_room_by_id_dialog.h"
+#include "pages/game/rooms/password_input_dialog.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"
@@ -23,6 +28,7 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 
@@ -47,6 +53,14 @@ class TestGameGallery : public QObject {
     }
 
     void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
+
+    // Opens the dialog, waits until its card stands still and shoots it.
+    void shootDialog(OverlayDialog *dialog, const QString &name) {
+        dialog->open();
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(!dialog->panel()->graphicsEffect());
+        shoot(name);
+    }
 
 private slots:
     void initTestCase() {
@@ -116,6 +130,25 @@ private slots:
         QTRY_VERIFY(!dialog->panel()->graphicsEffect());
         shoot(QStringLiteral("games_rooms_create"));
         dialog->close();
+    }
+
+    void roomDialogs() {
+        auto *page = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
+        QVERIFY(page);
+        auto submit = [](QString, std::optional<QString>) -> QCoro::Task<void> { co_return; };
+        auto *byNumber = new JoinRoomByIdDialog(page, submit);
+        byNumber->submit(); // the empty number shows its error
+        shootDialog(byNumber, QStringLiteral("games_rooms_join_by_number"));
+        byNumber->close();
+
+        auto *password = new PasswordInputDialog(page, [](QString) -> QCoro::Task<void> { co_return; });
+        shootDialog(password, QStringLiteral("games_rooms_password"));
+        password->close();
+
+        const GameRoomInfo room = await(GameRoomsApi(ui.app.core->api).getRoomInfo(page->rooms().first().id));
+        auto *edit = new EditRoomDialog(page, GameRoomsApi(ui.app.core->api), room);
+        shootDialog(edit, QStringLiteral("games_rooms_edit"));
+        edit->close();
     }
 };
 

@@ -59,7 +59,9 @@ AppButton *button(const QString &text, const QString &icon, std::function<void()
     options.text = text;
     options.icon = icon;
     options.onPressed = std::move(onPressed);
-    options.padding = QMargins(12, 10, 12, 10);
+    // Two of them share the panel's 280 pixels: tight enough that "房间信息修改" keeps its last characters.
+    options.padding = QMargins(8, 10, 8, 10);
+    options.spacing = 6;
     auto *b = new AppButton(options, parent);
     return b;
 }

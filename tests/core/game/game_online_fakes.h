@@ -1,0 +1,77 @@
+#pragma once
+
+#include "recording_fakes.h"
+
+#include "platform/engine_programs.h"
+#include "services/core_services.h"
+#include "services/game/game_online_hooks.h"
+#include "services/memory_secret_backend.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace kivo::test {
+
+// The window side of the play engine: counts the overlay's openings and closings and keeps the notices.
+class FakeScreen : public GameOnlineScreen {
+public:
+    struct Notice {
+        QString title;
+        QString content;
+        std::function<QCoro::Task<void>()> action;
+    };
+    bool isMounted() const override { return true; }
+    void openLoading() override { ++opened; }
+    void closeLoading() override { ++closed; }
+    void showNotice(QString title, QString content, NoticeIcon, std::function<QCoro::Task<void>()> action) override {
+        notices.append({title, content, action});
+    }
+    int opened = 0;
+    int closed = 0;
+    QList<Notice> notices;
+};
+
+// Records where the engine navigates, with the extra value.
+class ExtraNavigator : public RecordingNavigator {
+public:
+    void go(const QString &path, const QVariant &extra) override {
+        extras.append(extra);
+        RecordingNavigator::go(path, extra);
+    }
+    QVariantList extras;
+};
+
+// Core services whose play engine runs `nodeProgram` with its data under `folder`, with waits short enough
+// for tests.
+inline CoreServiceOptions fastEngineOptions(const QString &apiBaseUrl, const QString &webSocketUrl,
+                                            const QString &folder, const QString &nodeProgram) {
+    CoreServiceOptions options;
+    options.apiBaseUrl = apiBaseUrl;
+    options.webSocketUrl = webSocketUrl;
+    options.preferencesFile = QDir(folder).filePath(QStringLiteral("prefs.ini"));
+    options.secretBackend = std::make_unique<MemorySecretBackend>();
+    options.appVersion = QStringLiteral("1.0.0");
+    platform::EnginePaths paths;
+    paths.assetFolder = QDir(folder).filePath(QStringLiteral("assets"));
+    paths.nodeProgram = nodeProgram;
+    paths.relayProgram = QDir(folder).filePath(QStringLiteral("assets/relay"));
+    paths.dataFolder = QDir(folder).filePath(QStringLiteral("data"));
+    options.enginePaths = paths;
+    GameOnlineTimings timings;
+    timings.latencyIntervalMs = 40;
+    timings.nodeStartWaitMs = 500;
+    timings.oldNodeStopWaitMs = 100;
+    timings.leaveWaitMs = 100;
+    timings.addressDeadlineMs = 3000;
+    timings.addressPollMs = 50;
+    timings.relayStartWaitMs = 10;
+    timings.noticeDelayMs = 10;
+    options.gameOnline.timings = timings;
+    return options;
+}
+
+} // namespace kivo::test

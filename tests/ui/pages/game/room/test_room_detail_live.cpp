@@ -1,0 +1,84 @@
+#include "dev_server_process.h"
+#include "recording_fakes.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/pages/game/second_member.h"
+
+#include "api/game/game_room_users_api.h"
+#include "api/game/game_rooms_api.h"
+#include "pages/game/room/room_detail_page.h"
+#include "routes/app_router.h"
+#include "services/api_service.h"
+
+#include <QJsonObject>
+#include <QTest>
+#include <algorithm>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// Two clients of the development server in one room: the owner's room page follows what the second
+// member does, and what the owner does to that member, through the server's pushes.
+class TestRoomDetailLive : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+
+    static bool lists(const RoomDetailPage *page, const QString &userId) {
+        const auto &users = page->users();
+        return std::any_of(users.cbegin(), users.cend(), [&](const GameRoomUser &u) { return u.userId == userId; });
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+    }
+    void cleanupTestCase() { ui.stop(); }
+
+    void secondMember() {
+        RecordingToasts toasts;
+        GameRoomsApi rooms(ui.app.core->api);
+        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+                                                      QStringLiteral("双人地牢")))
+                                   .value("gameRoomId")
+                                   .toString();
+        ui.router->go(QStringLiteral("/games/room-detail/") + roomId);
+        QTRY_VERIFY(qobject_cast<RoomDetailPage *>(ui.router->currentPage()));
+        auto *page = qobject_cast<RoomDetailPage *>(ui.router->currentPage());
+        QTRY_VERIFY(page->roomInfo().has_value() && page->isCurrentUserKing());
+        QTRY_VERIFY(ui.app.core->webSocket.isConnected());
+
+        SecondMember second(ui.app.core->api.baseUrl());
+        ApiService &other = second.api;
+
+        // In: listed, and the head count follows from the reloaded room record.
+        await(GameRoomsApi(other).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
+        QTRY_VERIFY(lists(page, SecondMember::kUserId));
+        QCOMPARE(page->users().first().userId, QStringLiteral("10001"));
+        QTRY_COMPARE(page->roomInfo()->joinUserTotal, page->users().size());
+        QVERIFY(ui.shoot(QStringLiteral("room_detail_two_clients")));
+
+        // Kicked by the owner: gone from the page once the server says so.
+        await(GameRoomUsersApi(ui.app.core->api).removeUser(roomId, SecondMember::kUserId));
+        QTRY_VERIFY(!lists(page, SecondMember::kUserId));
+        QTRY_COMPARE(page->roomInfo()->joinUserTotal, page->users().size());
+
+        // Back in and made owner: the page hands the owner's mark and actions over.
+        await(GameRoomsApi(other).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
+        QTRY_VERIFY(lists(page, SecondMember::kUserId));
+        await(rooms.kingTransfer(roomId, SecondMember::kUserId));
+        QTRY_VERIFY(!page->isCurrentUserKing());
+        QCOMPARE(page->users().first().userId, SecondMember::kUserId);
+        QCOMPARE(page->users().first().isRoomKing, 1);
+
+        await(GameRoomUsersApi(ui.app.core->api).exitRoom());
+        await(GameRoomUsersApi(other).exitRoom());
+        QVERIFY(toasts.toasts.isEmpty());
+    }
+};
+
+KIVO_TEST(TestRoomDetailLive)
+#include "test_room_detail_live.moc"
