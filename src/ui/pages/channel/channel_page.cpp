@@ -6,6 +6,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/image_loader.h"
 #include "services/navigator.h"
+#include "services/toasts.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -605,6 +606,14 @@ const ChannelGroup *ChannelPage::groupById(const QString &groupId) const {
     return nullptr;
 }
 
+const ChannelGroup *ChannelPage::groupForAction(const QString &groupId) const {
+    // A reload since the menu opened may have taken the group away.
+    const ChannelGroup *group = groupById(groupId);
+    if (!group)
+        Toasts::showError(QStringLiteral("分组未找到"));
+    return group;
+}
+
 const ChannelSon *ChannelPage::channelById(const QString &channelSonId) const {
     if (!m_channel || !m_channel->channelGroups)
         return nullptr;
@@ -660,7 +669,7 @@ void ChannelPage::showGroupContextMenu(const QString &groupId, QPoint windowPosi
                  }});
         else if (key == kEditGroup)
             entries.append({QStringLiteral("edit"), key, [self, groupId] {
-                                const ChannelGroup *group = self ? self->groupById(groupId) : nullptr;
+                                const ChannelGroup *group = self ? self->groupForAction(groupId) : nullptr;
                                 if (!group || !self->m_openers.group)
                                     return;
                                 self->m_openers.group(self, group->id, group->name, self->m_channelId,
@@ -668,7 +677,7 @@ void ChannelPage::showGroupContextMenu(const QString &groupId, QPoint windowPosi
                             }});
         else if (key == kCreateChannel)
             entries.append({QStringLiteral("add_box"), key, [self, groupId] {
-                                if (self && self->groupById(groupId))
+                                if (self && self->groupForAction(groupId))
                                     self->openCreateChannel(groupId);
                             }});
         else if (key == kDeleteGroup)
@@ -710,7 +719,7 @@ void ChannelPage::showChannelContextMenu(const QString &channelSonId, QPoint win
 }
 
 ConfirmDialog *ChannelPage::deleteGroup(const QString &groupId) {
-    const ChannelGroup *group = groupById(groupId);
+    const ChannelGroup *group = groupForAction(groupId);
     if (!group)
         return nullptr;
     return confirmDelete(kDeleteGroup,

@@ -1,9 +1,12 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
 
+#include "recording_fakes.h"
+
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "services/image_loader.h"
+#include "services/toasts.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
@@ -188,6 +191,25 @@ private slots:
         QTRY_COMPARE(navigator->paths, QStringList{QStringLiteral("/channel/s1/c1")});
         QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
         QTRY_COMPARE(fixture.server.requestCount("/channel/getChannelList"), 1);
+    }
+
+    // A group that a reload took away since the menu opened: the entry says so and sends nothing.
+    void aGroupGoneSinceTheMenuOpenedIsReported() {
+        serve("s1",
+              ChannelJson::server("s1", {ChannelJson::group("g1", QStringLiteral("闲聊"), {"c1"}),
+                                         ChannelJson::group("g2", QStringLiteral("开黑"), {"c2"})}),
+              ChannelJson::permission({"delete_channel"}));
+        open("s1", "c1");
+        serve("s1", ChannelJson::server("s1", {ChannelJson::group("g1", QStringLiteral("闲聊"), {"c1"})}),
+              ChannelJson::permission({"delete_channel"}));
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        page->initData();
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_VERIFY(!page->findChild<QWidget *>("group_g2"));
+        RecordingToasts toasts;
+        QVERIFY(!page->deleteGroup("g2"));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{QStringLiteral("分组未找到")});
+        QCOMPARE(fixture.server.requestCount("/channelSonGroup/deleteGroup"), 0);
     }
 
     void deletingAChannelWithoutANextOneStays() {
