@@ -401,8 +401,14 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
             co_return;
         m_loading = false;
         qDebug().noquote() << QStringLiteral("加载频道数据失败: ") + QString::fromUtf8(e.what());
-        if (m_channel)
+        // The placeholder goes; the tree of a server the route has left never stands for this one.
+        if (m_channel && m_channel->id == m_channelId) {
             m_columnStack->setCurrentIndex(1);
+        } else {
+            m_channel.reset();
+            m_headerOpacity = 1;
+            showColumn();
+        }
     }
 }
 

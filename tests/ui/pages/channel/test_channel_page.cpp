@@ -5,6 +5,7 @@
 
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
+#include "pages/channel/channel_skeleton.h"
 #include "services/image_loader.h"
 #include "services/toasts.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
@@ -341,6 +342,32 @@ private slots:
         QCOMPARE(page->channel()->id, QStringLiteral("s2"));
         QVERIFY(page->channelRow("c9") && !page->channelRow("c1"));
         QCOMPARE(page->header()->state().channelName, QStringLiteral("服务器s2"));
+    }
+
+    // A failed load removes the placeholder; it keeps the tree of this server, never the server's left.
+    void failedLoadKeepsOnlyThisServersTree_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("treeKept");
+        QTest::newRow("reload of the same server") << "s1" << true;
+        QTest::newRow("another server") << "s2" << false;
+    }
+    void failedLoadKeepsOnlyThisServersTree() {
+        QFETCH(QString, failing);
+        QFETCH(bool, treeKept);
+        open("s1", "c1");
+        fixture.server.setReply("GET", "/channel/getChannelPermissions/" + failing,
+                                FakeReply::ok(ChannelJson::permission({})));
+        fixture.server.setReply("GET", "/channel/getChannel/" + failing, FakeReply::fail(500, QStringLiteral("出错")));
+        const int loads = fixture.server.requestCount("/channel/getChannel/" + failing);
+        if (failing == QLatin1String("s1"))
+            page->initData();
+        else
+            route(failing, "c9");
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/" + failing), loads + 1);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->findChild<ChannelSkeleton *>()->isVisible());
+        QCOMPARE(page->channelRow("c1") != nullptr, treeKept);
+        QCOMPARE(page->channel().has_value(), treeKept);
     }
 
     // Only the subchannel changing moves the selection without a reload.
