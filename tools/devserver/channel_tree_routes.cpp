@@ -21,7 +21,8 @@ QJsonObject previewServer() {
     QJsonObject server = channelServer(
         kPreviewId, "10003", QStringLiteral("柯沃攻略站"), "30031",
         QJsonArray{channelGroup("40031", kPreviewId, QStringLiteral("攻略"),
-                                QJsonArray{channelSon("30031", "40031", QStringLiteral("新手指南"), "text"),
+                                QJsonArray{channelSon("30031", "40031", QStringLiteral("新手指南"), "text",
+                                                      QStringLiteral("新手请先看置顶的攻略。")),
                                            channelSon("30032", "40031", QStringLiteral("进阶技巧"), "text")})});
     server.insert("isExist", false);
     return server;
