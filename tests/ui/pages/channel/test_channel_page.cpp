@@ -172,6 +172,33 @@ private slots:
         QTRY_VERIFY(!gone); // its caller has heard the menu close
     }
 
+    // A right click on a channel row opens the channel's menu alone; one on the group title opens the group's.
+    void rightClickOpensTheMenuOfWhatWasClicked() {
+        serve("s1", ChannelJson::server("s1", twoGroups()), ChannelJson::permission({"delete_channel"}));
+        open();
+        const auto openMenuOn = [this](QWidget *target) -> QStringList {
+            QTest::mousePress(target, Qt::RightButton, {}, QPoint(8, 8));
+            QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(8, 8));
+            if (!QTest::qWaitFor([this] { return !OverlayDialog::openDialogs(kit->host).isEmpty(); }))
+                return {};
+            QCoreApplication::processEvents();
+            const auto open = OverlayDialog::openDialogs(kit->host);
+            if (open.size() != 1)
+                return {QStringLiteral("menus: %1").arg(open.size())};
+            auto *menu = qobject_cast<CustomContextMenu *>(open.first());
+            QStringList shown;
+            for (QWidget *entry : menu->entries())
+                shown.append(entry->accessibleName());
+            menu->dismiss();
+            return shown;
+        };
+        QCOMPARE(openMenuOn(page->channelRow("c1")),
+                 (QStringList{QStringLiteral("编辑频道"), QStringLiteral("删除频道")}));
+        QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+        QCOMPARE(openMenuOn(page->findChild<QWidget *>("groupTitle_g1")),
+                 (QStringList{QStringLiteral("编辑分组"), QStringLiteral("删除分组")}));
+    }
+
     // Two groups of the same name: deleting the second deletes the second.
     void deletingTheSecondOfTwoSameNamedGroups() {
         serve("s1",
