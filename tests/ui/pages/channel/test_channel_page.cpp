@@ -397,6 +397,25 @@ private slots:
         QCOMPARE(page->channel().has_value(), treeKept);
     }
 
+    // A banner picture shows through the header; without one the header has its own background.
+    void headerOverTheBanner_data() {
+        QTest::addColumn<QJsonValue>("background");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("picture") << QJsonValue("http://127.0.0.1:9/banner.png") << 0.0;
+        QTest::newRow("empty") << QJsonValue("") << 1.0;
+        QTest::newRow("missing") << QJsonValue() << 1.0;
+    }
+    void headerOverTheBanner() {
+        QFETCH(QJsonValue, background);
+        QFETCH(qreal, opacity);
+        QJsonObject server = ChannelJson::server("s1", twoGroups());
+        if (!background.isNull())
+            server.insert("background", background);
+        serve("s1", server, ChannelJson::permission({}));
+        open();
+        QCOMPARE(page->header()->state().backgroundOpacity, opacity);
+    }
+
     // Only the subchannel changing moves the selection without a reload.
     void changingChannelOnlyMovesTheSelection() {
         open();
