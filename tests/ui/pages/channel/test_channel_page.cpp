@@ -416,6 +416,21 @@ private slots:
         QCOMPARE(page->header()->state().backgroundOpacity, opacity);
     }
 
+    // A collapse lasts until the next load, which opens every group again.
+    void aReloadExpandsEveryGroupAgain() {
+        open();
+        QVERIFY(group(0)->isExpanded());
+        QTest::mouseClick(page->findChild<QWidget *>("groupTitle_g1"), Qt::LeftButton);
+        QTRY_VERIFY(!group(0)->isExpanded());
+        QVERIFY(group(1)->isExpanded());
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        page->initData();
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(group(0)->isExpanded());
+        QVERIFY(group(1)->isExpanded());
+    }
+
     // Only the subchannel changing moves the selection without a reload.
     void changingChannelOnlyMovesTheSelection() {
         open();
