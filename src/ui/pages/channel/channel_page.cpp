@@ -101,13 +101,16 @@ public:
         name->setFont(bold);
         texts->addWidget(name);
         if (son.type == QLatin1String("text") && son.lastMessage && !son.lastMessage->isEmpty()) {
-            auto *last = new QLabel(this);
-            QFont small = last->font();
+            m_last = new QLabel(this);
+            m_last->setObjectName(QStringLiteral("lastMessage"));
+            QFont small = m_last->font();
             small.setPixelSize(12);
-            last->setFont(small);
-            last->setText(QFontMetrics(small).elidedText(*son.lastMessage, Qt::ElideRight, 150));
-            AppStyle::setTextRole(last, AppStyle::TextRole::secondary);
-            texts->addWidget(last);
+            m_last->setFont(small);
+            // As wide as the row leaves it (less while the action icons show), cut to fit.
+            m_last->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            m_last->installEventFilter(this);
+            AppStyle::setTextRole(m_last, AppStyle::TextRole::secondary);
+            texts->addWidget(m_last);
         }
         row->addLayout(texts, 1);
         m_actions = new QWidget(this);
@@ -165,9 +168,16 @@ protected:
         else if (underMouse())
             StylePainter::fillRoundedRect(painter, box, 6, ThemeHelper::hoverColor());
     }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_last && event->type() == QEvent::Resize)
+            m_last->setText(m_last->fontMetrics().elidedText(m_son.lastMessage.value_or(QString()), Qt::ElideRight,
+                                                             m_last->width()));
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     ChannelSon m_son;
+    QLabel *m_last = nullptr;
     QWidget *m_actions;
     QHBoxLayout *m_actionRow;
     bool m_selected = false;

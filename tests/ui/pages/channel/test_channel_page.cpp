@@ -13,6 +13,7 @@
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -429,6 +430,21 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(group(0)->isExpanded());
         QVERIFY(group(1)->isExpanded());
+    }
+
+    // A text channel's last message stands under its name in one line, cut to the row's width.
+    void lastMessageIsCutToTheRow() {
+        QJsonObject son = ChannelJson::son("c1", "g1");
+        son.insert("lastMessage", QString(QStringLiteral("今晚有人一起开黑吗？")).repeated(6));
+        QJsonObject group = ChannelJson::group("g1", QStringLiteral("公告"), {});
+        group.insert("channelSons", QJsonArray{son});
+        serve("s1", ChannelJson::server("s1", {group}), ChannelJson::permission({}));
+        open();
+        auto *last = page->channelRow("c1")->findChild<QLabel *>("lastMessage");
+        QVERIFY(last);
+        QTRY_VERIFY(last->text().endsWith(QChar(0x2026)));
+        QVERIFY(last->fontMetrics().horizontalAdvance(last->text()) <= last->width());
+        QVERIFY(last->width() > 150);
     }
 
     // Only the subchannel changing moves the selection without a reload.
