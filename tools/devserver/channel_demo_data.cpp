@@ -4,9 +4,14 @@
 
 namespace kivo::dev {
 
-QJsonObject channelSon(const QString &id, const QString &groupId, const QString &name, const QString &type) {
-    return {{"id", id},     {"groupId", groupId},       {"name", name},
-            {"type", type}, {"rtcUsers", QJsonArray{}}, {"lastMessage", QJsonValue::Null}};
+QJsonObject channelSon(const QString &id, const QString &groupId, const QString &name, const QString &type,
+                       const QString &lastMessage) {
+    return {{"id", id},
+            {"groupId", groupId},
+            {"name", name},
+            {"type", type},
+            {"rtcUsers", QJsonArray{}},
+            {"lastMessage", lastMessage.isEmpty() ? QJsonValue::Null : QJsonValue(lastMessage)}};
 }
 
 QJsonObject channelGroup(const QString &id, const QString &channelId, const QString &name, const QJsonArray &sons) {
@@ -39,14 +44,16 @@ std::shared_ptr<QJsonArray> channelServers(DevContext &context) {
         channelServer(
             "20001", "10001", QStringLiteral("柯沃开黑官方"), "30001",
             QJsonArray{channelGroup("40001", "20001", QStringLiteral("公告"),
-                                    QJsonArray{channelSon("30001", "40001", QStringLiteral("欢迎"), "text")}),
+                                    QJsonArray{channelSon("30001", "40001", QStringLiteral("欢迎"), "text",
+                                                          QStringLiteral("发言前请先阅读公告，文明开黑。"))}),
                        channelGroup("40002", "20001", QStringLiteral("闲聊"),
-                                    QJsonArray{channelSon("30002", "40002", QStringLiteral("大厅"), "text"),
+                                    QJsonArray{channelSon("30002", "40002", QStringLiteral("大厅"), "text",
+                                                          QStringLiteral("大厅消息 70：今晚有人一起开黑吗？")),
                                                channelSon("30003", "40002", QStringLiteral("开黑语音"), "voice")})}),
-        channelServer(
-            "20002", "10002", QStringLiteral("我的世界联机"), "30011",
-            QJsonArray{channelGroup("40011", "20002", QStringLiteral("联机"),
-                                    QJsonArray{channelSon("30011", "40011", QStringLiteral("找队友"), "text")})}),
+        channelServer("20002", "10002", QStringLiteral("我的世界联机"), "30011",
+                      QJsonArray{channelGroup("40011", "20002", QStringLiteral("联机"),
+                                              QJsonArray{channelSon("30011", "40011", QStringLiteral("找队友"), "text",
+                                                                    QStringLiteral("找两个队友一起生存模式"))})}),
         channelServer(
             "20003", "10002", QStringLiteral("🎮 夜猫开黑队"), "30021",
             QJsonArray{channelGroup("40021", "20003", QStringLiteral("开黑"),

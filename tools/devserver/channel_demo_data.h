@@ -13,7 +13,9 @@ namespace kivo::dev {
 // groups and channels, as the routes edit it.
 std::shared_ptr<QJsonArray> channelServers(DevContext &context);
 
-QJsonObject channelSon(const QString &id, const QString &groupId, const QString &name, const QString &type);
+// A channel of the tree; an empty `lastMessage` is sent as null.
+QJsonObject channelSon(const QString &id, const QString &groupId, const QString &name, const QString &type,
+                       const QString &lastMessage = {});
 QJsonObject channelGroup(const QString &id, const QString &channelId, const QString &name, const QJsonArray &sons);
 QJsonObject channelServer(const QString &id, const QString &owner, const QString &name, const QString &defaultChannel,
                           const QJsonArray &groups);

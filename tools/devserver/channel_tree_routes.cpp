@@ -16,15 +16,19 @@ namespace {
 const QString kPreviewId = QStringLiteral("20004");
 
 // A public server nobody of the demo has joined: opened by its path it shows in preview mode until the
-// member joins with "KIVO20004" (or its number), which lists it and pushes "channel_exit_preview".
-QJsonObject previewServer() {
+// member joins with "KIVO20004" (or its number), which lists it and pushes "channel_exit_preview". It has a
+// banner picture (served from `base`), so its column shows the picture under a see-through header.
+QJsonObject previewServer(const QString &base) {
     using namespace kivo::dev;
     QJsonObject server = channelServer(
         kPreviewId, "10003", QStringLiteral("柯沃攻略站"), "30031",
         QJsonArray{channelGroup("40031", kPreviewId, QStringLiteral("攻略"),
-                                QJsonArray{channelSon("30031", "40031", QStringLiteral("新手指南"), "text"),
+                                QJsonArray{channelSon("30031", "40031", QStringLiteral("新手指南"), "text",
+                                                      QStringLiteral("新手请先看置顶的攻略。")),
                                            channelSon("30032", "40031", QStringLiteral("进阶技巧"), "text")})});
     server.insert("isExist", false);
+    server.insert("icon", base + "/gamePicture/g1-icon.svg");
+    server.insert("background", base + "/gamePicture/g1-background.svg");
     return server;
 }
 
@@ -69,12 +73,12 @@ KIVO_DEV_ROUTES(channel_tree) {
     auto &server = context.server;
 
     context.server.setHandler("GET", "/channel/getChannel/*",
-                              context.signedIn([servers](const RecordedRequest &request, const QString &) {
+                              context.signedIn([servers, &server](const RecordedRequest &request, const QString &) {
                                   const QString id = request.path.section('/', 3);
                                   if (const auto found = findServer(*servers, id))
                                       return FakeReply::ok(*found);
                                   if (id == kPreviewId)
-                                      return FakeReply::ok(previewServer());
+                                      return FakeReply::ok(previewServer(server.baseUrl()));
                                   return FakeReply::fail(500, QStringLiteral("服务器不存在"));
                               }));
     // The previewed server grants nothing until the member joins; then it grants what members hold.
@@ -83,7 +87,7 @@ KIVO_DEV_ROUTES(channel_tree) {
         context.signedIn([servers](const RecordedRequest &, const QString &) {
             const bool joined = findServer(*servers, kPreviewId).has_value();
             QJsonObject sonPowers;
-            for (const auto &g : previewServer().value("channelGroups").toArray())
+            for (const auto &g : previewServer({}).value("channelGroups").toArray())
                 for (const auto &c : g.toObject().value("channelSons").toArray())
                     sonPowers.insert(c.toObject().value("id").toString(),
                                      QJsonObject{{"create_invite", joined}, {"add_message", joined}});
@@ -94,7 +98,7 @@ KIVO_DEV_ROUTES(channel_tree) {
         }));
     const auto join = context.signedIn([servers, &server](const RecordedRequest &, const QString &) {
         if (!findServer(*servers, kPreviewId)) {
-            QJsonObject joined = previewServer();
+            QJsonObject joined = previewServer(server.baseUrl());
             joined.insert("isExist", true);
             servers->append(joined);
         }
@@ -131,7 +135,7 @@ KIVO_DEV_ROUTES(channel_tree) {
             const QString sonId = request.path.section('/', 4, 4);
             std::optional<QJsonObject> found = findServer(*servers, channelId);
             if (!found && channelId == kPreviewId)
-                found = previewServer();
+                found = previewServer({});
             if (!found)
                 return FakeReply::fail(500, QStringLiteral("服务器不存在"));
             for (const auto &g : found->value("channelGroups").toArray())

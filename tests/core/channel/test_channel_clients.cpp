@@ -240,6 +240,10 @@ private slots:
                               << "/channelInvite/joinChannel/AbC123";
         QTest::newRow("link with query") << "http://kivo.example/invite/Ab%2FC?x=1"
                                          << "/channelInvite/joinChannel/Ab%2FC";
+        QTest::newRow("link without scheme") << "kivo.example/invite/AbC123"
+                                             << "/channelInvite/joinChannel/AbC123";
+        QTest::newRow("link without scheme, with port") << "kivo.example:8080/invite/AbC123"
+                                                        << "/channelInvite/joinChannel/AbC123";
         QTest::newRow("link without a code stays whole")
             << "https://kivo.example/about"
             << "/channelInvite/joinChannel/https%3A%2F%2Fkivo.example%2Fabout";

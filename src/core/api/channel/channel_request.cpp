@@ -15,10 +15,23 @@ QString segment(const QString &value, const QString &refusal) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QString inviteCodeOf(const QString &codeLinkOrNumber) {
-    const QUrl url(codeLinkOrNumber, QUrl::StrictMode);
+namespace {
+
+bool isWebLink(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+QString inviteCodeOf(const QString &codeLinkOrNumber) {
+    QUrl url(codeLinkOrNumber, QUrl::StrictMode);
+    // The short form of a link leaves out the scheme ("host/invite/CODE"); a code never holds a "/".
+    if (!isWebLink(url) && !codeLinkOrNumber.contains(QStringLiteral("://")) &&
+        codeLinkOrNumber.contains(QLatin1Char('/')))
+        url = QUrl(QStringLiteral("https://") + codeLinkOrNumber, QUrl::StrictMode);
+    if (!isWebLink(url))
         return codeLinkOrNumber;
     // Split before decoding, so an encoded "/" stays inside its segment.
     const QStringList parts = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);

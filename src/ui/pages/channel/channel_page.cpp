@@ -6,6 +6,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/image_loader.h"
 #include "services/navigator.h"
+#include "services/toasts.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -100,13 +101,16 @@ public:
         name->setFont(bold);
         texts->addWidget(name);
         if (son.type == QLatin1String("text") && son.lastMessage && !son.lastMessage->isEmpty()) {
-            auto *last = new QLabel(this);
-            QFont small = last->font();
+            m_last = new QLabel(this);
+            m_last->setObjectName(QStringLiteral("lastMessage"));
+            QFont small = m_last->font();
             small.setPixelSize(12);
-            last->setFont(small);
-            last->setText(QFontMetrics(small).elidedText(*son.lastMessage, Qt::ElideRight, 150));
-            AppStyle::setTextRole(last, AppStyle::TextRole::secondary);
-            texts->addWidget(last);
+            m_last->setFont(small);
+            // As wide as the row leaves it (less while the action icons show), cut to fit.
+            m_last->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            m_last->installEventFilter(this);
+            AppStyle::setTextRole(m_last, AppStyle::TextRole::secondary);
+            texts->addWidget(m_last);
         }
         row->addLayout(texts, 1);
         m_actions = new QWidget(this);
@@ -164,9 +168,16 @@ protected:
         else if (underMouse())
             StylePainter::fillRoundedRect(painter, box, 6, ThemeHelper::hoverColor());
     }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_last && event->type() == QEvent::Resize)
+            m_last->setText(m_last->fontMetrics().elidedText(m_son.lastMessage.value_or(QString()), Qt::ElideRight,
+                                                             m_last->width()));
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     ChannelSon m_son;
+    QLabel *m_last = nullptr;
     QWidget *m_actions;
     QHBoxLayout *m_actionRow;
     bool m_selected = false;
@@ -400,8 +411,14 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
             co_return;
         m_loading = false;
         qDebug().noquote() << QStringLiteral("加载频道数据失败: ") + QString::fromUtf8(e.what());
-        if (m_channel)
+        // The placeholder goes; the tree of a server the route has left never stands for this one.
+        if (m_channel && m_channel->id == m_channelId) {
             m_columnStack->setCurrentIndex(1);
+        } else {
+            m_channel.reset();
+            m_headerOpacity = 1;
+            showColumn();
+        }
     }
 }
 
@@ -605,6 +622,14 @@ const ChannelGroup *ChannelPage::groupById(const QString &groupId) const {
     return nullptr;
 }
 
+const ChannelGroup *ChannelPage::groupForAction(const QString &groupId) const {
+    // A reload since the menu opened may have taken the group away.
+    const ChannelGroup *group = groupById(groupId);
+    if (!group)
+        Toasts::showError(QStringLiteral("分组未找到"));
+    return group;
+}
+
 const ChannelSon *ChannelPage::channelById(const QString &channelSonId) const {
     if (!m_channel || !m_channel->channelGroups)
         return nullptr;
@@ -660,7 +685,7 @@ void ChannelPage::showGroupContextMenu(const QString &groupId, QPoint windowPosi
                  }});
         else if (key == kEditGroup)
             entries.append({QStringLiteral("edit"), key, [self, groupId] {
-                                const ChannelGroup *group = self ? self->groupById(groupId) : nullptr;
+                                const ChannelGroup *group = self ? self->groupForAction(groupId) : nullptr;
                                 if (!group || !self->m_openers.group)
                                     return;
                                 self->m_openers.group(self, group->id, group->name, self->m_channelId,
@@ -668,7 +693,7 @@ void ChannelPage::showGroupContextMenu(const QString &groupId, QPoint windowPosi
                             }});
         else if (key == kCreateChannel)
             entries.append({QStringLiteral("add_box"), key, [self, groupId] {
-                                if (self && self->groupById(groupId))
+                                if (self && self->groupForAction(groupId))
                                     self->openCreateChannel(groupId);
                             }});
         else if (key == kDeleteGroup)
@@ -710,7 +735,7 @@ void ChannelPage::showChannelContextMenu(const QString &channelSonId, QPoint win
 }
 
 ConfirmDialog *ChannelPage::deleteGroup(const QString &groupId) {
-    const ChannelGroup *group = groupById(groupId);
+    const ChannelGroup *group = groupForAction(groupId);
     if (!group)
         return nullptr;
     return confirmDelete(kDeleteGroup,

@@ -109,6 +109,8 @@ private:
     void showGroupHint(int targetIndex);
     void hideGroupHint();
     const ChannelGroup *groupById(const QString &groupId) const;
+    // The group a menu entry acts on; when it is gone, says so and gives none.
+    const ChannelGroup *groupForAction(const QString &groupId) const;
     const ChannelSon *channelById(const QString &channelSonId) const;
     QString serverName() const;
 

@@ -7,6 +7,7 @@
 #include "utils/delta/delta_text_styles.h"
 #include "widgets/badge/badge_tooltip.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,11 @@ void drawCropped(QPainter &p, const QRectF &box, const QImage &image) {
                         (scaled.height() - box.height()) / 2 * image.height() / scaled.height(),
                         box.width() * image.width() / scaled.width(), box.height() * image.height() / scaled.height());
     p.drawImage(box, image, source);
+}
+
+const QImage &packagedCover() {
+    static const QImage picture(QStringLiteral(":/assets/images/channel/channel_preview_background.png"));
+    return picture;
 }
 
 } // namespace
@@ -150,10 +156,11 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
     }
 
     const QRectF cover(0, 0, box.width(), kCoverHeight);
+    // Without a cover the packaged one stands in; a cover that fails to load leaves its place empty.
     if (!m_coverImage.isNull())
         drawCropped(p, cover, m_coverImage);
-    else
-        p.fillRect(cover, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.35));
+    else if (m_content.cover.isEmpty() && !packagedCover().isNull())
+        drawCropped(p, cover, packagedCover());
 
     // The icon: a ring in the first card colour around the picture or the name's initial.
     const QRectF ring(16, kCoverHeight - kIconSize / 2, kIconSize, kIconSize);

@@ -1,14 +1,19 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
 
+#include "recording_fakes.h"
+
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
+#include "pages/channel/channel_skeleton.h"
 #include "services/image_loader.h"
+#include "services/toasts.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
 #include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -168,6 +173,33 @@ private slots:
         QTRY_VERIFY(!gone); // its caller has heard the menu close
     }
 
+    // A right click on a channel row opens the channel's menu alone; one on the group title opens the group's.
+    void rightClickOpensTheMenuOfWhatWasClicked() {
+        serve("s1", ChannelJson::server("s1", twoGroups()), ChannelJson::permission({"delete_channel"}));
+        open();
+        const auto openMenuOn = [this](QWidget *target) -> QStringList {
+            QTest::mousePress(target, Qt::RightButton, {}, QPoint(8, 8));
+            QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(8, 8));
+            if (!QTest::qWaitFor([this] { return !OverlayDialog::openDialogs(kit->host).isEmpty(); }))
+                return {};
+            QCoreApplication::processEvents();
+            const auto open = OverlayDialog::openDialogs(kit->host);
+            if (open.size() != 1)
+                return {QStringLiteral("menus: %1").arg(open.size())};
+            auto *menu = qobject_cast<CustomContextMenu *>(open.first());
+            QStringList shown;
+            for (QWidget *entry : menu->entries())
+                shown.append(entry->accessibleName());
+            menu->dismiss();
+            return shown;
+        };
+        QCOMPARE(openMenuOn(page->channelRow("c1")),
+                 (QStringList{QStringLiteral("编辑频道"), QStringLiteral("删除频道")}));
+        QTRY_VERIFY(OverlayDialog::openDialogs(kit->host).isEmpty());
+        QCOMPARE(openMenuOn(page->findChild<QWidget *>("groupTitle_g1")),
+                 (QStringList{QStringLiteral("编辑分组"), QStringLiteral("删除分组")}));
+    }
+
     // Two groups of the same name: deleting the second deletes the second.
     void deletingTheSecondOfTwoSameNamedGroups() {
         serve("s1",
@@ -188,6 +220,25 @@ private slots:
         QTRY_COMPARE(navigator->paths, QStringList{QStringLiteral("/channel/s1/c1")});
         QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
         QTRY_COMPARE(fixture.server.requestCount("/channel/getChannelList"), 1);
+    }
+
+    // A group that a reload took away since the menu opened: the entry says so and sends nothing.
+    void aGroupGoneSinceTheMenuOpenedIsReported() {
+        serve("s1",
+              ChannelJson::server("s1", {ChannelJson::group("g1", QStringLiteral("闲聊"), {"c1"}),
+                                         ChannelJson::group("g2", QStringLiteral("开黑"), {"c2"})}),
+              ChannelJson::permission({"delete_channel"}));
+        open("s1", "c1");
+        serve("s1", ChannelJson::server("s1", {ChannelJson::group("g1", QStringLiteral("闲聊"), {"c1"})}),
+              ChannelJson::permission({"delete_channel"}));
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        page->initData();
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_VERIFY(!page->findChild<QWidget *>("group_g2"));
+        RecordingToasts toasts;
+        QVERIFY(!page->deleteGroup("g2"));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{QStringLiteral("分组未找到")});
+        QCOMPARE(fixture.server.requestCount("/channelSonGroup/deleteGroup"), 0);
     }
 
     void deletingAChannelWithoutANextOneStays() {
@@ -319,6 +370,81 @@ private slots:
         QCOMPARE(page->channel()->id, QStringLiteral("s2"));
         QVERIFY(page->channelRow("c9") && !page->channelRow("c1"));
         QCOMPARE(page->header()->state().channelName, QStringLiteral("服务器s2"));
+    }
+
+    // A failed load removes the placeholder; it keeps the tree of this server, never the server's left.
+    void failedLoadKeepsOnlyThisServersTree_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("treeKept");
+        QTest::newRow("reload of the same server") << "s1" << true;
+        QTest::newRow("another server") << "s2" << false;
+    }
+    void failedLoadKeepsOnlyThisServersTree() {
+        QFETCH(QString, failing);
+        QFETCH(bool, treeKept);
+        open("s1", "c1");
+        fixture.server.setReply("GET", "/channel/getChannelPermissions/" + failing,
+                                FakeReply::ok(ChannelJson::permission({})));
+        fixture.server.setReply("GET", "/channel/getChannel/" + failing, FakeReply::fail(500, QStringLiteral("出错")));
+        const int loads = fixture.server.requestCount("/channel/getChannel/" + failing);
+        if (failing == QLatin1String("s1"))
+            page->initData();
+        else
+            route(failing, "c9");
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/" + failing), loads + 1);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->findChild<ChannelSkeleton *>()->isVisible());
+        QCOMPARE(page->channelRow("c1") != nullptr, treeKept);
+        QCOMPARE(page->channel().has_value(), treeKept);
+    }
+
+    // A banner picture shows through the header; without one the header has its own background.
+    void headerOverTheBanner_data() {
+        QTest::addColumn<QJsonValue>("background");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("picture") << QJsonValue("http://127.0.0.1:9/banner.png") << 0.0;
+        QTest::newRow("empty") << QJsonValue("") << 1.0;
+        QTest::newRow("missing") << QJsonValue() << 1.0;
+    }
+    void headerOverTheBanner() {
+        QFETCH(QJsonValue, background);
+        QFETCH(qreal, opacity);
+        QJsonObject server = ChannelJson::server("s1", twoGroups());
+        if (!background.isNull())
+            server.insert("background", background);
+        serve("s1", server, ChannelJson::permission({}));
+        open();
+        QCOMPARE(page->header()->state().backgroundOpacity, opacity);
+    }
+
+    // A collapse lasts until the next load, which opens every group again.
+    void aReloadExpandsEveryGroupAgain() {
+        open();
+        QVERIFY(group(0)->isExpanded());
+        QTest::mouseClick(page->findChild<QWidget *>("groupTitle_g1"), Qt::LeftButton);
+        QTRY_VERIFY(!group(0)->isExpanded());
+        QVERIFY(group(1)->isExpanded());
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+        page->initData();
+        QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads + 1);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(group(0)->isExpanded());
+        QVERIFY(group(1)->isExpanded());
+    }
+
+    // A text channel's last message stands under its name in one line, cut to the row's width.
+    void lastMessageIsCutToTheRow() {
+        QJsonObject son = ChannelJson::son("c1", "g1");
+        son.insert("lastMessage", QString(QStringLiteral("今晚有人一起开黑吗？")).repeated(6));
+        QJsonObject group = ChannelJson::group("g1", QStringLiteral("公告"), {});
+        group.insert("channelSons", QJsonArray{son});
+        serve("s1", ChannelJson::server("s1", {group}), ChannelJson::permission({}));
+        open();
+        auto *last = page->channelRow("c1")->findChild<QLabel *>("lastMessage");
+        QVERIFY(last);
+        QTRY_VERIFY(last->text().endsWith(QChar(0x2026)));
+        QVERIFY(last->fontMetrics().horizontalAdvance(last->text()) <= last->width());
+        QVERIFY(last->width() > 150);
     }
 
     // Only the subchannel changing moves the selection without a reload.

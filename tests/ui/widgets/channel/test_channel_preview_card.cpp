@@ -4,6 +4,7 @@
 #include "widgets/channel/channel_preview_card.h"
 
 #include <QColor>
+#include <QImage>
 #include <QTest>
 
 using namespace kivo;
@@ -62,6 +63,31 @@ private slots:
         content.badges.clear();
         card.setContent(content);
         QVERIFY(card.badgeWidgets().isEmpty());
+    }
+
+    // Without a cover the packaged picture fills the top; a cover that cannot be loaded leaves it empty.
+    void coverFallsBackToThePackagedPicture_data() {
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("no cover") << "" << true;
+        QTest::newRow("cover not loaded") << "http://127.0.0.1:9/cover.png" << false;
+    }
+    void coverFallsBackToThePackagedPicture() {
+        QFETCH(QString, cover);
+        QFETCH(bool, drawn);
+        QVERIFY(!QImage(QStringLiteral(":/assets/images/channel/channel_preview_background.png")).isNull());
+        ChannelPreviewCard card(nullptr, 338);
+        card.setCardWidth(268);
+        ChannelPreviewCard::Content content;
+        content.name = QStringLiteral("abc");
+        content.cover = cover;
+        card.setContent(content);
+        card.resize(268, 338);
+        QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // no window background
+        // Above the icon ring, in the middle of the cover.
+        QCOMPARE(qAlpha(image.pixel(200, 20)) == 255, drawn);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "widgets/form/text_button.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -171,10 +172,22 @@ private slots:
         QCOMPARE(templatePage(dialog)->templateButtons().size(), 0);
     }
 
-    // Join: blanks send nothing; a link goes as typed (trimmed); success reloads the servers, opens the
-    // joined one behind the dialog and leaves the page usable.
+    // Join: blanks send nothing; a code, a link (as its code) or a public number is sent as typed, trimmed;
+    // success reloads the servers, opens the joined one behind the dialog and leaves the page usable.
+    void joinOpensTheServerAndStays_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("code") << " AbC9 "
+                              << "/channelInvite/joinChannel/AbC9";
+        QTest::newRow("link") << "  https://kivo.example/invite/AbC9 "
+                              << "/channelInvite/joinChannel/AbC9";
+        QTest::newRow("number") << "123456789"
+                                << "/channelInvite/joinChannel/123456789";
+    }
     void joinOpensTheServerAndStays() {
-        server->setReply("POST", "/channelInvite/joinChannel/AbC9",
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        server->setReply("POST", path,
                          FakeReply::ok(QJsonObject{{"id", "20001"},
                                                    {"channelSonId", "30001"},
                                                    {"defaultChannel", "30001"},
@@ -190,15 +203,29 @@ private slots:
         QVERIFY(!join->isBusy());
         QVERIFY(server->requests().isEmpty());
 
-        join->input()->setText(QStringLiteral("  https://kivo.example/invite/AbC9 "));
+        join->input()->setText(typed);
         join->handleJoin();
         QVERIFY(join->isBusy());
         QTRY_COMPARE(navigator->paths, QStringList{"/channel/20001/30001"});
+        QCOMPARE(server->requestCount(path), 1);
         QCOMPARE(server->requestCount("/channel/getChannelList"), 1);
         QTRY_VERIFY(!join->isBusy());
         QVERIFY(!dialog->isClosing());
-        QCOMPARE(join->input()->text(), QStringLiteral("  https://kivo.example/invite/AbC9 "));
+        QCOMPARE(join->input()->text(), typed);
         QVERIFY(join->joinButton()->isActive());
+    }
+
+    // The option cards' pictures are packaged, 4:3 like the cards they fill.
+    void optionPicturesArePackaged_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("create") << ":/assets/images/channel/create_channel.jpg";
+        QTest::newRow("join") << ":/assets/images/channel/join_channel.jpg";
+    }
+    void optionPicturesArePackaged() {
+        QFETCH(QString, path);
+        const QImage picture(path);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.width() * 3, picture.height() * 4);
     }
 
     void closeButtonsGiveNoResult() {

@@ -1,7 +1,6 @@
 #include "widgets/channel/join_channel/join_channel_dialog.h"
 
 #include "api/channel/channel_template_api.h"
-#include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/join_channel/create_channel_page.h"
@@ -11,6 +10,7 @@
 #include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,8 +26,9 @@ namespace {
 // description at its lower left; it grows a little under the pointer.
 class ChannelOption : public TapArea {
 public:
-    ChannelOption(QString glyph, QString title, QString description, std::function<void()> onTap, QWidget *parent)
-        : TapArea(std::move(onTap), parent), m_glyph(std::move(glyph)), m_title(std::move(title)),
+    ChannelOption(const QString &picture, QString title, QString description, std::function<void()> onTap,
+                  QWidget *parent)
+        : TapArea(std::move(onTap), parent), m_picture(picture), m_title(std::move(title)),
           m_description(std::move(description)), m_grow(new QVariantAnimation(this)) {
         setCursor(Qt::PointingHandCursor);
         setFixedSize(240, 180);
@@ -61,13 +62,12 @@ protected:
         clip.addRoundedRect(box, 10, 10);
         p.setClipPath(clip);
         const QColor primary = ThemeHelper::primaryColor();
-        QLinearGradient picture(box.topLeft(), box.bottomRight());
-        picture.setColorAt(0, ThemeHelper::withOpacity(primary, 0.35));
-        picture.setColorAt(1, ThemeHelper::cardColor());
-        p.fillRect(box, ThemeHelper::backgroundColor());
-        p.fillRect(box, picture);
-        IconFont::paint(p, QRectF(box.center().x() - 32, box.top() + 20, 64, 64), m_glyph,
-                        ThemeHelper::withOpacity(primary, 0.8));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The pictures are 4:3 like the card, so they fill it without cropping.
+        if (m_picture.isNull())
+            p.fillRect(box, ThemeHelper::backgroundColor());
+        else
+            p.drawImage(box, m_picture);
         QLinearGradient shade(box.topLeft(), box.bottomLeft());
         shade.setColorAt(0.4, ThemeHelper::shadeColor(0));
         shade.setColorAt(1, ThemeHelper::shadeColor(0.55));
@@ -88,7 +88,7 @@ protected:
     }
 
 private:
-    QString m_glyph;
+    QImage m_picture;
     QString m_title;
     QString m_description;
     QVariantAnimation *m_grow;
@@ -115,12 +115,14 @@ QWidget *JoinChannelDialog::buildInitial() {
     auto *options = new QHBoxLayout;
     options->setSpacing(16);
     auto *create = new ChannelOption(
-        QStringLiteral("add_circle"), QStringLiteral("创建"), QStringLiteral("创建一个新的服务器并邀请小伙伴加入"),
-        [this] { setState(ChannelDialogState::selectTemplate); }, page);
+        QStringLiteral(":/assets/images/channel/create_channel.jpg"), QStringLiteral("创建"),
+        QStringLiteral("创建一个新的服务器并邀请小伙伴加入"), [this] { setState(ChannelDialogState::selectTemplate); },
+        page);
     create->setObjectName(QStringLiteral("channelOptionCreate"));
     auto *join = new ChannelOption(
-        QStringLiteral("group_add"), QStringLiteral("加入"), QStringLiteral("输入您好友提供的链接加入您的小伙伴服务器"),
-        [this] { setState(ChannelDialogState::join); }, page);
+        QStringLiteral(":/assets/images/channel/join_channel.jpg"), QStringLiteral("加入"),
+        QStringLiteral("输入您好友提供的链接加入您的小伙伴服务器"), [this] { setState(ChannelDialogState::join); },
+        page);
     join->setObjectName(QStringLiteral("channelOptionJoin"));
     options->addWidget(create);
     options->addWidget(join);
