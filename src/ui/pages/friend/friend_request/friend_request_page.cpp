@@ -11,6 +11,7 @@
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/tap_area.h"
 #include "widgets/themed_icon.h"
 #include "widgets/user/user_avatar.h"
@@ -222,6 +223,7 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_gridHost);
+    new PullToRefresh(scroll, [this] { refreshCurrentTab(); });
 
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_error);
