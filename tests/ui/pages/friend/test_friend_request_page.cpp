@@ -83,6 +83,9 @@ private slots:
         QCOMPARE(page->card("3")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("已拒绝"));
         QTest::mouseClick(page->header(FriendRequestPage::sent), Qt::LeftButton);
         QCOMPARE(page->currentTab(), FriendRequestPage::sent);
+        // The pages slide; the new one is already in place under the moving pictures.
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("slideTransition")));
+        QTRY_VERIFY(!page->findChild<QWidget *>(QStringLiteral("slideTransition")));
         QVERIFY(!page->card("1"));
         QCOMPARE(page->card("4")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("等待回应"));
         QVERIFY(!page->card("4")->findChild<QWidget *>("接受"));

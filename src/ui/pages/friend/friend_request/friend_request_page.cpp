@@ -12,6 +12,7 @@
 #include "widgets/form/text_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/slide_transition.h"
 #include "widgets/tap_area.h"
 #include "widgets/themed_icon.h"
 #include "widgets/user/user_avatar.h"
@@ -242,10 +243,13 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
 }
 
 void FriendRequestPage::setCurrentTab(Tab tab) {
+    const QPixmap before = tab != m_tab && m_body->isVisible() ? m_body->grab() : QPixmap();
+    const int direction = tab > m_tab ? 1 : -1;
     m_tab = tab;
     for (QWidget *h : m_headers)
         h->update();
     render();
+    slideTransition(m_body, before, direction);
 }
 
 QString FriendRequestPage::bodyKind() const {
