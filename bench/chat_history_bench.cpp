@@ -1,6 +1,6 @@
 // Conversation view benchmark: a history of 10,000 messages in 2,000 groups. Times building the view,
-// each of 100 scroll steps from the newest to the oldest message (layout and paint), and appending one
-// message; reports the resident memory the view adds.
+// each of 100 scroll steps from the newest to the oldest message (layout and paint) and the work the list
+// leaves for between frames, and appending one message; reports the resident memory the view adds.
 #include "resident_memory.h"
 
 #include "models/chat_message.h"
@@ -69,11 +69,18 @@ int main(int argc, char **argv) {
 
     QScrollBar *bar = chat->history()->verticalScrollBar();
     QList<double> steps;
+    QList<double> between;
     for (int step = 1; step <= kSteps; ++step) {
         timer.restart();
         bar->setValue(bar->maximum() * (kSteps - step) / kSteps);
         flush(&window);
         steps.append(timer.nsecsElapsed() / 1e6);
+        // What the list leaves for between frames (rows about to come into view, widgets to delete),
+        // done before the next step as an event loop does between input events.
+        timer.restart();
+        while (chat->history()->hasIdleWork())
+            QCoreApplication::processEvents();
+        between.append(timer.nsecsElapsed() / 1e6);
     }
     const double viewMb = residentMb() - baseMb;
 
@@ -97,6 +104,9 @@ int main(int argc, char **argv) {
     std::printf("scroll steps (%d): mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms, over 16 ms: %lld\n", kSteps,
                 total / steps.size(), steps[steps.size() / 2], steps[steps.size() * 95 / 100], steps.last(),
                 static_cast<long long>(std::count_if(steps.begin(), steps.end(), [](double s) { return s > 16; })));
+    std::sort(between.begin(), between.end());
+    std::printf("work between frames per step: median %.2f ms, max %.2f ms\n", between[between.size() / 2],
+                between.last());
     std::printf("append one message: %.2f ms\n", appendMs);
     std::printf("resident memory added by the view: %.1f MB\n", viewMb);
     return 0;

@@ -87,6 +87,30 @@ struct Conversations {
                 {"createTime", time.toString(Qt::ISODate)},
                 {"user", user}};
     }
+    // The friend or private conversation with a user (a group member record), opened again when it was
+    // closed, else a new private one.
+    QJsonObject oneToOne(const QJsonObject &user, const QString &base) {
+        const QString userId = user.value("userId").toString();
+        QString id;
+        for (auto it = sessions.cbegin(); it != sessions.cend() && id.isEmpty(); ++it)
+            if (it->value("type").toString() != QLatin1String("group") && it->value("userId").toString() == userId)
+                id = it.key();
+        if (id.isEmpty()) {
+            id = QStringLiteral("p-") + userId;
+            sessions.insert(id, QJsonObject{{"id", id},
+                                            {"type", "private"},
+                                            {"lastMessage", QJsonValue::Null},
+                                            {"lastTime", QJsonValue::Null},
+                                            {"userId", userId},
+                                            {"title", user.value("nickname")},
+                                            {"picture", user.value("headPortrait").toString(avatarUrl(base, userId))},
+                                            {"userNum", QJsonValue::Null},
+                                            {"online", user.value("online").toBool()}});
+        }
+        if (!order.contains(id))
+            order.prepend(id);
+        return sessions.value(id);
+    }
     void append(const QJsonObject &record) {
         const QString id = record.value("sessionId").toString();
         records[id].append(record);
@@ -322,6 +346,12 @@ KIVO_DEV_ROUTES(friends) {
                 }
             if (members.size() < 2)
                 return FakeReply::fail(500, QStringLiteral("请选择好友"));
+            if (members.size() == 2) {
+                // One other user: the one-to-one conversation with them, made when there is none yet.
+                const QJsonObject session = state->oneToOne(memberOf(members.last()), server.baseUrl());
+                server.sendJson("chat_update_session", QJsonObject{{"sessionId", session.value("id")}});
+                return FakeReply::ok(session);
+            }
             const QString sessionId = QStringLiteral("g-%1").arg(state->nextGroup++);
             const QJsonObject session{{"id", sessionId},
                                       {"type", "group"},

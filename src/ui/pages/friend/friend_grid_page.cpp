@@ -8,6 +8,7 @@
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/friend/friend_card.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/themed_icon.h"
 
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <cmath>
 
 namespace kivo {
@@ -41,30 +41,6 @@ QWidget *makeEmptyView(const QString &icon, const QString &text, QWidget *parent
     column->addStretch();
     return view;
 }
-
-// Turns a wheel turn upwards at the top of the grid into the pull-to-refresh gesture.
-class PullToRefresh : public QObject {
-public:
-    PullToRefresh(QScrollArea *area, std::function<void()> onRefresh)
-        : QObject(area), m_area(area), m_onRefresh(std::move(onRefresh)) {
-        area->viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Wheel) {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            QScrollBar *bar = m_area->verticalScrollBar();
-            if (wheel->angleDelta().y() > 0 && bar->value() == bar->minimum())
-                m_onRefresh();
-        }
-        return false;
-    }
-
-private:
-    QScrollArea *m_area;
-    std::function<void()> m_onRefresh;
-};
 
 } // namespace
 

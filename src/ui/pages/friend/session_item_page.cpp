@@ -12,6 +12,7 @@
 #include "widgets/chat/chat_widget.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/form/text_button.h"
+#include "widgets/friend/group_right_panel.h"
 #include "widgets/themed_icon.h"
 
 #include <QDebug>
@@ -386,8 +387,13 @@ QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {
     QPointer self(this);
     auto request = m_services.sessions.addGroupMembers(m_session->id, userIds);
     co_await request;
-    if (self && self->m_panel)
-        self->rebuildPanel();
+    if (!self)
+        co_return;
+    // The panel keeps its rows until the first page of the new member list has come.
+    if (QPointer panel = qobject_cast<GroupRightPanel *>(self->m_panel)) {
+        auto refreshing = panel->refresh();
+        co_await refreshing;
+    }
 }
 
 } // namespace kivo

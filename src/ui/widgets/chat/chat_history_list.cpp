@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace kivo {
 
@@ -20,6 +21,9 @@ namespace {
 // Rows this far (in viewport heights) beyond the visible area keep or get their widgets.
 constexpr double kKeepScreens = 1.5;
 constexpr double kMakeScreens = 0.5;
+constexpr int kSettlePasses = 3;
+// Widgets waiting to be deleted between frames; beyond this they go at once.
+constexpr qsizetype kMaxRetired = 64;
 } // namespace
 
 ChatHistoryList::ChatHistoryList(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -32,6 +36,57 @@ ChatHistoryList::ChatHistoryList(QWidget *parent) : QAbstractScrollArea(parent) 
 }
 
 ChatHistoryList::~ChatHistoryList() = default;
+
+void ChatHistoryList::scheduleIdle() {
+    if (m_idlePending)
+        return;
+    m_idlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_idlePending = false;
+        doIdleStep();
+    });
+}
+
+void ChatHistoryList::doIdleStep() {
+    if (!isVisible() || !m_create) {
+        return;
+    }
+    const int value = verticalScrollBar()->value();
+    const int viewHeight = viewport()->height();
+    const int aheadFrom = value - int(viewHeight * kMakeScreens);
+    const int aheadTo = value + viewHeight + int(viewHeight * kMakeScreens);
+    // The row without a widget nearest to the visible area.
+    State *nearest = nullptr;
+    int nearestIndex = -1;
+    int nearestDistance = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        State *state = m_rows.rows()[i].get();
+        if (state->widget || state->top + state->height < aheadFrom || state->top > aheadTo)
+            continue;
+        const int distance = state->top > value ? state->top - (value + viewHeight) : value - state->top;
+        if (!nearest || distance < nearestDistance) {
+            nearest = state;
+            nearestIndex = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) {
+        nearest->widget = m_create(nearestIndex, viewport());
+        nearest->measured = false;
+        relayout();
+        scheduleIdle();
+        return;
+    }
+    while (!m_retired.isEmpty()) {
+        QPointer<QWidget> widget = m_retired.takeLast();
+        if (widget) {
+            delete widget.data();
+            break;
+        }
+    }
+    if (!m_retired.isEmpty())
+        scheduleIdle();
+}
 
 void ChatHistoryList::setFactory(Create create, Update update) {
     m_create = std::move(create);
@@ -143,13 +198,17 @@ void ChatHistoryList::relayout() {
     const int keepFrom = value - int(viewHeight * kKeepScreens);
     const int keepTo = value + viewHeight + int(viewHeight * kKeepScreens);
     int shiftAbove = 0; // growth of rows wholly above the viewport, kept out of sight
+    bool ahead = false; // a row near the view still lacks its widget
 
     int y = m_margins.top();
     for (const auto &state : m_rows.rows()) {
         state->top = y;
         const int oldHeight = state->height;
+        const bool inView = y + state->height >= value && y <= value + viewHeight;
         const bool near = y + state->height >= makeFrom && y <= makeTo;
-        if (near && !state->widget && m_create) {
+        if (near && !state->widget)
+            ahead = true;
+        if (inView && !state->widget && m_create) {
             const int index = int(&state - m_rows.rows().data());
             state->widget = m_create(index, viewport());
             state->measured = false;
@@ -183,7 +242,13 @@ void ChatHistoryList::relayout() {
         const bool keep = state->top + state->height >= keepFrom && state->top <= keepTo;
         if (!keep) {
             // Far out of sight: the widget goes, its measured height stays.
-            delete state->widget.data();
+            if (m_retired.size() < kMaxRetired) {
+                state->widget->hide();
+                m_retired.append(state->widget);
+            } else {
+                delete state->widget.data();
+            }
+            state->widget = nullptr;
             continue;
         }
         state->widget->setGeometry(m_margins.left(), state->top - value, width, state->height);
@@ -194,6 +259,19 @@ void ChatHistoryList::relayout() {
     m_inLayout = false;
     if (pinned) // the rows at the bottom exist only after this pass: settle there now
         QTimer::singleShot(0, this, [this] { scrollToBottom(); });
+    // The view moved in this pass (kept at the bottom, or held in place above a row that grew): rows
+    // that came into view get their widgets now.
+    const bool bare = std::any_of(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](const auto &state) {
+        return !state->widget && state->top + state->height >= value && state->top <= value + viewHeight;
+    });
+    if (bare && m_create && m_settlePasses < kSettlePasses) {
+        ++m_settlePasses;
+        relayout();
+        --m_settlePasses;
+        return;
+    }
+    if (ahead || !m_retired.isEmpty())
+        scheduleIdle();
 }
 
 bool ChatHistoryList::viewportEvent(QEvent *event) {

@@ -3,15 +3,18 @@
 #include "utils/keyed_rows.h"
 
 #include <QAbstractScrollArea>
+#include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 namespace kivo {
 
 // A scrolling column of rows of varying height that only makes widgets for the rows near the viewport:
-// a row gets its widget when it comes near, keeps its measured height when the widget goes, and is
-// updated in place by key when the list changes. Holds the conversation's history.
+// a row in view gets its widget at once, one just beyond it between frames; it keeps its measured height
+// when the widget goes, and is updated in place by key when the list changes. Holds the conversation's
+// history.
 class ChatHistoryList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -41,6 +44,8 @@ public:
     QWidget *widgetAt(int index) const;
     int rowTop(int index) const;
     int materializedCount() const;
+    // Rows still to be made or widgets still to be deleted between frames.
+    bool hasIdleWork() const { return m_idlePending; }
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -52,6 +57,10 @@ private:
     struct State;
     void relayout();
     void scheduleRelayout();
+    // Between frames: makes one row that is about to come into view, or drops one widget gone far out of
+    // sight, so a long jump pays only for the rows it shows.
+    void doIdleStep();
+    void scheduleIdle();
     int measure(QWidget *widget) const;
     int rowWidth() const;
 
@@ -65,6 +74,9 @@ private:
     bool m_bottomPending = false;
     bool m_inLayout = false;
     bool m_relayoutPending = false;
+    bool m_idlePending = false;
+    int m_settlePasses = 0;
+    QList<QPointer<QWidget>> m_retired; // hidden, deleted between frames
 };
 
 } // namespace kivo

@@ -204,16 +204,7 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_divider = new QWidget(this);
-    auto *dividerRow = new QHBoxLayout(m_divider);
-    dividerRow->setContentsMargins(0, 6, 16, 6);
-    dividerRow->setSpacing(16);
-    dividerRow->addWidget(new DividerLine(m_divider), 1);
-    m_dayLabel = selectableText(group.dateKey, 12, m_divider);
-    dividerRow->addWidget(m_dayLabel);
-    dividerRow->addWidget(new DividerLine(m_divider), 1);
-    layout->addWidget(m_divider);
-    setPartVisible(m_divider, dividerBefore(index, group, groups));
+    showDivider(dividerBefore(index, group, groups));
 
     layout->addSpacing(10);
     auto *block = new QHBoxLayout;
@@ -252,14 +243,35 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     syncFollowUps();
 }
 
+void ChatMessageGroupWidget::showDivider(bool shown) {
+    // Most groups of a long history continue a day: their divider is made only once it shows.
+    if (!m_divider) {
+        if (!shown)
+            return;
+        m_divider = new QWidget(this);
+        auto *dividerRow = new QHBoxLayout(m_divider);
+        dividerRow->setContentsMargins(0, 6, 16, 6);
+        dividerRow->setSpacing(16);
+        dividerRow->addWidget(new DividerLine(m_divider), 1);
+        m_dayLabel = selectableText(m_group.dateKey, 12, m_divider);
+        dividerRow->addWidget(m_dayLabel);
+        dividerRow->addWidget(new DividerLine(m_divider), 1);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_divider);
+    }
+    setPartVisible(m_divider, shown);
+}
+
 void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, const QList<ChatMessageGroup> &groups) {
-    setPartVisible(m_divider, dividerBefore(index, group, groups));
-    if (group == m_group)
+    if (group == m_group) {
+        showDivider(dividerBefore(index, group, groups));
         return;
+    }
     const bool sameFirst = !group.messages.isEmpty() && !m_group.messages.isEmpty() &&
                            group.messages.first().id == m_group.messages.first().id;
     m_group = group;
-    m_dayLabel->setText(group.dateKey);
+    if (m_dayLabel)
+        m_dayLabel->setText(group.dateKey);
+    showDivider(dividerBefore(index, group, groups));
     m_avatar->setHeadPortrait(group.headPortrait.value_or(QString()));
     static_cast<ElidedLine *>(m_name)->setText(group.nickname);
     m_timeLabel->setText(ChatContentFactory::formatTime(group.createTime));
@@ -307,6 +319,6 @@ QWidget *ChatMessageGroupWidget::messageWidget(const QString &id) const {
     return at < 0 ? nullptr : m_followUpRows.rows()[at];
 }
 
-bool ChatMessageGroupWidget::showsDayDivider() const { return m_divider->isVisibleTo(this); }
+bool ChatMessageGroupWidget::showsDayDivider() const { return m_divider && m_divider->isVisibleTo(this); }
 
 } // namespace kivo

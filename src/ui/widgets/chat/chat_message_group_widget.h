@@ -27,6 +27,7 @@ public:
 
     const ChatMessageGroup &group() const { return m_group; }
     bool showsDayDivider() const;
+    // The day divider's text; null while the group has never shown its divider.
     QLabel *dayLabel() const { return m_dayLabel; }
     QLabel *timeLabel() const { return m_timeLabel; }
     UserAvatar *avatar() const { return m_avatar; }
@@ -34,6 +35,7 @@ public:
     QWidget *messageWidget(const QString &id) const;
 
 private:
+    void showDivider(bool shown);
     void syncFollowUps();
 
     ChatMessageGroup m_group;

@@ -48,7 +48,10 @@ FriendList::FriendList(FriendRelationApi api, ImageLoader *images, QWidget *pare
         m_keyword = m_search->text().trimmed();
         load(true);
     });
+    // Caret and selection moves count as changes of the field too, as typing does.
     connect(m_search, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
+    connect(m_search, &QLineEdit::cursorPositionChanged, m_searchTimer, qOverload<>(&QTimer::start));
+    connect(m_search, &QLineEdit::selectionChanged, m_searchTimer, qOverload<>(&QTimer::start));
     updateBody();
     load(false);
 }

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "pages/friend/add/add_friend_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_grid_page.h"
 #include "pages/friend/friend_page.h"
@@ -19,6 +20,10 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
 #include "widgets/chat/chat_widget.h"
+#include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/form/app_text_field.h"
+#include "widgets/friend/add_friend_request_dialog.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QDir>
@@ -26,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -39,6 +46,12 @@ class TestFriendGallery : public QObject {
     QTemporaryDir dir;
 
     void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
+    template <typename T> T *openDialog() const {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            if (auto *found = qobject_cast<T *>(dialog); found && !found->isClosing())
+                return found;
+        return nullptr;
+    }
     static bool avatarsLoaded(FriendPage *frame) {
         for (const FriendSession &s : frame->sessions())
             if (MessageItem *item = frame->item(s.id); !item || item->avatar()->isLoading())
@@ -123,6 +136,27 @@ private slots:
         ui.router->go(QStringLiteral("/friend/friend-info/add"));
         QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
         shoot(QStringLiteral("friend_tab_add"));
+
+        auto *add = qobject_cast<AddFriendPage *>(ui.router->currentPage());
+        QVERIFY(add);
+        add->searchField()->setText(QStringLiteral("夜猫"));
+        add->search();
+        QTRY_VERIFY(!add->isSearching() && !add->results().isEmpty());
+        shoot(QStringLiteral("friend_tab_add_results"));
+        QTest::mouseClick(add->addButton(0), Qt::LeftButton, {}, add->addButton(0)->rect().center());
+        AddFriendRequestDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<AddFriendRequestDialog>()));
+        QTRY_VERIFY(!dialog->findChild<UserAvatar *>()->isLoading());
+        // The fade-in has ended.
+        const auto fading = [dialog] {
+            const auto animations = dialog->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly);
+            return std::any_of(animations.cbegin(), animations.cend(),
+                               [](const QVariantAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+        };
+        QTRY_VERIFY(!fading());
+        shoot(QStringLiteral("friend_add_request_dialog"));
+        dialog->close();
+        QTRY_VERIFY(!openDialog<AddFriendRequestDialog>());
     }
 };
 

@@ -6,8 +6,11 @@
 #include "widgets/form/app_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -80,6 +83,9 @@ private slots:
         QCOMPARE(page->card("3")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("已拒绝"));
         QTest::mouseClick(page->header(FriendRequestPage::sent), Qt::LeftButton);
         QCOMPARE(page->currentTab(), FriendRequestPage::sent);
+        // The pages slide; the new one is already in place under the moving pictures.
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("slideTransition")));
+        QTRY_VERIFY(!page->findChild<QWidget *>(QStringLiteral("slideTransition")));
         QVERIFY(!page->card("1"));
         QCOMPARE(page->card("4")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("等待回应"));
         QVERIFY(!page->card("4")->findChild<QWidget *>("接受"));
@@ -100,6 +106,30 @@ private slots:
         QCOMPARE(fixture.server.requestCount("/friendAsk/beAskList"), 2);
         QCOMPARE(fixture.server.requestCount("/friendAsk/myAskList"), 1);
         QCOMPARE(page->errorText(FriendRequestPage::sent), QStringLiteral("加载失败，请稍后重试"));
+    }
+
+    void pullAtTheTopRefreshesTheSelectedTab() {
+        lists({askJson("1", "wait")}, {askJson("4", "wait")});
+        makePage();
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QTest::mouseClick(page->header(FriendRequestPage::sent), Qt::LeftButton);
+        lists({askJson("1", "wait")}, {askJson("4", "wait"), askJson("5", "ok")});
+        auto *grid = page->findChild<QScrollArea *>(QStringLiteral("requestGrid"));
+        QVERIFY(grid);
+        const QPoint at = grid->viewport()->rect().center();
+        const auto wheel = [grid, at](int delta) {
+            QWheelEvent event(at, grid->viewport()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(grid->viewport(), &event);
+        };
+        wheel(-120); // downwards: no pull
+        QCOMPARE(fixture.server.requestCount("/friendAsk/myAskList"), 1);
+        wheel(120);
+        QCOMPARE(page->bodyKind(), QStringLiteral("skeleton"));
+        QTRY_VERIFY(page->card("5"));
+        QCOMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QCOMPARE(fixture.server.requestCount("/friendAsk/myAskList"), 2);
+        QCOMPARE(fixture.server.requestCount("/friendAsk/beAskList"), 1);
     }
 
     void answering_data() {

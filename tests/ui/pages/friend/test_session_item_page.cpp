@@ -4,12 +4,17 @@
 #include "pages/friend/member_toggle_button.h"
 #include "pages/friend/session_item_page.h"
 #include "services/image_loader.h"
+#include "test_helpers.h"
 #include "widgets/chat/chat_widget.h"
+#include "widgets/friend/group_right_panel.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <memory>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -281,6 +286,46 @@ private slots:
         makePage(priv);
         QVERIFY(page->addMembersButton()->isHidden() && page->memberToggle()->isHidden());
         QVERIFY(!page->privateNote()->isHidden());
+    }
+
+    void addingMembersRefreshesThePanel() {
+        auto members = std::make_shared<QStringList>(QStringList{"20001", "20002"});
+        const auto member = [](const QString &id) {
+            return QJsonObject{{"userId", id}, {"nickname", QStringLiteral("玩家") + id}, {"nicknameCode", id}};
+        };
+        fixture.server.setHandler("GET", "/friendSession/getGroupUsers", [members, member](const RecordedRequest &) {
+            QJsonArray list;
+            for (const QString &id : std::as_const(*members))
+                list.append(member(id));
+            return pageReply(list, false);
+        });
+        fixture.server.setHandler("POST", "/friendSession/addUserGroup", [members](const RecordedRequest &request) {
+            for (const QJsonValue &id : request.json().toObject().value("userIds").toArray())
+                members->append(id.toString());
+            return FakeReply::ok();
+        });
+        FriendSession group = conversation();
+        group.type = "group";
+        makePage(group);
+        CoreServices &core = fixture.core();
+        page->setPanelFactory([&core](const FriendSession &session, QWidget *parent) {
+            return new GroupRightPanel(session, FriendSessionApi(core.api, core.friendSessions), nullptr, parent);
+        });
+        QPointer panel = qobject_cast<GroupRightPanel *>(page->panel());
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->members().size(), 2);
+        const int asked = fixture.server.requestCount("/friendSession/getGroupUsers");
+
+        await(page->addMembers({"20003"}));
+        // The same panel, its rows kept, has taken the first page of the new list.
+        QCOMPARE(page->panel(), panel.data());
+        QCOMPARE(fixture.server.requestCount("/friendSession/getGroupUsers"), asked + 1);
+        QCOMPARE(fixture.server.lastRequest("/friendSession/getGroupUsers")->query.queryItemValue("currentPage"),
+                 QStringLiteral("1"));
+        QCOMPARE(panel->members().size(), 3);
+        QCOMPARE(panel->members().last().userId, QStringLiteral("20003"));
+        QVERIFY(panel->row("20001"));
+        page.reset();
     }
 };
 

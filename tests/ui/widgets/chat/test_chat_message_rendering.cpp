@@ -95,10 +95,20 @@ private slots:
         for (int i = 0; i < groups.size(); ++i) {
             ChatMessageGroupWidget widget(groups[i], i, groups, {});
             QCOMPARE(widget.showsDayDivider(), expected[i]);
-            QCOMPARE(widget.dayLabel()->text(), groups[i].dateKey);
+            if (expected[i])
+                QCOMPARE(widget.dayLabel()->text(), groups[i].dateKey);
+            else
+                QVERIFY(!widget.dayLabel());
         }
         ChatMessageGroupWidget first(groups[0], 0, groups, {});
         QCOMPARE(first.timeLabel()->text(), QStringLiteral("10:00"));
+        // A group that comes to start its day (an older page removed what was before it) shows the divider.
+        ChatMessageGroupWidget moved(groups[1], 1, groups, {});
+        moved.setGroup(groups[1], 0, groups);
+        QVERIFY(moved.showsDayDivider());
+        QCOMPARE(moved.dayLabel()->text(), groups[1].dateKey);
+        moved.setGroup(groups[1], 1, groups);
+        QVERIFY(!moved.showsDayDivider());
     }
 
     // Only follow-ups have a gutter: the spinner while sending, the time while hovered.

@@ -137,6 +137,29 @@ private slots:
         QCOMPARE(tab.server().requestCount(kFriendsPath), 3);
     }
 
+    void caretAndSelectionMovesSearchAgain_data() {
+        QTest::addColumn<bool>("select");
+        QTest::newRow("caret") << false;
+        QTest::newRow("selection") << true;
+    }
+    void caretAndSelectionMovesSearchAgain() {
+        QFETCH(bool, select);
+        tab.server().setHandler("GET", kFriendsPath, friends(numbered("甲", 25)));
+        makeList();
+        type(QStringLiteral("甲1"));
+        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QTRY_VERIFY(!list->isLoading());
+        if (select)
+            list->searchField()->setSelection(2, -1);
+        else
+            list->searchField()->setCursorPosition(0);
+        QCOMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 3);
+        const auto request = tab.server().lastRequest(kFriendsPath);
+        QCOMPARE(request->query.queryItemValue("currentPage"), QStringLiteral("1"));
+        QCOMPARE(request->query.queryItemValue("keyword"), QStringLiteral("甲1"));
+    }
+
     void pagingEndsOnAShortPage() {
         // Exactly 20 keeps paging open; the empty page after it ends it and changes nothing.
         tab.server().setHandler("GET", kFriendsPath, friends(numbered("乙", 20)));

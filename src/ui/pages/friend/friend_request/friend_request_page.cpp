@@ -11,6 +11,8 @@
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
 #include "widgets/friend/loading/friend_list_skeleton.h"
+#include "widgets/pull_to_refresh.h"
+#include "widgets/slide_transition.h"
 #include "widgets/tap_area.h"
 #include "widgets/themed_icon.h"
 #include "widgets/user/user_avatar.h"
@@ -222,6 +224,7 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_gridHost);
+    new PullToRefresh(scroll, [this] { refreshCurrentTab(); });
 
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_error);
@@ -240,10 +243,13 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWid
 }
 
 void FriendRequestPage::setCurrentTab(Tab tab) {
+    const QPixmap before = tab != m_tab && m_body->isVisible() ? m_body->grab() : QPixmap();
+    const int direction = tab > m_tab ? 1 : -1;
     m_tab = tab;
     for (QWidget *h : m_headers)
         h->update();
     render();
+    slideTransition(m_body, before, direction);
 }
 
 QString FriendRequestPage::bodyKind() const {
