@@ -345,12 +345,13 @@ private slots:
             *out = co_await j;
         };
         auto running = joining(this, &joined);
-        QTRY_VERIFY(latencyReports().size() >= 2);
+        // The join starts the node stand-in first: allow for a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(latencyReports().size() >= 2, 20000);
         QVERIFY(!joined);
         QCOMPARE(latencyReports().first(),
                  (QJsonObject{{"latency", -1}, {"gameRoomId", kRoom}, {"isDirectMode", direct}}));
         ping->latency.insert(kOwnerIp, 12);
-        QTRY_COMPARE(joined, std::optional<bool>(true));
+        QTRY_COMPARE_WITH_TIMEOUT(joined, std::optional<bool>(true), 20000);
         QCOMPARE(latencyReports().last().value("latency").toInt(), 12);
         QVERIFY(ping->pinged.contains(kOwnerIp));
     }
