@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "core/services/fake_signed_in_user.h"
+#include "optional_metatypes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -200,8 +201,6 @@ private slots:
                  (QJsonObject{{"id", "a1"}, {"state", "refuse"}}));
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 KIVO_TEST(TestFriendClients)
 #include "test_friend_clients.moc"

@@ -1,3 +1,4 @@
+#include "optional_metatypes.h"
 #include "test_registry.h"
 
 #include "services/game/game_path_service.h"
@@ -7,8 +8,6 @@
 #include <QTest>
 
 using namespace kivo;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestGamePathService : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "optional_metatypes.h"
 #include "test_registry.h"
 
 #include "models/chat/chat_begin.h"
@@ -12,9 +13,6 @@ namespace {
 // JSON written with single quotes, which keeps the tables readable.
 QString j(const char *json) { return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"')); }
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<bool>)
 
 class TestChatMessage : public QObject {
     Q_OBJECT
