@@ -201,7 +201,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 KIVO_TEST(TestFriendClients)
 #include "test_friend_clients.moc"

@@ -8,8 +8,6 @@
 
 using namespace kivo;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 class TestGamePathService : public QObject {
     Q_OBJECT
 private slots:

@@ -13,7 +13,6 @@ namespace {
 QString j(const char *json) { return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"')); }
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 
 class TestChatMessage : public QObject {
