@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Rejects a capturing lambda or a braced list inside a co_await operand.
+"""Rejects a capturing lambda or a braced list inside a co_await operand, and a coroutine that takes a
+parameter by reference.
 
-GCC 12 destroys such temporaries twice when the coroutine resumes; build them in a local first.
+GCC 12 destroys such temporaries twice when the coroutine resumes; build them in a local first. A reference
+parameter dangles after the first suspension when the caller passed a temporary.
 Usage: lint_co_await.py FILE...  Prints file:line: rule for every hit, exits 1 if any.
 """
 import re
@@ -10,6 +12,7 @@ import sys
 RULE = "capturing lambda or braced list inside a co_await operand (build it in a local first)"
 OPEN = {"(": ")", "[": "]", "{": "}"}
 CLOSE = set(OPEN.values())
+PARAM_RULE = "coroutine parameter by reference (take it by value, or a pointer to what cannot be copied)"
 
 
 def blank_comments_and_literals(text):
@@ -134,6 +137,70 @@ def offences(code, start, end):
     return found
 
 
+def top_level_parameters(text):
+    """The parameters of a list, split at the commas outside brackets and template arguments."""
+    params, depth, current = [], 0, []
+    for c in text:
+        if c in "([{<":
+            depth += 1
+        elif c in ")]}>":
+            depth -= 1
+        if c == "," and depth == 0:
+            params.append("".join(current))
+            current = []
+        else:
+            current.append(c)
+    params.append("".join(current))
+    return [p.strip() for p in params if p.strip()]
+
+
+def reference_parameters(code):
+    """Lines of coroutines (a body with co_await, co_return or co_yield) taking a parameter by reference."""
+    hits = []
+    # A named function returning QCoro::Task, or a lambda declared "-> QCoro::Task<...>".
+    for m in re.finditer(r"\bQCoro::Task\b", code):
+        j = m.end()
+        if j < len(code) and code[j] == "<":
+            depth = 0
+            while j < len(code):
+                depth += {"<": 1, ">": -1}.get(code[j], 0)
+                j += 1
+                if depth == 0:
+                    break
+        before = code[: m.start()].rstrip()
+        if before.endswith("->"):
+            close = before.rfind(")")
+            if close < 0:
+                continue
+            depth, k = 0, close
+            while k >= 0:
+                depth += {")": 1, "(": -1}.get(code[k], 0)
+                if depth == 0:
+                    break
+                k -= 1
+            open_paren, params_end, body = k, close, j
+        else:
+            name = re.match(r"\s+(?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*\s*\(", code[j:])
+            if not name:
+                continue
+            open_paren = j + name.end() - 1
+            params_end = matching(code, open_paren) - 1
+            body = params_end + 1
+        # Only a definition: the next of "{" or ";" after the list is "{".
+        k = body
+        while k < len(code) and code[k] not in "{;":
+            k = matching(code, k) if code[k] in "([" else k + 1
+        if k >= len(code) or code[k] != "{":
+            continue
+        if not re.search(r"\bco_(await|return|yield)\b", code[k : matching(code, k)]):
+            continue
+        for param in top_level_parameters(code[open_paren + 1 : params_end]):
+            if re.search(r"&", re.sub(r"<[^<>]*>|\([^()]*\)", "", param)):
+                hits.append(code.count("\n", 0, open_paren) + 1)
+                break
+    return hits
+
+
 def lint(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         code = blank_comments_and_literals(f.read())
@@ -142,15 +209,16 @@ def lint(path):
         start = m.end()
         end = operand_end(code, start)
         for pos in offences(code, start, end):
-            hits.append(code.count("\n", 0, pos) + 1)
+            hits.append((code.count("\n", 0, pos) + 1, RULE))
+    hits.extend((line, PARAM_RULE) for line in reference_parameters(code))
     return sorted(set(hits))
 
 
 def main(paths):
     failed = False
     for path in paths:
-        for line in lint(path):
-            print(f"{path}:{line}: {RULE}")
+        for line, rule in lint(path):
+            print(f"{path}:{line}: {rule}")
             failed = True
     return 1 if failed else 0
 

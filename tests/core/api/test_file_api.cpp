@@ -1,5 +1,4 @@
 #include "fake_api_server.h"
-#include "optional_metatypes.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -13,6 +12,8 @@
 
 using namespace kivo;
 using namespace kivo::test;
+
+Q_DECLARE_METATYPE(std::optional<QJsonValue>)
 
 class TestFileApi : public QObject {
     Q_OBJECT

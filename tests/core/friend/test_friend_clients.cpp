@@ -1,6 +1,5 @@
 #include "api_test_bed.h"
 #include "core/services/fake_signed_in_user.h"
-#include "optional_metatypes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 

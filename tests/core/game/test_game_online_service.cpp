@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,17 +360,22 @@ private slots:
     // The three pushes, each for this room only.
     void pushes_data() {
         QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonValue>("gameId");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("path");
-        QTest::newRow("kick") << "game_user_kick_out"
-                              << "已被踢出房间"
+        QTest::newRow("kick") << "game_user_kick_out" << QJsonValue("g1") << "已被踢出房间"
                               << "/games/rooms/g1";
-        QTest::newRow("dissolution") << "game_dissolution_room"
-                                     << "房间已解散"
+        QTest::newRow("kick, numeric game") << "game_user_kick_out" << QJsonValue(42) << "已被踢出房间"
+                                            << "/games/rooms/42";
+        // A number past qint64 is no id (a plain cast of it is undefined behaviour).
+        QTest::newRow("kick, game past qint64") << "game_user_kick_out" << QJsonValue(1e300) << "已被踢出房间"
+                                                << "/games/rooms/";
+        QTest::newRow("dissolution") << "game_dissolution_room" << QJsonValue("g1") << "房间已解散"
                                      << "/games/hot-game";
     }
     void pushes() {
         QFETCH(QString, type);
+        QFETCH(QJsonValue, gameId);
         QFETCH(QString, title);
         QFETCH(QString, path);
         build();
@@ -378,11 +384,12 @@ private slots:
         navigator->paths.clear();
         navigator->extras.clear();
         server->sendJson(type, QJsonObject{{"gameRoomId", "room-other"}, {"gameId", "g1"}});
+        server->sendJson(type, QJsonObject{{"gameRoomId", 9.3e18}, {"gameId", "g1"}});
         server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", "room-other"}});
         QTest::qWait(100); // nothing to wait for: a push for another room changes nothing
         QVERIFY(screen.notices.isEmpty());
         QVERIFY(core->gameRooms.inRoom());
-        server->sendJson(type, QJsonObject{{"gameRoomId", kRoom}, {"gameId", "g1"}, {"gameTitle", "方块世界"}});
+        server->sendJson(type, QJsonObject{{"gameRoomId", kRoom}, {"gameId", gameId}, {"gameTitle", "方块世界"}});
         QTRY_VERIFY(!core->gameRooms.inRoom());
         QCOMPARE(screen.notices.size(), 1);
         QCOMPARE(screen.notices.first().title, title);

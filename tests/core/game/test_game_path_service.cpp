@@ -1,4 +1,3 @@
-#include "optional_metatypes.h"
 #include "test_registry.h"
 
 #include "services/game/game_path_service.h"

@@ -1,4 +1,3 @@
-#include "optional_metatypes.h"
 #include "test_registry.h"
 
 #include "models/chat/chat_begin.h"
@@ -13,6 +12,8 @@ namespace {
 // JSON written with single quotes, which keeps the tables readable.
 QString j(const char *json) { return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"')); }
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 class TestChatMessage : public QObject {
     Q_OBJECT

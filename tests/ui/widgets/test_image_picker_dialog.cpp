@@ -5,6 +5,7 @@
 #include "app/overlay_host.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "utils/start_detached.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/image_picker_dialog.h"
 #include "widgets/form/app_button.h"
@@ -60,9 +61,9 @@ class TestImagePickerDialog : public QObject {
         };
     }
     void openCropper(double aspect = 1.0) {
-        ImagePickerDialog::show(
+        startDetached(ImagePickerDialog::show(
             window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
-            QStringLiteral("选择一张图片"), aspect, true, true);
+            QStringLiteral("选择一张图片"), aspect, true, true));
     }
     QWidget *cropper() const { return host->findChild<QWidget *>(QStringLiteral("imageCropperDialog")); }
     AppButton *confirm() const { return cropper()->findChild<AppButton *>(QStringLiteral("confirmButton")); }
@@ -244,9 +245,9 @@ private slots:
         chooseFile(path);
         replyWith(accepted ? std::optional<QJsonValue>(QJsonValue(QStringLiteral("g.gif")))
                            : std::optional<QJsonValue>(QJsonValue(false)));
-        ImagePickerDialog::show(
+        startDetached(ImagePickerDialog::show(
             window.get(), source, [this](const QJsonObject &o) { selections.append(o); },
-            QStringLiteral("选择一张图片"));
+            QStringLiteral("选择一张图片")));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);
@@ -273,8 +274,8 @@ private slots:
         auto *page = new QWidget(window.get());
         page->resize(400, 300);
         page->show();
-        ImagePickerDialog::show(
-            page, source, [this](const QJsonObject &o) { selections.append(o); }, QStringLiteral("选择一张图片"));
+        startDetached(ImagePickerDialog::show(
+            page, source, [this](const QJsonObject &o) { selections.append(o); }, QStringLiteral("选择一张图片")));
         auto *options = host->findChild<QWidget *>(QStringLiteral("imagePickerOptions"));
         QVERIFY(options);
         QTest::mouseClick(options->findChild<QWidget *>(QStringLiteral("gifCard")), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "utils/bounded_wait.h"
+#include "utils/checked_number.h"
 #include "utils/network_utils.h"
 #include "utils/start_detached.h"
 
@@ -45,12 +46,15 @@ QString jsonText(const QJsonValue &value) {
     return QStringLiteral("null");
 }
 
-// An id as text: a string as it is, a whole number without a fraction, anything else empty.
+// An id as text: a string as it is, a whole number without a fraction, anything else (a number past
+// qint64 too) empty.
 QString idText(const QJsonValue &value) {
     if (value.isString())
         return value.toString();
-    if (value.isDouble() && std::floor(value.toDouble()) == value.toDouble())
-        return QString::number(static_cast<qint64>(value.toDouble()));
+    if (value.isDouble() && std::floor(value.toDouble()) == value.toDouble()) {
+        if (const auto whole = truncatedInt64(value.toDouble()))
+            return QString::number(*whole);
+    }
     return {};
 }
 

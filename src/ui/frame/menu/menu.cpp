@@ -174,7 +174,7 @@ Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
     m_addServer = new MenuItem(QStringLiteral("添加服务器"), this);
     m_addServer->setObjectName(QStringLiteral("menuAddServer"));
     m_addServer->setIcon(QStringLiteral("add"));
-    m_addServer->setOnTap([this] { addServer(); });
+    m_addServer->setOnTap([this] { startDetached(addServer()); });
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 

@@ -13,6 +13,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "utils/start_detached.h"
 #include "widgets/captcha/block_puzzle_captcha.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
@@ -51,7 +52,7 @@ const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
 
 // Signed in from an invitation link ("/login?channelCode=…"): join that server and open it; the
 // friends area when there is no code or the join fails.
-QCoro::Task<void> openAfterSignIn(ApiService &api) {
+QCoro::Task<void> openAfterSignIn(ApiService *api) {
     Navigator *navigator = Navigator::current();
     if (!navigator)
         co_return;
@@ -59,7 +60,7 @@ QCoro::Task<void> openAfterSignIn(ApiService &api) {
                              .queryItemValue(QStringLiteral("channelCode"), QUrl::FullyDecoded);
     QString target = kOnlineFriends;
     if (!code.isEmpty()) {
-        ChannelInviteApi invites(api);
+        ChannelInviteApi invites(*api);
         try {
             auto joining = invites.joinChannel(code);
             const JoinChannelResult joined = co_await joining;
@@ -335,7 +336,7 @@ QWidget *LoginPage::buildRightPanel() {
     codeOptions.buttonText = QStringLiteral("发送验证码");
     codeOptions.prefixIcon = QStringLiteral("lock_outline");
     m_code = new VerifyCodeInput(codeOptions, holder);
-    connect(m_code, &VerifyCodeInput::submitted, this, [this] { handleLogin(); });
+    connect(m_code, &VerifyCodeInput::submitted, this, [this] { startDetached(handleLogin()); });
     m_code->setObjectName(QStringLiteral("codeField"));
     m_code->setFixedHeight(kFieldHeight);
     column->addWidget(m_code);
@@ -345,7 +346,7 @@ QWidget *LoginPage::buildRightPanel() {
     column->addWidget(m_invite);
 
     for (QLineEdit *field : {m_phone, m_password, m_invite})
-        connect(field, &QLineEdit::returnPressed, this, [this] { handleLogin(); });
+        connect(field, &QLineEdit::returnPressed, this, [this] { startDetached(handleLogin()); });
 
     AppButtonOptions button;
     button.height = kFieldHeight;
@@ -353,7 +354,7 @@ QWidget *LoginPage::buildRightPanel() {
     button.loadingText = QString();
     button.borderRadius = 8;
     button.fontSize = 16;
-    button.onPressed = [this] { handleLogin(); };
+    button.onPressed = [this] { startDetached(handleLogin()); };
     m_loginButton = new AppButton(button, holder);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addSpacing(8);
@@ -456,7 +457,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
             co_await std::move(save);
             if (!self)
                 co_return;
-            auto opening = openAfterSignIn(m_api);
+            auto opening = openAfterSignIn(&m_api);
             co_await opening;
         } catch (const std::exception &e) {
             if (self)
@@ -486,7 +487,7 @@ QCoro::Task<bool> LoginPage::sendVerificationCode() {
     };
     ApiService *api = &m_api;
     showBlockPuzzleCaptcha(
-        this, [api, phone, settle](const QString &token) { sendLoginSms(api, phone, token, settle); },
+        this, [api, phone, settle](const QString &token) { startDetached(sendLoginSms(api, phone, token, settle)); },
         [settle](bool passed) {
             if (!passed)
                 settle(false);

@@ -5,6 +5,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEasingCurve>
@@ -328,7 +329,7 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
 
     m_checkTimer = new QTimer(this);
     m_checkTimer->setSingleShot(true);
-    connect(m_checkTimer, &QTimer::timeout, this, [this] { checkCaptcha(m_token, m_pieceX); });
+    connect(m_checkTimer, &QTimer::timeout, this, [this] { startDetached(checkCaptcha(m_token, m_pieceX)); });
 
     m_reverseTimer = new QTimer(this);
     m_reverseTimer->setSingleShot(true);
@@ -388,7 +389,7 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_piece = QImage();
     static_cast<PuzzleArea *>(m_picture)->pictureChanged();
     m_slider->update();
-    runLoad();
+    startDetached(runLoad());
 }
 
 QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {

@@ -7,6 +7,7 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/picture_address.h"
+#include "utils/start_detached.h"
 #include "widgets/chat/chat_edit_shadow.h"
 #include "widgets/chat/emoji_picker.h"
 #include "widgets/chat/single_line_scroller.h"
@@ -486,7 +487,7 @@ void ChatEdit::chooseColor(const QString &attribute) {
 void ChatEdit::editLink() {
     const QString current = m_editor->attributeAt(QStringLiteral("link")).toString();
     QPointer self(this);
-    [](QPointer<ChatEdit> self, QString current) -> QCoro::Task<void> {
+    const auto ask = [](QPointer<ChatEdit> self, QString current) -> QCoro::Task<void> {
         InputDialogOptions options;
         options.title = QStringLiteral("链接");
         options.inputHint = QStringLiteral("https://");
@@ -503,7 +504,8 @@ void ChatEdit::editLink() {
         self->m_editor->applyAttribute(QStringLiteral("link"),
                                        link->isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*link));
         self->m_editor->setFocus();
-    }(self, current);
+    };
+    startDetached(ask(self, current));
 }
 
 void ChatEdit::toggleFormat(const QString &attribute) {

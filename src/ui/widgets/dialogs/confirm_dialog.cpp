@@ -1,5 +1,6 @@
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
@@ -53,7 +54,7 @@ void ConfirmDialog::confirm() {
         close(true);
         return;
     }
-    runConfirm(this, m_options.onConfirm);
+    startDetached(runConfirm(this, m_options.onConfirm));
 }
 
 QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> self, std::function<QCoro::Task<void>()> action) {

@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/form/app_button.h"
 #include "widgets/ping_pong_animation.h"
@@ -163,7 +164,7 @@ void HtmlContentDialog::loadAgreement() {
     m_loading = true;
     m_error.reset();
     refresh();
-    runLoad();
+    startDetached(runLoad());
 }
 
 QCoro::Task<void> HtmlContentDialog::runLoad() {

@@ -2,6 +2,7 @@
 
 #include "style/app_style.h"
 #include "style/icon_font.h"
+#include "utils/start_detached.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/form/app_button.h"
@@ -133,7 +134,7 @@ void InputDialog::submit() {
         close(text);
         return;
     }
-    runSubmit(this, m_options.onConfirm, text);
+    startDetached(runSubmit(this, m_options.onConfirm, text));
 }
 
 QCoro::Task<void> InputDialog::runSubmit(QPointer<InputDialog> self,
