@@ -96,6 +96,9 @@ void FriendGridPage::loadMore() {
 }
 
 QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
+    // A next page still on its way belongs to the list this load replaces.
+    self->m_loads.invalidate();
+    self->m_loadingMore = false;
     self->m_loading = true;
     self->m_page = 1;
     self->m_hasMore = true;
@@ -118,19 +121,20 @@ QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
 }
 
 QCoro::Task<void> FriendGridPage::loadNext(QPointer<FriendGridPage> self) {
+    const quint64 ticket = self->m_loads.current();
     self->m_loadingMore = true;
     self->m_page += 1;
     self->layoutGrid();
     try {
         auto call = self->request(self->m_api, PaginationParams{self->m_page, kPageSize});
         PaginationResult<FriendInfo> result = co_await call;
-        if (!self)
+        if (!self || !self->m_loads.isCurrent(ticket))
             co_return;
         self->m_friends.append(result.list);
         if (result.list.size() < kPageSize)
             self->m_hasMore = false;
     } catch (const std::exception &) {
-        if (!self)
+        if (!self || !self->m_loads.isCurrent(ticket))
             co_return;
         // The next attempt asks for the same page again.
         self->m_page -= 1;

@@ -2,6 +2,7 @@
 
 #include "api/friend/friend_relation_api.h"
 #include "models/friend_relation.h"
+#include "utils/request_generation.h"
 
 #include <QList>
 #include <QPointer>
@@ -93,6 +94,7 @@ private:
     QList<FriendCard *> m_cards;
     bool m_loading = false;
     bool m_loadingMore = false;
+    RequestGeneration m_loads;
     bool m_hasMore = true;
     int m_page = 1;
     int m_columns = 1;
