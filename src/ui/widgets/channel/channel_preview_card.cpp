@@ -71,6 +71,7 @@ QString ChannelPreviewCard::initial(const QString &name) {
 
 void ChannelPreviewCard::setContent(const Content &content) {
     m_content = content;
+    m_introduction = DeltaDocument::fromJsonText(m_content.introduction);
     loadPicture(m_content.icon, &m_iconImage, &m_loadedIcon);
     loadPicture(m_content.cover, &m_coverImage, &m_loadedCover);
     placeBadges();
@@ -216,11 +217,11 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
         y += 24;
     }
 
-    if (const auto delta = DeltaDocument::fromJsonText(m_content.introduction)) {
+    if (m_introduction) {
         const std::optional<QColor> fontColor = readColor(m_content.fontColor);
         QTextDocument document;
         document.setDefaultFont(font());
-        DeltaTextDocument::write(*delta, &document,
+        DeltaTextDocument::write(*m_introduction, &document,
                                  DeltaTextStyles::fromTheme(ThemeHelper::getQuillEditorStyles(fontColor)));
         document.setTextWidth(box.width() - 32);
         p.save();

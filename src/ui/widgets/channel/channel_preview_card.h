@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/channel/channel_info.h"
+#include "utils/delta/delta_document.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -68,6 +69,8 @@ private:
     int m_height;
     int m_cardWidth = 0;
     Content m_content;
+    // The introduction is read once per content, not on every paint.
+    std::optional<DeltaDocument> m_introduction;
     QImage m_iconImage;
     QImage m_coverImage;
     QString m_loadedIcon;
