@@ -7,8 +7,6 @@
 #include "theme/theme_provider.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QTest>
 
 namespace kivo::test {
@@ -18,19 +16,9 @@ namespace kivo::test {
 class SettingsGalleryWindow : public DevServerWindow {
 public:
     [[nodiscard]] bool shoot(const QString &name) { return shoot(window.get(), name); }
-
-    // The widget in the dark and the light theme, as <name>_dark.png and <name>_light.png under tests/gallery/.
     [[nodiscard]] bool shoot(QWidget *widget, const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
-        if (!QDir().mkpath(folder))
+        if (!DevServerWindow::shoot(widget, name))
             return false;
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            if (!widget->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
-                return false;
-        }
         ThemeProvider::instance().setThemeType(ThemeType::dark);
         AppStyle::applyTheme(ThemeProvider::instance().theme());
         return true;
