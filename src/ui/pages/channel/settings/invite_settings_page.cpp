@@ -145,23 +145,19 @@ void InviteSettingsPage::fetch(List::Request request) {
 QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self, ApiService *api, QString channelId,
                                                QString keyword, QString status, List::Request request) {
     ChannelInviteApi client(*api);
-    PaginationResult<ChannelInvite> page;
-    bool ok = true;
+    std::optional<PaginationResult<ChannelInvite>> page;
     try {
         auto loading = client.getInviteList(channelId, request.page, keyword, status);
         page = co_await loading;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取邀请链接列表出错: ") + QString::fromUtf8(error.what());
-        ok = false;
     }
     if (!self)
         co_return;
-    const qsizetype before = request.append ? self->m_list.records().size() : 0;
-    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
-    if (!applied)
+    const auto from = self->m_list.apply(request, page);
+    if (!from)
         co_return;
-    if (ok)
-        self->appendRows(before);
+    self->appendRows(*from);
     self->syncListState();
 }
 

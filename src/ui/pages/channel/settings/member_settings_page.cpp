@@ -115,23 +115,20 @@ QCoro::Task<void> MemberSettingsPage::runFetch(QPointer<MemberSettingsPage> self
                                                std::optional<QString> roleId, std::optional<QString> keyword,
                                                List::Request request) {
     ChannelUserApi client(*api);
-    PaginationResult<ChannelUserSetting> page;
-    bool ok = true;
+    std::optional<PaginationResult<ChannelUserSetting>> page;
     try {
         auto loading = client.getChannelUserBySetting(channelId, roleId, request.page, keyword);
         const member_settings::ChannelUserSettingResponse reply = co_await loading;
         page = reply.toPage();
     } catch (...) {
-        ok = false; // the REST client has shown the error; an unreadable reply counts alike
+        // The REST client has shown the error; an unreadable reply counts alike.
     }
     if (!self)
         co_return;
-    const qsizetype before = request.append ? self->m_list.records().size() : 0;
-    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
-    if (!applied)
+    const auto from = self->m_list.apply(request, page);
+    if (!from)
         co_return;
-    if (ok)
-        self->appendRows(before);
+    self->appendRows(*from);
     self->syncListState();
 }
 
