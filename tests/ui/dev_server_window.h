@@ -67,7 +67,9 @@ struct DevServerWindow {
     }
 
     // The window in the dark and the light theme, as <name>_dark.png and <name>_light.png under tests/gallery/.
-    [[nodiscard]] bool shoot(const QString &name) {
+    [[nodiscard]] bool shoot(const QString &name) { return shoot(window.get(), name); }
+    // The same of another widget.
+    [[nodiscard]] bool shoot(QWidget *widget, const QString &name) {
         const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
         if (!QDir().mkpath(folder))
             return false;
@@ -75,7 +77,7 @@ struct DevServerWindow {
             ThemeProvider::instance().setThemeType(type);
             AppStyle::applyTheme(ThemeProvider::instance().theme());
             QCoreApplication::processEvents();
-            if (!window->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
+            if (!widget->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
                 return false;
         }
         return true;

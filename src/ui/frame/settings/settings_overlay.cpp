@@ -2,6 +2,8 @@
 
 #include "app/app_services.h"
 #include "build_settings.h"
+#include "frame/settings/settings_menu_column.h"
+#include "frame/settings/settings_panel.h"
 #include "frame/sign_out.h"
 #include "pages/account/appearance_theme_page.h"
 #include "pages/account/invite_code_page_content.h"
@@ -59,33 +61,6 @@ protected:
     QRect panelGeometry(const QSize &) const override { return rect(); }
 };
 
-class Panel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::backgroundColor());
-        p.drawRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-};
-
-// The menu column with its divider on the right.
-class MenuColumn : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(QRect(width() - 1, 0, 1, height()), ThemeHelper::dividerColor());
-    }
-};
-
 QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, CoreServices *services,
                                      std::function<void()> onClose) {
     auto leaving = signOut(services);
@@ -111,7 +86,7 @@ const QString &SettingsOverlay::signOutEntry() { return entries().last(); }
 SettingsOverlay::SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent)
     : QWidget(parent), m_services(services), m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("SettingsOverlay"));
-    m_panel = new Panel(this);
+    m_panel = new SettingsPanel(kPanelRadius, this);
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(12);
@@ -137,8 +112,8 @@ SettingsOverlay::SettingsOverlay(AppServices &services, std::function<void()> on
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    auto *menu = new MenuColumn(m_panel);
-    menu->setFixedWidth(kMenuWidth);
+    auto *menu = new SettingsMenuColumn(m_panel);
+    menu->setFixedWidth(SettingsPanel::kMenuWidth);
     auto *menuColumn = new QVBoxLayout(menu);
     menuColumn->setContentsMargins(8, 0, 9, 8);
     menuColumn->setSpacing(2);
@@ -235,10 +210,7 @@ void SettingsOverlay::updateMenu() {
     }
 }
 
-QRect SettingsOverlay::panelRect() const {
-    const int w = qMin(kMaxWidth, width());
-    return {(width() - w) / 2, kTopInset, w, qMax(0, height() - kTopInset - kBottomInset)};
-}
+QRect SettingsOverlay::panelRect() const { return SettingsPanel::placement(size()); }
 
 void SettingsOverlay::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);

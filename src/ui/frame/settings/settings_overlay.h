@@ -20,11 +20,6 @@ class SettingsOverlay : public QWidget {
 public:
     SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent = nullptr);
 
-    static constexpr int kMaxWidth = 1200;
-    static constexpr int kTopInset = 40;
-    static constexpr int kBottomInset = 20;
-    static constexpr int kMenuWidth = 200;
-
     // The menu in its order; the last entry signs out instead of showing a page.
     static const QStringList &entries();
     static const QString &signOutEntry();

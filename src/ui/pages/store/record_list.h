@@ -4,6 +4,7 @@
 #include "utils/request_generation.h"
 
 #include <QList>
+#include <optional>
 
 namespace kivo {
 
@@ -53,6 +54,15 @@ public:
             return false;
         m_loading = false;
         return true;
+    }
+
+    // The reply to a request, none when it failed: where the records it brought start (a first page
+    // starts at 0; a failure brings none), or nothing when the reply is stale and must be dropped.
+    std::optional<qsizetype> apply(const Request &request, const std::optional<PaginationResult<T>> &page) {
+        const qsizetype from = request.append ? m_records.size() : 0;
+        if (!(page ? succeeded(request, *page) : failed(request)))
+            return std::nullopt;
+        return page ? from : m_records.size();
     }
 
     const QList<T> &records() const { return m_records; }

@@ -107,22 +107,19 @@ void InviteRecordsDialog::loadRecords() {
 QCoro::Task<void> InviteRecordsDialog::runFetch(QPointer<InviteRecordsDialog> self, ApiService *api, QString channelId,
                                                 QString channelInviteId, List::Request request) {
     ChannelInviteRecordApi client(*api);
-    PaginationResult<ChannelInviteRecord> page;
-    bool ok = true;
+    std::optional<PaginationResult<ChannelInviteRecord>> page;
     try {
         auto loading = client.getInviteRecordList(channelId, channelInviteId, {request.page, kPageSize});
         page = co_await loading;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取受邀记录列表出错: ") + QString::fromUtf8(error.what());
-        ok = false;
     }
     if (!self || self->isClosing())
         co_return;
-    const qsizetype before = self->m_list.records().size();
-    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
-    if (!applied)
+    const auto from = self->m_list.apply(request, page);
+    if (!from)
         co_return;
-    for (qsizetype i = before; ok && i < self->m_list.records().size(); ++i)
+    for (qsizetype i = *from; i < self->m_list.records().size(); ++i)
         self->m_rows->appendRow(self->buildRow(self->m_list.records().at(i)));
     self->syncListState();
 }

@@ -9,7 +9,6 @@
 #include "pages/channel/settings/settings_row_list.h"
 #include "pages/channel/settings/settings_text.h"
 #include "services/channel/channel_provider.h"
-#include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -48,25 +47,15 @@ InviteSettingsPage::InviteSettingsPage(AppServices &services, QString channelId,
     column->setSpacing(16);
     column->addWidget(SettingsFormParts::heading(QStringLiteral("邀请管理"), this));
 
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("筛选状态:"), this));
     m_filter = new DropdownField(kAll,
                                  {{QStringLiteral("全部"), kAll},
                                   {QStringLiteral("正常"), QStringLiteral("normal")},
                                   {QStringLiteral("已作废"), QStringLiteral("disabled")}},
                                  true, 36, this);
-    m_filter->setFixedWidth(160);
     connect(m_filter, &DropdownField::changed, this, &InviteSettingsPage::chooseStatus);
-    filters->addWidget(m_filter);
-    filters->addSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("搜索:"), this));
-    m_search = new AppTextField(QStringLiteral("邀请人/邀请码"), this);
-    m_search->setFixedSize(200, 36);
-    m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
-    filters->addWidget(m_search);
-    filters->addStretch();
-    column->addLayout(filters);
+    m_search = SettingsFormParts::searchField(QStringLiteral("邀请人/邀请码"), this);
+    column->addLayout(
+        SettingsFormParts::filterRow(QStringLiteral("筛选状态:"), m_filter, QStringLiteral("搜索:"), m_search, this));
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
@@ -156,23 +145,19 @@ void InviteSettingsPage::fetch(List::Request request) {
 QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self, ApiService *api, QString channelId,
                                                QString keyword, QString status, List::Request request) {
     ChannelInviteApi client(*api);
-    PaginationResult<ChannelInvite> page;
-    bool ok = true;
+    std::optional<PaginationResult<ChannelInvite>> page;
     try {
         auto loading = client.getInviteList(channelId, request.page, keyword, status);
         page = co_await loading;
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取邀请链接列表出错: ") + QString::fromUtf8(error.what());
-        ok = false;
     }
     if (!self)
         co_return;
-    const qsizetype before = request.append ? self->m_list.records().size() : 0;
-    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
-    if (!applied)
+    const auto from = self->m_list.apply(request, page);
+    if (!from)
         co_return;
-    if (ok)
-        self->appendRows(before);
+    self->appendRows(*from);
     self->syncListState();
 }
 

@@ -11,7 +11,6 @@
 #include "pages/channel/settings/settings_row_list.h"
 #include "pages/channel/settings/settings_text.h"
 #include "services/channel/channel_provider.h"
-#include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -57,21 +56,11 @@ MemberSettingsPage::MemberSettingsPage(AppServices &services, QString channelId,
     column->setSpacing(16);
     column->addWidget(SettingsFormParts::heading(QStringLiteral("成员管理"), this));
 
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("筛选角色:"), this));
     m_filter = new DropdownField(kAll, {{QStringLiteral("全部角色"), kAll}}, true, 36, this);
-    m_filter->setFixedWidth(160);
     connect(m_filter, &DropdownField::changed, this, &MemberSettingsPage::chooseRole);
-    filters->addWidget(m_filter);
-    filters->addSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("搜索成员:"), this));
-    m_search = new AppTextField(QStringLiteral("按昵称搜索"), this);
-    m_search->setFixedSize(200, 36);
-    m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
-    filters->addWidget(m_search);
-    filters->addStretch();
-    column->addLayout(filters);
+    m_search = SettingsFormParts::searchField(QStringLiteral("按昵称搜索"), this);
+    column->addLayout(SettingsFormParts::filterRow(QStringLiteral("筛选角色:"), m_filter, QStringLiteral("搜索成员:"),
+                                                   m_search, this));
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
@@ -126,23 +115,20 @@ QCoro::Task<void> MemberSettingsPage::runFetch(QPointer<MemberSettingsPage> self
                                                std::optional<QString> roleId, std::optional<QString> keyword,
                                                List::Request request) {
     ChannelUserApi client(*api);
-    PaginationResult<ChannelUserSetting> page;
-    bool ok = true;
+    std::optional<PaginationResult<ChannelUserSetting>> page;
     try {
         auto loading = client.getChannelUserBySetting(channelId, roleId, request.page, keyword);
         const member_settings::ChannelUserSettingResponse reply = co_await loading;
         page = reply.toPage();
     } catch (...) {
-        ok = false; // the REST client has shown the error; an unreadable reply counts alike
+        // The REST client has shown the error; an unreadable reply counts alike.
     }
     if (!self)
         co_return;
-    const qsizetype before = request.append ? self->m_list.records().size() : 0;
-    const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
-    if (!applied)
+    const auto from = self->m_list.apply(request, page);
+    if (!from)
         co_return;
-    if (ok)
-        self->appendRows(before);
+    self->appendRows(*from);
     self->syncListState();
 }
 

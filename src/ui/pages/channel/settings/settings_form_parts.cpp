@@ -1,5 +1,10 @@
 #include "pages/channel/settings/settings_form_parts.h"
 
+#include "style/icon_font.h"
+#include "widgets/form/app_text_field.h"
+#include "widgets/form/dropdown_field.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace kivo {
@@ -31,6 +36,27 @@ QLabel *SettingsFormParts::subtitle(const QString &value, QWidget *parent) {
 
 QLabel *SettingsFormParts::label(const QString &value, QWidget *parent) {
     return text(value, 16, QFont::DemiBold, parent);
+}
+
+AppTextField *SettingsFormParts::searchField(const QString &placeholder, QWidget *parent) {
+    auto *field = new AppTextField(placeholder, parent);
+    field->setFixedSize(200, 36);
+    field->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
+    return field;
+}
+
+QHBoxLayout *SettingsFormParts::filterRow(const QString &filterLabel, DropdownField *filter, const QString &searchLabel,
+                                          AppTextField *search, QWidget *parent) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new QLabel(filterLabel, parent));
+    filter->setFixedWidth(160);
+    row->addWidget(filter);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(searchLabel, parent));
+    row->addWidget(search);
+    row->addStretch();
+    return row;
 }
 
 } // namespace kivo

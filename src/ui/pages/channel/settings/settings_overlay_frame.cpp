@@ -1,5 +1,7 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
+#include "frame/settings/settings_menu_column.h"
+#include "frame/settings/settings_panel.h"
 #include "services/channel/channel_provider.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -37,34 +39,6 @@ private:
     OverlayDialog *m_dialog;
     QWidget *m_panel;
     std::function<QRect()> m_panelRect;
-};
-
-class Panel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::backgroundColor());
-        const qreal r = ThemeHelper::tokens().radius.large;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-};
-
-// The menu column with its divider-coloured right border.
-class MenuColumn : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.fillRect(QRect(width() - 1, 0, 1, height()), ThemeHelper::dividerColor());
-    }
 };
 
 // A group title, a divider or an entry of the menu, painted in the current theme's colours.
@@ -149,7 +123,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
 
     auto *fill = new QVBoxLayout(panel());
     fill->setContentsMargins(0, 0, 0, 0);
-    m_inner = new Panel;
+    m_inner = new SettingsPanel(ThemeHelper::tokens().radius.large);
     auto *scrim = new Scrim(
         this, m_inner, [this] { return panelRect(); }, panel());
     m_inner->setParent(scrim);
@@ -183,8 +157,8 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    auto *menuColumn = new MenuColumn(m_inner);
-    menuColumn->setFixedWidth(kMenuWidth);
+    auto *menuColumn = new SettingsMenuColumn(m_inner);
+    menuColumn->setFixedWidth(SettingsPanel::kMenuWidth);
     auto *menuLayout = new QVBoxLayout(menuColumn);
     menuLayout->setContentsMargins(8, 8, 9, 8);
     menuLayout->setSpacing(0);
@@ -222,11 +196,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     select(firstPageTitle(m_menu, m_viewer));
 }
 
-QRect SettingsOverlayFrame::panelRect() const {
-    const QSize area = panel()->size();
-    const int w = qMin(kMaxWidth, area.width());
-    return {(area.width() - w) / 2, kTopInset, w, qMax(0, area.height() - kTopInset - kBottomInset)};
-}
+QRect SettingsOverlayFrame::panelRect() const { return SettingsPanel::placement(panel()->size()); }
 
 QStringList SettingsOverlayFrame::visibleEntryTitles() const {
     QStringList titles;

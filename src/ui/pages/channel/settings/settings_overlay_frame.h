@@ -24,11 +24,7 @@ public:
     // The page of a menu entry, made afresh whenever the entry is selected; null for none.
     using PageFactory = std::function<QWidget *(const QString &title, QWidget *parent)>;
 
-    static constexpr int kMaxWidth = 1200;
-    static constexpr int kTopInset = 40;
-    static constexpr int kBottomInset = 20;
     static constexpr int kHeaderHeight = 50;
-    static constexpr int kMenuWidth = 200;
 
     const QString &selectedTitle() const { return m_selected; }
     QWidget *currentPage() const { return m_page; }

@@ -1,6 +1,6 @@
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/dev_server_window.h"
+#include "ui/pages/channel/settings/settings_gallery_window.h"
 
 #include "app/overlay_host.h"
 #include "pages/channel/settings/basic_settings_page.h"
@@ -9,8 +9,6 @@
 #include "pages/channel/settings/delete_channel_dialog.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
 #include "pages/channel/settings/group_settings_dialog.h"
-#include "style/app_style.h"
-#include "theme/theme_provider.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_text_field.h"
 
@@ -26,18 +24,7 @@ using namespace kivo::test;
 class TestChannelSettingsGallery : public QObject {
     Q_OBJECT
 
-    DevServerWindow ui;
-
-    void shoot(const QString &name) {
-        QVERIFY(ui.shoot(name));
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
-    }
-    void closeDialogs() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
-    }
+    SettingsGalleryWindow ui;
 
 private slots:
     void initTestCase() {
@@ -55,18 +42,18 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(!overlay->isClosing() && overlay->isVisible());
         page->nameField()->setText(QStringLiteral("柯沃开黑官方 2"));
-        shoot("server_settings_basic");
+        QVERIFY(ui.shoot("server_settings_basic"));
         auto *scroll = page->findChild<QScrollArea *>();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        shoot("server_settings_basic_defaults");
+        QVERIFY(ui.shoot("server_settings_basic_defaults"));
 
         overlay->activate(QStringLiteral("删除服务器"));
         auto *dialog = qobject_cast<DeleteChannelDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).last());
         QVERIFY(dialog);
         dialog->nameField()->setText(QStringLiteral("柯沃开黑"));
         QTRY_VERIFY(dialog->panel()->graphicsEffect() == nullptr);
-        shoot("server_settings_delete");
-        closeDialogs();
+        QVERIFY(ui.shoot("server_settings_delete"));
+        ui.closeDialogs();
     }
 
     void groupAndChannelOverlays() {
@@ -74,8 +61,8 @@ private slots:
             new GroupSettingsDialog(ui.window.get(), *ui.app.services, "40002", QStringLiteral("闲聊"), "20001", {});
         group->open();
         QTRY_VERIFY(group->panel()->graphicsEffect() == nullptr);
-        shoot("group_settings");
-        closeDialogs();
+        QVERIFY(ui.shoot("group_settings"));
+        ui.closeDialogs();
 
         auto *channel = new GroupChannelSettingsDialog(ui.window.get(), *ui.app.services, "20001",
                                                        QStringLiteral("大厅"), "30002", {});
@@ -84,8 +71,8 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(channel->panel()->graphicsEffect() == nullptr);
-        shoot("channel_settings");
-        closeDialogs();
+        QVERIFY(ui.shoot("channel_settings"));
+        ui.closeDialogs();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/channel/settings/settings_test_replies.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/settings/invite_records_dialog.h"
@@ -59,13 +60,6 @@ QJsonArray invitees(int from, int count) {
     return list;
 }
 
-QStringList texts(const QList<SettingsMenuItem> &items) {
-    QStringList out;
-    for (const auto &item : items)
-        out.append(item.text + (item.enabled ? "" : "(off)"));
-    return out;
-}
-
 } // namespace
 
 class TestInviteSettingsPage : public QObject {
@@ -85,11 +79,8 @@ class TestInviteSettingsPage : public QObject {
     int listRequests() const { return int(fx.server.requests(kListPath).size()); }
     void grant(const QStringList &keys) {
         fx.core().channels.clear();
-        QJsonObject server;
-        for (const auto &key : {"repeal_invite", "edit_role"})
-            server.insert(key, keys.contains(key));
         fx.server.setReply("GET", "/channel/getChannelPermissions/S1",
-                           FakeReply::ok(QJsonObject{{"channelPowers", server}, {"channelSonPowers", QJsonObject{}}}));
+                           FakeReply::ok(serverPowersReply({"repeal_invite", "edit_role"}, keys)));
         await(fx.core().channels.loadChannelPermission("S1"));
     }
 
@@ -147,7 +138,7 @@ private slots:
         QFETCH(QStringList, entries);
         grant(powers);
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1), revoked)});
-        QCOMPARE(texts(page->menuItems(0)), entries);
+        QCOMPARE(menuTexts(page->menuItems(0)), entries);
         bool mark = false;
         for (QLabel *l : page->rowList()->row(0)->findChildren<QLabel *>())
             mark |= l->text() == QStringLiteral("已作废");

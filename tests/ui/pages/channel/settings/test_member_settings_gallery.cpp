@@ -1,6 +1,6 @@
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/dev_server_window.h"
+#include "ui/pages/channel/settings/settings_gallery_window.h"
 
 #include "app/overlay_host.h"
 #include "pages/channel/settings/change_role_dialog.h"
@@ -10,8 +10,6 @@
 #include "pages/channel/settings/member_role_cell.h"
 #include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
-#include "style/app_style.h"
-#include "theme/theme_provider.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/popup_overlay.h"
 
@@ -26,13 +24,7 @@ using namespace kivo::test;
 class TestMemberSettingsGallery : public QObject {
     Q_OBJECT
 
-    DevServerWindow ui;
-
-    void shoot(const QString &name) {
-        QVERIFY(ui.shoot(name));
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
-    }
+    SettingsGalleryWindow ui;
 
 private slots:
     void initTestCase() {
@@ -50,7 +42,7 @@ private slots:
         QVERIFY(members);
         QTRY_VERIFY(members->rowList()->rowCount() >= 20);
         QTRY_VERIFY(!overlay->isClosing() && overlay->isVisible());
-        shoot("server_settings_members");
+        QVERIFY(ui.shoot("server_settings_members"));
 
         MemberRoleCell *withPill = nullptr;
         for (auto *cell : members->findChildren<MemberRoleCell *>())
@@ -59,13 +51,13 @@ private slots:
         QVERIFY(withPill);
         withPill->morePopup()->controller()->showOverlay();
         QTRY_VERIFY(withPill->morePopup()->card());
-        shoot("server_settings_members_roles");
+        QVERIFY(ui.shoot("server_settings_members_roles"));
         withPill->morePopup()->controller()->hideOverlay();
 
         QTRY_COMPARE(members->roles().size(), 6);
         QPointer<ChangeRoleDialog> roles = members->showChangeRoleDialog(0);
         QTRY_VERIFY(roles->panel()->graphicsEffect() == nullptr);
-        shoot("server_settings_member_roles_dialog");
+        QVERIFY(ui.shoot("server_settings_member_roles_dialog"));
         roles->close();
         QTRY_VERIFY(!roles);
 
@@ -73,7 +65,7 @@ private slots:
         auto *links = qobject_cast<InviteSettingsPage *>(overlay->currentPage());
         QVERIFY(links);
         QTRY_VERIFY(links->rowList()->rowCount() >= 20);
-        shoot("server_settings_invites");
+        QVERIFY(ui.shoot("server_settings_invites"));
 
         int used = 0;
         while (used < links->invites().size() && links->invites().at(used).acceptNum < 8)
@@ -81,7 +73,7 @@ private slots:
         InviteRecordsDialog *dialog = links->showInviteRecords(used);
         QTRY_VERIFY(dialog->rowList()->rowCount() > 0);
         QTRY_VERIFY(dialog->panel()->graphicsEffect() == nullptr);
-        shoot("server_settings_invitees");
+        QVERIFY(ui.shoot("server_settings_invitees"));
         dialog->close();
     }
 };

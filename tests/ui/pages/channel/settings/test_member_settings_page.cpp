@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/channel/settings/settings_test_replies.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/settings/change_role_dialog.h"
@@ -66,20 +67,6 @@ QJsonObject member(const QString &id, const QString &nickname, int roleCount = 1
 
 QJsonObject pageOf(const QJsonArray &members, bool more = false) {
     return {{"isNested", more}, {"totalCount", members.size()}, {"totalPages", 1}, {"list", members}};
-}
-
-QJsonObject permissionReply(const QStringList &keys) {
-    QJsonObject server;
-    for (const auto &key : {"edit_role", "delete_user", "repeal_invite"})
-        server.insert(key, keys.contains(key));
-    return {{"channelPowers", server}, {"channelSonPowers", QJsonObject{}}};
-}
-
-QStringList texts(const QList<SettingsMenuItem> &items) {
-    QStringList out;
-    for (const auto &item : items)
-        out.append(item.text + (item.enabled ? "" : "(off)"));
-    return out;
 }
 
 } // namespace
@@ -192,11 +179,12 @@ private slots:
         QFETCH(QStringList, entries);
         fx.core().channels.clear();
         if (powers != QStringList{"none"}) {
-            fx.server.setReply("GET", "/channel/getChannelPermissions/S1", FakeReply::ok(permissionReply(powers)));
+            fx.server.setReply("GET", "/channel/getChannelPermissions/S1",
+                               FakeReply::ok(serverPowersReply({"edit_role", "delete_user", "repeal_invite"}, powers)));
             await(fx.core().channels.loadChannelPermission("S1"));
         }
         MemberSettingsPage *page = open({member("m1", "甲")});
-        QCOMPARE(texts(page->menuItems(0)), entries);
+        QCOMPARE(menuTexts(page->menuItems(0)), entries);
         const auto items = page->menuItems(0);
         QCOMPARE(items.last().destructive, entries.last() == QStringLiteral("踢出服务器"));
     }

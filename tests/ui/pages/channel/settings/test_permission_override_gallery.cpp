@@ -1,13 +1,11 @@
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/dev_server_window.h"
+#include "ui/pages/channel/settings/settings_gallery_window.h"
 
 #include "app/overlay_host.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
 #include "pages/channel/settings/group_permission_page.h"
 #include "pages/channel/settings/group_settings_dialog.h"
-#include "style/app_style.h"
-#include "theme/theme_provider.h"
 #include "widgets/channel_settings/group_role_member_popup.h"
 #include "widgets/channel_settings/permission_status_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
@@ -25,18 +23,7 @@ using namespace kivo::test;
 class TestPermissionOverrideGallery : public QObject {
     Q_OBJECT
 
-    DevServerWindow ui;
-
-    void shoot(const QString &name) {
-        QVERIFY(ui.shoot(name));
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
-    }
-    void closeDialogs() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
-    }
+    SettingsGalleryWindow ui;
 
 private slots:
     void initTestCase() {
@@ -56,16 +43,16 @@ private slots:
         QTRY_VERIFY(group->panel()->graphicsEffect() == nullptr);
         QCOMPARE(page->entries().size(), 2);
         page->statusButtons()[1]->tapSegment(2);
-        shoot("group_permission_overrides");
+        QVERIFY(ui.shoot("group_permission_overrides"));
 
         QTest::mouseClick(page->addButton(), Qt::LeftButton);
         QTRY_VERIFY(page->picker()->card());
         auto *popup = page->picker()->card()->findChild<GroupRoleMemberPopup *>();
         QVERIFY(popup);
         QTRY_VERIFY(!popup->isLoading() && popup->memberRows().size() == GroupRoleMemberPopup::kPageSize);
-        shoot("group_permission_picker");
+        QVERIFY(ui.shoot("group_permission_picker"));
         page->picker()->controller()->hideOverlay();
-        closeDialogs();
+        ui.closeDialogs();
     }
 
     void channelOverrides() {
@@ -78,8 +65,8 @@ private slots:
         QTRY_VERIFY(!page->isLoading() && page->hasCatalogue());
         QTRY_VERIFY(channel->panel()->graphicsEffect() == nullptr);
         QCOMPARE(page->entries().size(), 1);
-        shoot("channel_permission_overrides");
-        closeDialogs();
+        QVERIFY(ui.shoot("channel_permission_overrides"));
+        ui.closeDialogs();
     }
 };
 

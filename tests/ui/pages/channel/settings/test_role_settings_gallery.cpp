@@ -1,13 +1,11 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/dev_server_window.h"
+#include "ui/pages/channel/settings/settings_gallery_window.h"
 
 #include "app/overlay_host.h"
 #include "pages/channel/settings/permission_settings_page.h"
-#include "style/app_style.h"
 #include "theme/theme_helper.h"
-#include "theme/theme_provider.h"
 #include "widgets/channel_settings/basic_settings_skeleton.h"
 #include "widgets/channel_settings/color_selector.h"
 #include "widgets/channel_settings/permission_group_skeleton.h"
@@ -18,7 +16,6 @@
 #include "widgets/form/save_bar.h"
 #include "widgets/popup_overlay.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTabBar>
@@ -46,23 +43,7 @@ protected:
 class TestRoleSettingsGallery : public QObject {
     Q_OBJECT
 
-    DevServerWindow ui;
-
-    bool shoot(QWidget *widget, const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
-        if (!QDir().mkpath(folder))
-            return false;
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            if (!widget->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
-                return false;
-        }
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
-        return true;
-    }
+    SettingsGalleryWindow ui;
 
 private slots:
     void initTestCase() {
@@ -80,19 +61,19 @@ private slots:
         layout->addWidget(page);
         backdrop.show();
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(shoot(&backdrop, "roles_page"));
+        QVERIFY(ui.shoot(&backdrop, "roles_page"));
 
         page->selectRole(page->workingRoles().at(2).id);
         page->nameField()->setText(QStringLiteral("活跃玩家★"));
         emit page->nameField()->changed(page->nameField()->text());
         QTRY_VERIFY(page->saveBar()->isBarVisible());
-        QVERIFY(shoot(&backdrop, "roles_page_editing"));
+        QVERIFY(ui.shoot(&backdrop, "roles_page_editing"));
 
         page->selectRole(page->workingRoles().last().id);
         page->resetChanges();
-        QVERIFY(shoot(&backdrop, "roles_page_everyone"));
+        QVERIFY(ui.shoot(&backdrop, "roles_page_everyone"));
         page->tabBar()->setCurrentIndex(1);
-        QVERIFY(shoot(&backdrop, "roles_page_permissions"));
+        QVERIFY(ui.shoot(&backdrop, "roles_page_permissions"));
     }
 
     void rolesAddedAndSavedTakeTheServersIds() {
@@ -123,7 +104,7 @@ private slots:
         column->addWidget(
             new ColorSelector(QStringLiteral("#FF0000FF,#00FFAAFF"), QStringLiteral("gradient"), &backdrop));
         backdrop.show();
-        QVERIFY(shoot(&backdrop, "role_colour_selector"));
+        QVERIFY(ui.shoot(&backdrop, "role_colour_selector"));
     }
 
     void colourPickerPopup() {
@@ -136,7 +117,7 @@ private slots:
         window.show();
         QTest::mouseClick(selector->singlePicker(), Qt::LeftButton);
         QTRY_VERIFY(selector->singlePicker()->card());
-        QVERIFY(shoot(&window, "role_colour_picker"));
+        QVERIFY(ui.shoot(&window, "role_colour_picker"));
         OverlayHost::setMain(main);
     }
 
@@ -167,7 +148,7 @@ private slots:
             column->addWidget(row);
         }
         backdrop.show();
-        QVERIFY(shoot(&backdrop, "role_tags"));
+        QVERIFY(ui.shoot(&backdrop, "role_tags"));
     }
 
     void placeholders() {
@@ -176,12 +157,12 @@ private slots:
         row->addWidget(new BasicSettingsSkeleton(&backdrop), 1);
         row->addWidget(new PermissionGroupSkeleton(&backdrop), 2);
         backdrop.show();
-        QVERIFY(shoot(&backdrop, "settings_placeholders"));
+        QVERIFY(ui.shoot(&backdrop, "settings_placeholders"));
         Backdrop roles(QSize(1000, 600));
         auto *layout = new QVBoxLayout(&roles);
         layout->addWidget(new PermissionSettingsSkeleton(&roles));
         roles.show();
-        QVERIFY(shoot(&roles, "roles_placeholder"));
+        QVERIFY(ui.shoot(&roles, "roles_placeholder"));
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "recording_fakes.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/channel/settings/settings_test_replies.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/settings/channel_settings_factory.h"
@@ -26,17 +27,6 @@
 using namespace kivo;
 using namespace kivo::test;
 
-namespace {
-
-QJsonObject permissionReply(const QStringList &keys) {
-    QJsonObject server;
-    for (const auto &key : {"edit_channel", "edit_role", "delete_channel", "repeal_invite"})
-        server.insert(key, keys.contains(key));
-    return {{"channelPowers", server}, {"channelSonPowers", QJsonObject{}}};
-}
-
-} // namespace
-
 class TestSettingsOverlays : public QObject {
     Q_OBJECT
 
@@ -44,7 +34,9 @@ class TestSettingsOverlays : public QObject {
     std::unique_ptr<KitWindow> kit;
 
     void grant(const QStringList &keys) {
-        fx.server.setReply("GET", "/channel/getChannelPermissions/S1", FakeReply::ok(permissionReply(keys)));
+        fx.server.setReply(
+            "GET", "/channel/getChannelPermissions/S1",
+            FakeReply::ok(serverPowersReply({"edit_channel", "edit_role", "delete_channel", "repeal_invite"}, keys)));
         await(fx.core().channels.loadChannelPermission("S1"));
     }
     SettingsOverlayFrame *open(const QString &kind, ChannelSettingsOpeners::OnDeleted onDeleted = {}) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/dev_server_window.h"
+
+#include "app/overlay_host.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QTest>
+
+namespace kivo::test {
+
+// The signed-in window of the settings screenshots. A shot turns the dark theme back on, so the
+// steps after it run as they did before it.
+class SettingsGalleryWindow : public DevServerWindow {
+public:
+    [[nodiscard]] bool shoot(const QString &name) { return shoot(window.get(), name); }
+    [[nodiscard]] bool shoot(QWidget *widget, const QString &name) {
+        if (!DevServerWindow::shoot(widget, name))
+            return false;
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        return true;
+    }
+
+    void closeDialogs() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(window->overlayHost()))
+            dialog->close();
+        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+    }
+};
+
+} // namespace kivo::test
