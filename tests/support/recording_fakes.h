@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -49,6 +50,16 @@ public:
 
 private:
     Navigator *m_previous;
+};
+
+// Records navigations with their extra values; installs itself for its lifetime.
+class ExtraNavigator : public RecordingNavigator {
+public:
+    void go(const QString &path, const QVariant &extra) override {
+        extras.append(extra);
+        RecordingNavigator::go(path, extra);
+    }
+    QVariantList extras;
 };
 
 // A session with a fixed token that counts sign-outs.

@@ -1,3 +1,4 @@
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -6,7 +7,6 @@
 #include "api/channel/channel_api.h"
 #include "api/channel/channel_invite_api.h"
 #include "api/channel/channel_son_group_api.h"
-#include "api/user/user_api.h"
 #include "services/api_service.h"
 
 #include <QTest>
@@ -32,10 +32,8 @@ private slots:
 
     void serversGroupsRolesAndJoining() {
         RecordingToasts toasts;
-        ApiService api(origin + "/api");
-        FakeSession session;
-        api.setSession(&session);
-        session.storedToken = await(UserApi(api).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        DevServerAccount demo(origin + "/api");
+        ApiService &api = demo.api;
         ChannelApi channels(api);
         ChannelSonGroupApi groups(api);
 

@@ -1,3 +1,4 @@
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -10,7 +11,6 @@
 #include "api/channel/channel_son_group_api.h"
 #include "api/channel/channel_son_record_api.h"
 #include "api/channel/channel_user_api.h"
-#include "api/user/user_api.h"
 #include "services/api_service.h"
 
 #include <QTest>
@@ -24,8 +24,7 @@ class TestChannelPageDevServer : public QObject {
     Q_OBJECT
 
     DevServerProcess devServer;
-    std::unique_ptr<ApiService> api;
-    FakeSession session;
+    std::unique_ptr<DevServerAccount> demo;
 
 private slots:
     void initTestCase() {
@@ -33,17 +32,15 @@ private slots:
             QSKIP("the development server is not built");
         const QString origin = devServer.start();
         QVERIFY(!origin.isEmpty());
-        api = std::make_unique<ApiService>(origin + "/api");
-        api->setSession(&session);
-        session.storedToken = await(UserApi(*api).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        demo = std::make_unique<DevServerAccount>(origin + "/api");
     }
     void cleanupTestCase() {
-        api.reset();
+        demo.reset();
         devServer.stop();
     }
 
     void historyMembersAndSending() {
-        ChannelSonRecordApi records(*api);
+        ChannelSonRecordApi records(demo->api);
         const auto first = await(records.getChannelRecord(1, "30002"));
         QCOMPARE(first.list.size(), 50);
         QVERIFY(first.isNested);
@@ -56,27 +53,29 @@ private slots:
         QCOMPARE(latest.list.first().content, QStringLiteral(R"([{"insert":"你好\n"}])"));
         QCOMPARE(latest.list.first().userId, QStringLiteral("10001"));
 
-        const auto members = await(ChannelUserApi(*api).getChannelUser("20001", 1));
+        const auto members = await(ChannelUserApi(demo->api).getChannelUser("20001", 1));
         QCOMPARE(members.list.size(), 50);
         QVERIFY(members.totalPages >= 2);
-        const auto roles = await(ChannelRoleApi(*api).getChannelRoles("20001"));
+        const auto roles = await(ChannelRoleApi(demo->api).getChannelRoles("20001"));
         QCOMPARE(roles.size(), 6);
         QCOMPARE(roles.first().roleColorType, QStringLiteral("gradient"));
     }
 
     void sortDeleteAndLeave() {
-        ChannelApi channels(*api);
+        ChannelApi channels(demo->api);
         auto tree = await(channels.getChannel("20001"))->channelGroups.value();
         std::reverse(tree.begin(), tree.end());
         await(channels.updateChannelGroupSort("20001", tree));
         const auto sorted = await(channels.getChannel("20001"))->channelGroups.value();
         QCOMPARE(sorted.first().id, tree.first().id);
 
-        const auto detail = await(ChannelSonApi(*api).getChannelSon("20001", sorted.first().channelSons.first().id));
+        const auto detail =
+            await(ChannelSonApi(demo->api).getChannelSon("20001", sorted.first().channelSons.first().id));
         QVERIFY(detail.isExist);
-        const auto next = await(ChannelSonApi(*api).deleteChannelSon("20001", sorted.first().channelSons.first().id));
+        const auto next =
+            await(ChannelSonApi(demo->api).deleteChannelSon("20001", sorted.first().channelSons.first().id));
         QVERIFY(next && !next->isEmpty());
-        await(ChannelSonGroupApi(*api).deleteGroup("20001", sorted.last().id));
+        await(ChannelSonGroupApi(demo->api).deleteGroup("20001", sorted.last().id));
         QCOMPARE(await(channels.getChannel("20001"))->channelGroups->size(), sorted.size() - 1);
 
         // The owner cannot leave; a member can, and the server leaves the list.
@@ -88,12 +87,12 @@ private slots:
     }
 
     void previewedServerUntilJoined() {
-        ChannelApi channels(*api);
+        ChannelApi channels(demo->api);
         QCOMPARE(await(channels.getChannel("20004"))->isExist, std::optional<bool>(false));
         QVERIFY(!await(channels.getChannelPermissions("20004"))->hasAnyPower({"add_message"}, "30031"));
-        const auto detail = await(ChannelSonApi(*api).getChannelSon("20004", "30031"));
+        const auto detail = await(ChannelSonApi(demo->api).getChannelSon("20004", "30031"));
         QVERIFY(!detail.isExist);
-        await(ChannelInviteApi(*api).joinChannel(detail.inviteId));
+        await(ChannelInviteApi(demo->api).joinChannel(detail.inviteId));
         QCOMPARE(await(channels.getChannel("20004"))->isExist, std::optional<bool>(true));
         QVERIFY(await(channels.getChannelPermissions("20004"))->hasAnyPower({"add_message"}, "30031"));
         bool listed = false;

@@ -1,9 +1,9 @@
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "api/user/user_api.h"
 #include "services/api_service.h"
 
 #include <QJsonArray>
@@ -45,14 +45,13 @@ class TestChannelRoleStoreDevServer : public QObject {
 
     DevServerProcess devServer;
     QString origin;
-    std::unique_ptr<ApiService> api;
-    FakeSession session;
+    std::unique_ptr<DevServerAccount> demo;
 
     QJsonArray members(const QString &path, const QString &server, const QString &role = {}) {
         QueryParams query{{"channelId", server}, {"currentPage", 1}, {"pageSize", 100}};
         if (!role.isEmpty())
             query.append({"channelRoleId", role});
-        return await(api->get(path, query)).toObject().value("list").toArray();
+        return await(demo->api.get(path, query)).toObject().value("list").toArray();
     }
 
 private slots:
@@ -61,18 +60,16 @@ private slots:
             QSKIP("the development server is not built");
         origin = devServer.start();
         QVERIFY(!origin.isEmpty());
-        api = std::make_unique<ApiService>(origin + "/api");
-        api->setSession(&session);
-        session.storedToken = await(UserApi(*api).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        demo = std::make_unique<DevServerAccount>(origin + "/api");
     }
     void cleanupTestCase() {
-        api.reset();
+        demo.reset();
         devServer.stop();
     }
 
     void aRoleEditedOnTheRolesPageShowsEverywhere() {
         RecordingToasts toasts;
-        const QJsonArray before = await(api->get("/channelRole/getRolePermissions/20001")).toArray();
+        const QJsonArray before = await(demo->api.get("/channelRole/getRolePermissions/20001")).toArray();
         QVERIFY(before.size() >= 3);
         // Rename the administrators, drop the sponsors and add a role in front of everyone's.
         QJsonArray body;
@@ -93,10 +90,10 @@ private slots:
                                     {"roleName", admin ? QStringLiteral("管理组") : role.value("roleName").toString()},
                                     {"permissionsIds", QJsonArray{}}});
         }
-        await(api->post("/channelRole/saveRolePermissions/20001", body));
+        await(demo->api.post("/channelRole/saveRolePermissions/20001", body));
 
         // The plain role list (member column, role filter, change-role dialog).
-        const QJsonArray roles = await(api->get("/channelRole/getChannelRoles/20001")).toArray();
+        const QJsonArray roles = await(demo->api.get("/channelRole/getChannelRoles/20001")).toArray();
         const QStringList names = roleNames(roles);
         QVERIFY(names.contains(QStringLiteral("主持人")));
         QVERIFY(names.contains(QStringLiteral("管理组")));
@@ -109,8 +106,9 @@ private slots:
         QVERIFY(!hostId.isEmpty() && !hostId.startsWith("new_role_"));
 
         // Giving the new role to a member shows it in both member lists and in the role filter.
-        await(api->post("/channelUserRole/updateUserRoles",
-                        QJsonObject{{"channelId", "20001"}, {"userId", "19001"}, {"roleIds", QJsonArray{hostId}}}));
+        await(
+            demo->api.post("/channelUserRole/updateUserRoles",
+                           QJsonObject{{"channelId", "20001"}, {"userId", "19001"}, {"roleIds", QJsonArray{hostId}}}));
         const QJsonArray filtered = members("/channelUser/getChannelUserBySetting", "20001", hostId);
         QCOMPARE(filtered.size(), 1);
         QCOMPARE(heldNames(filtered, "19001"), QStringList{QStringLiteral("主持人")});
@@ -124,12 +122,12 @@ private slots:
 
         // The override picker offers the same roles, and an override of a role shows its new name.
         const QJsonObject picker =
-            await(api->get("/channelSonGroupPermissions/getRolesUsers",
-                           QueryParams{{"currentPage", 1}, {"pageSize", 20}, {"channelSonGroupId", "40002"}}))
+            await(demo->api.get("/channelSonGroupPermissions/getRolesUsers",
+                                QueryParams{{"currentPage", 1}, {"pageSize", 20}, {"channelSonGroupId", "40002"}}))
                 .toObject();
         QCOMPARE(roleNames(picker.value("roleList").toArray()), names);
         QStringList overridden;
-        for (const auto &entry : await(api->get("/channelSonGroupPermissions/getSonPermissions/40002")).toArray())
+        for (const auto &entry : await(demo->api.get("/channelSonGroupPermissions/getSonPermissions/40002")).toArray())
             overridden.append(entry.toObject().value("role").toObject().value("roleName").toString());
         QVERIFY(overridden.contains(QStringLiteral("管理组")));
         QVERIFY(toasts.toasts.isEmpty());
@@ -176,7 +174,7 @@ private slots:
         RecordingToasts toasts;
         // The role and override savers take a list; an empty one changes nothing when refused.
         const QJsonValue sent = body.isEmpty() ? QJsonValue(QJsonArray{}) : QJsonValue(body);
-        const auto failure = awaitFailure(api->post(path, sent));
+        const auto failure = awaitFailure(demo->api.post(path, sent));
         QCOMPARE(!failure.has_value(), allowed);
         if (!allowed)
             QCOMPARE(toasts.texts(ToastType::error), QStringList{QStringLiteral("没有权限执行此操作")});

@@ -1,4 +1,5 @@
 #include "core/services/fake_signed_in_user.h"
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -6,7 +7,6 @@
 
 #include "api/friend/friend_record_api.h"
 #include "api/friend/friend_session_api.h"
-#include "api/user/user_api.h"
 #include "repositories/friend_session_repository.h"
 #include "services/api_service.h"
 #include "services/local/database_service_desktop.h"
@@ -43,10 +43,8 @@ private slots:
 
     void oneUserOpensTheOneToOneConversation() {
         RecordingToasts toasts;
-        ApiService api(origin + "/api");
-        FakeSession session;
-        api.setSession(&session);
-        session.storedToken = await(UserApi(api).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        DevServerAccount demo(origin + "/api");
+        ApiService &api = demo.api;
         FakeSignedInUser user;
         user.id = QStringLiteral("10001");
         DatabaseServiceDesktop database(user);

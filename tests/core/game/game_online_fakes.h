@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QList>
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -33,16 +32,6 @@ public:
     int opened = 0;
     int closed = 0;
     QList<Notice> notices;
-};
-
-// Records where the engine navigates, with the extra value.
-class ExtraNavigator : public RecordingNavigator {
-public:
-    void go(const QString &path, const QVariant &extra) override {
-        extras.append(extra);
-        RecordingNavigator::go(path, extra);
-    }
-    QVariantList extras;
 };
 
 // Core services whose play engine runs `nodeProgram` with its data under `folder`, with waits short enough

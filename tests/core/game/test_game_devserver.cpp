@@ -1,3 +1,4 @@
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -8,7 +9,6 @@
 #include "api/game/game_room_chat_api.h"
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
-#include "api/user/user_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 
@@ -39,10 +39,8 @@ private slots:
     // One room through its life: create, list, info, members, chat, leave.
     void roomState() {
         RecordingToasts toasts;
-        ApiService api(origin + "/api");
-        FakeSession session;
-        api.setSession(&session);
-        session.storedToken = await(UserApi(api).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        DevServerAccount demo(origin + "/api");
+        ApiService &api = demo.api;
         GameRoomsApi rooms(api);
         GameRoomUsersApi users(api);
         GameRoomChatApi chat(api);

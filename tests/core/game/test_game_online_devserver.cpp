@@ -1,4 +1,5 @@
 #include "core/game/game_online_fakes.h"
+#include "dev_server_account.h"
 #include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -39,8 +40,7 @@ class TestGameOnlineDevServer : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ExtraNavigator> navigator;
     std::unique_ptr<CoreServices> core;
-    std::unique_ptr<FakeSession> ownerSession;
-    std::unique_ptr<ApiService> ownerApi;
+    std::unique_ptr<DevServerAccount> owner;
     FakeScreen screen;
 
     GameOnlineService &engine() { return core->gameOnline; }
@@ -77,19 +77,14 @@ private slots:
         await(core->user.saveUserInfo(await(UserApi(core->api).pwdLogin("13800138001", "kivo1234"))));
         QTRY_VERIFY(core->webSocket.isConnected());
 
-        ownerSession = std::make_unique<FakeSession>();
-        ownerApi = std::make_unique<ApiService>(origin + "/api");
-        ownerApi->setSession(ownerSession.get());
-        ownerSession->storedToken =
-            await(UserApi(*ownerApi).pwdLogin("13800138000", "kivo1234")).value("token").toString();
+        owner = std::make_unique<DevServerAccount>(origin + "/api");
     }
     void cleanup() {
         await(engine().dispose());
-        await(GameRoomUsersApi(*ownerApi).exitRoom());
+        await(GameRoomUsersApi(owner->api).exitRoom());
         await(core->user.logout());
         core.reset();
-        ownerApi.reset();
-        ownerSession.reset();
+        owner.reset();
         navigator.reset();
         dir.reset();
     }
@@ -109,7 +104,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, path);
         QFETCH(bool, staysInRoom);
-        GameRoomsApi ownerRooms(*ownerApi);
+        GameRoomsApi ownerRooms(owner->api);
         const QString roomId = await(ownerRooms.createRoom("g3", 4, "node-1", QString(), QStringLiteral("对战")))
                                    .value("gameRoomId")
                                    .toString();
@@ -121,14 +116,14 @@ private slots:
             engine().initialize(roomId, room.value("node").toObject(), room.value("nwid").toString(), std::nullopt)));
         QCOMPARE(core->gameRooms.gameRoomId(), std::optional<QString>(roomId));
         // The loop's reports reach the server, which lists the member with them.
-        QTRY_COMPARE(latencyOf(GameRoomUsersApi(*ownerApi), roomId, "20010"), kOwnerLatency);
+        QTRY_COMPARE(latencyOf(GameRoomUsersApi(owner->api), roomId, "20010"), kOwnerLatency);
 
         navigator->paths.clear();
         navigator->extras.clear();
         if (action == QLatin1String("kick"))
-            await(GameRoomUsersApi(*ownerApi).removeUser(roomId, "20010"));
+            await(GameRoomUsersApi(owner->api).removeUser(roomId, "20010"));
         else if (action == QLatin1String("dissolve"))
-            await(GameRoomUsersApi(*ownerApi).exitRoom());
+            await(GameRoomUsersApi(owner->api).exitRoom());
         else
             await(ownerRooms.kingTransfer(roomId, "20010"));
         QTRY_COMPARE(screen.notices.size(), 1);

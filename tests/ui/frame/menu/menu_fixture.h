@@ -1,37 +1,17 @@
 #pragma once
 
 #include "fake_api_server.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "ui/app_services_fixture.h"
 
-#include "services/navigator.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QVariantList>
 
 namespace kivo::test {
-
-// Records navigations with their extra values.
-class ExtraNavigator : public Navigator {
-public:
-    ExtraNavigator() : m_previous(Navigator::current()) { Navigator::install(this); }
-    ~ExtraNavigator() override { Navigator::install(m_previous); }
-    void go(const QString &path, const QVariant &extra) override {
-        paths.append(path);
-        extras.append(extra);
-    }
-    QString currentPath() const override { return paths.isEmpty() ? QString() : paths.last(); }
-    bool hasContext() const override { return true; }
-    QStringList paths;
-    QVariantList extras;
-
-private:
-    Navigator *m_previous;
-};
 
 // The app's services a signed-in frame reads, pointed at a fake API server.
 struct SignedInFixture {

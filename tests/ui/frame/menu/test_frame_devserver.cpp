@@ -1,3 +1,4 @@
+#include "dev_server_process.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -23,13 +24,9 @@
 #include "theme/theme_provider.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +39,7 @@ using namespace kivo::test;
 class TestFrameDevServer : public QObject {
     Q_OBJECT
 
-    QProcess devServer;
+    DevServerProcess devServer;
     QString origin;
     AppServicesFixture app;
     std::unique_ptr<AppRouter> router;
@@ -58,17 +55,10 @@ class TestFrameDevServer : public QObject {
 
 private slots:
     void initTestCase() {
-        const QString program = QCoreApplication::applicationDirPath() + "/../tools/devserver/kivo-devserver";
-        if (!QFileInfo::exists(program))
+        if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
-        devServer.start(program, {"--port", "0"});
-        QVERIFY(devServer.waitForStarted());
-        QByteArray output;
-        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (output += devServer.readAllStandardOutput(), listening.match(QString::fromUtf8(output)).hasMatch()),
-            20000);
-        origin = listening.match(QString::fromUtf8(output)).captured(1);
+        origin = devServer.start();
+        QVERIFY(!origin.isEmpty());
         app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
         AppStyle::applyTheme(ThemeProvider::instance().theme());
         app.services->tour.settings().focusMs = 50;
@@ -96,10 +86,7 @@ private slots:
             router.reset();
             app.tearDown();
         }
-        if (devServer.state() != QProcess::NotRunning) {
-            devServer.kill();
-            devServer.waitForFinished();
-        }
+        devServer.stop();
     }
 
     void firstFrameShowsTheTourOverTheRedeemButton() {

@@ -1,6 +1,7 @@
 #include "menu_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
@@ -44,12 +45,7 @@ class TestMenu : public QObject {
 
     static void tap(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
-    template <typename T> T *openDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<T *>(dialog))
-                return d;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() { return anyOpenDialog<T>(kit->host); }
 
 private slots:
     void initTestCase() { services.setUp(); }

@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "frame/menu/user_info_tooltip.h"
 #include "frame/settings/settings_overlay.h"
@@ -40,12 +41,7 @@ class TestSettingsOverlay : public QObject {
 
     static void tap(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
-    template <typename T> T *openDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<T *>(dialog))
-                return d;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() { return anyOpenDialog<T>(kit->host); }
 
     bool overlayOpen() const {
         for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))

@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "pages/account/update_log_page_content.h"
 #include "services/app_exit_service.h"
@@ -32,12 +33,7 @@ class TestUpdateLogPage : public QObject {
         return page;
     }
 
-    ConfirmDialog *confirmDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<ConfirmDialog *>(dialog))
-                return d;
-        return nullptr;
-    }
+    ConfirmDialog *confirmDialog() { return anyOpenDialog<ConfirmDialog>(kit->host); }
 
 private slots:
     void initTestCase() { services.setUp(); }

@@ -2,6 +2,7 @@
 
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/widgets/kit_fixture.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "widgets/dialogs/overlay_dialog.h"
 
@@ -32,12 +33,7 @@ template <typename Page> struct FriendTabFixture {
     void tearDown() { signedIn.tearDown(); }
 
     // The open dialog of that type that is not closing, if any.
-    template <typename T = OverlayDialog> T *openDialog() const {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<T *>(dialog); d && !d->isClosing())
-                return d;
-        return nullptr;
-    }
+    template <typename T = OverlayDialog> T *openDialog() const { return liveDialog<T>(kit->host); }
 };
 
 } // namespace kivo::test

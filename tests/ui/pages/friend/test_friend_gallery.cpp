@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -46,12 +47,7 @@ class TestFriendGallery : public QObject {
     QTemporaryDir dir;
 
     void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
-    template <typename T> T *openDialog() const {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
-            if (auto *found = qobject_cast<T *>(dialog); found && !found->isClosing())
-                return found;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
     static bool avatarsLoaded(FriendPage *frame) {
         for (const FriendSession &s : frame->sessions())
             if (MessageItem *item = frame->item(s.id); !item || item->avatar()->isLoading())

@@ -1,6 +1,7 @@
 #include "dev_server_process.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "app/overlay_host.h"
 #include "pages/friend/friend_page.h"
@@ -28,12 +29,7 @@ class TestGroupGallery : public QObject {
     DevServerWindow ui;
 
     void shoot(const QString &name) { QVERIFY(ui.shoot(name)); }
-    template <typename T> T *openDialog() const {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
-            if (auto *d = qobject_cast<T *>(dialog); d && !d->isClosing())
-                return d;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
     SessionItemPage *openGroup() {
         ui.router->go(QStringLiteral("/friend/session-item/s-group"));
         if (!QTest::qWaitFor([this] { return qobject_cast<SessionItemPage *>(ui.router->currentPage()) != nullptr; }))

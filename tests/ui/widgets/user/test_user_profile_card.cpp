@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/popup_overlay.h"
@@ -65,12 +66,7 @@ class TestUserProfileCard : public QObject {
         return card;
     }
 
-    ConfirmDialog *confirmDialog() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *d = qobject_cast<ConfirmDialog *>(dialog))
-                return d;
-        return nullptr;
-    }
+    ConfirmDialog *confirmDialog() { return anyOpenDialog<ConfirmDialog>(kit->host); }
 
 private slots:
     void initTestCase() { services.setUp(); }

@@ -1,6 +1,7 @@
 #include "dev_server_process.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "pages/channel/hot/hot_channel_page.h"
 #include "pages/friend/session_item_page.h"
@@ -26,12 +27,7 @@ class TestInviteCardGallery : public QObject {
 
     DevServerWindow ui;
 
-    template <typename T> T *openDialog() const {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
-            if (auto *d = qobject_cast<T *>(dialog); d && !d->isClosing())
-                return d;
-        return nullptr;
-    }
+    template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
 
 private slots:
     void initTestCase() {

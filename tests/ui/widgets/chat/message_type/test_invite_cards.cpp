@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
 #include "ui/widgets/kit_fixture.h"
+#include "ui/widgets/open_dialog.h"
 
 #include "widgets/chat/message_type/channel_invite_widget.h"
 #include "widgets/chat/message_type/game_invite_widget.h"
@@ -68,12 +69,7 @@ class TestInviteCards : public QObject, public ApiTestBed {
         return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
 
-    GameInviteDialog *confirmDialog() const {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
-            if (auto *invite = qobject_cast<GameInviteDialog *>(dialog); invite && !invite->isClosing())
-                return invite;
-        return nullptr;
-    }
+    GameInviteDialog *confirmDialog() const { return liveDialog<GameInviteDialog>(kit->host); }
 
 private slots:
     void init() {
