@@ -22,11 +22,11 @@ constexpr qsizetype kMaxResponseHeadBytes = 16 * 1024;
 const QByteArray kHeadEnd = QByteArrayLiteral("\r\n\r\n");
 const QByteArray kAcceptGuid = QByteArrayLiteral("258EAFA5-E914-47DA-95CA-C5AB0DC85B11");
 
-QByteArray randomBytes(int count) {
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::system()->bounded(256));
-    return bytes;
+// One draw from the system source for all the bytes.
+QByteArray randomBytes(qsizetype count) {
+    QList<quint32> words((count + 3) / 4);
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), count);
 }
 
 template <typename T> QByteArray bigEndian(T value) {
@@ -269,8 +269,10 @@ bool WebSocketConnection::writeFrame(int opcode, const QByteArray &payload) {
     frame.append(mask);
     const qsizetype start = frame.size();
     frame.append(payload);
+    char *masked = frame.data() + start;
+    const char *key = mask.constData();
     for (qsizetype i = 0; i < payload.size(); ++i)
-        frame[start + i] = char(frame[start + i] ^ mask[i % 4]);
+        masked[i] = char(masked[i] ^ key[i % 4]);
     const bool written = m_socket->write(frame) == frame.size();
     // Close frames go out before a possible abort discards the socket's buffer.
     if (opcode == kClose)
