@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 
@@ -21,17 +22,16 @@ constexpr qsizetype kMaxResponseHeadBytes = 16 * 1024;
 const QByteArray kHeadEnd = QByteArrayLiteral("\r\n\r\n");
 const QByteArray kAcceptGuid = QByteArrayLiteral("258EAFA5-E914-47DA-95CA-C5AB0DC85B11");
 
-QByteArray randomBytes(int count) {
-    QByteArray bytes(count, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::system()->bounded(256));
-    return bytes;
+// One draw from the system source for all the bytes.
+QByteArray randomBytes(qsizetype count) {
+    QList<quint32> words((count + 3) / 4);
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), count);
 }
 
-QByteArray bigEndian16(quint16 value) {
-    QByteArray bytes;
-    bytes.append(char(value >> 8));
-    bytes.append(char(value & 0xFF));
+template <typename T> QByteArray bigEndian(T value) {
+    QByteArray bytes(sizeof(T), Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
     return bytes;
 }
 
@@ -232,11 +232,10 @@ void WebSocketConnection::process(const QByteArray &bytes) {
 }
 
 void WebSocketConnection::onCloseFrame(const QByteArray &payload) {
-    const quint16 code =
-        payload.size() >= 2 ? quint16((quint8(payload.at(0)) << 8) | quint8(payload.at(1))) : kNoStatus;
+    const quint16 code = payload.size() >= 2 ? qFromBigEndian<quint16>(payload.constData()) : kNoStatus;
     m_closeCode = code;
     if (m_state == State::Open)
-        writeFrame(kClose, code == kNoStatus ? QByteArray() : bigEndian16(code));
+        writeFrame(kClose, code == kNoStatus ? QByteArray() : bigEndian(code));
     // Both close frames are exchanged: the TCP connection goes once our frame is written.
     m_state = State::Closing;
     m_timer.start(kCloseTimeoutMs);
@@ -260,19 +259,20 @@ bool WebSocketConnection::writeFrame(int opcode, const QByteArray &payload) {
         frame.append(char(0x80 | length));
     } else if (length <= 0xFFFF) {
         frame.append(char(0x80 | 126));
-        frame.append(bigEndian16(quint16(length)));
+        frame.append(bigEndian(quint16(length)));
     } else {
         frame.append(char(0x80 | 127));
-        for (int shift = 56; shift >= 0; shift -= 8)
-            frame.append(char((length >> shift) & 0xFF));
+        frame.append(bigEndian(length));
     }
     // A fresh key for every frame keeps the payload from steering what intermediaries see.
     const QByteArray mask = randomBytes(4);
     frame.append(mask);
     const qsizetype start = frame.size();
     frame.append(payload);
+    char *masked = frame.data() + start;
+    const char *key = mask.constData();
     for (qsizetype i = 0; i < payload.size(); ++i)
-        frame[start + i] = char(frame[start + i] ^ mask[i % 4]);
+        masked[i] = char(masked[i] ^ key[i % 4]);
     const bool written = m_socket->write(frame) == frame.size();
     // Close frames go out before a possible abort discards the socket's buffer.
     if (opcode == kClose)
@@ -286,7 +286,7 @@ void WebSocketConnection::close(quint16 code) {
         abort();
         return;
     case State::Open:
-        writeFrame(kClose, bigEndian16(code));
+        writeFrame(kClose, bigEndian(code));
         m_state = State::Closing;
         m_timer.start(kCloseTimeoutMs);
         return;
@@ -345,7 +345,7 @@ void WebSocketConnection::fail(const QString &text) {
 // A violation by the server: the close code that names it, the reason, then the end.
 void WebSocketConnection::failWithClose(quint16 code, const QString &text) {
     if (m_state == State::Open)
-        writeFrame(kClose, bigEndian16(code));
+        writeFrame(kClose, bigEndian(code));
     m_state = State::Closing;
     QPointer self(this);
     emit errorOccurred(text);

@@ -1,6 +1,7 @@
 #include "services/websocket_frame_reader.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 #include <utility>
 
 namespace kivo {
@@ -13,13 +14,6 @@ constexpr int kClose = 0x8;
 constexpr int kPing = 0x9;
 constexpr int kPong = 0xA;
 constexpr quint64 kMaxControlPayload = 125;
-
-quint64 bigEndian(const QByteArray &bytes, qsizetype from, int count) {
-    quint64 value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | quint8(bytes.at(from + i));
-    return value;
-}
 
 bool isControl(int opcode) { return (opcode & 0x8) != 0; }
 } // namespace
@@ -64,12 +58,12 @@ std::optional<WebSocketFrameReader::Header> WebSocketFrameReader::header() {
         h.size += 2;
         if (available < h.size)
             return std::nullopt;
-        length = bigEndian(m_buffer, m_offset + 2, 2);
+        length = qFromBigEndian<quint16>(m_buffer.constData() + m_offset + 2);
     } else if (length == 127) {
         h.size += 8;
         if (available < h.size)
             return std::nullopt;
-        length = bigEndian(m_buffer, m_offset + 2, 8);
+        length = qFromBigEndian<quint64>(m_buffer.constData() + m_offset + 2);
     }
     h.length = length;
     // The checks that need only the header come before any payload is waited for.

@@ -1,6 +1,5 @@
 #include "models/channel/channel_permissions_group_simple.h"
 
-#include "services/api_exception.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -30,29 +29,16 @@ ChannelPermissionsGroupSimpleModel ChannelPermissionsGroupSimpleModel::fromJson(
     const QJsonValue permissions = json.value(QStringLiteral("channelPermissions"));
     if (permissions.isUndefined() || permissions.isNull())
         return group;
-    if (!permissions.isArray())
-        throw JsonError(QStringLiteral("字段 channelPermissions 应为列表"));
-    QList<ChannelPermissionSimpleItemModel> items;
-    for (const QJsonValue &item : permissions.toArray()) {
-        if (!item.isObject())
-            throw JsonError(QStringLiteral("字段 channelPermissions 应为对象列表"));
-        items.append(ChannelPermissionSimpleItemModel::fromJson(item.toObject()));
-    }
-    group.channelPermissions = items;
+    group.channelPermissions =
+        json::recordList<ChannelPermissionSimpleItemModel>(permissions, QStringLiteral("channelPermissions"));
     return group;
 }
 
 QJsonObject ChannelPermissionsGroupSimpleModel::toJson() const {
-    QJsonValue permissions;
-    if (channelPermissions) {
-        QJsonArray array;
-        for (const auto &item : *channelPermissions)
-            array.append(item.toJson());
-        permissions = array;
-    }
     return {{QStringLiteral("id"), json::orNull(id)},
             {QStringLiteral("groupName"), json::orNull(groupName)},
-            {QStringLiteral("channelPermissions"), permissions}};
+            {QStringLiteral("channelPermissions"),
+             channelPermissions ? QJsonValue(json::recordArray(*channelPermissions)) : QJsonValue()}};
 }
 
 } // namespace kivo

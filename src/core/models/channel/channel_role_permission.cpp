@@ -1,39 +1,10 @@
 #include "models/channel/channel_role_permission.h"
 
-#include "services/api_exception.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
 
 namespace kivo::role_settings {
-
-namespace {
-
-QJsonArray requireArray(const QJsonObject &json, const QString &key) {
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
-        throw JsonError(QStringLiteral("字段 %1 应为列表").arg(key));
-    return value.toArray();
-}
-
-template <typename Record> QList<Record> requireList(const QJsonObject &json, const QString &key) {
-    QList<Record> records;
-    for (const QJsonValue &item : requireArray(json, key)) {
-        if (!item.isObject())
-            throw JsonError(QStringLiteral("字段 %1 应为对象列表").arg(key));
-        records.append(Record::fromJson(item.toObject()));
-    }
-    return records;
-}
-
-template <typename Record> QJsonArray toArray(const QList<Record> &records) {
-    QJsonArray array;
-    for (const Record &record : records)
-        array.append(record.toJson());
-    return array;
-}
-
-} // namespace
 
 RolePermission RolePermission::fromJson(const QJsonObject &json) {
     return {json::requireString(json, QStringLiteral("roleId")),
@@ -68,14 +39,15 @@ PermissionsGroup PermissionsGroup::fromJson(const QJsonObject &json) {
     PermissionsGroup group;
     group.id = json::requireString(json, QStringLiteral("id"));
     group.groupName = json::requireString(json, QStringLiteral("groupName"));
-    group.channelPermissions = requireList<ChannelPermission>(json, QStringLiteral("channelPermissions"));
+    group.channelPermissions = json::recordList<ChannelPermission>(json.value(QStringLiteral("channelPermissions")),
+                                                                   QStringLiteral("channelPermissions"));
     return group;
 }
 
 QJsonObject PermissionsGroup::toJson() const {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("groupName"), groupName},
-            {QStringLiteral("channelPermissions"), toArray(channelPermissions)}};
+            {QStringLiteral("channelPermissions"), json::recordArray(channelPermissions)}};
 }
 
 RolePermissionDetail RolePermissionDetail::fromJson(const QJsonObject &json) {
@@ -85,8 +57,10 @@ RolePermissionDetail RolePermissionDetail::fromJson(const QJsonObject &json) {
     role.roleColor = json::requireString(json, QStringLiteral("roleColor"));
     role.roleColorType = json::optString(json, QStringLiteral("roleColorType"), QStringLiteral("single"));
     role.roleMark = json::requireString(json, QStringLiteral("roleMark"));
-    role.rolePermissions = requireList<RolePermission>(json, QStringLiteral("rolePermissions"));
-    role.permissionsGroup = requireList<PermissionsGroup>(json, QStringLiteral("permissionsGroup"));
+    role.rolePermissions = json::recordList<RolePermission>(json.value(QStringLiteral("rolePermissions")),
+                                                            QStringLiteral("rolePermissions"));
+    role.permissionsGroup = json::recordList<PermissionsGroup>(json.value(QStringLiteral("permissionsGroup")),
+                                                               QStringLiteral("permissionsGroup"));
     return role;
 }
 
@@ -96,8 +70,8 @@ QJsonObject RolePermissionDetail::toJson() const {
             {QStringLiteral("roleColor"), roleColor},
             {QStringLiteral("roleColorType"), roleColorType},
             {QStringLiteral("roleMark"), roleMark},
-            {QStringLiteral("rolePermissions"), toArray(rolePermissions)},
-            {QStringLiteral("permissionsGroup"), toArray(permissionsGroup)}};
+            {QStringLiteral("rolePermissions"), json::recordArray(rolePermissions)},
+            {QStringLiteral("permissionsGroup"), json::recordArray(permissionsGroup)}};
 }
 
 QStringList RolePermissionDetail::grantedPermissionIds() const {

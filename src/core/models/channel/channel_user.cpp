@@ -18,26 +18,6 @@ QJsonObject requireObject(const QJsonObject &json, const QString &key) {
     return value.toObject();
 }
 
-template <typename Record> QList<Record> requireList(const QJsonObject &json, const QString &key) {
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
-        throw JsonError(QStringLiteral("字段 %1 类型错误，应为列表").arg(key));
-    QList<Record> records;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isObject())
-            throw JsonError(QStringLiteral("字段 %1 的元素不是对象").arg(key));
-        records.append(Record::fromJson(item.toObject()));
-    }
-    return records;
-}
-
-template <typename Record> QJsonArray listJson(const QList<Record> &records) {
-    QJsonArray array;
-    for (const Record &record : records)
-        array.append(record.toJson());
-    return array;
-}
-
 int countOf(const QJsonObject &json, const QString &key) {
     const qint64 value = json::requireTruncatedInt(json, key);
     return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
@@ -90,7 +70,8 @@ ChannelUser ChannelUser::fromJson(const QJsonObject &json) {
     member.userId = json::nullableString(json, QStringLiteral("userId"));
     member.isCreate = json::requireBool(json, QStringLiteral("isCreate"));
     member.user = ChannelUserInfo::fromJson(requireObject(json, QStringLiteral("user")));
-    member.channelUserRoles = requireList<ChannelUserRole>(json, QStringLiteral("channelUserRoles"));
+    member.channelUserRoles = json::recordList<ChannelUserRole>(json.value(QStringLiteral("channelUserRoles")),
+                                                                QStringLiteral("channelUserRoles"));
     member.online = json::requireBool(json, QStringLiteral("online"));
     member.channelUserProcess = json::nullableString(json, QStringLiteral("channelUserProcess"));
     return member;
@@ -102,14 +83,14 @@ QJsonObject ChannelUser::toJson() const {
                        {QStringLiteral("userId"), json::orNull(userId)},
                        {QStringLiteral("isCreate"), isCreate},
                        {QStringLiteral("user"), user.toJson()},
-                       {QStringLiteral("channelUserRoles"), listJson(channelUserRoles)},
+                       {QStringLiteral("channelUserRoles"), json::recordArray(channelUserRoles)},
                        {QStringLiteral("online"), online},
                        {QStringLiteral("channelUserProcess"), json::orNull(channelUserProcess)}};
 }
 
 ChannelUserResponse ChannelUserResponse::fromJson(const QJsonObject &json) {
     ChannelUserResponse page;
-    page.list = requireList<ChannelUser>(json, QStringLiteral("list"));
+    page.list = json::recordList<ChannelUser>(json.value(QStringLiteral("list")), QStringLiteral("list"));
     page.isNested = json::requireBool(json, QStringLiteral("isNested"));
     page.totalCount = countOf(json, QStringLiteral("totalCount"));
     page.totalPages = countOf(json, QStringLiteral("totalPages"));
@@ -117,7 +98,7 @@ ChannelUserResponse ChannelUserResponse::fromJson(const QJsonObject &json) {
 }
 
 QJsonObject ChannelUserResponse::toJson() const {
-    return QJsonObject{{QStringLiteral("list"), listJson(list)},
+    return QJsonObject{{QStringLiteral("list"), json::recordArray(list)},
                        {QStringLiteral("isNested"), isNested},
                        {QStringLiteral("totalCount"), totalCount},
                        {QStringLiteral("totalPages"), totalPages}};

@@ -1,32 +1,11 @@
 #include "models/user/user_info_response.h"
 
 #include "services/api_exception.h"
+#include "utils/json_reader.h"
 
 #include <QJsonArray>
 
 namespace kivo {
-
-namespace {
-QList<QJsonObject> requireObjects(const QJsonObject &json, const QString &key) {
-    const auto value = json.value(key);
-    if (!value.isArray())
-        throw JsonError(QStringLiteral("字段 %1 类型错误，应为列表").arg(key));
-    QList<QJsonObject> objects;
-    for (const auto &item : value.toArray()) {
-        if (!item.isObject())
-            throw JsonError(QStringLiteral("字段 %1 的元素不是对象").arg(key));
-        objects.append(item.toObject());
-    }
-    return objects;
-}
-
-template <typename T> QJsonArray toArray(const QList<T> &items) {
-    QJsonArray array;
-    for (const auto &item : items)
-        array.append(item.toJson());
-    return array;
-}
-} // namespace
 
 UserInfoResponse UserInfoResponse::fromJson(const QJsonObject &json) {
     UserInfoResponse response;
@@ -34,10 +13,10 @@ UserInfoResponse UserInfoResponse::fromJson(const QJsonObject &json) {
     if (!user.isObject())
         throw JsonError(QStringLiteral("字段 userInfo 类型错误，应为对象"));
     response.userInfo = User::fromJson(user.toObject());
-    for (const auto &badge : requireObjects(json, QStringLiteral("badgeList")))
-        response.badgeList.append(UserBadge::fromJson(badge));
-    for (const auto &role : requireObjects(json, QStringLiteral("channelRoles")))
-        response.channelRoles.append(ChannelRole::fromJson(role));
+    response.badgeList =
+        json::recordList<UserBadge>(json.value(QStringLiteral("badgeList")), QStringLiteral("badgeList"));
+    response.channelRoles =
+        json::recordList<ChannelRole>(json.value(QStringLiteral("channelRoles")), QStringLiteral("channelRoles"));
     const auto process = json.value(QStringLiteral("process"));
     if (!process.isUndefined() && !process.isNull()) {
         if (!process.isObject())
@@ -49,8 +28,8 @@ UserInfoResponse UserInfoResponse::fromJson(const QJsonObject &json) {
 
 QJsonObject UserInfoResponse::toJson() const {
     return {{QStringLiteral("userInfo"), userInfo.toJson()},
-            {QStringLiteral("badgeList"), toArray(badgeList)},
-            {QStringLiteral("channelRoles"), toArray(channelRoles)},
+            {QStringLiteral("badgeList"), json::recordArray(badgeList)},
+            {QStringLiteral("channelRoles"), json::recordArray(channelRoles)},
             {QStringLiteral("process"), process ? QJsonValue(process->toJson()) : QJsonValue(QJsonValue::Null)}};
 }
 

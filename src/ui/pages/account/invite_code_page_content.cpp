@@ -11,13 +11,13 @@
 #include "widgets/common_table.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
+#include "widgets/rounded_box.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -28,22 +28,6 @@ namespace {
 const QString kLoadingText = QStringLiteral("加载中...");
 const QString kEmptyText = QStringLiteral("暂无数据");
 constexpr int kTableHeight = 310;
-
-// The box of the rebate total and the code.
-class SummaryBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::cardColor());
-        const qreal radius = ThemeHelper::tokens().radius.large;
-        p.drawRoundedRect(QRectF(rect()), radius, radius);
-    }
-};
 
 QString money(double amount) { return QStringLiteral("¥") + QString::number(amount, 'f', 2); }
 
@@ -64,7 +48,8 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     column->setSpacing(16);
     column->addWidget(account_kit::pageTitle(QStringLiteral("邀请码"), this));
 
-    auto *box = new SummaryBox(this);
+    // The box of the rebate total and the code.
+    auto *box = new RoundedBox([] { return ThemeHelper::cardColor(); }, ThemeHelper::tokens().radius.large, this);
     auto *halves = new QHBoxLayout(box);
     halves->setContentsMargins(24, 20, 24, 20);
     halves->setSpacing(24);

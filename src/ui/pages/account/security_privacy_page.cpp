@@ -12,19 +12,15 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
-#include "widgets/captcha/block_puzzle_captcha.h"
+#include "widgets/captcha/captcha_gated_send.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/verify_code_input.h"
 
-#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPromise>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorofuture.h>
 
 namespace kivo {
 
@@ -58,18 +54,15 @@ QLineEdit *makeField(const QString &objectName, const QString &hint, const QStri
     return field;
 }
 
-QCoro::Task<void> sendPasswordSms(ApiService *api, QString token, std::function<void(bool)> settle) {
+QCoro::Task<void> sendPasswordSms(ApiService *api, QString token) {
     try {
         SmsApi sms(*api);
         auto send = sms.sendPasswordSms(token);
         co_await send;
     } catch (const std::exception &) {
         Toasts::showError(QStringLiteral("验证码发送失败"));
-        settle(false);
-        co_return;
+        throw;
     }
-    settle(true);
-    Toasts::showSuccess(QStringLiteral("验证码已发送"));
 }
 
 } // namespace
@@ -156,28 +149,9 @@ SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWi
 }
 
 QCoro::Task<bool> SecurityPrivacyPage::sendCode() {
-    // Settled by the captcha: true once the code went out, false when sending failed or the captcha
-    // was closed unsolved, so the code button never waits for nothing.
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> settled = promise->future();
-    auto settle = [promise](bool sent) {
-        if (promise->future().isFinished())
-            return;
-        promise->addResult(sent);
-        promise->finish();
-    };
     ApiService *api = &m_api;
-    showBlockPuzzleCaptcha(
-        this, [api, settle](const QString &token) { startDetached(sendPasswordSms(api, token, settle)); },
-        [settle](bool passed) {
-            if (!passed)
-                settle(false);
-        },
-        m_captchaApi);
-    QPointer self(this);
-    const bool sent = co_await settled;
-    co_return self &&sent;
+    auto sending = sendAfterCaptcha(this, &m_captchaApi, [api](QString token) { return sendPasswordSms(api, token); });
+    co_return co_await sending;
 }
 
 void SecurityPrivacyPage::setBusy(bool busy) {

@@ -14,29 +14,24 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/captcha/block_puzzle_captcha.h"
+#include "widgets/captcha/captcha_gated_send.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/verify_code_input.h"
 #include "widgets/tap_area.h"
 
 #include <QAction>
-#include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPromise>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <memory>
-
-#include <qcoro/qcorofuture.h>
 
 namespace kivo {
 
@@ -217,19 +212,11 @@ protected:
     }
 };
 
-// Runs on its own once the captcha has passed; the page may be gone by the time it ends.
-QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token, std::function<void(bool)> settle) {
+QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token) {
+    // ApiService shows the server's message when sending fails.
     SmsApi sms(*api);
-    try {
-        auto send = sms.sendLoginSms(phone, token);
-        co_await std::move(send);
-    } catch (const std::exception &) {
-        // ApiService has shown the server's message.
-        settle(false);
-        co_return;
-    }
-    settle(true);
-    Toasts::showSuccess(QStringLiteral("验证码已发送"));
+    auto send = sms.sendLoginSms(phone, token);
+    co_await std::move(send);
 }
 
 QLineEdit *makeField(const QString &objectName, const QString &hint, const QString &icon, QWidget *parent) {
@@ -474,28 +461,10 @@ QCoro::Task<bool> LoginPage::sendVerificationCode() {
         Toasts::showError(QStringLiteral("请输入手机号"));
         co_return false;
     }
-    // Settled by the captcha: true once the code went out, false when it failed or the captcha was
-    // closed unsolved, so the code button never waits for nothing.
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> settled = promise->future();
-    auto settle = [promise](bool sent) {
-        if (promise->future().isFinished())
-            return;
-        promise->addResult(sent);
-        promise->finish();
-    };
     ApiService *api = &m_api;
-    showBlockPuzzleCaptcha(
-        this, [api, phone, settle](const QString &token) { startDetached(sendLoginSms(api, phone, token, settle)); },
-        [settle](bool passed) {
-            if (!passed)
-                settle(false);
-        },
-        m_captchaApi);
-    QPointer self(this);
-    const bool sent = co_await settled;
-    co_return self &&sent;
+    auto sending =
+        sendAfterCaptcha(this, &m_captchaApi, [api, phone](QString token) { return sendLoginSms(api, phone, token); });
+    co_return co_await sending;
 }
 
 } // namespace kivo

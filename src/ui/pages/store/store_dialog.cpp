@@ -2,8 +2,8 @@
 
 #include "theme/theme_helper.h"
 #include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/rounded_box.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -12,20 +12,6 @@ namespace {
 
 constexpr int kInset = 24;
 constexpr qreal kCardRadius = 16;
-
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::cardColor());
-        p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
-};
 
 class StoreDialog : public OverlayDialog {
 public:
@@ -36,7 +22,7 @@ public:
         setPanelDecorated(false);
         auto *layout = new QVBoxLayout(panel());
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *card = new Card(panel());
+        auto *card = new RoundedBox([] { return ThemeHelper::cardColor(); }, kCardRadius, panel());
         layout->addWidget(card);
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->setContentsMargins(24, 20, 24, 24);

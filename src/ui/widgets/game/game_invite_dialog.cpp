@@ -4,6 +4,7 @@
 #include "services/game/game_share_service.h"
 #include "services/toasts.h"
 #include "style/app_style.h"
+#include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -28,10 +29,7 @@ namespace {
 constexpr int kWidth = 400;
 
 QLabel *sized(QLabel *label, int pixelSize, bool bold) {
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    label->setFont(f);
+    label->setFont(pixelFont(label->font(), pixelSize, bold));
     return label;
 }
 

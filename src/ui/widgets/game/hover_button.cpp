@@ -4,7 +4,6 @@
 #include "theme/theme_helper.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -21,10 +20,8 @@ QColor mix(const QColor &from, const QColor &to, qreal t) {
 } // namespace
 
 HoverButton::HoverButton(std::function<void()> onTap, QWidget *content, QWidget *parent)
-    : QWidget(parent), m_onTap(std::move(onTap)), m_content(content), m_animation(new QVariantAnimation(this)) {
+    : TapArea(std::move(onTap), parent), m_content(content), m_animation(new QVariantAnimation(this)) {
     setFixedHeight(kHeight);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
     content->setParent(this);
@@ -37,33 +34,25 @@ HoverButton::HoverButton(std::function<void()> onTap, QWidget *content, QWidget 
     });
 }
 
-void HoverButton::setHovered(bool hovered) {
-    if (m_hovered == hovered)
-        return;
-    m_hovered = hovered;
+void HoverButton::animateTo(qreal target) {
     m_animation->stop();
     m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(hovered ? 1.0 : 0.0);
+    m_animation->setEndValue(target);
     m_animation->start();
 }
 
-void HoverButton::enterEvent(QEnterEvent *) { setHovered(true); }
-
-void HoverButton::leaveEvent(QEvent *) {
-    setHovered(false);
-    m_pressed = false;
+void HoverButton::enterEvent(QEnterEvent *event) {
+    const bool was = isHovered();
+    TapArea::enterEvent(event);
+    if (!was)
+        animateTo(1.0);
 }
 
-void HoverButton::mousePressEvent(QMouseEvent *event) {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void HoverButton::mouseReleaseEvent(QMouseEvent *event) {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (tap && m_onTap)
-        m_onTap();
+void HoverButton::leaveEvent(QEvent *event) {
+    const bool was = isHovered();
+    TapArea::leaveEvent(event);
+    if (was)
+        animateTo(0.0);
 }
 
 void HoverButton::paintEvent(QPaintEvent *) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/tap_area.h"
+
 #include <functional>
 
 class QVariantAnimation;
@@ -9,7 +10,7 @@ namespace kivo {
 
 // A 28-pixel box around a row of content that fills with the primary colour while the pointer is over it
 // and runs its action on a click.
-class HoverButton : public QWidget {
+class HoverButton : public TapArea {
     Q_OBJECT
 public:
     HoverButton(std::function<void()> onTap, QWidget *content, QWidget *parent = nullptr);
@@ -17,25 +18,19 @@ public:
     static constexpr int kHeight = 28;
     static constexpr int kTransitionMs = 150;
 
-    bool isHovered() const { return m_hovered; }
     QWidget *content() const { return m_content; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void setHovered(bool hovered);
+    void animateTo(qreal target);
 
-    std::function<void()> m_onTap;
     QWidget *m_content;
     QVariantAnimation *m_animation;
     qreal m_progress = 0; // 0 at rest, 1 hovered
-    bool m_hovered = false;
-    bool m_pressed = false;
 };
 
 } // namespace kivo

@@ -5,17 +5,15 @@
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo {
 
 HoverIconButton::HoverIconButton(const QString &icon, const QString &tooltip, std::function<void()> onPressed,
                                  QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_onPressed(std::move(onPressed)),
+    : TapArea(std::move(onPressed), parent), m_icon(icon),
       m_tooltip(new CustomTooltip(tooltip, this, false, QPoint(0, 16))) {
     setFixedSize(40, 40);
-    setCursor(Qt::PointingHandCursor);
 }
 
 void HoverIconButton::setIcon(const QString &icon, const QString &tooltip) {
@@ -26,34 +24,14 @@ void HoverIconButton::setIcon(const QString &icon, const QString &tooltip) {
 
 QString HoverIconButton::tooltip() const { return m_tooltip->message(); }
 
-void HoverIconButton::click() {
-    if (m_onPressed)
-        m_onPressed();
-}
-
-void HoverIconButton::enterEvent(QEnterEvent *) {
-    m_hovered = true;
-    update();
-}
-
-void HoverIconButton::leaveEvent(QEvent *) {
-    m_hovered = false;
-    update();
-}
-
-void HoverIconButton::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        click();
-}
-
 void HoverIconButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered)
+    if (isHovered())
         StylePainter::fillRoundedRect(painter, QRectF(rect()), width() / 2.0,
                                       ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
     const QRectF glyph(QPointF((width() - 20) / 2.0, (height() - 20) / 2.0), QSizeF(20, 20));
-    IconFont::paint(painter, glyph, m_icon, m_hovered ? ThemeHelper::primaryColor() : ThemeHelper::textColor());
+    IconFont::paint(painter, glyph, m_icon, isHovered() ? ThemeHelper::primaryColor() : ThemeHelper::textColor());
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "style/app_style.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -15,16 +16,10 @@ namespace kivo {
 
 namespace {
 
-QFont sized(QFont font, int pixels, bool bold = false) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // The band's label in its colour on a tint of it, framed in it.
 QLabel *chip(const LatencyStatusTooltip::Band &band, int pixels, QWidget *parent) {
     auto *label = new QLabel(band.label, parent);
-    label->setFont(sized(parent->font(), pixels, true));
+    label->setFont(pixelFont(parent->font(), pixels, true));
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %1; "
                                         "border-radius: 4px; padding: 1px 6px; }")
                              .arg(cssColor(band.color), cssColor(ThemeHelper::withOpacity(band.color, 0.12))));
@@ -41,7 +36,7 @@ QLabel *icon(const QString &name, const QColor &color, int size, QWidget *parent
 
 QLabel *text(const QString &content, int pixels, QWidget *parent, bool secondary = true) {
     auto *label = new QLabel(content, parent);
-    label->setFont(sized(parent->font(), pixels));
+    label->setFont(pixelFont(parent->font(), pixels, false));
     label->setWordWrap(true);
     if (secondary)
         AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
@@ -123,7 +118,7 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
     column->setSpacing(10);
 
     auto *heading = new QLabel(QStringLiteral("与房主延迟"), this);
-    heading->setFont(sized(font(), 14, true));
+    heading->setFont(pixelFont(font(), 14, true));
     column->addWidget(heading);
 
     auto *status = new QHBoxLayout;
@@ -133,7 +128,7 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
     status->addWidget(m_chip);
     m_value = new QLabel(valueText(latency), this);
     m_value->setObjectName(QStringLiteral("latencyValue"));
-    m_value->setFont(sized(font(), 14, true));
+    m_value->setFont(pixelFont(font(), 14, true));
     status->addWidget(m_value);
     status->addStretch(1);
     column->addLayout(status);
@@ -155,7 +150,7 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
         legend->setContentsMargins(0, 4, 0, 0);
         legend->setSpacing(6);
         auto *bands = text(QStringLiteral("延迟说明："), 12, m_legend, false);
-        bands->setFont(sized(font(), 12, true));
+        bands->setFont(pixelFont(font(), 12, true));
         legend->addWidget(bands);
         legend->addWidget(bandRow(QStringLiteral("< 50ms"), band(0), QStringLiteral("游戏体验流畅"), m_legend));
         legend->addWidget(
@@ -163,7 +158,7 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
         legend->addWidget(
             bandRow(QStringLiteral("> 100ms"), band(kPoorFrom), QStringLiteral("游戏体验可能不佳"), m_legend));
         auto *modes = text(QStringLiteral("连接模式说明："), 12, m_legend, false);
-        modes->setFont(sized(font(), 12, true));
+        modes->setFont(pixelFont(font(), 12, true));
         legend->addWidget(modes);
         legend->addWidget(modeRow(QStringLiteral("直连模式"), nullptr, QStringLiteral("延迟数值后无图标"), m_legend));
         legend->addWidget(modeRow(QStringLiteral("中继模式"), icon(QStringLiteral("sync"), colors.fair, 14, m_legend),

@@ -3,6 +3,7 @@
 #include "api/channel/channel_son_record_api.h"
 #include "api/friend/friend_record_api.h"
 #include "api/friend/friend_relation_api.h"
+#include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -47,10 +48,7 @@ InviteFriendDialog::InviteFriendDialog(QWidget *context, Services services, Game
 
     auto *titleRow = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("联机邀请"), panel());
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    title->setFont(pixelFont(title->font(), 18, true));
     titleRow->addWidget(title, 1);
     titleRow->addWidget(
         new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));

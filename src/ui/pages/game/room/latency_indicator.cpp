@@ -1,6 +1,7 @@
 #include "pages/game/room/latency_indicator.h"
 
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/latency_status_tooltip.h"
@@ -35,10 +36,7 @@ protected:
                             color);
             x = 18;
         }
-        QFont f = font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        painter.setFont(f);
+        painter.setFont(pixelFont(font(), 12, true));
         painter.setPen(color);
         painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_owner->text());
     }

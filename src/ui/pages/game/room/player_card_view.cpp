@@ -3,6 +3,7 @@
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "style/app_style.h"
+#include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr qreal kRadius = 10;
 
-QFont sized(QFont font, int pixels, bool bold = false) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // The card that opens the invitation dialog.
 class InviteCard : public TapArea {
 public:
@@ -39,7 +34,7 @@ public:
         row->addStretch(1);
         row->addWidget(player_parts::inviteGlyph(this, 28));
         auto *label = new QLabel(QStringLiteral("邀请好友"), this);
-        label->setFont(sized(font(), 14, true));
+        label->setFont(pixelFont(font(), 14, true));
         AppStyle::setTextRole(label, AppStyle::TextRole::primary);
         row->addWidget(label);
         row->addStretch(1);
@@ -80,9 +75,9 @@ public:
         auto *ipRow = new QHBoxLayout;
         ipRow->setSpacing(0);
         auto *prefix = new QLabel(QStringLiteral("IP: "), this);
-        prefix->setFont(sized(font(), 12));
+        prefix->setFont(pixelFont(font(), 12, false));
         AppStyle::setTextRole(prefix, AppStyle::TextRole::secondary);
-        parts.ip->setFont(sized(font(), 12));
+        parts.ip->setFont(pixelFont(font(), 12, false));
         AppStyle::setTextRole(parts.ip, AppStyle::TextRole::secondary);
         ipRow->addWidget(prefix);
         ipRow->addWidget(parts.ip);

@@ -3,6 +3,7 @@
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "style/app_style.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
@@ -19,12 +20,6 @@ namespace kivo {
 namespace {
 
 constexpr int kRowHeight = 56;
-
-QFont sized(QFont font, int pixels, bool bold = false) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The five columns every row shares.
 QHBoxLayout *columns(QWidget *row, QWidget *avatar, QWidget *name, QWidget *ip, QWidget *latency, QWidget *actions) {
@@ -80,7 +75,7 @@ public:
         nameRow->addWidget(parts.nickname);
         nameRow->addWidget(parts.ownerMark);
         nameRow->addStretch(1);
-        parts.ip->setFont(sized(font(), 13));
+        parts.ip->setFont(pixelFont(font(), 13, false));
         auto *ipRow = new QHBoxLayout;
         ipRow->addWidget(parts.ip);
         ipRow->addStretch(1);
@@ -99,7 +94,7 @@ public:
 
     void apply(const GameRoomUser &member) {
         const bool isOwner = player_parts::isOwner(member);
-        parts.nickname->setFont(sized(font(), 14, isOwner));
+        parts.nickname->setFont(pixelFont(font(), 14, isOwner));
         if (owner != isOwner) {
             owner = isOwner;
             update();
@@ -121,7 +116,7 @@ PlayerListView::PlayerListView(PlayerViewContext context, QWidget *parent)
     header->setFixedHeight(40);
     auto title = [header](const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
         auto *label = new QLabel(text, header);
-        label->setFont(sized(header->font(), 13, true));
+        label->setFont(pixelFont(header->font(), 13, true));
         label->setAlignment(align);
         return label;
     };
@@ -151,7 +146,7 @@ PlayerListView::PlayerListView(PlayerViewContext context, QWidget *parent)
     auto *glyph = player_parts::inviteGlyph(invite, 28);
     inviteRow->addWidget(glyph);
     auto *label = new QLabel(QStringLiteral("邀请好友"), invite);
-    label->setFont(sized(font(), 14, true));
+    label->setFont(pixelFont(font(), 14, true));
     AppStyle::setTextRole(label, AppStyle::TextRole::primary);
     inviteRow->addWidget(label);
     inviteRow->addStretch(1);

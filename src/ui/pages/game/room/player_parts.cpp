@@ -3,6 +3,7 @@
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
@@ -50,10 +51,7 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
     parts.nickname = new QLabel(parent);
     parts.nickname->setObjectName(QStringLiteral("playerName"));
     parts.nickname->setMaximumWidth(nameWidth);
-    QFont name = parts.nickname->font();
-    name.setPixelSize(14);
-    name.setBold(true);
-    parts.nickname->setFont(name);
+    parts.nickname->setFont(pixelFont(parts.nickname->font(), 14, true));
     auto *mark = new GlyphButton(
         QStringLiteral("military_tech"), [] { return ThemeHelper::tokens().roomKing; }, 16, {}, parent);
     mark->setObjectName(QStringLiteral("ownerMark"));

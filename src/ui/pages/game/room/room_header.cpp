@@ -1,6 +1,7 @@
 #include "pages/game/room/room_header.h"
 
 #include "style/icon_font.h"
+#include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/hover_button.h"
@@ -13,12 +14,6 @@
 namespace kivo {
 
 namespace {
-
-QFont sized(QFont font, int pixels, bool bold = false) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 struct IconLabel {
     QWidget *row;
@@ -37,7 +32,7 @@ IconLabel iconLabel(const QString &text) {
     QLabel *label = nullptr;
     if (!text.isNull()) {
         label = new QLabel(text, row);
-        label->setFont(sized(row->font(), 13));
+        label->setFont(pixelFont(row->font(), 13, false));
         layout->addWidget(label);
     }
     return {row, icon, label};
@@ -66,7 +61,7 @@ RoomHeader::RoomHeader(Callbacks callbacks, QWidget *parent) : QWidget(parent) {
     row->addWidget(m_home);
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("roomName"));
-    m_name->setFont(sized(font(), 16, true));
+    m_name->setFont(pixelFont(font(), 16, true));
     row->addWidget(m_name);
     row->addStretch(1);
     m_countIcon = new QLabel(this);
@@ -75,7 +70,7 @@ RoomHeader::RoomHeader(Callbacks callbacks, QWidget *parent) : QWidget(parent) {
     row->addWidget(m_countIcon);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("memberCount"));
-    m_count->setFont(sized(font(), 14));
+    m_count->setFont(pixelFont(font(), 14, false));
     row->addWidget(m_count);
     row->addStretch(1);
 

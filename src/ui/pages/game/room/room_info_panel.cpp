@@ -1,6 +1,7 @@
 #include "pages/game/room/room_info_panel.h"
 
 #include "style/app_style.h"
+#include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/network_utils.h"
@@ -19,12 +20,6 @@
 namespace kivo {
 
 namespace {
-
-QFont sized(QFont font, int pixels, bool bold = false) {
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The game's rounded card.
 class GameCard : public QWidget {
@@ -46,9 +41,9 @@ QHBoxLayout *infoRow(const QString &label, QLabel *value, QWidget *parent) {
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     auto *name = new QLabel(label + QStringLiteral(": "), parent);
-    name->setFont(sized(parent->font(), 14));
+    name->setFont(pixelFont(parent->font(), 14, false));
     AppStyle::setTextRole(name, AppStyle::TextRole::secondary);
-    value->setFont(sized(parent->font(), 14));
+    value->setFont(pixelFont(parent->font(), 14, false));
     row->addWidget(name);
     row->addWidget(value, 1);
     return row;
@@ -87,7 +82,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     auto *title = new QLabel(QStringLiteral("房间信息"), content);
-    title->setFont(sized(font(), 18, true));
+    title->setFont(pixelFont(font(), 18, true));
     column->addWidget(title);
     m_gameName = new QLabel(content);
     m_gameName->setObjectName(QStringLiteral("gameName"));
@@ -117,11 +112,11 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = new QLabel(card);
-    m_title->setFont(sized(font(), 16, true));
+    m_title->setFont(pixelFont(font(), 16, true));
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     m_summary = new QLabel(card);
-    m_summary->setFont(sized(font(), 14));
+    m_summary->setFont(pixelFont(font(), 14, false));
     m_summary->setWordWrap(true);
     AppStyle::setTextRole(m_summary, AppStyle::TextRole::secondary);
     texts->addWidget(m_summary);
@@ -129,7 +124,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     top->addLayout(texts, 1);
     cardColumn->addLayout(top);
     m_introduction = new QLabel(card);
-    m_introduction->setFont(sized(font(), 12));
+    m_introduction->setFont(pixelFont(font(), 12, false));
     m_introduction->setWordWrap(true);
     AppStyle::setTextRole(m_introduction, AppStyle::TextRole::secondary);
     cardColumn->addWidget(m_introduction);
