@@ -202,12 +202,17 @@ void FakeApiServer::onNewConnection() {
     while (auto *socket = m_tcp->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_continueSent.remove(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_continueSent.remove(socket);
+            m_awaitedBytes.remove(socket);
+        });
     }
 }
 
 void FakeApiServer::onReadyRead(QTcpSocket *socket) {
     while (true) {
+        if (socket->bytesAvailable() < m_awaitedBytes.value(socket))
+            return;
         // Peek first: a WebSocket handshake must stay unread for the WebSocket server.
         const QByteArray data = socket->peek(socket->bytesAvailable());
         const int headerEnd = static_cast<int>(data.indexOf(kHeaderEnd));
@@ -281,11 +286,13 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
                 m_continueSent.insert(socket, true);
                 socket->write("HTTP/1.1 100 Continue\r\n\r\n");
             }
+            m_awaitedBytes.insert(socket, total);
             return;
         }
         const QByteArray consumed = socket->read(total);
         request.body = consumed.mid(headerEnd + kHeaderEnd.size());
         m_continueSent.remove(socket);
+        m_awaitedBytes.remove(socket);
         record(request);
         emit requestReceived(request);
         answer(socket, request);

@@ -131,6 +131,9 @@ private:
     QList<QPointer<QWebSocket>> m_sockets;
     QList<QPointer<QTcpSocket>> m_silenced;
     QHash<QTcpSocket *, bool> m_continueSent;
+    // Bytes a request whose head has arrived needs in all: its body comes in many small reads, and
+    // peeking the whole buffer on each would copy a large upload over and over.
+    QHash<QTcpSocket *, qsizetype> m_awaitedBytes;
     int m_recordLimit = kDefaultRecordLimit;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
     bool m_rejectWebSockets = false;

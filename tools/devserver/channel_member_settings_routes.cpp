@@ -16,7 +16,7 @@ using kivo::test::RecordedRequest;
 
 namespace {
 
-struct Member {
+struct ChannelMemberSettingsRoutesMember {
     QString id; // the membership
     QJsonObject user;
     QDateTime joined;
@@ -30,13 +30,14 @@ struct Invite {
 };
 
 struct ServerState {
-    QList<Member> members;
+    QList<ChannelMemberSettingsRoutesMember> members;
     QList<Invite> invites;
 };
 
 QString iso(const QDateTime &time) { return time.toUTC().toString(Qt::ISODateWithMs); }
 
-QJsonArray roleList(ChannelRoleStore &roles, const QString &channelId, const Member &member) {
+QJsonArray roleList(ChannelRoleStore &roles, const QString &channelId,
+                    const ChannelMemberSettingsRoutesMember &member) {
     QJsonArray held;
     for (const QString &roleId : roles.heldBy(channelId, member.user.value("id").toString()))
         if (const auto role = roles.role(channelId, roleId))
@@ -47,7 +48,8 @@ QJsonArray roleList(ChannelRoleStore &roles, const QString &channelId, const Mem
     return held;
 }
 
-QJsonObject memberJson(ChannelRoleStore &roles, const QString &channelId, const Member &member, bool online) {
+QJsonObject memberJson(ChannelRoleStore &roles, const QString &channelId,
+                       const ChannelMemberSettingsRoutesMember &member, bool online) {
     return {{"id", member.id},
             {"channelId", channelId},
             {"userId", member.user.value("id")},
@@ -165,7 +167,7 @@ KIVO_DEV_ROUTES(channel_member_settings) {
             const QString keyword = request.query.queryItemValue("keyword", QUrl::FullyDecoded);
             QJsonArray matches;
             for (qsizetype i = 0; i < state->members.size(); ++i) {
-                const Member &member = state->members.at(i);
+                const ChannelMemberSettingsRoutesMember &member = state->members.at(i);
                 if (!role.isEmpty() && !roles->heldBy(channelId, member.user.value("id").toString()).contains(role))
                     continue;
                 if (!keyword.isEmpty() && !member.user.value("nickname").toString().contains(keyword))
@@ -178,7 +180,9 @@ KIVO_DEV_ROUTES(channel_member_settings) {
                               change("delete_user", [](const QJsonObject &body, const QString &, ServerState *state) {
                                   const QString id = body.value("channelUserId").toString();
                                   const qsizetype removed =
-                                      state->members.removeIf([&id](const Member &member) { return member.id == id; });
+                                      state->members.removeIf([&id](const ChannelMemberSettingsRoutesMember &member) {
+                                          return member.id == id;
+                                      });
                                   return removed ? FakeReply::ok() : FakeReply::fail(404, QStringLiteral("成员不存在"));
                               }));
     context.server.setHandler(
@@ -189,7 +193,7 @@ KIVO_DEV_ROUTES(channel_member_settings) {
                 if (roles->role(channelId, value.toString()) && !roleIds.contains(value.toString()))
                     roleIds.append(value.toString());
             const QString member = body.value("userId").toString();
-            for (const Member &listed : std::as_const(state->members))
+            for (const ChannelMemberSettingsRoutesMember &listed : std::as_const(state->members))
                 if (listed.user.value("id").toString() == member) {
                     roles->assign(channelId, member, roleIds);
                     return FakeReply::ok();
@@ -241,7 +245,8 @@ KIVO_DEV_ROUTES(channel_member_settings) {
                 if (invite.record.value("id").toString() != inviteId)
                     continue;
                 for (int i = 0; i < invite.invitees; ++i) {
-                    const Member &member = state->members.at((i * 5 + 3) % state->members.size());
+                    const ChannelMemberSettingsRoutesMember &member =
+                        state->members.at((i * 5 + 3) % state->members.size());
                     records.append(QJsonObject{{"id", inviteId + "-" + QString::number(i)},
                                                {"userId", member.user.value("id")},
                                                {"nickname", member.user.value("nickname")},

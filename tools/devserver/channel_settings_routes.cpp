@@ -32,7 +32,7 @@ QJsonArray colorPresets() {
     return presets;
 }
 
-QString introduction(const QString &text) {
+QString channelSettingsRoutesIntroduction(const QString &text) {
     return QString::fromUtf8(
         QJsonDocument(QJsonArray{QJsonObject{{"insert", text + "\n"}}}).toJson(QJsonDocument::Compact));
 }
@@ -91,7 +91,8 @@ KIVO_DEV_ROUTES(channel_settings) {
             entry = QJsonObject{
                 {"inviteId", QStringLiteral("8%1").arg(id)},
                 {"introduce",
-                 introduction(QStringLiteral("欢迎来到%1！一起开黑，一起快乐。").arg(server.value("name").toString()))},
+                 channelSettingsRoutesIntroduction(
+                     QStringLiteral("欢迎来到%1！一起开黑，一起快乐。").arg(server.value("name").toString()))},
                 {"backgroundColorId", "p1"},
                 {"backgroundColor", QJsonArray{"FF4E54C8", "FF8F94FB"}},
                 {"backgroundFontColor", "FFFFFFFF"},

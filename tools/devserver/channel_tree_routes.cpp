@@ -32,7 +32,7 @@ QJsonObject previewServer(const QString &base) {
     return server;
 }
 
-std::optional<QJsonObject> findServer(const QJsonArray &servers, const QString &id) {
+std::optional<QJsonObject> channelTreeRoutesFindServer(const QJsonArray &servers, const QString &id) {
     for (const auto &value : servers)
         if (value.toObject().value("id").toString() == id)
             return value.toObject();
@@ -55,7 +55,7 @@ bool editGroups(QJsonArray &servers, const QString &channelId, const std::functi
 }
 
 QJsonValue firstChannel(const QJsonArray &servers, const QString &channelId) {
-    const auto server = findServer(servers, channelId);
+    const auto server = channelTreeRoutesFindServer(servers, channelId);
     if (!server)
         return QJsonValue::Null;
     for (const auto &g : server->value("channelGroups").toArray())
@@ -75,7 +75,7 @@ KIVO_DEV_ROUTES(channel_tree) {
     context.server.setHandler("GET", "/channel/getChannel/*",
                               context.signedIn([servers, &server](const RecordedRequest &request, const QString &) {
                                   const QString id = request.path.section('/', 3);
-                                  if (const auto found = findServer(*servers, id))
+                                  if (const auto found = channelTreeRoutesFindServer(*servers, id))
                                       return FakeReply::ok(*found);
                                   if (id == kPreviewId)
                                       return FakeReply::ok(previewServer(server.baseUrl()));
@@ -85,7 +85,7 @@ KIVO_DEV_ROUTES(channel_tree) {
     context.server.setHandler(
         "GET", "/channel/getChannelPermissions/" + kPreviewId,
         context.signedIn([servers](const RecordedRequest &, const QString &) {
-            const bool joined = findServer(*servers, kPreviewId).has_value();
+            const bool joined = channelTreeRoutesFindServer(*servers, kPreviewId).has_value();
             QJsonObject sonPowers;
             for (const auto &g : previewServer({}).value("channelGroups").toArray())
                 for (const auto &c : g.toObject().value("channelSons").toArray())
@@ -97,7 +97,7 @@ KIVO_DEV_ROUTES(channel_tree) {
             return FakeReply::ok(QJsonObject{{"channelPowers", serverPowers}, {"channelSonPowers", sonPowers}});
         }));
     const auto join = context.signedIn([servers, &server](const RecordedRequest &, const QString &) {
-        if (!findServer(*servers, kPreviewId)) {
+        if (!channelTreeRoutesFindServer(*servers, kPreviewId)) {
             QJsonObject joined = previewServer(server.baseUrl());
             joined.insert("isExist", true);
             servers->append(joined);
@@ -133,7 +133,7 @@ KIVO_DEV_ROUTES(channel_tree) {
         context.signedIn([servers](const RecordedRequest &request, const QString &) {
             const QString channelId = request.path.section('/', 3, 3);
             const QString sonId = request.path.section('/', 4, 4);
-            std::optional<QJsonObject> found = findServer(*servers, channelId);
+            std::optional<QJsonObject> found = channelTreeRoutesFindServer(*servers, channelId);
             if (!found && channelId == kPreviewId)
                 found = previewServer({});
             if (!found)

@@ -197,7 +197,7 @@ QString queryValue(const RecordedRequest &request, const char *key) {
     return request.query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
 }
 
-FakeReply failure(const QString &message) { return FakeReply::fail(500, message); }
+FakeReply gameRoutesFailure(const QString &message) { return FakeReply::fail(500, message); }
 
 } // namespace
 
@@ -259,9 +259,9 @@ KIVO_DEV_ROUTES(game) {
         return ctx.signedIn([state, change](const RecordedRequest &request, const QString &userId) {
             const auto it = state->rooms.find(field(request, "gameRoomId"));
             if (it == state->rooms.end())
-                return failure(QStringLiteral("房间不存在"));
+                return gameRoutesFailure(QStringLiteral("房间不存在"));
             if (it->ownerId != userId)
-                return failure(QStringLiteral("只有房主可以操作"));
+                return gameRoutesFailure(QStringLiteral("只有房主可以操作"));
             return change(*it, request);
         });
     };
@@ -327,12 +327,12 @@ KIVO_DEV_ROUTES(game) {
                       context.signedIn([state, roomRef](const RecordedRequest &request, const QString &userId) {
                           const QJsonObject body = request.json().toObject();
                           if (!findGame(body.value("gameId").toString()))
-                              return failure(QStringLiteral("游戏不存在"));
+                              return gameRoutesFailure(QStringLiteral("游戏不存在"));
                           if (!findNode(body.value("nodeId").toString()))
-                              return failure(QStringLiteral("节点不存在"));
+                              return gameRoutesFailure(QStringLiteral("节点不存在"));
                           const int maxHeadcount = body.value("maxHeadcount").toInt();
                           if (maxHeadcount < 2 || maxHeadcount > 64)
-                              return failure(QStringLiteral("房间人数需在2到64之间"));
+                              return gameRoutesFailure(QStringLiteral("房间人数需在2到64之间"));
                           Room room =
                               state->newRoom(userId, body.value("gameId").toString(), body.value("nodeId").toString());
                           room.title = body.value("title").toString();
@@ -367,39 +367,39 @@ KIVO_DEV_ROUTES(game) {
                       context.signedIn([state, roomRef](const RecordedRequest &request, const QString &userId) {
                           const Room *room = state->byNo(queryValue(request, "roomNo"));
                           if (!room)
-                              return failure(QStringLiteral("房间不存在"));
+                              return gameRoutesFailure(QStringLiteral("房间不存在"));
                           const QString password = queryValue(request, "password");
                           if (!room->password.isEmpty() && password != room->password)
-                              return failure(QStringLiteral("房间密码错误"));
+                              return gameRoutesFailure(QStringLiteral("房间密码错误"));
                           return FakeReply::ok(roomRef(*room, userId));
                       }));
     server.setHandler("POST", "/gameRooms/joinRoomVerify",
                       context.signedIn([state](const RecordedRequest &request, const QString &userId) {
                           const auto it = state->rooms.constFind(field(request, "gameRoomId"));
                           if (it == state->rooms.cend())
-                              return failure(QStringLiteral("房间不存在"));
+                              return gameRoutesFailure(QStringLiteral("房间不存在"));
                           const bool member = std::any_of(it->members.cbegin(), it->members.cend(),
                                                           [&](const Member &m) { return m.userId == userId; });
                           if (member)
                               return FakeReply::ok();
                           if (!it->isAllowJoin)
-                              return failure(QStringLiteral("房主已禁止加入"));
+                              return gameRoutesFailure(QStringLiteral("房主已禁止加入"));
                           if (it->members.size() >= it->maxHeadcount)
-                              return failure(QStringLiteral("房间人数已满"));
+                              return gameRoutesFailure(QStringLiteral("房间人数已满"));
                           if (!it->password.isEmpty() && field(request, "password") != it->password)
-                              return failure(QStringLiteral("房间密码错误"));
+                              return gameRoutesFailure(QStringLiteral("房间密码错误"));
                           return FakeReply::ok();
                       }));
     const auto join = [state](const RecordedRequest &request, const QString &userId) {
         const auto it = state->rooms.find(field(request, "gameRoomId"));
         if (it == state->rooms.end())
-            return failure(QStringLiteral("房间不存在"));
+            return gameRoutesFailure(QStringLiteral("房间不存在"));
         const bool member =
             std::any_of(it->members.cbegin(), it->members.cend(), [&](const Member &m) { return m.userId == userId; });
         if (!member && !it->password.isEmpty() && field(request, "password") != it->password)
-            return failure(QStringLiteral("房间密码错误"));
+            return gameRoutesFailure(QStringLiteral("房间密码错误"));
         if (!member && it->members.size() >= it->maxHeadcount)
-            return failure(QStringLiteral("房间人数已满"));
+            return gameRoutesFailure(QStringLiteral("房间人数已满"));
         state->addMember(*it, userId, field(request, "zeroTierId"));
         return FakeReply::ok();
     };
@@ -409,7 +409,7 @@ KIVO_DEV_ROUTES(game) {
                       context.signedIn([state](const RecordedRequest &request, const QString &userId) {
                           Room *room = state->roomOf(userId);
                           if (!room || room->id != field(request, "gameRoomId"))
-                              return failure(QStringLiteral("你不在该房间中"));
+                              return gameRoutesFailure(QStringLiteral("你不在该房间中"));
                           // The address the member's node was given is the one the others see.
                           const QString virtualIp = field(request, "virtualIp");
                           for (Member &m : room->members)
@@ -438,7 +438,7 @@ KIVO_DEV_ROUTES(game) {
                           const QJsonObject body = request.json().toObject();
                           const int maxHeadcount = body.value("maxHeadcount").toInt();
                           if (maxHeadcount < room.members.size() || maxHeadcount > 64)
-                              return failure(QStringLiteral("房间人数不能少于当前人数"));
+                              return gameRoutesFailure(QStringLiteral("房间人数不能少于当前人数"));
                           room.title = body.value("title").toString();
                           // No password (null) keeps the room's; the owner cannot remove it here.
                           if (body.value("password").isString() && !body.value("password").toString().isEmpty())
@@ -452,7 +452,7 @@ KIVO_DEV_ROUTES(game) {
                           const bool member = std::any_of(room.members.cbegin(), room.members.cend(),
                                                           [&](const Member &m) { return m.userId == next; });
                           if (!member)
-                              return failure(QStringLiteral("该用户不在房间中"));
+                              return gameRoutesFailure(QStringLiteral("该用户不在房间中"));
                           room.ownerId = next;
                           state->ownerChanged(room);
                           state->hallChanged(room, QStringLiteral("updateRoom"));
@@ -468,7 +468,7 @@ KIVO_DEV_ROUTES(game) {
                       context.signedIn([state, &server](const RecordedRequest &request, const QString &) {
                           const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
                           if (it == state->rooms.cend())
-                              return failure(QStringLiteral("房间不存在"));
+                              return gameRoutesFailure(QStringLiteral("房间不存在"));
                           const DemoGame *game = findGame(it->gameId);
                           const DemoNode *node = findNode(it->nodeId);
                           return FakeReply::ok(
@@ -493,7 +493,7 @@ KIVO_DEV_ROUTES(game) {
         context.signedIn([state, userJson, &server](const RecordedRequest &request, const QString &userId) {
             const Room *room = state->byShareCode(queryValue(request, "roomShareCode"));
             if (!room)
-                return failure(QStringLiteral("分享码无效或房间已解散"));
+                return gameRoutesFailure(QStringLiteral("分享码无效或房间已解散"));
             const DemoGame *game = findGame(room->gameId);
             const QJsonObject owner = userJson(room->ownerId);
             return FakeReply::ok(
@@ -521,7 +521,7 @@ KIVO_DEV_ROUTES(game) {
                       context.signedIn([state, userJson](const RecordedRequest &request, const QString &) {
                           const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
                           if (it == state->rooms.cend())
-                              return failure(QStringLiteral("房间不存在"));
+                              return gameRoutesFailure(QStringLiteral("房间不存在"));
                           QJsonArray users;
                           for (const Member &m : it->members) {
                               const QJsonObject user = userJson(m.userId);
@@ -540,11 +540,11 @@ KIVO_DEV_ROUTES(game) {
     server.setHandler("POST", "/gameRoomUsers/removeUser", asOwner([state](Room &room, const RecordedRequest &request) {
                           const QString userId = field(request, "userId");
                           if (userId == room.ownerId)
-                              return failure(QStringLiteral("不能移除房主"));
+                              return gameRoutesFailure(QStringLiteral("不能移除房主"));
                           const bool listed =
                               room.members.removeIf([&](const Member &m) { return m.userId == userId; }) > 0;
                           if (!listed)
-                              return failure(QStringLiteral("该用户不在房间中"));
+                              return gameRoutesFailure(QStringLiteral("该用户不在房间中"));
                           state->memberLeft(room, userId);
                           state->kicked(room, userId);
                           return FakeReply::ok();
@@ -561,7 +561,7 @@ KIVO_DEV_ROUTES(game) {
         context.signedIn([state](const RecordedRequest &request, const QString &) {
             const auto it = state->rooms.constFind(queryValue(request, "gameRoomId"));
             if (it == state->rooms.cend())
-                return failure(QStringLiteral("房间不存在"));
+                return gameRoutesFailure(QStringLiteral("房间不存在"));
             const int page = qMax(1, queryValue(request, "currentPage").toInt());
             const int size = qBound(1, queryValue(request, "pageSize").toInt(), 100);
             const int total = static_cast<int>(it->chats.size());
@@ -577,10 +577,10 @@ KIVO_DEV_ROUTES(game) {
                           const QJsonObject body = request.json().toObject();
                           Room *room = state->roomOf(userId);
                           if (!room || room->id != body.value("gameRoomId").toString())
-                              return failure(QStringLiteral("你不在该房间中"));
+                              return gameRoutesFailure(QStringLiteral("你不在该房间中"));
                           const QString content = body.value("content").toString();
                           if (content.isEmpty())
-                              return failure(QStringLiteral("消息不能为空"));
+                              return gameRoutesFailure(QStringLiteral("消息不能为空"));
                           const QJsonObject user = userJson(userId);
                           const bool system = body.value("isSystem").toBool();
                           room->chats.append(

@@ -24,7 +24,7 @@ const QList<DemoRebate> kRebates{
     {"20002", 0.1, 3.2, "server_renew", "2026-03-05T08:00:00"},
 };
 
-int queryInt(const RecordedRequest &request, const QString &key, int fallback) {
+int rebateRoutesQueryInt(const RecordedRequest &request, const QString &key, int fallback) {
     bool ok = false;
     const int value = request.query.queryItemValue(key).toInt(&ok);
     return ok ? value : fallback;
@@ -36,8 +36,8 @@ KIVO_DEV_ROUTES(rebate) {
     auto &ctx = context;
     context.server.setHandler(
         "GET", "/userRebate/rebatePage", context.signedIn([&ctx](const RecordedRequest &request, const QString &id) {
-            const int page = std::max(1, queryInt(request, "currentPage", 1));
-            const int size = std::clamp(queryInt(request, "pageSize", 10), 1, 100);
+            const int page = std::max(1, rebateRoutesQueryInt(request, "currentPage", 1));
+            const int size = std::clamp(rebateRoutesQueryInt(request, "pageSize", 10), 1, 100);
             QJsonArray all;
             // Only the demo member invited anyone.
             if (id == QLatin1String("10001")) {

@@ -34,7 +34,7 @@ QJsonObject memberJson(const Room &room, const Member &m, const QJsonObject &use
             {"isOnline", true}};
 }
 
-QString deltaText(const QString &text) {
+QString roomDetailRoutesDeltaText(const QString &text) {
     const QJsonArray ops{QJsonObject{{"insert", text + QStringLiteral("\n")}}};
     return QString::fromUtf8(QJsonDocument(ops).toJson(QJsonDocument::Compact));
 }
@@ -44,7 +44,7 @@ QJsonObject chatLine(RoomState &state, const Room &room, const QString &userId, 
     return {{"id", QStringLiteral("chat-%1").arg(state.nextChat++)},
             {"gameRoomId", room.id},
             {"type", "text"},
-            {"content", deltaText(text)},
+            {"content", roomDetailRoutesDeltaText(text)},
             {"userId", userId},
             {"createTime", time.toString(Qt::ISODateWithMs)},
             {"nickname", user.value("nickname").toString()},

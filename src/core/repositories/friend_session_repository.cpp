@@ -11,7 +11,7 @@ namespace {
 // Qt SQL binds a null QString as NULL; an empty text must stay text.
 QVariant text(const QString &value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
 
-QVariant textOrNull(const std::optional<QString> &value) { return value ? text(*value) : QVariant(); }
+QVariant nullableText(const std::optional<QString> &value) { return value ? text(*value) : QVariant(); }
 
 QString requiredText(const DatabaseRow &row, const QString &column) {
     const QVariant value = row.value(column);
@@ -38,14 +38,14 @@ FriendSessionRepository::FriendSessionRepository(DatabaseService &database) : m_
 DatabaseRow FriendSessionRepository::toRow(const FriendSession &session) {
     return DatabaseRow{{QStringLiteral("id"), text(session.id)},
                        {QStringLiteral("type"), text(session.type)},
-                       {QStringLiteral("lastMessage"), textOrNull(session.lastMessage)},
+                       {QStringLiteral("lastMessage"), nullableText(session.lastMessage)},
                        {QStringLiteral("lastTime"), session.lastTime.isValid()
                                                         ? QVariant(session.lastTime.toString(Qt::ISODateWithMs))
                                                         : QVariant()},
-                       {QStringLiteral("userId"), textOrNull(session.userId)},
+                       {QStringLiteral("userId"), nullableText(session.userId)},
                        {QStringLiteral("title"), text(session.title)},
-                       {QStringLiteral("picture"), textOrNull(session.picture)},
-                       {QStringLiteral("userNum"), textOrNull(session.userNum)},
+                       {QStringLiteral("picture"), nullableText(session.picture)},
+                       {QStringLiteral("userNum"), nullableText(session.userNum)},
                        {QStringLiteral("online"), session.online ? 1 : 0}};
 }
 

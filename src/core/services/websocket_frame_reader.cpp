@@ -7,12 +7,12 @@
 namespace kivo {
 
 namespace {
-constexpr int kContinuation = 0x0;
-constexpr int kText = 0x1;
-constexpr int kBinary = 0x2;
-constexpr int kClose = 0x8;
-constexpr int kPing = 0x9;
-constexpr int kPong = 0xA;
+constexpr int kOpContinuation = 0x0;
+constexpr int kOpText = 0x1;
+constexpr int kOpBinary = 0x2;
+constexpr int kOpClose = 0x8;
+constexpr int kOpPing = 0x9;
+constexpr int kOpPong = 0xA;
 constexpr quint64 kMaxControlPayload = 125;
 
 bool isControl(int opcode) { return (opcode & 0x8) != 0; }
@@ -80,7 +80,7 @@ std::optional<WebSocketFrameReader::Header> WebSocketFrameReader::header() {
         return std::nullopt;
     }
     if (isControl(h.opcode)) {
-        if (h.opcode != kClose && h.opcode != kPing && h.opcode != kPong) {
+        if (h.opcode != kOpClose && h.opcode != kOpPing && h.opcode != kOpPong) {
             fail(kProtocolError, QStringLiteral("未知的帧类型"));
             return std::nullopt;
         }
@@ -90,11 +90,11 @@ std::optional<WebSocketFrameReader::Header> WebSocketFrameReader::header() {
         }
         return h;
     }
-    if (h.opcode != kContinuation && h.opcode != kText && h.opcode != kBinary) {
+    if (h.opcode != kOpContinuation && h.opcode != kOpText && h.opcode != kOpBinary) {
         fail(kProtocolError, QStringLiteral("未知的帧类型"));
         return std::nullopt;
     }
-    if ((h.opcode == kContinuation) != m_inMessage) {
+    if ((h.opcode == kOpContinuation) != m_inMessage) {
         fail(kProtocolError, QStringLiteral("分片顺序无效"));
         return std::nullopt;
     }
@@ -107,23 +107,23 @@ std::optional<WebSocketFrameReader::Header> WebSocketFrameReader::header() {
 
 void WebSocketFrameReader::take(const Header &header, QByteArray payload, QList<Message> &out) {
     switch (header.opcode) {
-    case kClose:
+    case kOpClose:
         if (payload.size() == 1) {
             fail(kProtocolError, QStringLiteral("关闭帧无效"));
             return;
         }
         out.append({Kind::Close, std::move(payload), {}});
         return;
-    case kPing:
+    case kOpPing:
         out.append({Kind::Ping, std::move(payload), {}});
         return;
-    case kPong:
+    case kOpPong:
         out.append({Kind::Pong, std::move(payload), {}});
         return;
-    case kText:
-    case kBinary:
+    case kOpText:
+    case kOpBinary:
         m_inMessage = true;
-        m_messageKind = header.opcode == kText ? Kind::Text : Kind::Binary;
+        m_messageKind = header.opcode == kOpText ? Kind::Text : Kind::Binary;
         m_message = std::move(payload);
         break;
     default:

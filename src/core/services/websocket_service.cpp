@@ -12,8 +12,8 @@
 namespace kivo {
 
 namespace {
-const QString kPing = QStringLiteral("ping");
-const QString kPong = QStringLiteral("pong");
+const QString kPingMessage = QStringLiteral("ping");
+const QString kPongMessage = QStringLiteral("pong");
 const char *const kHandlerFailure = "消息监听总处理器遇到异常:";
 } // namespace
 
@@ -153,8 +153,8 @@ void WebSocketService::send(const QString &text) {
 }
 
 void WebSocketService::onTextFrame(const QString &text) {
-    if (text == kPing) {
-        send(kPong);
+    if (text == kPingMessage) {
+        send(kPongMessage);
         return;
     }
     QJsonParseError error{};
@@ -178,8 +178,8 @@ void WebSocketService::dispatch(const QJsonObject &frame) {
         qDebug().noquote() << kHandlerFailure << errorText(e);
         return;
     }
-    if (message.type == kPing) {
-        send(kPong);
+    if (message.type == kPingMessage) {
+        send(kPongMessage);
         return;
     }
     // A copy: handlers may add or remove registrations while the message is delivered.

@@ -46,9 +46,9 @@ protected:
 };
 
 // One body row: the hover colour under the pointer, a divider below.
-class HoverRow : public QWidget {
+class CommonTableHoverRow : public QWidget {
 public:
-    HoverRow(const QList<TableCell> &cells, QWidget *parent) : QWidget(parent) {
+    CommonTableHoverRow(const QList<TableCell> &cells, QWidget *parent) : QWidget(parent) {
         setAttribute(Qt::WA_Hover);
         cellLayout(this, cells);
     }
@@ -172,7 +172,7 @@ void CommonTable::appendRows(const QList<QList<TableCell>> &rows) { addRows(rows
 
 void CommonTable::addRows(const QList<QList<TableCell>> &rows) {
     for (const auto &cells : rows) {
-        auto *row = new HoverRow(cells, m_rows);
+        auto *row = new CommonTableHoverRow(cells, m_rows);
         m_rowsLayout->insertWidget(m_rowCount++, row);
     }
     m_fillAsked = false;

@@ -14,10 +14,10 @@
 namespace kivo {
 
 namespace {
-constexpr int kPadX = 8;
-constexpr int kPadY = 4;
+constexpr int kCustomTooltipPadX = 8;
+constexpr int kCustomTooltipPadY = 4;
 constexpr int kMinHeight = 24;
-constexpr qreal kRadius = 6;
+constexpr qreal kCustomTooltipRadius = 6;
 
 // The box: card colour, corners of 6, 12-pixel text in the text colour, inside the tooltip's margins.
 class TooltipBubble : public QWidget {
@@ -29,7 +29,8 @@ public:
         f.setPixelSize(12);
         setFont(f);
         const QFontMetrics fm(f);
-        const QSize box(fm.horizontalAdvance(m_text) + 2 * kPadX, std::max(kMinHeight, fm.height() + 2 * kPadY));
+        const QSize box(fm.horizontalAdvance(m_text) + 2 * kCustomTooltipPadX,
+                        std::max(kMinHeight, fm.height() + 2 * kCustomTooltipPadY));
         resize(box.grownBy(m_margins));
     }
     QRect boxRect() const { return rect().marginsRemoved(m_margins); }
@@ -40,7 +41,7 @@ protected:
         QPainter p(this);
         TooltipStyle style = ThemeHelper::createTooltipTheme();
         style.background = ThemeHelper::cardColor();
-        style.radius = kRadius;
+        style.radius = kCustomTooltipRadius;
         const QRectF box = boxRect();
         StylePainter::drawTooltipBox(p, box, style);
         p.setPen(ThemeHelper::textColor());

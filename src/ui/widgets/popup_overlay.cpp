@@ -14,8 +14,8 @@
 namespace kivo {
 
 namespace {
-constexpr int kShadow = 8; // room around the card for its shadow
-constexpr qreal kRadius = 8;
+constexpr int kPopupOverlayShadow = 8; // room around the card for its shadow
+constexpr qreal kPopupOverlayRadius = 8;
 
 // The card: rounded, shadowed, its content clipped to the outline; clicks inside stay inside.
 class PopupCard : public QWidget {
@@ -23,7 +23,7 @@ public:
     PopupCard(QWidget *content, std::optional<int> width, QWidget *parent) : QWidget(parent), m_content(content) {
         setObjectName(QStringLiteral("popupCard"));
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(kShadow, kShadow, kShadow, kShadow);
+        layout->setContentsMargins(kPopupOverlayShadow, kPopupOverlayShadow, kPopupOverlayShadow, kPopupOverlayShadow);
         content->setParent(this);
         layout->addWidget(content);
         content->show();
@@ -33,20 +33,21 @@ public:
     QSize boxSize() {
         layout()->activate();
         const QSize hint = sizeHint();
-        return hint - QSize(2 * kShadow, 2 * kShadow);
+        return hint - QSize(2 * kPopupOverlayShadow, 2 * kPopupOverlayShadow);
     }
     QWidget *content() const { return m_content; }
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        const QRectF box = rect().adjusted(kShadow, kShadow, -kShadow, -kShadow);
-        StylePainter::drawShadow(p, box, kRadius, ThemeHelper::tokens().shadow.popup);
-        StylePainter::fillRoundedRect(p, box, kRadius, ThemeHelper::cardColor());
+        const QRectF box =
+            rect().adjusted(kPopupOverlayShadow, kPopupOverlayShadow, -kPopupOverlayShadow, -kPopupOverlayShadow);
+        StylePainter::drawShadow(p, box, kPopupOverlayRadius, ThemeHelper::tokens().shadow.popup);
+        StylePainter::fillRoundedRect(p, box, kPopupOverlayRadius, ThemeHelper::cardColor());
     }
     void resizeEvent(QResizeEvent *) override {
         QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), m_content->size()), kRadius, kRadius);
+        path.addRoundedRect(QRectF(QPointF(0, 0), m_content->size()), kPopupOverlayRadius, kPopupOverlayRadius);
         m_content->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
@@ -271,7 +272,8 @@ void PopupOverlay::reposition() {
     topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, host->width() - box.width())));
     topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, host->height() - box.height())));
     // The barrier covers the host, so host and layer coordinates agree.
-    card->setGeometry(QRect(topLeft - QPoint(kShadow, kShadow), box + QSize(2 * kShadow, 2 * kShadow)));
+    card->setGeometry(QRect(topLeft - QPoint(kPopupOverlayShadow, kPopupOverlayShadow),
+                            box + QSize(2 * kPopupOverlayShadow, 2 * kPopupOverlayShadow)));
     if (!m_entry->isVisible())
         m_entry->show();
 }

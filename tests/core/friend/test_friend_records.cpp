@@ -15,11 +15,11 @@
 using namespace kivo;
 
 namespace {
-QJsonObject parse(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject friendRecordsParse(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
 
 template <typename Record> bool reads(const QByteArray &json) {
     try {
-        Record::fromJson(parse(json));
+        Record::fromJson(friendRecordsParse(json));
         return true;
     } catch (const JsonError &) {
         return false;
@@ -81,22 +81,24 @@ private slots:
     }
 
     void defaultsOfMissingKeys() {
-        const FriendSession session = FriendSession::fromJson(parse(R"({"id":"s1","lastTime":"not a date"})"));
+        const FriendSession session =
+            FriendSession::fromJson(friendRecordsParse(R"({"id":"s1","lastTime":"not a date"})"));
         QCOMPARE(session.title, QString());
         QVERIFY(!session.lastTime.isValid());
         const QDateTime before = QDateTime::currentDateTime();
-        const FriendRecord record = FriendRecord::fromJson(parse(R"({"user":{"id":"7"}})"));
+        const FriendRecord record = FriendRecord::fromJson(friendRecordsParse(R"({"user":{"id":"7"}})"));
         QCOMPARE(record.type, QStringLiteral("text"));
         QVERIFY(record.createTime >= before && record.createTime <= QDateTime::currentDateTime());
-        const FriendInfo info =
-            FriendInfo::fromJson(parse(R"({"sessionId":"s","userId":"1","nickname":"n","nicknameCode":"c"})"));
+        const FriendInfo info = FriendInfo::fromJson(
+            friendRecordsParse(R"({"sessionId":"s","userId":"1","nickname":"n","nicknameCode":"c"})"));
         QVERIFY(!info.isOnline);
         QVERIFY(!info.toJson().contains("isOnline"));
         QVERIFY(info.toJson().value("headPortrait").isNull());
     }
 
     void recordBecomesOneShownMessage() {
-        const FriendRecord record = FriendRecord::fromJson(parse(R"({"id":"r9","sessionId":"s1","content":"[]",
+        const FriendRecord record =
+            FriendRecord::fromJson(friendRecordsParse(R"({"id":"r9","sessionId":"s1","content":"[]",
             "type":"game_invite","createTime":"2026-03-01T08:00:00","user":{"id":"7","nickname":"阿柯","headPortrait":"a.png"}})"));
         const ChatMessage message = record.toChatMessage();
         QCOMPARE(message.id, QStringLiteral("r9"));

@@ -14,7 +14,7 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject gameClassApiParse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 const QByteArray kGame =
     R"("id":"g1","title":"t","icon":"i","background":"b","summary":"s","introduction":"x","gameClassId":"c1")";
@@ -49,21 +49,22 @@ private slots:
         QFETCH(QString, classId);
         QFETCH(QString, search);
         QFETCH(QString, query);
-        server->setReply("GET", "/game/searchGameList", FakeReply::ok(QJsonArray{parse("{" + kGame + "}")}));
+        server->setReply("GET", "/game/searchGameList",
+                         FakeReply::ok(QJsonArray{gameClassApiParse("{" + kGame + "}")}));
         QCOMPARE(await(GameClassApi(*api).searchGameList(classId, search)).size(), 1);
         QCOMPARE(server->lastRequest("/game/searchGameList")->query.toString(QUrl::FullyEncoded), query);
     }
 
     void listsInReplyOrder() {
-        server->setReply(
-            "GET", "/gameClass/getGameClass",
-            FakeReply::ok(QJsonArray{parse(R"({"id":"c2","name":"b"})"), parse(R"({"id":"c1","name":"a"})")}));
-        server->setReply("GET", "/game/getHotGames", FakeReply::ok(QJsonArray{parse("{" + kGame + "}")}));
+        server->setReply("GET", "/gameClass/getGameClass",
+                         FakeReply::ok(QJsonArray{gameClassApiParse(R"({"id":"c2","name":"b"})"),
+                                                  gameClassApiParse(R"({"id":"c1","name":"a"})")}));
+        server->setReply("GET", "/game/getHotGames", FakeReply::ok(QJsonArray{gameClassApiParse("{" + kGame + "}")}));
         server->setReply("GET", "/gameNotice/getNoticeList",
-                         FakeReply::ok(QJsonArray{QJsonObject(), parse(R"({"id":"n2"})")}));
-        server->setReply(
-            "GET", "/gameUserPlay/getGameUserPlayList",
-            FakeReply::ok(QJsonArray{parse(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")}));
+                         FakeReply::ok(QJsonArray{QJsonObject(), gameClassApiParse(R"({"id":"n2"})")}));
+        server->setReply("GET", "/gameUserPlay/getGameUserPlayList",
+                         FakeReply::ok(QJsonArray{
+                             gameClassApiParse(R"({"gameId":"g1","gameTitle":"t","icon":"i","gameClassId":"c1"})")}));
         GameClassApi catalogue(*api);
         const auto classes = await(catalogue.getGameClasses());
         QCOMPARE(classes.size(), 2);
@@ -82,10 +83,11 @@ private slots:
         QTest::addColumn<QJsonValue>("reply");
         QTest::newRow("no body") << QJsonValue(true);
         QTest::newRow("object") << QJsonValue(QJsonObject{{"list", QJsonArray()}});
-        QTest::newRow("element not an object") << QJsonValue(QJsonArray{parse("{" + kGame + "}"), 3});
+        QTest::newRow("element not an object") << QJsonValue(QJsonArray{gameClassApiParse("{" + kGame + "}"), 3});
         QTest::newRow("game without background") << QJsonValue(QJsonArray{
-            parse("{" + kGame + "}"),
-            parse(R"({"id":"g2","title":"t","icon":"i","summary":"s","introduction":"x","gameClassId":"c1"})")});
+            gameClassApiParse("{" + kGame + "}"),
+            gameClassApiParse(
+                R"({"id":"g2","title":"t","icon":"i","summary":"s","introduction":"x","gameClassId":"c1"})")});
     }
     void badRepliesFailWhole() {
         QFETCH(QJsonValue, reply);
@@ -108,7 +110,7 @@ private slots:
         QFETCH(QByteArray, numbers);
         QFETCH(qint64, hot);
         QFETCH(qint64, playing);
-        const HotGame game = HotGame::fromJson(parse("{" + kGame + numbers + "}"));
+        const HotGame game = HotGame::fromJson(gameClassApiParse("{" + kGame + numbers + "}"));
         QCOMPARE(game.hot, hot);
         QCOMPARE(game.nowPlayNum, playing);
         QCOMPARE(game.toGameInfo(), (GameInfo{"g1", "t", "i", "x", playing, hot}));
@@ -147,7 +149,7 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, written);
-        const QJsonObject input = parse(json);
+        const QJsonObject input = gameClassApiParse(json);
         const auto read = [&record](const QJsonObject &o) {
             if (record == "GameNotice")
                 return GameNotice::fromJson(o).toJson();
@@ -159,7 +161,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(JsonError, read(input));
             return;
         }
-        QCOMPARE(read(input), parse(written));
+        QCOMPARE(read(input), gameClassApiParse(written));
     }
 
     void recentGameCard() {

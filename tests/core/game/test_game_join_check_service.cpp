@@ -19,7 +19,7 @@ using namespace kivo::test;
 
 namespace {
 
-const QString kRoom = QStringLiteral("room-7");
+const QString kGameJoinCheckServiceRoom = QStringLiteral("room-7");
 
 struct FakeEnvironment : platform::JoinEnvironment {
     bool elevated = true;
@@ -85,7 +85,9 @@ class TestGameJoinCheckService : public QObject {
     GameOnlineService &engine() { return core->gameOnline; }
 
     // A node configuration without "planet": a join that gets past the firewall fails at its next step.
-    QCoro::Task<bool> join() { return engine().initialize(kRoom, QJsonObject{}, QStringLiteral("n1"), std::nullopt); }
+    QCoro::Task<bool> join() {
+        return engine().initialize(kGameJoinCheckServiceRoom, QJsonObject{}, QStringLiteral("n1"), std::nullopt);
+    }
 
 private slots:
     void init() {
@@ -164,7 +166,7 @@ private slots:
         if (!goesOn) {
             // Declining is no teardown: the join's room stays until the next join or leave.
             QCOMPARE(screen.notices, 0);
-            QCOMPARE(engine().gameRoomId(), std::optional<QString>(kRoom));
+            QCOMPARE(engine().gameRoomId(), std::optional<QString>(kGameJoinCheckServiceRoom));
         }
     }
 
@@ -203,7 +205,7 @@ private slots:
         QVERIFY(engine().gameRoomId());
 
         environment.launches = launches;
-        std::optional<QString> roomAtRestart = kRoom;
+        std::optional<QString> roomAtRestart = kGameJoinCheckServiceRoom;
         environment.onRestart = [this, &roomAtRestart] { roomAtRestart = engine().gameRoomId(); };
         int quitCalls = 0;
         GameJoinCheckService checks(environment, engine(), [&quitCalls] { ++quitCalls; });

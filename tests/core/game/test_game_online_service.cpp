@@ -26,9 +26,9 @@ using namespace kivo::test;
 
 namespace {
 
-const QString kRoom = QStringLiteral("room-7");
+const QString kGameOnlineServiceRoom = QStringLiteral("room-7");
 const QString kNwid = QStringLiteral("8056c2e21c000007");
-const QString kVirtualIp = QStringLiteral("127.1.53.7");
+const QString kGameOnlineServiceVirtualIp = QStringLiteral("127.1.53.7");
 const QString kOwnerIp = QStringLiteral("127.1.53.1");
 const QString kOwnerNode = QStringLiteral("a1b2c3d4e5");
 
@@ -86,7 +86,7 @@ class TestGameOnlineService : public QObject {
         QVERIFY(settings.open(QIODevice::WriteOnly));
         QJsonObject node = fakeNode;
         if (!node.contains("virtualIp"))
-            node.insert("virtualIp", kVirtualIp);
+            node.insert("virtualIp", kGameOnlineServiceVirtualIp);
         settings.write(QJsonDocument(node).toJson());
         connect(&engine().loadingState(), &GameLoadingState::changed, this,
                 [this] { steps.append(engine().loadingState().message()); });
@@ -122,7 +122,7 @@ class TestGameOnlineService : public QObject {
     }
 
     QCoro::Task<bool> join(bool isInit = false) {
-        return engine().initialize(kRoom, nodeConfig(port), kNwid, QStringLiteral("pw"), isInit);
+        return engine().initialize(kGameOnlineServiceRoom, nodeConfig(port), kNwid, QStringLiteral("pw"), isInit);
     }
 
 private slots:
@@ -172,10 +172,11 @@ private slots:
         signIn();
         bool joined = false;
         if (rejoin) {
-            server->setReply(
-                "GET", "/gameRooms/initGameRooms",
-                FakeReply::ok(QJsonObject{
-                    {"gameRoomId", kRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}, {"password", "pw"}}));
+            server->setReply("GET", "/gameRooms/initGameRooms",
+                             FakeReply::ok(QJsonObject{{"gameRoomId", kGameOnlineServiceRoom},
+                                                       {"node", nodeConfig(port)},
+                                                       {"nwid", kNwid},
+                                                       {"password", "pw"}}));
             await(engine().init());
             joined = core->gameRooms.inRoom();
         } else {
@@ -195,25 +196,27 @@ private slots:
                                     }())
                                         .trimmed();
         const QJsonObject joinBody = server->lastRequest(joinPath)->json().toObject();
-        QCOMPARE(joinBody, (QJsonObject{{"gameRoomId", kRoom}, {"zeroTierId", nodeAddress}, {"password", "pw"}}));
+        QCOMPARE(
+            joinBody,
+            (QJsonObject{{"gameRoomId", kGameOnlineServiceRoom}, {"zeroTierId", nodeAddress}, {"password", "pw"}}));
         QCOMPARE(server->lastRequest("/gameRooms/onReady")->json().toObject(),
-                 (QJsonObject{{"gameRoomId", kRoom}, {"virtualIp", kVirtualIp}}));
+                 (QJsonObject{{"gameRoomId", kGameOnlineServiceRoom}, {"virtualIp", kGameOnlineServiceVirtualIp}}));
         QCOMPARE(steps, (QStringList{"即将进入游戏...", "正在检查系统设置...", "正在初始化...", "正在启动节点...",
                                      "正在离开所有现有网络...", "正在加入网络...", "获取ZeroTier ID...",
                                      "正在加入房间...", "正在获取IP地址...", "正在通知服务器准备就绪...",
                                      "正在启动多播转发服务...", "正在检查网络是否畅通...", "网络连接成功"}));
         QCOMPARE(engine().loadingState().progress(), 1.0);
-        QCOMPARE(core->gameRooms.gameRoomId(), std::optional<QString>(kRoom));
+        QCOMPARE(core->gameRooms.gameRoomId(), std::optional<QString>(kGameOnlineServiceRoom));
         QCOMPARE(screen.opened, 1);
         QCOMPARE(screen.closed, 1);
         QVERIFY(screen.notices.isEmpty());
-        QCOMPARE(navigator->paths, QStringList{"/games/room-detail/" + kRoom});
+        QCOMPARE(navigator->paths, QStringList{"/games/room-detail/" + kGameOnlineServiceRoom});
         QFile planet(QDir(dataFolder()).filePath("planet"));
         QVERIFY(planet.open(QIODevice::ReadOnly));
         QCOMPARE(planet.readAll(), QByteArray("\x01\x02\xfa", 3));
         QTRY_VERIFY(!latencyReports().isEmpty());
         QCOMPARE(latencyReports().first(),
-                 (QJsonObject{{"latency", 3}, {"gameRoomId", kRoom}, {"isDirectMode", true}}));
+                 (QJsonObject{{"latency", 3}, {"gameRoomId", kGameOnlineServiceRoom}, {"isDirectMode", true}}));
         const auto pid = engine().nodePid();
         QVERIFY(pid);
 
@@ -307,7 +310,7 @@ private slots:
                    QDir::toNativeSeparators(missing);
         signIn();
         const QJsonValue config = node.isUndefined() || node.isNull() ? QJsonValue(nodeConfig(port)) : node;
-        QVERIFY(!await(engine().initialize(kRoom, config, kNwid, std::nullopt)));
+        QVERIFY(!await(engine().initialize(kGameOnlineServiceRoom, config, kNwid, std::nullopt)));
         QCOMPARE(screen.closed, 1);
         QTRY_COMPARE(screen.notices.size(), 1);
         QCOMPARE(screen.notices.first().title, QStringLiteral("联机服务初始化失败"));
@@ -350,7 +353,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(latencyReports().size() >= 2, 20000);
         QVERIFY(!joined);
         QCOMPARE(latencyReports().first(),
-                 (QJsonObject{{"latency", -1}, {"gameRoomId", kRoom}, {"isDirectMode", direct}}));
+                 (QJsonObject{{"latency", -1}, {"gameRoomId", kGameOnlineServiceRoom}, {"isDirectMode", direct}}));
         ping->latency.insert(kOwnerIp, 12);
         QTRY_COMPARE_WITH_TIMEOUT(joined, std::optional<bool>(true), 20000);
         QCOMPARE(latencyReports().last().value("latency").toInt(), 12);
@@ -389,7 +392,8 @@ private slots:
         QTest::qWait(100); // nothing to wait for: a push for another room changes nothing
         QVERIFY(screen.notices.isEmpty());
         QVERIFY(core->gameRooms.inRoom());
-        server->sendJson(type, QJsonObject{{"gameRoomId", kRoom}, {"gameId", gameId}, {"gameTitle", "方块世界"}});
+        server->sendJson(
+            type, QJsonObject{{"gameRoomId", kGameOnlineServiceRoom}, {"gameId", gameId}, {"gameTitle", "方块世界"}});
         QTRY_VERIFY(!core->gameRooms.inRoom());
         QCOMPARE(screen.notices.size(), 1);
         QCOMPARE(screen.notices.first().title, title);
@@ -420,7 +424,7 @@ private slots:
         QVERIFY(await(join()));
         const QString newOwnerIp = QStringLiteral("127.1.53.9");
         ping->latency.insert(newOwnerIp, 6);
-        server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", kRoom},
+        server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", kGameOnlineServiceRoom},
                                                            {"virtualIp", newOwnerIp},
                                                            {"zeroUid", "0000000009"},
                                                            {"userId", newOwner}});
@@ -440,7 +444,7 @@ private slots:
         server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::fail(500, "busy"));
         await(engine().dispose());
         QVERIFY(core->gameRooms.inRoom());
-        QCOMPARE(engine().gameRoomId(), std::optional<QString>(kRoom));
+        QCOMPARE(engine().gameRoomId(), std::optional<QString>(kGameOnlineServiceRoom));
         QVERIFY(!engine().isLeaving());
         QVERIFY(!engine().isPinging());
 
@@ -458,7 +462,7 @@ private slots:
     // Signed out, init and dispose send nothing; the local state is still cleared.
     void signedOut() {
         build();
-        core->gameRooms.setRoomState(kRoom);
+        core->gameRooms.setRoomState(kGameOnlineServiceRoom);
         await(engine().init());
         await(engine().dispose());
         QVERIFY(server->requests().isEmpty());
@@ -470,9 +474,9 @@ private slots:
     void signInWaitsForRejoinAtMost() {
         ping->latency.clear();
         build({}, QStringLiteral(KIVO_FAKENODE_PATH), 300);
-        server->setReply(
-            "GET", "/gameRooms/initGameRooms",
-            FakeReply::ok(QJsonObject{{"gameRoomId", kRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));
+        server->setReply("GET", "/gameRooms/initGameRooms",
+                         FakeReply::ok(QJsonObject{
+                             {"gameRoomId", kGameOnlineServiceRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));
         QElapsedTimer clock;
         clock.start();
         const QJsonObject user{{"id", "10001"}, {"nickname", "p"}, {"nicknameCode", "0001"}};

@@ -21,9 +21,9 @@ using ClientCall = std::function<QCoro::Task<void>(ApiService *)>;
 
 const QString delta = QStringLiteral(R"([{"insert":"hi\n"}])");
 
-QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject gameRoomClientsParse(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
-QJsonObject member(const QString &userId) {
+QJsonObject gameRoomClientsMember(const QString &userId) {
     return {{"virtualIp", "127.0.0.2"}, {"latency", 12},   {"isDirectMode", true},   {"isRoomKing", 0},
             {"userId", userId},         {"nickname", "n"}, {"nicknameCode", "0001"}, {"headPortrait", ""}};
 }
@@ -49,7 +49,7 @@ private slots:
 
         const QJsonValue none(QJsonValue::Undefined);
         const QJsonValue emptyPage(QJsonObject{{"list", QJsonArray()}});
-        const QJsonValue roomRef(parse(R"({"gameRoomId":"r1","node":{},"nwid":"n1"})"));
+        const QJsonValue roomRef(gameRoomClientsParse(R"({"gameRoomId":"r1","node":{},"nwid":"n1"})"));
 
         QTest::newRow("roomPage") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
@@ -79,13 +79,15 @@ private slots:
                })
             << "POST"
             << "/gameRooms/joinRoomVerify"
-            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","password":null})")) << none;
+            << "" << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","password":null})")) << none;
         QTest::newRow("joinRoom") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.joinRoom("r1", "z1", QString("pw"));
         }) << "POST"
                                   << "/gameRooms/joinRoom"
-                                  << "" << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":"pw"})"))
+                                  << ""
+                                  << QJsonValue(gameRoomClientsParse(
+                                         R"({"gameRoomId":"r1","zeroTierId":"z1","password":"pw"})"))
                                   << none;
         QTest::newRow("initJoinRoom") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
@@ -93,15 +95,17 @@ private slots:
         }) << "POST"
                                       << "/gameRooms/initJoinRoom"
                                       << ""
-                                      << QJsonValue(parse(R"({"gameRoomId":"r1","zeroTierId":"z1","password":null})"))
+                                      << QJsonValue(gameRoomClientsParse(
+                                             R"({"gameRoomId":"r1","zeroTierId":"z1","password":null})"))
                                       << none;
         QTest::newRow("onReady") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.onReady("r1", "127.1.53.2");
         }) << "POST"
                                  << "/gameRooms/onReady"
-                                 << "" << QJsonValue(parse(R"({"gameRoomId":"r1","virtualIp":"127.1.53.2"})"))
-                                 << QJsonValue(parse(R"({"roomKingIp":"127.1.53.1","zeroUid":"u"})"));
+                                 << ""
+                                 << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","virtualIp":"127.1.53.2"})"))
+                                 << QJsonValue(gameRoomClientsParse(R"({"roomKingIp":"127.1.53.1","zeroUid":"u"})"));
         QTest::newRow("initGameRooms") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.initGameRooms();
@@ -115,7 +119,9 @@ private slots:
                })
             << "POST"
             << "/gameRooms/createRoom"
-            << "" << QJsonValue(parse(R"({"nodeId":"n2","gameId":"g1","title":"t","maxHeadcount":8,"password":""})"))
+            << ""
+            << QJsonValue(
+                   gameRoomClientsParse(R"({"nodeId":"n2","gameId":"g1","title":"t","maxHeadcount":8,"password":""})"))
             << roomRef;
         QTest::newRow("updateRoom with an empty password sends null")
             << ClientCall([](ApiService *api) -> QCoro::Task<void> {
@@ -124,26 +130,30 @@ private slots:
                })
             << "POST"
             << "/gameRooms/updateRoom"
-            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","title":"t","password":null,"maxHeadcount":6})")) << none;
+            << ""
+            << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","title":"t","password":null,"maxHeadcount":6})"))
+            << none;
         QTest::newRow("kingTransfer") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.kingTransfer("r1", "u2");
         }) << "POST"
                                       << "/gameRooms/kingTransfer"
-                                      << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
-        QTest::newRow("allowJoinSetting") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
-            GameRoomsApi rooms(*api);
-            co_await rooms.setAllowJoin("r1", false);
-        }) << "POST"
-                                          << "/gameRooms/allowJoinSetting"
-                                          << "" << QJsonValue(parse(R"({"gameRoomId":"r1","isAllowJoin":false})"))
-                                          << none;
+                                      << "" << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","userId":"u2"})"))
+                                      << none;
+        QTest::newRow("allowJoinSetting")
+            << ClientCall([](ApiService *api) -> QCoro::Task<void> {
+                   GameRoomsApi rooms(*api);
+                   co_await rooms.setAllowJoin("r1", false);
+               })
+            << "POST"
+            << "/gameRooms/allowJoinSetting"
+            << "" << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","isAllowJoin":false})")) << none;
         QTest::newRow("getRoomInfo") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomsApi rooms(*api);
             co_await rooms.getRoomInfo("r1");
         }) << "GET"
                                      << "/gameRooms/getRoomInfo"
-                                     << "gameRoomId=r1" << none << QJsonValue(parse(R"({"id":"r1"})"));
+                                     << "gameRoomId=r1" << none << QJsonValue(gameRoomClientsParse(R"({"id":"r1"})"));
         QTest::newRow("getRoomInfoByShareCode")
             << ClientCall([](ApiService *api) -> QCoro::Task<void> {
                    GameRoomsApi rooms(*api);
@@ -152,7 +162,7 @@ private slots:
             << "GET"
             << "/gameRooms/getRoomInfoByShareCode"
             << "roomShareCode=S1" << none
-            << QJsonValue(parse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4,"joinCount":1,
+            << QJsonValue(gameRoomClientsParse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4,"joinCount":1,
                                                    "roomNo":"1","gameName":"g","gameIcon":"","nickname":"n","nicknameCode":"c",
                                                    "headPortrait":"","nwid":"w","node":{}})"));
         QTest::newRow("getRoomTotal puts the game id in the path")
@@ -162,7 +172,7 @@ private slots:
                })
             << "GET"
             << "/gameRooms/getRoomTotal/g7"
-            << "" << none << QJsonValue(parse(R"({"roomCount":1,"playerCount":2})"));
+            << "" << none << QJsonValue(gameRoomClientsParse(R"({"roomCount":1,"playerCount":2})"));
         QTest::newRow("getGameRoomUsers") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomUsersApi users(*api);
             co_await users.getGameRoomUsers("r1");
@@ -174,7 +184,8 @@ private slots:
             co_await users.removeUser("r1", "u2");
         }) << "POST"
                                     << "/gameRoomUsers/removeUser"
-                                    << "" << QJsonValue(parse(R"({"gameRoomId":"r1","userId":"u2"})")) << none;
+                                    << "" << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","userId":"u2"})"))
+                                    << none;
         QTest::newRow("exitRoom sends an empty object") << ClientCall([](ApiService *api) -> QCoro::Task<void> {
             GameRoomUsersApi users(*api);
             co_await users.exitRoom();
@@ -204,7 +215,9 @@ private slots:
                })
             << "POST"
             << "/gameRoomChat/sendMessage"
-            << "" << QJsonValue(parse(R"({"gameRoomId":"r1","content":"x","type":"text","isSystem":true})")) << none;
+            << ""
+            << QJsonValue(gameRoomClientsParse(R"({"gameRoomId":"r1","content":"x","type":"text","isSystem":true})"))
+            << none;
     }
     void requests() {
         QFETCH(ClientCall, call);
@@ -248,13 +261,14 @@ private slots:
     }
 
     void repliesBecomeRecords() {
-        server->setReply(
-            "GET", "/gameRooms/roomPage",
-            FakeReply::ok(parse(R"({"list":[{"id":17,"isPassword":1},{"id":"18"}],"isNested":true,"totalPages":2})")));
+        server->setReply("GET", "/gameRooms/roomPage",
+                         FakeReply::ok(gameRoomClientsParse(
+                             R"({"list":[{"id":17,"isPassword":1},{"id":"18"}],"isNested":true,"totalPages":2})")));
         server->setReply("GET", "/gameRoomUsers/getGameRoomUsers",
-                         FakeReply::ok(QJsonArray{member("u1"), member("u2")}));
-        server->setReply("GET", "/gameRoomChat/getGameRoomChat",
-                         FakeReply::ok(parse(R"({"list":[{"id":"c1","gameRoomId":"r1","type":"text","content":"hi",
+                         FakeReply::ok(QJsonArray{gameRoomClientsMember("u1"), gameRoomClientsMember("u2")}));
+        server->setReply(
+            "GET", "/gameRoomChat/getGameRoomChat",
+            FakeReply::ok(gameRoomClientsParse(R"({"list":[{"id":"c1","gameRoomId":"r1","type":"text","content":"hi",
                                                  "createTime":"2024-05-01T12:00:00","nickname":"n"}],"isNested":false})")));
         const auto page = await(GameRoomsApi(*api).getRoomPage("g1", false, PaginationParams{}));
         QCOMPARE(page.list.size(), 2);
@@ -287,11 +301,11 @@ private slots:
             << users << "/gameRoomUsers/getGameRoomUsers" << QJsonValue(QJsonObject()) << 0;
         QTest::newRow("member without isDirectMode")
             << users << "/gameRoomUsers/getGameRoomUsers"
-            << QJsonValue(QJsonArray{member("u1"), QJsonObject{{"virtualIp", "127.0.0.3"},
-                                                               {"isRoomKing", 0},
-                                                               {"nickname", "n"},
-                                                               {"nicknameCode", "c"},
-                                                               {"headPortrait", ""}}})
+            << QJsonValue(QJsonArray{gameRoomClientsMember("u1"), QJsonObject{{"virtualIp", "127.0.0.3"},
+                                                                              {"isRoomKing", 0},
+                                                                              {"nickname", "n"},
+                                                                              {"nicknameCode", "c"},
+                                                                              {"headPortrait", ""}}})
             << 0;
         QTest::newRow("room info without a body") << info << "/gameRooms/getRoomInfo" << QJsonValue(true) << 0;
         QTest::newRow("server refuses") << info << "/gameRooms/getRoomInfo" << QJsonValue(QJsonValue::Undefined) << 1;
@@ -309,7 +323,7 @@ private slots:
     void initGameRoomsWithoutRoomGivesNothing() {
         server->setReply("GET", "/gameRooms/initGameRooms", FakeReply::ok());
         QCOMPARE(await(GameRoomsApi(*api).initGameRooms()), std::nullopt);
-        const QJsonObject room = parse(R"({"gameRoomId":"r1","node":{},"nwid":"n","password":null})");
+        const QJsonObject room = gameRoomClientsParse(R"({"gameRoomId":"r1","node":{},"nwid":"n","password":null})");
         server->setReply("GET", "/gameRooms/initGameRooms", FakeReply::ok(room));
         QCOMPARE(await(GameRoomsApi(*api).initGameRooms()), std::optional<QJsonObject>(room));
     }

@@ -15,7 +15,7 @@
 using namespace kivo;
 
 namespace {
-QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject gameRoomRecordsParse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 
 // Reads a record by its name and writes it back, so one table covers every room record.
 QJsonObject roundTrip(const QString &record, const QJsonObject &json) {
@@ -38,7 +38,7 @@ const QByteArray kMemberOut =
     R"("virtualIp":"127.1.53.2","isDirectMode":true,"isRoomKing":0,"nickname":"n","nicknameCode":"c","headPortrait":"h","isOnline":null)";
 const QByteArray kShared =
     R"("id":"r1","gameRoomName":"a","joinCount":1,"roomNo":"100001","gameName":"g","gameIcon":"i","nickname":"n","nicknameCode":"c","headPortrait":"h","nwid":"w")";
-const QByteArray kChat = R"("id":"c1","gameRoomId":"r1","type":"text","content":"hi","nickname":"n")";
+const QByteArray kGameRoomRecordsChat = R"("id":"c1","gameRoomId":"r1","type":"text","content":"hi","nickname":"n")";
 } // namespace
 
 class TestGameRoomRecords : public QObject {
@@ -116,13 +116,15 @@ private slots:
             << QByteArray();
 
         QTest::newRow("chat: no sender")
-            << "GameRoomChat" << QByteArray("{" + kChat + R"(,"createTime":"2024-05-01T12:00:00"})")
+            << "GameRoomChat" << QByteArray("{" + kGameRoomRecordsChat + R"(,"createTime":"2024-05-01T12:00:00"})")
             << QByteArray(
-                   "{" + kChat +
+                   "{" + kGameRoomRecordsChat +
                    R"(,"createTime":"2024-05-01T12:00:00.000","userId":null,"headPortrait":null,"action":null,"userType":null})");
         QTest::newRow("chat: bad time fails")
-            << "GameRoomChat" << QByteArray("{" + kChat + R"(,"createTime":"yesterday"})") << QByteArray();
-        QTest::newRow("chat: missing time fails") << "GameRoomChat" << QByteArray("{" + kChat + "}") << QByteArray();
+            << "GameRoomChat" << QByteArray("{" + kGameRoomRecordsChat + R"(,"createTime":"yesterday"})")
+            << QByteArray();
+        QTest::newRow("chat: missing time fails")
+            << "GameRoomChat" << QByteArray("{" + kGameRoomRecordsChat + "}") << QByteArray();
 
         QTest::newRow("shared: counts truncate, node kept")
             << "SharedRoomInfo"
@@ -143,13 +145,13 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, written);
-        const QJsonObject input = parse(json);
+        const QJsonObject input = gameRoomRecordsParse(json);
         QVERIFY(!input.isEmpty());
         if (written.isEmpty()) {
             QVERIFY_THROWS_EXCEPTION(JsonError, roundTrip(record, input));
             return;
         }
-        QCOMPARE(roundTrip(record, input), parse(written));
+        QCOMPARE(roundTrip(record, input), gameRoomRecordsParse(written));
     }
 
     void passwordFlag_data() {
@@ -163,23 +165,24 @@ private slots:
     void passwordFlag() {
         QFETCH(QByteArray, json);
         QFETCH(bool, hasPassword);
-        QCOMPARE(GameRoom::fromJson(parse(json)).hasPassword(), hasPassword);
+        QCOMPARE(GameRoom::fromJson(gameRoomRecordsParse(json)).hasPassword(), hasPassword);
     }
 
     void diagnosticLines() {
-        const auto info = GameRoomInfo::fromJson(parse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4})"));
+        const auto info =
+            GameRoomInfo::fromJson(gameRoomRecordsParse(R"({"id":"r1","gameRoomName":"a","maxHeadcount":4})"));
         QVERIFY(info.toString().startsWith("GameRoomInfo{id: r1, gameRoomName: a, maxHeadcount: 4, roomNo: null,"));
         QVERIFY(info.toString().endsWith(", nodeName: null, joinUserTotal: 0}"));
-        const auto shared =
-            SharedRoomInfo::fromJson(parse("{" + kShared + R"(,"maxHeadcount":4,"password":"s3cret-pw"})"));
+        const auto shared = SharedRoomInfo::fromJson(
+            gameRoomRecordsParse("{" + kShared + R"(,"maxHeadcount":4,"password":"s3cret-pw"})"));
         QVERIFY(shared.toString().startsWith("SharedRoomInfo{id: r1, gameRoomName: a,"));
         QVERIFY(!shared.toString().contains("s3cret-pw"));
         QVERIFY(!shared.toString().contains("password"));
     }
 
     void memberCopyChangesOnlyThePath() {
-        const auto member =
-            GameRoomUser::fromJson(parse("{" + kMember + R"(,"latency":30,"userId":"u1","isOnline":true})"));
+        const auto member = GameRoomUser::fromJson(
+            gameRoomRecordsParse("{" + kMember + R"(,"latency":30,"userId":"u1","isOnline":true})"));
         const auto copy = member.copyWith(false, -1);
         QCOMPARE(copy.isDirectMode, false);
         QCOMPARE(copy.latency, -1);
@@ -200,8 +203,8 @@ private slots:
     void chatLineBecomesAMessage() {
         QFETCH(QByteArray, sender);
         QFETCH(QString, senderId);
-        const auto line =
-            GameRoomChat::fromJson(parse("{" + kChat + R"(,"createTime":"2024-05-01T12:00:00")" + sender + "}"));
+        const auto line = GameRoomChat::fromJson(
+            gameRoomRecordsParse("{" + kGameRoomRecordsChat + R"(,"createTime":"2024-05-01T12:00:00")" + sender + "}"));
         const ChatMessage message = line.toChatMessage();
         QCOMPARE(message.id, QStringLiteral("c1"));
         QCOMPARE(message.senderId, senderId);

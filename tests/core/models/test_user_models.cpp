@@ -14,10 +14,11 @@
 using namespace kivo;
 
 namespace {
-QJsonObject parse(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject userModelsParse(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 QJsonObject fullUser() {
-    return parse(R"({"id":"7","phone":"13800000000","nickname":"n","nicknameCode":"0007","headPortrait":"h.png",
+    return userModelsParse(
+        R"({"id":"7","phone":"13800000000","nickname":"n","nicknameCode":"0007","headPortrait":"h.png",
         "background":"b.png","introduction":"i","state":"1","inviteCode":"K7",
         "createTime":"2026-01-05T10:00:00","updateTime":"2026-02-01T08:30:00","isOnline":true})");
 }
@@ -39,7 +40,7 @@ private slots:
 
     void missingKeysTakeDefaults() {
         const auto before = QDateTime::currentDateTime();
-        const auto user = User::fromJson(parse(R"({"id":"7","isOnline":null})"));
+        const auto user = User::fromJson(userModelsParse(R"({"id":"7","isOnline":null})"));
         const auto after = QDateTime::currentDateTime();
         QCOMPARE(user.nickname, QString());
         QVERIFY(!user.isOnline);
@@ -61,10 +62,12 @@ private slots:
     }
 
     void searchResultWritesOnlyWhatItHas() {
-        const auto result = UserSearchResult::fromJson(parse(R"({"id":"1","nickname":"n","headPortrait":null})"));
+        const auto result =
+            UserSearchResult::fromJson(userModelsParse(R"({"id":"1","nickname":"n","headPortrait":null})"));
         QVERIFY(!result.headPortrait);
-        QCOMPARE(result.toJson(), parse(R"({"id":"1","nickname":"n"})"));
-        const auto full = parse(R"({"id":"1","nickname":"n","nicknameCode":"c","headPortrait":"h","background":"b"})");
+        QCOMPARE(result.toJson(), userModelsParse(R"({"id":"1","nickname":"n"})"));
+        const auto full =
+            userModelsParse(R"({"id":"1","nickname":"n","nicknameCode":"c","headPortrait":"h","background":"b"})");
         QCOMPARE(UserSearchResult::fromJson(full).toJson(), full);
     }
 
@@ -92,7 +95,7 @@ private slots:
     void sonUserRebateIsLenient() {
         QFETCH(QJsonValue, rebate);
         QFETCH(double, expected);
-        auto json = parse(
+        auto json = userModelsParse(
             R"({"id":"1","nickname":"n","nicknameCode":"c","headPortrait":"","createTime":"2026-01-01T00:00:00"})");
         if (!rebate.isUndefined())
             json.insert("totalRebate", rebate);
@@ -102,7 +105,7 @@ private slots:
     }
 
     void sonUserRequiresItsTexts() {
-        QVERIFY_THROWS_EXCEPTION(JsonError, UserSonUser::fromJson(parse(
+        QVERIFY_THROWS_EXCEPTION(JsonError, UserSonUser::fromJson(userModelsParse(
                                                 R"({"id":"1","nickname":"n","nicknameCode":"c","createTime":"t"})")));
     }
 

@@ -75,7 +75,7 @@ HttpAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, 
     return exchange(socket, request);
 }
 
-QJsonObject invitation() {
+QJsonObject httpServiceInvitation() {
     return QJsonObject{{"id", "i1"},
                        {"channelId", "c1"},
                        {"channelSonId", "cs1"},
@@ -155,8 +155,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message"); // null: no body expected
 
-        const QByteArray valid = compact(invitation());
-        QJsonObject withoutCount = invitation();
+        const QByteArray valid = compact(httpServiceInvitation());
+        QJsonObject withoutCount = httpServiceInvitation();
         withoutCount.remove("channelNum");
         QTest::newRow("GET of the path") << QByteArray("GET") << QByteArray("/showChannelInvite") << kSite
                                          << QByteArray() << 404 << QStringLiteral("接口不存在");
@@ -203,8 +203,8 @@ private slots:
     }
     void duplicateOriginIsRefused() {
         QFETCH(QByteArray, second);
-        const auto answer =
-            send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()), "Origin: " + second + "\r\n");
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()),
+                                 "Origin: " + second + "\r\n");
         QCOMPARE(answer.status, 403);
         QVERIFY(answer.body.isEmpty());
         QCOMPARE(presenter.raised, 0);
@@ -230,7 +230,7 @@ private slots:
     void onlyCodesOfTheSiteFormAreShown() {
         QFETCH(QString, code);
         QFETCH(bool, accepted);
-        QJsonObject body = invitation();
+        QJsonObject body = httpServiceInvitation();
         body.insert("code", code);
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(body));
         if (accepted) {
@@ -286,7 +286,7 @@ private slots:
     }
 
     void missingKeyFailsWithTheHandlingPrefix() {
-        QJsonObject body = invitation();
+        QJsonObject body = httpServiceInvitation();
         body.remove("channelNum");
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(body));
         QCOMPARE(answer.status, 500);
@@ -296,7 +296,7 @@ private slots:
     }
 
     void handOverPassesOnlyTheCode() {
-        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
         QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
@@ -306,7 +306,7 @@ private slots:
 
     void withoutContextTheDialogCannotShow() {
         navigator->context = false;
-        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json(),
                  (QJsonObject{{"success", false}, {"message", QStringLiteral("无法显示邀请弹窗：上下文不存在")}}));
@@ -315,7 +315,7 @@ private slots:
 
     void refusedForegroundStillShowsTheInvitation() {
         presenter.foregroundWorks = false;
-        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(invitation()));
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
         QCOMPARE(presenter.shown.size(), 1);

@@ -36,7 +36,7 @@ using namespace kivo::test;
 
 namespace {
 
-const QByteArray kSite = "http://127.0.0.1:8787";
+const QByteArray kLocalSessionServicesSite = "http://127.0.0.1:8787";
 
 // The local services ask this test's UserService, as the app's ask the app's one.
 class TestSession : public SignedInUser {
@@ -78,12 +78,13 @@ QByteArray invitationPost() {
     const QByteArray body =
         R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
         R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
-    return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite +
+    return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kLocalSessionServicesSite +
            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
            body;
 }
 
-const QByteArray kPreflight = "OPTIONS /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite + "\r\n\r\n";
+const QByteArray kPreflight =
+    "OPTIONS /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kLocalSessionServicesSite + "\r\n\r\n";
 
 } // namespace
 
@@ -126,7 +127,7 @@ private slots:
         processes = std::make_unique<ProcessService>(&lister);
         monitor = std::make_unique<UserProcessService>(*api, processes.get(), *session);
         http = std::make_unique<HttpService>(0, *session);
-        http->setAllowedOrigin(QString::fromUtf8(kSite));
+        http->setAllowedOrigin(QString::fromUtf8(kLocalSessionServicesSite));
         http->setPresenter(&presenter);
 
         users->sessionServices() = {database.get(), nullptr, monitor.get(), http.get()};

@@ -11,29 +11,29 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-using Reader = WebSocketFrameReader;
+using WebsocketFrameReaderReader = WebSocketFrameReader;
 
 QByteArray frame(int opcode, const QByteArray &payload, bool fin = true) {
     return RawWebSocketServer::frame(opcode, payload, fin);
 }
 
-QString describe(const Reader::Message &m) {
+QString describe(const WebsocketFrameReaderReader::Message &m) {
     switch (m.kind) {
-    case Reader::Kind::Text:
+    case WebsocketFrameReaderReader::Kind::Text:
         return QStringLiteral("text:") + m.text;
-    case Reader::Kind::Binary:
+    case WebsocketFrameReaderReader::Kind::Binary:
         return QStringLiteral("binary:") + QString::fromLatin1(m.payload);
-    case Reader::Kind::Ping:
+    case WebsocketFrameReaderReader::Kind::Ping:
         return QStringLiteral("ping:") + QString::fromLatin1(m.payload);
-    case Reader::Kind::Pong:
+    case WebsocketFrameReaderReader::Kind::Pong:
         return QStringLiteral("pong:") + QString::fromLatin1(m.payload);
-    case Reader::Kind::Close:
+    case WebsocketFrameReaderReader::Kind::Close:
         return QStringLiteral("close:") + QString::fromLatin1(m.payload.toHex());
     }
     return {};
 }
 
-QStringList readAll(Reader &reader, const QByteArray &bytes, bool byteByByte) {
+QStringList readAll(WebsocketFrameReaderReader &reader, const QByteArray &bytes, bool byteByByte) {
     QStringList out;
     if (byteByByte) {
         for (char byte : bytes)
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(int, closeCode);
         for (bool byteByByte : {false, true}) {
-            Reader reader(1024 * 1024);
+            WebsocketFrameReaderReader reader(1024 * 1024);
             QCOMPARE(readAll(reader, input, byteByByte), expected);
             QCOMPARE(int(reader.closeCode()), closeCode);
             QCOMPARE(reader.hasFailed(), closeCode != 0);
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(int, messages);
         QFETCH(int, closeCode);
-        Reader reader(10);
+        WebsocketFrameReaderReader reader(10);
         QCOMPARE(int(reader.read(input).size()), messages);
         QCOMPARE(int(reader.closeCode()), closeCode);
     }

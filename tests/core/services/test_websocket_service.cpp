@@ -21,7 +21,7 @@ using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-const QString kToken = QStringLiteral("tok3n-never-logged-5f2a");
+const QString kWebsocketServiceToken = QStringLiteral("tok3n-never-logged-5f2a");
 } // namespace
 
 class TestWebSocketService : public QObject {
@@ -41,7 +41,7 @@ private slots:
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());
         session = std::make_unique<FakeSession>();
-        session->storedToken = kToken;
+        session->storedToken = kWebsocketServiceToken;
         service = std::make_unique<WebSocketService>(server->wsUrl(), *session);
     }
     void cleanup() {
@@ -77,12 +77,12 @@ private slots:
     void offersTheTokenAsTheOnlySubprotocol() {
         LogCapture log;
         connectAndWait();
-        QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{kToken}}));
+        QCOMPARE(server->offeredSubprotocols(), (QList<QStringList>{{kWebsocketServiceToken}}));
         QVERIFY(!server->webSocketHandshakes().constFirst().contains("authorization"));
         QVERIFY(service->hasChannel());
         QVERIFY(log.contains(QStringLiteral("正在连接WebSocket: ") + server->wsUrl() +
                              QStringLiteral("，使用token作为protocol")));
-        QVERIFY(!log.contains(kToken));
+        QVERIFY(!log.contains(kWebsocketServiceToken));
     }
 
     // Every visible ASCII character reaches the server exactly, as the raw header shows; a token that
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!service->isConnected());
         QVERIFY(log.contains(QStringLiteral("WebSocket错误: ")));
         for (const auto &line : log.lines())
-            QVERIFY2(!line.contains(kToken), qPrintable(line));
+            QVERIFY2(!line.contains(kWebsocketServiceToken), qPrintable(line));
     }
 
     // A message above the bound is refused, in one frame or in many; one at the bound arrives.

@@ -10,7 +10,9 @@ using namespace kivo;
 
 namespace {
 // JSON written with single quotes, which keeps the tables readable.
-QString j(const char *json) { return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"')); }
+QString deltaDocumentJ(const char *json) {
+    return QString::fromUtf8(json).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
 } // namespace
 
 class TestDeltaDocument : public QObject {
@@ -23,24 +25,28 @@ private slots:
         QTest::newRow("empty text") << QString() << false;
         QTest::newRow("blank") << QStringLiteral("  \n ") << false;
         QTest::newRow("not json") << QStringLiteral("hello") << false;
-        QTest::newRow("object, not list") << j("{'insert':'a\\n'}") << false;
+        QTest::newRow("object, not list") << deltaDocumentJ("{'insert':'a\\n'}") << false;
         QTest::newRow("empty list") << QStringLiteral("[]") << false;
-        QTest::newRow("one line break") << j("[{'insert':'\\n'}]") << true;
-        QTest::newRow("formatted") << j("[{'insert':'hi','attributes':{'bold':true}},{'insert':'\\n'}]") << true;
-        QTest::newRow("no closing line break") << j("[{'insert':'hi'}]") << false;
-        QTest::newRow("ends with embed") << j("[{'insert':'a\\n'},{'insert':{'image':'https://127.0.0.1/a.png'}}]")
+        QTest::newRow("one line break") << deltaDocumentJ("[{'insert':'\\n'}]") << true;
+        QTest::newRow("formatted") << deltaDocumentJ("[{'insert':'hi','attributes':{'bold':true}},{'insert':'\\n'}]")
+                                   << true;
+        QTest::newRow("no closing line break") << deltaDocumentJ("[{'insert':'hi'}]") << false;
+        QTest::newRow("ends with embed") << deltaDocumentJ(
+                                                "[{'insert':'a\\n'},{'insert':{'image':'https://127.0.0.1/a.png'}}]")
                                          << false;
         QTest::newRow("embed then line break")
-            << j("[{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':'\\n'}]") << true;
-        QTest::newRow("unknown embed") << j("[{'insert':{'formula':'x^2'}},{'insert':'\\n'}]") << true;
-        QTest::newRow("embed with two keys") << j("[{'insert':{'image':'a','video':'b'}},{'insert':'\\n'}]") << false;
-        QTest::newRow("retain") << j("[{'retain':3},{'insert':'\\n'}]") << false;
-        QTest::newRow("no insert") << j("[{'attributes':{'bold':true}},{'insert':'\\n'}]") << false;
-        QTest::newRow("number insert") << j("[{'insert':5},{'insert':'\\n'}]") << false;
-        QTest::newRow("attributes not object") << j("[{'insert':'a','attributes':'bold'},{'insert':'\\n'}]") << false;
-        QTest::newRow("list of texts") << j("['a\\n']") << false;
-        QTest::newRow("trailing empty insert") << j("[{'insert':'a\\n'},{'insert':''}]") << true;
-        QTest::newRow("escaped line break text") << j("[{'insert':'\\\\n'}]") << false;
+            << deltaDocumentJ("[{'insert':{'image':'https://127.0.0.1/a.png'}},{'insert':'\\n'}]") << true;
+        QTest::newRow("unknown embed") << deltaDocumentJ("[{'insert':{'formula':'x^2'}},{'insert':'\\n'}]") << true;
+        QTest::newRow("embed with two keys")
+            << deltaDocumentJ("[{'insert':{'image':'a','video':'b'}},{'insert':'\\n'}]") << false;
+        QTest::newRow("retain") << deltaDocumentJ("[{'retain':3},{'insert':'\\n'}]") << false;
+        QTest::newRow("no insert") << deltaDocumentJ("[{'attributes':{'bold':true}},{'insert':'\\n'}]") << false;
+        QTest::newRow("number insert") << deltaDocumentJ("[{'insert':5},{'insert':'\\n'}]") << false;
+        QTest::newRow("attributes not object")
+            << deltaDocumentJ("[{'insert':'a','attributes':'bold'},{'insert':'\\n'}]") << false;
+        QTest::newRow("list of texts") << deltaDocumentJ("['a\\n']") << false;
+        QTest::newRow("trailing empty insert") << deltaDocumentJ("[{'insert':'a\\n'},{'insert':''}]") << true;
+        QTest::newRow("escaped line break text") << deltaDocumentJ("[{'insert':'\\\\n'}]") << false;
     }
     void isDocument() {
         QFETCH(QString, text);
@@ -51,10 +57,11 @@ private slots:
 
     void mergesAdjacentTextWithEqualAttributes() {
         const auto doc = DeltaDocument::fromJsonText(
-            j("[{'insert':'a'},{'insert':'b','attributes':{}},{'insert':'c','attributes':{'bold':true}},"
-              "{'insert':'d','attributes':{'bold':true}},{'insert':'\\n'}]"));
+            deltaDocumentJ("[{'insert':'a'},{'insert':'b','attributes':{}},{'insert':'c','attributes':{'bold':true}},"
+                           "{'insert':'d','attributes':{'bold':true}},{'insert':'\\n'}]"));
         QVERIFY(doc);
-        QCOMPARE(doc->toJsonText(), j("[{'insert':'ab'},{'attributes':{'bold':true},'insert':'cd'},{'insert':'\\n'}]"));
+        QCOMPARE(doc->toJsonText(),
+                 deltaDocumentJ("[{'insert':'ab'},{'attributes':{'bold':true},'insert':'cd'},{'insert':'\\n'}]"));
     }
 
     void plainTextSkipsEmbeds() {

@@ -39,11 +39,11 @@ using namespace kivo::test;
 namespace {
 
 // A guard answer the test releases by hand.
-class Gate : public QObject {
+class AppRouterGate : public QObject {
     Q_OBJECT
 public:
     void release() { emit opened(); }
-    QCoro::Task<void> wait() { co_await qCoro(this, &Gate::opened); }
+    QCoro::Task<void> wait() { co_await qCoro(this, &AppRouterGate::opened); }
 
 signals:
     void opened();
@@ -441,7 +441,7 @@ private slots:
 
     void laterNavigationWinsOverASlowGuard() {
         // The first navigation's guard answers only after the second navigation has finished.
-        Gate gate;
+        AppRouterGate gate;
         bool slow = true;
         AuthGuard::SignedInCheck check = [&]() -> QCoro::Task<bool> {
             if (slow) {
@@ -462,7 +462,7 @@ private slots:
     }
 
     void routerGoneWhileTheGuardWaitsIsHarmless() {
-        Gate gate;
+        AppRouterGate gate;
         AuthGuard::SignedInCheck check = [&]() -> QCoro::Task<bool> {
             auto waiting = gate.wait();
             co_await waiting;

@@ -27,7 +27,7 @@ using namespace kivo::test;
 namespace {
 
 // A play engine whose leave ends when the test opens the gate.
-class Gate : public QObject {
+class AppExitGate : public QObject {
     Q_OBJECT
 signals:
     void opened();
@@ -35,14 +35,14 @@ signals:
 
 class FakeEngine : public SessionPlayEngine {
 public:
-    Gate gate;
+    AppExitGate gate;
     bool immediate = true;
     int disposals = 0;
     QCoro::Task<void> init() override { co_return; }
     QCoro::Task<void> dispose() override {
         ++disposals;
         if (!immediate)
-            co_await qCoro(&gate, &Gate::opened);
+            co_await qCoro(&gate, &AppExitGate::opened);
     }
 };
 

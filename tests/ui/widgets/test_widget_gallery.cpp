@@ -55,7 +55,7 @@ QLabel *caption(const QString &text, QWidget *parent) {
     return label;
 }
 
-QString galleryPath(const QString &name) {
+QString widgetGalleryGalleryPath(const QString &name) {
     const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
@@ -233,7 +233,7 @@ class TestWidgetGallery : public QObject {
         QTest::qWait(100);
         const QImage shot = kit.window->grab().toImage();
         const QString path =
-            galleryPath(QStringLiteral("widgets_%1_%2.png").arg(dialogs ? "dialogs" : "controls", theme));
+            widgetGalleryGalleryPath(QStringLiteral("widgets_%1_%2.png").arg(dialogs ? "dialogs" : "controls", theme));
         QVERIFY(shot.save(path));
         qInfo("gallery: %s", qPrintable(path));
     }

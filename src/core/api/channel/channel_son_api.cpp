@@ -13,7 +13,7 @@ namespace kivo {
 using channel_request::segment;
 
 namespace {
-QJsonObject objectBody(const QJsonValue &body) {
+QJsonObject bodyObject(const QJsonValue &body) {
     if (!body.isObject())
         throw JsonError(QStringLiteral("频道格式错误"));
     return body.toObject();
@@ -26,7 +26,7 @@ QCoro::Task<channel_son::ChannelSon> ChannelSonApi::getChannelSon(QString channe
     auto request = m_api.get(QStringLiteral("/channelSon/getChannelSon/") + segment(channelId) + QLatin1Char('/') +
                              segment(channelSonId));
     const QJsonValue body = co_await request;
-    co_return channel_son::ChannelSon::fromJson(objectBody(body));
+    co_return channel_son::ChannelSon::fromJson(bodyObject(body));
 }
 
 QCoro::Task<QList<ChannelSonListItem>> ChannelSonApi::getChannelSonList(QString channelId) {
@@ -49,7 +49,7 @@ QCoro::Task<QList<ChannelSonListItem>> ChannelSonApi::getChannelSonList(QString 
 QCoro::Task<ChannelSonAssistance> ChannelSonApi::getSonAssistance(QString channelSonId) {
     auto request = m_api.get(QStringLiteral("/channelSon/getSonAssistance/") + segment(channelSonId));
     const QJsonValue body = co_await request;
-    co_return ChannelSonAssistance::fromJson(objectBody(body));
+    co_return ChannelSonAssistance::fromJson(bodyObject(body));
 }
 
 QCoro::Task<void> ChannelSonApi::saveSonAssistance(QString channelSonId, QString name,

@@ -9,7 +9,7 @@
 namespace kivo {
 
 namespace {
-const QString kChannelId = QStringLiteral("channelId");
+const QString kChannelIdKey = QStringLiteral("channelId");
 const QString kName = QStringLiteral("name");
 } // namespace
 
@@ -39,7 +39,7 @@ QCoro::Task<QList<ChannelGroup>> ChannelSonGroupApi::getGroupTree(QString channe
 
 QCoro::Task<void> ChannelSonGroupApi::createGroup(QString channelId, QString name) {
     QJsonObject body;
-    body.insert(kChannelId, channelId);
+    body.insert(kChannelIdKey, channelId);
     body.insert(kName, name);
     auto request = m_api.post(QStringLiteral("/channelSonGroup/createGroup"), QJsonValue(body));
     co_await request;
@@ -47,7 +47,7 @@ QCoro::Task<void> ChannelSonGroupApi::createGroup(QString channelId, QString nam
 
 QCoro::Task<void> ChannelSonGroupApi::createChannelSon(QString channelId, QString groupId, QString name, QString type) {
     QJsonObject body;
-    body.insert(kChannelId, channelId);
+    body.insert(kChannelIdKey, channelId);
     body.insert(QStringLiteral("groupId"), groupId);
     body.insert(kName, name);
     body.insert(QStringLiteral("description"), QJsonValue::Null);
@@ -66,7 +66,7 @@ QCoro::Task<void> ChannelSonGroupApi::saveGroupAssistance(QString channelSonGrou
 
 QCoro::Task<std::optional<QString>> ChannelSonGroupApi::deleteGroup(QString channelId, QString channelSonGroupId) {
     QJsonObject body;
-    body.insert(kChannelId, channelId);
+    body.insert(kChannelIdKey, channelId);
     body.insert(QStringLiteral("channelSonGroupId"), channelSonGroupId);
     auto request = m_api.post(QStringLiteral("/channelSonGroup/deleteGroup"), QJsonValue(body));
     co_return nextChannelOf(co_await request);

@@ -1,16 +1,11 @@
 #include "api/friend/friend_relation_api.h"
 
 #include "api/friend/friend_reply.h"
+#include "api/wallet/page_query.h"
 
 #include <QUrl>
 
 namespace kivo {
-
-namespace {
-QueryParams pageQuery(const PaginationParams &page) {
-    return {{QStringLiteral("currentPage"), page.currentPage}, {QStringLiteral("pageSize"), page.pageSize}};
-}
-} // namespace
 
 FriendRelationApi::FriendRelationApi(ApiService &api) : m_api(api) {}
 

@@ -8,7 +8,7 @@ namespace kivo {
 
 namespace {
 
-std::optional<qint64> optionalWhole(const QJsonObject &json, const QString &key) {
+std::optional<qint64> optionalTruncated(const QJsonObject &json, const QString &key) {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
@@ -27,7 +27,7 @@ ChannelHotChannel ChannelHotChannel::fromJson(const QJsonObject &json) {
     c.name = json::requireString(json, QStringLiteral("name"));
     c.icon = json::nullableString(json, QStringLiteral("icon"));
     c.background = json::nullableString(json, QStringLiteral("background"));
-    c.level = optionalWhole(json, QStringLiteral("level"));
+    c.level = optionalTruncated(json, QStringLiteral("level"));
     c.defaultChannel = json::nullableString(json, QStringLiteral("defaultChannel"));
     const QJsonValue colors = json.value(QStringLiteral("backgroundColor"));
     if (colors.isArray() || colors.isString())
@@ -39,8 +39,8 @@ ChannelHotChannel ChannelHotChannel::fromJson(const QJsonObject &json) {
     const QJsonValue badges = json.value(QStringLiteral("channelBadges"));
     if (!badges.isUndefined() && !badges.isNull())
         c.channelBadges = json::recordList<ChannelBadge>(badges, QStringLiteral("channelBadges"));
-    c.channelUserNum = optionalWhole(json, QStringLiteral("channelUserNum"));
-    c.channelOnlineUserNum = optionalWhole(json, QStringLiteral("channelOnlineUserNum"));
+    c.channelUserNum = optionalTruncated(json, QStringLiteral("channelUserNum"));
+    c.channelOnlineUserNum = optionalTruncated(json, QStringLiteral("channelOnlineUserNum"));
     return c;
 }
 

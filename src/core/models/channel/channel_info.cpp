@@ -10,13 +10,13 @@ namespace kivo {
 
 namespace {
 
-bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+bool isMissing(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
-[[noreturn]] void wrongKind(const QString &key) { throw JsonError(QStringLiteral("字段 %1 类型错误").arg(key)); }
+[[noreturn]] void throwWrongKind(const QString &key) { throw JsonError(QStringLiteral("字段 %1 类型错误").arg(key)); }
 
 // A channel id as text: a number becomes its decimal text, nothing becomes "".
 QString idText(const QJsonValue &v, const QString &key) {
-    if (absent(v))
+    if (isMissing(v))
         return {};
     if (v.isString())
         return v.toString();
@@ -25,11 +25,11 @@ QString idText(const QJsonValue &v, const QString &key) {
             return QString::number(v.toInteger());
         return QString::number(v.toDouble(), 'g', 17);
     }
-    wrongKind(key);
+    throwWrongKind(key);
 }
 
 QDateTime timeOrNow(const QJsonObject &o, const QString &key) {
-    if (absent(o.value(key)))
+    if (isMissing(o.value(key)))
         return QDateTime::currentDateTime();
     return json::requireDateTime(o, key);
 }
@@ -106,13 +106,13 @@ ChannelInfo ChannelInfo::fromJson(const QJsonObject &source) {
     info.backgroundColorId = json::nullableString(json, QStringLiteral("backgroundColorId"));
     const QString colorsKey = QStringLiteral("backgroundColor");
     const auto colors = json.value(colorsKey);
-    if (!absent(colors)) {
+    if (!isMissing(colors)) {
         if (!colors.isArray())
-            wrongKind(colorsKey);
+            throwWrongKind(colorsKey);
         QStringList list;
         for (const auto &item : colors.toArray()) {
             if (!item.isString())
-                wrongKind(colorsKey);
+                throwWrongKind(colorsKey);
             list.append(item.toString());
         }
         info.backgroundColor = list;
@@ -124,32 +124,32 @@ ChannelInfo ChannelInfo::fromJson(const QJsonObject &source) {
     info.defaultNotice = json::nullableString(json, QStringLiteral("defaultNotice"));
     const QString badgesKey = QStringLiteral("channelBadges");
     const auto badges = json.value(badgesKey);
-    if (!absent(badges)) {
+    if (!isMissing(badges)) {
         if (!badges.isArray())
-            wrongKind(badgesKey);
+            throwWrongKind(badgesKey);
         QList<QJsonObject> list;
         for (const auto &item : badges.toArray()) {
             if (!item.isObject())
-                wrongKind(badgesKey);
+                throwWrongKind(badgesKey);
             list.append(item.toObject());
         }
         info.channelBadges = list;
     }
     const QString levelKey = QStringLiteral("level");
     const auto level = json.value(levelKey);
-    if (!absent(level)) {
+    if (!isMissing(level)) {
         const auto whole = level.isDouble() ? truncatedInt64(level.toDouble()) : std::nullopt;
         if (!whole)
-            wrongKind(levelKey);
+            throwWrongKind(levelKey);
         info.level = whole;
     }
     const QString presetsKey = QStringLiteral("colorPresets");
     const auto presets = json.value(presetsKey);
     if (!presets.isArray())
-        wrongKind(presetsKey);
+        throwWrongKind(presetsKey);
     for (const auto &item : presets.toArray()) {
         if (!item.isObject())
-            wrongKind(presetsKey);
+            throwWrongKind(presetsKey);
         info.colorPresets.append(ColorPreset::fromJson(item.toObject()));
     }
     info.createTime = timeOrNow(json, QStringLiteral("createTime"));

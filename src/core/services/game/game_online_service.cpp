@@ -30,7 +30,7 @@ namespace kivo {
 
 namespace {
 
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString utf8(const char *text) { return QString::fromUtf8(text); }
 
 QString jsonText(const QJsonValue &value) {
     if (value.isObject())
@@ -204,40 +204,40 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
 
 QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     GameJoinChecks &checks = m_options.checks ? *m_options.checks : m_noChecks;
-    updateLoading(text("正在检查系统设置..."), 0.05);
+    updateLoading(utf8("正在检查系统设置..."), 0.05);
     {
         auto checking = checks.checkAndHandleFirewall();
         const bool goOn = co_await checking;
         if (!goOn || !joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在初始化..."), 0.1);
+    updateLoading(utf8("正在初始化..."), 0.1);
     savePlanetData();
     if (!joinIsCurrent(ticket))
         co_return false;
 
-    updateLoading(text("正在启动节点..."), 0.2);
+    updateLoading(utf8("正在启动节点..."), 0.2);
     {
         auto starting = startNode(ticket);
         co_await starting;
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在离开所有现有网络..."), 0.25);
+    updateLoading(utf8("正在离开所有现有网络..."), 0.25);
     {
         auto leaving = leaveAllNetworks(ticket);
         co_await leaving;
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在加入网络..."), 0.3);
+    updateLoading(utf8("正在加入网络..."), 0.3);
     {
         auto joining = joinNetwork();
         co_await joining;
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("获取ZeroTier ID..."), 0.4);
+    updateLoading(utf8("获取ZeroTier ID..."), 0.4);
     QString nodeAddress;
     {
         auto reading = getNodeAddress();
@@ -245,14 +245,14 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在加入房间..."), 0.5);
+    updateLoading(utf8("正在加入房间..."), 0.5);
     {
         auto joining = joinGameRoom(nodeAddress);
         co_await joining;
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在获取IP地址..."), 0.6);
+    updateLoading(utf8("正在获取IP地址..."), 0.6);
     {
         auto waiting = waitForVirtualIp(ticket);
         const QString address = co_await waiting;
@@ -260,7 +260,7 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
             co_return false;
         m_virtualIp = address;
     }
-    updateLoading(text("正在通知服务器准备就绪..."), 0.7);
+    updateLoading(utf8("正在通知服务器准备就绪..."), 0.7);
     QJsonObject owner;
     {
         auto notifying = notifyReady();
@@ -268,14 +268,14 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在启动多播转发服务..."), 0.8);
+    updateLoading(utf8("正在启动多播转发服务..."), 0.8);
     {
         auto starting = startRelay();
         co_await starting;
         if (!joinIsCurrent(ticket))
             co_return false;
     }
-    updateLoading(text("正在检查网络是否畅通..."), 0.9);
+    updateLoading(utf8("正在检查网络是否畅通..."), 0.9);
     if (!joinIsCurrent(ticket))
         co_return false;
     m_answeredSinceJoin = false;
@@ -306,17 +306,17 @@ void GameOnlineService::showNotification(const QString &message) {
 
 void GameOnlineService::savePlanetData() {
     if (!m_nodeConfig)
-        fail(text("节点数据为空"));
+        fail(utf8("节点数据为空"));
     const QJsonValue node = *m_nodeConfig;
-    const QString badNode = text("节点数据格式不正确: ") + jsonText(node);
+    const QString badNode = utf8("节点数据格式不正确: ") + jsonText(node);
     if (!node.isObject() || !node.toObject().contains(QStringLiteral("planet")))
         fail(badNode);
     const QJsonValue planet = node.toObject().value(QStringLiteral("planet"));
     if (!planet.isObject())
-        fail(text("planet数据格式不正确: ") + jsonText(planet));
+        fail(utf8("planet数据格式不正确: ") + jsonText(planet));
     const QJsonValue data = planet.toObject().value(QStringLiteral("data"));
     if (!data.isArray())
-        fail(text("planet数据为空或格式不正确"));
+        fail(utf8("planet数据为空或格式不正确"));
 
     // Everything is checked before the first file changes.
     const QJsonValue localConf = node.toObject().value(QStringLiteral("localConf"));
@@ -336,17 +336,17 @@ void GameOnlineService::savePlanetData() {
     for (const QJsonValue &element : data.toArray()) {
         const auto byte = wholeNumber(element);
         if (!byte || *byte < 0 || *byte > 255)
-            fail(text("planet数据为空或格式不正确"));
+            fail(utf8("planet数据为空或格式不正确"));
         planetBytes.append(static_cast<char>(*byte));
     }
 
     const QDir folder(m_node.dataFolder());
     if (!QDir().mkpath(folder.absolutePath()))
-        fail(text("创建目录失败: ") + QDir::toNativeSeparators(folder.absolutePath()));
+        fail(utf8("创建目录失败: ") + QDir::toNativeSeparators(folder.absolutePath()));
     for (const char *name : {"controller.d", "networks.d", "peers.d"}) {
         const QString path = folder.filePath(QString::fromLatin1(name));
         if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
-            qDebug().noquote() << text("删除 ") + path + text(" 失败: ") + text("无法删除");
+            qDebug().noquote() << utf8("删除 ") + path + utf8(" 失败: ") + utf8("无法删除");
     }
     try {
         if (hasLocalConf) {
@@ -362,7 +362,7 @@ void GameOnlineService::savePlanetData() {
             throw std::runtime_error("planet");
         writeFile(planetPath, planetBytes);
     } catch (const std::exception &e) {
-        fail(text("写入节点配置失败: ") + errorText(e));
+        fail(utf8("写入节点配置失败: ") + errorText(e));
     }
     for (const QString &name : m_options.driverFiles) {
         try {
@@ -373,7 +373,7 @@ void GameOnlineService::savePlanetData() {
                 throw std::runtime_error(source.errorString().toStdString());
             writeFile(target, source.readAll());
         } catch (const std::exception &e) {
-            fail(text("复制文件 ") + name + text(" 失败: ") + errorText(e));
+            fail(utf8("复制文件 ") + name + utf8(" 失败: ") + errorText(e));
         }
     }
 }
@@ -382,7 +382,7 @@ QCoro::Task<void> GameOnlineService::startNode(quint64 ticket) {
     try {
         const QString program = m_node.programPath();
         if (!QFileInfo(program).isFile())
-            fail(text("找不到ZeroTier节点程序: ") + QDir::toNativeSeparators(program));
+            fail(utf8("找不到ZeroTier节点程序: ") + QDir::toNativeSeparators(program));
         {
             auto stopping = stopOldNode(ticket);
             co_await stopping;
@@ -396,12 +396,12 @@ QCoro::Task<void> GameOnlineService::startNode(quint64 ticket) {
         auto reading = m_node.readToken();
         const platform::ProgramOutcome outcome = co_await reading;
         if (!outcome.started || outcome.exitCode != 0)
-            fail(text("获取token失败: ") + outcome.error);
+            fail(utf8("获取token失败: ") + outcome.error);
         if (!joinIsCurrent(ticket))
             co_return;
         m_authToken = outcome.output.trimmed();
     } catch (const std::exception &e) {
-        fail(text("启动节点时发生错误: ") + errorText(e));
+        fail(utf8("启动节点时发生错误: ") + errorText(e));
     }
 }
 
@@ -447,7 +447,7 @@ QCoro::Task<void> GameOnlineService::leaveAllNetworks(quint64 ticket) {
         if (!joinIsCurrent(ticket))
             co_return;
         const QString id = idText(network.value(QStringLiteral("nwid")));
-        updateLoading(text("正在离开网络: ") + id + QStringLiteral("..."), 0.28);
+        updateLoading(utf8("正在离开网络: ") + id + QStringLiteral("..."), 0.28);
         auto leaving = leaveNetwork(id);
         co_await leaving;
     }
@@ -456,70 +456,70 @@ QCoro::Task<void> GameOnlineService::leaveAllNetworks(quint64 ticket) {
 QCoro::Task<QJsonArray> GameOnlineService::getNetworks() {
     try {
         if (!m_primaryPort)
-            fail(text("通讯端口号为空"));
+            fail(utf8("通讯端口号为空"));
         auto asking = m_nodeApi.getNetworks(*m_primaryPort, nodeToken());
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
-            fail(text("获取网络状态失败: ") + QString::fromUtf8(reply.body));
+            fail(utf8("获取网络状态失败: ") + QString::fromUtf8(reply.body));
         const QJsonDocument document = QJsonDocument::fromJson(reply.body);
         if (!document.isArray())
-            fail(text("网络状态数据格式不正确"));
+            fail(utf8("网络状态数据格式不正确"));
         co_return document.array();
     } catch (const std::exception &e) {
-        fail(text("获取网络状态时发生错误: ") + errorText(e));
+        fail(utf8("获取网络状态时发生错误: ") + errorText(e));
     }
 }
 
 QCoro::Task<void> GameOnlineService::joinNetwork() {
     try {
         if (!m_nwid)
-            fail(text("网络ID为空"));
+            fail(utf8("网络ID为空"));
         if (!m_primaryPort)
-            fail(text("通讯端口号为空"));
+            fail(utf8("通讯端口号为空"));
         auto asking = m_nodeApi.joinNetwork(*m_primaryPort, nodeToken(), *m_nwid);
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
-            fail(text("加入网络失败: ") + QString::fromUtf8(reply.body));
+            fail(utf8("加入网络失败: ") + QString::fromUtf8(reply.body));
     } catch (const std::exception &e) {
-        fail(text("加入ZeroTier网络时发生错误: ") + errorText(e));
+        fail(utf8("加入ZeroTier网络时发生错误: ") + errorText(e));
     }
 }
 
 QCoro::Task<QString> GameOnlineService::getNodeAddress() {
     try {
         if (!m_primaryPort)
-            fail(text("通讯端口号为空"));
+            fail(utf8("通讯端口号为空"));
         auto asking = m_nodeApi.getStatus(*m_primaryPort, nodeToken());
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
-            fail(text("获取ZeroTier ID失败: ") + QString::fromUtf8(reply.body));
+            fail(utf8("获取ZeroTier ID失败: ") + QString::fromUtf8(reply.body));
         const QJsonDocument document = QJsonDocument::fromJson(reply.body);
         const QJsonValue address = document.object().value(QStringLiteral("address"));
         if (!document.isObject() || !address.isString())
-            fail(text("ZeroTier ID数据格式不正确"));
+            fail(utf8("ZeroTier ID数据格式不正确"));
         co_return address.toString();
     } catch (const std::exception &e) {
-        fail(text("获取ZeroTier ID时发生错误: ") + errorText(e));
+        fail(utf8("获取ZeroTier ID时发生错误: ") + errorText(e));
     }
 }
 
 QCoro::Task<void> GameOnlineService::leaveNetwork(QString nwid) {
     try {
         if (!m_primaryPort)
-            fail(text("通讯端口号为空"));
+            fail(utf8("通讯端口号为空"));
         auto asking = m_nodeApi.leaveNetwork(*m_primaryPort, nodeToken(), nwid);
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
-            fail(text("离开网络失败: ") + QString::fromUtf8(reply.body));
+            fail(utf8("离开网络失败: ") + QString::fromUtf8(reply.body));
     } catch (const std::exception &e) {
-        fail(text("离开ZeroTier网络时发生错误: ") + errorText(e));
+        fail(utf8("离开ZeroTier网络时发生错误: ") + errorText(e));
     }
 }
 
 QCoro::Task<QString> GameOnlineService::waitForVirtualIp(quint64 ticket) {
     try {
         if (!m_primaryPort)
-            fail(text("通讯端口号为空"));
+            fail(utf8("通讯端口号为空"));
         const QDeadlineTimer deadline(m_options.timings.addressDeadlineMs);
         while (!deadline.hasExpired()) {
             auto reading = getNetworks();
@@ -527,21 +527,21 @@ QCoro::Task<QString> GameOnlineService::waitForVirtualIp(quint64 ticket) {
             if (!joinIsCurrent(ticket))
                 co_return QString();
             if (networks.isEmpty())
-                fail(text("网络状态数据为空"));
+                fail(utf8("网络状态数据为空"));
             const QJsonObject first = networks.first().toObject();
             if (first.value(QStringLiteral("status")).toString() == QLatin1String("OK")) {
                 const QJsonArray addresses = first.value(QStringLiteral("assignedAddresses")).toArray();
                 if (addresses.isEmpty())
-                    fail(text("未获取到IP地址"));
+                    fail(utf8("未获取到IP地址"));
                 co_return addresses.first().toString().section(QLatin1Char('/'), 0, 0);
             }
             co_await sleep(m_options.timings.addressPollMs);
             if (!joinIsCurrent(ticket))
                 co_return QString();
         }
-        fail(text("获取网络状态超时"));
+        fail(utf8("获取网络状态超时"));
     } catch (const std::exception &e) {
-        fail(text("获取网络状态时发生错误: ") + errorText(e));
+        fail(utf8("获取网络状态时发生错误: ") + errorText(e));
     }
 }
 
@@ -549,38 +549,38 @@ QCoro::Task<QString> GameOnlineService::waitForVirtualIp(quint64 ticket) {
 
 QCoro::Task<void> GameOnlineService::joinGameRoom(QString nodeAddress) {
     if (!m_gameRoomId)
-        fail(text("游戏房间ID为空"));
+        fail(utf8("游戏房间ID为空"));
     try {
         GameRoomsApi rooms(m_api);
         auto posting = m_isInit ? rooms.initJoinRoom(*m_gameRoomId, nodeAddress, m_password)
                                 : rooms.joinRoom(*m_gameRoomId, nodeAddress, m_password);
         co_await posting;
     } catch (const std::exception &e) {
-        fail(text("加入游戏房间失败: ") + errorText(e));
+        fail(utf8("加入游戏房间失败: ") + errorText(e));
     }
 }
 
 QCoro::Task<QJsonObject> GameOnlineService::notifyReady() {
     if (!m_gameRoomId)
-        fail(text("游戏房间ID为空"));
+        fail(utf8("游戏房间ID为空"));
     try {
         GameRoomsApi rooms(m_api);
         auto posting = rooms.onReady(*m_gameRoomId, m_virtualIp.value_or(QString()));
         co_return co_await posting;
     } catch (const std::exception &e) {
-        fail(text("通知服务器准备就绪失败: ") + errorText(e));
+        fail(utf8("通知服务器准备就绪失败: ") + errorText(e));
     }
 }
 
 QCoro::Task<void> GameOnlineService::startRelay() {
     try {
         if (!m_relay.isInstalled())
-            fail(text("找不到WinIPBroadcast程序: ") + QDir::toNativeSeparators(m_relay.programPath()));
+            fail(utf8("找不到WinIPBroadcast程序: ") + QDir::toNativeSeparators(m_relay.programPath()));
         m_relay.stop();
         co_await sleep(m_options.timings.relayStartWaitMs);
         m_relay.start();
     } catch (const std::exception &e) {
-        fail(text("启动多播转发服务遇到异常: ") + errorText(e));
+        fail(utf8("启动多播转发服务遇到异常: ") + errorText(e));
     }
 }
 
@@ -666,14 +666,14 @@ QCoro::Task<bool> GameOnlineService::checkDirectConnection(QString ownerNodeAddr
         }
         co_return false;
     } catch (const std::exception &e) {
-        qDebug().noquote() << text("检查直连模式时发生错误: ") + errorText(e);
+        qDebug().noquote() << utf8("检查直连模式时发生错误: ") + errorText(e);
     }
     co_return false;
 }
 
 QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
     const QString roomId = m_gameRoomId.value_or(QString());
-    updateLoading(text("网络连接成功"), 1.0);
+    updateLoading(utf8("网络连接成功"), 1.0);
     m_rooms.setRoomState(roomId);
     GameBroadcastForwarding &broadcast = m_options.broadcast ? *m_options.broadcast : m_noBroadcast;
     auto forwarding = broadcast.startBroadcastForwarding(m_virtualIp.value_or(QString()), gameId, roomId);
@@ -707,7 +707,7 @@ QCoro::Task<void> GameOnlineService::dispose() {
         qDebug().noquote() << "stopBroadcastForwarding:" << e.what();
     }
     m_relay.stop();
-    qDebug().noquote() << text("WinIPBroadcast服务已停止");
+    qDebug().noquote() << utf8("WinIPBroadcast服务已停止");
     removeHandlers();
 
     if (m_primaryPort && m_nwid) {
@@ -794,18 +794,18 @@ QCoro::Task<void> GameOnlineService::kickOut(QJsonObject body) {
         co_return;
     try {
         if (isMounted()) {
-            m_screen->showNotice(text("已被踢出房间"), text("你已被房主踢出房间"),
+            m_screen->showNotice(utf8("已被踢出房间"), utf8("你已被房主踢出房间"),
                                  GameOnlineScreen::NoticeIcon::warning, {});
             const QVariantMap extra{{QStringLiteral("gameTitle"), idText(body.value(QStringLiteral("gameTitle")))},
                                     {QStringLiteral("gameClassId"), QStringLiteral("hot-game")},
-                                    {QStringLiteral("gameClassName"), text("热门游戏")}};
+                                    {QStringLiteral("gameClassName"), utf8("热门游戏")}};
             if (Navigator *navigator = Navigator::current())
                 navigator->go(QStringLiteral("/games/rooms/") + idText(body.value(QStringLiteral("gameId"))), extra);
         }
         auto leaving = dispose();
         co_await leaving;
     } catch (const std::exception &e) {
-        qDebug().noquote() << text("处理被踢消息失败: ") + errorText(e);
+        qDebug().noquote() << utf8("处理被踢消息失败: ") + errorText(e);
     }
 }
 
@@ -826,9 +826,9 @@ QCoro::Task<void> GameOnlineService::kingTransfer(QJsonObject body) {
         if (!loop->answered)
             co_return;
         if (userId.toString() == m_users.getUserId().value_or(QString()) && isMounted())
-            m_screen->showNotice(text("房主变更"), text("你已成为新房主"), GameOnlineScreen::NoticeIcon::star, {});
+            m_screen->showNotice(utf8("房主变更"), utf8("你已成为新房主"), GameOnlineScreen::NoticeIcon::star, {});
     } catch (const std::exception &e) {
-        qDebug().noquote() << text("处理转让房主消息失败: ") + errorText(e);
+        qDebug().noquote() << utf8("处理转让房主消息失败: ") + errorText(e);
     }
 }
 
@@ -836,11 +836,11 @@ QCoro::Task<void> GameOnlineService::dissolution(QJsonObject body) {
     if (!isForThisRoom(body))
         co_return;
     if (isMounted()) {
-        m_screen->showNotice(text("房间已解散"), text("房主已解散房间，您将自动退出房间"),
+        m_screen->showNotice(utf8("房间已解散"), utf8("房主已解散房间，您将自动退出房间"),
                              GameOnlineScreen::NoticeIcon::warning, {});
         if (Navigator *navigator = Navigator::current())
             navigator->go(QStringLiteral("/games/hot-game"),
-                          QVariantMap{{QStringLiteral("className"), text("热门游戏")}});
+                          QVariantMap{{QStringLiteral("className"), utf8("热门游戏")}});
     }
     auto leaving = dispose();
     co_await leaving;

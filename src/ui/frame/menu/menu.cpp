@@ -27,7 +27,7 @@ constexpr int kLogoHeight = 24;
 const QString kBattleSvg = QStringLiteral(":/assets/images/svg/battle.svg");
 const QString kGameSvg = QStringLiteral(":/assets/images/svg/game.svg");
 
-void go(const QString &path, const QVariant &extra = {}) {
+void menuGo(const QString &path, const QVariant &extra = {}) {
     if (Navigator *navigator = Navigator::current())
         navigator->go(path, extra);
 }
@@ -92,7 +92,7 @@ void showChannel(MenuItem *item, const Channel &channel, const Channel *shown, I
     if (!shown || shown->name != channel.name || shown->icon != channel.icon)
         item->setCustomIcon(new ChannelTextIcon(name, 48, images, channel.icon));
     const QString target = channelTarget(channel);
-    item->setOnTap([target] { go(target); });
+    item->setOnTap([target] { menuGo(target); });
 }
 
 // Puts the widgets into the layout in the given order, moving only those out of place.
@@ -144,15 +144,15 @@ Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
     m_messages->setObjectName(QStringLiteral("menuMessages"));
     m_messages->setIcon(QStringLiteral("message"));
     m_messages->setBadgeCount(0);
-    m_messages->setOnTap([] { go(QStringLiteral("/friend/friend-info/online")); });
+    m_messages->setOnTap([] { menuGo(QStringLiteral("/friend/friend-info/online")); });
     m_hotChannel = new MenuItem(QStringLiteral("官方推荐"), content);
     m_hotChannel->setObjectName(QStringLiteral("menuHotChannel"));
     m_hotChannel->setIcon(QStringLiteral("recommend"));
-    m_hotChannel->setOnTap([] { go(QStringLiteral("/hot-channel")); });
+    m_hotChannel->setOnTap([] { menuGo(QStringLiteral("/hot-channel")); });
     m_cloud = new MenuItem(QStringLiteral("云服"), content);
     m_cloud->setObjectName(QStringLiteral("menuCloud"));
     m_cloud->setIcon(QStringLiteral("cloud"));
-    m_cloud->setOnTap([] { go(QStringLiteral("/cloud-server")); });
+    m_cloud->setOnTap([] { menuGo(QStringLiteral("/cloud-server")); });
     m_games = new MenuItem(QString(), content);
     m_games->setObjectName(QStringLiteral("menuGames"));
     m_games->setOnTap([this] { openGames(); });
@@ -244,10 +244,10 @@ void Menu::updateGamesEntry() {
 void Menu::openGames() {
     const GameRoomProvider &rooms = m_services.core.gameRooms;
     if (rooms.inRoom() && rooms.gameRoomId() && !rooms.gameRoomId()->isEmpty()) {
-        go(QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
+        menuGo(QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
         return;
     }
-    go(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
+    menuGo(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
 }
 
 void Menu::updateActive() {

@@ -45,15 +45,15 @@ const QString kDeleteChannel = QStringLiteral("delete_channel");
 const QString kEditRole = QStringLiteral("edit_role");
 const QString kCreateInvite = QStringLiteral("create_invite");
 
-const QString kCreateGroup = QStringLiteral("创建分组");
+const QString kChannelPageCreateGroup = QStringLiteral("创建分组");
 const QString kEditGroup = QStringLiteral("编辑分组");
 const QString kCreateChannel = QStringLiteral("创建频道");
 const QString kDeleteGroup = QStringLiteral("删除分组");
-const QString kInvite = QStringLiteral("邀请其他人");
+const QString kChannelPageInvite = QStringLiteral("邀请其他人");
 const QString kEditChannelText = QStringLiteral("编辑频道");
 const QString kDeleteChannelText = QStringLiteral("删除频道");
 
-constexpr int kBannerHeight = 140;
+constexpr int kChannelPageBannerHeight = 140;
 constexpr int kBannerGap = 98;
 
 // A small icon button on a hovered channel row.
@@ -308,7 +308,7 @@ ChannelPage::ChannelPage(Services services, ChannelSettingsOpeners openers, Chan
 
     // Banner, header and tree lie on top of each other.
     m_banner = new BannerPicture(m_column);
-    m_banner->setGeometry(0, 0, kColumnWidth, kBannerHeight);
+    m_banner->setGeometry(0, 0, kColumnWidth, kChannelPageBannerHeight);
     m_scroll = new QScrollArea(m_column);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -462,7 +462,7 @@ bool ChannelPage::eventFilter(QObject *watched, QEvent *event) {
         m_scroll->setGeometry(0, ChannelHeader::kHeight, m_column->width(),
                               m_column->height() - ChannelHeader::kHeight);
         m_header->setGeometry(0, 0, m_column->width(), ChannelHeader::kHeight);
-        m_banner->setGeometry(0, 0, m_column->width(), kBannerHeight);
+        m_banner->setGeometry(0, 0, m_column->width(), kChannelPageBannerHeight);
         m_header->raise();
         return false;
     }
@@ -534,7 +534,7 @@ void ChannelPage::buildTree() {
                 };
                 if (permission && permission->hasAnyPower({kCreateInvite}, sonId))
                     row->addAction(new ActionIcon(
-                        QStringLiteral("person_add"), kInvite,
+                        QStringLiteral("person_add"), kChannelPageInvite,
                         [self, sonId] {
                             if (self && self->m_invite)
                                 self->m_invite(self, self->m_channelId, self->serverName(), sonId);
@@ -646,7 +646,7 @@ QStringList ChannelPage::groupMenuEntries() const {
     if (!permission)
         return entries;
     if (permission->hasAnyPower({kEditChannel}))
-        entries.append(kCreateGroup);
+        entries.append(kChannelPageCreateGroup);
     if (permission->hasAnyPower({kEditChannel, kDeleteChannel, kEditRole}))
         entries.append(kEditGroup);
     if (permission->hasAnyPower({kEditChannel}))
@@ -662,7 +662,7 @@ QStringList ChannelPage::channelMenuEntries(const QString &channelSonId) const {
     if (!permission)
         return entries;
     if (permission->hasAnyPower({kCreateInvite}, channelSonId))
-        entries.append(kInvite);
+        entries.append(kChannelPageInvite);
     if (permission->hasAnyPower({kEditChannel, kDeleteChannel, kEditRole}))
         entries.append(kEditChannelText);
     if (permission->hasAnyPower({kDeleteChannel}))
@@ -676,7 +676,7 @@ void ChannelPage::showGroupContextMenu(const QString &groupId, QPoint windowPosi
     QPointer self(this);
     QList<ChannelMenuEntry> entries;
     for (const QString &key : groupMenuEntries()) {
-        if (key == kCreateGroup)
+        if (key == kChannelPageCreateGroup)
             entries.append(
                 {QStringLiteral("create_new_folder"), key, [self] {
                      if (self)
@@ -713,7 +713,7 @@ void ChannelPage::showChannelContextMenu(const QString &channelSonId, QPoint win
     QPointer self(this);
     QList<ChannelMenuEntry> entries;
     for (const QString &key : channelMenuEntries(channelSonId)) {
-        if (key == kInvite)
+        if (key == kChannelPageInvite)
             entries.append({QStringLiteral("person_add"), key, [self, channelSonId] {
                                 if (self)
                                     self->openInvite(channelSonId);

@@ -36,13 +36,13 @@ namespace {
 const QString kAddMessage = QStringLiteral("add_message");
 constexpr int kTitleBarHeight = 52;
 
-QFont sized(QFont font, int pixels, int weight) {
+QFont textChannelPageSized(QFont font, int pixels, int weight) {
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     return font;
 }
 
-class TitleBar : public QWidget {
+class TextChannelPageTitleBar : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -122,7 +122,7 @@ protected:
             return;
         }
         painter.setPen(ink);
-        painter.setFont(sized(font(), 14, 500));
+        painter.setFont(textChannelPageSized(font(), 14, 500));
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
 
@@ -159,7 +159,7 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new TitleBar(this);
+    auto *bar = new TextChannelPageTitleBar(this);
     buildTitleBar(bar);
     column->addWidget(bar);
 
@@ -204,7 +204,7 @@ void TextChannelPage::buildTitleBar(QWidget *bar) {
     row->addWidget(m_icon);
     m_title = new QLabel(bar);
     m_title->setObjectName(QStringLiteral("channelTitle"));
-    m_title->setFont(sized(font(), 16, 500));
+    m_title->setFont(textChannelPageSized(font(), 16, 500));
     row->addWidget(m_title);
     m_description = new QLabel(bar);
     m_description->setObjectName(QStringLiteral("channelDescription"));
@@ -234,10 +234,10 @@ QWidget *TextChannelPage::buildBanner() {
     texts->setSpacing(4);
     const QString onAccent = QStringLiteral("color: %1").arg(cssColor(ThemeHelper::onAccentColor()));
     auto *title = new QLabel(QStringLiteral("预览模式"), banner);
-    title->setFont(sized(font(), 16, 700));
+    title->setFont(textChannelPageSized(font(), 16, 700));
     title->setStyleSheet(onAccent);
     auto *text = new QLabel(QStringLiteral("你正在预览此服务器，加入这里并开始聊天吧！"), banner);
-    text->setFont(sized(font(), 14, 400));
+    text->setFont(textChannelPageSized(font(), 14, 400));
     text->setStyleSheet(onAccent);
     texts->addWidget(title);
     texts->addWidget(text);

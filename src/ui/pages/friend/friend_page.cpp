@@ -34,10 +34,10 @@ namespace {
 
 const QString kUpdateSession = QStringLiteral("chat_update_session");
 const QString kDeleteSession = QStringLiteral("chat_delete_session");
-const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
+const QString kFriendPageOnlineFriends = QStringLiteral("/friend/friend-info/online");
 const QString kSessionPath = QStringLiteral("/friend/session-item/");
 
-QFont sized(QFont font, int pixels, bool bold) {
+QFont friendPageSized(QFont font, int pixels, bool bold) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -70,7 +70,7 @@ protected:
         IconFont::paint(painter, QRectF(18, (height() - 22) / 2.0, 22, 22), QStringLiteral("people"),
                         ThemeHelper::iconColor());
         painter.setPen(ThemeHelper::textColor());
-        painter.setFont(sized(font(), 14, m_selected));
+        painter.setFont(friendPageSized(font(), 14, m_selected));
         painter.drawText(rect().adjusted(52, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("好友"));
     }
 
@@ -98,9 +98,9 @@ protected:
 };
 
 // The 1-pixel line between the column and the routed page.
-class VerticalDivider : public QWidget {
+class FriendPageVerticalDivider : public QWidget {
 public:
-    explicit VerticalDivider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+    explicit FriendPageVerticalDivider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
@@ -121,7 +121,7 @@ FriendPage::FriendPage(FriendSessionApi sessions, FriendSessionRepository &cache
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(buildColumn());
-    row->addWidget(new VerticalDivider(this));
+    row->addWidget(new FriendPageVerticalDivider(this));
     row->addWidget(outlet(), 1);
 
     QPointer self(this);
@@ -262,7 +262,7 @@ void FriendPage::markOpen(const std::optional<QString> &sessionId) {
 
 void FriendPage::selectFriends() {
     markOpen(std::nullopt);
-    m_navigator.go(kOnlineFriends);
+    m_navigator.go(kFriendPageOnlineFriends);
 }
 
 void FriendPage::openSession(const QString &sessionId) {
@@ -334,7 +334,7 @@ QCoro::Task<void> FriendPage::runExitGroup(QPointer<FriendPage> page, FriendSess
     if (!page)
         co_return;
     page->removeSession(sessionId);
-    page->m_navigator.go(kOnlineFriends);
+    page->m_navigator.go(kFriendPageOnlineFriends);
 }
 
 QList<QWidget *> FriendPage::buildSessionMenu(const FriendSession &session, CustomContextMenu *menu) {

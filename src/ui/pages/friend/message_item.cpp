@@ -18,7 +18,7 @@ constexpr int kAvatar = 40;
 constexpr int kCloseSize = 24;
 const QString kPrivate = QStringLiteral("private");
 
-QFont sized(QFont font, int pixels, int weight) {
+QFont messageItemSized(QFont font, int pixels, int weight) {
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     return font;
@@ -120,7 +120,7 @@ void MessageItem::paintEvent(QPaintEvent *) {
     int titleRight = right;
     const QString trailing = trailingText();
     if (!trailing.isEmpty()) {
-        const QFont small = sized(font(), 12, showsPrivateBadge() ? QFont::Bold : QFont::Normal);
+        const QFont small = messageItemSized(font(), 12, showsPrivateBadge() ? QFont::Bold : QFont::Normal);
         const int textWidth = QFontMetrics(small).horizontalAdvance(trailing);
         painter.setFont(small);
         if (showsPrivateBadge()) {
@@ -137,14 +137,14 @@ void MessageItem::paintEvent(QPaintEvent *) {
         }
     }
 
-    const QFont titleFont = sized(font(), 14, m_selected ? 600 : 400);
+    const QFont titleFont = messageItemSized(font(), 14, m_selected ? 600 : 400);
     painter.setFont(titleFont);
     painter.setPen(ThemeHelper::textColor());
     const int titleWidth = qMax(0, titleRight - textLeft);
     painter.drawText(QRect(textLeft, top, titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(titleFont).elidedText(m_session.title, Qt::ElideRight, titleWidth));
 
-    const QFont lastFont = sized(font(), 12, QFont::Normal);
+    const QFont lastFont = messageItemSized(font(), 12, QFont::Normal);
     painter.setFont(lastFont);
     painter.setPen(ThemeHelper::secondaryTextColor());
     const int lastWidth = qMax(0, right - textLeft);

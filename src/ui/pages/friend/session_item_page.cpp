@@ -29,7 +29,7 @@ namespace kivo {
 namespace {
 
 const QString kNewMessage = QStringLiteral("chat_new_msg");
-const QString kUpdateSession = QStringLiteral("chat_update_session");
+const QString kSessionItemPageUpdateSession = QStringLiteral("chat_update_session");
 const QString kGroup = QStringLiteral("group");
 
 // A box with a hairline in the divider colour along one edge.
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-QFont sized(QFont font, int pixels, bool bold) {
+QFont sessionItemPageSized(QFont font, int pixels, bool bold) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -88,7 +88,7 @@ SessionItemPage::SessionItemPage(QString sessionId, std::optional<FriendSession>
         if (self)
             self->handleNewMessage(body);
     });
-    m_updateHandle = m_services.webSocket.addListener(kUpdateSession, [self](const QJsonObject &body) {
+    m_updateHandle = m_services.webSocket.addListener(kSessionItemPageUpdateSession, [self](const QJsonObject &body) {
         if (self && pushedSessionId(body) == self->m_sessionId)
             startDetached(self->refreshSession());
     });
@@ -99,7 +99,7 @@ SessionItemPage::SessionItemPage(QString sessionId, std::optional<FriendSession>
 
 SessionItemPage::~SessionItemPage() {
     m_services.webSocket.removeListener(kNewMessage, m_newMessageHandle);
-    m_services.webSocket.removeListener(kUpdateSession, m_updateHandle);
+    m_services.webSocket.removeListener(kSessionItemPageUpdateSession, m_updateHandle);
 }
 
 QCoro::Task<void> SessionItemPage::start() {
@@ -169,7 +169,7 @@ void SessionItemPage::buildContent() {
     row->addWidget(new ThemedIcon(QStringLiteral("person"), 22, &ThemeHelper::iconColor, header));
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("sessionTitle"));
-    m_title->setFont(sized(font(), 16, true));
+    m_title->setFont(sessionItemPageSized(font(), 16, true));
     row->addWidget(m_title);
 
     m_privateNote = new NoteFrame(header);
@@ -178,7 +178,7 @@ void SessionItemPage::buildContent() {
     noteRow->setContentsMargins(10, 2, 4, 2);
     noteRow->setSpacing(6);
     auto *noteText = new QLabel(QStringLiteral("此会话为私信会话，您可以加对方为好友"), m_privateNote);
-    noteText->setFont(sized(font(), 12, false));
+    noteText->setFont(sessionItemPageSized(font(), 12, false));
     AppStyle::setTextRole(noteText, AppStyle::TextRole::secondary);
     noteRow->addWidget(noteText);
     auto *addFriend = new TextButton(QStringLiteral("添加好友"), TextButton::Tone::primary, m_privateNote);

@@ -27,8 +27,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kHeight = 300;
-constexpr int kGap = 16;
+constexpr int kCarouselAnnouncementSectionHeight = 300;
+constexpr int kCarouselAnnouncementSectionGap = 16;
 constexpr int kRowPadding = 12;
 
 // The notice panel's card background.
@@ -83,10 +83,10 @@ CarouselAnnouncementSection::CarouselAnnouncementSection(QList<CarouselGameItem>
     : QWidget(parent), m_api(std::move(api)),
       m_openLink([](const QUrl &url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("carouselAnnouncementSection"));
-    setFixedHeight(kHeight);
+    setFixedHeight(kCarouselAnnouncementSectionHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kGap);
+    row->setSpacing(kCarouselAnnouncementSectionGap);
     m_carousel = new GameCarousel(images, this);
     m_carousel->setItems(games);
     m_carousel->setOnGameTap(std::move(onGameTap));

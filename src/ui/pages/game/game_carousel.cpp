@@ -16,10 +16,10 @@ namespace kivo {
 
 namespace {
 
-constexpr qreal kRadius = 12;
+constexpr qreal kGameCarouselRadius = 12;
 constexpr qreal kShrink = 0.3;
 constexpr int kDragThreshold = 6;
-const QSize kSvgSize(1200, 420);
+const QSize kGameCarouselSvgSize(1200, 420);
 
 QEasingCurve cubic(qreal x1, qreal y1, qreal x2, qreal y2) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -61,7 +61,7 @@ void GameCarousel::setItems(const QList<CarouselGameItem> &items) {
     m_pictures.clear();
     m_pictures.resize(m_items.size());
     for (qsizetype i = 0; i < m_items.size(); ++i)
-        m_pictures[i].load(m_images, m_items[i].background, kSvgSize, this);
+        m_pictures[i].load(m_images, m_items[i].background, kGameCarouselSvgSize, this);
     m_animation->stop();
     m_position = m_target = 0;
     update();
@@ -164,12 +164,12 @@ void GameCarousel::paintEvent(QPaintEvent *) {
 
 void GameCarousel::paintSlide(QPainter &painter, int index, const QRectF &box) {
     const CarouselGameItem &item = m_items[index];
-    m_pictures[size_t(index)].paint(painter, box, kRadius, ThemeHelper::primaryColor(),
+    m_pictures[size_t(index)].paint(painter, box, kGameCarouselRadius, ThemeHelper::primaryColor(),
                                     ThemeHelper::onPictureTextColor());
 
     painter.save();
     QPainterPath clip;
-    clip.addRoundedRect(box, kRadius, kRadius);
+    clip.addRoundedRect(box, kGameCarouselRadius, kGameCarouselRadius);
     painter.setClipPath(clip);
     // A dark wash from the lower left keeps the text readable on any picture.
     QLinearGradient wash(box.bottomLeft(), QPointF(box.left() + box.width() * 0.6, box.top()));

@@ -16,11 +16,11 @@ namespace kivo {
 
 namespace {
 
-constexpr int kCardWidth = 120;
+constexpr int kRecentGamesSectionCardWidth = 120;
 constexpr int kCardHeight = 90;
-constexpr int kMargin = 8;
+constexpr int kRecentGamesSectionMargin = 8;
 constexpr int kStripHeight = 125;
-constexpr qreal kRadius = 8;
+constexpr qreal kRecentGamesSectionRadius = 8;
 constexpr qreal kBand = 26;
 
 // One recently played game: the picture with the title on a dark band over its bottom; grows 5 % on hover.
@@ -28,7 +28,7 @@ class RecentCard : public GrowingCard {
 public:
     RecentCard(const GameInfo &game, std::function<void(const GameInfo &)> onTap, ImageLoader &images, QWidget *parent)
         : GrowingCard(
-              0.05, kMargin,
+              0.05, kRecentGamesSectionMargin,
               [this, onTap = std::move(onTap)] {
                   if (onTap)
                       onTap(m_game);
@@ -36,17 +36,18 @@ public:
               parent),
           m_game(game) {
         setObjectName(QStringLiteral("recentGameCard_") + game.id);
-        setFixedSize(kCardWidth + 2 * kMargin, kCardHeight + 2 * kMargin);
+        setFixedSize(kRecentGamesSectionCardWidth + 2 * kRecentGamesSectionMargin,
+                     kCardHeight + 2 * kRecentGamesSectionMargin);
         m_picture.load(images, game.imageUrl, QSize(240, 135), this);
     }
 
 protected:
     void paintCard(QPainter &painter, const QRectF &box) override {
-        m_picture.paint(painter, box, kRadius, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.2),
-                        ThemeHelper::primaryColor());
+        m_picture.paint(painter, box, kRecentGamesSectionRadius,
+                        ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.2), ThemeHelper::primaryColor());
         painter.save();
         QPainterPath clip;
-        clip.addRoundedRect(box, kRadius, kRadius);
+        clip.addRoundedRect(box, kRecentGamesSectionRadius, kRecentGamesSectionRadius);
         painter.setClipPath(clip);
         const QRectF band(box.left(), box.bottom() - kBand, box.width(), kBand);
         painter.fillRect(band, ThemeHelper::shadeColor(0.6));

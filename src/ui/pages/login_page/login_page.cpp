@@ -43,7 +43,7 @@ const QString kPhonePicture = QStringLiteral(":/assets/images/login/phone.png");
 const QString kPasswordPicture = QStringLiteral(":/assets/images/login/password.png");
 const QString kWechatPicture = QStringLiteral(":/assets/images/login/wechat.png");
 const QString kQqPicture = QStringLiteral(":/assets/images/login/qq.png");
-const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
+const QString kLoginPageOnlineFriends = QStringLiteral("/friend/friend-info/online");
 
 // Signed in from an invitation link ("/login?channelCode=…"): join that server and open it; the
 // friends area when there is no code or the join fails.
@@ -53,7 +53,7 @@ QCoro::Task<void> openAfterSignIn(ApiService *api) {
         co_return;
     const QString code = QUrlQuery(QUrl(navigator->currentLocation()).query())
                              .queryItemValue(QStringLiteral("channelCode"), QUrl::FullyDecoded);
-    QString target = kOnlineFriends;
+    QString target = kLoginPageOnlineFriends;
     if (!code.isEmpty()) {
         ChannelInviteApi invites(*api);
         try {
@@ -68,9 +68,9 @@ QCoro::Task<void> openAfterSignIn(ApiService *api) {
         now->go(target);
 }
 constexpr int kColumnWidth = 360;
-constexpr int kFieldHeight = 48;
+constexpr int kLoginPageFieldHeight = 48;
 
-QFont pixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
+QFont loginPixelFont(const QFont &base, int px, QFont::Weight weight = QFont::Normal) {
     QFont f = base;
     f.setPixelSize(px);
     f.setWeight(weight);
@@ -129,7 +129,7 @@ protected:
 private:
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
-        label->setFont(pixelFont(label->font(), px, weight));
+        label->setFont(loginPixelFont(label->font(), px, weight));
         label->setStyleSheet(
             QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
         return label;
@@ -181,7 +181,7 @@ protected:
             p.drawImage(pictureBox, m_picture);
         }
         p.setPen(ThemeHelper::textColor());
-        p.setFont(pixelFont(font(), 12));
+        p.setFont(loginPixelFont(font(), 12));
         p.drawText(QRectF(0, 44, width(), 20), Qt::AlignHCenter | Qt::AlignTop, m_label);
     }
     void keyPressEvent(QKeyEvent *event) override {
@@ -219,11 +219,11 @@ QCoro::Task<void> sendLoginSms(ApiService *api, QString phone, QString token) {
     co_await std::move(send);
 }
 
-QLineEdit *makeField(const QString &objectName, const QString &hint, const QString &icon, QWidget *parent) {
+QLineEdit *loginPageMakeField(const QString &objectName, const QString &hint, const QString &icon, QWidget *parent) {
     auto *field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setPlaceholderText(hint);
-    field->setFixedHeight(kFieldHeight);
+    field->setFixedHeight(kLoginPageFieldHeight);
     field->addAction(IconFont::icon(icon, 20, {}), QLineEdit::LeadingPosition);
     return field;
 }
@@ -297,16 +297,16 @@ QWidget *LoginPage::buildRightPanel() {
 
     auto *welcome = new QLabel(QStringLiteral("欢迎回来"), holder);
     welcome->setObjectName(QStringLiteral("loginWelcome"));
-    welcome->setFont(pixelFont(welcome->font(), 28, QFont::Bold));
+    welcome->setFont(loginPixelFont(welcome->font(), 28, QFont::Bold));
     column->addWidget(welcome);
     column->addSpacing(12);
 
-    m_phone = makeField(QStringLiteral("phoneField"), QStringLiteral("请输入手机号"), QStringLiteral("person_outline"),
-                        holder);
+    m_phone = loginPageMakeField(QStringLiteral("phoneField"), QStringLiteral("请输入手机号"),
+                                 QStringLiteral("person_outline"), holder);
     column->addWidget(m_phone);
 
-    m_password = makeField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
-                           QStringLiteral("lock_outline"), holder);
+    m_password = loginPageMakeField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
+                                    QStringLiteral("lock_outline"), holder);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
     m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("passwordEye"));
@@ -325,18 +325,18 @@ QWidget *LoginPage::buildRightPanel() {
     m_code = new VerifyCodeInput(codeOptions, holder);
     connect(m_code, &VerifyCodeInput::submitted, this, [this] { startDetached(handleLogin()); });
     m_code->setObjectName(QStringLiteral("codeField"));
-    m_code->setFixedHeight(kFieldHeight);
+    m_code->setFixedHeight(kLoginPageFieldHeight);
     column->addWidget(m_code);
 
-    m_invite = makeField(QStringLiteral("inviteField"), QStringLiteral("请输入邀请码（选填）"),
-                         QStringLiteral("card_giftcard"), holder);
+    m_invite = loginPageMakeField(QStringLiteral("inviteField"), QStringLiteral("请输入邀请码（选填）"),
+                                  QStringLiteral("card_giftcard"), holder);
     column->addWidget(m_invite);
 
     for (QLineEdit *field : {m_phone, m_password, m_invite})
         connect(field, &QLineEdit::returnPressed, this, [this] { startDetached(handleLogin()); });
 
     AppButtonOptions button;
-    button.height = kFieldHeight;
+    button.height = kLoginPageFieldHeight;
     button.text = QStringLiteral("登录");
     button.loadingText = QString();
     button.borderRadius = 8;

@@ -18,8 +18,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kCardWidth = 140;
-constexpr int kCardHeight = 90;
+constexpr int kRechargeOptionsWidgetCardWidth = 140;
+constexpr int kRechargeOptionsWidgetCardHeight = 90;
 
 void paintCardFrame(QPainter &p, const QRect &rect, bool selected, bool hovering) {
     p.setRenderHint(QPainter::Antialiasing);
@@ -51,7 +51,7 @@ QString amountText(double value, bool typedDecimal) {
 
 RechargeCard::RechargeCard(int amount, int price, QWidget *parent) : QWidget(parent), m_amount(amount), m_price(price) {
     setObjectName(QStringLiteral("rechargeCard_%1").arg(amount));
-    setFixedSize(kCardWidth, kCardHeight);
+    setFixedSize(kRechargeOptionsWidgetCardWidth, kRechargeOptionsWidgetCardHeight);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -94,7 +94,7 @@ void RechargeCard::mouseReleaseEvent(QMouseEvent *event) {
 CustomRechargeCard::CustomRechargeCard(std::function<void(const QString &)> onChanged, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("customRechargeCard"));
-    setFixedSize(kCardWidth, kCardHeight);
+    setFixedSize(kRechargeOptionsWidgetCardWidth, kRechargeOptionsWidgetCardHeight);
     setCursor(Qt::PointingHandCursor);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customAmountField"));
@@ -103,7 +103,7 @@ CustomRechargeCard::CustomRechargeCard(std::function<void(const QString &)> onCh
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_field->setFrame(false);
     m_field->setFont(pixelFont(font(), 20, true));
-    m_field->setGeometry(10, (kCardHeight - 36) / 2, kCardWidth - 20, 36);
+    m_field->setGeometry(10, (kRechargeOptionsWidgetCardHeight - 36) / 2, kRechargeOptionsWidgetCardWidth - 20, 36);
     m_field->setAttribute(Qt::WA_TranslucentBackground);
     m_field->hide();
     connect(m_field, &QLineEdit::textEdited, this, [onChanged](const QString &raw) {

@@ -65,9 +65,9 @@ private:
     QString m_icon;
 };
 
-class VerticalDivider : public QWidget {
+class StorePageVerticalDivider : public QWidget {
 public:
-    explicit VerticalDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, 32); }
+    explicit StorePageVerticalDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, 32); }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
@@ -161,7 +161,7 @@ QWidget *StorePage::buildBalanceCard() {
     blockRow->addLayout(texts);
     new CustomTooltip(QStringLiteral("目前只能用于购买云服和云服自动续费"), balanceBlock, true, QPoint(0, 8));
     row->addWidget(balanceBlock);
-    row->addWidget(new VerticalDivider(card));
+    row->addWidget(new StorePageVerticalDivider(card));
 
     const QList<std::tuple<QString, QString, std::function<void()>>> actions{
         {QStringLiteral("充值"), QStringLiteral("account_balance_wallet"), [this] { startDetached(openRecharge()); }},
@@ -171,7 +171,7 @@ QWidget *StorePage::buildBalanceCard() {
     bool first = true;
     for (const auto &[label, icon, onTap] : actions) {
         if (!first)
-            row->addWidget(new VerticalDivider(card));
+            row->addWidget(new StorePageVerticalDivider(card));
         first = false;
         auto *button = new StoreActionButton(label, icon, onTap, card);
         m_actions.insert(label, button);

@@ -35,7 +35,7 @@ namespace {
 
 const UpdateScreenColors &colors() { return ThemeHelper::tokens().updateScreen; }
 
-constexpr int kBarWidth = 260;
+constexpr int kUpdatingPageBarWidth = 260;
 constexpr int kLogoSize = 96;
 constexpr int kFloat = 8;
 
@@ -129,7 +129,7 @@ protected:
 };
 
 // The transparent strip along the top edge that moves the frameless window.
-class DragStrip : public QWidget {
+class UpdatingPageDragStrip : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -145,7 +145,7 @@ class GradientProgressBar : public QWidget {
 public:
     explicit GradientProgressBar(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("updateProgressBar"));
-        setFixedSize(kBarWidth, 8);
+        setFixedSize(kUpdatingPageBarWidth, 8);
         m_animation = new QVariantAnimation(this);
         m_animation->setDuration(200);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -173,11 +173,11 @@ protected:
         painter.drawRoundedRect(rect(), 4, 4);
         if (m_shown <= 0)
             return;
-        QLinearGradient fill(0, 0, kBarWidth, 0);
+        QLinearGradient fill(0, 0, kUpdatingPageBarWidth, 0);
         fill.setColorAt(0, colors().gradientStart);
         fill.setColorAt(1, colors().gradientEnd);
         painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(0, 0, qMin<qreal>(m_shown, kBarWidth), height()), 4, 4);
+        painter.drawRoundedRect(QRectF(0, 0, qMin<qreal>(m_shown, kUpdatingPageBarWidth), height()), 4, 4);
     }
 
 private:
@@ -225,7 +225,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     versionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
     column->addWidget(versionLabel, 0, Qt::AlignHCenter);
 
-    m_dragStrip = new DragStrip(this);
+    m_dragStrip = new UpdatingPageDragStrip(this);
     m_closeButton = new HoverCloseButton([this] { requestClose(); }, this);
     refresh();
 
@@ -308,7 +308,7 @@ void UpdatingPage::refresh() {
     if (m_progressLabel)
         m_progressLabel->setText(progressText());
     if (m_progressBar)
-        static_cast<GradientProgressBar *>(m_progressBar)->setFill(m_progress.value_or(0) * kBarWidth);
+        static_cast<GradientProgressBar *>(m_progressBar)->setFill(m_progress.value_or(0) * kUpdatingPageBarWidth);
 }
 
 qint64 UpdatingPage::now() const { return m_env.clock ? m_env.clock() : steadyMs(); }

@@ -29,7 +29,7 @@ namespace kivo {
 
 namespace {
 
-const CaptchaColors &colors() { return ThemeHelper::tokens().captcha; }
+const CaptchaColors &blockPuzzleCaptchaColors() { return ThemeHelper::tokens().captcha; }
 QColor resultColor(bool passed) {
     return passed ? ThemeHelper::tokens().status.success : ThemeHelper::tokens().status.error;
 }
@@ -37,7 +37,7 @@ QColor resultColor(bool passed) {
 QColor primaryColor() { return ThemeHelper::primaryColor(); }
 QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
 
-constexpr int kPadding = 16;
+constexpr int kBlockPuzzleCaptchaPadding = 16;
 constexpr int kHeaderHeight = 48;
 
 std::optional<QImage> decodeImage(const QString &base64) {
@@ -93,12 +93,12 @@ protected:
                                 scaled.width(), scaled.height());
             p.drawImage(target, background);
         } else {
-            p.fillRect(area, colors().loading);
+            p.fillRect(area, blockPuzzleCaptchaColors().loading);
             p.setRenderHint(QPainter::Antialiasing);
             const QRectF spinner(area.center().x() - 12, area.center().y() - 26, 24, 24);
             p.setPen(QPen(primaryColor(), 3, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(spinner, int(-m_spinner.currentValue().toDouble() * 16), 270 * 16);
-            p.setPen(colors().mutedText);
+            p.setPen(blockPuzzleCaptchaColors().mutedText);
             p.drawText(QRectF(0, spinner.bottom() + 8, area.width(), 24), Qt::AlignHCenter | Qt::AlignTop,
                        QStringLiteral("加载中..."));
         }
@@ -142,8 +142,8 @@ protected:
         const double h = BlockPuzzleCaptcha::kHandleSize;
         const double radius = h / 2;
         const QRectF track(0, 0, width(), h);
-        p.setPen(QPen(colors().trackBorder, 1));
-        p.setBrush(colors().track);
+        p.setPen(QPen(blockPuzzleCaptchaColors().trackBorder, 1));
+        p.setBrush(blockPuzzleCaptchaColors().track);
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
         // The filled part ends at the handle's centre; its right end is rounded only near the end of the
@@ -168,12 +168,13 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(m_owner->handleColor());
         p.drawEllipse(disc);
-        const bool resting = m_owner->handleColor() == colors().handle;
+        const bool resting = m_owner->handleColor() == blockPuzzleCaptchaColors().handle;
         const QColor onFill = ThemeHelper::onAccentColor();
         const QRectF iconBox(knob.center().x() - 12, knob.center().y() - 12, 24, 24);
         switch (m_owner->handleIcon()) {
         case BlockPuzzleCaptcha::HandleIcon::arrow:
-            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"), resting ? colors().arrow : onFill);
+            IconFont::paint(p, iconBox, QStringLiteral("arrow_forward"),
+                            resting ? blockPuzzleCaptchaColors().arrow : onFill);
             break;
         case BlockPuzzleCaptcha::HandleIcon::tick:
             IconFont::paint(p, iconBox, QStringLiteral("check"), onFill);
@@ -262,7 +263,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(colors().card);
+        p.setBrush(blockPuzzleCaptchaColors().card);
         p.drawRoundedRect(rect(), 8, 8);
     }
 };
@@ -284,7 +285,7 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
 
     auto *header = new CaptchaHeader(card);
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(kPadding, 0, 10, 0);
+    headerRow->setContentsMargins(kBlockPuzzleCaptchaPadding, 0, 10, 0);
     auto *title = new QLabel(QStringLiteral("请完成安全验证"), header);
     title->setObjectName(QStringLiteral("captchaTitle"));
     QFont titleFont = title->font();
@@ -303,8 +304,8 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     column->addWidget(header);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(kPadding, kPadding, kPadding, 10);
-    body->setSpacing(kPadding);
+    body->setContentsMargins(kBlockPuzzleCaptchaPadding, kBlockPuzzleCaptchaPadding, kBlockPuzzleCaptchaPadding, 10);
+    body->setSpacing(kBlockPuzzleCaptchaPadding);
     auto *picture = new PuzzleArea(this);
     m_picture = picture;
     picture->setParent(card);
@@ -379,7 +380,7 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_resultVisible = false;
     m_locked = false;
     m_passed = false;
-    m_handleColor = colors().handle;
+    m_handleColor = blockPuzzleCaptchaColors().handle;
     m_handleIcon = HandleIcon::arrow;
     m_dragAnchor = 0;
     setPieceX(0);
@@ -457,7 +458,7 @@ void BlockPuzzleCaptcha::dragUpdate(double pointerX) {
         return;
     const double handle = std::clamp(pointerX - m_dragAnchor, 0.0, kHandleTravel);
     setPieceX(handle * (kImageWidth - kPieceWidth) / kHandleTravel);
-    if (m_pieceX > 0 && m_handleColor == colors().handle) {
+    if (m_pieceX > 0 && m_handleColor == blockPuzzleCaptchaColors().handle) {
         m_handleColor = secondaryColor();
         m_slider->update();
     }
@@ -533,7 +534,7 @@ void BlockPuzzleCaptcha::updateSliderColorIcon() {
         color = resultColor(m_passed);
         icon = m_passed ? HandleIcon::tick : HandleIcon::cross;
     } else {
-        color = m_pieceX > 0 ? secondaryColor() : colors().handle;
+        color = m_pieceX > 0 ? secondaryColor() : blockPuzzleCaptchaColors().handle;
         icon = HandleIcon::arrow;
     }
     if (color == m_handleColor && icon == m_handleIcon)

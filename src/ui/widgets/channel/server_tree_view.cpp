@@ -27,10 +27,10 @@ namespace kivo {
 
 namespace {
 
-constexpr int kIconSize = 40;
+constexpr int kServerTreeViewIconSize = 40;
 constexpr int kTilePadding = 4;
 constexpr int kArrowMs = 200;
-const QString kInvite = QStringLiteral("邀请");
+const QString kServerTreeViewInvite = QStringLiteral("邀请");
 const QString kInvited = QStringLiteral("已邀请");
 
 QScrollArea *scrollOver(QWidget *content, QWidget *parent) {
@@ -51,9 +51,10 @@ public:
         : TapArea(std::move(onTap), parent), m_images(images) {
         setObjectName(QStringLiteral("serverTreeTile"));
         setCursor(Qt::PointingHandCursor);
-        const int side = kIconSize + 2 * kTilePadding;
+        const int side = kServerTreeViewIconSize + 2 * kTilePadding;
         setFixedSize(side, side);
-        m_icon = new ChannelTextIcon(channel.name.value_or(QString()), kIconSize, m_images, channel.icon, this);
+        m_icon = new ChannelTextIcon(channel.name.value_or(QString()), kServerTreeViewIconSize, m_images, channel.icon,
+                                     this);
         m_icon->move(kTilePadding, kTilePadding);
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_tooltip = new CustomTooltip(channel.name.value_or(QString()), this, false, QPoint(0, 4));
@@ -67,7 +68,8 @@ public:
             return;
         m_key = key;
         delete m_icon;
-        m_icon = new ChannelTextIcon(channel.name.value_or(QString()), kIconSize, m_images, channel.icon, this);
+        m_icon = new ChannelTextIcon(channel.name.value_or(QString()), kServerTreeViewIconSize, m_images, channel.icon,
+                                     this);
         m_icon->move(kTilePadding, kTilePadding);
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_icon->show();
@@ -103,9 +105,9 @@ private:
 };
 
 // A group's header: an arrow turning between right and down, and the group name in bold.
-class GroupHeader : public TapArea {
+class ServerTreeViewGroupHeader : public TapArea {
 public:
-    GroupHeader(const QString &title, bool expanded, std::function<void()> onToggle, QWidget *parent)
+    ServerTreeViewGroupHeader(const QString &title, bool expanded, std::function<void()> onToggle, QWidget *parent)
         : TapArea(std::move(onToggle), parent), m_title(title), m_angle(expanded ? 90 : 0) {
         setObjectName(QStringLiteral("serverTreeGroupHeader"));
         setCursor(Qt::PointingHandCursor);
@@ -188,7 +190,7 @@ public:
         name->setFont(f);
         row->addWidget(name, 1);
         AppButtonOptions options;
-        options.text = kInvite;
+        options.text = kServerTreeViewInvite;
         options.height = 28;
         options.padding = QMargins(14, 4, 14, 4);
         options.fontSize = 13;
@@ -247,7 +249,7 @@ ServerTreeView::ServerTreeView(ChannelProvider &channels, ApiService &api, Image
     m_serverColumn->setSpacing(8);
     m_serverColumn->addStretch(1);
     auto *columnScroll = scrollOver(column, this);
-    columnScroll->setFixedWidth(kIconSize + 2 * kTilePadding + 16 + 8);
+    columnScroll->setFixedWidth(kServerTreeViewIconSize + 2 * kTilePadding + 16 + 8);
     columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(columnScroll);
 
@@ -361,7 +363,7 @@ void ServerTreeView::showGroups() {
     int at = 0;
     for (const auto &group : std::as_const(m_groups)) {
         const QString groupId = group.id;
-        auto *header = new GroupHeader(
+        auto *header = new ServerTreeViewGroupHeader(
             group.name, isExpanded(groupId), [this, groupId] { toggleGroup(groupId); }, m_groupList);
         m_arrows.insert(groupId, header);
         m_groupColumn->insertWidget(at++, header);
@@ -389,7 +391,7 @@ void ServerTreeView::toggleGroup(const QString &groupId) {
     if (auto *rows = m_groupRows.value(groupId))
         rows->setVisible(expanded);
     if (auto *header = m_arrows.value(groupId))
-        static_cast<GroupHeader *>(header)->setExpanded(expanded);
+        static_cast<ServerTreeViewGroupHeader *>(header)->setExpanded(expanded);
 }
 
 void ServerTreeView::setInviteState(QSet<QString> invited, QSet<QString> inviting) {
@@ -407,7 +409,7 @@ void ServerTreeView::applyInviteState(const QString &channelId) {
     const bool invited = m_invited.contains(channelId);
     const bool inviting = m_inviting.contains(channelId);
     AppButtonOptions options = button->options();
-    options.text = invited ? kInvited : kInvite;
+    options.text = invited ? kInvited : kServerTreeViewInvite;
     options.loadingText = options.text;
     options.isLoading = inviting;
     options.onPressed = nullptr;

@@ -9,7 +9,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kInset = 24;
+constexpr int kBasicSettingsSkeletonInset = 24;
 constexpr qreal kOpacity = 0.18;
 
 struct Box {
@@ -28,17 +28,17 @@ BasicSettingsSkeleton::BasicSettingsSkeleton(QWidget *parent) : QWidget(parent) 
 
 QList<QRectF> BasicSettingsSkeleton::boxes() const {
     QList<QRectF> result;
-    const int full = std::max(0, width() - 2 * kInset);
-    int y = kInset;
+    const int full = std::max(0, width() - 2 * kBasicSettingsSkeletonInset);
+    int y = kBasicSettingsSkeletonInset;
     for (const Box &box : kBoxes) {
-        result.append(QRectF(kInset, y, box.width ? std::min(box.width, full) : full, box.height));
+        result.append(QRectF(kBasicSettingsSkeletonInset, y, box.width ? std::min(box.width, full) : full, box.height));
         y += box.height + box.gapBelow;
     }
     return result;
 }
 
 QSize BasicSettingsSkeleton::sizeHint() const {
-    int height = 2 * kInset;
+    int height = 2 * kBasicSettingsSkeletonInset;
     for (const Box &box : kBoxes)
         height += box.height + box.gapBelow;
     return {400, height};

@@ -30,7 +30,7 @@ constexpr int kPillHeight = 50;
 constexpr int kPopupWidth = 300;
 constexpr int kPopupPadding = 16;
 constexpr int kPickerWidth = kPopupWidth - 2 * kPopupPadding;
-constexpr int kIconSize = 20;
+constexpr int kColorSelectorIconSize = 20;
 const QString kSingleName = QStringLiteral("单色");
 const QString kGradientName = QStringLiteral("渐变色");
 
@@ -79,7 +79,8 @@ void drawMarkedShape(QPainter &painter, const QRectF &rect, qreal radius, const 
 }
 
 void drawPlus(QPainter &painter, const QRectF &rect) {
-    const QRectF icon(rect.center() - QPointF(kIconSize / 2.0, kIconSize / 2.0), QSizeF(kIconSize, kIconSize));
+    const QRectF icon(rect.center() - QPointF(kColorSelectorIconSize / 2.0, kColorSelectorIconSize / 2.0),
+                      QSizeF(kColorSelectorIconSize, kColorSelectorIconSize));
     IconFont::paint(painter, icon, QStringLiteral("add"), ThemeHelper::onAccentColor());
 }
 

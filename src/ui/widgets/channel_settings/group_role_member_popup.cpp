@@ -43,7 +43,7 @@ protected:
 };
 
 // The popup's card.
-class Card : public QWidget {
+class GroupRoleMemberPopupCard : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -72,7 +72,7 @@ GroupRoleMemberPopup::GroupRoleMemberPopup(ApiService &api, ImageLoader *images,
     setFixedHeight(kHeight);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *card = new Card(this);
+    auto *card = new GroupRoleMemberPopupCard(this);
     outer->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(8, 8, 8, 8);

@@ -16,8 +16,8 @@
 namespace kivo {
 
 namespace {
-constexpr int kAvatar = 28;
-constexpr int kRadius = 4;
+constexpr int kHoverableMemberItemAvatar = 28;
+constexpr int kHoverableMemberItemRadius = 4;
 constexpr int kPadX = 8;
 constexpr int kPadY = 6;
 } // namespace
@@ -31,7 +31,7 @@ HoverableMemberItem::HoverableMemberItem(ChannelSonRoleUser member, std::functio
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
     row->setSpacing(8);
-    m_avatar = new UserAvatar(m_member.headPortrait, kAvatar, images, this);
+    m_avatar = new UserAvatar(m_member.headPortrait, kHoverableMemberItemAvatar, images, this);
     m_avatar->setType(QStringLiteral("person"));
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_avatar);
@@ -105,7 +105,7 @@ void HoverableMemberItem::paintEvent(QPaintEvent *) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StylePainter::fillRoundedRect(painter, rect(), kRadius, background);
+    StylePainter::fillRoundedRect(painter, rect(), kHoverableMemberItemRadius, background);
 }
 
 void HoverableMemberItem::enterEvent(QEnterEvent *event) {

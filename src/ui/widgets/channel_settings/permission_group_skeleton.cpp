@@ -9,7 +9,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kColumnWidth = 200;
+constexpr int kPermissionGroupSkeletonColumnWidth = 200;
 constexpr int kLineGap = 16;
 constexpr int kSaveBarHeight = 48;
 
@@ -29,11 +29,12 @@ void PermissionGroupSkeleton::paintEvent(QPaintEvent *) {
     int y = 16;
     for (int i = 0; i < 5; ++i) {
         y += 6;
-        StylePainter::fillRoundedRect(painter, QRectF(8, y, kColumnWidth - 16, 32), 4, divider(0.25));
+        StylePainter::fillRoundedRect(painter, QRectF(8, y, kPermissionGroupSkeletonColumnWidth - 16, 32), 4,
+                                      divider(0.25));
         y += 32 + 6;
     }
 
-    const int lineX = kColumnWidth + kLineGap;
+    const int lineX = kPermissionGroupSkeletonColumnWidth + kLineGap;
     painter.fillRect(QRectF(lineX, 0, 1, height()), divider(0.2));
 
     const int left = lineX + 1 + kLineGap;

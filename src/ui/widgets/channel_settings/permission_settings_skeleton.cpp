@@ -8,8 +8,8 @@
 namespace kivo {
 
 namespace {
-constexpr int kRadius = 4;
-constexpr int kColumnWidth = 200;
+constexpr int kPermissionSettingsSkeletonRadius = 4;
+constexpr int kPermissionSettingsSkeletonColumnWidth = 200;
 } // namespace
 
 PermissionSettingsSkeleton::PermissionSettingsSkeleton(QWidget *parent) : ShimmerWidget(parent) {
@@ -20,7 +20,9 @@ QSize PermissionSettingsSkeleton::sizeHint() const { return {800, 600}; }
 
 void PermissionSettingsSkeleton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    const auto box = [&](const QRectF &rect) { StylePainter::drawShimmer(painter, rect, kRadius, phase()); };
+    const auto box = [&](const QRectF &rect) {
+        StylePainter::drawShimmer(painter, rect, kPermissionSettingsSkeletonRadius, phase());
+    };
 
     // Header.
     box(QRectF(24, 0, 120, 32));
@@ -28,13 +30,13 @@ void PermissionSettingsSkeleton::paintEvent(QPaintEvent *) {
 
     const int top = 60 + 16 + 16;
     // Role column: the add button, then five role rows.
-    box(QRectF(16, top + 16, kColumnWidth - 32, 40));
+    box(QRectF(16, top + 16, kPermissionSettingsSkeletonColumnWidth - 32, 40));
     int y = top + 16 + 40 + 16;
     for (int i = 0; i < 5; ++i) {
-        box(QRectF(8, y, kColumnWidth - 16, 44));
+        box(QRectF(8, y, kPermissionSettingsSkeletonColumnWidth - 16, 44));
         y += 44 + 8;
     }
-    const int lineX = kColumnWidth + 16;
+    const int lineX = kPermissionSettingsSkeletonColumnWidth + 16;
     painter.fillRect(QRectF(lineX, top, 1, height() - top), ThemeHelper::dividerColor());
 
     const int left = lineX + 1 + 16;

@@ -14,8 +14,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kRadius = 8;
-constexpr int kIconSize = 18;
+constexpr int kPermissionStatusButtonRadius = 8;
+constexpr int kPermissionStatusButtonIconSize = 18;
 
 struct SegmentLook {
     QString flag;
@@ -61,11 +61,14 @@ protected:
         const QColor own = colourOf(m_index);
         QColor icon = own;
         if (isCurrent()) {
-            StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(2, 2, -2, -2), kRadius - 2, own);
+            StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(2, 2, -2, -2),
+                                          kPermissionStatusButtonRadius - 2, own);
             const QColor body = ThemeHelper::textTheme();
             icon = body.isValid() ? body : ThemeHelper::onAccentColor();
         }
-        const QRectF box((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+        const QRectF box((width() - kPermissionStatusButtonIconSize) / 2.0,
+                         (height() - kPermissionStatusButtonIconSize) / 2.0, kPermissionStatusButtonIconSize,
+                         kPermissionStatusButtonIconSize);
         IconFont::paint(painter, box, looks()[m_index].icon, icon);
     }
 
@@ -120,7 +123,7 @@ void PermissionStatusButton::tapSegment(int segment) {
 void PermissionStatusButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StylePainter::fillRoundedRect(painter, rect(), kRadius, ThemeHelper::dividerColor());
+    StylePainter::fillRoundedRect(painter, rect(), kPermissionStatusButtonRadius, ThemeHelper::dividerColor());
     const QColor line = ThemeHelper::shadeColor(0.15);
     for (int i = 1; i < m_segments.size(); ++i) {
         const int x = m_segments[i]->geometry().left() - 1;

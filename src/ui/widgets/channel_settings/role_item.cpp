@@ -12,9 +12,9 @@
 namespace kivo {
 
 namespace {
-constexpr int kPadX = 12;
-constexpr int kPadY = 8;
-constexpr int kRadius = 4;
+constexpr int kRoleItemPadX = 12;
+constexpr int kRoleItemPadY = 8;
+constexpr int kRoleItemRadius = 4;
 constexpr int kTrailingGap = 4;
 constexpr int kNameSize = 14;
 } // namespace
@@ -22,7 +22,7 @@ constexpr int kNameSize = 14;
 RoleItem::RoleItem(QString id, QWidget *trailing, QWidget *parent)
     : TapArea([this] { emit tapped(m_id, m_roleName); }, parent), m_id(std::move(id)), m_trailing(trailing) {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    row->setContentsMargins(kRoleItemPadX, kRoleItemPadY, kRoleItemPadX, kRoleItemPadY);
     row->setSpacing(kTrailingGap);
     row->addStretch(1);
     if (m_trailing) {
@@ -81,7 +81,8 @@ QSize RoleItem::sizeHint() const {
     int trailing = 0;
     if (m_trailing)
         trailing = m_trailing->sizeHint().width() + kTrailingGap;
-    return {2 * kPadX + QFontMetrics(style.font()).horizontalAdvance(m_roleName) + trailing, line + 2 * kPadY};
+    return {2 * kRoleItemPadX + QFontMetrics(style.font()).horizontalAdvance(m_roleName) + trailing,
+            line + 2 * kRoleItemPadY};
 }
 
 void RoleItem::paintEvent(QPaintEvent *) {
@@ -89,12 +90,12 @@ void RoleItem::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor background = currentBackground();
     if (background.isValid())
-        StylePainter::fillRoundedRect(painter, rect(), kRadius, background);
-    int right = width() - kPadX;
+        StylePainter::fillRoundedRect(painter, rect(), kRoleItemRadius, background);
+    int right = width() - kRoleItemPadX;
     if (m_trailing && m_trailing->isVisible())
         right = m_trailing->geometry().left() - kTrailingGap;
     const TextStyle style = textStyle(m_roleColor, m_roleColorType);
-    const QRectF nameRect(kPadX, 0, std::max(0, right - kPadX), height());
+    const QRectF nameRect(kRoleItemPadX, 0, std::max(0, right - kRoleItemPadX), height());
     const QString shown = QFontMetrics(style.font()).elidedText(m_roleName, Qt::ElideRight, nameRect.width());
     // The gradient box starts at the name's top-left, so the text sits at the top of its own line.
     const int line = QFontMetrics(style.font()).height();

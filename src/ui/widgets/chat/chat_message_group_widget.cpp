@@ -67,9 +67,9 @@ private:
     Role m_role;
 };
 
-class DividerLine : public QWidget {
+class ChatMessageGroupWidgetDividerLine : public QWidget {
 public:
-    explicit DividerLine(QWidget *parent) : QWidget(parent) {
+    explicit ChatMessageGroupWidgetDividerLine(QWidget *parent) : QWidget(parent) {
         setFixedHeight(1);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -252,10 +252,10 @@ void ChatMessageGroupWidget::showDivider(bool shown) {
         auto *dividerRow = new QHBoxLayout(m_divider);
         dividerRow->setContentsMargins(0, 6, 16, 6);
         dividerRow->setSpacing(16);
-        dividerRow->addWidget(new DividerLine(m_divider), 1);
+        dividerRow->addWidget(new ChatMessageGroupWidgetDividerLine(m_divider), 1);
         m_dayLabel = selectableText(m_group.dateKey, 12, m_divider);
         dividerRow->addWidget(m_dayLabel);
-        dividerRow->addWidget(new DividerLine(m_divider), 1);
+        dividerRow->addWidget(new ChatMessageGroupWidgetDividerLine(m_divider), 1);
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_divider);
     }
     setPartVisible(m_divider, shown);

@@ -28,7 +28,7 @@ namespace kivo {
 namespace {
 
 constexpr int kItemSize = 42;
-constexpr int kGap = 1;
+constexpr int kEmojiPickerGap = 1;
 constexpr int kAreaHeight = 190;
 // The always-visible scrollbar of the pages: thinner than the application's.
 const QString kScrollBarSheet = QStringLiteral(
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    int perRow(int width) const { return std::max(1, (width + kGap) / (kItemSize + kGap)); }
+    int perRow(int width) const { return std::max(1, (width + kEmojiPickerGap) / (kItemSize + kEmojiPickerGap)); }
     int arrange(const QRect &rect, bool apply) const {
         const QRect area = rect.marginsRemoved(contentsMargins());
         const int columns = perRow(area.width());
@@ -122,14 +122,14 @@ private:
             for (int i = 0; i < m_items.size(); ++i) {
                 const int row = i / columns;
                 const int inRow = std::min(columns, int(m_items.size()) - row * columns);
-                const int rowWidth = inRow * (kItemSize + kGap) - kGap;
+                const int rowWidth = inRow * (kItemSize + kEmojiPickerGap) - kEmojiPickerGap;
                 const int left = area.left() + (area.width() - rowWidth) / 2;
-                m_items[i]->setGeometry(QRect(left + (i % columns) * (kItemSize + kGap),
-                                              area.top() + row * (kItemSize + kGap), kItemSize, kItemSize));
+                m_items[i]->setGeometry(QRect(left + (i % columns) * (kItemSize + kEmojiPickerGap),
+                                              area.top() + row * (kItemSize + kEmojiPickerGap), kItemSize, kItemSize));
             }
         }
         const QMargins m = contentsMargins();
-        return (rows > 0 ? rows * (kItemSize + kGap) - kGap : 0) + m.top() + m.bottom();
+        return (rows > 0 ? rows * (kItemSize + kEmojiPickerGap) - kEmojiPickerGap : 0) + m.top() + m.bottom();
     }
     QList<QLayoutItem *> m_items;
 };

@@ -10,12 +10,12 @@
 namespace kivo {
 
 namespace {
-constexpr int kIconSize = 24;
+constexpr int kDialogTitleRowIconSize = 24;
 
 class TitleIcon : public QWidget {
 public:
     TitleIcon(QString name, DialogTitleRow *row) : QWidget(row), m_name(std::move(name)), m_row(row) {
-        setFixedSize(kIconSize, kIconSize);
+        setFixedSize(kDialogTitleRowIconSize, kDialogTitleRowIconSize);
     }
 
 protected:

@@ -20,7 +20,7 @@
 namespace kivo {
 
 namespace {
-constexpr int kBodyWidth = 400;
+constexpr int kExitDialogBodyWidth = 400;
 
 // Style sheets read "#AARRGGBB" differently from QColor, so colours go in as rgba().
 QString colour(const QColor &c, qreal alpha = 1.0) { return cssColor(ThemeHelper::withOpacity(c, c.alphaF() * alpha)); }
@@ -63,7 +63,7 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     layout->addLayout(titleRow);
 
     auto *prompt = new QLabel(QStringLiteral("请选择退出方式："), m_card);
-    prompt->setFixedWidth(kBodyWidth);
+    prompt->setFixedWidth(kExitDialogBodyWidth);
     layout->addWidget(prompt);
     m_closeOption = makeOption(ExitAction::close, QStringLiteral("power_settings_new"), QStringLiteral("关闭程序"));
     m_minimizeOption =

@@ -43,7 +43,7 @@ QLabel *sizedLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
-qint64 steadyMs() {
+qint64 fileDownloadDialogSteadyMs() {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
@@ -120,7 +120,7 @@ void FileDownloadDialog::setTimings(int tickMs, int doneCloseMs, int failedClose
     m_failedCloseMs = failedCloseMs;
 }
 
-qint64 FileDownloadDialog::now() const { return m_clock ? m_clock() : steadyMs(); }
+qint64 FileDownloadDialog::now() const { return m_clock ? m_clock() : fileDownloadDialogSteadyMs(); }
 
 bool FileDownloadDialog::isOnScreen() const { return !m_closed && !isClosing(); }
 

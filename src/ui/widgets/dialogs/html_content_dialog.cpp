@@ -24,8 +24,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 650;
+constexpr int kHtmlContentDialogWidth = 800;
+constexpr int kHtmlContentDialogHeight = 650;
 
 // Placeholder bars whose divider colour pulses between 30 % and 90 % opacity, a second each way.
 class SkeletonLoader : public QWidget {
@@ -53,7 +53,7 @@ protected:
         for (int group = 0; group < 8; ++group) {
             for (int bar = 0; bar < 3; ++bar) {
                 const bool shortBar = bar == 2 && group % 2 == 1;
-                painter.drawRoundedRect(QRectF(24, y, shortBar ? kWidth * 0.7 - 48 : full, 16), 4, 4);
+                painter.drawRoundedRect(QRectF(24, y, shortBar ? kHtmlContentDialogWidth * 0.7 - 48 : full, 16), 4, 4);
                 y += 16 + (bar < 2 ? 12 : 24);
             }
         }
@@ -84,7 +84,7 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
     : OverlayDialog(context), m_key(std::move(agreementKey)), m_givenTitle(std::move(title)),
       m_givenHtml(std::move(htmlContent)), m_api(api) {
     setObjectName(QStringLiteral("htmlContentDialog"));
-    panel()->setFixedSize(kWidth, kHeight);
+    panel()->setFixedSize(kHtmlContentDialogWidth, kHtmlContentDialogHeight);
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

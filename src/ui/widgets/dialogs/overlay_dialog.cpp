@@ -18,7 +18,7 @@
 namespace kivo {
 
 namespace {
-constexpr qreal kPanelRadius = 12;
+constexpr qreal kOverlayDialogPanelRadius = 12;
 constexpr qreal kStartScale = 0.9;
 constexpr int kEdgeMargin = 24;
 
@@ -60,7 +60,7 @@ public:
     bool decorated = true;
     bool bordered = false;
     bool background = false;
-    qreal radius = kPanelRadius;
+    qreal radius = kOverlayDialogPanelRadius;
 
 protected:
     void paintEvent(QPaintEvent *) override {

@@ -18,7 +18,7 @@ constexpr int kDefaultSpinner = 20;
 constexpr qreal kDefaultStroke = 2;
 constexpr int kDefaultGap = 8;
 constexpr int kDefaultIcon = 20;
-constexpr int kSpinPeriodMs = 1000;
+constexpr int kAppButtonSpinPeriodMs = 1000;
 
 // The hover elevation: the theme's shadow drawn beneath the button's own picture.
 class HoverShadow : public QGraphicsEffect {
@@ -104,7 +104,7 @@ void AppButton::applyState() {
         m_spin = new QVariantAnimation(this);
         m_spin->setStartValue(0.0);
         m_spin->setEndValue(1.0);
-        m_spin->setDuration(kSpinPeriodMs);
+        m_spin->setDuration(kAppButtonSpinPeriodMs);
         m_spin->setLoopCount(-1);
         connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_phase = v.toReal();

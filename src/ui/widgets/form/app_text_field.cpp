@@ -10,8 +10,8 @@
 namespace kivo {
 
 namespace {
-constexpr int kPadding = 12;
-constexpr qreal kRadius = 6;
+constexpr int kAppTextFieldPadding = 12;
+constexpr qreal kAppTextFieldRadius = 6;
 
 QString rgba(const QColor &c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
@@ -20,7 +20,7 @@ QString rgba(const QColor &c) {
 
 AppTextField::AppTextField(const QString &hintText, QWidget *parent) : QLineEdit(parent) {
     setPlaceholderText(hintText);
-    setTextMargins(kPadding, 0, kPadding, 0);
+    setTextMargins(kAppTextFieldPadding, 0, kAppTextFieldPadding, 0);
     setCursor(Qt::IBeamCursor);
     connect(this, &QLineEdit::textEdited, this, &AppTextField::changed);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &AppTextField::applyTheme);
@@ -50,7 +50,7 @@ QColor AppTextField::currentBorderColor() const {
 
 QSize AppTextField::sizeHint() const {
     const QSize base = QLineEdit::sizeHint();
-    return QSize(base.width(), fontMetrics().height() + 2 * kPadding);
+    return QSize(base.width(), fontMetrics().height() + 2 * kAppTextFieldPadding);
 }
 
 void AppTextField::paintEvent(QPaintEvent *event) {
@@ -58,7 +58,7 @@ void AppTextField::paintEvent(QPaintEvent *event) {
         QPainter p(this);
         const QColor card = ThemeHelper::cardColor();
         const QColor fill = isEnabled() ? card : ThemeHelper::withOpacity(card, card.alphaF() * 0.5);
-        StylePainter::fillRoundedRect(p, rect(), kRadius, fill, currentBorderColor());
+        StylePainter::fillRoundedRect(p, rect(), kAppTextFieldRadius, fill, currentBorderColor());
     }
     QLineEdit::paintEvent(event);
 }

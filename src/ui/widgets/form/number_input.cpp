@@ -17,7 +17,7 @@ namespace kivo {
 
 namespace {
 constexpr int kButton = 40;
-constexpr int kIcon = 20;
+constexpr int kNumberInputIcon = 20;
 
 // Digits only: anything else typed or pasted is dropped, so "a1b2" becomes "12".
 class DigitsOnly : public QValidator {
@@ -69,7 +69,10 @@ protected:
             StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
             icon = ThemeHelper::primaryColor();
         }
-        IconFont::paint(p, QRectF((kButton - kIcon) / 2.0, (kButton - kIcon) / 2.0, kIcon, kIcon), m_icon, icon);
+        IconFont::paint(p,
+                        QRectF((kButton - kNumberInputIcon) / 2.0, (kButton - kNumberInputIcon) / 2.0, kNumberInputIcon,
+                               kNumberInputIcon),
+                        m_icon, icon);
     }
 
 private:
@@ -77,15 +80,15 @@ private:
     bool m_enabled = true;
 };
 
-class Divider : public QWidget {
+class NumberInputDivider : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedSize(1, kButton); }
+    explicit NumberInputDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, kButton); }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
 };
 
-class Box : public QWidget {
+class NumberInputBox : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -102,7 +105,7 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    m_box = new Box(this);
+    m_box = new NumberInputBox(this);
     m_box->setFixedSize(m_options.width, m_options.height);
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -124,9 +127,9 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     connect(m_field, &QLineEdit::textEdited, this, &NumberInput::onEdited);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { updateValue(m_field->text()); });
     inner->addWidget(m_minus);
-    inner->addWidget(new Divider(m_box));
+    inner->addWidget(new NumberInputDivider(m_box));
     inner->addWidget(m_field, 1);
-    inner->addWidget(new Divider(m_box));
+    inner->addWidget(new NumberInputDivider(m_box));
     inner->addWidget(m_plus);
     row->addWidget(m_box);
 

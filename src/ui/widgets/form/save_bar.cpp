@@ -15,15 +15,16 @@ namespace kivo {
 
 namespace {
 constexpr int kShadow = 12; // room around the card for its shadow
-constexpr int kSideMargin = 24;
+constexpr int kSaveBarSideMargin = 24;
 constexpr int kBottomMargin = 14;
-constexpr int kPadding = 16;
+constexpr int kSaveBarPadding = 16;
 } // namespace
 
 SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
     setObjectName(QStringLiteral("saveBar"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kShadow + kPadding, kShadow + kPadding, kShadow + kPadding, kShadow + kPadding);
+    row->setContentsMargins(kShadow + kSaveBarPadding, kShadow + kSaveBarPadding, kShadow + kSaveBarPadding,
+                            kShadow + kSaveBarPadding);
     row->setSpacing(0);
     m_message = new QLabel(message, this);
     QFont f = m_message->font();
@@ -67,8 +68,8 @@ void SaveBar::place() {
     if (!stack)
         return;
     const int height = layout()->sizeHint().height();
-    const QRect bar(kSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow),
-                    stack->width() - 2 * kSideMargin, height - 2 * kShadow);
+    const QRect bar(kSaveBarSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow),
+                    stack->width() - 2 * kSaveBarSideMargin, height - 2 * kShadow);
     setGeometry(bar.adjusted(-kShadow, -kShadow, kShadow, kShadow));
 }
 

@@ -15,8 +15,8 @@
 namespace kivo {
 
 namespace {
-constexpr qreal kRadius = 8;
-constexpr int kFieldHeight = 48;
+constexpr qreal kVerifyCodeInputRadius = 8;
+constexpr int kVerifyCodeInputFieldHeight = 48;
 } // namespace
 
 VerifyCodeInput::VerifyCodeInput(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
@@ -49,7 +49,7 @@ VerifyCodeInput::VerifyCodeInput(Options options, QWidget *parent) : QWidget(par
 
 void VerifyCodeInput::setTickIntervalMs(int ms) { m_timer->setInterval(ms); }
 
-QSize VerifyCodeInput::sizeHint() const { return QSize(QWidget::sizeHint().width(), kFieldHeight); }
+QSize VerifyCodeInput::sizeHint() const { return QSize(QWidget::sizeHint().width(), kVerifyCodeInputFieldHeight); }
 
 void VerifyCodeInput::requestCode() {
     // Not disabled while a send is pending: the user may ask again.
@@ -99,7 +99,7 @@ bool VerifyCodeInput::eventFilter(QObject *watched, QEvent *event) {
 void VerifyCodeInput::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor border = m_field->hasFocus() ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor();
-    StylePainter::fillRoundedRect(p, rect(), kRadius, Qt::transparent, border);
+    StylePainter::fillRoundedRect(p, rect(), kVerifyCodeInputRadius, Qt::transparent, border);
 }
 
 } // namespace kivo

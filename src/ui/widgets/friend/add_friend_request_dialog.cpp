@@ -17,7 +17,7 @@
 namespace kivo {
 
 namespace {
-const QString kPreset = QStringLiteral("您好，我想添加您为好友");
+const QString kAddFriendRequestDialogPreset = QStringLiteral("您好，我想添加您为好友");
 const QString kSent = QStringLiteral("申请成功，请耐心等待对方回复");
 } // namespace
 
@@ -55,7 +55,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     column->addWidget(new QLabel(QStringLiteral("请输入好友请求附言："), panel()));
     m_message->setObjectName(QStringLiteral("addFriendMessage"));
     m_message->setPlaceholderText(QStringLiteral("输入请求附言..."));
-    m_message->setPlainText(kPreset);
+    m_message->setPlainText(kAddFriendRequestDialogPreset);
     const int line = m_message->fontMetrics().lineSpacing();
     m_message->setMinimumHeight(3 * line + 16);
     m_message->setMaximumHeight(5 * line + 16);

@@ -18,7 +18,7 @@ namespace kivo {
 namespace {
 
 // A label that elides its one line to the width it is given.
-class ElidedLabel : public QLabel {
+class FriendCardElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;
     void setFullText(const QString &text) {
@@ -81,7 +81,7 @@ FriendCard::FriendCard(const QString &name, const QString &status, QWidget *acti
                        std::optional<QString> headPortrait, std::optional<bool> online, ImageLoader *images,
                        QWidget *parent)
     : QWidget(parent), m_avatar(new UserAvatar(headPortrait.value_or(QString()), 40, images, this)),
-      m_name(new ElidedLabel(this)), m_status(new QLabel(status, this)) {
+      m_name(new FriendCardElidedLabel(this)), m_status(new QLabel(status, this)) {
     setObjectName(QStringLiteral("FriendCard"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -114,7 +114,7 @@ QString FriendCard::status() const { return m_status->text(); }
 
 void FriendCard::setName(const QString &name) {
     m_fullName = name;
-    static_cast<ElidedLabel *>(m_name)->setFullText(name);
+    static_cast<FriendCardElidedLabel *>(m_name)->setFullText(name);
 }
 void FriendCard::setStatus(const QString &status) { m_status->setText(status); }
 void FriendCard::setHeadPortrait(const std::optional<QString> &headPortrait) {

@@ -10,8 +10,8 @@
 namespace kivo {
 
 namespace {
-constexpr int kPadding = 12;
-constexpr int kGap = 10;
+constexpr int kFriendRowPadding = 12;
+constexpr int kFriendRowGap = 10;
 } // namespace
 
 FriendRow::FriendRow(ImageLoader *images, std::function<void()> onTap, QWidget *parent)
@@ -19,7 +19,7 @@ FriendRow::FriendRow(ImageLoader *images, std::function<void()> onTap, QWidget *
     setObjectName(QStringLiteral("friendRow"));
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
-    m_avatar->move(kPadding, (kHeight - kAvatarSize) / 2);
+    m_avatar->move(kFriendRowPadding, (kHeight - kAvatarSize) / 2);
     // Taps on the avatar count as taps on the row.
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -50,7 +50,7 @@ void FriendRow::placeTrailing() {
     if (!m_trailing)
         return;
     const QSize size = m_trailing->sizeHint().boundedTo(QSize(width() / 2, kHeight));
-    m_trailing->setGeometry(width() - kPadding - size.width(), (kHeight - size.height()) / 2, size.width(),
+    m_trailing->setGeometry(width() - kFriendRowPadding - size.width(), (kHeight - size.height()) / 2, size.width(),
                             size.height());
 }
 
@@ -64,8 +64,8 @@ void FriendRow::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (isHovered())
         StylePainter::fillRoundedRect(painter, rect(), 6, ThemeHelper::hoverColor());
-    const int left = kPadding + kAvatarSize + kGap;
-    const int right = m_trailing ? m_trailing->x() - kGap : width() - kPadding;
+    const int left = kFriendRowPadding + kAvatarSize + kFriendRowGap;
+    const int right = m_trailing ? m_trailing->x() - kFriendRowGap : width() - kFriendRowPadding;
     const int textWidth = qMax(0, right - left);
     QFont nameFont = font();
     nameFont.setPixelSize(14);

@@ -26,9 +26,9 @@
 namespace kivo {
 
 namespace {
-constexpr int kWidth = 400;
+constexpr int kGameInviteDialogWidth = 400;
 
-QLabel *sized(QLabel *label, int pixelSize, bool bold) {
+QLabel *gameInviteDialogSized(QLabel *label, int pixelSize, bool bold) {
     label->setFont(pixelFont(label->font(), pixelSize, bold));
     return label;
 }
@@ -45,14 +45,14 @@ GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRo
     setBarrierDismissible(false);
     setPanelShape(8, false);
     QWidget *card = panel();
-    card->setFixedWidth(kWidth);
+    card->setFixedWidth(kGameInviteDialogWidth);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(16);
 
     auto *heading =
         new DialogTitleRow(QStringLiteral("联机邀请"), QStringLiteral("sports_esports"), std::nullopt, card);
-    sized(heading->titleLabel(), 16, true);
+    gameInviteDialogSized(heading->titleLabel(), 16, true);
     column->addWidget(heading);
 
     auto *person = new QHBoxLayout;
@@ -60,9 +60,9 @@ GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRo
     person->addWidget(new UserAvatar(m_room.headPortrait, 40, images, card));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *nickname = sized(new QLabel(m_room.nickname, card), 14, true);
+    auto *nickname = gameInviteDialogSized(new QLabel(m_room.nickname, card), 14, true);
     nickname->setObjectName(QStringLiteral("inviteNickname"));
-    auto *code = sized(new QLabel(QStringLiteral("#") + m_room.nicknameCode, card), 12, false);
+    auto *code = gameInviteDialogSized(new QLabel(QStringLiteral("#") + m_room.nicknameCode, card), 12, false);
     code->setObjectName(QStringLiteral("inviteNicknameCode"));
     AppStyle::setTextRole(code, AppStyle::TextRole::secondary);
     names->addWidget(nickname);

@@ -58,7 +58,7 @@ double amountNumber(const QString &amount) {
     return ok ? value : 0;
 }
 
-QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
+QLabel *paymentLabel(const QString &text, int size, bool bold, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setFont(pixelFont(l->font(), size, bold));
     return l;
@@ -70,9 +70,9 @@ void setTextColor(QWidget *widget, const QColor &color) {
 }
 
 // A box with a thin border in the divider colour, optionally tinted.
-class Box : public QWidget {
+class PaymentDialogBox : public QWidget {
 public:
-    explicit Box(QWidget *parent, bool border = true, bool tinted = false)
+    explicit PaymentDialogBox(QWidget *parent, bool border = true, bool tinted = false)
         : QWidget(parent), m_border(border), m_tinted(tinted) {}
 
 protected:
@@ -478,7 +478,7 @@ QWidget *PaymentDialog::buildHeader() {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(20, 12, 12, 12);
-    row->addWidget(label(m_options.title, 16, true, header));
+    row->addWidget(paymentLabel(m_options.title, 16, true, header));
     row->addStretch();
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("paymentCloseButton"));
@@ -498,7 +498,7 @@ QWidget *PaymentDialog::buildRightColumn() {
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(16);
 
-    auto *box = new Box(right);
+    auto *box = new PaymentDialogBox(right);
     box->setFixedSize(kCodeBox, kCodeBox);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
@@ -528,12 +528,12 @@ QWidget *PaymentDialog::buildRightColumn() {
     column->addLayout(options);
     column->addStretch();
 
-    auto *bar = new Box(right, false);
+    auto *bar = new PaymentDialogBox(right, false);
     bar->setFixedHeight(60);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(20, 0, 20, 0);
-    barRow->addWidget(label(QStringLiteral("订单金额: "), 16, true, bar));
-    m_orderAmount = label(QString(), 16, true, bar);
+    barRow->addWidget(paymentLabel(QStringLiteral("订单金额: "), 16, true, bar));
+    m_orderAmount = paymentLabel(QString(), 16, true, bar);
     m_orderAmount->setObjectName(QStringLiteral("orderAmount"));
     barRow->addWidget(m_orderAmount);
     barRow->addStretch();
@@ -564,11 +564,11 @@ QWidget *PaymentDialog::buildQrView() {
     column->setSpacing(8);
     m_qr = new QrCodeView(m_services.images, m_qrView);
     column->addWidget(m_qr, 0, Qt::AlignHCenter);
-    auto *strip = new Box(m_qrView, false, true);
+    auto *strip = new PaymentDialogBox(m_qrView, false, true);
     auto *stripColumn = new QVBoxLayout(strip);
     stripColumn->setContentsMargins(8, 8, 8, 8);
     stripColumn->setSpacing(4);
-    m_qrHint = label(QString(), 14, false, strip);
+    m_qrHint = paymentLabel(QString(), 14, false, strip);
     m_qrHint->setAlignment(Qt::AlignCenter);
     stripColumn->addWidget(m_qrHint);
     m_countdownSlot = new QWidget(strip);
@@ -588,7 +588,7 @@ QWidget *PaymentDialog::buildFailureView() {
     m_failureIcon->setFixedSize(60, 60);
     m_failureIcon->setScaledContents(true);
     column->addWidget(m_failureIcon, 0, Qt::AlignHCenter);
-    auto *error = label(QStringLiteral("二维码加载失败"), 14, false, m_failureView);
+    auto *error = paymentLabel(QStringLiteral("二维码加载失败"), 14, false, m_failureView);
     error->setObjectName(QStringLiteral("qrFailureText"));
     column->addWidget(error, 0, Qt::AlignHCenter);
     m_refreshButton = new TextButton(QStringLiteral("点击刷新"), TextButton::Tone::primary, m_failureView);
@@ -606,16 +606,16 @@ QWidget *PaymentDialog::buildBalanceView() {
     for (const QString &name : {QStringLiteral("可用柯币"), QStringLiteral("扣减柯币"), QStringLiteral("扣减后剩余"),
                                 QStringLiteral("手机号码")}) {
         auto *row = new QHBoxLayout;
-        row->addWidget(label(name, 14, false, m_balanceView));
+        row->addWidget(paymentLabel(name, 14, false, m_balanceView));
         row->addStretch();
-        auto *value = label(QString(), 14, name != QLatin1String("手机号码"), m_balanceView);
+        auto *value = paymentLabel(QString(), 14, name != QLatin1String("手机号码"), m_balanceView);
         value->setObjectName(QStringLiteral("balanceRow_") + name);
         row->addWidget(value);
         m_balanceRows.insert(name, value);
         column->addLayout(row);
     }
     column->addSpacing(6);
-    column->addWidget(label(QStringLiteral("验证码"), 14, false, m_balanceView));
+    column->addWidget(paymentLabel(QStringLiteral("验证码"), 14, false, m_balanceView));
     VerifyCodeInput::Options options;
     options.hintText = QStringLiteral("请输入验证码");
     options.buttonText = QStringLiteral("发送验证码");
@@ -638,8 +638,8 @@ QWidget *PaymentDialog::buildSuccessView() {
     column->setSpacing(16);
     column->addStretch();
     column->addWidget(new CheckCircle(m_successView), 0, Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("支付成功"), 24, true, m_successView), 0, Qt::AlignHCenter);
-    m_successAmount = label(QString(), 36, true, m_successView);
+    column->addWidget(paymentLabel(QStringLiteral("支付成功"), 24, true, m_successView), 0, Qt::AlignHCenter);
+    m_successAmount = paymentLabel(QString(), 36, true, m_successView);
     column->addWidget(m_successAmount, 0, Qt::AlignHCenter);
     AppButtonOptions ok;
     ok.width = 200;

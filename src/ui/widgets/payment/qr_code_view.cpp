@@ -10,7 +10,7 @@
 namespace kivo {
 
 namespace {
-constexpr int kMargin = 10;
+constexpr int kQrCodeViewMargin = 10;
 } // namespace
 
 QrCodeView::QrCodeView(ImageLoader &images, QWidget *parent) : QWidget(parent), m_images(images) {
@@ -26,7 +26,7 @@ QImage QrCodeView::render(const QString &text, const QImage &logo) {
     QImage image(kSize, kSize, QImage::Format_RGB32);
     image.fill(colors.qrPaper);
     const int modules = code->width;
-    const int area = kSize - 2 * kMargin;
+    const int area = kSize - 2 * kQrCodeViewMargin;
     // Whole pixels per module keep every module the same size; the rest is shared out as margin.
     const int unit = qMax(1, area / modules);
     const int offset = (kSize - unit * modules) / 2;

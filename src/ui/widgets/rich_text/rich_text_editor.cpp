@@ -20,7 +20,7 @@ namespace kivo {
 
 namespace {
 
-const QString kBlockquote = QStringLiteral("blockquote");
+const QString kRichTextEditorBlockquote = QStringLiteral("blockquote");
 
 // A box in the card colour with divider-coloured borders and rounded corners on one side.
 class FrameBox : public QWidget {
@@ -71,7 +71,7 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
                                                            {QStringLiteral("italic"), QStringLiteral("斜体")},
                                                            {QStringLiteral("underline"), QStringLiteral("下划线")},
                                                            {QStringLiteral("code"), QStringLiteral("行内代码")},
-                                                           {kBlockquote, QStringLiteral("引用")}};
+                                                           {kRichTextEditorBlockquote, QStringLiteral("引用")}};
     for (const auto &entry : attributes) {
         const QString attribute = entry.first;
         auto *button = new QToolButton(m_toolbar);

@@ -13,9 +13,9 @@ namespace kivo {
 
 namespace {
 constexpr int kMaxBoxWidth = 400;
-constexpr int kPadX = 16;
-constexpr int kPadY = 12;
-constexpr int kIconSize = 20;
+constexpr int kToastWidgetPadX = 16;
+constexpr int kToastWidgetPadY = 12;
+constexpr int kToastWidgetIconSize = 20;
 constexpr int kIconGap = 8;
 constexpr int kShadowBlur = 8;
 constexpr int kShadowOffset = 2;
@@ -88,7 +88,7 @@ ToastWidget::ToastWidget(ToastType type, const QString &text, QWidget *parent)
 
 void ToastWidget::layoutText() {
     const QFontMetrics fm(font());
-    const int maxTextWidth = kMaxBoxWidth - 2 * kPadX - kIconSize - kIconGap;
+    const int maxTextWidth = kMaxBoxWidth - 2 * kToastWidgetPadX - kToastWidgetIconSize - kIconGap;
     QString text = m_text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font());
@@ -123,7 +123,8 @@ void ToastWidget::layoutText() {
 
     const int textWidth = std::min(maxTextWidth, widest);
     const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
-    m_boxSize = QSize(2 * kPadX + kIconSize + kIconGap + textWidth, 2 * kPadY + std::max(kIconSize, textHeight));
+    m_boxSize = QSize(2 * kToastWidgetPadX + kToastWidgetIconSize + kIconGap + textWidth,
+                      2 * kToastWidgetPadY + std::max(kToastWidgetIconSize, textHeight));
     resize(m_boxSize.width() + 2 * kShadowBlur, m_boxSize.height() + 2 * kShadowBlur + kShadowOffset);
 }
 
@@ -187,12 +188,14 @@ void ToastWidget::paintEvent(QPaintEvent *) {
 
     const QFontMetrics fm(font());
     const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
-    const qreal contentTop = box.top() + kPadY;
-    const qreal contentHeight = box.height() - 2 * kPadY;
-    drawIcon(p, m_type, QRectF(box.left() + kPadX, contentTop + (contentHeight - kIconSize) / 2, kIconSize, kIconSize));
+    const qreal contentTop = box.top() + kToastWidgetPadY;
+    const qreal contentHeight = box.height() - 2 * kToastWidgetPadY;
+    drawIcon(p, m_type,
+             QRectF(box.left() + kToastWidgetPadX, contentTop + (contentHeight - kToastWidgetIconSize) / 2,
+                    kToastWidgetIconSize, kToastWidgetIconSize));
 
     p.setPen(ThemeHelper::onAccentColor());
-    const qreal textLeft = box.left() + kPadX + kIconSize + kIconGap;
+    const qreal textLeft = box.left() + kToastWidgetPadX + kToastWidgetIconSize + kIconGap;
     qreal y = contentTop + (contentHeight - textHeight) / 2 + fm.ascent();
     for (const auto &line : m_lines) {
         p.drawText(QPointF(textLeft, y), line);

@@ -16,8 +16,8 @@
 namespace kivo {
 
 namespace {
-const QString kInvite = QStringLiteral("邀请");
-const QString kInvited = QStringLiteral("已邀请");
+const QString kFriendListInvite = QStringLiteral("邀请");
+const QString kFriendListInvited = QStringLiteral("已邀请");
 } // namespace
 
 FriendList::FriendList(FriendRelationApi api, ImageLoader *images, QWidget *parent)
@@ -154,7 +154,7 @@ void FriendList::syncRows() {
 void FriendList::applyButton(AppButton *button, const QString &sessionId) const {
     const bool invited = m_invited.contains(sessionId);
     const bool inviting = m_inviting.contains(sessionId);
-    const QString text = invited ? kInvited : kInvite;
+    const QString text = invited ? kFriendListInvited : kFriendListInvite;
     if (button->options().text == text && button->options().isLoading == inviting &&
         button->options().disabled == invited)
         return;

@@ -39,7 +39,7 @@
 namespace kivo {
 
 namespace {
-constexpr int kRadius = 12;
+constexpr int kUserProfileCardRadius = 12;
 constexpr int kSidePadding = 16;
 constexpr int kNicknameMaxWidth = 180;
 constexpr int kCodeMaxWidth = 140;
@@ -51,7 +51,7 @@ void elide(QLabel *label, const QString &text, int maxWidth) {
     label->setToolTip(text);
 }
 
-QLabel *sectionLabel(const QString &text, QWidget *parent) {
+QLabel *userProfileCardSectionLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("profileSection"));
     label->setFont(pixelFont(label->font(), 12, true));
@@ -60,9 +60,9 @@ QLabel *sectionLabel(const QString &text, QWidget *parent) {
 }
 
 // A small square icon button on a base colour, lit in the hover colour under the pointer.
-class HoverButton : public QAbstractButton {
+class ProfileHoverButton : public QAbstractButton {
 public:
-    HoverButton(const QString &icon, QWidget *parent) : QAbstractButton(parent), m_icon(icon) {
+    ProfileHoverButton(const QString &icon, QWidget *parent) : QAbstractButton(parent), m_icon(icon) {
         setFixedSize(28, 28);
         setCursor(Qt::PointingHandCursor);
     }
@@ -150,11 +150,11 @@ UserProfileCard::UserProfileCard(Options options, QWidget *parent) : QWidget(par
         m_footer->setParent(this);
         column->addWidget(m_footer);
     }
-    m_messageButton = new HoverButton(QStringLiteral("chat_bubble"), this);
+    m_messageButton = new ProfileHoverButton(QStringLiteral("chat_bubble"), this);
     m_messageButton->setObjectName(QStringLiteral("profileMessageButton"));
     new CustomTooltip(QStringLiteral("私信"), m_messageButton, false, QPoint(0, 8));
     connect(m_messageButton, &QAbstractButton::clicked, this, &UserProfileCard::openConversation);
-    m_blockButton = new HoverButton(QStringLiteral("block"), this);
+    m_blockButton = new ProfileHoverButton(QStringLiteral("block"), this);
     m_blockButton->setObjectName(QStringLiteral("profileBlockButton"));
     new CustomTooltip(QStringLiteral("拉黑"), m_blockButton, false, QPoint(0, 8));
     connect(m_blockButton, &QAbstractButton::clicked, this, &UserProfileCard::confirmBlock);
@@ -346,7 +346,7 @@ void UserProfileCard::buildBody(const User &user) {
     body->addLayout(codeRow);
 
     if (hasIntroduction(user.introduction)) {
-        body->addWidget(sectionLabel(QStringLiteral("个人介绍"), m_content));
+        body->addWidget(userProfileCardSectionLabel(QStringLiteral("个人介绍"), m_content));
         auto *view = new QTextEdit(m_content);
         view->setObjectName(QStringLiteral("profileIntroduction"));
         view->setReadOnly(true);
@@ -373,7 +373,8 @@ void UserProfileCard::buildBody(const User &user) {
     if (m_process) {
         const Process &process = *m_process;
         const bool music = process.processType == QLatin1String("music");
-        body->addWidget(sectionLabel(music ? QStringLiteral("正在听") : QStringLiteral("正在玩"), m_content));
+        body->addWidget(
+            userProfileCardSectionLabel(music ? QStringLiteral("正在听") : QStringLiteral("正在玩"), m_content));
         auto *box = new ActivityBox(m_content);
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(8, 8, 8, 8);
@@ -402,7 +403,7 @@ void UserProfileCard::buildBody(const User &user) {
     }
 
     if (!m_roles.isEmpty()) {
-        body->addWidget(sectionLabel(QStringLiteral("角色"), m_content));
+        body->addWidget(userProfileCardSectionLabel(QStringLiteral("角色"), m_content));
         auto *grid = new QGridLayout;
         grid->setSpacing(6);
         constexpr int kPerRow = 2;
@@ -523,7 +524,7 @@ void UserProfileCard::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    card.addRoundedRect(QRectF(rect()), kUserProfileCardRadius, kUserProfileCardRadius);
     p.fillPath(card, ThemeHelper::cardColor());
     p.setClipPath(card);
     const QRect banner(0, 0, width(), kBannerHeight);

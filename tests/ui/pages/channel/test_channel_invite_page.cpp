@@ -16,7 +16,7 @@ using namespace kivo::test;
 
 namespace {
 
-QJsonObject invitation() {
+QJsonObject channelInvitePageInvitation() {
     return {{"id", "i1"},
             {"channelId", "20001"},
             {"channelSonId", "30001"},
@@ -57,7 +57,8 @@ private slots:
     void cleanupTestCase() { fixture.tearDown(); }
     void init() {
         navigator = std::make_unique<RecordingNavigator>();
-        fixture.server.setReply("GET", "/channelInvite/getInviteInfo/AbC9", FakeReply::ok(invitation()));
+        fixture.server.setReply("GET", "/channelInvite/getInviteInfo/AbC9",
+                                FakeReply::ok(channelInvitePageInvitation()));
         fixture.server.setReply("POST", "/showChannelInvite", FakeReply::raw("", 0));
     }
     void cleanup() {
@@ -86,7 +87,7 @@ private slots:
         QSignalSpy answered(page, &ChannelInvitePage::handOverAnswered);
         QTRY_COMPARE(answered.count(), 1);
         QCOMPARE(answered.at(0).at(0).toBool(), taken);
-        QCOMPARE(fixture.server.lastRequest("/showChannelInvite")->json().toObject(), invitation());
+        QCOMPARE(fixture.server.lastRequest("/showChannelInvite")->json().toObject(), channelInvitePageInvitation());
         QCOMPARE(page->view(), taken ? ChannelInvitePage::View::handedOver : ChannelInvitePage::View::invitation);
         if (taken) {
             page->handOverAgain();

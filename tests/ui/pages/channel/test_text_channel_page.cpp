@@ -32,7 +32,7 @@ QJsonArray records(const QString &channel, int from, int count) {
     return list;
 }
 
-QJsonObject detail(const QString &channel, bool isExist = true) {
+QJsonObject channelDetail(const QString &channel, bool isExist = true) {
     return {{"id", channel},      {"channelId", "s1"},     {"groupId", "g1"},
             {"name", "大厅"},     {"type", "text"},        {"maxNum", 50},
             {"description", ""},  {"channelName", "柯沃"}, {"defaultWelcomeChannel", "c1"},
@@ -76,9 +76,9 @@ class TestTextChannelPage : public QObject {
             return page(records(channel, 10, 10), false);
         });
         fixture.server.setHandler("GET", "/channelSon/getChannelSon/*", [](const RecordedRequest &request) {
-            return FakeReply::ok(detail(request.path.section('/', 4, 4)));
+            return FakeReply::ok(channelDetail(request.path.section('/', 4, 4)));
         });
-        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(detail("c1")));
+        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(channelDetail("c1")));
         fixture.server.setReply("GET", "/channelRole/getChannelRoles/*", FakeReply::ok(QJsonArray()));
         fixture.server.setReply(
             "GET", "/channelUser/getChannelUser",
@@ -144,7 +144,7 @@ private slots:
         QTRY_COMPARE(view->messages().size(), 60);
     }
 
-    // A history or detail that arrives after the page moved to another channel or server is dropped.
+    // A history or channelDetail that arrives after the page moved to another channel or server is dropped.
     void staleRepliesAreDropped_data() {
         QTest::addColumn<QString>("nextServer");
         QTest::newRow("another channel") << "s1";
@@ -152,7 +152,8 @@ private slots:
     }
     void staleRepliesAreDropped() {
         QFETCH(QString, nextServer);
-        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(detail("c1")).withDelay(300));
+        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1",
+                                FakeReply::ok(channelDetail("c1")).withDelay(300));
         ReplyCounter replies(fixture.core().api.network());
         fixture.server.setHandler("GET", "/channelSonRecord/getChannelRecord", [](const RecordedRequest &request) {
             const QString channel = request.query.queryItemValue("subChannel");
@@ -255,7 +256,7 @@ private slots:
     }
     void previewBannerJoins() {
         QFETCH(bool, joinFails);
-        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(detail("c1", false)));
+        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(channelDetail("c1", false)));
         fixture.server.setReply("POST", "/channelInvite/joinChannel/123456",
                                 joinFails ? FakeReply::fail(500, QStringLiteral("邀请码无效"))
                                           : FakeReply::ok(QJsonObject{{"id", "s1"},
@@ -268,7 +269,7 @@ private slots:
         QTest::mouseClick(view->backButton(), Qt::LeftButton);
         QCOMPARE(navigator->paths, QStringList{QStringLiteral("/hot-channel")});
         if (!joinFails)
-            fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(detail("c1", true)));
+            fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(channelDetail("c1", true)));
         QTest::mouseClick(view->joinButton(), Qt::LeftButton);
         QVERIFY(view->isJoining());
         QVERIFY(!view->joinButton()->isEnabled());

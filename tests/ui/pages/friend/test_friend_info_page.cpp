@@ -29,7 +29,7 @@ QJsonObject friendJson(int n, const QJsonValue &online = QJsonValue::Undefined, 
         o.insert("isOnline", online);
     return o;
 }
-QJsonObject pageJson(int from, int count, bool nested) {
+QJsonObject friendInfoPagePageJson(int from, int count, bool nested) {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
         list.append(friendJson(from + i, true));
@@ -96,7 +96,7 @@ private slots:
     }
 
     void tilesShareTheWidth() {
-        fixture.server.setReply("GET", pathOf(false), FakeReply::ok(pageJson(1, 5, false)));
+        fixture.server.setReply("GET", pathOf(false), FakeReply::ok(friendInfoPagePageJson(1, 5, false)));
         // 676 px inside the 16 px margins, no scroll bar needed: two columns.
         makePage(false, QSize(676 + 32, 600));
         QTRY_COMPARE(page->cards().size(), 5);
@@ -121,7 +121,8 @@ private slots:
         QFETCH(bool, online);
         QFETCH(int, count);
         QFETCH(QString, emptyText);
-        fixture.server.setReply("GET", pathOf(online), FakeReply::ok(pageJson(1, count, false)).withDelay(300));
+        fixture.server.setReply("GET", pathOf(online),
+                                FakeReply::ok(friendInfoPagePageJson(1, count, false)).withDelay(300));
         makePage(online);
         QCOMPARE(page->currentBody(), page->skeleton());
         QCOMPARE(page->skeleton()->columns(), 3);
@@ -185,12 +186,12 @@ private slots:
         fixture.server.setHandler("GET", pathOf(false), [&](const RecordedRequest &r) {
             const int n = r.query.queryItemValue("currentPage").toInt();
             if (n == 1)
-                return FakeReply::ok(pageJson(1, 50, true));
+                return FakeReply::ok(friendInfoPagePageJson(1, 50, true));
             if (n == 2 && failFirst && secondPageCalls++ == 0)
                 return FakeReply::fail(500, QStringLiteral("出错了"));
             if (n == 2)
-                return FakeReply::ok(pageJson(51, 50, true)).withDelay(200);
-            return FakeReply::ok(pageJson(101, 49, true));
+                return FakeReply::ok(friendInfoPagePageJson(51, 50, true)).withDelay(200);
+            return FakeReply::ok(friendInfoPagePageJson(101, 49, true));
         });
         makePage(false);
         QTRY_COMPARE(page->cards().size(), 50);
@@ -228,7 +229,7 @@ private slots:
     }
 
     void messageButtonOpensTheConversation() {
-        fixture.server.setReply("GET", pathOf(true), FakeReply::ok(pageJson(1, 2, false)));
+        fixture.server.setReply("GET", pathOf(true), FakeReply::ok(friendInfoPagePageJson(1, 2, false)));
         makePage(true);
         QTRY_COMPARE(page->cards().size(), 2);
         QWidget *message = button(page->cards().at(1), QStringLiteral("发送消息"));

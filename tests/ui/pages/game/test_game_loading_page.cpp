@@ -26,13 +26,13 @@ using namespace kivo::test;
 
 namespace {
 // Holds a confirm action until the test opens it, so the question can be seen busy meanwhile.
-class Gate : public QObject {
+class GameLoadingPageGate : public QObject {
     Q_OBJECT
 signals:
     void opened();
 };
 
-QCoro::Task<void> passing(Gate *gate) { co_await qCoro(gate, &Gate::opened); }
+QCoro::Task<void> passing(GameLoadingPageGate *gate) { co_await qCoro(gate, &GameLoadingPageGate::opened); }
 
 QCoro::Task<void> nothing() { co_return; }
 } // namespace
@@ -146,7 +146,7 @@ private slots:
         QFETCH(bool, expected);
         app.core->gameOnline.loadingState().reset();
         app.services->gameOnlineScreen.openLoading();
-        Gate gate;
+        GameLoadingPageGate gate;
         int runs = 0;
         std::function<QCoro::Task<void>()> onConfirm = [&runs, &gate] {
             ++runs;

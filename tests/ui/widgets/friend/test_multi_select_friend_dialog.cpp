@@ -29,7 +29,8 @@ QJsonObject friendJson(const QString &name) {
 }
 
 // Friends whose names contain the keyword, ten a page; `slowKeyword` answers late.
-FakeHandler friends(const QStringList &names, const QString &slowKeyword = QStringLiteral("-"), int slowMs = 0) {
+FakeHandler multiSelectFriendDialogFriends(const QStringList &names, const QString &slowKeyword = QStringLiteral("-"),
+                                           int slowMs = 0) {
     return [=](const RecordedRequest &r) {
         const QString keyword = r.query.queryItemValue("keyword");
         const int page = r.query.queryItemValue("currentPage").toInt();
@@ -99,7 +100,7 @@ private slots:
     }
     void showsThePlaceholderThenTheFriends() {
         QFETCH(QStringList, names);
-        tab.server().setHandler("GET", kFriendsPath, friends(names, QString(), 100));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends(names, QString(), 100));
         MultiSelectFriendDialog *dialog = open();
         QCOMPARE(dialog->currentBody(), dialog->skeleton());
         QVERIFY(dialog->skeleton()->isListForm());
@@ -129,7 +130,7 @@ private slots:
     void typingSendsOneRequestAfterThePause() {
         QFETCH(QString, typed);
         QFETCH(QString, keyword);
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯", "小雨"}));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends({"阿柯", "小雨"}));
         MultiSelectFriendDialog *dialog = open();
         QTRY_VERIFY(!dialog->isLoading());
         search(dialog, typed);
@@ -145,7 +146,7 @@ private slots:
     }
 
     void theChoiceSurvivesASearch() {
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯", "小雨", "老周"}));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends({"阿柯", "小雨", "老周"}));
         MultiSelectFriendDialog *dialog = open();
         QTRY_VERIFY(dialog->row("u-老周"));
         tap(dialog, "u-老周");
@@ -166,7 +167,7 @@ private slots:
     }
 
     void aFailedConfirmKeepsTheDialogAndTheChoice() {
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯"}));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends({"阿柯"}));
         MultiSelectFriendDialog *dialog = open(true);
         QTRY_VERIFY(dialog->row("u-阿柯"));
         tap(dialog, "u-阿柯");
@@ -187,7 +188,7 @@ private slots:
         const QStringList names = numbered("甲", 15) + QStringList{"乙1"};
         tab.server().setHandler("GET", kFriendsPath, [names](const RecordedRequest &r) {
             const bool searching = r.query.hasQueryItem("keyword");
-            return friends(names)(r).withDelay(searching ? 1000 : 900);
+            return multiSelectFriendDialogFriends(names)(r).withDelay(searching ? 1000 : 900);
         });
         MultiSelectFriendDialog *dialog = open();
         search(dialog, "乙");
@@ -208,7 +209,7 @@ private slots:
     }
 
     void scrollingLoadsTheNextPage() {
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("好友", 14)));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends(numbered("好友", 14)));
         MultiSelectFriendDialog *dialog = open();
         QTRY_COMPARE(dialog->friends().size(), 10);
         QVERIFY(dialog->list()->spinnerRow()->isVisibleTo(dialog));
@@ -222,7 +223,7 @@ private slots:
 
     void closingWhileLoadingChangesNothing() {
         // The answer and a search typed after closing both fall within the exit animation.
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯"}, QString(), 100));
+        tab.server().setHandler("GET", kFriendsPath, multiSelectFriendDialogFriends({"阿柯"}, QString(), 100));
         MultiSelectFriendDialog *dialog = open();
         QPointer<MultiSelectFriendDialog> guard(dialog);
         dialog->setAnimationDurations(0, 1000);

@@ -22,13 +22,13 @@ using namespace kivo::test;
 
 namespace {
 
-const QString kFriendsPath = QStringLiteral("/friendRelation/friendPage");
+const QString kFriendListFriendsPath = QStringLiteral("/friendRelation/friendPage");
 
-QJsonObject friendJson(const QString &name) {
+QJsonObject friendListFriendJson(const QString &name) {
     return {{"sessionId", "s-" + name}, {"userId", "u-" + name}, {"nickname", name}, {"nicknameCode", "07"}};
 }
 
-QStringList numbered(const QString &prefix, int count) {
+QStringList friendListNumbered(const QString &prefix, int count) {
     QStringList names;
     for (int i = 1; i <= count; ++i)
         names.append(prefix + QString::number(i));
@@ -36,7 +36,7 @@ QStringList numbered(const QString &prefix, int count) {
 }
 
 // Friends whose names contain the keyword, in pages of the asked size; `failPage` answers with an error.
-FakeHandler friends(const QStringList &names, int failPage = 0) {
+FakeHandler friendsReply(const QStringList &names, int failPage = 0) {
     return [=](const RecordedRequest &r) {
         const QString keyword = r.query.queryItemValue("keyword");
         const int page = r.query.queryItemValue("currentPage").toInt();
@@ -49,7 +49,7 @@ FakeHandler friends(const QStringList &names, int failPage = 0) {
                 matching.append(name);
         QJsonArray list;
         for (qsizetype i = qsizetype(page - 1) * size; i < qMin(matching.size(), qsizetype(page) * size); ++i)
-            list.append(friendJson(matching.at(i)));
+            list.append(friendListFriendJson(matching.at(i)));
         return FakeReply::ok(QJsonObject{{"list", list}, {"isNested", page * size < matching.size()}});
     };
 }
@@ -87,13 +87,13 @@ private slots:
     void cleanupTestCase() { tab.tearDown(); }
 
     void firstPageReplacesThePlaceholder() {
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯", "小雨"}));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply({"阿柯", "小雨"}));
         makeList();
         QCOMPARE(list->currentBody(), list->skeleton());
         QCOMPARE(list->skeleton()->rows(), 8);
         QTRY_VERIFY(!list->isFirstLoad());
         QCOMPARE(list->currentBody(), list->list());
-        const auto request = tab.server().lastRequest(kFriendsPath);
+        const auto request = tab.server().lastRequest(kFriendListFriendsPath);
         QCOMPARE(request->query.queryItemValue("pageSize"), QStringLiteral("20"));
         QVERIFY(!request->query.hasQueryItem("keyword"));
         FriendRow *row = list->row("s-小雨");
@@ -118,23 +118,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, keyword);
         QFETCH(int, shown);
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("甲", 25)));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply(friendListNumbered("甲", 25)));
         makeList();
         QTRY_VERIFY(!list->isLoading());
         scrollToEnd();
         QTRY_COMPARE(list->friends().size(), 25);
         type(QStringLiteral("x"));
         type(typed);
-        QCOMPARE(tab.server().requestCount(kFriendsPath), 2);
-        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 3);
+        QCOMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
+        QTRY_COMPARE(tab.server().requestCount(kFriendListFriendsPath), 3);
         QTRY_VERIFY(!list->isLoading());
-        const auto request = tab.server().lastRequest(kFriendsPath);
+        const auto request = tab.server().lastRequest(kFriendListFriendsPath);
         QCOMPARE(request->query.queryItemValue("currentPage"), QStringLiteral("1"));
         QCOMPARE(request->query.queryItemValue("keyword"), keyword);
         QCOMPARE(request->query.hasQueryItem("keyword"), !keyword.isEmpty());
         QCOMPARE(list->friends().size(), shown);
         QCOMPARE(list->pageNumber(), 2);
-        QCOMPARE(tab.server().requestCount(kFriendsPath), 3);
+        QCOMPARE(tab.server().requestCount(kFriendListFriendsPath), 3);
     }
 
     void caretAndSelectionMovesSearchAgain_data() {
@@ -144,49 +144,51 @@ private slots:
     }
     void caretAndSelectionMovesSearchAgain() {
         QFETCH(bool, select);
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("甲", 25)));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply(friendListNumbered("甲", 25)));
         makeList();
         type(QStringLiteral("甲1"));
-        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QTRY_COMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
         QTRY_VERIFY(!list->isLoading());
         if (select)
             list->searchField()->setSelection(2, -1);
         else
             list->searchField()->setCursorPosition(0);
-        QCOMPARE(tab.server().requestCount(kFriendsPath), 2);
-        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 3);
-        const auto request = tab.server().lastRequest(kFriendsPath);
+        QCOMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
+        QTRY_COMPARE(tab.server().requestCount(kFriendListFriendsPath), 3);
+        const auto request = tab.server().lastRequest(kFriendListFriendsPath);
         QCOMPARE(request->query.queryItemValue("currentPage"), QStringLiteral("1"));
         QCOMPARE(request->query.queryItemValue("keyword"), QStringLiteral("甲1"));
     }
 
     void pagingEndsOnAShortPage() {
         // Exactly 20 keeps paging open; the empty page after it ends it and changes nothing.
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("乙", 20)));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply(friendListNumbered("乙", 20)));
         makeList();
         QTRY_COMPARE(list->friends().size(), 20);
         QVERIFY(list->hasMore());
         scrollToEnd();
         QTRY_VERIFY(!list->hasMore());
-        QCOMPARE(tab.server().lastRequest(kFriendsPath)->query.queryItemValue("currentPage"), QStringLiteral("2"));
+        QCOMPARE(tab.server().lastRequest(kFriendListFriendsPath)->query.queryItemValue("currentPage"),
+                 QStringLiteral("2"));
         QCOMPARE(list->friends().size(), 20);
         list->loadMore();
-        QCOMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QCOMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
     }
 
     void aFailedPageIsAskedForAgain() {
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("丙", 30), 2));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply(friendListNumbered("丙", 30), 2));
         makeList();
         QTRY_COMPARE(list->friends().size(), 20);
         scrollToEnd();
-        QTRY_COMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QTRY_COMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
         QTRY_VERIFY(!list->isLoading());
         QCOMPARE(list->friends().size(), 20);
         QCOMPARE(list->pageNumber(), 2);
-        tab.server().setHandler("GET", kFriendsPath, friends(numbered("丙", 30)));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply(friendListNumbered("丙", 30)));
         list->loadMore();
         QTRY_COMPARE(list->friends().size(), 30);
-        QCOMPARE(tab.server().lastRequest(kFriendsPath)->query.queryItemValue("currentPage"), QStringLiteral("2"));
+        QCOMPARE(tab.server().lastRequest(kFriendListFriendsPath)->query.queryItemValue("currentPage"),
+                 QStringLiteral("2"));
     }
 
     void rowsShowTheOwnersState_data() {
@@ -204,7 +206,7 @@ private slots:
         QFETCH(bool, inviting);
         QFETCH(QString, text);
         QFETCH(bool, pressable);
-        tab.server().setHandler("GET", kFriendsPath, friends({"阿柯", "小雨"}));
+        tab.server().setHandler("GET", kFriendListFriendsPath, friendsReply({"阿柯", "小雨"}));
         makeList();
         QTRY_VERIFY(list->inviteButton("s-阿柯"));
         QSignalSpy asked(list.data(), &FriendList::inviteRequested);
@@ -226,10 +228,10 @@ private slots:
 
     void aSearchDuringALoadIsKeptAndNeverMixed() {
         // The first page answers late, after the search typed meanwhile has started.
-        const QStringList names = numbered("甲", 20) + QStringList{"乙1"};
-        tab.server().setHandler("GET", kFriendsPath, [names](const RecordedRequest &r) {
+        const QStringList names = friendListNumbered("甲", 20) + QStringList{"乙1"};
+        tab.server().setHandler("GET", kFriendListFriendsPath, [names](const RecordedRequest &r) {
             const bool searching = r.query.hasQueryItem("keyword");
-            return friends(names)(r).withDelay(searching ? 1000 : 900);
+            return friendsReply(names)(r).withDelay(searching ? 1000 : 900);
         });
         makeList();
         type(QStringLiteral("乙"));
@@ -246,7 +248,7 @@ private slots:
         QVERIFY(!idleWithoutFriends);
         QCOMPARE(list->keyword(), QStringLiteral("乙"));
         QVERIFY(!list->isLoading());
-        QCOMPARE(tab.server().requestCount(kFriendsPath), 2);
+        QCOMPARE(tab.server().requestCount(kFriendListFriendsPath), 2);
     }
 };
 

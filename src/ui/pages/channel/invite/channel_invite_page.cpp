@@ -47,9 +47,10 @@ QString loginWithCode(const QString &code) {
 }
 
 // The 64 px badge of the error and success views: a mark on a tinted tile.
-class Badge : public QWidget {
+class ChannelInvitePageBadge : public QWidget {
 public:
-    Badge(QString glyph, QColor color, QWidget *parent) : QWidget(parent), m_glyph(std::move(glyph)), m_color(color) {
+    ChannelInvitePageBadge(QString glyph, QColor color, QWidget *parent)
+        : QWidget(parent), m_glyph(std::move(glyph)), m_color(color) {
         setFixedSize(64, 64);
     }
 
@@ -101,7 +102,7 @@ AppButton *wideButton(const QString &label, std::function<void()> onPressed, QWi
     return button;
 }
 
-QWidget *notice(Badge *badge, const QString &title, const QString &line, QWidget *parent) {
+QWidget *notice(ChannelInvitePageBadge *badge, const QString &title, const QString &line, QWidget *parent) {
     // Badge, title, line and actions on the card colour.
     auto *box = new RoundedBox([] { return ThemeHelper::cardColor(); }, 12, parent);
     auto *column = new QVBoxLayout(box);
@@ -241,9 +242,9 @@ QCoro::Task<void> ChannelInvitePage::joinHere() {
 }
 
 QWidget *ChannelInvitePage::buildInvalid() {
-    auto *box =
-        notice(new Badge(QStringLiteral("close"), ThemeHelper::errorColor(), nullptr), QStringLiteral("邀请无效"),
-               QStringLiteral("该邀请链接可能已经过期，也可能是因为一些原因被关闭。"), m_stack);
+    auto *box = notice(new ChannelInvitePageBadge(QStringLiteral("close"), ThemeHelper::errorColor(), nullptr),
+                       QStringLiteral("邀请无效"),
+                       QStringLiteral("该邀请链接可能已经过期，也可能是因为一些原因被关闭。"), m_stack);
     auto *skip = wideButton(
         QStringLiteral("跳过加入服务器，继续使用柯沃"), [] { go(kOnlineFriends); }, box);
     skip->setObjectName(QStringLiteral("skipInviteButton"));
@@ -253,7 +254,7 @@ QWidget *ChannelInvitePage::buildInvalid() {
 
 QWidget *ChannelInvitePage::buildHandedOver() {
     auto *box =
-        notice(new Badge(QStringLiteral("check"), ThemeHelper::tokens().status.success, nullptr),
+        notice(new ChannelInvitePageBadge(QStringLiteral("check"), ThemeHelper::tokens().status.success, nullptr),
                QStringLiteral("已将消息发送到柯沃客户端"), QStringLiteral("请在柯沃客户端查看邀请信息"), m_stack);
     m_mainButton = wideButton(
         QStringLiteral("前往柯沃客户端查看"), [this] { handOverAgain(); }, box);

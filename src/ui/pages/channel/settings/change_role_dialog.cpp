@@ -24,7 +24,7 @@ namespace kivo {
 namespace {
 constexpr int kBodyWidth = 380;
 constexpr int kRowWidth = 180;
-constexpr int kGap = 12;
+constexpr int kChangeRoleDialogGap = 12;
 constexpr int kColumns = 2; // 180-pixel rows with 12-pixel gaps in 380 pixels
 } // namespace
 
@@ -58,7 +58,7 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
     auto *grid = new QWidget;
     auto *gridLayout = new QGridLayout(grid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setSpacing(kGap);
+    gridLayout->setSpacing(kChangeRoleDialogGap);
     for (qsizetype i = 0; i < roles.size(); ++i) {
         const QString id = roles.at(i).id.value_or(QString());
         auto *content = new QWidget;
@@ -88,7 +88,7 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
     };
     tintChecks();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, grid, tintChecks);
-    const int rowsHeight = int((roles.size() + kColumns - 1) / kColumns) * (40 + kGap);
+    const int rowsHeight = int((roles.size() + kColumns - 1) / kColumns) * (40 + kChangeRoleDialogGap);
     scroll->setFixedHeight(qMin(400, qMax(40, rowsHeight)));
     column->addWidget(scroll);
 

@@ -39,7 +39,7 @@ using permission_page_parts::label;
 using permission_page_parts::scrolling;
 
 constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
-const QString kEmptyText = QStringLiteral("暂无角色或成员，请添加");
+const QString kGroupPermissionPageEmptyText = QStringLiteral("暂无角色或成员，请添加");
 
 // The red bin that removes an entry.
 class DeleteGlyph : public TapArea {
@@ -169,7 +169,7 @@ void GroupPermissionPage::buildContent() {
     body->addSpacing(16);
 
     m_right = new QStackedWidget(m_content);
-    m_empty = new QLabel(kEmptyText, m_right);
+    m_empty = new QLabel(kGroupPermissionPageEmptyText, m_right);
     m_empty->setAlignment(Qt::AlignCenter);
     m_right->addWidget(m_empty);
     m_tabsView = new QWidget(m_right);

@@ -16,7 +16,7 @@ namespace kivo {
 namespace {
 
 constexpr int kTagHeight = 32;
-constexpr int kGap = 8;
+constexpr int kMemberRoleCellGap = 8;
 constexpr int kPopupColumns = 3; // 100-pixel tags in a line at most 400 pixels wide
 
 // The "+N" pill: semicircular ends, a faint fill and a divider-coloured border.
@@ -49,7 +49,7 @@ MemberRoleCell::MemberRoleCell(const QList<member_settings::ChannelUserRole> &ro
     : QWidget(parent) {
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(kGap);
+    line->setSpacing(kMemberRoleCellGap);
     for (qsizetype i = 0; i < qMin<qsizetype>(roles.size(), kShownTags); ++i) {
         RoleTag *tag = roleTag(roles.at(i).channelRole, false, this);
         m_tags.append(tag);
@@ -90,7 +90,7 @@ QWidget *MemberRoleCell::allRolesCard(const QList<member_settings::ChannelUserRo
     heading->setFont(pixelFont(heading->font(), 14, true));
     column->addWidget(heading);
     auto *grid = new QGridLayout;
-    grid->setSpacing(kGap);
+    grid->setSpacing(kMemberRoleCellGap);
     for (qsizetype i = 0; i < roles.size(); ++i)
         grid->addWidget(roleTag(roles.at(i).channelRole, true, card), int(i / kPopupColumns), int(i % kPopupColumns));
     column->addLayout(grid);

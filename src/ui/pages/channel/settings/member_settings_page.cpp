@@ -31,7 +31,7 @@ using member_settings::ChannelUserSetting;
 
 namespace {
 
-const QString kAll = QStringLiteral("all");
+const QString kMemberSettingsPageAll = QStringLiteral("all");
 
 QLabel *headerCell(const QString &text, int width, QWidget *parent) {
     auto *l = new SettingsText(text, 13, SettingsText::Tone::faint, false, parent);
@@ -56,7 +56,8 @@ MemberSettingsPage::MemberSettingsPage(AppServices &services, QString channelId,
     column->setSpacing(16);
     column->addWidget(SettingsFormParts::heading(QStringLiteral("成员管理"), this));
 
-    m_filter = new DropdownField(kAll, {{QStringLiteral("全部角色"), kAll}}, true, 36, this);
+    m_filter = new DropdownField(kMemberSettingsPageAll, {{QStringLiteral("全部角色"), kMemberSettingsPageAll}}, true,
+                                 36, this);
     connect(m_filter, &DropdownField::changed, this, &MemberSettingsPage::chooseRole);
     m_search = SettingsFormParts::searchField(QStringLiteral("按昵称搜索"), this);
     column->addLayout(SettingsFormParts::filterRow(QStringLiteral("筛选角色:"), m_filter, QStringLiteral("搜索成员:"),
@@ -107,7 +108,7 @@ void MemberSettingsPage::fetch(List::Request request) {
     syncListState();
     const QString keyword = m_search->text().trimmed();
     startDetached(runFetch(this, &m_api, m_channelId,
-                           m_roleFilter == kAll ? std::nullopt : std::optional<QString>(m_roleFilter),
+                           m_roleFilter == kMemberSettingsPageAll ? std::nullopt : std::optional<QString>(m_roleFilter),
                            keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword), request));
 }
 
@@ -149,7 +150,7 @@ QCoro::Task<void> MemberSettingsPage::runLoadRoles(QPointer<MemberSettingsPage> 
 }
 
 void MemberSettingsPage::applyRoles() {
-    QList<DropdownItem> items{{QStringLiteral("全部角色"), kAll}};
+    QList<DropdownItem> items{{QStringLiteral("全部角色"), kMemberSettingsPageAll}};
     for (const ChannelRole &role : std::as_const(m_roles))
         items.append({role.roleName.value_or(QString()), role.id.value_or(QString())});
     m_filter->setItems(items);

@@ -28,7 +28,7 @@
 
 namespace kivo {
 
-using role_settings::ChannelPermission;
+using RolePermission = role_settings::ChannelPermission;
 using role_settings::PermissionsGroup;
 using role_settings::RolePermissionDetail;
 using role_settings::RolePermissionSaveRequest;
@@ -43,12 +43,12 @@ using permission_page_parts::scrolling;
 const QString kTemporaryPrefix = QStringLiteral("new_role_");
 const QString kNewRoleName = QStringLiteral("新角色");
 const QString kSettingsTab = QStringLiteral("角色设置");
-constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
+constexpr int kPermissionSettingsPageBottomRoom = 80; // keeps the last rows clear of the save bar
 
 // An on/off switch in the primary colour.
-class ToggleSwitch : public TapArea {
+class PermissionSettingsPageToggleSwitch : public TapArea {
 public:
-    ToggleSwitch(bool on, std::function<void(bool)> toggled, QWidget *parent)
+    PermissionSettingsPageToggleSwitch(bool on, std::function<void(bool)> toggled, QWidget *parent)
         : TapArea([this] { flip(); }, parent), m_on(on), m_toggled(std::move(toggled)) {
         setFixedSize(40, 22);
         setAccessibleName(QStringLiteral("switch"));
@@ -141,7 +141,7 @@ void PermissionSettingsPage::buildContent() {
     auto *roleScroll = scrolling(left);
     auto *roleHolder = new QWidget(roleScroll);
     m_roleList = new QVBoxLayout(roleHolder);
-    m_roleList->setContentsMargins(0, 0, 0, kBottomRoom);
+    m_roleList->setContentsMargins(0, 0, 0, kPermissionSettingsPageBottomRoom);
     m_roleList->setSpacing(2);
     m_roleList->addStretch(1);
     roleScroll->setWidget(roleHolder);
@@ -170,7 +170,7 @@ void PermissionSettingsPage::buildContent() {
     auto *formScroll = scrolling(m_tabPages);
     auto *form = new QWidget(formScroll);
     auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 8, 0, kBottomRoom);
+    formColumn->setContentsMargins(0, 8, 0, kPermissionSettingsPageBottomRoom);
     formColumn->setSpacing(8);
     formColumn->addWidget(label(QStringLiteral("角色名称"), 14, true, form));
     m_name = new AppTextField(QStringLiteral("输入角色名称"), form);
@@ -379,11 +379,11 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
         auto *area = static_cast<QScrollArea *>(m_tabPages->widget(tab));
         auto *page = new QWidget(area);
         auto *rows = new QVBoxLayout(page);
-        rows->setContentsMargins(0, 0, 0, kBottomRoom);
+        rows->setContentsMargins(0, 0, 0, kPermissionSettingsPageBottomRoom);
         rows->setSpacing(0);
         const int group = tab - 1;
         if (role && group < role->permissionsGroup.size()) {
-            const QList<ChannelPermission> &permissions = role->permissionsGroup[group].channelPermissions;
+            const QList<RolePermission> &permissions = role->permissionsGroup[group].channelPermissions;
             for (int k = 0; k < permissions.size(); ++k) {
                 if (k > 0)
                     rows->addWidget(new DividerLine(Qt::Horizontal, page));
@@ -396,7 +396,7 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
                 subtitle->setStyleSheet(halfStrength());
                 text->addWidget(subtitle);
                 row->addLayout(text, 1);
-                row->addWidget(new ToggleSwitch(
+                row->addWidget(new PermissionSettingsPageToggleSwitch(
                     permissions[k].isAuthorize, [this, group, k](bool on) { setPermission(group, k, on); }, page));
                 rows->addLayout(row);
             }
@@ -436,7 +436,7 @@ void PermissionSettingsPage::addRole() {
     role.roleMark = RolePermissionDetail::kCustomMark;
     role.permissionsGroup = m_roles.first().permissionsGroup;
     for (PermissionsGroup &group : role.permissionsGroup)
-        for (ChannelPermission &permission : group.channelPermissions)
+        for (RolePermission &permission : group.channelPermissions)
             permission.isAuthorize = false;
     m_roles.insert(std::max<qsizetype>(0, m_roles.size() - 1), role);
     m_selectedId = role.id;
@@ -465,7 +465,7 @@ void PermissionSettingsPage::clearSelectedPermissions() {
     if (!role)
         return;
     for (PermissionsGroup &group : role->permissionsGroup)
-        for (ChannelPermission &permission : group.channelPermissions)
+        for (RolePermission &permission : group.channelPermissions)
             permission.isAuthorize = false;
     rebuildPermissionTabs();
     markAsChanged();
@@ -475,7 +475,7 @@ void PermissionSettingsPage::setPermission(int group, int index, bool granted) {
     RolePermissionDetail *role = selected();
     if (!role || group < 0 || group >= role->permissionsGroup.size())
         return;
-    QList<ChannelPermission> &permissions = role->permissionsGroup[group].channelPermissions;
+    QList<RolePermission> &permissions = role->permissionsGroup[group].channelPermissions;
     if (index < 0 || index >= permissions.size())
         return;
     permissions[index].isAuthorize = granted;

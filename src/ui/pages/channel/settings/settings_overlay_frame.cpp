@@ -42,12 +42,12 @@ private:
 };
 
 // A group title, a divider or an entry of the menu, painted in the current theme's colours.
-class MenuItem : public QWidget {
+class OverlayMenuItem : public QWidget {
 public:
     enum class Kind { groupTitle, divider, entry };
 
-    MenuItem(Kind kind, const QString &text, bool deletion, bool serverRed, std::function<void()> onTap,
-             QWidget *parent)
+    OverlayMenuItem(Kind kind, const QString &text, bool deletion, bool serverRed, std::function<void()> onTap,
+                    QWidget *parent)
         : QWidget(parent), m_kind(kind), m_text(text), m_deletion(deletion), m_serverRed(serverRed),
           m_onTap(std::move(onTap)) {
         setObjectName(kind == Kind::entry ? QStringLiteral("settingsMenuEntry") : QString());
@@ -164,20 +164,21 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     menuLayout->setSpacing(0);
     for (const auto &group : std::as_const(m_menu)) {
         if (group.showTitle) {
-            auto *groupTitle = new MenuItem(MenuItem::Kind::groupTitle, group.title, false, false, {}, menuColumn);
+            auto *groupTitle =
+                new OverlayMenuItem(OverlayMenuItem::Kind::groupTitle, group.title, false, false, {}, menuColumn);
             m_groupTitles.insert(group.title, groupTitle);
             menuLayout->addWidget(groupTitle);
         }
         for (const auto &entry : group.entries) {
             if (entry.deletion) {
-                auto *divider = new MenuItem(MenuItem::Kind::divider, {}, false, false, {}, menuColumn);
+                auto *divider = new OverlayMenuItem(OverlayMenuItem::Kind::divider, {}, false, false, {}, menuColumn);
                 m_dividers.append({entry.title, divider});
                 menuLayout->addWidget(divider);
             }
             const QString key = entry.title;
-            auto *row = new MenuItem(
-                MenuItem::Kind::entry, entry.title, entry.deletion, entry.fixedRed, [this, key] { activate(key); },
-                menuColumn);
+            auto *row = new OverlayMenuItem(
+                OverlayMenuItem::Kind::entry, entry.title, entry.deletion, entry.fixedRed,
+                [this, key] { activate(key); }, menuColumn);
             m_entries.insert(entry.title, row);
             menuLayout->addWidget(row);
         }
@@ -244,7 +245,7 @@ void SettingsOverlayFrame::select(const QString &title) {
     m_page = nullptr;
     m_selected = title;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-        static_cast<MenuItem *>(it.value())->setSelected(!title.isEmpty() && it.key() == title);
+        static_cast<OverlayMenuItem *>(it.value())->setSelected(!title.isEmpty() && it.key() == title);
     if (title.isEmpty() || !m_pages)
         return;
     m_page = m_pages(title, m_pageLayout->parentWidget());

@@ -9,9 +9,9 @@ namespace kivo {
 
 namespace {
 
-class Divider : public QWidget {
+class SettingsRowListDivider : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit SettingsRowListDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -41,7 +41,7 @@ void SettingsRowList::clearRows() {
 
 void SettingsRowList::appendRow(QWidget *row) {
     if (!m_rows.isEmpty())
-        m_dividers.append(new Divider(content()));
+        m_dividers.append(new SettingsRowListDivider(content()));
     row->setParent(content());
     m_rows.append(row);
     place();

@@ -68,9 +68,10 @@ private:
 };
 
 // Text on a rounded light tint of its colour.
-class Badge : public QLabel {
+class FriendRequestPageBadge : public QLabel {
 public:
-    Badge(const QString &text, QColor colour, QWidget *parent) : QLabel(text, parent), m_colour(colour) {
+    FriendRequestPageBadge(const QString &text, QColor colour, QWidget *parent)
+        : QLabel(text, parent), m_colour(colour) {
         setObjectName(QStringLiteral("requestBadge"));
         setContentsMargins(8, 2, 8, 2);
     }
@@ -396,11 +397,12 @@ void FriendRequestPage::buildGrid() {
             row->addWidget(new RoundButton(
                 QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
         } else if (ask.state == QLatin1String("wait")) {
-            row->addWidget(new Badge(QStringLiteral("等待回应"), ThemeHelper::secondaryTextColor(), card));
+            row->addWidget(
+                new FriendRequestPageBadge(QStringLiteral("等待回应"), ThemeHelper::secondaryTextColor(), card));
         } else if (ask.state == QLatin1String("ok")) {
-            row->addWidget(new Badge(QStringLiteral("已添加"), ThemeHelper::primaryColor(), card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已添加"), ThemeHelper::primaryColor(), card));
         } else if (ask.state == QLatin1String("refuse")) {
-            row->addWidget(new Badge(QStringLiteral("已拒绝"), ThemeHelper::errorColor(), card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已拒绝"), ThemeHelper::errorColor(), card));
         }
         column->addLayout(row);
         if (!ask.content.isEmpty()) {

@@ -17,7 +17,7 @@
 namespace kivo {
 
 namespace {
-constexpr int kWidth = 500;
+constexpr int kGamePathDialogWidth = 500;
 constexpr int kLabelWidth = 80;
 
 std::optional<QString> pickProgram(QWidget *parent) {
@@ -39,7 +39,7 @@ GamePathDialog::GamePathDialog(QWidget *context, GameRoomInfo room, GamePathServ
     : OverlayDialog(context), m_room(std::move(room)), m_paths(paths), m_picker(pickProgram) {
     setPanelShape(8, false);
     QWidget *card = panel();
-    card->setFixedWidth(kWidth);
+    card->setFixedWidth(kGamePathDialogWidth);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(20);

@@ -20,7 +20,7 @@ namespace kivo {
 
 namespace {
 
-constexpr qreal kRadius = 10;
+constexpr qreal kPlayerCardViewRadius = 10;
 
 // The card that opens the invitation dialog.
 class InviteCard : public TapArea {
@@ -46,7 +46,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor primary = ThemeHelper::primaryColor();
-        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius,
+        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPlayerCardViewRadius,
                                       ThemeHelper::withOpacity(primary, isHovered() ? 0.1 : 0.04),
                                       ThemeHelper::withOpacity(primary, 0.3));
     }
@@ -112,11 +112,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal pen = m_owner ? 2 : 1;
-        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), kRadius,
-                                      ThemeHelper::cardColor(), QColor());
+        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
+                                      kPlayerCardViewRadius, ThemeHelper::cardColor(), QColor());
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(m_owner ? ThemeHelper::tokens().roomKing : ThemeHelper::dividerColor(), pen));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), kRadius, kRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), kPlayerCardViewRadius,
+                                kPlayerCardViewRadius);
     }
 
 private:

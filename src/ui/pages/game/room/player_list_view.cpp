@@ -45,9 +45,9 @@ QWidget *box(QWidget *parent, QLayout *content) {
 }
 
 // A row that highlights under the pointer; clicks on it do nothing.
-class HoverRow : public TapArea {
+class PlayerHoverRow : public TapArea {
 public:
-    explicit HoverRow(QWidget *parent, std::function<void()> onTap = {}) : TapArea(std::move(onTap), parent) {
+    explicit PlayerHoverRow(QWidget *parent, std::function<void()> onTap = {}) : TapArea(std::move(onTap), parent) {
         setFixedHeight(kRowHeight);
     }
     bool owner = false;
@@ -65,9 +65,9 @@ protected:
 
 } // namespace
 
-class PlayerListView::Row : public HoverRow {
+class PlayerListView::Row : public PlayerHoverRow {
 public:
-    Row(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent) : HoverRow(parent) {
+    Row(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent) : PlayerHoverRow(parent) {
         setObjectName(QStringLiteral("playerRow"));
         parts = player_parts::make(member, context, this, kLatencyPopupOffset, 20, 200);
         auto *nameRow = new QHBoxLayout;
@@ -111,7 +111,7 @@ PlayerListView::PlayerListView(PlayerViewContext context, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new HoverRow(this);
+    auto *header = new PlayerHoverRow(this);
     header->setAttribute(Qt::WA_TransparentForMouseEvents);
     header->setFixedHeight(40);
     auto title = [header](const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -134,7 +134,7 @@ PlayerListView::PlayerListView(PlayerViewContext context, QWidget *parent)
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     auto onInvite = m_context.onInvite;
-    auto *invite = new HoverRow(m_body, [onInvite] {
+    auto *invite = new PlayerHoverRow(m_body, [onInvite] {
         if (onInvite)
             onInvite();
     });

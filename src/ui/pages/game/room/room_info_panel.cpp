@@ -22,9 +22,9 @@ namespace kivo {
 namespace {
 
 // The game's rounded card.
-class GameCard : public QWidget {
+class InfoGameCard : public QWidget {
 public:
-    explicit GameCard(QWidget *parent) : QWidget(parent) {}
+    explicit InfoGameCard(QWidget *parent) : QWidget(parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -101,7 +101,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     column->addWidget(nodeRow);
     column->addSpacing(10);
 
-    auto *card = new GameCard(content);
+    auto *card = new InfoGameCard(content);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(14, 14, 14, 14);
     cardColumn->setSpacing(10);

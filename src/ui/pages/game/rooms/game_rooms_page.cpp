@@ -93,7 +93,7 @@ private:
 };
 
 // One line of text cut with an ellipsis at the label's width.
-class ElidedLabel : public QLabel {
+class GameRoomsPageElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;
     void setFullText(const QString &text) {
@@ -130,7 +130,7 @@ public:
         m_avatar = new UserAvatar(room.headPortrait, 48, &images, this);
         m_avatar->setOnline(true);
         top->addWidget(m_avatar);
-        m_title = new ElidedLabel(this);
+        m_title = new GameRoomsPageElidedLabel(this);
         m_title->setObjectName(QStringLiteral("roomTitle"));
         m_title->setFont(game_text::font(16, true));
         top->addWidget(m_title, 1);
@@ -212,7 +212,7 @@ private:
     GameRoom m_room;
     std::function<void(GameRoom)> m_onJoin;
     UserAvatar *m_avatar = nullptr;
-    ElidedLabel *m_title = nullptr;
+    GameRoomsPageElidedLabel *m_title = nullptr;
     QLabel *m_lock = nullptr;
     QLabel *m_players = nullptr;
     QLabel *m_people = nullptr;

@@ -22,7 +22,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kIconSize = 38;
+constexpr int kChannelInviteWidgetIconSize = 38;
 constexpr int kNameWidth = 130;
 
 } // namespace
@@ -42,7 +42,7 @@ ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardS
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
     if (m_services.images)
-        row->addWidget(new ChannelTextIcon(name, kIconSize, *m_services.images,
+        row->addWidget(new ChannelTextIcon(name, kChannelInviteWidgetIconSize, *m_services.images,
                                            icon.isEmpty() ? std::nullopt : std::optional<QString>(icon), this));
     auto *details = new QVBoxLayout;
     details->setSpacing(4);

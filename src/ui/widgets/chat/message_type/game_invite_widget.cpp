@@ -25,11 +25,11 @@ namespace kivo {
 
 namespace {
 
-constexpr int kAvatarSize = 56;
-constexpr int kColumnWidth = 170;
+constexpr int kGameInviteWidgetAvatarSize = 56;
+constexpr int kGameInviteWidgetColumnWidth = 170;
 constexpr qreal kShade = 0.62;
 
-QString textOf(const QJsonObject &json, const QString &key) {
+QString gameInviteWidgetTextOf(const QJsonObject &json, const QString &key) {
     const QJsonValue value = json.value(key);
     return value.isString() ? value.toString() : QString();
 }
@@ -41,7 +41,7 @@ qint64 wholeOf(const QJsonObject &json, const QString &key) {
 
 QLabel *elided(const QString &text, int pixelSize, bool bold, QWidget *parent) {
     QLabel *shown = inviteCardLabel(text, pixelSize, bold, parent);
-    shown->setText(QFontMetrics(shown->font()).elidedText(text, Qt::ElideRight, kColumnWidth));
+    shown->setText(QFontMetrics(shown->font()).elidedText(text, Qt::ElideRight, kGameInviteWidgetColumnWidth));
     shown->setToolTip(text);
     return shown;
 }
@@ -52,7 +52,7 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
     : QWidget(parent), m_invite(readContent(content.content)), m_services(std::move(services)) {
     setObjectName(QStringLiteral("gameInviteCard"));
     setFixedWidth(kWidth);
-    const QString icon = textOf(m_invite, QStringLiteral("gameIcon"));
+    const QString icon = gameInviteWidgetTextOf(m_invite, QStringLiteral("gameIcon"));
     m_hasPicture = !icon.isEmpty();
     if (m_hasPicture && m_services.images)
         m_services.images->fetch(QUrl(icon), {}, this, [this](const QImage &image) {
@@ -69,14 +69,14 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(
-        new UserAvatar(textOf(m_invite, QStringLiteral("headPortrait")), kAvatarSize, m_services.images, this), 0,
-        Qt::AlignTop);
+    row->addWidget(new UserAvatar(gameInviteWidgetTextOf(m_invite, QStringLiteral("headPortrait")),
+                                  kGameInviteWidgetAvatarSize, m_services.images, this),
+                   0, Qt::AlignTop);
     auto *details = new QVBoxLayout;
     details->setSpacing(4);
-    auto *roomName = elided(textOf(m_invite, QStringLiteral("gameRoomName")), 14, true, this);
+    auto *roomName = elided(gameInviteWidgetTextOf(m_invite, QStringLiteral("gameRoomName")), 14, true, this);
     roomName->setObjectName(QStringLiteral("gameInviteRoomName"));
-    auto *gameName = elided(textOf(m_invite, QStringLiteral("gameName")), 12, false, this);
+    auto *gameName = elided(gameInviteWidgetTextOf(m_invite, QStringLiteral("gameName")), 12, false, this);
     gameName->setObjectName(QStringLiteral("gameInviteGameName"));
     m_texts << roomName << gameName;
     details->addWidget(roomName);
@@ -97,7 +97,7 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
                 .arg(wholeOf(m_invite, QStringLiteral("joinUserTotal")))
                 .arg(wholeOf(m_invite, QStringLiteral("maxHeadcount"))),
             QStringLiteral("gameInviteHeadcount"));
-    iconRow(QStringLiteral("location_on"), textOf(m_invite, QStringLiteral("nodeName")),
+    iconRow(QStringLiteral("location_on"), gameInviteWidgetTextOf(m_invite, QStringLiteral("nodeName")),
             QStringLiteral("gameInviteNode"));
     row->addLayout(details, 1);
 
@@ -120,9 +120,9 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
         m_texts.append(shown);
         column->addWidget(shown);
     };
-    selectable(QStringLiteral("房主: "), textOf(m_invite, QStringLiteral("nickname")),
+    selectable(QStringLiteral("房主: "), gameInviteWidgetTextOf(m_invite, QStringLiteral("nickname")),
                QStringLiteral("gameInviteOwner"));
-    selectable(QStringLiteral("房间号: "), textOf(m_invite, QStringLiteral("roomNo")),
+    selectable(QStringLiteral("房间号: "), gameInviteWidgetTextOf(m_invite, QStringLiteral("roomNo")),
                QStringLiteral("gameInviteRoomNo"));
 
     applyTheme();
@@ -151,7 +151,7 @@ void GameInviteWidget::setJoining(bool joining) {
 void GameInviteWidget::handleJoinRoom() {
     if (m_joining)
         return;
-    const QString shareCode = textOf(m_invite, QStringLiteral("roomShareCode"));
+    const QString shareCode = gameInviteWidgetTextOf(m_invite, QStringLiteral("roomShareCode"));
     if (shareCode.isEmpty()) {
         Toasts::showError(QStringLiteral("缺少房间分享码，无法加入"));
         return;

@@ -10,9 +10,9 @@
 namespace kivo {
 
 namespace {
-constexpr int kHeight = 36;
+constexpr int kContextMenuEntryHeight = 36;
 constexpr int kIcon = 18;
-constexpr int kInset = 6;
+constexpr int kContextMenuEntryInset = 6;
 } // namespace
 
 ContextMenuEntry::ContextMenuEntry(const QString &icon, const QString &text, std::function<void()> action,
@@ -22,14 +22,15 @@ ContextMenuEntry::ContextMenuEntry(const QString &icon, const QString &text, std
     setAccessibleName(text);
 }
 
-QSize ContextMenuEntry::sizeHint() const { return QSize(160, kHeight); }
+QSize ContextMenuEntry::sizeHint() const { return QSize(160, kContextMenuEntryHeight); }
 
 void ContextMenuEntry::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (isHovered())
-        StylePainter::fillRoundedRect(p, rect().adjusted(kInset, 0, -kInset, 0), 4, ThemeHelper::hoverColor());
+        StylePainter::fillRoundedRect(p, rect().adjusted(kContextMenuEntryInset, 0, -kContextMenuEntryInset, 0), 4,
+                                      ThemeHelper::hoverColor());
     const QColor color = m_destructive ? ThemeHelper::errorColor() : ThemeHelper::textColor();
-    int x = kInset + 10;
+    int x = kContextMenuEntryInset + 10;
     if (!m_icon.isEmpty()) {
         IconFont::paint(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), m_icon, color);
         x += kIcon + 10;
@@ -38,7 +39,7 @@ void ContextMenuEntry::paintEvent(QPaintEvent *) {
     f.setPixelSize(14);
     p.setFont(f);
     p.setPen(color);
-    const QRect textRect(x, 0, width() - x - kInset - 10, height());
+    const QRect textRect(x, 0, width() - x - kContextMenuEntryInset - 10, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(f).elidedText(m_text, Qt::ElideRight, textRect.width()));
 }

@@ -9,7 +9,7 @@ namespace kivo {
 namespace {
 constexpr int kInMs = 150;
 constexpr int kOutMs = 75;
-constexpr qreal kRadius = 8;
+constexpr qreal kCustomContextMenuRadius = 8;
 } // namespace
 
 CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder &builder, QPoint position, int width,
@@ -17,7 +17,7 @@ CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder 
     : OverlayDialog(context), m_position(position), m_width(width), m_verticalPadding(verticalPadding) {
     setObjectName(QStringLiteral("customContextMenu"));
     setBarrierDimmed(false);
-    setPanelShape(kRadius, true);
+    setPanelShape(kCustomContextMenuRadius, true);
     setAnimationDurations(kInMs, kOutMs);
 
     auto *outer = new QVBoxLayout(panel());

@@ -20,7 +20,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kHeaderHeight = 40;
+constexpr int kCustomProgrammaticExpansionTileHeaderHeight = 40;
 
 // The body shown at a share of its own height; the part below is clipped.
 class ClipBox : public QWidget {
@@ -70,7 +70,7 @@ CustomProgrammaticExpansionTile::CustomProgrammaticExpansionTile(Options options
 
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("expansionTileHeader"));
-    m_header->setFixedHeight(kHeaderHeight);
+    m_header->setFixedHeight(kCustomProgrammaticExpansionTileHeaderHeight);
     m_header->setAttribute(Qt::WA_Hover);
     m_header->installEventFilter(this);
     auto *row = new QHBoxLayout(m_header);

@@ -7,8 +7,8 @@ namespace kivo {
 
 namespace {
 constexpr qreal kNominal = 320;
-constexpr qreal kGap = 12;
-constexpr int kMargin = 16;
+constexpr qreal kGameRoomsSkeletonGap = 12;
+constexpr int kGameRoomsSkeletonMargin = 16;
 constexpr qreal kAspect = 1.9;
 } // namespace
 
@@ -20,22 +20,23 @@ GameRoomsSkeleton::GameRoomsSkeleton(QWidget *parent) : ShimmerWidget(parent) {
 }
 
 QList<QRectF> GameRoomsSkeleton::cells(int width, int count) {
-    const qreal inner = std::max<qreal>(0, width - 2 * kMargin);
-    const int columns = std::max(1, int(std::ceil(inner / (kNominal + kGap))));
-    const qreal cell = std::max<qreal>(0, (inner - (columns - 1) * kGap) / columns);
+    const qreal inner = std::max<qreal>(0, width - 2 * kGameRoomsSkeletonMargin);
+    const int columns = std::max(1, int(std::ceil(inner / (kNominal + kGameRoomsSkeletonGap))));
+    const qreal cell = std::max<qreal>(0, (inner - (columns - 1) * kGameRoomsSkeletonGap) / columns);
     const qreal height = cell / kAspect;
     QList<QRectF> out;
     for (int i = 0; i < count; ++i) {
         const int row = i / columns;
         const int column = i % columns;
-        out.append(QRectF(kMargin + column * (cell + kGap), kMargin + row * (height + kGap), cell, height));
+        out.append(QRectF(kGameRoomsSkeletonMargin + column * (cell + kGameRoomsSkeletonGap),
+                          kGameRoomsSkeletonMargin + row * (height + kGameRoomsSkeletonGap), cell, height));
     }
     return out;
 }
 
 int GameRoomsSkeleton::heightForWidth(int width) const {
     const QList<QRectF> all = cells(width, kCards);
-    return all.isEmpty() ? 0 : int(std::ceil(all.last().bottom())) + kMargin;
+    return all.isEmpty() ? 0 : int(std::ceil(all.last().bottom())) + kGameRoomsSkeletonMargin;
 }
 
 QSize GameRoomsSkeleton::sizeHint() const { return {840, heightForWidth(840)}; }

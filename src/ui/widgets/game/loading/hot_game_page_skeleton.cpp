@@ -12,7 +12,7 @@ namespace kivo {
 namespace {
 
 constexpr int kCarouselHeight = 300;
-constexpr int kGap = 16;
+constexpr int kHotGamePageSkeletonGap = 16;
 
 // The carousel and notice panel: two boxes, 7 and 3 parts of the width.
 class CarouselPlaceholder : public ShimmerWidget {
@@ -22,9 +22,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        const qreal usable = width() - kGap;
+        const qreal usable = width() - kHotGamePageSkeletonGap;
         paintBlock(painter, QRectF(0, 0, usable * 0.7, height()), 12);
-        paintBlock(painter, QRectF(usable * 0.7 + kGap, 0, usable * 0.3, height()), 12);
+        paintBlock(painter, QRectF(usable * 0.7 + kHotGamePageSkeletonGap, 0, usable * 0.3, height()), 12);
     }
 };
 

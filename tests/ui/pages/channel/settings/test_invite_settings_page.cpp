@@ -43,7 +43,7 @@ QJsonObject invite(const QString &id, const QDateTime &expires, bool disabled = 
             {"channelSonType", "text"}};
 }
 
-QJsonObject pageOf(const QJsonArray &list, bool more = false) {
+QJsonObject inviteSettingsPagePageOf(const QJsonArray &list, bool more = false) {
     return {{"list", list}, {"isNested", more}, {"totalCount", list.size()}, {"totalPages", 1}};
 }
 
@@ -69,7 +69,7 @@ class TestInviteSettingsPage : public QObject {
     std::unique_ptr<KitWindow> kit;
 
     InviteSettingsPage *open(const QJsonArray &links) {
-        fx.server.setReply("GET", kListPath, FakeReply::ok(pageOf(links)));
+        fx.server.setReply("GET", kListPath, FakeReply::ok(inviteSettingsPagePageOf(links)));
         auto *page = new InviteSettingsPage(fx.services(), "S1", kit->window.get());
         page->resize(1100, 600);
         page->show();
@@ -182,8 +182,9 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(page->rowList()->emptyView()->isVisible());
         QVERIFY(!page->rowList()->isSpinnerVisible());
-        fx.server.setReply("GET", kListPath,
-                           FakeReply::ok(pageOf({invite("a", QDateTime::currentDateTime().addDays(1))})));
+        fx.server.setReply(
+            "GET", kListPath,
+            FakeReply::ok(inviteSettingsPagePageOf({invite("a", QDateTime::currentDateTime().addDays(1))})));
         page->chooseStatus(QStringLiteral("normal"));
         QTRY_COMPARE(page->rowList()->rowCount(), 1);
         QVERIFY(!page->rowList()->emptyView()->isVisible());
@@ -193,12 +194,13 @@ private slots:
     // Clearing a search that found nothing brings the links back.
     void clearingTheSearchAlwaysReloads() {
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});
-        fx.server.setReply("GET", kListPath, FakeReply::ok(pageOf({})));
+        fx.server.setReply("GET", kListPath, FakeReply::ok(inviteSettingsPagePageOf({})));
         page->searchField()->setText(QStringLiteral("无此码"));
         QTRY_COMPARE(listRequests(), 2);
         QTRY_VERIFY(page->rowList()->emptyView()->isVisible());
-        fx.server.setReply("GET", kListPath,
-                           FakeReply::ok(pageOf({invite("a", QDateTime::currentDateTime().addDays(1))})));
+        fx.server.setReply(
+            "GET", kListPath,
+            FakeReply::ok(inviteSettingsPagePageOf({invite("a", QDateTime::currentDateTime().addDays(1))})));
         page->searchField()->clear();
         QTRY_COMPARE(listRequests(), 3);
         QTRY_COMPARE(page->rowList()->rowCount(), 1);
@@ -230,7 +232,8 @@ private slots:
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});
         fx.server.setHandler("GET", kRecordsPath, [](const RecordedRequest &request) {
             const bool first = request.query.queryItemValue("currentPage") == "1";
-            return FakeReply::ok(first ? pageOf(invitees(1, 20), true) : pageOf(invitees(21, 5), false));
+            return FakeReply::ok(first ? inviteSettingsPagePageOf(invitees(1, 20), true)
+                                       : inviteSettingsPagePageOf(invitees(21, 5), false));
         });
         InviteRecordsDialog *dialog = page->showInviteRecords(0);
         QTRY_COMPARE(dialog->rowList()->rowCount(), 20);
@@ -251,7 +254,7 @@ private slots:
 
     void noInviteesShowTheEmptyState() {
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});
-        fx.server.setReply("GET", kRecordsPath, FakeReply::ok(pageOf({})).withDelay(100));
+        fx.server.setReply("GET", kRecordsPath, FakeReply::ok(inviteSettingsPagePageOf({})).withDelay(100));
         InviteRecordsDialog *dialog = page->showInviteRecords(0);
         QVERIFY(dialog->rowList()->isSpinnerVisible());
         QVERIFY(!dialog->rowList()->emptyView()->isVisible());

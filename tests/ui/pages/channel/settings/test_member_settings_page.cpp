@@ -65,7 +65,7 @@ QJsonObject member(const QString &id, const QString &nickname, int roleCount = 1
             {"channelUserRoles", held}};
 }
 
-QJsonObject pageOf(const QJsonArray &members, bool more = false) {
+QJsonObject memberSettingsPagePageOf(const QJsonArray &members, bool more = false) {
     return {{"isNested", more}, {"totalCount", members.size()}, {"totalPages", 1}, {"list", members}};
 }
 
@@ -79,7 +79,7 @@ class TestMemberSettingsPage : public QObject {
 
     MemberSettingsPage *open(const QJsonArray &members, int roleCount = 3) {
         fx.server.setReply("GET", kRolesPath, FakeReply::ok(roles(roleCount)));
-        fx.server.setReply("GET", kPagePath, FakeReply::ok(pageOf(members)));
+        fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(members)));
         auto *page = new MemberSettingsPage(fx.services(), "S1", kit->window.get());
         page->resize(1000, 600);
         page->show();
@@ -206,7 +206,7 @@ private slots:
         const FakeReply reply = succeeds ? FakeReply::ok() : FakeReply::fail(500, "失败");
         fx.server.setReply("POST", "/channelUser/kickChannelUser", reply);
         fx.server.setReply("POST", "/channelUserRole/updateUserRoles", reply);
-        fx.server.setReply("GET", kPagePath, FakeReply::ok(pageOf(QJsonArray{member("m2", "乙")})));
+        fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("m2", "乙")})));
         QPointer<OverlayDialog> dialog;
         if (change == "kick") {
             auto *confirm = page->kickUser(0);
@@ -266,12 +266,13 @@ private slots:
     // Clearing a search that found nobody brings the members back.
     void clearingTheSearchAlwaysReloads() {
         MemberSettingsPage *page = open({member("m1", "甲"), member("m2", "乙")});
-        fx.server.setReply("GET", kPagePath, FakeReply::ok(pageOf(QJsonArray{})));
+        fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(QJsonArray{})));
         page->searchField()->setText(QStringLiteral("无此人"));
         QTRY_COMPARE(pageRequests(), 2);
         QTRY_COMPARE(page->rowList()->rowCount(), 0);
         QTRY_VERIFY(!page->isLoading());
-        fx.server.setReply("GET", kPagePath, FakeReply::ok(pageOf(QJsonArray{member("m1", "甲"), member("m2", "乙")})));
+        fx.server.setReply("GET", kPagePath,
+                           FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("m1", "甲"), member("m2", "乙")})));
         page->searchField()->clear();
         QTRY_COMPARE(pageRequests(), 3);
         QVERIFY(!fx.server.lastRequest(kPagePath)->query.hasQueryItem("keyword"));
@@ -283,8 +284,8 @@ private slots:
         fx.server.setReply("GET", kRolesPath, FakeReply::ok(roles(3)));
         fx.server.setHandler("GET", kPagePath, [](const RecordedRequest &request) {
             if (!request.query.hasQueryItem("channelRoleId"))
-                return FakeReply::ok(pageOf(QJsonArray{member("old", "旧")})).withDelay(300);
-            return FakeReply::ok(pageOf(QJsonArray{member("new", "新")}));
+                return FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("old", "旧")})).withDelay(300);
+            return FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("new", "新")}));
         });
         auto *page = new MemberSettingsPage(fx.services(), "S1", kit->window.get());
         page->show();
@@ -302,7 +303,7 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(page->hasMore());
         QVERIFY(page->rowList()->isSpinnerVisible());
-        fx.server.setReply("GET", kPagePath, FakeReply::ok(pageOf(QJsonArray{member("m1", "甲")})));
+        fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("m1", "甲")})));
         page->loadUsers();
         QTRY_COMPARE(page->rowList()->rowCount(), 1);
         QCOMPARE(fx.server.lastRequest(kPagePath)->query.queryItemValue("currentPage"), QStringLiteral("1"));

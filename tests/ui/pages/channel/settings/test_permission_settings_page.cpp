@@ -24,8 +24,8 @@ using namespace kivo::test;
 
 namespace {
 
-const QString kRolesPath = QStringLiteral("/channelRole/getRolePermissions/s1");
-const QString kSavePath = QStringLiteral("/channelRole/saveRolePermissions/s1");
+const QString kPermissionSettingsPageRolesPath = QStringLiteral("/channelRole/getRolePermissions/s1");
+const QString kPermissionSettingsPageSavePath = QStringLiteral("/channelRole/saveRolePermissions/s1");
 
 QJsonObject permission(const QString &id, const QString &group, bool granted) {
     return {{"id", id},
@@ -78,7 +78,7 @@ class TestPermissionSettingsPage : public QObject, ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<PermissionSettingsPage> open(const QJsonArray &roles) {
-        server->setReply("GET", kRolesPath, FakeReply::ok(roles));
+        server->setReply("GET", kPermissionSettingsPageRolesPath, FakeReply::ok(roles));
         auto page = std::make_unique<PermissionSettingsPage>("s1", *api);
         page->resize(1000, 700);
         page->show();
@@ -103,7 +103,7 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(bool, editing);
         QFETCH(int, toasts);
-        server->setReply("GET", kRolesPath, reply);
+        server->setReply("GET", kPermissionSettingsPageRolesPath, reply);
         PermissionSettingsPage page("s1", *api);
         page.show();
         QVERIFY(page.isLoading());
@@ -124,9 +124,9 @@ private slots:
     }
 
     void leavingWhileLoadingIsSafe() {
-        server->setReply("GET", kRolesPath, FakeReply::ok(threeRoles()).withDelay(50));
+        server->setReply("GET", kPermissionSettingsPageRolesPath, FakeReply::ok(threeRoles()).withDelay(50));
         auto page = std::make_unique<PermissionSettingsPage>("s1", *api);
-        QTRY_COMPARE(server->requestCount(kRolesPath), 1);
+        QTRY_COMPARE(server->requestCount(kPermissionSettingsPageRolesPath), 1);
         page.reset();
         // A later request answered after the same delay completes, so the roles reply has arrived by then.
         server->setReply("GET", "/probe", FakeReply::ok().withDelay(100));
@@ -244,11 +244,11 @@ private slots:
         // The server names the new role "r9"; the read-back lists it where it was sent.
         QJsonArray saved = threeRoles();
         saved.insert(2, role("r9", "新角色", "custom", {"p3"}));
-        server->setReply("POST", kSavePath, FakeReply::ok());
-        server->setReply("GET", kRolesPath, FakeReply::ok(saved));
+        server->setReply("POST", kPermissionSettingsPageSavePath, FakeReply::ok());
+        server->setReply("GET", kPermissionSettingsPageRolesPath, FakeReply::ok(saved));
         await(page->saveChanges());
 
-        const QJsonArray body = server->lastRequest(kSavePath)->json().toArray();
+        const QJsonArray body = server->lastRequest(kPermissionSettingsPageSavePath)->json().toArray();
         QCOMPARE(body.size(), 4);
         QStringList sentIds;
         for (const auto &item : body)
@@ -274,30 +274,37 @@ private slots:
         // The next save sends the role under its own id.
         emit page->nameField()->changed("玩家");
         await(page->saveChanges());
-        QCOMPARE(server->lastRequest(kSavePath)->json().toArray()[2].toObject().value("id").toString(), QString("r9"));
+        QCOMPARE(
+            server->lastRequest(kPermissionSettingsPageSavePath)->json().toArray()[2].toObject().value("id").toString(),
+            QString("r9"));
     }
 
     void editsMadeWhileSavingStayUnsaved() {
         auto page = open(threeRoles());
         emit page->nameField()->changed("管理");
-        server->setReply("POST", kSavePath, FakeReply::ok());
+        server->setReply("POST", kPermissionSettingsPageSavePath, FakeReply::ok());
         auto saving = page->saveChanges();
         QVERIFY(page->isSaving());
         emit page->nameField()->changed("管理组");
         await(std::move(saving));
-        QCOMPARE(server->lastRequest(kSavePath)->json().toArray()[0].toObject().value("roleName").toString(),
+        QCOMPARE(server->lastRequest(kPermissionSettingsPageSavePath)
+                     ->json()
+                     .toArray()[0]
+                     .toObject()
+                     .value("roleName")
+                     .toString(),
                  QString("管理"));
         QCOMPARE(page->storedRoles().first().roleName, QString("管理"));
         QVERIFY(page->isChanged());
         QVERIFY(page->saveBar()->isBarVisible());
         // Nothing was added, so the roles are not read again.
-        QCOMPARE(server->requestCount(kRolesPath), 1);
+        QCOMPARE(server->requestCount(kPermissionSettingsPageRolesPath), 1);
     }
 
     void failedSaveKeepsTheEdits() {
         auto page = open(threeRoles());
         page->addRole();
-        server->setReply("POST", kSavePath, FakeReply::fail(500, "保存失败"));
+        server->setReply("POST", kPermissionSettingsPageSavePath, FakeReply::fail(500, "保存失败"));
         await(page->saveChanges());
         QVERIFY(!page->isSaving());
         QVERIFY(page->isChanged());
