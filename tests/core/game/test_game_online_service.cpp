@@ -356,7 +356,8 @@ private slots:
                  (QJsonObject{{"latency", -1}, {"gameRoomId", kGameOnlineServiceRoom}, {"isDirectMode", direct}}));
         ping->latency.insert(kOwnerIp, 12);
         QTRY_COMPARE_WITH_TIMEOUT(joined, std::optional<bool>(true), 20000);
-        QCOMPARE(latencyReports().last().value("latency").toInt(), 12);
+        // The report travels over the WebSocket: it reaches the server after the join has seen the answer.
+        QTRY_COMPARE_WITH_TIMEOUT(latencyReports().last().value("latency").toInt(), 12, 20000);
         QVERIFY(ping->pinged.contains(kOwnerIp));
     }
 

@@ -31,9 +31,12 @@ class TestWebSocketService : public QObject {
     std::unique_ptr<FakeSession> session;
     std::unique_ptr<WebSocketService> service;
 
+    // Open on both ends: the server lists the socket once it has answered the handshake, before the
+    // client has read that answer.
     void connectAndWait() {
         await(service->connect());
         QTRY_COMPARE(server->webSocketCount(), 1);
+        QTRY_VERIFY(service->isConnected());
     }
 
 private slots:

@@ -217,7 +217,7 @@ private slots:
         const QRegularExpression sent(QStringLiteral("login code for %1: (\\d{6})").arg(phone));
         QTRY_VERIFY(sent.match(readConsole()).hasMatch());
         QTRY_COMPARE(session.toasts.texts(ToastType::success), QStringList{"验证码已发送"});
-        QVERIFY(codeInput->countdown() > 0);
+        QTRY_VERIFY(codeInput->countdown() > 0);
         session.type(codeInput->field(), sent.match(console).captured(1));
         QTest::keyClick(codeInput->field(), Qt::Key_Return);
         QTRY_COMPARE(session.navigator.paths, QStringList{"/friend/friend-info/online"});

@@ -122,6 +122,18 @@ private slots:
         QCOMPARE(dialog->statusLabel()->text(), dialog->statusText());
     }
 
+    // The window goes while a download runs: the transfer is cancelled and the dialog does not try to close
+    // itself on a host that is being destroyed.
+    void closingTheWindowDuringADownloadCancelsIt() {
+        QPointer dialog = openDialog();
+        QTRY_VERIFY(platform->progress);
+        QTRY_VERIFY(dialog->isVisible());
+        QSignalSpy cancelled(platform->token, &CancelToken::cancelled);
+        kit.reset();
+        QVERIFY(!dialog);
+        QCOMPARE(cancelled.size(), 1);
+    }
+
     void progressShowsAfterTheFirstTickWithAKnownTotal() {
         QPointer dialog = openDialog(20);
         QTRY_VERIFY(dialog->isVisible());

@@ -110,7 +110,9 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
 
 FileDownloadDialog::~FileDownloadDialog() {
     m_timer.stop();
-    // A transfer that outlives the dialog is stopped.
+    // A transfer that outlives the dialog is stopped. Its failure callback runs inside cancel(), while the
+    // dialog (and perhaps its overlay host) is being destroyed: it must find the dialog already closed.
+    m_closed = true;
     m_cancelToken->cancel();
 }
 

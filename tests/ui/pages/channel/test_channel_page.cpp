@@ -421,7 +421,10 @@ private slots:
     void aReloadExpandsEveryGroupAgain() {
         open();
         QVERIFY(group(0)->isExpanded());
-        QTest::mouseClick(page->findChild<QWidget *>("groupTitle_g1"), Qt::LeftButton);
+        // A tree built while the page is shown appears on the next pass of the event loop: click what is there.
+        auto *title = page->findChild<QWidget *>("groupTitle_g1");
+        QTRY_VERIFY(title->isVisible() && title->width() > 0);
+        QTest::mouseClick(title, Qt::LeftButton);
         QTRY_VERIFY(!group(0)->isExpanded());
         QVERIFY(group(1)->isExpanded());
         const int loads = fixture.server.requestCount("/channel/getChannel/s1");

@@ -189,6 +189,8 @@ private slots:
         AppButton *button = view->inviteButton("c3A");
         QCOMPARE(button->options().text, text);
         QCOMPARE(button->options().isLoading, inviting);
+        // Rows built while the view is shown appear on the next pass of the event loop: click what is there.
+        QTRY_VERIFY(button->isVisible() && button->width() > 0);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(asked, (invited || inviting) ? QStringList{} : QStringList{"c3A/g2A"});
         // Others keep their own state.

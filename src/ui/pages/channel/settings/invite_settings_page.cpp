@@ -110,9 +110,14 @@ QString InviteSettingsPage::formatExpireTime(const QDateTime &expireTime, const 
     return left < 0 ? QStringLiteral("已过期") : DateFormatter::formatDuration(left);
 }
 
+void InviteSettingsPage::setClock(std::function<QDateTime()> now) {
+    m_clock = std::move(now);
+    tick();
+}
+
 void InviteSettingsPage::tick() {
     // Only the time-left labels change; no request goes out.
-    m_now = QDateTime::currentDateTime();
+    m_now = m_clock();
     const auto &records = m_list.records();
     for (qsizetype i = 0; i < m_expireLabels.size() && i < records.size(); ++i)
         m_expireLabels.at(i)->setText(formatExpireTime(records.at(i).expireTime, m_now));
@@ -170,7 +175,7 @@ void InviteSettingsPage::syncListState() {
 }
 
 void InviteSettingsPage::appendRows(qsizetype from) {
-    m_now = QDateTime::currentDateTime();
+    m_now = m_clock();
     const auto &records = m_list.records();
     for (qsizetype i = from; i < records.size(); ++i)
         m_rows->appendRow(buildRow(records.at(i), int(i)));

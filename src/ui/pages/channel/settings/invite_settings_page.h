@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -56,6 +57,9 @@ public:
     ConfirmDialog *disableInviteCode(int row);
     InviteRecordsDialog *showInviteRecords(int row);
 
+    // Where the countdown reads the time; the system clock unless a test sets another. Refreshes the labels.
+    void setClock(std::function<QDateTime()> now);
+
     // "已过期" once past, else the whole days, hours, minutes and seconds left.
     static QString formatExpireTime(const QDateTime &expireTime, const QDateTime &now);
 
@@ -78,6 +82,7 @@ private:
     QString m_status = QStringLiteral("all");
     List m_list;
     QDateTime m_now;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     QTimer m_debounce;
     QTimer m_countdown;
     DropdownField *m_filter = nullptr;

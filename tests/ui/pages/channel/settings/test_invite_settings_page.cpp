@@ -68,9 +68,11 @@ class TestInviteSettingsPage : public QObject {
     SignedInFixture fx;
     std::unique_ptr<KitWindow> kit;
 
-    InviteSettingsPage *open(const QJsonArray &links) {
+    InviteSettingsPage *open(const QJsonArray &links, std::function<QDateTime()> clock = {}) {
         fx.server.setReply("GET", kListPath, FakeReply::ok(inviteSettingsPagePageOf(links)));
         auto *page = new InviteSettingsPage(fx.services(), "S1", kit->window.get());
+        if (clock)
+            page->setClock(std::move(clock));
         page->resize(1100, 600);
         page->show();
         [&] { QTRY_VERIFY(!page->isLoading()); }();
@@ -113,12 +115,17 @@ private slots:
 
     // The page counts down by itself: a link turns "已过期" without another request.
     void aLinkExpiresWhileShownWithoutARequest() {
-        const QDateTime now = QDateTime::currentDateTime();
+        // A clock of the test's: a loaded machine may take longer than the link has left.
+        QDateTime now = QDateTime::currentDateTime();
+        now = now.addMSecs(-now.time().msec());
+        QDateTime clock = now;
         InviteSettingsPage *page =
-            open({invite("soon", now.addMSecs(1500)), invite("old", now.addSecs(-10)), invite("long", now.addDays(2))});
+            open({invite("soon", now.addSecs(2)), invite("old", now.addSecs(-10)), invite("long", now.addDays(2))},
+                 [&clock] { return clock; });
         QCOMPARE(page->expireLabel(1)->text(), QStringLiteral("已过期"));
-        QVERIFY(page->expireLabel(0)->text() != QStringLiteral("已过期"));
-        QVERIFY(page->expireLabel(2)->text().startsWith(QStringLiteral("1天 23小时 59分钟")));
+        QCOMPARE(page->expireLabel(0)->text(), QStringLiteral("2 秒"));
+        QCOMPARE(page->expireLabel(2)->text(), QStringLiteral("2天 0 秒"));
+        clock = now.addSecs(3);
         QTRY_COMPARE(page->expireLabel(0)->text(), QStringLiteral("已过期"));
         QCOMPARE(listRequests(), 1);
     }

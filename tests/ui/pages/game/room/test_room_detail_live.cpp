@@ -23,6 +23,9 @@ using namespace kivo::test;
 class TestRoomDetailLive : public QObject {
     Q_OBJECT
 
+    // The development server's visitor, who joins every room a client is in.
+    inline static const QString kVisitorId = QStringLiteral("20009");
+
     DevServerWindow ui;
 
     static bool lists(const RoomDetailPage *page, const QString &userId) {
@@ -54,21 +57,27 @@ private slots:
         SecondMember second(ui.app.core->api.baseUrl());
         ApiService &other = second.api;
 
-        // In: listed, and the head count follows from the reloaded room record.
+        // In: listed, and the head count follows from the room record the join's "updateRoom" reloads. The
+        // server's visitor joins a few seconds after the first member; wait for it so nothing joins later.
         await(GameRoomsApi(other).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
         QTRY_VERIFY(lists(page, SecondMember::kUserId));
         QCOMPARE(page->users().first().userId, QStringLiteral("10001"));
-        QTRY_COMPARE(page->roomInfo()->joinUserTotal, page->users().size());
+        QTRY_VERIFY_WITH_TIMEOUT(lists(page, kVisitorId), 60000);
+        QTRY_COMPARE(page->roomInfo()->joinUserTotal, 3);
+        QCOMPARE(page->users().size(), 3);
         QVERIFY(ui.shoot(QStringLiteral("room_detail_two_clients")));
 
-        // Kicked by the owner: gone from the page once the server says so.
+        // Kicked by the owner: gone from the list once the server says so. The header's count is the room
+        // record's, and the lobby's "exitRoom" change does not reload it: it stays until the next "updateRoom".
         await(GameRoomUsersApi(ui.app.core->api).removeUser(roomId, SecondMember::kUserId));
         QTRY_VERIFY(!lists(page, SecondMember::kUserId));
-        QTRY_COMPARE(page->roomInfo()->joinUserTotal, page->users().size());
+        QCOMPARE(page->users().size(), 2);
+        QCOMPARE(page->roomInfo()->joinUserTotal, 3);
 
         // Back in and made owner: the page hands the owner's mark and actions over.
         await(GameRoomsApi(other).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
         QTRY_VERIFY(lists(page, SecondMember::kUserId));
+        QTRY_COMPARE(page->roomInfo()->joinUserTotal, 3);
         await(rooms.kingTransfer(roomId, SecondMember::kUserId));
         QTRY_VERIFY(!page->isCurrentUserKing());
         QCOMPARE(page->users().first().userId, SecondMember::kUserId);
