@@ -7,7 +7,7 @@ set(KIVO_PCH_CORE
 set(KIVO_PCH_UI ${KIVO_PCH_CORE}
   <QWidget> <QPainter> <QPainterPath> <QVBoxLayout> <QHBoxLayout> <QLabel> <QMouseEvent> <QKeyEvent>
   <QToolButton> <QVariantAnimation> <QColor> <QEvent>)
-set(KIVO_PCH_TESTS ${KIVO_PCH_UI} <QTest> <QSignalSpy>)
+set(KIVO_PCH_TESTS ${KIVO_PCH_UI} <QTest> <QSignalSpy> <generous_waits.h>)
 
 function(kivo_precompile target list)
   if(KIVO_PCH)

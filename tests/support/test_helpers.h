@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QImage>
 #include <QString>
@@ -12,6 +14,15 @@
 #include <qcoro/qcorotask.h>
 
 namespace kivo::test {
+
+// A path under the build folder of the running test binary (which lives in <build>/tests): screenshots and
+// galleries go here. Taken at run time, not baked in at compile time, so clones of the tree share compiled tests.
+inline QString buildPath(const QString &relative) {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative);
+}
+
+// The node program's stand-in, built beside the client.
+inline QString fakeNodePath() { return buildPath(QStringLiteral("../assets/zerotier/kivo-network")); }
 
 // Runs a task to its end on a nested event loop. Unlike QCoro::waitFor (which never returns when
 // the task throws) the task's exception is rethrown here.

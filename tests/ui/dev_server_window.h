@@ -70,7 +70,7 @@ struct DevServerWindow {
     [[nodiscard]] bool shoot(const QString &name) { return shoot(window.get(), name); }
     // The same of another widget.
     [[nodiscard]] bool shoot(QWidget *widget, const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        const QString folder = buildPath(QStringLiteral("gallery"));
         if (!QDir().mkpath(folder))
             return false;
         for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {

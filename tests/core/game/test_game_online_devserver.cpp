@@ -68,7 +68,7 @@ private slots:
         // A copy of its own: the engine stops leftovers of its node program by path, and the other engine tests
         // may run their node stand-in meanwhile.
         const QString nodeProgram = dir->filePath(QStringLiteral("fakenode"));
-        QVERIFY(QFile::copy(QStringLiteral(KIVO_FAKENODE_PATH), nodeProgram));
+        QVERIFY(QFile::copy(kivo::test::fakeNodePath(), nodeProgram));
         CoreServiceOptions options = fastEngineOptions(
             origin + "/api", QString(origin).replace("http://", "ws://") + "/ws", dir->path(), nodeProgram);
         options.gameOnline.ping = answeringPing;

@@ -73,7 +73,7 @@ class TestGameOnlineService : public QObject {
     QString dataFolder() const { return dir->filePath(QStringLiteral("data")); }
 
     // The engine over the fake server and the node stand-in; `fakeNode` is written as the node's settings.
-    void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = QStringLiteral(KIVO_FAKENODE_PATH),
+    void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = kivo::test::fakeNodePath(),
                int rejoinWaitMs = 10000) {
         core.reset();
         CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(), nodeProgram);
@@ -117,9 +117,7 @@ class TestGameOnlineService : public QObject {
         return reports;
     }
 
-    bool nodeRunning() {
-        return !platform::ProcessControl::system().processesOf(QStringLiteral(KIVO_FAKENODE_PATH)).isEmpty();
-    }
+    bool nodeRunning() { return !platform::ProcessControl::system().processesOf(kivo::test::fakeNodePath()).isEmpty(); }
 
     QCoro::Task<bool> join(bool isInit = false) {
         return engine().initialize(kGameOnlineServiceRoom, nodeConfig(port), kNwid, QStringLiteral("pw"), isInit);
@@ -304,7 +302,7 @@ private slots:
         QFETCH(bool, missingProgram);
         QFETCH(QString, text);
         const QString missing = dir->filePath(QStringLiteral("assets/nowhere/kivo-network"));
-        build(fakeNode, missingProgram ? missing : QStringLiteral(KIVO_FAKENODE_PATH));
+        build(fakeNode, missingProgram ? missing : kivo::test::fakeNodePath());
         if (missingProgram)
             text = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: ") +
                    QDir::toNativeSeparators(missing);
@@ -474,7 +472,7 @@ private slots:
     // Sign-in waits for the rejoin a bounded time, then goes on while the rejoin continues.
     void signInWaitsForRejoinAtMost() {
         ping->latency.clear();
-        build({}, QStringLiteral(KIVO_FAKENODE_PATH), 300);
+        build({}, kivo::test::fakeNodePath(), 300);
         server->setReply("GET", "/gameRooms/initGameRooms",
                          FakeReply::ok(QJsonObject{
                              {"gameRoomId", kGameOnlineServiceRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));

@@ -1,3 +1,4 @@
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "services/preferences.h"
@@ -112,7 +113,7 @@ private slots:
         sample.page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sample.page));
 
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots");
+        const QString folder = kivo::test::buildPath(QStringLiteral("screenshots"));
         QVERIFY(QDir().mkpath(folder));
 
         struct Shot {

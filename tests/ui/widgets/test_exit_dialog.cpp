@@ -1,3 +1,4 @@
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "kit_fixture.h"
@@ -16,7 +17,7 @@ using kivo::test::KitWindow;
 
 namespace {
 QString shotPath(const QString &name) {
-    const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+    const QString dir = kivo::test::buildPath(QStringLiteral("gallery"));
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

@@ -1,3 +1,4 @@
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "app/secondary_window.h"
@@ -54,7 +55,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *card = window.findChild<QWidget *>("previewCard");
         const QImage shot = card->grab().toImage();
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        const QString folder = kivo::test::buildPath(QStringLiteral("gallery"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(shot.save(folder + QStringLiteral("/preview_window.png")));
         QVERIFY(window.grab().save(folder + QStringLiteral("/preview_window_with_shadow.png")));

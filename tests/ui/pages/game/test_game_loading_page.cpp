@@ -49,7 +49,7 @@ class TestGameLoadingPage : public QObject {
     GameLoadingPage *page() const { return app.services->gameOnlineScreen.loadingPage(); }
 
     void shoot(const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery");
+        const QString folder = kivo::test::buildPath(QStringLiteral("gallery"));
         QVERIFY(QDir().mkpath(folder));
         QTest::qWait(400); // the dialog's fade-in has no end signal to wait on
         QVERIFY(window->grab().save(QDir(folder).filePath(name + ".png")));

@@ -42,7 +42,7 @@ class TestStoreGallery : public QObject {
 
     DevServerWindow ui;
 
-    static QString folder() { return QStringLiteral(QT_TESTCASE_BUILDDIR "/gallery"); }
+    static QString folder() { return kivo::test::buildPath(QStringLiteral("gallery")); }
 
     void shoot(const QString &name) {
         QVERIFY(ui.shoot(name));

@@ -252,7 +252,7 @@ private slots:
                                      {groupJson("文字频道", {sonJson("综合", "text"), sonJson("公告", "text")}),
                                       groupJson("语音频道", {sonJson("开黑", "voice")})}));
         server->setReply("GET", "/channelTemplate/getTemplate", FakeReply::ok(list));
-        const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery/");
+        const QString dir = kivo::test::buildPath(QStringLiteral("gallery")) + QLatin1Char('/');
         QDir().mkpath(dir);
         KitWindow kit(QSize(1100, 720));
         JoinChannelDialog *dialog = openDialog(kit);

@@ -47,7 +47,7 @@ QJsonArray tree(const QString &server) {
 }
 
 QString galleryPath(const QString &name) {
-    const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
+    const QString dir = kivo::test::buildPath(QStringLiteral("gallery"));
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

@@ -1,3 +1,4 @@
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "services/preferences.h"
@@ -27,7 +28,7 @@ class TestChatEditGallery : public QObject {
     std::unique_ptr<Preferences> preferences;
 
     static QString galleryPath(const QString &name) {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
+        const QString folder = kivo::test::buildPath(QStringLiteral("gallery"));
         QDir().mkpath(folder);
         return folder + QLatin1Char('/') + name;
     }

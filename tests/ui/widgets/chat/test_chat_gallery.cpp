@@ -1,3 +1,4 @@
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "chat_test_data.h"
@@ -85,7 +86,7 @@ class TestChatGallery : public QObject {
         QTest::qWait(300); // pictures load and the skeleton pulses
         chat->scrollToBottom();
         QTest::qWait(100);
-        const QString out = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
+        const QString out = kivo::test::buildPath(QStringLiteral("gallery"));
         QDir().mkpath(out);
         const QString path = out + QStringLiteral("/chat_%1.png").arg(theme);
         QVERIFY(kit.window->grab().toImage().save(path));
