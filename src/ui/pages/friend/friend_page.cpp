@@ -202,16 +202,39 @@ QCoro::Task<void> FriendPage::loadSessions() {
     m_loading = false;
     m_sessions = fromCache;
     showSessions();
+    m_listRequested = true;
+    m_refreshedDuringLoad.clear();
     try {
         auto request = m_api.getSessionList();
         QList<FriendSession> fromServer = co_await request;
         if (!self)
             co_return;
+        m_listRequested = false;
         m_sessions = fromServer;
+        // What a push brought in meanwhile is at least as new as the list.
+        for (const FriendSession &refreshed : std::as_const(m_refreshedDuringLoad))
+            applySession(refreshed);
+        m_refreshedDuringLoad.clear();
         showSessions();
     } catch (const std::exception &) {
         // The REST client has toasted why; the cached list stays.
+        if (self) {
+            m_listRequested = false;
+            m_refreshedDuringLoad.clear();
+        }
     }
+}
+
+void FriendPage::applySession(const FriendSession &session) {
+    bool replaced = false;
+    for (FriendSession &shown : m_sessions) {
+        if (shown.id == session.id) {
+            shown = session;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        m_sessions.prepend(session);
 }
 
 void FriendPage::showSessions() {
@@ -288,15 +311,9 @@ QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
     if (!self || !session || self->m_refreshTickets.value(sessionId) != ticket)
         co_return;
     self->m_refreshTickets.remove(sessionId);
-    bool replaced = false;
-    for (FriendSession &shown : self->m_sessions) {
-        if (shown.id == session->id) {
-            shown = *session;
-            replaced = true;
-        }
-    }
-    if (!replaced)
-        self->m_sessions.prepend(*session);
+    if (self->m_listRequested)
+        self->m_refreshedDuringLoad.append(*session);
+    self->applySession(*session);
     self->showSessions();
 }
 

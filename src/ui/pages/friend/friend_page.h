@@ -76,6 +76,8 @@ protected:
 private:
     QCoro::Task<void> loadSessions();
     QCoro::Task<void> refreshSession(QString sessionId);
+    // Puts a fetched conversation in the list: in place when listed, else on top.
+    void applySession(const FriendSession &session);
     void handleDeleteSession(const QJsonObject &body);
     void removeSession(const QString &sessionId);
     void showSessions();
@@ -99,6 +101,9 @@ private:
     bool m_friendsSelected = true;
     QHash<QString, quint64> m_refreshTickets; // per conversation: only the latest fetch is applied
     quint64 m_nextTicket = 0;
+    // Conversations a push refreshed while the server's list was on its way: that list may predate them.
+    bool m_listRequested = false;
+    QList<FriendSession> m_refreshedDuringLoad;
 
     AppTextField *m_search = nullptr;
     QWidget *m_plus = nullptr;

@@ -117,6 +117,21 @@ private slots:
         QCOMPARE(page->item("s2"), kept); // the row is updated in place
     }
 
+    // A push answered while the server's list is still on its way is not undone by that list.
+    void anUpdateWhileTheListLoadsIsKept() {
+        fixture.server.setReply("GET", "/friendSession/getSessionList",
+                                FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯")}).withDelay(3000));
+        fixture.server.setReply("GET", "/friendSession/getSessionItem/s9",
+                                FakeReply::ok(sessionJson("s9", "group", "新会话")));
+        makePage();
+        QTRY_VERIFY(fixture.core().webSocket.isConnected());
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
+        QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
+        fixture.server.sendJson("chat_update_session", QJsonObject{{"sessionId", "s9"}});
+        QTRY_VERIFY(ids().contains("s9")); // shown before the list arrives
+        QTRY_COMPARE(titles(), (QStringList{"新会话", "阿柯"}));
+    }
+
     void deletePushRemovesTheRowAndLeavesTheOpenConversation() {
         showList({sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群")});
         RouteState state;
