@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kivo::platform::win32;
@@ -823,24 +824,33 @@ int wmain(int argc, wchar_t **argv) {
     if (argc == 2 && (std::wstring(argv[1]) == L"--print" || std::wstring(argv[1]) == L"--print-lots"))
         return printOutput(std::wstring(argv[1]) == L"--print-lots");
 
+    // Unbuffered, and each case named as it starts: a run that hangs shows where.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     registerWindowClass();
-    testFileTimeConversion();
-    testWindowTitleFilter();
-    testProcessList();
-    testAutoStart();
-    testCurrentUserDword();
-    testForeground();
-    testInstaller();
-    testHitTest();
-    testCommandLine();
-    testCodePage();
-    testPing();
-    testSamePath();
-    testStartProgram();
-    testStopProcess();
-    testLeftovers();
-    testCapturedProcess();
-    testEngineFolders();
+    const std::pair<const char *, void (*)()> cases[] = {
+        {"FILETIME conversion", testFileTimeConversion},
+        {"window title filter", testWindowTitleFilter},
+        {"process list", testProcessList},
+        {"auto start", testAutoStart},
+        {"current user dword", testCurrentUserDword},
+        {"foreground", testForeground},
+        {"installer", testInstaller},
+        {"hit test", testHitTest},
+        {"command line", testCommandLine},
+        {"code page", testCodePage},
+        {"ping", testPing},
+        {"same path", testSamePath},
+        {"start program", testStartProgram},
+        {"stop process", testStopProcess},
+        {"leftover processes", testLeftovers},
+        {"captured process", testCapturedProcess},
+        {"engine folders", testEngineFolders},
+    };
+    for (const auto &[name, run] : cases) {
+        std::printf("-- %s\n", name);
+        run();
+    }
+    std::printf("-- join checks\n");
     const JoinCheckCount joinChecks = runJoinCheckTests();
     checks += joinChecks.checks;
     failures += joinChecks.failures;

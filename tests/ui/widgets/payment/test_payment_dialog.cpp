@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -129,16 +130,17 @@ private slots:
         QFETCH(int, refreshSecond);
         QFETCH(QStringList, counts);
         answers = {code("A1", refreshSecond), code("A2", 60)};
-        open(false, "10", 40);
+        // The clock never ticks on its own here: the test ticks it, so no count is missed on a slow machine.
+        open(false, "10", 24 * 3600 * 1000);
         QTRY_VERIFY(dialog->countdownText());
         QStringList seen;
-        while (asked.size() < 2) {
-            if (CountdownText *line = dialog->countdownText()) {
-                const QString n = QString::number(line->countdown());
-                if (seen.isEmpty() || seen.last() != n)
-                    seen.append(n);
-            }
-            QTest::qWait(5);
+        while (asked.size() < 2 && seen.size() <= counts.size()) {
+            CountdownText *line = dialog->countdownText();
+            QVERIFY(line);
+            seen.append(QString::number(line->countdown()));
+            auto *clock = line->findChild<QTimer *>();
+            QVERIFY(clock);
+            QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));
         }
         QCOMPARE(seen, counts);
         QTRY_COMPARE(dialog->countdownText()->text(), QStringLiteral("二维码剩余60秒刷新"));
