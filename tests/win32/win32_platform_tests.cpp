@@ -515,6 +515,24 @@ int printOutput(bool lots) {
     return 7;
 }
 
+// Starts a copy of this program that sleeps holding this one's output, says its id, and ends.
+int printAndLeaveAChild() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring line = L"\"" + currentExecutablePath() + L"\" --sleep";
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+        return 3;
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    const std::string text = "left " + std::to_string(child.dwProcessId) + "\n";
+    writeBytes(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
+    return 0;
+}
+
 std::vector<std::wstring> decodeRecord(const std::wstring &record) {
     std::vector<std::wstring> parts;
     std::size_t at = 0;
@@ -749,6 +767,26 @@ void testCapturedProcess() {
         CHECK(process.errorOutput() == row.errorOutput);
     }
 
+    // A program that leaves a child holding its output: once it ended, its output is there without waiting for
+    // the child.
+    {
+        CapturedProcess parent;
+        std::wstring error;
+        if (CHECK(parent.start(self, {L"--print-and-leave-a-child"}, folder, &error))) {
+            bool ended = false;
+            for (int waited = 0; !ended && waited < 60000; waited += 20)
+                ended = parent.wait(20);
+            CHECK(ended);
+            const std::wstring output = parent.output();
+            CHECK(output.rfind(L"left ", 0) == 0);
+            note(L"left", output);
+            if (output.rfind(L"left ", 0) == 0) {
+                const auto child = static_cast<std::uint32_t>(std::stoul(output.substr(5)));
+                CHECK(stopProcess(child, self, &error) == StopResult::stopped);
+            }
+        }
+    }
+
     // An overrun is ended.
     CapturedProcess sleeper;
     std::wstring error;
@@ -821,6 +859,8 @@ int wmain(int argc, wchar_t **argv) {
         Sleep(120000); // bounded, so a copy left by a failed run ends on its own
         return 0;
     }
+    if (argc == 2 && std::wstring(argv[1]) == L"--print-and-leave-a-child")
+        return printAndLeaveAChild();
     if (argc == 2 && (std::wstring(argv[1]) == L"--print" || std::wstring(argv[1]) == L"--print-lots"))
         return printOutput(std::wstring(argv[1]) == L"--print-lots");
 

@@ -72,14 +72,12 @@ void appendAvailable(void *pipe, std::string &bytes) {
     }
 }
 
-void readToEnd(void *&pipe, std::string &bytes) {
-    if (!pipe)
-        return;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    closeHandle(pipe);
+// Once the program ended, what it wrote is already in the pipe: take that and close. A blocking read to the pipe's
+// end would wait for every other holder of the write end, such as a program it started or its console host.
+void takeRest(void *&pipe, std::string &bytes, bool ended) {
+    appendAvailable(pipe, bytes);
+    if (ended)
+        closeHandle(pipe);
 }
 
 bool hasDriverExtension(const std::wstring &name) {
@@ -303,12 +301,12 @@ unsigned long CapturedProcess::exitCode() const {
 }
 
 std::wstring CapturedProcess::output() {
-    readToEnd(m_output, m_outputBytes);
+    takeRest(m_output, m_outputBytes, wait(0));
     return decodeCodePage(m_outputBytes, CP_OEMCP);
 }
 
 std::wstring CapturedProcess::errorOutput() {
-    readToEnd(m_error, m_errorBytes);
+    takeRest(m_error, m_errorBytes, wait(0));
     return decodeCodePage(m_errorBytes, CP_OEMCP);
 }
 

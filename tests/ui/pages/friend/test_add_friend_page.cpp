@@ -158,7 +158,8 @@ private slots:
         page->search();
         QTRY_VERIFY(page->addButton(0));
         QTest::mouseClick(page->addButton(0), Qt::LeftButton);
-        AddFriendRequestDialog *dialog = tab.openDialog<AddFriendRequestDialog>();
+        // Guarded: once sent, the dialog closes and may be gone before the next look at it.
+        QPointer<AddFriendRequestDialog> dialog = tab.openDialog<AddFriendRequestDialog>();
         QVERIFY(dialog);
         QVERIFY(!dialog->isBarrierDismissible());
         QVERIFY(!dialog->codeLabel()); // no code: no second title line
@@ -168,17 +169,17 @@ private slots:
         if (sent.isEmpty()) {
             QVERIFY(!dialog->isSending());
             QCOMPARE(fixture.server.requestCount("/friendAsk/friendRequest"), 0);
-            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog);
+            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog.data());
             return;
         }
         QVERIFY(dialog->isSending());
         QVERIFY(!dialog->cancelButton()->isEnabled());
-        QTRY_VERIFY(!dialog->isSending());
+        QTRY_VERIFY(!dialog || !dialog->isSending());
         const QJsonObject body = fixture.server.lastRequest("/friendAsk/friendRequest")->json().toObject();
         QCOMPARE(body.value("userIdTo").toString(), QStringLiteral("u1"));
         QCOMPARE(body.value("content").toString(), sent);
         if (fails) {
-            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog);
+            QCOMPARE(tab.openDialog<AddFriendRequestDialog>(), dialog.data());
             QCOMPARE(dialog->messageField()->toPlainText(), message);
             QVERIFY(dialog->cancelButton()->isEnabled());
             QVERIFY(toasts.texts(ToastType::success).isEmpty());

@@ -273,8 +273,10 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         fx.server.setReply("GET", kPagePath,
                            FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("m1", "甲"), member("m2", "乙")})));
+        // Counted from here: the list may have asked for a further page of the first result meanwhile.
+        const int before = pageRequests();
         page->searchField()->clear();
-        QTRY_COMPARE(pageRequests(), 3);
+        QTRY_VERIFY(pageRequests() > before);
         QVERIFY(!fx.server.lastRequest(kPagePath)->query.hasQueryItem("keyword"));
         QTRY_COMPARE(page->rowList()->rowCount(), 2);
     }
