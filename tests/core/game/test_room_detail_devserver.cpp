@@ -40,7 +40,7 @@ struct Client {
     }
     bool signIn(const QString &phone) {
         await(users.saveUserInfo(await(UserApi(api).pwdLogin(phone, "kivo1234"))));
-        return QTest::qWaitFor([this] { return socket.isConnected(); }, 5000);
+        return QTest::qWaitFor([this] { return socket.isConnected(); }, ::kivo::test::kWaitBoundMs);
     }
     bool pushed(const QString &type, const QString &key, const QString &value) const {
         return std::any_of(pushes.cbegin(), pushes.cend(), [&](const auto &p) {

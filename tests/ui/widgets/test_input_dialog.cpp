@@ -22,7 +22,7 @@ class TestInputDialog : public QObject {
     InputDialog *openDialog() {
         auto dialogs = OverlayDialog::openDialogs(kit->host);
         auto *dialog = dialogs.isEmpty() ? nullptr : qobject_cast<InputDialog *>(dialogs.last());
-        if (dialog && !QTest::qWaitFor([dialog] { return dialog->isVisible(); }, 2000))
+        if (dialog && !QTest::qWaitFor([dialog] { return dialog->isVisible(); }, ::kivo::test::kWaitBoundMs))
             return nullptr;
         return dialog;
     }

@@ -36,7 +36,7 @@ class TestChannelGallery : public QObject {
             page = qobject_cast<TextChannelPage *>(ui.router->currentPage());
             return page && !page->isLoading() && page->channelSon() && !page->memberList()->showsSkeleton();
         };
-        if (!QTest::qWaitFor(ready, 10000))
+        if (!QTest::qWaitFor(ready, ::kivo::test::kWaitBoundMs))
             return nullptr;
         return page;
     }

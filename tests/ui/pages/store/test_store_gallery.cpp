@@ -67,7 +67,7 @@ class TestStoreGallery : public QObject {
         if (open.size() != 1)
             return nullptr;
         OverlayDialog *dialog = open.first();
-        if (!QTest::qWaitFor([dialog] { return !dialog->panel()->graphicsEffect(); }))
+        if (!QTest::qWaitFor([dialog] { return !dialog->panel()->graphicsEffect(); }, ::kivo::test::kWaitBoundMs))
             return nullptr;
         return dialog;
     }

@@ -25,7 +25,7 @@ class TestShareGallery : public QObject {
 
     GameRoomsPage *openRooms(const QString &gameId) {
         ui.router->go("/games/rooms/" + gameId, QVariantMap{{"gameTitle", QStringLiteral("方块世界")}});
-        if (!QTest::qWaitFor([this] { return qobject_cast<GameRoomsPage *>(ui.router->currentPage()); }))
+        if (!QTest::qWaitFor([this] { return qobject_cast<GameRoomsPage *>(ui.router->currentPage()); }, ::kivo::test::kWaitBoundMs))
             return nullptr;
         return qobject_cast<GameRoomsPage *>(ui.router->currentPage());
     }
@@ -35,7 +35,7 @@ class TestShareGallery : public QObject {
         const bool shown = QTest::qWaitFor([&] {
             dialog = ui.window->findChild<T *>();
             return dialog && dialog->isVisible() && !dialog->panel()->graphicsEffect();
-        });
+        }, ::kivo::test::kWaitBoundMs);
         return shown ? dialog : nullptr;
     }
 
