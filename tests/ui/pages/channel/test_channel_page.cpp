@@ -180,7 +180,8 @@ private slots:
         const auto openMenuOn = [this](QWidget *target) -> QStringList {
             QTest::mousePress(target, Qt::RightButton, {}, QPoint(8, 8));
             QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(8, 8));
-            if (!QTest::qWaitFor([this] { return !OverlayDialog::openDialogs(kit->host).isEmpty(); }, ::kivo::test::kWaitBoundMs))
+            if (!QTest::qWaitFor([this] { return !OverlayDialog::openDialogs(kit->host).isEmpty(); },
+                                 ::kivo::test::kWaitBoundMs))
                 return {};
             QCoreApplication::processEvents();
             const auto open = OverlayDialog::openDialogs(kit->host);

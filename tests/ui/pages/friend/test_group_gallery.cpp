@@ -32,7 +32,8 @@ class TestGroupGallery : public QObject {
     template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
     SessionItemPage *openGroup() {
         ui.router->go(QStringLiteral("/friend/session-item/s-group"));
-        if (!QTest::qWaitFor([this] { return qobject_cast<SessionItemPage *>(ui.router->currentPage()) != nullptr; }, ::kivo::test::kWaitBoundMs))
+        if (!QTest::qWaitFor([this] { return qobject_cast<SessionItemPage *>(ui.router->currentPage()) != nullptr; },
+                             ::kivo::test::kWaitBoundMs))
             return nullptr;
         return qobject_cast<SessionItemPage *>(ui.router->currentPage());
     }

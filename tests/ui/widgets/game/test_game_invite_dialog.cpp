@@ -77,7 +77,8 @@ class TestGameInviteDialog : public QObject, public ApiTestBed {
         check();
         GameInviteDialog *dialog = invites().value(0);
         // The overlay host shows its overlays on the next turn of the event loop.
-        if (dialog && !QTest::qWaitFor([dialog] { return dialog->cancelButton()->isVisible(); }, ::kivo::test::kWaitBoundMs))
+        if (dialog &&
+            !QTest::qWaitFor([dialog] { return dialog->cancelButton()->isVisible(); }, ::kivo::test::kWaitBoundMs))
             return nullptr;
         return dialog;
     }

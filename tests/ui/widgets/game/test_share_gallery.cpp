@@ -25,17 +25,20 @@ class TestShareGallery : public QObject {
 
     GameRoomsPage *openRooms(const QString &gameId) {
         ui.router->go("/games/rooms/" + gameId, QVariantMap{{"gameTitle", QStringLiteral("方块世界")}});
-        if (!QTest::qWaitFor([this] { return qobject_cast<GameRoomsPage *>(ui.router->currentPage()); }, ::kivo::test::kWaitBoundMs))
+        if (!QTest::qWaitFor([this] { return qobject_cast<GameRoomsPage *>(ui.router->currentPage()); },
+                             ::kivo::test::kWaitBoundMs))
             return nullptr;
         return qobject_cast<GameRoomsPage *>(ui.router->currentPage());
     }
 
     template <typename T> T *settledDialog() {
         T *dialog = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
-            dialog = ui.window->findChild<T *>();
-            return dialog && dialog->isVisible() && !dialog->panel()->graphicsEffect();
-        }, ::kivo::test::kWaitBoundMs);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = ui.window->findChild<T *>();
+                return dialog && dialog->isVisible() && !dialog->panel()->graphicsEffect();
+            },
+            ::kivo::test::kWaitBoundMs);
         return shown ? dialog : nullptr;
     }
 
