@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonObject>
+#include <QTest>
 #include <memory>
 
 namespace kivo::test {
@@ -64,6 +65,18 @@ struct DevServerWindow {
             router.reset();
         }
         app.tearDown();
+    }
+
+    // A left click where the user sees `point` of `widget`: it reaches whatever lies on top there
+    // (false when nothing does), as a click of the mouse would.
+    static bool clickWhereShown(QWidget *widget, QPoint point) {
+        QWidget *top = widget->window();
+        const QPoint inWindow = widget->mapTo(top, point);
+        QWidget *target = top->childAt(inWindow);
+        if (!target)
+            return false;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, inWindow));
+        return true;
     }
 
     // The window in the dark and the light theme, as <name>_dark.png and <name>_light.png under tests/gallery/.

@@ -269,9 +269,11 @@ KIVO_DEV_ROUTES(account) {
         context.signedIn([&ctx, demo](const RecordedRequest &request, const QString &id) {
             const QString userId = request.query.queryItemValue("userId", QUrl::FullyDecoded);
             const QString channelId = request.query.queryItemValue("channelId", QUrl::FullyDecoded);
-            if (!ctx.users.contains(userId))
+            // The made-up members of the demo servers have profiles too.
+            const auto partner = kivo::dev::demoPartnerById(userId);
+            if (!ctx.users.contains(userId) && !partner)
                 return failure(QStringLiteral("用户不存在"));
-            auto user = ctx.users.value(userId);
+            auto user = partner ? *partner : ctx.users.value(userId);
             // Another member's phone number is not part of a profile card.
             if (userId != id)
                 user.insert("phone", "");

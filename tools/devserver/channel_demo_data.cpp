@@ -63,4 +63,22 @@ std::shared_ptr<QJsonArray> channelServers(DevContext &context) {
     return state;
 }
 
+QJsonObject demoPartner(int n) {
+    return {{"id", QString::number(19000 + n)},
+            {"nickname", QStringLiteral("开黑伙伴%1").arg(n)},
+            {"nicknameCode", QString::number(1000 + n)},
+            {"headPortrait", ""},
+            {"background", ""},
+            {"introduction", ""},
+            {"isOnline", n % 3 != 0}};
+}
+
+std::optional<QJsonObject> demoPartnerById(const QString &id) {
+    bool ok = false;
+    const int n = id.toInt(&ok) - 19000;
+    if (!ok || n < 1 || n > kDemoPartnerCount || id != QString::number(19000 + n))
+        return std::nullopt;
+    return demoPartner(n);
+}
+
 } // namespace kivo::dev

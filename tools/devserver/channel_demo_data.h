@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kivo::dev {
 
@@ -19,5 +20,12 @@ QJsonObject channelSon(const QString &id, const QString &groupId, const QString 
 QJsonObject channelGroup(const QString &id, const QString &channelId, const QString &name, const QJsonArray &sons);
 QJsonObject channelServer(const QString &id, const QString &owner, const QString &name, const QString &defaultChannel,
                           const QJsonArray &groups);
+
+// The made-up members of the demo servers, "开黑伙伴1" to "开黑伙伴60" with the ids "19001" on: their
+// user record, the same in the member column and on the profile card.
+constexpr int kDemoPartnerCount = 60;
+QJsonObject demoPartner(int n);
+// The record of the made-up member with that id; none for any other id.
+std::optional<QJsonObject> demoPartnerById(const QString &id);
 
 } // namespace kivo::dev

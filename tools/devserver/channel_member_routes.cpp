@@ -56,13 +56,10 @@ KIVO_DEV_ROUTES(channel_member) {
         for (auto it = context.users.cbegin(); listed && it != context.users.cend(); ++it)
             members.append(memberJson(*store, channelId, *it, it.key() == owner, true,
                                       it.key() == "10001" ? QString() : QStringLiteral("正在玩 我的世界")));
-        for (int i = 1; i <= 60; ++i) {
-            const QString id = QString::number(19000 + i);
-            const QJsonObject user{{"id", id},
-                                   {"nickname", QStringLiteral("开黑伙伴%1").arg(i)},
-                                   {"nicknameCode", QString::number(1000 + i)},
-                                   {"headPortrait", ""}};
-            members.append(memberJson(*store, channelId, user, false, i % 3 != 0, processes[i % 4]));
+        for (int i = 1; i <= kivo::dev::kDemoPartnerCount; ++i) {
+            const QJsonObject user = kivo::dev::demoPartner(i);
+            members.append(
+                memberJson(*store, channelId, user, false, user.value("isOnline").toBool(), processes[i % 4]));
         }
         return members;
     };

@@ -48,6 +48,7 @@ ThemeTokens baseTokens() {
     k.roomKing = argb(0xFFFFB300);
     k.latency = {
         .good = argb(0xFF0CD99D), .fair = argb(0xFFFFB300), .poor = argb(0xFFD43D37), .unreachable = argb(0xFF9E9E9E)};
+    k.previewBanner = argb(0xFFFF9000);
     k.destructive = argb(0xFFD43D37);
     k.overrideStop = argb(0xFFD43D37);
     k.overrideGrant = argb(0xFF0CD99D);

@@ -130,6 +130,7 @@ struct ThemeTokens {
     QColor roomClosed; // a room's "no join" mark and the room counter
     QColor roomKing;   // the owner's mark, border and owner actions
     LatencyColors latency;
+    QColor previewBanner; // the banner of a server the member only previews
     QColor destructive;   // the server settings' deletion entry
     QColor overrideStop;  // a permission withheld by a group or channel override
     QColor overrideGrant; // a permission granted by a group or channel override

@@ -171,7 +171,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
                 commit(buildError(location, QStringLiteral("no page for location: %1").arg(location)), Mode::go);
                 co_return;
             }
-            commit(build(location, extra, *found), mode);
+            commit(build(location, extra, *found, mode), mode);
             co_return;
         }
     } catch (const std::exception &e) {
@@ -238,7 +238,7 @@ RouteState AppRouter::stateFor(const Entry &entry, const Element &element) const
     return state;
 }
 
-AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra, const Match &match) {
+AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra, const Match &match, Mode mode) {
     Entry entry;
     entry.location = location;
     entry.extra = extra;
@@ -271,9 +271,13 @@ AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra
     const Element &last = match.chain.last();
     if (!last.route->isShell()) {
         const Entry *top = m_entries.isEmpty() ? nullptr : &m_entries.last();
-        if (top && top->page && top->error.isEmpty() && !top->chain.isEmpty() &&
-            top->chain.last().route == last.route && top->location == location)
+        const bool sameRoute =
+            top && top->page && top->error.isEmpty() && !top->chain.isEmpty() && top->chain.last().route == last.route;
+        if (sameRoute && top->location == location)
             entry.page = top->page; // the same location again keeps its page
+        else if (sameRoute && mode == Mode::go && last.route->update &&
+                 last.route->update(top->page, stateFor(entry, last)))
+            entry.page = top->page; // the page took the new parameters; a pushed page never replaces its own
         else
             entry.page = last.route->page(stateFor(entry, last));
     }

@@ -84,7 +84,7 @@ private:
     bool matchLevel(const std::vector<RouteDefinition> &routes, const QStringList &remaining, const QString &prefix,
                     Match &out) const;
     RouteState stateFor(const Entry &entry, const Element &element) const;
-    Entry build(const QString &location, const QVariant &extra, const Match &match);
+    Entry build(const QString &location, const QVariant &extra, const Match &match, Mode mode);
     Entry buildError(const QString &location, const QString &error);
     void show(const Entry &entry);
     void release(const QList<Entry> &dropped);

@@ -34,6 +34,15 @@ RouteDefinition channelRoutes(AppServices &services) {
                                    {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images,
                                     *s.router, &core.friendSessions, chatInviteCards(*app)});
     };
+    // Another channel keeps the page: its member column stays loaded and follows a change of server.
+    RouteDefinition channel = RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"), page);
+    channel.update = [](QWidget *shown, const RouteState &s) {
+        auto *text = qobject_cast<TextChannelPage *>(shown);
+        if (!text)
+            return false;
+        text->setChannel(s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")));
+        return true;
+    };
     return RouteDefinition::makeShell(
         shell, {RouteDefinition::makeRedirect(QStringLiteral("/channel/:channelId"),
                                               [](const RouteState &s) {
@@ -42,7 +51,7 @@ RouteDefinition channelRoutes(AppServices &services) {
                                                                                 QLatin1Char('/') +
                                                                                 s.param(QStringLiteral("subChannel")));
                                               }),
-                RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"), page)});
+                channel});
 }
 
 } // namespace kivo

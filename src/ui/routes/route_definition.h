@@ -16,12 +16,16 @@ class RouteShell;
 using PageBuilder = std::function<QWidget *(const RouteState &)>;
 using ShellBuilder = std::function<RouteShell *(const RouteState &)>;
 using RouteRedirect = std::function<std::optional<QString>(const RouteState &)>;
+// Hands the page shown for this route other parameters; false when it cannot follow them.
+using PageUpdater = std::function<bool(QWidget *page, const RouteState &)>;
 
 // One entry of the route table. A path route matches segments ("/a/:b" at the top, "a/:b" below a
 // path route); a shell route has no path and frames whatever its children show.
 struct RouteDefinition {
     QString path;
     PageBuilder page;
+    // When given, going to another location of this route keeps the shown page if it takes the state.
+    PageUpdater update;
     ShellBuilder shell;
     RouteRedirect redirect;
     std::vector<RouteDefinition> routes;

@@ -249,6 +249,11 @@ void PopupOverlay::watchAncestors(bool watch) {
         m_entry->parentWidget()->installEventFilter(this);
         m_watched.append(m_entry->parentWidget());
     }
+    // The card's layout asks again whenever its content's size hint changes.
+    if (m_card) {
+        m_card->installEventFilter(this);
+        m_watched.append(m_card);
+    }
 }
 
 void PopupOverlay::reposition() {
@@ -279,7 +284,11 @@ void PopupOverlay::reposition() {
 }
 
 bool PopupOverlay::eventFilter(QObject *watched, QEvent *event) {
-    if (m_entry) {
+    if (m_entry && watched == m_card.get()) {
+        // The popup follows its content's size; its own moves and resizes come from reposition().
+        if (event->type() == QEvent::LayoutRequest)
+            reposition();
+    } else if (m_entry) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -44,7 +44,7 @@ struct PopupOverlayOptions {
 };
 
 // Wraps an anchor and shows a card beside it on the outermost overlay layer, above pages and dialogs,
-// following the anchor while it moves and kept inside the window.
+// following the anchor while it moves and its content's size while that changes, kept inside the window.
 class PopupOverlay : public QWidget {
     Q_OBJECT
 public:

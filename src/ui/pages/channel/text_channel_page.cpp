@@ -108,7 +108,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor on = ThemeHelper::onAccentColor();
-        const QColor accent = ThemeHelper::tokens().status.warning;
+        const QColor accent = ThemeHelper::tokens().previewBanner;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (m_filled)
             StylePainter::fillRoundedRect(painter, box, 8, isHovered() ? on.darker(105) : on);
@@ -143,7 +143,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(8, 4, -8, -12);
         StylePainter::drawShadow(painter, box, 12, ThemeHelper::tokens().shadow.card);
-        StylePainter::fillRoundedRect(painter, box, 12, ThemeHelper::tokens().status.warning);
+        StylePainter::fillRoundedRect(painter, box, 12, ThemeHelper::tokens().previewBanner);
     }
 };
 

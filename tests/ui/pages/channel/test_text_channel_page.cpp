@@ -266,6 +266,9 @@ private slots:
                                                                       {"isJoin", true}}));
         openLoaded();
         QVERIFY(view->previewBanner()->isVisible());
+        // The banner's orange, beside its texts.
+        const QImage banner = view->previewBanner()->grab().toImage();
+        QCOMPARE(banner.pixelColor(banner.width() / 2, 8), QColor(0xFF, 0x90, 0x00));
         QTest::mouseClick(view->backButton(), Qt::LeftButton);
         QCOMPARE(navigator->paths, QStringList{QStringLiteral("/hot-channel")});
         if (!joinFails)

@@ -10,6 +10,7 @@
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_preview_card.h"
 #include "widgets/channel_settings/basic_settings_skeleton.h"
+#include "widgets/channel_settings/color_preset_item.h"
 #include "widgets/dialogs/image_picker_dialog.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/dropdown_field.h"
@@ -23,7 +24,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -141,51 +141,6 @@ QColor swatchColor(const QString &text) {
     // Six digits carry no alpha: show them opaque rather than invisible.
     return QColor::fromRgba(static_cast<QRgb>(digits.size() <= 6 ? (value | 0xFF000000ULL) : value));
 }
-
-// One card colour preset: its gradient in a square, ringed when selected.
-class PresetSwatch : public QWidget {
-public:
-    PresetSwatch(const ColorPreset &preset, std::function<void(QString)> onChoose, QWidget *parent)
-        : QWidget(parent), m_preset(preset), m_onChoose(std::move(onChoose)) {
-        setFixedSize(32, 32);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(preset.id);
-    }
-    const QString &presetId() const { return m_preset.id; }
-    void setSelected(bool selected) {
-        m_selected = selected;
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        QLinearGradient gradient(box.topLeft(), box.bottomRight());
-        const int n = int(m_preset.color.size());
-        for (int i = 0; i < n; ++i)
-            gradient.setColorAt(n == 1 ? 0 : qreal(i) / (n - 1), swatchColor(m_preset.color.at(i)));
-        p.setPen(Qt::NoPen);
-        p.setBrush(n == 0 ? QBrush(ThemeHelper::dividerColor()) : QBrush(gradient));
-        p.drawRoundedRect(box, 4, 4);
-        if (m_selected) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(ThemeHelper::primaryColor(), 2));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && m_onChoose)
-            m_onChoose(m_preset.id);
-    }
-
-private:
-    ColorPreset m_preset;
-    std::function<void(QString)> m_onChoose;
-    bool m_selected = false;
-};
 
 // An on/off switch in the primary colour.
 class ToggleSwitch : public QAbstractButton {
@@ -474,9 +429,14 @@ void BasicSettingsPage::rebuildSwatches() {
         return;
     constexpr int kPerRow = 15;
     for (const auto &preset : std::as_const(m_record->colorPresets)) {
-        auto *swatch = new PresetSwatch(
-            preset, [this](const QString &id) { chooseColor(id); }, m_swatchGrid->parentWidget());
-        swatch->setSelected(m_record->backgroundColorId && preset.id == *m_record->backgroundColorId);
+        QList<QColor> colors;
+        for (const QString &text : preset.color)
+            colors.append(swatchColor(text));
+        const QString id = preset.id;
+        auto *swatch = new ColorPresetItem(
+            colors, m_record->backgroundColorId && preset.id == *m_record->backgroundColorId,
+            [this, id] { chooseColor(id); }, m_swatchGrid->parentWidget());
+        swatch->setToolTip(preset.id);
         const int i = int(m_swatches.size());
         m_swatchGrid->addWidget(swatch, i / kPerRow, i % kPerRow);
         m_swatches.append(swatch);
@@ -526,10 +486,9 @@ void BasicSettingsPage::chooseColor(const QString &presetId) {
         m_record->backgroundColorId = preset.id;
         m_record->backgroundColor = preset.color;
         m_record->backgroundFontColor = preset.fontColor;
-        for (auto *w : std::as_const(m_swatches)) {
-            auto *swatch = static_cast<PresetSwatch *>(w);
-            swatch->setSelected(swatch->presetId() == presetId);
-        }
+        // The swatches follow the presets' order.
+        for (qsizetype i = 0; i < m_swatches.size() && i < m_record->colorPresets.size(); ++i)
+            m_swatches[i]->setSelected(m_record->colorPresets[i].id == presetId);
         updatePreview();
         updateChanged();
         return;
@@ -634,10 +593,9 @@ void BasicSettingsPage::reset() {
     }
     showRecord();
     rebuildIntroEditor();
-    for (auto *w : std::as_const(m_swatches)) {
-        auto *swatch = static_cast<PresetSwatch *>(w);
-        swatch->setSelected(m_stored.backgroundColorId && swatch->presetId() == *m_stored.backgroundColorId);
-    }
+    for (qsizetype i = 0; m_record && i < m_swatches.size() && i < m_record->colorPresets.size(); ++i)
+        m_swatches[i]->setSelected(m_stored.backgroundColorId &&
+                                   m_record->colorPresets[i].id == *m_stored.backgroundColorId);
     updateChanged();
 }
 

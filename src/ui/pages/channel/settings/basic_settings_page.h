@@ -23,6 +23,7 @@ class AppServices;
 class ChannelApi;
 class AppTextField;
 class ChannelPreviewCard;
+class ColorPresetItem;
 class DropdownField;
 class RichTextEditor;
 class SaveBar;
@@ -53,7 +54,7 @@ public:
     QWidget *iconTile() const { return m_iconTile; }
     QWidget *coverTile() const { return m_coverTile; }
     // The colour swatches in preset order.
-    QList<QWidget *> swatches() const { return m_swatches; }
+    QList<ColorPresetItem *> swatches() const { return m_swatches; }
 
     void save();
     void reset();
@@ -117,7 +118,7 @@ private:
     QVBoxLayout *m_introHolder = nullptr;
     RichTextEditor *m_intro = nullptr;
     QGridLayout *m_swatchGrid = nullptr;
-    QList<QWidget *> m_swatches;
+    QList<ColorPresetItem *> m_swatches;
     ChannelPreviewCard *m_preview = nullptr;
     QAbstractButton *m_publicSwitch = nullptr;
     QLabel *m_inviteId = nullptr;

@@ -37,6 +37,7 @@ using permission_page_parts::DividerLine;
 using permission_page_parts::halfStrength;
 using permission_page_parts::label;
 using permission_page_parts::scrolling;
+using permission_page_parts::setTabTitles;
 
 constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
 const QString kGroupPermissionPageEmptyText = QStringLiteral("暂无角色或成员，请添加");
@@ -343,16 +344,17 @@ void GroupPermissionPage::syncRows() {
 void GroupPermissionPage::rebuildTabs() {
     // A new selection shows its first tab.
     const QSignalBlocker block(m_tabs);
-    while (m_tabs->count() > 0)
-        m_tabs->removeTab(0);
     while (m_tabPages->count() > 0)
         delete m_tabPages->widget(0);
     const ChannelSonGroupPermissionsModel *entry = selected();
-    if (!entry || !entry->permissionsGroup)
-        return;
-    const QList<ChannelPermissionsGroupModel> &groups = *entry->permissionsGroup;
+    const QList<ChannelPermissionsGroupModel> groups =
+        entry ? entry->permissionsGroup.value_or(QList<ChannelPermissionsGroupModel>{})
+              : QList<ChannelPermissionsGroupModel>{};
+    QStringList titles;
+    for (const ChannelPermissionsGroupModel &group : groups)
+        titles.append(group.groupName.value_or(QString()));
+    setTabTitles(m_tabs, titles);
     for (int g = 0; g < groups.size(); ++g) {
-        m_tabs->addTab(groups[g].groupName.value_or(QString()));
         auto *area = scrolling(m_tabPages);
         auto *page = new QWidget(area);
         auto *rows = new QVBoxLayout(page);

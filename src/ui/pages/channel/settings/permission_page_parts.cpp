@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTabBar>
 
 namespace kivo::permission_page_parts {
 
@@ -35,6 +36,14 @@ QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
 
 QString halfStrength() {
     return QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5)));
+}
+
+void setTabTitles(QTabBar *tabs, const QStringList &titles) {
+    while (tabs->count() > 0)
+        tabs->removeTab(0);
+    for (const QString &title : titles)
+        tabs->addTab(title);
+    tabs->updateGeometry();
 }
 
 } // namespace kivo::permission_page_parts

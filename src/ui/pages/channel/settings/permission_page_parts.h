@@ -5,6 +5,7 @@
 
 class QLabel;
 class QScrollArea;
+class QTabBar;
 
 namespace kivo::permission_page_parts {
 
@@ -23,5 +24,8 @@ QScrollArea *scrolling(QWidget *parent);
 QLabel *label(const QString &text, int size, bool bold, QWidget *parent);
 // The style of texts in the body colour at half strength.
 QString halfStrength();
+// Replaces the bar's tabs. A bar changed while hidden does not ask its layout for room again, so
+// this does: otherwise it keeps the size it had with the old tabs (none at first).
+void setTabTitles(QTabBar *tabs, const QStringList &titles);
 
 } // namespace kivo::permission_page_parts

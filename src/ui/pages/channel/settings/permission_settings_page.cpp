@@ -39,6 +39,7 @@ using permission_page_parts::DividerLine;
 using permission_page_parts::halfStrength;
 using permission_page_parts::label;
 using permission_page_parts::scrolling;
+using permission_page_parts::setTabTitles;
 
 const QString kTemporaryPrefix = QStringLiteral("new_role_");
 const QString kNewRoleName = QStringLiteral("新角色");
@@ -287,10 +288,7 @@ QCoro::Task<void> PermissionSettingsPage::load() {
         for (const PermissionsGroup &group : roles.first().permissionsGroup)
             m_tabNames.append(group.groupName);
     }
-    while (m_tabs->count() > 0)
-        m_tabs->removeTab(0);
-    for (const QString &name : m_tabNames)
-        m_tabs->addTab(name);
+    setTabTitles(m_tabs, m_tabNames);
     m_roles = roles;
     m_stored = roles;
     m_loading = false;

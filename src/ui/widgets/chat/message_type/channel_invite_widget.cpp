@@ -7,7 +7,6 @@
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_text_icon.h"
-#include "widgets/chat/message_type/game_invite_widget.h"
 #include "widgets/form/app_button.h"
 #include "widgets/icon_glyph.h"
 
@@ -28,12 +27,12 @@ constexpr int kNameWidth = 130;
 } // namespace
 
 ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardServices services, QWidget *parent)
-    : QWidget(parent), m_invite(GameInviteWidget::readContent(content.content)), m_services(std::move(services)) {
+    : QWidget(parent), m_invite(ChannelInviteContent::fromContent(content.content)), m_services(std::move(services)) {
     setObjectName(QStringLiteral("channelInviteCard"));
     setFixedWidth(kWidth);
-    m_expired = isExpired(m_invite.value(QStringLiteral("expireTime")).toString(), QDateTime::currentDateTime());
-    const QString name = m_invite.value(QStringLiteral("channelName")).toString();
-    const QString icon = m_invite.value(QStringLiteral("channelIcon")).toString();
+    m_expired = m_invite.isExpired(QDateTime::currentDateTime());
+    const QString name = m_invite.channelName;
+    const QString icon = m_invite.channelIcon;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -55,15 +54,13 @@ ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardS
     members->setSpacing(4);
     members->addWidget(new IconGlyph(
         QStringLiteral("group"), 14, [] { return ThemeHelper::secondaryTextColor(); }, this));
-    auto *count =
-        inviteCardLabel(QStringLiteral("成员数：%1").arg(memberCount(m_invite.value(QStringLiteral("channelUserNum")))),
-                        12, false, this);
+    auto *count = inviteCardLabel(QStringLiteral("成员数：%1").arg(m_invite.channelUserNum), 12, false, this);
     count->setObjectName(QStringLiteral("channelInviteMembers"));
     members->addWidget(count, 1);
     details->addLayout(members);
     row->addLayout(details, 1);
     if (!m_expired) {
-        const bool joined = m_invite.value(QStringLiteral("isJoin")).toBool(false);
+        const bool joined = m_invite.isJoin;
         AppButtonOptions options;
         options.text = joined ? QStringLiteral("已加入") : QStringLiteral("加入");
         options.loadingText = QString();
@@ -78,21 +75,6 @@ ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardS
     column->addLayout(row);
 }
 
-bool ChannelInviteWidget::isExpired(const QString &expireTime, const QDateTime &now) {
-    if (expireTime.isEmpty())
-        return false;
-    const QDateTime end = QDateTime::fromString(expireTime, Qt::ISODateWithMs);
-    return end.isValid() && end.toLocalTime() < now;
-}
-
-qint64 ChannelInviteWidget::memberCount(const QJsonValue &value) {
-    const QString text = value.isDouble() ? QString::number(value.toDouble(), 'f', 0)
-                                          : (value.isString() ? value.toString() : QString());
-    bool ok = false;
-    const qint64 count = text.trimmed().toLongLong(&ok);
-    return ok ? count : 0;
-}
-
 void ChannelInviteWidget::setJoining(bool joining) {
     m_joining = joining;
     if (m_join)
@@ -103,7 +85,7 @@ void ChannelInviteWidget::handleJoin() {
     if (m_joining || !m_join)
         return;
     setJoining(true);
-    startDetached(join(m_invite.value(QStringLiteral("inviteCode")).toString()));
+    startDetached(join(m_invite.inviteCode));
 }
 
 QCoro::Task<void> ChannelInviteWidget::join(QString code) {

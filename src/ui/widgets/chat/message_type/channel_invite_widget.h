@@ -1,10 +1,9 @@
 #pragma once
 
+#include "models/channel/channel_invite.h"
 #include "models/chat_message.h"
 #include "widgets/chat/message_type/invite_card_services.h"
 
-#include <QDateTime>
-#include <QJsonObject>
 #include <QWidget>
 
 namespace kivo {
@@ -20,11 +19,6 @@ public:
 
     static constexpr int kWidth = 260;
 
-    // Expired when the end of validity lies before `now`; an empty or unreadable time never expires.
-    static bool isExpired(const QString &expireTime, const QDateTime &now);
-    // The member count read through its text form; 0 when that is no whole number.
-    static qint64 memberCount(const QJsonValue &value);
-
     bool expired() const { return m_expired; }
     AppButton *joinButton() const { return m_join; }
     bool isJoining() const { return m_joining; }
@@ -38,7 +32,7 @@ private:
     QCoro::Task<void> join(QString code);
     void setJoining(bool joining);
 
-    QJsonObject m_invite;
+    ChannelInviteContent m_invite;
     InviteCardServices m_services;
     bool m_expired = false;
     bool m_joining = false;

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace kivo {
 
@@ -67,7 +68,8 @@ QRect CustomContextMenu::panelGeometry(const QSize &) const {
     int height = 2 * m_verticalPadding;
     for (QWidget *entry : m_entries) {
         const int h = entry->sizeHint().height();
-        height += h > 0 ? h : kAssumedEntryHeight;
+        // A row without a size hint may still fix its height (a divider): the column gives it that.
+        height += std::clamp(h > 0 ? h : kAssumedEntryHeight, entry->minimumHeight(), entry->maximumHeight());
     }
     height = std::min(height, this->height());
     const int width = std::min(m_width, this->width());

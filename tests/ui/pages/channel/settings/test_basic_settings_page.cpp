@@ -6,6 +6,7 @@
 
 #include "pages/channel/settings/basic_settings_page.h"
 #include "widgets/channel/channel_preview_card.h"
+#include "widgets/channel_settings/color_preset_item.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/dropdown_field.h"
 #include "widgets/form/save_bar.h"
@@ -102,6 +103,27 @@ private slots:
         // The preview follows the name as it is typed.
         page->nameField()->setText("新名字");
         QCOMPARE(page->previewCard()->content().name, QStringLiteral("新名字"));
+    }
+
+    // The card colours are the small preset swatches; a click on one chooses it and rings it.
+    void colourSwatchesChooseTheCardColours() {
+        auto page = loadedPage();
+        page->resize(1000, 1600);
+        page->show();
+        QCOMPARE(page->swatches().size(), 2);
+        QWidget *second = page->swatches().at(1);
+        QTRY_VERIFY(second->isVisible());
+        for (QWidget *swatch : page->swatches())
+            QCOMPARE(swatch->size(), QSize(14, 14));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(page->record()->backgroundColorId, std::optional<QString>("p2"));
+        QCOMPARE(page->previewCard()->content().colors, (QStringList{"FF11998E", "FF38EF7D"}));
+        QVERIFY(page->saveBar()->isBarVisible());
+        auto *first = qobject_cast<ColorPresetItem *>(page->swatches().at(0));
+        auto *chosen = qobject_cast<ColorPresetItem *>(second);
+        QVERIFY(first && chosen);
+        QVERIFY(chosen->isSelected());
+        QVERIFY(!first->isSelected());
     }
 
     void loadFailureShowsTheEmptyForm() {

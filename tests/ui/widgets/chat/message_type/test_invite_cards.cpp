@@ -167,6 +167,10 @@ private slots:
                                  << "成员数：0";
         QTest::newRow("unreadable time") << QJsonObject{{"expireTime", "soon"}, {"channelUserNum", "many"}} << true
                                          << "加入" << true << "成员数：0";
+        QTest::newRow("count with a fraction")
+            << QJsonObject{{"channelUserNum", 12.5}} << true << "加入" << true << "成员数：0";
+        QTest::newRow("count rounding up")
+            << QJsonObject{{"channelUserNum", 2.7}} << true << "加入" << true << "成员数：0";
         QTest::newRow("null keys") << QJsonObject{{"isJoin", QJsonValue::Null}, {"expireTime", QJsonValue::Null}}
                                    << true << "加入" << true << "成员数：0";
     }
