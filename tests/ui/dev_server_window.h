@@ -86,12 +86,18 @@ struct DevServerWindow {
         const QString folder = buildPath(QStringLiteral("gallery"));
         if (!QDir().mkpath(folder))
             return false;
-        for (const auto &[type, suffix] : {std::pair{ThemeType::dark, "dark"}, std::pair{ThemeType::light, "light"}}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            QCoreApplication::processEvents();
-            if (!widget->grab().save(QDir(folder).filePath(name + "_" + suffix + ".png")))
+        // The theme shown first, then the other, which stays: restyling the whole window is most of a shot's
+        // time, so each shot restyles once (start() connected the style to the theme).
+        const auto suffix = [](ThemeType type) { return type == ThemeType::light ? "light" : "dark"; };
+        ThemeType type = ThemeProvider::instance().themeType() == ThemeType::light ? ThemeType::light : ThemeType::dark;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (ThemeProvider::instance().themeType() != type) {
+                ThemeProvider::instance().setThemeType(type);
+                QCoreApplication::processEvents();
+            }
+            if (!widget->grab().save(QDir(folder).filePath(name + "_" + suffix(type) + ".png")))
                 return false;
+            type = type == ThemeType::light ? ThemeType::dark : ThemeType::light;
         }
         return true;
     }

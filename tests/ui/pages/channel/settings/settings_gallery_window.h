@@ -3,7 +3,6 @@
 #include "ui/dev_server_window.h"
 
 #include "app/overlay_host.h"
-#include "style/app_style.h"
 #include "theme/theme_provider.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
@@ -19,8 +18,7 @@ public:
     [[nodiscard]] bool shoot(QWidget *widget, const QString &name) {
         if (!DevServerWindow::shoot(widget, name))
             return false;
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        ThemeProvider::instance().setThemeType(ThemeType::dark); // restyles through the connection start() made
         return true;
     }
 
