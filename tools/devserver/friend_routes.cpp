@@ -32,6 +32,11 @@ const QList<DemoFriend> kFriends{
     {"20003", QStringLiteral("老周"), "2003", "#E67E22", false, "s-laozhou"},
     {"20004", QStringLiteral("木木"), "2004", "#9B59B6", false, "s-mumu"},
 };
+// A player whose name is markup: every screen shows it as the text it is.
+const QString kMarkupUserId = QStringLiteral("20097");
+const QString kMarkupName =
+    QStringLiteral("<font size=6 color=red>大号红字</font><h1>标题</h1><a href=\"http://127.0.0.1/\">链接</a>");
+
 // The friend who answers every message after a second.
 const QString kAnswering = QStringLiteral("s-ake");
 constexpr int kAnswerDelayMs = 1000;
@@ -149,6 +154,7 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
         addSession(f.sessionId, "friend", f.nickname, f.userId, avatarUrl(base, f.userId), f.online);
     addSession("s-private", "private", QStringLiteral("路过的玩家"), "20009", avatarUrl(base, "20009"), false);
     addSession("s-group", "group", QStringLiteral("周末开黑群"), QJsonValue::Null, avatarUrl(base, "group"), false);
+    addSession("s-markup", "private", kMarkupName, kMarkupUserId, avatarUrl(base, kMarkupUserId), false);
 
     // Several pages of history with the answering friend, a page with the others.
     const DemoFriend &ake = kFriends.first();
@@ -173,6 +179,9 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
         {"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
     c.append(
         c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
+    const QJsonObject markup{
+        {"id", kMarkupUserId}, {"nickname", kMarkupName}, {"headPortrait", avatarUrl(base, kMarkupUserId)}};
+    c.append(c.record("s-markup", markup, deltaText(QStringLiteral("<b>加粗</b>只是文字")), now.addSecs(-4 * 3600)));
     for (int i = 0; i < 60; ++i) {
         const DemoFriend &f = kFriends[i % kFriends.size()];
         c.append(c.record("s-group", i % 5 == 4 ? me : userOf(f, base), deltaText(lines[(i * 3) % lines.size()]),
@@ -434,6 +443,16 @@ KIVO_DEV_ROUTES(friends) {
                 // One open request to each member, so the received list has something to answer.
                 asksSeeded->insert(id);
                 asks->append(
+                    QJsonObject{{"id", QStringLiteral("ask-markup-%1").arg(id)},
+                                {"userId", kMarkupUserId},
+                                {"userIdTo", id},
+                                {"state", "wait"},
+                                {"content", QStringLiteral("<h1>加我</h1><img src=\"http://127.0.0.1/x.png\">")},
+                                {"createTime", QDateTime::currentDateTime().addSecs(-7200).toString(Qt::ISODate)},
+                                {"nickname", kMarkupName},
+                                {"nicknameCode", "<i>2097</i>"},
+                                {"headPortrait", QJsonValue::Null}});
+                asks->append(
                     QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
                                 {"userId", "20099"},
                                 {"userIdTo", id},
@@ -488,16 +507,24 @@ KIVO_DEV_ROUTES(friends) {
                       }));
     // The black list of each member: one blocked demo user to start with.
     auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
-    const auto blockedOf = [blocked](const QString &id) -> QJsonArray & {
+    const auto blockedOf = [blocked, &server](const QString &id) -> QJsonArray & {
         if (!blocked->contains(id))
-            blocked->insert(id, QJsonArray{QJsonObject{
-                                    {"id", "bl-1"},
-                                    {"userId", id},
-                                    {"beUserId", "20098"},
-                                    {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
-                                    {"nickname", QStringLiteral("捣乱的玩家")},
-                                    {"nicknameCode", "2098"},
-                                    {"headPortrait", ""}}});
+            blocked->insert(
+                id,
+                QJsonArray{QJsonObject{{"id", "bl-1"},
+                                       {"userId", id},
+                                       {"beUserId", "20098"},
+                                       {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
+                                       {"nickname", QStringLiteral("捣乱的玩家")},
+                                       {"nicknameCode", "2098"},
+                                       {"headPortrait", ""}},
+                           QJsonObject{{"id", "bl-2"},
+                                       {"userId", id},
+                                       {"beUserId", kMarkupUserId},
+                                       {"createTime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
+                                       {"nickname", kMarkupName},
+                                       {"nicknameCode", "<i>2097</i>"},
+                                       {"headPortrait", avatarUrl(server.baseUrl(), kMarkupUserId)}}});
         return (*blocked)[id];
     };
     server.setHandler("GET", "/userBlacklist/getBlacklist",

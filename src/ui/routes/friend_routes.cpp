@@ -81,9 +81,10 @@ std::vector<RouteDefinition> friendChildren(AppServices &services) {
                                   [core, images](const RouteState &) -> QWidget * {
                                       return new FriendRequestPage(FriendAskApi(core->api), images);
                                   }),
-        RouteDefinition::makePage(
-            QStringLiteral("friend-info/blacklist"),
-            [core](const RouteState &) -> QWidget * { return new BlackListPage(UserBlacklistApi(core->api)); }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"),
+                                  [core, images](const RouteState &) -> QWidget * {
+                                      return new BlackListPage(UserBlacklistApi(core->api), images);
+                                  }),
         RouteDefinition::makePage(
             QStringLiteral("friend-info/add"),
             [core, images](const RouteState &) -> QWidget * { return new AddFriendPage(core->api, images); }),

@@ -120,7 +120,8 @@ void CustomTooltip::showTip() {
     if (!host)
         return;
     auto *bubble = new TooltipBubble(m_message, margins(), host);
-    const QPointF target = QPointF(m_child->mapTo(host->window(), QPoint(0, 0)) - host->pos()) +
+    // The host may belong to another window than the child (the main window's host is the fallback).
+    const QPointF target = QPointF(host->mapFromGlobal(m_child->mapToGlobal(QPoint(0, 0)))) +
                            QPointF(m_child->width() / 2.0, m_child->height() / 2.0);
     bubble->move(position(host->size(), bubble->size(), target, m_offset.y(), m_preferBelow));
     m_bubble = bubble;

@@ -271,7 +271,8 @@ void PopupOverlay::reposition() {
         return;
     }
     const QSize box = card->boxSize();
-    const QRect anchor(m_child->mapTo(host->window(), QPoint(0, 0)) - host->pos(), m_child->size());
+    // Through the screen: the host may belong to another window than the anchor.
+    const QRect anchor(host->mapFromGlobal(m_child->mapToGlobal(QPoint(0, 0))), m_child->size());
     QPoint topLeft = placement(anchor, box, m_options.direction, m_options.offset);
     // Kept inside the window.
     topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, host->width() - box.width())));

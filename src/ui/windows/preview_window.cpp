@@ -121,6 +121,7 @@ QWidget *PreviewWindow::buildPreviewContent() {
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 10, 8, 10);
     auto *title = new QLabel(QStringLiteral("消息预览"), header);
+    title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("previewHeaderTitle"));
     title->setFont(sized(font(), 14, true));
     auto *close = new QToolButton(header);
@@ -209,6 +210,7 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     topLine->addWidget(time);
     texts->addLayout(topLine);
     auto *text = new QLabel(row);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("previewText"));
     text->setFont(sized(font(), 13));
     text->setForegroundRole(QPalette::PlaceholderText);

@@ -64,6 +64,7 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     right->addWidget(account_kit::secondaryLabel(QStringLiteral("邀请码"), 14, box));
     auto *codeRow = new QHBoxLayout;
     m_code = bigValue(box);
+    m_code->setTextFormat(Qt::PlainText);
     m_code->setObjectName(QStringLiteral("inviteCode"));
     codeRow->addWidget(m_code, 1);
     AppButtonOptions copy;
@@ -222,6 +223,7 @@ QWidget *InviteCodePageContent::userCell(const QString &headPortrait, const QStr
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *name = new QLabel(nickname, cell);
+    name->setTextFormat(Qt::PlainText);
     name->setFont(pixelFont(name->font(), 14, true));
     texts->addWidget(name);
     texts->addWidget(account_kit::secondaryLabel(code, 12, cell));

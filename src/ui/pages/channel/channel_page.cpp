@@ -95,6 +95,7 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto *name = new QLabel(son.name, this);
+        name->setTextFormat(Qt::PlainText);
         QFont bold = name->font();
         bold.setPixelSize(14);
         bold.setWeight(QFont::DemiBold);
@@ -102,6 +103,7 @@ public:
         texts->addWidget(name);
         if (son.type == QLatin1String("text") && son.lastMessage && !son.lastMessage->isEmpty()) {
             m_last = new QLabel(this);
+            m_last->setTextFormat(Qt::PlainText);
             m_last->setObjectName(QStringLiteral("lastMessage"));
             QFont small = m_last->font();
             small.setPixelSize(12);

@@ -203,10 +203,12 @@ void TextChannelPage::buildTitleBar(QWidget *bar) {
     m_icon = new IconGlyph(QStringLiteral("tag"), 20, &ThemeHelper::iconColor, bar);
     row->addWidget(m_icon);
     m_title = new QLabel(bar);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("channelTitle"));
     m_title->setFont(textChannelPageSized(font(), 16, 500));
     row->addWidget(m_title);
     m_description = new QLabel(bar);
+    m_description->setTextFormat(Qt::PlainText);
     m_description->setObjectName(QStringLiteral("channelDescription"));
     AppStyle::setTextRole(m_description, AppStyle::TextRole::secondary);
     row->addWidget(m_description);

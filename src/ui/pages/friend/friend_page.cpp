@@ -408,7 +408,8 @@ CustomContextMenu *FriendPage::openPlusMenu() {
             menu));
         return entries;
     };
-    const QPoint corner = m_plus->mapTo(host, QPoint(0, m_plus->height()));
+    // The host lies beside the page, not above it: map through the screen.
+    const QPoint corner = host->mapFromGlobal(m_plus->mapToGlobal(QPoint(0, m_plus->height())));
     auto *menu = new CustomContextMenu(this, builder, corner, kPlusMenuWidth);
     menu->open();
     return menu;

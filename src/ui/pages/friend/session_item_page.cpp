@@ -144,7 +144,7 @@ void SessionItemPage::setConversation(const FriendSession &session) {
     m_session = session;
     if (!m_chat)
         buildContent();
-    m_title->setText(session.title);
+    m_title->setFullText(session.title);
     m_privateNote->setVisible(session.type == QLatin1String("private"));
     const bool group = session.type == kGroup;
     m_addMembers->setVisible(group);
@@ -167,9 +167,11 @@ void SessionItemPage::buildContent() {
     row->setContentsMargins(16, 0, 12, 1);
     row->setSpacing(8);
     row->addWidget(new ThemedIcon(QStringLiteral("person"), 22, &ThemeHelper::iconColor, header));
-    m_title = new QLabel(header);
+    m_title = new ElidedLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("sessionTitle"));
     m_title->setFont(sessionItemPageSized(font(), 16, true));
+    // As wide as the name while the row has room, cut with an ellipsis when it has not.
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(m_title);
 
     m_privateNote = new NoteFrame(header);

@@ -8,6 +8,7 @@
 #include "models/user/user_search_result.h"
 #include "services/friend/session_item_service.h"
 #include "services/websocket_service.h"
+#include "widgets/elided_label.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -112,7 +113,7 @@ private:
     bool m_panelShown = true;
 
     QStackedWidget *m_pane = nullptr;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QWidget *m_privateNote = nullptr;
     QWidget *m_addMembers = nullptr;
     MemberToggleButton *m_memberToggle = nullptr;

@@ -61,6 +61,7 @@ CategoryGamePage::CategoryGamePage(QString classId, QString className, std::opti
     layout->setSpacing(16);
 
     m_heading = new QLabel(m_className, column);
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setObjectName(QStringLiteral("categoryHeading"));
     m_heading->setFont(game_text::font(24, true));
     layout->addWidget(m_heading);

@@ -153,6 +153,7 @@ void CDKPage::renderTable(int appendedFrom) {
     for (qsizetype i = appendedFrom; i < records.size(); ++i) {
         const QStringList texts = cellTexts(records.at(i));
         auto *code = new QLabel(texts.at(0));
+        code->setTextFormat(Qt::PlainText);
         code->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows.append({{code, 3},
                      CommonTable::textCell(texts.at(1), 1),

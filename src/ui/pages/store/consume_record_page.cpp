@@ -165,6 +165,7 @@ void ConsumeRecordPage::render(int appendedFrom) {
     for (qsizetype i = appendedFrom; i < records.size(); ++i) {
         const QStringList texts = cellTexts(records.at(i));
         auto *orderNo = new QLabel(texts.at(0));
+        orderNo->setTextFormat(Qt::PlainText);
         orderNo->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows.append({{orderNo, 2},
                      {new ElidedLabel(texts.at(1)), 2},

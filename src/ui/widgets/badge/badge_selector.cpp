@@ -29,6 +29,7 @@ public:
         column->setSpacing(10);
         auto *header = new QHBoxLayout;
         auto *title = new QLabel(QStringLiteral("选择徽章"), this);
+        title->setTextFormat(Qt::PlainText);
         title->setFont(pixelFont(title->font(), 14, true));
         header->addWidget(title, 1);
         AppButtonOptions action;

@@ -127,6 +127,7 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     column->addLayout(types);
     column->addSpacing(10);
     m_description = new QLabel(panel());
+    m_description->setTextFormat(Qt::PlainText);
     m_description->setObjectName(QStringLiteral("createChannelDescription"));
     m_description->setWordWrap(true);
     m_description->setFixedWidth(DialogActions::kBodyWidth + 40);

@@ -103,8 +103,10 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         m_name = new QLabel(this);
+        m_name->setTextFormat(Qt::PlainText);
         texts->addWidget(m_name);
         m_process = new QLabel(this);
+        m_process->setTextFormat(Qt::PlainText);
         QFont small = m_process->font();
         small.setPixelSize(12);
         m_process->setFont(small);

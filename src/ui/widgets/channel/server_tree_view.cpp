@@ -184,6 +184,7 @@ public:
         m_icon = icon;
         row->addWidget(icon);
         auto *name = new QLabel(channel.name, this);
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName(QStringLiteral("serverTreeRoomName"));
         QFont f = name->font();
         f.setPixelSize(14);

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QtMath>
+#include <utility>
 
 namespace kivo {
 
@@ -207,19 +208,25 @@ private:
         return {ThemeProvider::instance().themeType(), ThemeHelper::textColor().rgba()};
     }
 
+    // The view shows while it is made, which sends enter and leave events back here before m_view is set.
     void openView() {
-        if (m_view)
+        if (m_view || m_opening)
             return;
         layOut(width());
+        m_opening = true;
         m_view = new SelectableText(m_document, this);
+        m_opening = false;
         m_view->installEventFilter(this);
         m_builder->attach(m_view);
         update();
     }
 
     void closeView() {
-        m_view->deleteLater();
-        m_view = nullptr;
+        // Hidden at once: a view waiting for deletion would still draw over the painted text. Hiding it
+        // takes its focus, which comes back here: by then it is no longer the view.
+        QTextEdit *view = std::exchange(m_view, nullptr);
+        view->hide();
+        view->deleteLater();
         update();
     }
 
@@ -255,6 +262,7 @@ private:
     CustomImageEmbedBuilder *m_builder = nullptr;
     std::pair<ThemeType, QRgb> m_theme;
     QTextEdit *m_view = nullptr;
+    bool m_opening = false;
 };
 
 class HtmlView : public Fitted<SafeHtmlView> {

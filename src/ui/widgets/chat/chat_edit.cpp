@@ -137,9 +137,18 @@ ChatEdit::ChatEdit(Options options, Preferences &preferences, QWidget *parent)
     m_draftListeners = {connect(m_editor, &QTextEdit::textChanged, this, save),
                         connect(m_editor, &QTextEdit::cursorPositionChanged, this, save)};
     loadDraftMessage();
+}
+
+void ChatEdit::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The owner may build the editor behind a placeholder: its first frame is when it first shows.
+    // The draft, if any, is in place by then, its cursor at the end.
+    if (m_shownOnce || !m_editor)
+        return;
+    m_shownOnce = true;
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
-            m_editor->setFocus();
+            m_editor->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -335,6 +344,8 @@ void ChatEdit::arrange() {
         inputLayout->setAlignment(m_editor, Qt::AlignVCenter);
     }
     m_expand->setVisible(m_options.showExpandButton);
+    if (auto *tip = m_expand->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly))
+        tip->setMessage(m_expanded ? QStringLiteral("收起") : QStringLiteral("展开"));
     if (m_shadow)
         m_shadow->setWanted(m_expanded);
     applyTheme();

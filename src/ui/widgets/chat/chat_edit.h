@@ -86,6 +86,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildEditor();
@@ -108,6 +109,7 @@ private:
     QString m_tempFolder;
     DeltaTextStyles m_styles;
     bool m_expanded = false;
+    bool m_shownOnce = false;
 
     QLabel *m_notice = nullptr;
     DeltaTextEdit *m_editor = nullptr;

@@ -22,6 +22,8 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
     column->addWidget(new DialogTitleRow(title, m_options.icon, m_options.iconColor, panel()));
 
     m_content = new QLabel(content, panel());
+    // The content often quotes a name of another user or the server.
+    m_content->setTextFormat(Qt::PlainText);
     m_content->setWordWrap(true);
     m_content->setFixedWidth(DialogActions::kBodyWidth);
     QFont f = m_content->font();

@@ -40,6 +40,7 @@ DialogTitleRow::DialogTitleRow(const QString &title, const QString &icon, std::o
         row->addWidget(new TitleIcon(icon, this));
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
     QFont f = m_title->font();
     f.setPixelSize(18);
     f.setWeight(QFont::DemiBold);

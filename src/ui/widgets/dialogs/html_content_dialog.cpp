@@ -93,6 +93,7 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(24, 16, 16, 16);
     m_title = new QLabel(header);
+    m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(16);
     titleFont.setBold(true);
@@ -135,6 +136,7 @@ QWidget *HtmlContentDialog::buildError() {
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     m_errorLabel = new QLabel(view);
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setObjectName(QStringLiteral("htmlError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);

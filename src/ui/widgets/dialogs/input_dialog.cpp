@@ -64,6 +64,7 @@ InputDialog::InputDialog(QWidget *context, InputDialogOptions options)
                            QLineEdit::LeadingPosition);
     bodyColumn->addWidget(m_field);
     m_error = new QLabel(body);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("inputDialogError"));
     m_error->setWordWrap(true);
     QFont ef = m_error->font();

@@ -37,6 +37,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     auto *names = new QVBoxLayout;
     auto *name = new QLabel(panel());
     name->setObjectName(QStringLiteral("addFriendName"));
+    name->setTextFormat(Qt::PlainText);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
@@ -45,6 +46,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     if (m_user.nicknameCode && !m_user.nicknameCode->isEmpty()) {
         m_code = new QLabel(*m_user.nicknameCode, panel());
         m_code->setObjectName(QStringLiteral("addFriendCode"));
+        m_code->setTextFormat(Qt::PlainText);
         m_code->setProperty("textRole", "secondary");
         names->addWidget(m_code);
     }

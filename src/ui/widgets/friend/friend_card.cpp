@@ -20,7 +20,7 @@ namespace {
 // A label that elides its one line to the width it is given.
 class FriendCardElidedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit FriendCardElidedLabel(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
     void setFullText(const QString &text) {
         m_full = text;
         refresh();
@@ -83,6 +83,7 @@ FriendCard::FriendCard(const QString &name, const QString &status, QWidget *acti
     : QWidget(parent), m_avatar(new UserAvatar(headPortrait.value_or(QString()), 40, images, this)),
       m_name(new FriendCardElidedLabel(this)), m_status(new QLabel(status, this)) {
     setObjectName(QStringLiteral("FriendCard"));
+    m_status->setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_avatar->setOnline(online);

@@ -11,6 +11,7 @@ namespace kivo {
 
 CopyLabel::CopyLabel(const QString &text, QString copiedToast, QWidget *parent)
     : QLabel(text, parent), m_copiedToast(std::move(copiedToast)) {
+    setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     new CustomTooltip(QStringLiteral("点击复制"), this, false, QPoint(0, 12));
 }

@@ -61,6 +61,7 @@ GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRo
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     auto *nickname = gameInviteDialogSized(new QLabel(m_room.nickname, card), 14, true);
+    nickname->setTextFormat(Qt::PlainText);
     nickname->setObjectName(QStringLiteral("inviteNickname"));
     auto *code = gameInviteDialogSized(new QLabel(QStringLiteral("#") + m_room.nicknameCode, card), 12, false);
     code->setObjectName(QStringLiteral("inviteNicknameCode"));
@@ -87,6 +88,7 @@ GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRo
         auto *caption = new QLabel(label, box);
         AppStyle::setTextRole(caption, AppStyle::TextRole::secondary);
         auto *shown = new QLabel(value, box);
+        shown->setTextFormat(Qt::PlainText);
         shown->setObjectName(label);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rows->addWidget(caption, row, 0);

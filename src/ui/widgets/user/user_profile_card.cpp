@@ -394,6 +394,7 @@ void UserProfileCard::buildBody(const User &user) {
             texts->addWidget(title);
         }
         auto *duration = new QLabel(activityLineOf(process), box);
+        duration->setTextFormat(Qt::PlainText);
         duration->setObjectName(QStringLiteral("activityDuration"));
         duration->setFont(pixelFont(duration->font(), 11, false));
         AppStyle::setTextRole(duration, AppStyle::TextRole::secondary);

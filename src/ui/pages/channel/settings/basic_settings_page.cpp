@@ -285,6 +285,7 @@ QWidget *BasicSettingsPage::buildPublicSection(QWidget *parent) {
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 8, 8, 8);
     m_inviteId = new QLabel(box);
+    m_inviteId->setTextFormat(Qt::PlainText);
     QFont mono(QStringLiteral("Consolas"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(15);

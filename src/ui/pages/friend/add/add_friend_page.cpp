@@ -135,6 +135,8 @@ void AddFriendPage::showResults() {
         auto *names = new QVBoxLayout;
         auto *name = new QLabel(user.nickname, row);
         auto *code = new QLabel(user.nicknameCode.value_or(QString()), row);
+        name->setTextFormat(Qt::PlainText);
+        code->setTextFormat(Qt::PlainText);
         code->setProperty("textRole", "secondary");
         names->addWidget(name);
         names->addWidget(code);

@@ -1,6 +1,7 @@
 #include "pages/friend/black_list/black_list_page.h"
 
 #include "pages/friend/friend_grid_page.h"
+#include "pages/game/game_picture.h"
 #include "services/toasts.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -8,6 +9,7 @@
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/form/app_button.h"
 #include "widgets/themed_icon.h"
 
@@ -26,35 +28,67 @@ namespace {
 
 const QString kTitle = QStringLiteral("移出黑名单");
 
+constexpr int kPictureSide = 40;
+
+// The blocked user's picture in a small rounded square, cropped to cover it.
+class EntryPicture : public QWidget {
+public:
+    EntryPicture(const QString &url, ImageLoader *images, QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("picture"));
+        setFixedSize(kPictureSide, kPictureSide);
+        if (images)
+            m_picture.load(*images, url, size(), this);
+    }
+    GamePicture::State state() const { return m_picture.state(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        m_picture.paint(painter, rect(), 8, ThemeHelper::hoverColor(), ThemeHelper::secondaryTextColor());
+    }
+
+private:
+    GamePicture m_picture;
+};
+
 // One blocked user: picture, name, code and time, and the removal button across the card.
 class EntryCard : public QWidget {
 public:
-    EntryCard(const UserBlacklist &entry, std::function<void()> onRemove, QWidget *parent) : QWidget(parent) {
+    EntryCard(const UserBlacklist &entry, ImageLoader *images, std::function<void()> onRemove, QWidget *parent)
+        : QWidget(parent) {
         setObjectName(QStringLiteral("blackListCard"));
         setAttribute(Qt::WA_Hover);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->setSpacing(4);
+        // A tile is only width / 2.6 high: at the smallest window about 100 pixels hold three lines and the button.
+        column->setContentsMargins(12, 8, 12, 8);
+        column->setSpacing(2);
         auto *row = new QHBoxLayout;
-        auto *picture = new QLabel(this);
-        picture->setObjectName(entry.headPortrait.isEmpty() ? QStringLiteral("personIcon") : QStringLiteral("picture"));
-        picture->setFixedSize(40, 40);
-        if (entry.headPortrait.isEmpty())
-            (new ThemedIcon(QStringLiteral("person"), 32, &ThemeHelper::iconColor, picture))->move(4, 4);
-        row->addWidget(picture, 0, Qt::AlignTop);
+        if (entry.headPortrait.isEmpty()) {
+            auto *icon = new QLabel(this);
+            icon->setObjectName(QStringLiteral("personIcon"));
+            icon->setFixedSize(kPictureSide, kPictureSide);
+            (new ThemedIcon(QStringLiteral("person"), 32, &ThemeHelper::iconColor, icon))->move(4, 4);
+            row->addWidget(icon, 0, Qt::AlignTop);
+        } else {
+            row->addWidget(new EntryPicture(entry.headPortrait, images, this), 0, Qt::AlignTop);
+        }
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        m_lines.append(new QLabel(entry.nickname, this));
+        texts->setSpacing(0);
+        m_lines.append(new ElidedLabel(entry.nickname, this));
         if (!entry.nicknameCode.isEmpty())
-            m_lines.append(new QLabel(entry.nicknameCode, this));
-        m_lines.append(new QLabel(QStringLiteral("拉黑于 ") + DateFormatter::formatYMD_HMS(entry.createTime), this));
+            m_lines.append(new ElidedLabel(entry.nicknameCode, this));
+        m_lines.append(
+            new ElidedLabel(QStringLiteral("拉黑于 ") + DateFormatter::formatYMD_HMS(entry.createTime), this));
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             m_lines[i]->setObjectName(QStringLiteral("blackListLine"));
-            m_lines[i]->setMinimumWidth(10);
+            QFont font = m_lines[i]->font();
+            font.setPixelSize(i == 0 ? 14 : 12);
+            m_lines[i]->setFont(font);
             if (i > 0)
                 m_lines[i]->setProperty("textRole", "secondary");
             texts->addWidget(m_lines[i]);
         }
+        texts->addStretch(1);
         row->addLayout(texts, 1);
         column->addLayout(row, 1);
         AppButtonOptions options;
@@ -62,7 +96,8 @@ public:
         options.backgroundColor = QColor(Qt::transparent);
         options.textColor = ThemeHelper::errorColor();
         options.borderColor = ThemeHelper::errorColor();
-        options.padding = QMargins(12, 4, 12, 4);
+        options.padding = QMargins(12, 2, 12, 2);
+        options.fontSize = 13;
         options.onPressed = std::move(onRemove);
         m_button = new AppButton(options, this);
         m_button->setObjectName(QStringLiteral("blackListRemove"));
@@ -70,8 +105,8 @@ public:
     }
     QStringList lines() const {
         QStringList out;
-        for (QLabel *l : m_lines)
-            out.append(l->text());
+        for (ElidedLabel *l : m_lines)
+            out.append(l->fullText());
         return out;
     }
 
@@ -84,7 +119,7 @@ protected:
     }
 
 private:
-    QList<QLabel *> m_lines;
+    QList<ElidedLabel *> m_lines;
     AppButton *m_button;
 };
 
@@ -103,8 +138,8 @@ QWidget *iconAbove(QWidget *parent, const QString &icon, ThemedIcon::Colour colo
 
 } // namespace
 
-BlackListPage::BlackListPage(UserBlacklistApi api, QWidget *parent)
-    : QWidget(parent), m_api(api), m_body(new QStackedWidget(this)), m_errorText(new QLabel),
+BlackListPage::BlackListPage(UserBlacklistApi api, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_api(api), m_images(images), m_body(new QStackedWidget(this)), m_errorText(new QLabel),
       m_scroll(new QScrollArea(m_body)), m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
     setObjectName(QStringLiteral("BlackListPage"));
     auto *header = new QHBoxLayout;
@@ -249,7 +284,7 @@ void BlackListPage::syncCards() {
     for (const UserBlacklist &entry : m_entries) {
         const QString id = entry.id;
         auto *card = new EntryCard(
-            entry, [this, id] { removeEntry(id); }, m_grid);
+            entry, m_images, [this, id] { removeEntry(id); }, m_grid);
         card->show();
         m_cards.append(card);
     }

@@ -24,7 +24,8 @@ class BlackListPage : public QWidget {
 public:
     static constexpr int kPageSize = 50;
 
-    explicit BlackListPage(UserBlacklistApi api, QWidget *parent = nullptr);
+    // `images` loads the blocked users' pictures; without it every card shows its placeholder.
+    BlackListPage(UserBlacklistApi api, ImageLoader *images, QWidget *parent = nullptr);
 
     const QList<UserBlacklist> &entries() const { return m_entries; }
     bool isLoading() const { return m_loading; }
@@ -56,6 +57,7 @@ private:
     void onScroll();
 
     UserBlacklistApi m_api;
+    ImageLoader *m_images;
     QList<UserBlacklist> m_entries;
     QList<QWidget *> m_cards;
     bool m_loading = false;

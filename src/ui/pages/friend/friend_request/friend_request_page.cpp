@@ -141,12 +141,14 @@ public:
         column->setContentsMargins(24, 24, 24, 16);
         column->setSpacing(16);
         auto *heading = new QLabel(title, panel());
+        heading->setTextFormat(Qt::PlainText);
         QFont bold = heading->font();
         bold.setBold(true);
         bold.setPixelSize(16);
         heading->setFont(bold);
         column->addWidget(heading);
         auto *text = new QLabel(content, panel());
+        text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("answerContent"));
         text->setWordWrap(true);
         text->setFixedWidth(DialogActions::kBodyWidth);
@@ -385,6 +387,7 @@ void FriendRequestPage::buildGrid() {
         row->addWidget(new UserAvatar(ask.headPortrait.value_or(QString()), 40, m_images, card));
         auto *texts = new QVBoxLayout;
         auto *name = new QLabel(ask.nickname, card);
+        name->setTextFormat(Qt::PlainText);
         name->setMinimumWidth(10);
         auto *time = new QLabel(ask.friendlyTime(), card);
         time->setProperty("textRole", "secondary");
@@ -407,6 +410,7 @@ void FriendRequestPage::buildGrid() {
         column->addLayout(row);
         if (!ask.content.isEmpty()) {
             auto *quote = new QLabel(QLatin1Char('"') + ask.content + QLatin1Char('"'), card);
+            quote->setTextFormat(Qt::PlainText);
             quote->setObjectName(QStringLiteral("requestContent"));
             quote->setWordWrap(true);
             QFont italic = quote->font();

@@ -49,6 +49,7 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
     PlayerParts parts;
     parts.avatar = new PlayerAvatar(member, context.images, context.profiles, parent);
     parts.nickname = new QLabel(parent);
+    parts.nickname->setTextFormat(Qt::PlainText);
     parts.nickname->setObjectName(QStringLiteral("playerName"));
     parts.nickname->setMaximumWidth(nameWidth);
     parts.nickname->setFont(pixelFont(parts.nickname->font(), 14, true));

@@ -32,6 +32,7 @@ IconLabel iconLabel(const QString &text) {
     QLabel *label = nullptr;
     if (!text.isNull()) {
         label = new QLabel(text, row);
+        label->setTextFormat(Qt::PlainText);
         label->setFont(pixelFont(row->font(), 13, false));
         layout->addWidget(label);
     }
@@ -60,6 +61,7 @@ RoomHeader::RoomHeader(Callbacks callbacks, QWidget *parent) : QWidget(parent) {
     new CustomTooltip(QStringLiteral("返回联机首页"), m_home, false, QPoint(0, 16));
     row->addWidget(m_home);
     m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("roomName"));
     m_name->setFont(pixelFont(font(), 16, true));
     row->addWidget(m_name);

@@ -85,6 +85,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     title->setFont(pixelFont(font(), 18, true));
     column->addWidget(title);
     m_gameName = new QLabel(content);
+    m_gameName->setTextFormat(Qt::PlainText);
     m_gameName->setObjectName(QStringLiteral("gameName"));
     column->addLayout(infoRow(QStringLiteral("游戏名称"), m_gameName, content));
     m_roomNo = new CopyLabel(QString(), QStringLiteral("房间号码已复制到剪贴板"), content);
@@ -92,6 +93,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     column->addLayout(infoRow(QStringLiteral("房间号码"), m_roomNo, content));
     auto *nodeRow = new QWidget(content);
     m_node = new QLabel(nodeRow);
+    m_node->setTextFormat(Qt::PlainText);
     m_node->setObjectName(QStringLiteral("nodeName"));
     auto *nodeLayout = infoRow(QStringLiteral("节点名称"), m_node, nodeRow);
     nodeLayout->setContentsMargins(0, 0, 0, 0);
@@ -112,10 +114,12 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = new QLabel(card);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(pixelFont(font(), 16, true));
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     m_summary = new QLabel(card);
+    m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFont(pixelFont(font(), 14, false));
     m_summary->setWordWrap(true);
     AppStyle::setTextRole(m_summary, AppStyle::TextRole::secondary);
@@ -124,6 +128,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     top->addLayout(texts, 1);
     cardColumn->addLayout(top);
     m_introduction = new QLabel(card);
+    m_introduction->setTextFormat(Qt::PlainText);
     m_introduction->setFont(pixelFont(font(), 12, false));
     m_introduction->setWordWrap(true);
     AppStyle::setTextRole(m_introduction, AppStyle::TextRole::secondary);

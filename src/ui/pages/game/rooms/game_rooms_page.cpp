@@ -95,7 +95,7 @@ private:
 // One line of text cut with an ellipsis at the label's width.
 class GameRoomsPageElidedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit GameRoomsPageElidedLabel(QWidget *parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
     void setFullText(const QString &text) {
         m_full = text;
         setToolTip(text);
@@ -305,6 +305,7 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
     connect(back, &QToolButton::clicked, this, &GameRoomsPage::goBack);
     titleRow->addWidget(back);
     auto *heading = new QLabel(m_route.gameTitle, title);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(QStringLiteral("roomsTitle"));
     heading->setFont(game_text::font(18, true));
     titleRow->addWidget(heading, 1);

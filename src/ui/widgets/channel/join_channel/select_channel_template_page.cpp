@@ -253,6 +253,7 @@ void SelectChannelTemplatePage::rebuild() {
         auto *column = new QVBoxLayout(box);
         column->addStretch();
         auto *text = new QLabel(*m_error, box);
+        text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("templateLoadError"));
         text->setAlignment(Qt::AlignCenter);
         AppStyle::setTextRole(text, AppStyle::TextRole::error);
@@ -336,6 +337,7 @@ QWidget *SelectChannelTemplatePage::buildRightColumn() {
         lines->setSpacing(2);
         for (const auto &group : shown->channelTemplateGroups) {
             auto *name = new QLabel(group.name, box);
+            name->setTextFormat(Qt::PlainText);
             AppStyle::setTextRole(name, AppStyle::TextRole::secondary);
             lines->addWidget(name);
             m_previewLines.append(group.name);
@@ -350,10 +352,12 @@ QWidget *SelectChannelTemplatePage::buildRightColumn() {
     column->addWidget(heading(QStringLiteral("模板角色"), content));
     for (const TemplateRole &role : templateRoles()) {
         auto *tag = new QLabel(role.name, content);
+        tag->setTextFormat(Qt::PlainText);
         tag->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; padding: 2px 8px; }")
                                .arg(cssColor(role.color), cssColor(ThemeHelper::onAccentColor())));
         column->addWidget(tag, 0, Qt::AlignLeft);
         auto *description = new QLabel(role.description, content);
+        description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
         AppStyle::setTextRole(description, AppStyle::TextRole::secondary);
         column->addWidget(description);

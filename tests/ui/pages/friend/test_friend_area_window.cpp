@@ -1,0 +1,317 @@
+#include "dev_server_process.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/widgets/open_dialog.h"
+
+#include "app/main_window.h"
+#include "app/overlay_host.h"
+#include "pages/friend/black_list/black_list_page.h"
+#include "pages/friend/friend_page.h"
+#include "pages/friend/friend_request/friend_request_page.h"
+#include "pages/friend/message_item.h"
+#include "pages/friend/session_item_page.h"
+#include "routes/app_router.h"
+#include "services/preferences.h"
+#include "theme/theme_helper.h"
+#include "widgets/chat/chat_edit.h"
+#include "widgets/chat/chat_history_list.h"
+#include "widgets/chat/chat_widget.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/custom_tooltip.h"
+#include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/form/app_button.h"
+#include "widgets/friend/add_friend_request_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QString kMarkupSession = QStringLiteral("s-markup");
+
+// A wheel turn under the pointer as the window system delivers it: to the widget under the point, then up
+// through its parents until one takes it.
+void wheelAt(QWidget *window, QPoint at, int delta) {
+    QWidget *target = window->childAt(at);
+    if (!target)
+        target = window;
+    for (QWidget *w = target; w; w = w->parentWidget()) {
+        QWheelEvent event(w->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)), {}, {0, delta},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Taken only when handled and accepted, as the application delivers it.
+        const bool handled = QCoreApplication::sendEvent(w, &event);
+        if ((handled && event.isAccepted()) || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+            return;
+    }
+}
+
+// The message texts (painted documents) lying wholly inside the history's viewport.
+QList<QWidget *> shownTexts(ChatHistoryList *history) {
+    QList<QWidget *> out;
+    const QRect view = history->viewport()->rect();
+    for (QWidget *text : history->viewport()->findChildren<QWidget *>(QStringLiteral("chatRichText"))) {
+        const QRect box(text->mapTo(history->viewport(), QPoint(0, 0)), text->size());
+        if (text->isVisible() && view.contains(box))
+            out.append(text);
+    }
+    return out;
+}
+
+// Text views laid over painted message texts and still on screen.
+int openTextViews(ChatHistoryList *history) {
+    int n = 0;
+    for (QWidget *text : history->viewport()->findChildren<QWidget *>(QStringLiteral("chatRichText")))
+        for (QTextEdit *view : text->findChildren<QTextEdit *>(QString(), Qt::FindDirectChildrenOnly))
+            n += view->isVisible() ? 1 : 0;
+    return n;
+}
+
+// Visible labels that would draw markup from their text rather than show it.
+QStringList markupLabels(QWidget *root) {
+    QStringList out;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (rich)
+            out.append(label->metaObject()->className() + QStringLiteral(" ") + label->objectName() +
+                       QStringLiteral(": ") + label->text());
+    }
+    return out;
+}
+
+} // namespace
+
+// The friend area in the signed-in main window, driven as a member does: the "+" menu, reading and
+// wheeling through a long conversation, typing after opening one, names made of markup, the black list.
+class TestFriendAreaWindow : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+
+    FriendPage *openFriendArea() {
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        FriendPage *frame = nullptr;
+        [&] { QTRY_VERIFY((frame = ui.window->findChild<FriendPage *>())); }();
+        return frame;
+    }
+    // Opens a conversation by a click on its row, as a member does.
+    SessionItemPage *openConversation(const QString &id) {
+        // A menu or dialog fading out still holds its barrier over the window.
+        [&] { QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty()); }();
+        FriendPage *frame = openFriendArea();
+        if (!frame)
+            return nullptr;
+        SessionItemPage *page = nullptr;
+        [&] {
+            QTRY_VERIFY(frame->item(id));
+            QTest::mouseClick(frame->item(id), Qt::LeftButton, {}, QPoint(120, 20));
+            QTRY_VERIFY((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) && page->sessionId() == id);
+            QTRY_VERIFY(page->chat() && page->chat()->isVisible());
+        }();
+        return page;
+    }
+    template <typename T> T *openDialog() const { return liveDialog<T>(ui.window->overlayHost()); }
+    void checkNoMarkup(const char *where) {
+        const QStringList found = markupLabels(ui.window.get());
+        QVERIFY2(found.isEmpty(), qPrintable(QString::fromLatin1(where) + QStringLiteral(": ") + found.join(" | ")));
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+    }
+    void cleanupTestCase() { ui.stop(); }
+    void init() { ui.window->resize(1280, 800); }
+
+    void wheelOverMessageTextScrollsTheHistory() {
+        SessionItemPage *page = openConversation(QStringLiteral("s-ake"));
+        QVERIFY(page);
+        QTRY_COMPARE(page->messages().size(), 50);
+        ChatHistoryList *history = page->chat()->history();
+        QScrollBar *bar = history->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        QTRY_VERIFY(!shownTexts(history).isEmpty());
+
+        // The pointer rests on a message's text and the wheel turns upwards until an older page has come in.
+        QWidget *window = ui.window.get();
+        int turns = 0;
+        int last = bar->value();
+        while (page->messages().size() == 50 && turns < 400) {
+            const QList<QWidget *> texts = shownTexts(history);
+            QVERIFY(!texts.isEmpty());
+            QWidget *text = texts.at(texts.size() / 2);
+            const QPoint at = text->mapTo(window, QPoint(4, text->height() / 2));
+            QTest::mouseMove(window, at);
+            QTRY_COMPARE(openTextViews(history), 1);
+            wheelAt(window, at, 120);
+            ++turns;
+            if (turns == 1)
+                QVERIFY2(bar->value() < last, "the wheel over a message's text did not scroll the history");
+            QTRY_COMPARE(openTextViews(history), 1);
+            last = bar->value();
+        }
+        QTRY_VERIFY(page->messages().size() > 50);
+        QCOMPARE(page->currentPage(), 2);
+    }
+
+    void plusMenuOpensBelowItsButton() {
+        FriendPage *frame = openFriendArea();
+        QVERIFY(frame);
+        QWidget *plus = frame->plusButton();
+        QTRY_VERIFY(plus->isVisible());
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        CustomContextMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openDialog<CustomContextMenu>()));
+        const QPoint corner = plus->mapTo(ui.window.get(), QPoint(0, plus->height()));
+        QCOMPARE(menu->mapTo(ui.window.get(), menu->position()), corner);
+        QCOMPARE(menu->entries().size(), 2);
+        auto *add = qobject_cast<ContextMenuEntry *>(menu->entries().first());
+        QVERIFY(add);
+        QTRY_VERIFY(add->isVisible());
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/add"));
+        QTRY_VERIFY(!openDialog<CustomContextMenu>());
+    }
+
+    void typingRightAfterOpeningReachesTheEditor_data() {
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("no draft") << QStringLiteral("s-laozhou") << QString();
+        QTest::newRow("a draft") << QStringLiteral("s-mumu") << QStringLiteral("草稿");
+    }
+    void typingRightAfterOpeningReachesTheEditor() {
+        QFETCH(QString, session);
+        QFETCH(QString, draft);
+        const QString key = QStringLiteral("draft_message_") + session;
+        if (draft.isEmpty())
+            ui.app.core->preferences.remove(key);
+        else
+            ui.app.core->preferences.setValue(key, QStringLiteral("[{\"insert\":\"%1\\n\"}]").arg(draft));
+        SessionItemPage *page = openConversation(session);
+        QVERIFY(page);
+        auto *edit = qobject_cast<ChatEdit *>(page->chat()->editor());
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->editor()->hasFocus());
+        QTest::keyClick(ui.window->windowHandle(), 'g');
+        QTest::keyClick(ui.window->windowHandle(), 'g');
+        QTRY_COMPARE(edit->editor()->toPlainText(), draft + QStringLiteral("gg"));
+        edit->editor()->clear();
+    }
+
+    void collapseButtonSaysWhatItDoes() {
+        SessionItemPage *page = openConversation(QStringLiteral("s-xiaoyu"));
+        QVERIFY(page);
+        auto *edit = qobject_cast<ChatEdit *>(page->chat()->editor());
+        QVERIFY(edit);
+        QToolButton *button = edit->expandButton();
+        auto *tip = button->findChild<CustomTooltip *>();
+        QVERIFY(tip);
+        QCOMPARE(tip->message(), QStringLiteral("展开"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QTRY_VERIFY(edit->isExpanded());
+        QCOMPARE(tip->message(), QStringLiteral("收起"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QTRY_VERIFY(!edit->isExpanded());
+        QCOMPARE(tip->message(), QStringLiteral("展开"));
+    }
+
+    // Another user's name, request message or code is shown as the text it is, wherever it appears.
+    void markupFromOtherUsersShowsAsText() {
+        SessionItemPage *page = openConversation(kMarkupSession);
+        QVERIFY(page);
+        QTRY_COMPARE(page->messages().size(), 1);
+        QTRY_VERIFY(!shownTexts(page->chat()->history()).isEmpty());
+        const QString name = page->session()->title;
+        QVERIFY(name.contains(QStringLiteral("<h1>")));
+        QCOMPARE(page->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(static_cast<ElidedLabel *>(page->titleLabel())->fullText(), name);
+        checkNoMarkup("conversation");
+        QVERIFY(ui.shoot(QStringLiteral("friend_markup_header")));
+
+        // The request dialog names the other user.
+        auto *addFriend = page->privateNote()->findChild<QWidget *>(QStringLiteral("addFriendButton"));
+        QVERIFY(addFriend);
+        QTest::mouseClick(addFriend, Qt::LeftButton, {}, addFriend->rect().center());
+        AddFriendRequestDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<AddFriendRequestDialog>()));
+        QTRY_VERIFY(dialog->isVisible());
+        checkNoMarkup("friend request dialog");
+        dialog->close();
+        QTRY_VERIFY(!openDialog<AddFriendRequestDialog>());
+
+        ui.router->go(QStringLiteral("/friend/friend-info/request"));
+        FriendRequestPage *requests = nullptr;
+        QTRY_VERIFY((requests = qobject_cast<FriendRequestPage *>(ui.router->currentPage())));
+        QTRY_COMPARE(requests->bodyKind(), QStringLiteral("grid"));
+        checkNoMarkup("friend requests");
+
+        ui.router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        BlackListPage *blocked = nullptr;
+        QTRY_VERIFY((blocked = qobject_cast<BlackListPage *>(ui.router->currentPage())));
+        QTRY_COMPARE(blocked->bodyKind(), QStringLiteral("grid"));
+        checkNoMarkup("black list");
+        // The removal question quotes the name.
+        auto *remove = blocked->cards().last()->findChild<AppButton *>(QStringLiteral("blackListRemove"));
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        ConfirmDialog *question = nullptr;
+        QTRY_VERIFY((question = openDialog<ConfirmDialog>()));
+        QTRY_VERIFY(question->isVisible());
+        checkNoMarkup("removal question");
+        question->close();
+        QTRY_VERIFY(!openDialog<ConfirmDialog>());
+    }
+
+    // At the smallest window the cards still show every line, and a blocked user's picture.
+    void blackListCardsShowPictureAndEveryLine() {
+        ui.window->resize(900, 600);
+        ui.router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        BlackListPage *blocked = nullptr;
+        QTRY_VERIFY((blocked = qobject_cast<BlackListPage *>(ui.router->currentPage())));
+        QTRY_COMPARE(blocked->bodyKind(), QStringLiteral("grid"));
+        QTRY_COMPARE(blocked->cards().size(), 2);
+        for (QWidget *card : blocked->cards()) {
+            const QList<QLabel *> lines = card->findChildren<QLabel *>(QStringLiteral("blackListLine"));
+            QVERIFY(!lines.isEmpty());
+            QLabel *time = lines.last();
+            QVERIFY(time->text().startsWith(QStringLiteral("拉黑于 ")));
+            auto *remove = card->findChild<AppButton *>(QStringLiteral("blackListRemove"));
+            const QRect shown(time->mapTo(card, QPoint(0, 0)), time->size());
+            const QString where = QStringLiteral("card %1x%2, time line at %3+%4, button at %5")
+                                      .arg(card->width())
+                                      .arg(card->height())
+                                      .arg(shown.top())
+                                      .arg(shown.height())
+                                      .arg(remove->geometry().top());
+            QVERIFY2(shown.height() >= time->fontMetrics().height(), qPrintable(QStringLiteral("cut: ") + where));
+            QVERIFY2(shown.bottom() < remove->geometry().top(),
+                     qPrintable(QStringLiteral("under the button: ") + where));
+        }
+        // The demo user's picture is a grey tile (the person icon is drawn on the card's own colour).
+        QWidget *picture = blocked->cards().last()->findChild<QWidget *>(QStringLiteral("picture"));
+        QVERIFY(picture);
+        const auto pixel = [picture] { return picture->grab().toImage().pixelColor(6, picture->height() / 2); };
+        QTRY_COMPARE(pixel().name(), QStringLiteral("#7f8c8d"));
+    }
+};
+
+KIVO_TEST(TestFriendAreaWindow)
+#include "test_friend_area_window.moc"
