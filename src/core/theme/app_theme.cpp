@@ -63,6 +63,7 @@ ThemeTokens baseTokens() {
     k.scrim.busy = QColor(0, 0, 0, 178);
     k.scrim.coachMark = black(0.8);
     k.scrim.viewer = black(0.87);
+    k.scrim.store = black(0.55);
     k.shadow.toast = {black(0.1), 2, 8};
     k.shadow.popup = {QColor(0, 0, 0, 51), 2, 6};
     k.shadow.dialog = {QColor(0, 0, 0, 60), 4, 12};

@@ -43,6 +43,7 @@ struct ScrimColors {
     QColor busy;      // a busy cover over a dialog
     QColor coachMark; // the first-run tour
     QColor viewer;    // the picture viewer
+    QColor store;     // over the store's backdrop picture, in every theme
 };
 
 // The captcha's card stays light whatever the theme.

@@ -2,54 +2,31 @@
 
 #include "utils/start_detached.h"
 
-#include <QObject>
-#include <QPointer>
-
-#include <qcoro/qcorosignal.h>
-
 namespace kivo {
 
 namespace {
 
-class Latch : public QObject {
-    Q_OBJECT
-public:
-    bool released = false;
-    void release() {
-        released = true;
-        emit done();
-    }
-signals:
-    void done();
-};
-
-QCoro::Task<void> runThenRelease(QCoro::Task<void> task, QPointer<Latch> latch) {
+QCoro::Task<void> runThenOpen(QCoro::Task<void> task, QPointer<WaitGate> gate) {
     try {
         co_await std::move(task);
     } catch (...) {
-        if (latch)
-            latch->release();
+        if (gate)
+            gate->open();
         throw;
     }
-    if (latch)
-        latch->release();
+    if (gate)
+        gate->open();
 }
 
 } // namespace
 
 QCoro::Task<bool> waitAtMost(QCoro::Task<void> task, std::chrono::milliseconds limit) {
-    auto *latch = new Latch;
-    const QPointer<Latch> guard(latch);
-    startDetached(runThenRelease(std::move(task), guard));
-    if (!latch->released) {
-        auto released = qCoro(latch, &Latch::done, limit);
-        co_await released;
-    }
-    const bool ended = latch->released;
-    latch->deleteLater();
+    auto *gate = new WaitGate(limit);
+    startDetached(runThenOpen(std::move(task), QPointer<WaitGate>(gate)));
+    auto waiting = gate->wait();
+    const bool ended = co_await waiting;
+    gate->deleteLater();
     co_return ended;
 }
 
 } // namespace kivo
-
-#include "bounded_wait.moc"

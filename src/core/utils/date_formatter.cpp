@@ -66,6 +66,14 @@ QString DateFormatter::formatYMD_HMS(const QString &isoText) {
     return parsed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString DateFormatter::formatYMD_HMSOrText(const QString &isoText) {
+    try {
+        return formatYMD_HMS(isoText);
+    } catch (const DateFormatError &) {
+        return isoText;
+    }
+}
+
 QString DateFormatter::formatDuration(qint64 milliseconds) {
     const qint64 seconds = milliseconds / 1000;
     const qint64 days = seconds / 86'400;

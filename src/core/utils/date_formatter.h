@@ -24,6 +24,9 @@ public:
     // ISO-8601 text as "yyyy-MM-dd HH:mm:ss": UTC when the text names UTC or an offset, else local.
     // Throws DateFormatError when the text does not parse.
     static QString formatYMD_HMS(const QString &isoText);
+    // As formatYMD_HMS, but a text that does not parse is returned as it came: one bad time in a list
+    // shows as such instead of failing the whole list.
+    static QString formatYMD_HMSOrText(const QString &isoText);
     // "1天 2小时 3分钟 4 秒"; zero days, hours and minutes are left out, seconds always shown.
     static QString formatDuration(qint64 milliseconds);
     // "1天2小时3分钟"; zero days and hours left out; minutes when non-zero or nothing else is shown.

@@ -85,24 +85,25 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
         }
         return new CategoryGamePage(classId, className, search, api, navigator, images);
     };
+    auto rooms = [app = &services](const RouteState &s) -> QWidget * {
+        AppServices &services = *app;
+        GameRoomsPage::Route route{
+            s.param(QStringLiteral("gameId")), s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
+            s.extraText(QStringLiteral("gameClassId")), s.extraText(QStringLiteral("gameClassName"))};
+        return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api), GameNodesApi(services.core.api),
+                                 &services.core.user, services.core.webSocket, *s.router, services.images,
+                                 engineJoin(services.core.gameOnline));
+    };
+    auto roomDetail = [app = &services](const RouteState &s) { return roomDetailPage(*app, s); };
+    // The room list and the room page show inside the games frame too, with no class of its bar selected.
     return {
-        RouteDefinition::makeShell([apiService](const RouteState &s)
-                                       -> RouteShell * { return new GamePage(GameClassApi(*apiService), *s.router); },
-                                   {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category)}),
-        RouteDefinition::makePage(
-            QStringLiteral("/games/rooms/:gameId"),
-            [app = &services](const RouteState &s) -> QWidget * {
-                AppServices &services = *app;
-                GameRoomsPage::Route route{s.param(QStringLiteral("gameId")),
-                                           s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
-                                           s.extraText(QStringLiteral("gameClassId")),
-                                           s.extraText(QStringLiteral("gameClassName"))};
-                return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api),
-                                         GameNodesApi(services.core.api), &services.core.user, services.core.webSocket,
-                                         *s.router, services.images, engineJoin(services.core.gameOnline));
-            }),
-        RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"),
-                                  [app = &services](const RouteState &s) { return roomDetailPage(*app, s); }),
+        RouteDefinition::makeShell(
+            [apiService](const RouteState &s) -> RouteShell * {
+                return new GamePage(GameClassApi(*apiService), *s.router);
+            },
+            {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category),
+             RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"), rooms),
+             RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"), roomDetail)}),
     };
 }
 

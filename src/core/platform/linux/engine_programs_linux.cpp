@@ -1,5 +1,7 @@
 #include "platform/engine_programs.h"
 
+#include "utils/bounded_wait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <memory>
-#include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
 
 #include <csignal>
@@ -47,7 +48,6 @@ public:
         process->setProcessChannelMode(QProcess::SeparateChannels);
         // As on Windows: programs find their own files relative to their folder.
         process->setWorkingDirectory(QFileInfo(program).absolutePath());
-        auto control = qCoro(process.get());
         // Waits for the start or its failure: awaiting only "started" would stall a missing program
         // for the whole start timeout.
         process->start(program, arguments);
@@ -62,10 +62,10 @@ public:
         outcome.started = true;
         // A short program may have ended while the start was awaited.
         if (process->state() != QProcess::NotRunning) {
-            auto running = control.waitForFinished(limitMs);
+            auto running = waitForSignal(process.get(), &QProcess::finished, std::chrono::milliseconds(limitMs));
             if (!co_await running) {
                 process->kill();
-                auto ending = control.waitForFinished(1000);
+                auto ending = waitForSignal(process.get(), &QProcess::finished, std::chrono::milliseconds(1000));
                 co_await ending;
                 outcome.error = QStringLiteral("程序未在限定时间内结束");
                 co_return outcome;

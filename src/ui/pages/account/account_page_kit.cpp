@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace kivo::account_kit {
 
@@ -47,5 +48,16 @@ QLabel *secondaryLabel(const QString &text, int pixelSize, QWidget *parent) {
 }
 
 QWidget *dividerLine(QWidget *parent, bool vertical) { return new Line(parent, vertical); }
+
+QScrollArea *scrollingForm(QWidget *parent, QWidget **form) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    *form = new QWidget(scroll);
+    scroll->setWidget(*form);
+    scroll->viewport()->setAutoFillBackground(false);
+    (*form)->setAutoFillBackground(false);
+    return scroll;
+}
 
 } // namespace kivo::account_kit

@@ -238,7 +238,7 @@ void InviteCodePageContent::showRebates(const PaginationResult<UserRebateRecord>
                      CommonTable::textCell(money(record.rebateAmount), 1),
                      CommonTable::textCell(QString::number(qRound(record.inviteRatio * 100)) + QStringLiteral("%"), 1),
                      CommonTable::textCell(UserRebateRecord::useTypeLabel(record.useType), 1),
-                     CommonTable::textCell(DateFormatter::formatYMD_HMS(record.createTime), 2)});
+                     CommonTable::textCell(DateFormatter::formatYMD_HMSOrText(record.createTime), 2)});
     }
     if (append) {
         m_rebates.table->appendRows(rows);
@@ -255,7 +255,7 @@ void InviteCodePageContent::showSonUsers(const PaginationResult<UserSonUser> &pa
     for (const UserSonUser &user : page.list) {
         rows.append({{userCell(user.headPortrait, user.nickname, user.nicknameCode), 3},
                      CommonTable::textCell(money(user.totalRebate), 2),
-                     CommonTable::textCell(DateFormatter::formatYMD_HMS(user.createTime), 2)});
+                     CommonTable::textCell(DateFormatter::formatYMD_HMSOrText(user.createTime), 2)});
     }
     if (append) {
         m_sons.table->appendRows(rows);

@@ -237,14 +237,8 @@ bool PersonalSettingsPage::applyLoaded(const QJsonObject &reply) {
 }
 
 void PersonalSettingsPage::buildForm() {
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_form = new QWidget(scroll);
+    QScrollArea *scroll = account_kit::scrollingForm(this, &m_form);
     m_form->setObjectName(QStringLiteral("personalSettingsForm"));
-    scroll->setWidget(m_form);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_form->setAutoFillBackground(false);
     auto *columns = new QHBoxLayout(m_form);
     // Room at the bottom for the save bar.
     columns->setContentsMargins(32, 24, 32, 80);

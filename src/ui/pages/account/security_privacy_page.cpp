@@ -70,7 +70,11 @@ QCoro::Task<void> sendPasswordSms(ApiService *api, QString token) {
 SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWidget *parent)
     : QWidget(parent), m_api(api), m_user(user), m_captchaApi(api) {
     setObjectName(QStringLiteral("SecurityPrivacyPage"));
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget *form = nullptr;
+    outer->addWidget(account_kit::scrollingForm(this, &form));
+    auto *column = new QVBoxLayout(form);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(14);
     column->addWidget(account_kit::pageTitle(QStringLiteral("安全与隐私"), this));

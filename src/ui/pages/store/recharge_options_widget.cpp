@@ -2,6 +2,7 @@
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "utils/checked_number.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace kivo {
 
@@ -35,10 +37,13 @@ void paintCardFrame(QPainter &p, const QRect &rect, bool selected, bool hovering
 }
 
 // The text of a reported number: an integer without decimals, a typed decimal as a parsed number
-// keeps its point (12.5, 100.0).
-QString amountText(double value, bool typedDecimal) {
+// keeps its point (12.5, 100.0). Nothing for a number beyond the 64-bit range, which is not reported.
+std::optional<QString> amountText(double value, bool typedDecimal) {
+    const std::optional<qint64> whole = truncatedInt64(value);
+    if (!whole)
+        return std::nullopt;
     if (!typedDecimal)
-        return QString::number(qint64(value));
+        return QString::number(*whole);
     QString text = QString::number(value, 'g', 15);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
         text += QStringLiteral(".0");
@@ -244,7 +249,10 @@ void RechargeOptionsWidget::report() {
     const double value = m_customText.toDouble(&ok);
     if (m_customText.isEmpty() || !ok || !m_onChanged)
         return;
-    m_onChanged({value, amountText(value, m_customText.contains(QLatin1Char('.')))});
+    const std::optional<QString> text = amountText(value, m_customText.contains(QLatin1Char('.')));
+    if (!text)
+        return;
+    m_onChanged({value, *text});
 }
 
 bool RechargeOptionsWidget::eventFilter(QObject *watched, QEvent *event) {

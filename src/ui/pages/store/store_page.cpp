@@ -10,6 +10,7 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
@@ -127,6 +128,8 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
     more->setObjectName(QStringLiteral("storeComingSoon"));
     more->setFont(pixelFont(more->font(), 16, false));
     more->setAlignment(Qt::AlignCenter);
+    // On the dark veil in every theme.
+    more->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
     notice->addWidget(more);
     m_comingSoon->lower();
 
@@ -196,7 +199,7 @@ void StorePage::paintEvent(QPaintEvent *) {
                            scaled.height());
         p.drawPixmap(target, m_backdrop);
     }
-    p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.55));
+    p.fillRect(rect(), ThemeHelper::tokens().scrim.store);
 }
 
 void StorePage::fetchBalance() { startDetached(runFetchBalance(this, m_generation.next(), &m_services.api)); }

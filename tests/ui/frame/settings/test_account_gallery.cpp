@@ -12,12 +12,15 @@
 #include "widgets/badge/badge_selector.h"
 #include "widgets/common_table.h"
 #include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/form/app_button.h"
 #include "widgets/popup_overlay.h"
 #include "widgets/user/user_profile_card.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace kivo;
@@ -93,6 +96,37 @@ private slots:
         auto *log = qobject_cast<UpdateLogPageContent *>(overlay->currentPage());
         QTRY_VERIFY(!log->isLoading());
         QVERIFY(client.shoot(QStringLiteral("account_update_log")));
+    }
+
+    // In a window of the client's first size the security page scrolls: the account closing button can be
+    // brought into view whole and pressed.
+    void logoffButtonReachableAtFirstWindowSize() {
+        client.window->resize(1280, 720);
+        SettingsOverlay *overlay = openOverlay();
+        QVERIFY(overlay);
+        QTest::mouseClick(overlay->entryButton(QStringLiteral("安全与隐私")), Qt::LeftButton);
+        auto *security = qobject_cast<SecurityPrivacyPage *>(overlay->currentPage());
+        QVERIFY(security);
+        QTRY_VERIFY(!OverlayDialog::openDialogs().first()->panel()->graphicsEffect());
+        QWidget *logoff = security->logoffButton();
+        QTRY_VERIFY(logoff->isVisible());
+
+        // The member turns the wheel over the page; the event goes up from the widget under the pointer
+        // until one takes it, as a real wheel event does.
+        const QPoint at = security->rect().center();
+        for (QWidget *w = security->childAt(at) ? security->childAt(at) : security; w; w = w->parentWidget()) {
+            const QPointF local = w->mapFrom(security, at);
+            QWheelEvent wheel(local, w->mapToGlobal(local), QPoint(), QPoint(0, -2400), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &wheel);
+            if (wheel.isAccepted() || w == security)
+                break;
+        }
+        QTRY_COMPARE(logoff->visibleRegion().boundingRect(), logoff->rect());
+        QVERIFY(client.shoot(QStringLiteral("account_security_1280x720")));
+        QTest::mouseClick(logoff, Qt::LeftButton, {}, logoff->rect().center());
+        QTRY_VERIFY(security->logoffDialog());
+        client.window->resize(1280, 800);
     }
 
     void profileCards() {

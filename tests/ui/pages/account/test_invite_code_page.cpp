@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kivo;
@@ -125,6 +127,53 @@ private slots:
         QVERIFY(texts.contains(ratio));
         QVERIFY(texts.contains(kind));
         QVERIFY(texts.contains(QStringLiteral("2024-03-05 08:00:00")));
+    }
+
+    // A time that does not parse shows as it came; the page's other rows and the next page still load.
+    void aTimeThatDoesNotParseKeepsTheTableLoading_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("rebate records") << "/userRebate/rebatePage" << 0;
+        QTest::newRow("invited users") << "/user/getSonUsers" << 1;
+    }
+    void aTimeThatDoesNotParseKeepsTheTableLoading() {
+        QFETCH(QString, path);
+        QFETCH(int, tab);
+        const bool rebates = tab == 0;
+        auto record = [rebates](int i, const QString &time) {
+            QJsonObject r = rebates ? rebate(0.05, i, "balance")
+                                    : QJsonObject{{"id", QString::number(30000 + i)},
+                                                  {"nickname", QStringLiteral("新人")},
+                                                  {"nicknameCode", "3001"},
+                                                  {"headPortrait", ""},
+                                                  {"totalRebate", i}};
+            r.insert("createTime", time);
+            return r;
+        };
+        QJsonArray first;
+        for (int i = 0; i < 10; ++i)
+            first.append(record(i, i == 3 ? QStringLiteral("昨天下午") : QStringLiteral("2024-03-05T08:00:00")));
+        const QJsonArray second{record(10, QStringLiteral("2024-03-06T09:30:00"))};
+        services.server.setHandler("GET", path, [first, second](const RecordedRequest &request) {
+            const bool isFirst = request.query.queryItemValue("currentPage") == QLatin1String("1");
+            return FakeReply::ok(QJsonObject{{"list", isFirst ? first : second}, {"isNested", isFirst}});
+        });
+        InviteCodePageContent *page = makePage();
+        page->selectTab(tab);
+        CommonTable *table = rebates ? page->rebateTable() : page->sonUserTable();
+        QTRY_COMPARE(table->rowCount(), 10);
+        QVERIFY(!table->isLoadingMore());
+        const int timeColumn = rebates ? 3 : 1; // among the row's own labels, after the user cell
+        QCOMPARE(cellText(table, 3, timeColumn), QStringLiteral("昨天下午"));
+        QCOMPARE(cellText(table, 4, timeColumn), QStringLiteral("2024-03-05 08:00:00"));
+
+        // Scrolling to the end asks for the next page.
+        QScrollBar *bar = table->body()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE(table->rowCount(), 11);
+        QCOMPARE(cellText(table, 10, timeColumn), QStringLiteral("2024-03-06 09:30:00"));
+        QVERIFY(toasts.toasts.isEmpty());
     }
 
     void pagesLoadUntilTheLastOne() {

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -16,6 +17,7 @@
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/game/recent_games_section.h"
+#include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/edit_room_dialog.h"
 #include "pages/game/rooms/game_rooms_page.h"
@@ -33,6 +35,7 @@
 #include "widgets/form/app_text_field.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 using namespace kivo;
@@ -149,6 +152,66 @@ private slots:
         auto *edit = new EditRoomDialog(page, GameRoomsApi(ui.app.core->api), room);
         shootDialog(edit, QStringLiteral("games_rooms_edit"));
         edit->close();
+    }
+
+    // A game's room list and a room page show below the frame's header, bar and search, with no class
+    // selected; going back to the games keeps the frame and its loaded classes.
+    void roomPagesShowInsideTheGamesFrame_data() {
+        QTest::addColumn<bool>("roomPage");
+        QTest::newRow("room list") << false;
+        QTest::newRow("room page") << true;
+    }
+    void roomPagesShowInsideTheGamesFrame() {
+        QFETCH(bool, roomPage);
+        ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
+        const QPointer<GamePage> frame = ui.window->findChild<GamePage *>();
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->barState(), GamePage::BarState::shown);
+        auto *hot = qobject_cast<HotGamePage *>(ui.router->currentPage());
+        QTRY_COMPARE(hot->state(), HotGamePage::State::shown);
+        QTRY_VERIFY(picturesLoaded(hot->grid()));
+        QTest::mouseClick(hot->grid()->cards().first(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<GameRoomsPage *>(ui.router->currentPage()));
+        auto *rooms = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
+        QTRY_COMPARE(rooms->state(), GameRoomsPage::State::listing);
+        QWidget *shown = rooms;
+        if (roomPage) {
+            // Where the join ends: the room's page.
+            await(GameRoomsApi(ui.app.core->api)
+                      .joinRoom(QStringLiteral("room-1"), QStringLiteral("z-demo"), std::nullopt));
+            ui.router->go(QStringLiteral("/games/room-detail/room-1"));
+            QTRY_VERIFY(qobject_cast<RoomDetailPage *>(ui.router->currentPage()));
+            shown = ui.router->currentPage();
+        }
+
+        // The frame that showed the games frames this page too.
+        QVERIFY(frame);
+        QVERIFY(frame->isAncestorOf(shown));
+        QVERIFY(shown->isVisible());
+        QVERIFY(frame->searchField()->isVisible());
+        QCOMPARE(frame->barState(), GamePage::BarState::shown);
+        for (QWidget *item : frame->navItems()) {
+            QVERIFY(item->isVisible());
+            QVERIFY2(!item->property("selected").toBool(), qPrintable(item->objectName()));
+        }
+        // The page lies below the header.
+        const QWidget *header = frame->findChild<QWidget *>(QStringLiteral("gameHeader"));
+        QVERIFY(header->isVisible());
+        QVERIFY(shown->mapTo(frame.data(), QPoint(0, 0)).y() >= header->geometry().bottom());
+        if (!roomPage) {
+            QTRY_VERIFY(rooms->countersShown());
+            shoot(QStringLiteral("games_rooms_in_frame"));
+        }
+
+        // Back to the games through the bar: the same frame, its classes still shown.
+        QTest::mouseClick(frame->navItem(GamePage::kHotId), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
+        QVERIFY(frame);
+        QCOMPARE(frame->barState(), GamePage::BarState::shown);
+        QVERIFY(frame->navItem(GamePage::kHotId)->property("selected").toBool());
+        if (roomPage)
+            await(GameRoomUsersApi(ui.app.core->api).exitRoom());
     }
 };
 

@@ -93,6 +93,28 @@ private slots:
 
     void storePageShot() { shoot(QStringLiteral("store")); }
 
+    // The backdrop lies under a dark veil in every theme, so the light logo and notice on it stay readable.
+    void backdropVeilIsDark_data() {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("dark") << int(ThemeType::dark);
+        QTest::newRow("light") << int(ThemeType::light);
+    }
+    void backdropVeilIsDark() {
+        QFETCH(int, theme);
+        ThemeProvider::instance().setThemeType(ThemeType(theme));
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        const QImage shot = storePage()->grab().toImage();
+        auto *notice = storePage()->findChild<QLabel *>(QStringLiteral("storeComingSoon"));
+        const QColor noticeText = notice->palette().color(notice->foregroundRole());
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        // A corner that only the backdrop and its veil cover.
+        const QColor corner = shot.pixelColor(8, shot.height() - 8);
+        QVERIFY2(corner.lightness() < 128, qPrintable(corner.name()));
+        // The notice under the title is light on it.
+        QVERIFY2(noticeText.lightness() > 160, qPrintable(noticeText.name()));
+    }
+
     void aTopUpCompletesOnOneMachine() {
         StorePage *store = storePage();
         const double before = store->balance().toDouble();
@@ -126,6 +148,30 @@ private slots:
         QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
         QTRY_COMPARE(store->balance().toDouble(), before + 30);
         QCOMPARE(store->balanceLabel()->text(), QString::number(before + 30));
+    }
+
+    // An amount typed beyond the 64-bit range is not reported: the dialog keeps the amount it shows.
+    void aTypedAmountBeyondRangeIsRefused() {
+        StorePage *store = storePage();
+        QTest::mouseClick(store->actionButton(QStringLiteral("充值")), Qt::LeftButton);
+        QTRY_VERIFY(store->rechargeDialog());
+        PaymentDialog *dialog = store->rechargeDialog();
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        auto *picker = dialog->findChild<RechargeOptionsWidget *>();
+        picker->setDebounceMs(30);
+        picker->setFocusDelayMs(0);
+        QTest::mouseClick(picker->customCard(), Qt::LeftButton);
+        QTRY_VERIFY(picker->customCard()->field()->hasFocus());
+        QTest::keyClicks(picker->customCard()->field(), QStringLiteral("99999999999999999999"));
+        QTRY_VERIFY(!picker->hasPendingReport());
+        QCOMPARE(dialog->amount(), QStringLiteral("10"));
+        QCOMPARE(dialog->orderAmountLabel()->text(), QStringLiteral("¥ 10"));
+
+        QTest::keyClick(picker->customCard()->field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->customCard()->field(), QStringLiteral("2500"));
+        QTRY_COMPARE(dialog->amount(), QStringLiteral("2500"));
+        QCOMPARE(dialog->orderAmountLabel()->text(), QStringLiteral("¥ 2500"));
+        closeDialogs();
     }
 
     void balanceFormShot() {

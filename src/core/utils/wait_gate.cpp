@@ -1,0 +1,29 @@
+#include "utils/wait_gate.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace kivo {
+
+WaitGate::WaitGate(std::chrono::milliseconds limit, QObject *parent) : QObject(parent) {
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &WaitGate::expire);
+    m_limit.start(limit);
+}
+
+void WaitGate::settle(bool inTime) {
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_inTime = inTime;
+    m_limit.stop();
+    emit settled();
+}
+
+QCoro::Task<bool> WaitGate::wait() {
+    // Without a limit of its own the awaiter has one way back: the single queued call of "settled".
+    if (!m_settled)
+        co_await qCoro(this, &WaitGate::settled);
+    co_return m_inTime;
+}
+
+} // namespace kivo
