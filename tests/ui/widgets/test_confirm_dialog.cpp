@@ -61,7 +61,7 @@ private slots:
         QVERIFY(!dialog->isClosing());
 
         gate.release();
-        QTRY_VERIFY(dialog->isClosing());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
         QVERIFY(finishedWith);
         QTRY_VERIFY(!dialog);
     }
@@ -81,7 +81,7 @@ private slots:
         click(dialog->confirmButton());
         QCOMPARE(gate.calls, 2);
         gate.release();
-        QTRY_VERIFY(dialog->isClosing());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
     }
 
     void confirmOnlyNoticeJustCloses() {

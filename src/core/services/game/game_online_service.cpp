@@ -30,6 +30,11 @@ namespace kivo {
 
 namespace {
 
+// "loopSettled" may come twice in one pass of the event loop; QCoro's own signal awaiter would then be resumed
+// again after its frame is gone, so the waits below go through a gate that settles once. Its limit only makes the
+// loop look at its conditions again.
+constexpr std::chrono::minutes kSettleRecheck{1};
+
 QString utf8(const char *text) { return QString::fromUtf8(text); }
 
 QString jsonText(const QJsonValue &value) {
@@ -281,9 +286,10 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     m_answeredSinceJoin = false;
     startPingLoop(owner);
     // Ends with the first answer of this loop or of one an owner change put in its place.
+    const QPointer<GameOnlineService> self(this);
     for (;;) {
-        co_await qCoro(this, &GameOnlineService::loopSettled);
-        if (!joinIsCurrent(ticket))
+        co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
+        if (!self || !joinIsCurrent(ticket))
             co_return false;
         if (m_answeredSinceJoin)
             co_return true;
@@ -821,8 +827,12 @@ QCoro::Task<void> GameOnlineService::kingTransfer(QJsonObject body) {
             throw std::runtime_error("virtualIp, zeroUid and userId must be texts");
         const QJsonObject owner{{QStringLiteral("roomKingIp"), ownerIp}, {QStringLiteral("zeroUid"), ownerNode}};
         const std::shared_ptr<PingLoop> loop = startPingLoop(owner);
-        while (!loop->answered && !loop->stopped)
-            co_await qCoro(this, &GameOnlineService::loopSettled);
+        const QPointer<GameOnlineService> self(this);
+        while (!loop->answered && !loop->stopped) {
+            co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
+            if (!self)
+                co_return;
+        }
         if (!loop->answered)
             co_return;
         if (userId.toString() == m_users.getUserId().value_or(QString()) && isMounted())

@@ -206,15 +206,16 @@ private slots:
                 events << "verify";
                 return FakeReply::fail(500, QStringLiteral("房间已满"));
             });
-        GameInviteDialog *dialog = offered(QJsonValue("s3cret"));
+        // Guarded: a dialog that joined closes and may be gone before the next look at it.
+        QPointer<GameInviteDialog> dialog = offered(QJsonValue("s3cret"));
         QVERIFY(dialog);
         dialog->joinButton()->options().onPressed();
-        QTRY_VERIFY(!dialog->isJoining() || dialog->isClosing());
+        QTRY_VERIFY(!dialog || !dialog->isJoining() || dialog->isClosing());
         QCOMPARE(events, expectedEvents);
         QCOMPARE(server->lastRequest(kVerify)->json().toObject().value("password").toString(), "s3cret");
         if (!verifyRefused)
             QCOMPARE(enginePassword, std::optional<QString>("s3cret"));
-        QCOMPARE(dialog->isClosing(), closed);
+        QCOMPARE(!dialog || dialog->isClosing(), closed);
         if (!closed) {
             QVERIFY(dialog->cancelButton()->isEnabled());
             QVERIFY(dialog->joinButton()->isActive());
@@ -227,7 +228,7 @@ private slots:
     void whileJoiningNothingClosesOrJoinsAgain() {
         Gate gate;
         engineGate = &gate;
-        GameInviteDialog *dialog = offered();
+        QPointer<GameInviteDialog> dialog = offered();
         QVERIFY(dialog);
         dialog->joinButton()->options().onPressed();
         QTRY_COMPARE(gate.calls, 1);
@@ -238,7 +239,7 @@ private slots:
         QCOMPARE(gate.calls, 1);
         QVERIFY(!dialog->isClosing());
         gate.release();
-        QTRY_VERIFY(dialog->isClosing());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
     }
 };
 

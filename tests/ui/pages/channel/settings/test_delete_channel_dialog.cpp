@@ -69,7 +69,7 @@ private slots:
 
         dialog->confirm();
         gate.release();
-        QTRY_VERIFY(dialog->isClosing());
+        QTRY_VERIFY(!dialog || dialog->isClosing());
         QVERIFY(closedWith);
     }
 
