@@ -186,8 +186,10 @@ QString ClientCrawler::describe(const QWidget *widget) {
     return d;
 }
 
-CrawlPlace ClientCrawler::route(const QString &location, const QVariant &extra, std::function<QWidgetList()> scope) {
+CrawlPlace ClientCrawler::route(const QString &location, const QVariant &extra, std::function<QWidgetList()> scope,
+                                std::function<bool()> ready) {
     CrawlPlace place;
+    place.ready = std::move(ready);
     place.name = location;
     AppRouter *router = m_ui.router.get();
     place.scope = scope ? std::move(scope) : [router] { return QWidgetList{router->currentPage()}; };
@@ -218,6 +220,10 @@ bool ClientCrawler::visit(const CrawlPlace &place) {
     place.open();
     if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs)) {
         fault(place.name + QStringLiteral(": did not show"));
+        return false;
+    }
+    if (place.ready && !QTest::qWaitFor(place.ready, kCrawlLoadBoundMs)) {
+        fault(place.name + QStringLiteral(": did not finish loading"));
         return false;
     }
     if (!settle())
@@ -387,7 +393,8 @@ bool ClientCrawler::ensureShown(const CrawlPlace &place) {
         return true;
     trace(place.name + QStringLiteral(": back"));
     place.open();
-    if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs)) {
+    if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs) ||
+        (place.ready && !QTest::qWaitFor(place.ready, kCrawlLoadBoundMs))) {
         fault(place.name + QStringLiteral(": did not show again"));
         return false;
     }
@@ -402,8 +409,10 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     QPointer<QWidget> widget = findBySignature(place, signature);
     if (!widget)
         return;
-    if (!reachable(widget) && !(bringIntoView(widget) && reachable(widget)))
-        return; // covered, or out of reach of the pointer
+    if (!reachable(widget) && !(bringIntoView(widget) && reachable(widget))) {
+        trace(place.name + QStringLiteral(": out of the pointer's reach: ") + describe(widget));
+        return;
+    }
     const QString what = describe(widget);
     const bool left = button == Qt::LeftButton;
     const QString action = (left ? QStringLiteral("hover and click ") : QStringLiteral("right-click ")) + what;

@@ -28,6 +28,7 @@ struct CrawlPlace {
     std::function<QWidgetList()> scope; // the widgets whose descendants are crawled
     std::function<bool()> isShown;      // the place is on screen as open() left it
     std::function<void()> open;         // brings it up from wherever the client is
+    std::function<bool()> ready;        // optional: its content has arrived (else: nothing shows as loading)
 };
 
 // Walks the signed-in client as a restless member would: on each place it hovers and clicks every visible
@@ -42,7 +43,8 @@ public:
     ~ClientCrawler() override;
 
     // The route reached through the router; `scope` picks the widgets to crawl (the current page by default).
-    CrawlPlace route(const QString &location, const QVariant &extra = {}, std::function<QWidgetList()> scope = nullptr);
+    CrawlPlace route(const QString &location, const QVariant &extra = {}, std::function<QWidgetList()> scope = nullptr,
+                     std::function<bool()> ready = nullptr);
     // The pages of the route, with the nested shells and frames of the signed-in area around them.
     QWidgetList routeArea() const;
 

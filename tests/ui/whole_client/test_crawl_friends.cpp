@@ -5,6 +5,8 @@
 
 #include "frame/menu/menu.h"
 #include "frame/title_bar/title_bar.h"
+#include "pages/friend/session_item_page.h"
+#include "routes/app_router.h"
 
 #include <QTest>
 #include <memory>
@@ -22,6 +24,17 @@ class TestCrawlFriends : public QObject {
 
     void crawlPage(const QString &location) {
         crawler->crawl(crawler->route(location));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Once its history has arrived.
+    void crawlConversation(const QString &sessionId) {
+        AppRouter *router = ui.router.get();
+        crawler->crawl(crawler->route(QStringLiteral("/friend/session-item/") + sessionId, {}, nullptr, [router] {
+            auto *page = qobject_cast<SessionItemPage *>(router->currentPage());
+            return page && !page->messages().isEmpty();
+        }));
         const QStringList faults = crawler->takeFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -73,8 +86,8 @@ private slots:
         crawlPage(QStringLiteral("/friend/friend-info/") + tab);
     }
 
-    void conversationWithAke() { crawlPage(QStringLiteral("/friend/session-item/s-ake")); }
-    void group() { crawlPage(QStringLiteral("/friend/session-item/s-group")); }
+    void conversationWithAke() { crawlConversation(QStringLiteral("s-ake")); }
+    void group() { crawlConversation(QStringLiteral("s-group")); }
 };
 
 KIVO_TEST(TestCrawlFriends)
