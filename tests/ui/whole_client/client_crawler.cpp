@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRegion>
 #include <QScrollArea>
 #include <QSpontaneKeyEvent>
 #include <QStackedWidget>
@@ -32,6 +34,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -48,6 +51,7 @@ constexpr int kCrawlScrollAreasPerKind = 2;
 constexpr int kCrawlLoadBoundMs = 20000;
 constexpr int kCrawlSettleBoundMs = 10000;
 constexpr int kCrawlMaxRestores = 40;
+const QString kCrawlAfterward = QStringLiteral(" (after the crawl)");
 
 // Warnings Qt gives when an object is misused (a mapping through a non-ancestor, a second layout, a
 // connection to a missing signal, a painter on a widget outside its paint event, ...).
@@ -129,7 +133,11 @@ QWidgetList crawlDescendants(const QWidgetList &scopes) {
 }
 
 void crawlPrint(const QString &line) {
-    std::fprintf(stderr, "crawl: %s\n", line.toLocal8Bit().constData());
+    // The time since the first line shows where a slow crawl spends it.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    std::fprintf(stderr, "crawl: %6.1f %s\n", double(clock.elapsed()) / 1000.0, line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
@@ -236,28 +244,41 @@ bool ClientCrawler::visit(const CrawlPlace &place) {
 bool ClientCrawler::settle() {
     const OverlayHost *host = m_ui.window->overlayHost();
     QWidget *window = m_ui.window.get();
-    const auto quiet = [host, window] {
+    // What still moves or loads; empty once the screen is quiet.
+    const auto busy = [host, window]() -> QString {
         // Dialogs have finished fading in or out.
         for (const OverlayDialog *dialog : host->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (dialog->isClosing() && !dialog->isHidden())
-                return false;
+                return describe(dialog) + QStringLiteral(" closing");
             for (const QVariantAnimation *a :
                  dialog->findChildren<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly))
                 if (a->state() == QAbstractAnimation::Running)
-                    return false;
+                    return describe(dialog) + QStringLiteral(" animating");
         }
-        // Nothing on screen is still loading.
+        // The host's input region follows its overlays one pass later: until then a closed dialog still
+        // takes the presses meant for the window.
+        QRegion shown;
+        for (const QWidget *w : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(host))
+                shown += w->geometry();
+        if (shown.isEmpty() ? host->isVisible() : (!host->isVisible() || host->mask() != shown))
+            return QStringLiteral("the overlay host's input region");
+        // Nothing on screen is still loading. A list's trailing spinner scrolled out of view is its next page,
+        // loaded when the member scrolls there, not something the screen waits for.
         for (const QWidget *w : window->findChildren<QWidget *>()) {
-            if (!w->isVisible())
+            if (!w->isVisible() || w->visibleRegion().isEmpty())
                 continue;
             if (qobject_cast<const BusySpinner *>(w) ||
                 QLatin1String(w->metaObject()->className()).contains(QLatin1String("Skeleton")))
-                return false;
+                return describe(w);
         }
-        return true;
+        return {};
     };
     QCoreApplication::processEvents();
-    return QTest::qWaitFor(quiet, kCrawlSettleBoundMs);
+    if (QTest::qWaitFor([&busy] { return busy().isEmpty(); }, kCrawlSettleBoundMs))
+        return true;
+    trace(QStringLiteral("not settled: ") + busy());
+    return false;
 }
 
 void ClientCrawler::closeDialogs(const QList<OverlayDialog *> &keep) {
@@ -354,19 +375,42 @@ QWidget *ClientCrawler::findBySignature(const CrawlPlace &place, const QString &
 }
 
 bool ClientCrawler::reachable(QWidget *widget) const {
-    if (!widget || !widget->isVisible())
+    QWidget *top = topAt(widget);
+    if (!top)
         return false;
-    QWidget *window = widget->window();
-    const QPoint at = widget->mapTo(window, widget->rect().center());
-    QWidget *top = window->childAt(at);
-    return top && (top == widget || widget->isAncestorOf(top));
+    if (top == widget || widget->isAncestorOf(top))
+        return true;
+    // A control drawn transparent for the mouse hands the press to the ancestor it lies in, as the member
+    // clicking it would.
+    if (!top->isAncestorOf(widget))
+        return false;
+    for (const QWidget *w = widget; w != top; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    return false;
+}
+
+QWidget *ClientCrawler::topAt(QWidget *widget) const {
+    if (!widget || !widget->isVisible())
+        return nullptr;
+    // What a press at its centre would reach: another window above it, an overlay's input region and children
+    // transparent for the mouse all count as they do for a real press.
+    const QPoint centre = widget->rect().center();
+    QWidget *top = QApplication::widgetAt(widget->mapToGlobal(centre));
+    if (!top) {
+        QWidget *window = widget->window();
+        top = window->childAt(widget->mapTo(window, centre));
+    }
+    return top;
 }
 
 bool ClientCrawler::bringIntoView(QWidget *widget) const {
-    // The member scrolls a row into view before clicking it.
+    // The member scrolls a row to the middle of the view before clicking it: bars laid over the edges of a
+    // page (unsaved changes) cover its ends.
     for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            area->ensureWidgetVisible(widget, 0, 0);
+            const QSize room = (area->viewport()->size() - widget->size()) / 2;
+            area->ensureWidgetVisible(widget, std::max(0, room.width()), std::max(0, room.height()));
             QCoreApplication::processEvents();
             return true;
         }
@@ -410,7 +454,8 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     if (!widget)
         return;
     if (!reachable(widget) && !(bringIntoView(widget) && reachable(widget))) {
-        trace(place.name + QStringLiteral(": out of the pointer's reach: ") + describe(widget));
+        trace(place.name + QStringLiteral(": out of the pointer's reach: ") + describe(widget) +
+              QStringLiteral(" (the pointer meets ") + describe(topAt(widget)) + QLatin1Char(')'));
         return;
     }
     const QString what = describe(widget);
@@ -497,17 +542,34 @@ void ClientCrawler::wheel(const CrawlPlace &place, QAbstractScrollArea *area) {
     QPointer<QWidget> viewport = area->viewport();
     if (!viewport->isVisible() || viewport->size().isEmpty())
         return;
+    // The pointer rests on the middle of the content, then on the first text in view (a message the member
+    // reads while scrolling), each reached by moving there so it enters what lies under it.
+    QList<QPoint> spots{viewport->rect().center()};
+    for (QWidget *w : viewport->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->size().isEmpty() || w->cursor().shape() != Qt::IBeamCursor)
+            continue;
+        const QPoint at = w->mapTo(viewport.get(), w->rect().center());
+        if (viewport->rect().contains(at) && topAt(w) == w) {
+            spots << at;
+            break;
+        }
+    }
+    for (const QPoint &spot : spots)
+        wheelAt(place, area, spot);
+    settle();
+}
+
+void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot) {
+    QPointer<QWidget> viewport = area->viewport();
     QWidget *window = viewport->window();
-    const QPoint centre = viewport->rect().center();
     const QString what = describe(area);
     trace(place.name + QStringLiteral(": wheel over ") + what);
-    // The pointer rests on the content; the wheel then reaches whatever lies under it.
-    QTest::mouseMove(viewport, centre);
+    QTest::mouseMove(viewport, spot);
     checkWarnings(place.name + QStringLiteral(": pointer over ") + what);
     for (const int notch : {-120, -120, -120, 120, 120, 120}) {
         if (!viewport || !viewport->isVisible())
             break;
-        const QPoint at = viewport->mapTo(window, centre);
+        const QPoint at = viewport->mapTo(window, spot);
         QWidget *target = window->childAt(at);
         if (!target || !(target == viewport || viewport->isAncestorOf(target)))
             break;
@@ -520,7 +582,6 @@ void ClientCrawler::wheel(const CrawlPlace &place, QAbstractScrollArea *area) {
         ++m_actions;
         checkWarnings(place.name + QStringLiteral(": wheel over ") + what + QStringLiteral(" at ") + describe(target));
     }
-    settle();
 }
 
 void ClientCrawler::crawl(const CrawlPlace &place) {
@@ -565,18 +626,25 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
         act(place, next->signature, Qt::RightButton);
     }
     ensureShown(place);
-    checkSizes(place.name + QStringLiteral(" (after the crawl)"), place.scope());
+    checkSizes(place.name + kCrawlAfterward, place.scope());
     checkWarnings(place.name);
 }
 
 void ClientCrawler::checkSizes(const QString &where, const QWidgetList &scopes) {
+    QList<const QWidget *> empty;
     for (const QWidget *w : crawlDescendants(scopes)) {
         if (!w->isVisible() || !crawlShowsArea(w) || (w->width() > 0 && w->height() > 0))
+            continue;
+        // The parts of a control without area (a tab bar's scroll buttons) are the same fault.
+        const bool inEmpty =
+            std::any_of(empty.cbegin(), empty.cend(), [w](const QWidget *e) { return e->isAncestorOf(w); });
+        empty << w;
+        if (inEmpty)
             continue;
         const QString line = where + QStringLiteral(": ") + describe(w) + QStringLiteral(" is shown with size ") +
                              QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height());
         // Once per widget and place, however often the crawl passes it.
-        const QString key = where.section(QLatin1Char(':'), 0, 0) + describe(w);
+        const QString key = where.section(QLatin1Char(':'), 0, 0).remove(kCrawlAfterward) + describe(w);
         if (!m_reportedSizes.contains(key)) {
             m_reportedSizes.insert(key);
             fault(line);

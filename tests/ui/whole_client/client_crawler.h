@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -78,6 +79,8 @@ private:
 
     QList<Candidate> candidates(const QWidgetList &scopes) const;
     bool reachable(QWidget *widget) const;
+    // What a press at the widget's centre would reach.
+    QWidget *topAt(QWidget *widget) const;
     bool bringIntoView(QWidget *widget) const;
     void act(const CrawlPlace &place, const QString &signature, Qt::MouseButton button);
     void crawlMenu(const CrawlPlace &place, const QString &openerSignature, Qt::MouseButton button,
@@ -87,6 +90,7 @@ private:
     void closeDialog(OverlayDialog *dialog);
     void clearPopups(const QWidgetList &overlaysBefore);
     void wheel(const CrawlPlace &place, QAbstractScrollArea *area);
+    void wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot);
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);
