@@ -1,0 +1,680 @@
+#include "ui/whole_client/client_crawler.h"
+
+#include "ui/dev_server_window.h"
+
+#include "app/overlay_host.h"
+#include "frame/menu/menu_item.h"
+#include "frame/title_bar/window_buttons.h"
+#include "routes/app_router.h"
+#include "routes/frame_shell.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/dialogs/overlay_dialog.h"
+#include "widgets/tap_area.h"
+#include "widgets/toast_manager/toast_widget.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegion>
+#include <QScrollArea>
+#include <QSpontaneKeyEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace kivo::test {
+
+namespace {
+
+// Enough for every distinct control of a screen; long lists are represented by their first rows.
+constexpr int kCrawlMaxActions = 70;
+// Rows built alike (the same chain of classes) are clicked this often: a representative, not the list.
+constexpr int kCrawlRowsPerKind = 1;
+constexpr int kCrawlScrollAreasPerKind = 2;
+// Bounds that only end a hung crawl.
+constexpr int kCrawlLoadBoundMs = 20000;
+constexpr int kCrawlSettleBoundMs = 10000;
+constexpr int kCrawlMaxRestores = 40;
+const QString kCrawlAfterward = QStringLiteral(" (after the crawl)");
+
+// Warnings Qt gives when an object is misused (a mapping through a non-ancestor, a second layout, a
+// connection to a missing signal, a painter on a widget outside its paint event, ...).
+const QStringList kCrawlMisuseWarnings{
+    QStringLiteral("QWidget::"),      QStringLiteral("QObject::"),           QStringLiteral("QLayout"),
+    QStringLiteral("QPainter::"),     QStringLiteral("setGeometry: Unable"), QStringLiteral("already has a layout"),
+    QStringLiteral("is not a child"), QStringLiteral("QBasicTimer"),
+};
+
+// Controls the crawl leaves alone, each because it ends what is being crawled rather than showing a screen.
+bool crawlExcluded(const QWidget *widget, const QString &text) {
+    // Signing out, quitting and deleting the account end the session the crawl runs in.
+    static const QStringList endSession{QStringLiteral("退出登录"), QStringLiteral("退出"), QStringLiteral("注销账号"),
+                                        QStringLiteral("立即注销")};
+    // Leaving or deleting the server, group or room takes away the screen being crawled.
+    static const QStringList leave{QStringLiteral("退出服务器"), QStringLiteral("删除服务器"),
+                                   QStringLiteral("退出群组"), QStringLiteral("退出房间")};
+    if (endSession.contains(text) || leave.contains(text))
+        return true;
+    // The caption buttons act on the window, not on its content; close ends the client.
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const WindowButtons *>(w))
+            return true;
+    return false;
+}
+
+QString crawlText(const QWidget *widget) {
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+        return button->text();
+    if (const auto *entry = qobject_cast<const ContextMenuEntry *>(widget))
+        return entry->text();
+    if (const auto *item = qobject_cast<const MenuItem *>(widget))
+        return item->label();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        return texts.join(QLatin1Char('/'));
+    }
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            return label->text();
+    return {};
+}
+
+bool crawlClickable(const QWidget *widget) {
+    if (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const TapArea *>(widget) ||
+        qobject_cast<const MenuItem *>(widget))
+        return true;
+    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// What the member would see as a tab bar, a button or a list.
+bool crawlShowsArea(const QWidget *widget) {
+    return qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractButton *>(widget) ||
+           qobject_cast<const TapArea *>(widget) || qobject_cast<const QAbstractItemView *>(widget);
+}
+
+// The classes from the widget up to its scope, with the widget's own name and tip: rows of one list share
+// it, distinct controls of a bar do not.
+QString crawlChain(const QWidget *widget, const QWidget *scope) {
+    QStringList names{widget->objectName() + QLatin1Char('/') + widget->toolTip()};
+    for (const QWidget *w = widget; w && w != scope; w = w->parentWidget())
+        names << QString::fromLatin1(w->metaObject()->className());
+    return names.join(QLatin1Char('<'));
+}
+
+QWidgetList crawlDescendants(const QWidgetList &scopes) {
+    QWidgetList all;
+    for (QWidget *scope : scopes) {
+        if (!scope)
+            continue;
+        all << scope;
+        all << scope->findChildren<QWidget *>();
+    }
+    return all;
+}
+
+void crawlPrint(const QString &line) {
+    // The time since the first line shows where a slow crawl spends it.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    std::fprintf(stderr, "crawl: %6.1f %s\n", double(clock.elapsed()) / 1000.0, line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+ClientCrawler::ClientCrawler(DevServerWindow &ui) : m_ui(ui) {
+    // Links would start the desktop's browser: the crawl notes them instead.
+    for (const char *scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
+    qApp->installEventFilter(this);
+}
+
+ClientCrawler::~ClientCrawler() {
+    qApp->removeEventFilter(this);
+    for (const char *scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+void ClientCrawler::openUrl(const QUrl &url) { trace(QStringLiteral("link not followed: ") + url.toString()); }
+
+bool ClientCrawler::eventFilter(QObject *watched, QEvent *event) {
+    // A system dialog (choosing a file) runs its own loop: it is cancelled as soon as it shows.
+    if (event->type() == QEvent::Show) {
+        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isModal()) {
+            trace(QStringLiteral("cancelled ") + describe(dialog));
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+    }
+    return false;
+}
+
+QString ClientCrawler::describe(const QWidget *widget) {
+    if (!widget)
+        return QStringLiteral("(gone)");
+    QString d = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        d += QLatin1Char('#') + widget->objectName();
+    const QString text = crawlText(widget).simplified();
+    if (!text.isEmpty())
+        d += QStringLiteral(" \"") + (text.size() > 40 ? text.left(40) + QStringLiteral("…") : text) + QLatin1Char('"');
+    else if (!widget->toolTip().isEmpty())
+        d += QStringLiteral(" tip \"") + widget->toolTip().left(40) + QLatin1Char('"');
+    // The nearest named or specific ancestors place it on the screen.
+    QStringList around;
+    for (const QWidget *w = widget->parentWidget(); w && around.size() < 2; w = w->parentWidget()) {
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            around << cls + QLatin1Char('#') + w->objectName();
+        else if (cls != QLatin1String("QWidget") && cls != QLatin1String("QStackedWidget"))
+            around << cls;
+    }
+    if (!around.isEmpty())
+        d += QStringLiteral(" in ") + around.join(QStringLiteral(" < "));
+    return d;
+}
+
+CrawlPlace ClientCrawler::route(const QString &location, const QVariant &extra, std::function<QWidgetList()> scope,
+                                std::function<bool()> ready) {
+    CrawlPlace place;
+    place.ready = std::move(ready);
+    place.name = location;
+    AppRouter *router = m_ui.router.get();
+    place.scope = scope ? std::move(scope) : [router] { return QWidgetList{router->currentPage()}; };
+    const OverlayHost *host = m_ui.window->overlayHost();
+    place.isShown = [router, host, location] {
+        // A page built for a navigation shows on the next pass of the event loop.
+        return router->currentLocation() == location && router->currentPage() && router->currentPage()->isVisible() &&
+               OverlayDialog::openDialogs(host).isEmpty();
+    };
+    place.open = [this, router, location, extra] {
+        closeDialogs();
+        router->go(location, extra);
+    };
+    return place;
+}
+
+QWidgetList ClientCrawler::routeArea() const {
+    auto *frame = m_ui.window->findChild<FrameShell *>();
+    if (!frame)
+        return {};
+    return {frame->outlet()->currentWidget()};
+}
+
+bool ClientCrawler::visit(const CrawlPlace &place) {
+    trace(place.name + QStringLiteral(": open"));
+    m_restores = 0;
+    m_baseline.clear();
+    place.open();
+    if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs)) {
+        fault(place.name + QStringLiteral(": did not show"));
+        return false;
+    }
+    if (place.ready && !QTest::qWaitFor(place.ready, kCrawlLoadBoundMs)) {
+        fault(place.name + QStringLiteral(": did not finish loading"));
+        return false;
+    }
+    if (!settle())
+        trace(place.name + QStringLiteral(": still loading; crawled as it is"));
+    m_baseline = OverlayDialog::openDialogs(m_ui.window->overlayHost());
+    checkWarnings(place.name + QStringLiteral(": opening"));
+    return true;
+}
+
+bool ClientCrawler::settle() {
+    const OverlayHost *host = m_ui.window->overlayHost();
+    QWidget *window = m_ui.window.get();
+    // What still moves or loads; empty once the screen is quiet.
+    const auto busy = [host, window]() -> QString {
+        // Dialogs have finished fading in or out.
+        for (const OverlayDialog *dialog : host->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialog->isClosing() && !dialog->isHidden())
+                return describe(dialog) + QStringLiteral(" closing");
+            for (const QVariantAnimation *a :
+                 dialog->findChildren<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+                if (a->state() == QAbstractAnimation::Running)
+                    return describe(dialog) + QStringLiteral(" animating");
+        }
+        // The host's input region follows its overlays one pass later: until then a closed dialog still
+        // takes the presses meant for the window.
+        QRegion shown;
+        for (const QWidget *w : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(host))
+                shown += w->geometry();
+        if (shown.isEmpty() ? host->isVisible() : (!host->isVisible() || host->mask() != shown))
+            return QStringLiteral("the overlay host's input region");
+        // Nothing on screen is still loading. A list's trailing spinner scrolled out of view is its next page,
+        // loaded when the member scrolls there, not something the screen waits for.
+        for (const QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->visibleRegion().isEmpty())
+                continue;
+            if (qobject_cast<const BusySpinner *>(w) ||
+                QLatin1String(w->metaObject()->className()).contains(QLatin1String("Skeleton")))
+                return describe(w);
+        }
+        return {};
+    };
+    QCoreApplication::processEvents();
+    if (QTest::qWaitFor([&busy] { return busy().isEmpty(); }, kCrawlSettleBoundMs))
+        return true;
+    trace(QStringLiteral("not settled: ") + busy());
+    return false;
+}
+
+void ClientCrawler::closeDialogs(const QList<OverlayDialog *> &keep) {
+    for (OverlayDialog *dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
+        if (!keep.contains(dialog))
+            closeDialog(dialog);
+}
+
+void ClientCrawler::closeDialog(OverlayDialog *dialog) {
+    QPointer<OverlayDialog> guard(dialog);
+    const auto closed = [&guard] { return !guard || guard->isClosing() || guard->isFinished(); };
+    trace(QStringLiteral("close ") + describe(dialog));
+    // As the member would: Escape first, then the dialog's own close or cancel button.
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
+    QTest::keyClick(target, Qt::Key_Escape);
+    if (closed())
+        return;
+    for (QWidget *w : guard->panel()->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        const QString text = crawlText(w);
+        const bool closer = qobject_cast<DialogCloseButton *>(w) ||
+                            w->objectName().contains(QLatin1String("close"), Qt::CaseInsensitive) ||
+                            ((qobject_cast<QAbstractButton *>(w) || qobject_cast<TapArea *>(w)) &&
+                             (text == QStringLiteral("取消") || text == QStringLiteral("关闭")));
+        if (closer && reachable(w)) {
+            clickAt(w, Qt::LeftButton);
+            break;
+        }
+    }
+    if (closed())
+        return;
+    trace(QStringLiteral("neither Escape nor a close button closed ") + describe(guard));
+    guard->close();
+}
+
+QWidgetList ClientCrawler::overlayChildren() const {
+    QWidgetList shown;
+    for (QWidget *w : m_ui.window->overlayHost()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && !qobject_cast<OverlayDialog *>(w))
+            shown << w;
+    return shown;
+}
+
+void ClientCrawler::clearPopups(const QWidgetList &overlaysBefore) {
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    const auto fresh = [&] {
+        for (QWidget *w : overlayChildren())
+            if (!overlaysBefore.contains(w) && !qobject_cast<ToastWidget *>(w))
+                return true;
+        return false;
+    };
+    if (!fresh())
+        return;
+    // A hover card goes when the pointer leaves; a card over a barrier goes with a click beside it.
+    auto *drag = m_ui.window->findChild<QWidget *>(QStringLiteral("titleBarDragArea"));
+    if (!drag || !drag->isVisible())
+        return;
+    QTest::mouseMove(drag, QPoint(8, drag->height() / 2));
+    if (fresh())
+        clickAt(drag, Qt::LeftButton);
+    settle();
+}
+
+QList<ClientCrawler::Candidate> ClientCrawler::candidates(const QWidgetList &scopes) const {
+    QList<Candidate> found;
+    for (QWidget *scope : scopes) {
+        if (!scope || !scope->isVisible())
+            continue;
+        for (QWidget *w : crawlDescendants({scope})) {
+            if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty() || !crawlClickable(w))
+                continue;
+            const QString text = crawlText(w);
+            if (crawlExcluded(w, text))
+                continue;
+            Candidate c;
+            c.widget = w;
+            c.chain = crawlChain(w, scope);
+            c.signature = c.chain + QLatin1Char('|') + w->objectName() + QLatin1Char('|') + text + QLatin1Char('|') +
+                          w->toolTip();
+            found << c;
+        }
+    }
+    return found;
+}
+
+QWidget *ClientCrawler::findBySignature(const CrawlPlace &place, const QString &signature) const {
+    for (const Candidate &c : candidates(place.scope()))
+        if (c.signature == signature)
+            return c.widget;
+    return nullptr;
+}
+
+bool ClientCrawler::reachable(QWidget *widget) const {
+    QWidget *top = topAt(widget);
+    if (!top)
+        return false;
+    if (top == widget || widget->isAncestorOf(top))
+        return true;
+    // A control drawn transparent for the mouse hands the press to the ancestor it lies in, as the member
+    // clicking it would.
+    if (!top->isAncestorOf(widget))
+        return false;
+    for (const QWidget *w = widget; w != top; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    return false;
+}
+
+QWidget *ClientCrawler::topAt(QWidget *widget) const {
+    if (!widget || !widget->isVisible())
+        return nullptr;
+    // What a press at its centre would reach: another window above it, an overlay's input region and children
+    // transparent for the mouse all count as they do for a real press.
+    const QPoint centre = widget->rect().center();
+    QWidget *top = QApplication::widgetAt(widget->mapToGlobal(centre));
+    if (!top) {
+        QWidget *window = widget->window();
+        top = window->childAt(widget->mapTo(window, centre));
+    }
+    return top;
+}
+
+bool ClientCrawler::bringIntoView(QWidget *widget) const {
+    // The member scrolls a row to the middle of the view before clicking it: bars laid over the edges of a
+    // page (unsaved changes) cover its ends.
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            const QSize room = (area->viewport()->size() - widget->size()) / 2;
+            area->ensureWidgetVisible(widget, std::max(0, room.width()), std::max(0, room.height()));
+            QCoreApplication::processEvents();
+            return true;
+        }
+    return false;
+}
+
+void ClientCrawler::clickAt(QWidget *widget, Qt::MouseButton button) {
+    QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    // Through the window, so the press reaches whatever lies on top there, as a real one does.
+    QTest::mouseClick(window->windowHandle(), button, {}, at);
+    ++m_actions;
+}
+
+bool ClientCrawler::ensureShown(const CrawlPlace &place) {
+    if (place.isShown())
+        return true;
+    if (++m_restores > kCrawlMaxRestores) {
+        fault(place.name + QStringLiteral(": could not be brought back after an action"));
+        return false;
+    }
+    closeDialogs(m_baseline);
+    if (place.isShown())
+        return true;
+    trace(place.name + QStringLiteral(": back"));
+    place.open();
+    if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs) ||
+        (place.ready && !QTest::qWaitFor(place.ready, kCrawlLoadBoundMs))) {
+        fault(place.name + QStringLiteral(": did not show again"));
+        return false;
+    }
+    settle();
+    m_baseline = OverlayDialog::openDialogs(m_ui.window->overlayHost());
+    return true;
+}
+
+void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::MouseButton button) {
+    if (!ensureShown(place))
+        return;
+    QPointer<QWidget> widget = findBySignature(place, signature);
+    if (!widget)
+        return;
+    if (!reachable(widget) && !(bringIntoView(widget) && reachable(widget))) {
+        trace(place.name + QStringLiteral(": out of the pointer's reach: ") + describe(widget) +
+              QStringLiteral(" (the pointer meets ") + describe(topAt(widget)) + QLatin1Char(')'));
+        return;
+    }
+    const QString what = describe(widget);
+    const bool left = button == Qt::LeftButton;
+    const QString action = (left ? QStringLiteral("hover and click ") : QStringLiteral("right-click ")) + what;
+    trace(place.name + QStringLiteral(": ") + action);
+    const QWidgetList overlaysBefore = overlayChildren();
+    if (left) {
+        QTest::mouseMove(widget, widget->rect().center());
+        checkWarnings(place.name + QStringLiteral(": hover ") + what);
+        if (!widget || !reachable(widget))
+            return;
+    }
+    clickAt(widget, button);
+    settle();
+    checkWarnings(place.name + QStringLiteral(": ") + action);
+
+    const OverlayHost *host = m_ui.window->overlayHost();
+    for (OverlayDialog *dialog : OverlayDialog::openDialogs(host)) {
+        if (m_baseline.contains(dialog))
+            continue;
+        if (auto *menu = qobject_cast<CustomContextMenu *>(dialog)) {
+            crawlMenu(place, signature, button, menu);
+            break;
+        }
+        checkSizes(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") + describe(dialog),
+                   {dialog->panel()});
+    }
+    closeDialogs(m_baseline);
+    clearPopups(overlaysBefore);
+    settle();
+    checkWarnings(place.name + QStringLiteral(": closing what ") + action + QStringLiteral(" opened"));
+}
+
+void ClientCrawler::crawlMenu(const CrawlPlace &place, const QString &openerSignature, Qt::MouseButton button,
+                              OverlayDialog *menu) {
+    QStringList entries;
+    for (const Candidate &c : candidates({menu->panel()}))
+        entries << c.signature;
+    checkSizes(place.name + QStringLiteral(": menu of ") + openerSignature.section(QLatin1Char('|'), 0, 0),
+               {menu->panel()});
+    closeDialogs(m_baseline);
+    settle();
+    for (const QString &entry : entries) {
+        if (!ensureShown(place))
+            return;
+        QWidget *opener = findBySignature(place, openerSignature);
+        if (!opener || !reachable(opener))
+            return;
+        const QWidgetList overlaysBefore = overlayChildren();
+        clickAt(opener, button);
+        settle();
+        CustomContextMenu *open = nullptr;
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
+            if (auto *m = qobject_cast<CustomContextMenu *>(dialog); m && !m_baseline.contains(dialog))
+                open = m;
+        if (!open)
+            return;
+        QWidget *target = nullptr;
+        for (const Candidate &c : candidates({open->panel()}))
+            if (c.signature == entry)
+                target = c.widget;
+        if (target && reachable(target)) {
+            const QString action =
+                QStringLiteral("menu entry ") + describe(target) + QStringLiteral(" of ") + describe(opener);
+            trace(place.name + QStringLiteral(": ") + action);
+            QTest::mouseMove(target, target->rect().center());
+            clickAt(target, Qt::LeftButton);
+            settle();
+            checkWarnings(place.name + QStringLiteral(": ") + action);
+            for (OverlayDialog *dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
+                if (!m_baseline.contains(dialog))
+                    checkSizes(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") +
+                                   describe(dialog),
+                               {dialog->panel()});
+        }
+        closeDialogs(m_baseline);
+        clearPopups(overlaysBefore);
+        settle();
+    }
+}
+
+void ClientCrawler::wheel(const CrawlPlace &place, QAbstractScrollArea *area) {
+    QPointer<QWidget> viewport = area->viewport();
+    if (!viewport->isVisible() || viewport->size().isEmpty())
+        return;
+    // The pointer rests on the middle of the content, then on the first text in view (a message the member
+    // reads while scrolling), each reached by moving there so it enters what lies under it.
+    QList<QPoint> spots{viewport->rect().center()};
+    for (QWidget *w : viewport->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->size().isEmpty() || w->cursor().shape() != Qt::IBeamCursor)
+            continue;
+        const QPoint at = w->mapTo(viewport.get(), w->rect().center());
+        if (viewport->rect().contains(at) && topAt(w) == w) {
+            spots << at;
+            break;
+        }
+    }
+    for (const QPoint &spot : spots)
+        wheelAt(place, area, spot);
+    settle();
+}
+
+void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot) {
+    QPointer<QWidget> viewport = area->viewport();
+    QWidget *window = viewport->window();
+    const QString what = describe(area);
+    trace(place.name + QStringLiteral(": wheel over ") + what);
+    QTest::mouseMove(viewport, spot);
+    checkWarnings(place.name + QStringLiteral(": pointer over ") + what);
+    for (const int notch : {-120, -120, -120, 120, 120, 120}) {
+        if (!viewport || !viewport->isVisible())
+            break;
+        const QPoint at = viewport->mapTo(window, spot);
+        QWidget *target = window->childAt(at);
+        if (!target || !(target == viewport || viewport->isAncestorOf(target)))
+            break;
+        const QPointF local = target->mapFrom(window, at);
+        QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+        QCoreApplication::processEvents();
+        ++m_actions;
+        checkWarnings(place.name + QStringLiteral(": wheel over ") + what + QStringLiteral(" at ") + describe(target));
+    }
+}
+
+void ClientCrawler::crawl(const CrawlPlace &place) {
+    if (!visit(place))
+        return;
+    checkSizes(place.name, place.scope());
+
+    // Every scroll area, a couple of each kind.
+    QList<QPointer<QAbstractScrollArea>> areas;
+    QHash<QString, int> areaKinds;
+    for (QWidget *scope : place.scope())
+        for (QWidget *w : crawlDescendants({scope}))
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && area->isVisible())
+                if (areaKinds[crawlChain(area, scope)]++ < kCrawlScrollAreasPerKind)
+                    areas << area;
+    for (const QPointer<QAbstractScrollArea> &area : areas) {
+        if (!ensureShown(place))
+            return;
+        if (area)
+            wheel(place, area);
+    }
+
+    // Every button, one representative of repeated rows.
+    QSet<QString> done;
+    QHash<QString, int> kinds;
+    for (int acted = 0; acted < kCrawlMaxActions; ++acted) {
+        if (!ensureShown(place))
+            return;
+        std::optional<Candidate> next;
+        for (const Candidate &c : candidates(place.scope()))
+            if (!done.contains(c.signature) && kinds.value(c.chain) < kCrawlRowsPerKind) {
+                next = c;
+                break;
+            }
+        if (!next) {
+            trace(place.name + QStringLiteral(": crawled ") + QString::number(acted) + QStringLiteral(" controls"));
+            break;
+        }
+        done.insert(next->signature);
+        ++kinds[next->chain];
+        act(place, next->signature, Qt::LeftButton);
+        act(place, next->signature, Qt::RightButton);
+    }
+    ensureShown(place);
+    checkSizes(place.name + kCrawlAfterward, place.scope());
+    checkWarnings(place.name);
+}
+
+void ClientCrawler::checkSizes(const QString &where, const QWidgetList &scopes) {
+    QList<const QWidget *> empty;
+    for (const QWidget *w : crawlDescendants(scopes)) {
+        if (!w->isVisible() || !crawlShowsArea(w) || (w->width() > 0 && w->height() > 0))
+            continue;
+        // The parts of a control without area (a tab bar's scroll buttons) are the same fault.
+        const bool inEmpty =
+            std::any_of(empty.cbegin(), empty.cend(), [w](const QWidget *e) { return e->isAncestorOf(w); });
+        empty << w;
+        if (inEmpty)
+            continue;
+        const QString line = where + QStringLiteral(": ") + describe(w) + QStringLiteral(" is shown with size ") +
+                             QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height());
+        // Once per widget and place, however often the crawl passes it.
+        const QString key = where.section(QLatin1Char(':'), 0, 0).remove(kCrawlAfterward) + describe(w);
+        if (!m_reportedSizes.contains(key)) {
+            m_reportedSizes.insert(key);
+            fault(line);
+        }
+    }
+}
+
+void ClientCrawler::checkWarnings(const QString &where) {
+    const QStringList lines = LogCapture::lines();
+    for (qsizetype i = m_seenLines; i < lines.size(); ++i)
+        for (const QString &pattern : kCrawlMisuseWarnings)
+            if (lines.at(i).contains(pattern)) {
+                fault(where + QStringLiteral(": Qt warning: ") + lines.at(i));
+                break;
+            }
+    m_seenLines = lines.size();
+}
+
+QStringList ClientCrawler::takeFaults() {
+    checkWarnings(QStringLiteral("after the crawl"));
+    QStringList faults;
+    faults.swap(m_faults);
+    return faults;
+}
+
+void ClientCrawler::trace(const QString &line) const { crawlPrint(line); }
+
+void ClientCrawler::fault(const QString &line) {
+    m_faults << line;
+    crawlPrint(QStringLiteral("FAULT ") + line);
+}
+
+} // namespace kivo::test

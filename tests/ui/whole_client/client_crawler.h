@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/services/log_capture.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QWidgetList>
+#include <functional>
+
+class QAbstractScrollArea;
+
+namespace kivo {
+class OverlayDialog;
+}
+
+namespace kivo::test {
+
+struct DevServerWindow;
+
+// A screen the crawl visits: what to crawl and how to bring it up again after an action took the member
+// elsewhere (a link to another route, a page rebuilt, an overlay closed).
+struct CrawlPlace {
+    QString name;                       // as failures name it: the route, or the overlay and its page
+    std::function<QWidgetList()> scope; // the widgets whose descendants are crawled
+    std::function<bool()> isShown;      // the place is on screen as open() left it
+    std::function<void()> open;         // brings it up from wherever the client is
+    std::function<bool()> ready;        // optional: its content has arrived (else: nothing shows as loading)
+};
+
+// Walks the signed-in client as a restless member would: on each place it hovers and clicks every visible
+// enabled button and menu entry, right-clicks them for context menus, and turns the wheel over every
+// scroll area's content. Dialogs it opens are closed again with Escape or their close button. It collects a
+// fault for every Qt warning about misused objects and every visible tab bar, button or list without area;
+// a crash or a sanitizer report ends the run, and the last "crawl:" line on stderr names the action.
+class ClientCrawler : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientCrawler(DevServerWindow &ui);
+    ~ClientCrawler() override;
+
+    // The route reached through the router; `scope` picks the widgets to crawl (the current page by default).
+    CrawlPlace route(const QString &location, const QVariant &extra = {}, std::function<QWidgetList()> scope = nullptr,
+                     std::function<bool()> ready = nullptr);
+    // The pages of the route, with the nested shells and frames of the signed-in area around them.
+    QWidgetList routeArea() const;
+
+    void crawl(const CrawlPlace &place);
+    // Brings the place up and waits until it has loaded; false (with a fault) when it does not show.
+    bool visit(const CrawlPlace &place);
+
+    // Waits until nothing is loading or moving on screen.
+    bool settle();
+    void closeDialogs(const QList<OverlayDialog *> &keep = {});
+
+    // What went wrong since the last call, one line each, and forgets it.
+    QStringList takeFaults();
+    int actionCount() const { return m_actions; }
+
+    static QString describe(const QWidget *widget);
+
+public slots:
+    // Where links end up instead of the desktop's browser.
+    void openUrl(const QUrl &url);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Candidate {
+        QPointer<QWidget> widget;
+        QString signature;
+        QString chain;
+    };
+
+    QList<Candidate> candidates(const QWidgetList &scopes) const;
+    bool reachable(QWidget *widget) const;
+    // What a press at the widget's centre would reach.
+    QWidget *topAt(QWidget *widget) const;
+    bool bringIntoView(QWidget *widget) const;
+    void act(const CrawlPlace &place, const QString &signature, Qt::MouseButton button);
+    void crawlMenu(const CrawlPlace &place, const QString &openerSignature, Qt::MouseButton button,
+                   OverlayDialog *menu);
+    void clickAt(QWidget *widget, Qt::MouseButton button);
+    QWidget *findBySignature(const CrawlPlace &place, const QString &signature) const;
+    void closeDialog(OverlayDialog *dialog);
+    void clearPopups(const QWidgetList &overlaysBefore);
+    void wheel(const CrawlPlace &place, QAbstractScrollArea *area);
+    void wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot);
+    void checkSizes(const QString &where, const QWidgetList &scopes);
+    void checkWarnings(const QString &where);
+    bool ensureShown(const CrawlPlace &place);
+    QWidgetList overlayChildren() const;
+    void trace(const QString &line) const;
+    void fault(const QString &line);
+
+    DevServerWindow &m_ui;
+    LogCapture m_log;
+    qsizetype m_seenLines = 0;
+    QStringList m_faults;
+    QSet<QString> m_reportedSizes;
+    QList<OverlayDialog *> m_baseline; // dialogs that belong to the place itself (a settings overlay)
+    int m_actions = 0;
+    int m_restores = 0;
+};
+
+} // namespace kivo::test

@@ -1,0 +1,145 @@
+#include "dev_server_process.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/whole_client/client_crawler.h"
+
+#include "app/overlay_host.h"
+#include "pages/channel/channel_header.h"
+#include "pages/channel/settings/channel_settings_factory.h"
+#include "pages/channel/settings/settings_overlay_frame.h"
+#include "routes/app_router.h"
+#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "widgets/custom/contextmenu/custom_context_menu.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QTest>
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The crawl over the settings of the member's own server: the server's pages, opened from the server
+// header's menu, and the pages of one of its groups and one of its channels.
+class TestCrawlServerSettings : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+    std::unique_ptr<ClientCrawler> crawler;
+    const QString channelPath = QStringLiteral("/channel/20001/30002");
+
+    SettingsOverlayFrame *overlay() const {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            if (auto *frame = qobject_cast<SettingsOverlayFrame *>(dialog))
+                return frame;
+        return nullptr;
+    }
+
+    // The server's settings as the member opens them: the header's menu, then "服务器设置".
+    void openServerSettings() {
+        auto *header = ui.window->findChild<ChannelHeader *>();
+        if (!QTest::qWaitFor([header] { return header && header->isVisible() && header->isEnabled(); }))
+            return;
+        crawler->settle();
+        QTest::mouseClick(header, Qt::LeftButton);
+        ContextMenuEntry *entry = nullptr;
+        const auto found = [&] {
+            for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+                if (qobject_cast<CustomContextMenu *>(dialog))
+                    for (auto *e : dialog->findChildren<ContextMenuEntry *>())
+                        if (e->text() == QStringLiteral("服务器设置"))
+                            entry = e;
+            return entry != nullptr;
+        };
+        if (!QTest::qWaitFor(found))
+            return;
+        crawler->settle();
+        QTest::mouseClick(entry, Qt::LeftButton);
+    }
+
+    // The group and channel settings as the tree's buttons open them.
+    void openGroupSettings() {
+        makeChannelSettingsOpeners(*ui.app.services)
+            .group(ui.router->currentPage(), QStringLiteral("40002"), QStringLiteral("闲聊"), QStringLiteral("20001"),
+                   {});
+    }
+    void openChannelSettings() {
+        makeChannelSettingsOpeners(*ui.app.services)
+            .channel(ui.router->currentPage(), QStringLiteral("20001"), QStringLiteral("大厅"), QStringLiteral("30002"),
+                     {});
+    }
+
+    CrawlPlace page(const QString &overlayName, void (TestCrawlServerSettings::*opener)(), const QString &title) {
+        CrawlPlace place;
+        place.name = overlayName + QStringLiteral(", ") + title;
+        place.scope = [this] {
+            SettingsOverlayFrame *shown = overlay();
+            return shown && shown->currentPage() ? QWidgetList{shown->currentPage()} : QWidgetList{};
+        };
+        place.isShown = [this, title] {
+            SettingsOverlayFrame *shown = overlay();
+            return shown && shown->selectedTitle() == title && shown->currentPage() &&
+                   OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 1;
+        };
+        place.open = [this, opener, title] {
+            crawler->closeDialogs();
+            if (ui.router->currentLocation() != channelPath)
+                ui.router->go(channelPath);
+            if (!QTest::qWaitFor([this] { return ui.router->currentLocation() == channelPath; }))
+                return;
+            crawler->settle();
+            (this->*opener)();
+            if (!QTest::qWaitFor([this, title] { return overlay() && overlay()->menuEntry(title); }))
+                return;
+            crawler->settle();
+            QTest::mouseClick(overlay()->menuEntry(title), Qt::LeftButton);
+        };
+        return place;
+    }
+
+    // Every page of the overlay the member can see; a deletion entry is a confirmation, not a page.
+    void crawlOverlay(const QString &name, void (TestCrawlServerSettings::*opener)()) {
+        crawler->closeDialogs();
+        ui.router->go(channelPath);
+        QTRY_COMPARE(ui.router->currentLocation(), channelPath);
+        crawler->settle();
+        (this->*opener)();
+        QTRY_VERIFY(overlay() && !overlay()->visibleEntryTitles().isEmpty());
+        crawler->settle();
+        const QStringList titles = overlay()->visibleEntryTitles();
+        crawler->closeDialogs();
+        QStringList faults;
+        for (const QString &title : titles) {
+            if (title.startsWith(QStringLiteral("删除")))
+                continue;
+            crawler->crawl(page(name, opener, title));
+            faults << crawler->takeFaults();
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        crawler = std::make_unique<ClientCrawler>(ui);
+    }
+    void cleanupTestCase() {
+        crawler.reset();
+        ui.stop();
+    }
+
+    void serverSettings() {
+        crawlOverlay(QStringLiteral("server settings"), &TestCrawlServerSettings::openServerSettings);
+    }
+    void groupSettings() {
+        crawlOverlay(QStringLiteral("group settings"), &TestCrawlServerSettings::openGroupSettings);
+    }
+    void channelSettings() {
+        crawlOverlay(QStringLiteral("channel settings"), &TestCrawlServerSettings::openChannelSettings);
+    }
+};
+
+KIVO_TEST(TestCrawlServerSettings)
+#include "test_crawl_server_settings.moc"

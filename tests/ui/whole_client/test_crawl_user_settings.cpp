@@ -1,0 +1,88 @@
+#include "dev_server_process.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/whole_client/client_crawler.h"
+
+#include "app/overlay_host.h"
+#include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/title_bar.h"
+#include "routes/app_router.h"
+#include "widgets/dialogs/overlay_dialog.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The crawl over the member's settings: each page of the settings overlay, opened from the title bar.
+class TestCrawlUserSettings : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+    std::unique_ptr<ClientCrawler> crawler;
+
+    SettingsOverlay *overlay() const {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            if (auto *found = dialog->findChild<SettingsOverlay *>())
+                return found;
+        return nullptr;
+    }
+
+    CrawlPlace page(const QString &entry) {
+        CrawlPlace place;
+        place.name = QStringLiteral("settings overlay, ") + entry;
+        place.scope = [this] {
+            SettingsOverlay *shown = overlay();
+            return shown ? QWidgetList{shown->currentPage()} : QWidgetList{};
+        };
+        place.isShown = [this, entry] {
+            SettingsOverlay *shown = overlay();
+            return shown && shown->selectedEntry() == entry && shown->currentPage() &&
+                   OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 1;
+        };
+        place.open = [this, entry] {
+            crawler->closeDialogs();
+            if (ui.router->currentLocation() != QLatin1String("/friend/friend-info/online"))
+                ui.router->go(QStringLiteral("/friend/friend-info/online"));
+            auto *bar = ui.window->findChild<TitleBar *>();
+            if (!QTest::qWaitFor([bar] { return bar && bar->isVisible(); }))
+                return;
+            QTest::mouseClick(bar->settingsButton(), Qt::LeftButton);
+            if (!QTest::qWaitFor([this] { return overlay() != nullptr; }))
+                return;
+            crawler->settle();
+            QTest::mouseClick(overlay()->entryButton(entry), Qt::LeftButton);
+        };
+        return place;
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        crawler = std::make_unique<ClientCrawler>(ui);
+    }
+    void cleanupTestCase() {
+        crawler.reset();
+        ui.stop();
+    }
+
+    void pages_data() {
+        QTest::addColumn<QString>("entry");
+        for (const QString &entry : SettingsOverlay::entries())
+            if (entry != SettingsOverlay::signOutEntry())
+                QTest::newRow(qPrintable(entry)) << entry;
+    }
+    void pages() {
+        QFETCH(QString, entry);
+        crawler->crawl(page(entry));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+KIVO_TEST(TestCrawlUserSettings)
+#include "test_crawl_user_settings.moc"
