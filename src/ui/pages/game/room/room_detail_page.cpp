@@ -15,6 +15,7 @@
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/chat/chat_widget.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
 #include <QDebug>
@@ -345,7 +346,7 @@ void RoomDetailPage::loadMoreMessages() {
 }
 
 void RoomDetailPage::updateChat() {
-    m_gameArea->setChat({std::nullopt, m_state.messages(), m_state.hasMore(), m_state.isLoadingMore()});
+    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore());
 }
 
 void RoomDetailPage::scrollChatLater(int delayMs) {

@@ -4,6 +4,7 @@
 #include "pages/game/room/player_list_view.h"
 #include "pages/game/room/room_chat_panel.h"
 #include "widgets/chat/chat_edit.h"
+#include "widgets/chat/chat_widget.h"
 #include "widgets/game/hover_icon_button.h"
 
 #include <QEasingCurve>
@@ -95,7 +96,9 @@ void RoomGameArea::showCardView(bool cardView) {
     m_playerStack->setCurrentWidget(cardView ? static_cast<QWidget *>(m_cards) : m_list);
 }
 
-void RoomGameArea::setChat(const ChatWidget::State &state) { m_chat->setState(state); }
+void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore) {
+    m_chat->setState({std::nullopt, messages, hasMore, isLoadingMore});
+}
 
 void RoomGameArea::setChatCollapsed(bool collapsed) {
     m_chatToggle->setIcon(collapsed ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),

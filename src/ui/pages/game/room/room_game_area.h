@@ -3,7 +3,6 @@
 #include "models/chat_message.h"
 #include "models/game/game_room_user.h"
 #include "pages/game/room/player_parts.h"
-#include "widgets/chat/chat_widget.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -15,6 +14,7 @@ class QVariantAnimation;
 
 namespace kivo {
 
+class ChatWidget;
 class HoverIconButton;
 class ImageLoader;
 class PlayerCardView;
@@ -48,7 +48,8 @@ public:
     // The owner's actions follow who owns the room now.
     void refreshPlayers();
     void showCardView(bool cardView);
-    void setChat(const ChatWidget::State &state);
+    // The chat's lines, newest first, and its paging.
+    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore);
     // The chat grows over the players or gives them their room back.
     void setChatCollapsed(bool collapsed);
 
