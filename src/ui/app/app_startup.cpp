@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "app/main_app.h"
 #include "app/main_window.h"
+#include "app/startup_probe.h"
 #include "services/toasts.h"
 
 #include <QDebug>
@@ -29,6 +30,7 @@ QCoro::Task<void> AppStartup::run() {
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
     m_window->setClosePressHandler([exit = &m_services.exit] { exit->handleClosePress(); });
+    StartupProbe::mark("checking-screen");
     m_services.windows.initializeMainWindow(m_window, hidden);
 
     if (m_updateCheck) {
@@ -52,6 +54,7 @@ QCoro::Task<void> AppStartup::run() {
         }
     }
 
+    StartupProbe::mark("update-checked");
     m_services.tray.initSystemTray();
 
     QString platformFailure;
@@ -67,8 +70,10 @@ QCoro::Task<void> AppStartup::run() {
             co_return;
     }
 
+    StartupProbe::mark("platform");
     m_app = new MainApp(m_window, m_signedIn, m_services);
     m_app->start();
+    StartupProbe::mark("routed");
     if (!platformFailure.isEmpty())
         Toasts::showError(platformFailure);
     emit started();

@@ -32,6 +32,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <future>
 
 namespace kivo {
 
@@ -80,7 +81,9 @@ QFont loginPixelFont(const QFont &base, int px, QFont::Weight weight = QFont::No
 // The left panel: the dark blue hero with its picture at half opacity, the logo and the slogan.
 class HeroPanel : public QWidget {
 public:
-    explicit HeroPanel(QWidget *parent) : QWidget(parent), m_background(kBackgroundPath) {
+    // The picture is decoded on a worker thread while the rest of the screen is built and laid out.
+    explicit HeroPanel(QWidget *parent)
+        : QWidget(parent), m_picture(std::async(std::launch::async, [] { return QImage(kBackgroundPath); })) {
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(40, 32, 40, 40);
@@ -114,19 +117,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
+        const QColor hero = ThemeHelper::tokens().hero;
+        const qreal ratio = devicePixelRatioF();
+        const QSize device = (QSizeF(size()) * ratio).toSize();
+        if (m_composed.size() != device || m_composedOn != hero) {
+            m_composed = composeBackground(device, hero);
+            m_composed.setDevicePixelRatio(ratio);
+            m_composedOn = hero;
+        }
         QPainter p(this);
-        p.fillRect(rect(), ThemeHelper::tokens().hero);
-        if (m_background.isNull())
-            return;
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setOpacity(0.5);
-        const QSizeF scaled = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(
-            QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()),
-            m_background, m_background.rect());
+        p.drawPixmap(0, 0, m_composed);
     }
 
 private:
+    // The picture at half opacity over the hero colour, covering the panel: composed once per size and theme,
+    // so a paint only copies it. The decoded picture is let go once composed (it is far larger than the panel);
+    // a later size decodes it again.
+    QPixmap composeBackground(const QSize &device, const QColor &hero) {
+        QPixmap composed(device);
+        composed.fill(hero);
+        const QImage picture = m_picture.valid() ? m_picture.get() : QImage(kBackgroundPath);
+        if (picture.isNull() || device.isEmpty())
+            return composed;
+        const QSize cover = picture.size().scaled(device, Qt::KeepAspectRatioByExpanding);
+        QPainter p(&composed);
+        p.setOpacity(0.5);
+        p.drawImage(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2),
+                    picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return composed;
+    }
+
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
         label->setFont(loginPixelFont(label->font(), px, weight));
@@ -135,7 +155,9 @@ private:
         return label;
     }
 
-    QPixmap m_background;
+    std::future<QImage> m_picture;
+    QPixmap m_composed;
+    QColor m_composedOn;
 };
 
 // A bordered tile of "其他登录方式": a 24 x 24 picture above its label.
