@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QWidget>
+#include <optional>
 
 namespace kivo {
 
@@ -26,6 +27,10 @@ bool AppStartup::startedHidden() const { return m_arguments.contains(QStringLite
 QCoro::Task<void> AppStartup::run() {
     QPointer self(this);
     const bool hidden = startedHidden();
+    // The question goes out first, so its round trip overlaps building and showing the checking screen.
+    std::optional<QCoro::Task<QWidget *>> checking;
+    if (m_updateCheck)
+        checking.emplace(m_updateCheck());
     m_window = new MainWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
@@ -33,11 +38,10 @@ QCoro::Task<void> AppStartup::run() {
     StartupProbe::mark("checking-screen");
     m_services.windows.initializeMainWindow(m_window, hidden);
 
-    if (m_updateCheck) {
+    if (checking) {
         QWidget *updating = nullptr;
         try {
-            auto checking = m_updateCheck();
-            updating = co_await checking;
+            updating = co_await *checking;
         } catch (const std::exception &e) {
             qDebug() << "检查更新失败: " << e.what();
         }
