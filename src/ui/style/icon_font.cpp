@@ -26,12 +26,14 @@ constexpr Codepoint kCodepoints[] = {
 static_assert(std::is_sorted(std::begin(kCodepoints), std::end(kCodepoints),
                              [](const Codepoint &a, const Codepoint &b) { return a.name < b.name; }));
 
-char32_t lookup(const QString &name) {
-    const QByteArray key = name.toLatin1();
-    const std::string_view wanted(key.constData(), size_t(key.size()));
-    const auto *it = std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), wanted,
-                                      [](const Codepoint &entry, std::string_view n) { return entry.name < n; });
-    return it != std::end(kCodepoints) && it->name == wanted ? it->code : 0;
+QLatin1String nameOf(const Codepoint &entry) { return QLatin1String(entry.name.data(), qsizetype(entry.name.size())); }
+
+// Looked up on every icon paint: no allocation.
+char32_t lookup(QStringView name) {
+    const auto *it =
+        std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), name,
+                         [](const Codepoint &entry, QStringView n) { return n.compare(nameOf(entry)) > 0; });
+    return it != std::end(kCodepoints) && name.compare(nameOf(*it)) == 0 ? it->code : 0;
 }
 
 QColor effectiveColor(const QColor &color) { return color.isValid() ? color : ThemeHelper::iconColor(); }
