@@ -2,6 +2,8 @@
 // memory then, for the client and for a bare Qt Widgets window; prints the medians of several runs, the
 // client's steps on the way, and whether the goals are met (exit status 2 when they are not).
 
+#include "median.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcess>
@@ -66,12 +68,6 @@ std::optional<Sample> runOnce(const QString &program, const QStringList &argumen
     if (sample.ms < 0)
         return std::nullopt;
     return sample;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
