@@ -476,6 +476,17 @@ private slots:
         QVERIFY(toasts->toasts.isEmpty());
     }
 
+    // Nobody asked for the rejoin's lookup: its failure shows nothing and joins nothing.
+    void failedRejoinLookupIsQuiet() {
+        build();
+        signIn();
+        server->setReply("GET", "/gameRooms/initGameRooms", FakeReply::fail(500, QStringLiteral("服务繁忙")));
+        await(engine().init());
+        QCOMPARE(server->requestCount("/gameRooms/initGameRooms"), 1);
+        QVERIFY(toasts->toasts.isEmpty());
+        QCOMPARE(screen.opened, 0);
+    }
+
     // Sign-in waits for the rejoin a bounded time, then goes on while the rejoin continues.
     void signInWaitsForRejoinAtMost() {
         ping->latency.clear();
