@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 
+#include "frame/sign_out.h"
 #include "platform/engine_programs.h"
 
 namespace kivo {
@@ -8,11 +9,16 @@ namespace kivo {
 // calls the exit service once the set is complete.
 AppServices::AppServices(CoreServices &core)
     : core(core), windows(core.preferences), tray(windows, exit), exit(windows, tray, core.user, core.preferences),
-      tour(core.preferences), gameOnlineScreen(core.gameOnline),
+      tour(core.preferences), gameOnlineScreen(core.gameOnline), gameOnlinePresenter(core.gameOnline, gameOnlineScreen),
       gameLaunch(core.gamePaths, platform::ProcessControl::system()) {
     core.gameOnline.setScreen(&gameOnlineScreen);
+    // Core has started the sign-out; the member is shown the sign-in screen.
+    m_sessionExpiry = QObject::connect(&core.api, &ApiService::sessionExpired, &core.api, [] { goToLogin(); });
 }
 
-AppServices::~AppServices() { core.gameOnline.setScreen(nullptr); }
+AppServices::~AppServices() {
+    QObject::disconnect(m_sessionExpiry);
+    core.gameOnline.setScreen(nullptr);
+}
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
 #include "services/game_launch_service.h"
+#include "services/game_online_presenter.h"
 #include "services/image_loader.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
@@ -14,6 +15,8 @@ namespace kivo {
 
 // The one set of services a screen is handed: the core services and those that need widgets.
 // Start-up builds it once and destroys it before the application object; tests build their own.
+// It also decides what the member sees of what core announces: where a 401 and the play engine's
+// room changes lead.
 class AppServices {
 public:
     explicit AppServices(CoreServices &core);
@@ -29,7 +32,11 @@ public:
     AppExitService exit;
     AppTutorialGuide tour;
     GameOnlineDialogs gameOnlineScreen;
+    GameOnlinePresenter gameOnlinePresenter;
     GameLaunchService gameLaunch;
+
+private:
+    QMetaObject::Connection m_sessionExpiry;
 };
 
 } // namespace kivo

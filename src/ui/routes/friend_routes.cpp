@@ -12,6 +12,7 @@
 #include "routes/area_routes.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
+#include "services/picture_upload.h"
 #include "widgets/friend/add_friend_request_dialog.h"
 #include "widgets/friend/group_right_panel.h"
 #include "widgets/friend/multi_select_friend_dialog.h"
@@ -39,13 +40,14 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
     std::optional<FriendSession> session;
     if (s.extra.metaType() == QMetaType::fromType<FriendSession>())
         session = s.extra.value<FriendSession>();
-    SessionItemPage::Services pageServices{FriendSessionApi(core.api, core.friendSessions),
-                                           FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
-                                           core.webSocket,
-                                           core.preferences,
-                                           services.images,
-                                           chatInviteCards(services)};
+    SessionItemPage::Services pageServices{
+        FriendSessionApi(core.api, core.friendSessions),
+        FriendRecordApi(core.api),
+        SessionItemService(FriendRecordApi(core.api), serverPictureUpload(core.api), core.user),
+        core.webSocket,
+        core.preferences,
+        services.images,
+        chatInviteCards(services)};
     auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
     ApiService *api = &core.api;
     ImageLoader *images = &services.images;

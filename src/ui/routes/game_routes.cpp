@@ -12,6 +12,7 @@
 #include "services/game/room_join.h"
 #include "services/game_launch_service.h"
 #include "services/image_loader.h"
+#include "services/picture_upload.h"
 #include "services/room_share_action.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
@@ -29,7 +30,7 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
     RoomDetailPage::Services pageServices{GameRoomsApi(core.api),
                                           GameRoomUsersApi(core.api),
                                           GameRoomChatApi(core.api),
-                                          FileApi(core.api),
+                                          serverPictureUpload(core.api),
                                           core.user,
                                           core.webSocket,
                                           core.gameRoomPreferences,

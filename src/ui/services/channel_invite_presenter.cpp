@@ -57,6 +57,11 @@ bool ChannelInvitePresenter::bringToFront() {
 #endif
 }
 
+bool ChannelInvitePresenter::canPresent() const {
+    const Navigator *navigator = Navigator::current();
+    return navigator && navigator->hasContext();
+}
+
 void ChannelInvitePresenter::handOver(const QString &code) { startDetached(resolve(code)); }
 
 QCoro::Task<void> ChannelInvitePresenter::resolve(QString code) {

@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
-#include "api/file/file_api.h"
 #include "services/api_exception.h"
+#include "services/picture_upload.h"
 #include "services/toasts.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -464,10 +464,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
 
 } // namespace
 
-ImagePickerDialog::Uploader ImagePickerDialog::serverUploader(ApiService &api) {
-    // The FileApi lives in the uploader, which the running upload's frame holds a copy of.
-    return [files = FileApi(api)](QByteArray bytes) mutable { return files.uploadImageData(std::move(bytes)); };
-}
+ImagePickerDialog::Uploader ImagePickerDialog::serverUploader(ApiService &api) { return serverPictureUpload(api); }
 
 QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {
     if (body.isObject())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/file/file_api.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -21,7 +23,7 @@ class ImagePickerDialog {
 public:
     // The upload: the reply body on success, false when the server refused the picture, nothing
     // when it was not sent; it toasts its own failures and rethrows transport errors.
-    using Uploader = std::function<QCoro::Task<std::optional<QJsonValue>>(QByteArray)>;
+    using Uploader = PictureUpload;
     // The platform's open-file dialog: a path, or empty when cancelled.
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
     // Where the picture comes from and where it goes; the caller's own.
@@ -34,7 +36,7 @@ public:
                                   QString title, double aspectRatio = 1.0, bool staticImageOnly = false,
                                   bool withCircleUi = true);
 
-    // The app's upload to its server (FileApi::uploadImageData over `api`).
+    // The app's upload to its server (serverPictureUpload over `api`).
     static Uploader serverUploader(ApiService &api);
 
     // What the caller receives for an upload reply body.

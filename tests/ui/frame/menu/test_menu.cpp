@@ -1,6 +1,7 @@
 #include "menu_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/open_dialog.h"
 
 #include "frame/menu/menu.h"

@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/account/logoff_confirm_dialog.h"
 #include "pages/account/security_privacy_page.h"

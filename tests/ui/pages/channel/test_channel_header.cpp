@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "models/channel/channel_permission.h"
 #include "pages/channel/channel_header.h"

@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "../../frame/menu/menu_fixture.h"
 #include "pages/channel/invite/channel_invite_page.h"

@@ -2,6 +2,7 @@
 #include "ui/pages/channel/channel_page_fixture.h"
 
 #include "recording_fakes.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"

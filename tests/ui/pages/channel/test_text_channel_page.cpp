@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/channel/text_channel_page.h"
 #include "services/channel/member_list_service.h"

@@ -1,5 +1,6 @@
 #include "friend_tab_fixture.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "api/friend/friend_relation_api.h"
 #include "models/friend_relation.h"

@@ -1,6 +1,7 @@
 #include "friend_tab_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/online/online_friend_page.h"

@@ -2,6 +2,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "../kit_fixture.h"
 #include "services/channel/channel_provider.h"

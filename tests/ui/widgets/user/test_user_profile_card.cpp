@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/open_dialog.h"
 
 #include "widgets/dialogs/confirm_dialog.h"

@@ -187,7 +187,7 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
 
     // Start: each load stores its own result whenever it lands.
     startDetached(loadUsers());
-    startDetached(loadRoomInfo());
+    startDetached(loadRoomInfo(m_services.rooms));
     registerPushes();
     checkCurrentUserKing();
     m_isCardView = m_services.viewMode.loadViewMode();
@@ -355,11 +355,11 @@ QCoro::Task<void> RoomDetailPage::loadUsers() {
     }
 }
 
-QCoro::Task<void> RoomDetailPage::loadRoomInfo() {
+QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
     QPointer self(this);
     const quint64 ticket = m_roomLoads.next();
     try {
-        auto request = m_services.rooms.getRoomInfo(m_roomId);
+        auto request = rooms.getRoomInfo(m_roomId);
         GameRoomInfo room = co_await request;
         if (!self || !m_roomLoads.isCurrent(ticket))
             co_return;
@@ -423,7 +423,7 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
         if (body.contains(QStringLiteral("gameRoomItem")) &&
             body.value(QStringLiteral("type")).toString() == QLatin1String("updateRoom") &&
             item.value(QStringLiteral("id")).toVariant().toString() == m_roomId)
-            startDetached(loadRoomInfo());
+            startDetached(loadRoomInfo(m_services.rooms.quiet())); // a push: nothing to show on failure
         return;
     }
     if (type == kRoomChat) {

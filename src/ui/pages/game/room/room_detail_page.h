@@ -57,7 +57,7 @@ public:
         GameRoomsApi rooms;
         GameRoomUsersApi members;
         GameRoomChatApi chat;
-        FileApi files;
+        PictureUpload files; // the chat's pictures
         UserService &user;
         WebSocketService &webSocket;
         GameRoomPreferenceService &viewMode;
@@ -128,7 +128,7 @@ protected:
 
 private:
     QCoro::Task<void> loadUsers();
-    QCoro::Task<void> loadRoomInfo();
+    QCoro::Task<void> loadRoomInfo(GameRoomsApi rooms);
     QCoro::Task<void> loadMessages();
     void checkCurrentUserKing();
     void registerPushes();

@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/hot/hot_channel_page.h"

@@ -4,6 +4,7 @@
 #include "recording_fakes.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/settings/channel_settings_factory.h"

@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 #include "ui/widgets/open_dialog.h"
 

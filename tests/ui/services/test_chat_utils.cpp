@@ -6,6 +6,7 @@
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "services/picture_upload.h"
 #include "utils/chat_utils.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ class TestChatUtils : public QObject {
             co_return;
         };
         ChatUtils::Updater update = [this](const ChatMessage &m) { updates.append(m); };
-        await(ChatUtils::sendMessage(provisional, operations, FileApi(*api), post, update));
+        await(ChatUtils::sendMessage(provisional, operations, serverPictureUpload(*api), post, update));
     }
 
 private slots:
@@ -187,7 +188,7 @@ private slots:
             co_return;
         };
         ChatUtils::Updater update = [this](const ChatMessage &m) { updates.append(m); };
-        await(ChatUtils::sendMessage(provisional, typed, FileApi(*api), post, update));
+        await(ChatUtils::sendMessage(provisional, typed, serverPictureUpload(*api), post, update));
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates[0].errorMsg, QStringLiteral("消息发送失败"));
         QVERIFY(!updates[0].loading);
