@@ -172,7 +172,8 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
     auto *slot = new MemberSlot(this);
     m_memberColumn = slot;
     m_memberColumn->setObjectName(QStringLiteral("memberColumn"));
-    m_memberList = new MemberList(m_channelId, m_services.api, &m_services.images, m_services.sessions);
+    m_memberList = new MemberList(m_channelId, m_services.api, &m_services.images,
+                                  {m_services.sessions, &m_services.toasts, &m_services.navigator});
     slot->setColumn(m_memberList);
     body->addWidget(m_memberColumn);
     column->addLayout(body, 1);

@@ -130,6 +130,7 @@ class TestRoomDetailPage : public QObject {
                                           core.preferences,
                                           *navigator,
                                           fixture.services().images,
+                                          fixture.services().toaster,
                                           [this] {
                                               ++leaves;
                                               return leaveGate.wait();
