@@ -13,13 +13,14 @@
 
 namespace kivo {
 
-// The one set of services a screen is handed: the core services and those that need widgets.
-// Start-up builds it once and destroys it before the application object; tests build their own.
-// It also decides what the member sees of what core announces: where a 401 and the play engine's
-// room changes lead.
+// The app's services: the core services and those that need widgets. Start-up builds it once and
+// destroys it before the application object; tests build their own. Screens get theirs through
+// their area's services, which the route factories build from this set. It also decides what the
+// member sees of what core announces: where a 401 and the play engine's room changes lead.
 class AppServices {
 public:
-    explicit AppServices(CoreServices &core);
+    // `toaster`: where screens' toasts go; the toast manager when null (tests hand their own).
+    explicit AppServices(CoreServices &core, Toaster *toaster = nullptr);
     ~AppServices();
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;
@@ -27,6 +28,7 @@ public:
     CoreServices &core;
     ImageLoader images;
     ToastManager toasts;
+    Toaster &toaster; // what the areas hand their screens for toasts
     WindowService windows;
     TrayService tray;
     AppExitService exit;

@@ -1,6 +1,7 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
@@ -66,6 +67,7 @@ class TestLoginPage : public QObject {
     std::unique_ptr<UserService> users;
     std::unique_ptr<RecordingToasts> toasts;
     std::unique_ptr<RecordingNavigator> navigator;
+    FrontToaster toaster;
     std::unique_ptr<QWidget> window;
     LoginPage *page = nullptr;
 
@@ -127,7 +129,7 @@ private slots:
         window->resize(1280, 720);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new LoginPage(*api, *users, window.get());
+        page = new LoginPage({*api, *users, toaster, *navigator}, window.get());
         layout->addWidget(page);
         new OverlayHost(window.get());
         window->show();
@@ -471,7 +473,7 @@ private slots:
             delete alive.get();
         });
         OverlayHost::setMain(main->overlayHost());
-        main->setScreen(new LoginPage(*api, *users));
+        main->setScreen(new LoginPage({*api, *users, toaster, *navigator}));
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
 

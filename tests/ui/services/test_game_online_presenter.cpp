@@ -38,6 +38,7 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1100, 700);
         OverlayHost::setMain(window->overlayHost());
+        app.services->gameOnlineScreen.setHost(window->overlayHost()); // as start-up hands it
         window->show();
     }
     void cleanup() {
@@ -74,8 +75,10 @@ private slots:
         QFETCH(QVariantMap, extra);
         QFETCH(QString, title);
         QFETCH(QString, content);
-        if (!mounted)
+        if (!mounted) {
             OverlayHost::setMain(nullptr);
+            app.services->gameOnlineScreen.setHost(nullptr);
+        }
         ExtraNavigator navigator;
         bool noticeBeforeRoute = false;
         navigator.onGo = [&](const QString &) { noticeBeforeRoute = notice() != nullptr; };

@@ -7,6 +7,7 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/picture_upload.h"
+#include "ui/front_toaster.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -24,6 +25,7 @@ class TestPictureUpload : public QObject {
     std::unique_ptr<ApiService> api;
     PictureUpload upload;
     std::unique_ptr<RecordingToasts> toasts;
+    kivo::test::FrontToaster frontToaster; // the screen's toasts, collected by `toasts`
     FakeSession session;
 
     const QJsonObject saved{{"savePath", "/upload/1.jpg"}, {"previewPath", "http://127.0.0.1/preview/1.jpg"}};
@@ -36,7 +38,7 @@ private slots:
         session = FakeSession{};
         session.storedToken = QStringLiteral("tok");
         api->setSession(&session);
-        upload = serverPictureUpload(*api);
+        upload = serverPictureUpload(*api, frontToaster);
         toasts = std::make_unique<RecordingToasts>();
         server->setReply("POST", "/file/upload", FakeReply::ok(saved));
     }

@@ -6,7 +6,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/image_loader.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -343,8 +343,8 @@ ChannelPage::ChannelPage(Services services, ChannelSettingsOpeners openers, Chan
             self->onListReorder(oldList, newList);
     });
 
-    m_header = new ChannelHeader({services.api, services.channels, services.user, services.navigator}, m_openers,
-                                 m_invite, m_column);
+    m_header = new ChannelHeader({services.api, services.channels, services.user, services.navigator, services.toasts},
+                                 m_openers, m_invite, m_column);
     m_column->installEventFilter(this);
 
     m_pushHandle = m_services.webSocket.addListener(kExitPreviewPush, [self](const QJsonObject &body) {
@@ -628,7 +628,7 @@ const ChannelGroup *ChannelPage::groupForAction(const QString &groupId) const {
     // A reload since the menu opened may have taken the group away.
     const ChannelGroup *group = groupById(groupId);
     if (!group)
-        Toasts::showError(QStringLiteral("分组未找到"));
+        m_services.toasts.showError(QStringLiteral("分组未找到"));
     return group;
 }
 

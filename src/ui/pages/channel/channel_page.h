@@ -30,6 +30,7 @@ class CustomDragAndDropListExpansion;
 class DragAndDropLists;
 class ImageLoader;
 class Navigator;
+class Toaster;
 class UserService;
 
 // The frame of one server at "/channel/:channelId/…": a 260-pixel column with the server header and the
@@ -45,6 +46,7 @@ public:
         WebSocketService &webSocket;
         Navigator &navigator;
         ImageLoader &images;
+        Toaster &toasts;
     };
 
     static constexpr int kColumnWidth = 260;

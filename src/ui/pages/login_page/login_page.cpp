@@ -7,7 +7,7 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -48,10 +48,7 @@ const QString kLoginPageOnlineFriends = QStringLiteral("/friend/friend-info/onli
 
 // Signed in from an invitation link ("/login?channelCode=…"): join that server and open it; the
 // friends area when there is no code or the join fails.
-QCoro::Task<void> openAfterSignIn(ApiService *api) {
-    Navigator *navigator = Navigator::current();
-    if (!navigator)
-        co_return;
+QCoro::Task<void> openAfterSignIn(ApiService *api, Navigator *navigator) {
     const QString code = QUrlQuery(QUrl(navigator->currentLocation()).query())
                              .queryItemValue(QStringLiteral("channelCode"), QUrl::FullyDecoded);
     QString target = kLoginPageOnlineFriends;
@@ -65,8 +62,7 @@ QCoro::Task<void> openAfterSignIn(ApiService *api) {
             // The request's own toast has told why.
         }
     }
-    if (Navigator *now = Navigator::current())
-        now->go(target);
+    navigator->go(target);
 }
 constexpr int kColumnWidth = 360;
 constexpr int kLoginPageFieldHeight = 48;
@@ -252,8 +248,9 @@ QLineEdit *loginPageMakeField(const QString &objectName, const QString &hint, co
 
 } // namespace
 
-LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
-    : QWidget(parent), m_api(api), m_session(session), m_userApi(api), m_captchaApi(api) {
+LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
+    : QWidget(parent), m_api(services.api), m_session(services.user), m_toasts(services.toasts),
+      m_navigator(services.navigator), m_userApi(services.api), m_captchaApi(services.api) {
     setObjectName(QStringLiteral("loginPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -440,7 +437,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     const QString secret = secretText();
     const bool sms = m_smsMode;
     if (phone.isEmpty() || secret.isEmpty()) {
-        Toasts::showWarning(sms ? QStringLiteral("请输入手机号和验证码") : QStringLiteral("请输入手机号和密码"));
+        m_toasts.showWarning(sms ? QStringLiteral("请输入手机号和验证码") : QStringLiteral("请输入手机号和密码"));
         co_return;
     }
     const QString invite = m_invite->text();
@@ -454,7 +451,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
         if (self)
-            Toasts::showError(errorText(e));
+            m_toasts.showError(errorText(e));
     } catch (const std::exception &) {
         // ApiService has shown the server's message.
     }
@@ -466,11 +463,11 @@ QCoro::Task<void> LoginPage::handleLogin() {
             co_await std::move(save);
             if (!self)
                 co_return;
-            auto opening = openAfterSignIn(&m_api);
+            auto opening = openAfterSignIn(&m_api, &m_navigator);
             co_await opening;
         } catch (const std::exception &e) {
             if (self)
-                Toasts::showError(errorText(e));
+                m_toasts.showError(errorText(e));
         }
     }
     if (self)
@@ -480,12 +477,12 @@ QCoro::Task<void> LoginPage::handleLogin() {
 QCoro::Task<bool> LoginPage::sendVerificationCode() {
     const QString phone = m_phone->text();
     if (phone.isEmpty()) {
-        Toasts::showError(QStringLiteral("请输入手机号"));
+        m_toasts.showError(QStringLiteral("请输入手机号"));
         co_return false;
     }
     ApiService *api = &m_api;
-    auto sending =
-        sendAfterCaptcha(this, &m_captchaApi, [api, phone](QString token) { return sendLoginSms(api, phone, token); });
+    auto sending = sendAfterCaptcha(this, &m_captchaApi, &m_toasts,
+                                    [api, phone](QString token) { return sendLoginSms(api, phone, token); });
     co_return co_await sending;
 }
 

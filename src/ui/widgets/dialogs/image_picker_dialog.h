@@ -16,6 +16,7 @@ class QWidget;
 namespace kivo {
 
 class ApiService;
+class Toaster;
 
 // Lets the user choose a picture from disk, crop and turn it (or take a GIF unchanged), uploads
 // it and hands the uploaded picture's paths to the caller.
@@ -28,8 +29,9 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
     // Where the picture comes from and where it goes; the caller's own.
     struct Source {
-        Uploader upload;        // nothing is sent without it
-        FileChooser chooseFile; // the platform's open-file dialog when empty
+        Uploader upload;           // nothing is sent without it
+        FileChooser chooseFile;    // the platform's open-file dialog when empty
+        Toaster *toasts = nullptr; // where a failure is told; none: it is not
     };
 
     static QCoro::Task<void> show(QWidget *context, Source source, std::function<void(const QJsonObject &)> onSelected,
@@ -37,7 +39,7 @@ public:
                                   bool withCircleUi = true);
 
     // The app's upload to its server (serverPictureUpload over `api`).
-    static Uploader serverUploader(ApiService &api);
+    static Uploader serverUploader(ApiService &api, Toaster &toasts);
 
     // What the caller receives for an upload reply body.
     static QJsonObject selectionFor(const QJsonValue &body);

@@ -4,7 +4,7 @@
 #include "api/user/sms_api.h"
 #include "api/wallet/user_property_api.h"
 #include "services/api_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -393,7 +393,7 @@ void PaymentDialog::updateRemaining() {
         m_remainingBalance = QString::number(m_userProperty.balanceValue() - amountNumber(m_amount), 'f', 2);
 }
 
-QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiService *api) {
+QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts) {
     if (!self)
         co_return false;
     // Owned by this frame, not by the dialog: the captcha may outlive the dialog.
@@ -423,7 +423,7 @@ QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiSe
     } catch (...) {
         co_return false;
     }
-    Toasts::showSuccess(QStringLiteral("验证码已发送"));
+    toasts->showSuccess(QStringLiteral("验证码已发送"));
     co_return true;
 }
 
@@ -623,7 +623,8 @@ QWidget *PaymentDialog::buildBalanceView() {
     options.prefixIcon = QStringLiteral("lock");
     QPointer<PaymentDialog> self(this);
     ApiService *api = &m_services.api;
-    options.onSend = [self, api]() { return runSendCode(self, api); };
+    Toaster *toasts = &m_services.toasts;
+    options.onSend = [self, api, toasts]() { return runSendCode(self, api, toasts); };
     m_codeInput = new VerifyCodeInput(options, m_balanceView);
     column->addWidget(m_codeInput);
     column->addStretch();

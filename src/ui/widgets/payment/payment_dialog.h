@@ -24,6 +24,7 @@ class AppButton;
 class ImageLoader;
 class QrCodeView;
 class TextButton;
+class Toaster;
 class VerifyCodeInput;
 
 // The line under a wallet's code: "二维码剩余N秒刷新", counting down once a second; one tick after 0
@@ -52,6 +53,7 @@ struct PaymentServices {
     ApiService &api;
     WebSocketService &webSocket;
     ImageLoader &images;
+    Toaster &toasts;
 };
 
 // The one modal dialog every purchase is paid through: WeChat Pay, Alipay or (where allowed) the
@@ -131,7 +133,7 @@ private:
     static QCoro::Task<void> runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get, QString payType);
     static QCoro::Task<void> runFetchProperty(QPointer<PaymentDialog> self, quint64 ticket, ApiService *api);
     static QCoro::Task<void> runBalancePay(QPointer<PaymentDialog> self, BalancePay pay, QString orderNo, QString code);
-    static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api);
+    static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts);
     void fetchUserProperty();
     void startQrRefreshTimer();
     void payFromBalance();

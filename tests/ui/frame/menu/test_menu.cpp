@@ -31,7 +31,7 @@ class TestMenu : public QObject {
     RecordingToasts toasts;
 
     Menu *makeMenu(const QString &path = QStringLiteral("/friend/friend-info/online")) {
-        auto *menu = new Menu(services.services(), path, kit->window.get());
+        auto *menu = new Menu(services.app.frame(), path, kit->window.get());
         menu->setGeometry(0, 0, Menu::kWidth, 720);
         menu->show();
         return menu;

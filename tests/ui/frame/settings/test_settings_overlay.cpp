@@ -32,7 +32,7 @@ class TestSettingsOverlay : public QObject {
     RecordingToasts toasts;
 
     SettingsOverlay *open() {
-        showSettingsOverlay(kit->window.get(), services.services());
+        showSettingsOverlay(kit->window.get(), services.app.frame());
         SettingsOverlay *overlay = nullptr;
         for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
             if (auto *found = dialog->findChild<SettingsOverlay *>())
@@ -84,7 +84,7 @@ private slots:
     }
 
     void theUserCardOpensItInsteadOfItself() {
-        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.services());
+        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.app.frame());
         QVERIFY(card);
         auto *settings = card->findChild<QToolButton *>(QStringLiteral("userSettingsButton"));
         QTest::mouseClick(settings, Qt::LeftButton);

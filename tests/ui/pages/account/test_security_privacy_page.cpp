@@ -30,7 +30,8 @@ class TestSecurityPrivacyPage : public QObject {
     RecordingToasts toasts;
 
     SecurityPrivacyPage *makePage() {
-        auto *page = new SecurityPrivacyPage(services.core().api, services.core().user, kit->window.get());
+        auto *page = new SecurityPrivacyPage(services.core().api, services.core().user, services.services().toaster,
+                                             services.app.navigator, kit->window.get());
         page->setGeometry(0, 0, 1000, 700);
         page->show();
         return page;

@@ -74,7 +74,8 @@ private slots:
         KitWindow kit;
         ExtraNavigator navigator;
         CoreServices &core = fixture.core();
-        auto *header = new ChannelHeader({core.api, core.channels, core.user, navigator}, {}, {}, kit.window.get());
+        auto *header = new ChannelHeader({core.api, core.channels, core.user, navigator, fixture.services().toaster},
+                                         {}, {}, kit.window.get());
         header->resize(260, ChannelHeader::kHeight);
         header->show();
         ChannelHeader::State state;

@@ -44,10 +44,10 @@ class TestChannelInvitePage : public QObject {
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         CoreServices &core = fixture.core();
-        auto *page = new ChannelInvitePage(
-            "AbC9",
-            {core.api, core.user, core.channels, nullptr, QUrl(fixture.server.baseUrl() + "/showChannelInvite")},
-            window.get());
+        auto *page = new ChannelInvitePage("AbC9",
+                                           {core.api, core.user, core.channels, nullptr, fixture.services().toaster,
+                                            *navigator, QUrl(fixture.server.baseUrl() + "/showChannelInvite")},
+                                           window.get());
         page->resize(window->size());
         window->show();
         return page;

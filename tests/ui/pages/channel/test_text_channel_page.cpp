@@ -59,7 +59,7 @@ class TestTextChannelPage : public QObject {
         CoreServices &core = fixture.core();
         view = new TextChannelPage(channelId, subChannel,
                                    {core.api, core.channels, core.user, core.memberLists, core.preferences,
-                                    fixture.services().images, *navigator},
+                                    fixture.services().images, *navigator, fixture.services().toaster},
                                    kit->window.get());
         view->resize(1000, 700);
         view->show();

@@ -54,9 +54,9 @@ class TestFriendInfoPage : public QObject {
     FriendGridPage *makePage(bool online, QSize size = QSize(800, 600)) {
         FriendRelationApi api(fixture.core().api);
         if (online)
-            page = new OnlineFriendPage(api, *navigator, nullptr, tab.kit->window.get());
+            page = new OnlineFriendPage(api, *navigator, fixture.services().toaster, nullptr, tab.kit->window.get());
         else
-            page = new AllFriendPage(api, *navigator, nullptr, tab.kit->window.get());
+            page = new AllFriendPage(api, *navigator, fixture.services().toaster, nullptr, tab.kit->window.get());
         page->setGeometry(QRect(QPoint(0, 0), size));
         page->show();
         page->lower();

@@ -49,13 +49,14 @@ class TestSessionItemPage : public QObject {
 
     void makePage(std::optional<FriendSession> session) {
         CoreServices &core = fixture.core();
-        SessionItemPage::Services services{
-            FriendSessionApi(core.api, core.friendSessions),
-            FriendRecordApi(core.api),
-            SessionItemService(FriendRecordApi(core.api), serverPictureUpload(core.api), core.user),
-            core.webSocket,
-            core.preferences,
-            fixture.services().images};
+        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
+                                           FriendRecordApi(core.api),
+                                           SessionItemService(FriendRecordApi(core.api),
+                                                              serverPictureUpload(core.api, fixture.services().toaster),
+                                                              core.user),
+                                           core.webSocket,
+                                           core.preferences,
+                                           fixture.services().images};
         page = std::make_unique<SessionItemPage>("s1", session, services);
     }
     static FriendSession conversation() {

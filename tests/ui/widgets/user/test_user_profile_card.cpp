@@ -51,6 +51,8 @@ class TestUserProfileCard : public QObject {
     UserProfileCard *makeCard(UserProfileCard::Options options) {
         options.api = &services.core().api;
         options.sessions = &services.core().friendSessions;
+        options.toasts = &services.services().toaster;
+        options.navigator = &services.app.navigator;
         options.images = &services.services().images;
         auto *card = new UserProfileCard(options, kit->window.get());
         card->resize(280, 400);

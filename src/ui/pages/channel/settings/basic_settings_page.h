@@ -2,6 +2,7 @@
 
 #include "models/channel/channel_info.h"
 #include "models/channel/channel_son.h"
+#include "pages/channel/channel_services.h"
 #include "utils/request_generation.h"
 
 #include <QJsonObject>
@@ -19,7 +20,6 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class AppServices;
 class ChannelApi;
 class AppTextField;
 class ChannelPreviewCard;
@@ -34,7 +34,7 @@ class SaveBar;
 class BasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    BasicSettingsPage(AppServices &services, QString channelId, QWidget *parent = nullptr);
+    BasicSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     bool isChanged() const { return m_changed; }
@@ -97,7 +97,7 @@ private:
     void updateChanged();
     void setSaving(bool saving);
 
-    AppServices &m_services;
+    ChannelServices m_services;
     QString m_channelId;
     std::optional<ChannelInfo> m_record;
     QList<ChannelSonListItem> m_textChannels;

@@ -11,7 +11,7 @@
 #include "services/game/game_room_preference_service.h"
 #include "services/image_loader.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -66,13 +66,13 @@ QCoro::Task<void> runTransfer(QPointer<RoomDetailPage> page, QString userId) {
         co_await page->transferOwnership(userId);
 }
 
-QCoro::Task<void> runSend(GameRoomChatService sender, QString roomId, QJsonArray ops,
+QCoro::Task<void> runSend(GameRoomChatService sender, Toaster *toasts, QString roomId, QJsonArray ops,
                           GameRoomChatService::Created onCreated, GameRoomChatService::Updated onUpdated) {
     try {
         co_await sender.sendMessage(roomId, ops, onCreated, onUpdated);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("发送消息失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("发送消息失败"));
+        toasts->showError(QStringLiteral("发送消息失败"));
     }
 }
 
@@ -167,7 +167,8 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
         if (self->m_services.editRoom)
             self->m_services.editRoom(self, *self->m_roomInfo);
         else
-            startDetached(EditRoomDialog::show(self, self->m_services.rooms, *self->m_roomInfo));
+            startDetached(
+                EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts, *self->m_roomInfo));
     };
     if (m_actions.gamePathSettings)
         info.pathSettings = [self] {
@@ -181,7 +182,7 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
         };
     info.openLink =
         m_services.openLink ? m_services.openLink : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_info = new RoomInfoPanel(info, &m_services.images, this);
+    m_info = new RoomInfoPanel(info, &m_services.images, m_services.toasts, this);
     row->addWidget(m_info);
     column->addLayout(row, 1);
 
@@ -232,6 +233,7 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
             self->invite();
     };
     context.images = &m_services.images;
+    context.toasts = &m_services.toasts;
     context.profiles = m_services.profiles;
     m_cards = new PlayerCardView(context, m_playerStack);
     m_list = new PlayerListView(context, m_playerStack);
@@ -535,7 +537,7 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    startDetached(runSend(service, m_roomId, operations, created, updated));
+    startDetached(runSend(service, &m_services.toasts, m_roomId, operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
@@ -589,7 +591,7 @@ QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
             m_roomInfo->isAllowJoin = !allow;
             m_header->setRoom(m_roomInfo);
         }
-        Toasts::showError(QStringLiteral("修改房门状态失败"));
+        m_services.toasts.showError(QStringLiteral("修改房门状态失败"));
     }
 }
 
@@ -631,24 +633,26 @@ void RoomDetailPage::confirmTransfer(const QString &userId) {
 }
 
 QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
+    Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.members.removeUser(m_roomId, userId);
         co_await request;
-        Toasts::showSuccess(QStringLiteral("踢出玩家成功"));
+        toasts->showSuccess(QStringLiteral("踢出玩家成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("踢出玩家失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("踢出玩家失败"));
+        toasts->showError(QStringLiteral("踢出玩家失败"));
     }
 }
 
 QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
+    Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.rooms.kingTransfer(m_roomId, userId);
         co_await request;
-        Toasts::showSuccess(QStringLiteral("房主转让成功"));
+        toasts->showSuccess(QStringLiteral("房主转让成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("转让房主失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("转让房主失败"));
+        toasts->showError(QStringLiteral("转让房主失败"));
     }
 }
 
@@ -656,7 +660,7 @@ void RoomDetailPage::invite() {
     const auto king = std::find_if(m_users.cbegin(), m_users.cend(),
                                    [](const GameRoomUser &member) { return member.isRoomKing == 1; });
     if (king == m_users.cend()) {
-        Toasts::showError(QStringLiteral("未找到房主，无法邀请"));
+        m_services.toasts.showError(QStringLiteral("未找到房主，无法邀请"));
         return;
     }
     if (m_roomInfo && m_actions.inviteFriends)

@@ -37,6 +37,7 @@ class PlayerListView;
 class Preferences;
 class RoomHeader;
 class RoomInfoPanel;
+class Toaster;
 class UserService;
 
 // The room a member is in, at "/games/room-detail/:roomId": the players with their latency, the room's
@@ -64,6 +65,7 @@ public:
         Preferences &preferences; // the chat drafts
         Navigator &navigator;
         ImageLoader &images;
+        Toaster &toasts;
         // The play engine's leave; completes once the member is out.
         std::function<QCoro::Task<void>()> leaveRoom;
         // The room's own editor; none opens the standard one.

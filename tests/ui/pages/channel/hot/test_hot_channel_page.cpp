@@ -50,7 +50,7 @@ class TestHotChannelPage : public QObject, public ApiTestBed {
     }
 
     HotChannelPage *open() {
-        auto *page = new HotChannelPage(*api, nullptr, kit->window.get());
+        auto *page = new HotChannelPage(*api, nullptr, *navigator, kit->window.get());
         page->resize(900, 700);
         page->show();
         return page;

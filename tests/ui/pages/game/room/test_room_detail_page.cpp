@@ -125,13 +125,14 @@ class TestRoomDetailPage : public QObject {
         RoomDetailPage::Services services{GameRoomsApi(core.api),
                                           GameRoomUsersApi(core.api),
                                           GameRoomChatApi(core.api),
-                                          serverPictureUpload(core.api),
+                                          serverPictureUpload(core.api, fixture.services().toaster),
                                           core.user,
                                           core.webSocket,
                                           core.gameRoomPreferences,
                                           core.preferences,
                                           *navigator,
                                           fixture.services().images,
+                                          fixture.services().toaster,
                                           [this] {
                                               ++leaves;
                                               return leaveGate.wait();
