@@ -6,6 +6,7 @@
 #include "app/startup_probe.h"
 #include "services/toasts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QWidget>
 #include <optional>
@@ -35,6 +36,13 @@ QCoro::Task<void> AppStartup::run() {
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
     m_window->setClosePressHandler([exit = &m_services.exit] { exit->handleClosePress(); });
+    // The exit service closes the window it was handed without knowing its class.
+    m_services.exit.setCloseWindow([window = m_window] {
+        if (window)
+            window->closeForExit();
+        // A hidden window's close does not end the event loop by itself.
+        QCoreApplication::quit();
+    });
     StartupProbe::mark("checking-screen");
     m_services.windows.initializeMainWindow(m_window, hidden);
 
