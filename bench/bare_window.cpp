@@ -5,6 +5,7 @@
 
 // The reference: a plain window of the client's size, started and measured the same way.
 int main(int argc, char *argv[]) {
+    kivo::StartupProbe::mark("main");
     QApplication app(argc, argv);
     QLabel window(QStringLiteral("柯沃开黑"));
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

@@ -1,5 +1,8 @@
 // Measures the time from process start to the first painted sign-in screen, and the resident
-// memory then, for the client and for a bare Qt Widgets window; prints the medians of several runs.
+// memory then, for the client and for a bare Qt Widgets window; prints the medians of several runs, the
+// client's steps on the way, and whether the goals are met (exit status 2 when they are not).
+
+#include "median.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,15 +12,27 @@
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace {
 
-struct Sample {
+struct Step {
+    QString name;
     double ms;
     double residentMiB;
 };
+
+struct Sample {
+    double ms;
+    double residentMiB;
+    std::vector<Step> steps; // the program's own marks before the first paint, in order
+};
+
+// The goals: the client's first paint within 1.15x the bare window's, and at most 45 MiB resident then.
+constexpr double kTimeGoal = 1.15;
+constexpr double kResidentGoalMiB = 45.0;
 
 std::optional<Sample> runOnce(const QString &program, const QStringList &arguments) {
     QTemporaryDir home; // no stored session, preferences or theme from an earlier run
@@ -38,21 +53,21 @@ std::optional<Sample> runOnce(const QString &program, const QStringList &argumen
         process.waitForFinished();
         return std::nullopt;
     }
+    const qint64 startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start).count();
+    Sample sample{-1, 0, {}};
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("kivo-first-paint "))
-            continue;
         const QList<QByteArray> parts = line.split(' ');
-        const qint64 paintedNs = parts.value(1).toLongLong();
-        const qint64 startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start).count();
-        return Sample{(paintedNs - startNs) / 1e6, parts.value(2).toLongLong() / 1024.0};
+        if (line.startsWith("kivo-mark ") && parts.size() == 4) {
+            sample.steps.push_back({QString::fromLatin1(parts[1]), (parts[2].toLongLong() - startNs) / 1e6,
+                                    parts[3].toLongLong() / 1024.0});
+        } else if (line.startsWith("kivo-first-paint ")) {
+            sample.ms = (parts.value(1).toLongLong() - startNs) / 1e6;
+            sample.residentMiB = parts.value(2).toLongLong() / 1024.0;
+        }
     }
-    return std::nullopt;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    if (sample.ms < 0)
+        return std::nullopt;
+    return sample;
 }
 
 } // namespace
@@ -78,9 +93,11 @@ int main(int argc, char *argv[]) {
         QString program;
         std::vector<double> ms;
         std::vector<double> mib;
+        std::vector<QString> stepNames;
+        std::map<QString, std::pair<std::vector<double>, std::vector<double>>> steps;
     };
-    std::vector<Subject> subjects{{QStringLiteral("bare Qt window"), parser.value(bareOption), {}, {}},
-                                  {QStringLiteral("kivo client"), parser.value(clientOption), {}, {}}};
+    std::vector<Subject> subjects{{QStringLiteral("bare Qt window"), parser.value(bareOption), {}, {}, {}, {}},
+                                  {QStringLiteral("kivo client"), parser.value(clientOption), {}, {}, {}, {}}};
     // One unmeasured round warms the file cache; then the two alternate so drift hits both alike.
     for (int round = -1; round < runs; ++round) {
         for (auto &subject : subjects) {
@@ -92,6 +109,13 @@ int main(int argc, char *argv[]) {
             if (round >= 0) {
                 subject.ms.push_back(sample->ms);
                 subject.mib.push_back(sample->residentMiB);
+                for (const Step &step : sample->steps) {
+                    if (std::find(subject.stepNames.begin(), subject.stepNames.end(), step.name) ==
+                        subject.stepNames.end())
+                        subject.stepNames.push_back(step.name);
+                    subject.steps[step.name].first.push_back(step.ms);
+                    subject.steps[step.name].second.push_back(step.residentMiB);
+                }
             }
         }
     }
@@ -104,12 +128,39 @@ int main(int argc, char *argv[]) {
                    .arg(s.name, -16)
                    .arg(median(s.ms), 18, 'f', 1)
                    .arg(median(s.mib), 16, 'f', 1);
-    const double ratio = median(subjects[1].ms) / median(subjects[0].ms);
-    const double clientMib = median(subjects[1].mib);
-    out << QStringLiteral("medians of %1 runs; client/bare time %2x (target within 2x), client resident %3 MiB (target "
-                          "under 100)\n")
+    // Where the client's time goes: each step's median and what it added since the one before.
+    const Subject &client = subjects[1];
+    out << "\nclient steps (median ms since process start, +ms since the step before, resident MiB):\n";
+    double before = 0;
+    for (const QString &name : client.stepNames) {
+        const auto &[ms, mib] = client.steps.at(name);
+        const double at = median(ms);
+        out << QStringLiteral("  %1 %2 %3 %4\n")
+                   .arg(name, -16)
+                   .arg(at, 8, 'f', 1)
+                   .arg(QStringLiteral("+%1").arg(at - before, 0, 'f', 1), 8)
+                   .arg(median(mib), 8, 'f', 1);
+        before = at;
+    }
+    const double paint = median(client.ms);
+    out << QStringLiteral("  %1 %2 %3 %4\n")
+               .arg(QStringLiteral("first paint"), -16)
+               .arg(paint, 8, 'f', 1)
+               .arg(QStringLiteral("+%1").arg(paint - before, 0, 'f', 1), 8)
+               .arg(median(client.mib), 8, 'f', 1);
+
+    const double ratio = paint / median(subjects[0].ms);
+    const double clientMib = median(client.mib);
+    const bool timeMet = ratio <= kTimeGoal;
+    const bool memoryMet = clientMib <= kResidentGoalMiB;
+    out << QStringLiteral("\nmedians of %1 runs: client/bare first paint %2x (goal %3x): %4; client resident %5 MiB "
+                          "(goal %6 MiB): %7\n")
                .arg(runs)
                .arg(ratio, 0, 'f', 2)
-               .arg(clientMib, 0, 'f', 1);
-    return ratio <= 2.0 && clientMib < 100.0 ? 0 : 2;
+               .arg(kTimeGoal, 0, 'f', 2)
+               .arg(timeMet ? QStringLiteral("met") : QStringLiteral("MISSED"))
+               .arg(clientMib, 0, 'f', 1)
+               .arg(kResidentGoalMiB, 0, 'f', 0)
+               .arg(memoryMet ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    return timeMet && memoryMet ? 0 : 2;
 }

@@ -31,6 +31,7 @@ QCoro::Task<void> startPlatformServices(kivo::CoreServices *core) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    kivo::StartupProbe::mark("main");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kivo"));
     QApplication::setOrganizationName(QStringLiteral("Kivo"));
@@ -52,6 +53,7 @@ int main(int argc, char *argv[]) {
     kivo::ThemeProvider::instance().setPreferences(&core.preferences);
     kivo::AppServices services(core);
     kivo::AppStyle::install();
+    kivo::StartupProbe::mark("services");
     kivo::ChannelInvitePresenter presenter(core.api, &services.images);
     presenter.install(core);
 

@@ -46,6 +46,7 @@ struct DevServerWindow {
         window = std::make_unique<MainWindow>();
         window->resize(1280, 800);
         OverlayHost::setMain(window->overlayHost());
+        app.services->gameOnlineScreen.setHost(window->overlayHost());
         router =
             std::make_unique<AppRouter>(AppRoutes::build(*app.services),
                                         [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });

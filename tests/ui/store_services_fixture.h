@@ -1,6 +1,8 @@
 #pragma once
 
 #include "recording_fakes.h"
+#include "ui/front_navigator.h"
+#include "ui/front_toaster.h"
 
 #include "pages/store/store_services.h"
 #include "services/api_service.h"
@@ -18,6 +20,8 @@ struct StoreServicesFixture {
     FakeSession session;
     std::unique_ptr<WebSocketService> webSocket;
     std::unique_ptr<ImageLoader> images;
+    FrontToaster toaster;
+    FrontNavigator navigator;
     int serverListRefreshes = 0;
 
     explicit StoreServicesFixture(const QString &baseUrl = QStringLiteral("http://127.0.0.1:9/api"),
@@ -28,7 +32,7 @@ struct StoreServicesFixture {
         images = std::make_unique<ImageLoader>();
     }
     StoreServices services() {
-        return {*api, *webSocket, *images, [this] { ++serverListRefreshes; }};
+        return {*api, *webSocket, *images, toaster, navigator, [this] { ++serverListRefreshes; }};
     }
 };
 

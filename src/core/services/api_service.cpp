@@ -1,7 +1,6 @@
 #include "services/api_service.h"
 
 #include "services/api_exception.h"
-#include "services/navigator.h"
 #include "services/session_access.h"
 #include "services/toasts.h"
 #include "utils/checked_number.h"
@@ -17,15 +16,22 @@
 
 namespace kivo {
 
-ApiService::ApiService(QString baseUrl, QObject *parent) : QObject(parent), m_baseUrl(std::move(baseUrl)) {}
+ApiService::ApiService(QString baseUrl, QObject *parent)
+    : QObject(parent), m_loud(*this), m_quiet(new ApiService(*this, QuietView{})), m_baseUrl(std::move(baseUrl)),
+      m_network(new QNetworkAccessManager(this)) {}
 
-ApiService::~ApiService() { close(); }
+ApiService::ApiService(ApiService &loud, QuietView) : m_loud(loud) {}
+
+ApiService::~ApiService() {
+    if (!isQuiet())
+        close();
+}
 
 void ApiService::close() {
     // Requests still running fail now, so their callers finish instead of waiting forever on a reply
     // that goes with the network manager.
-    m_closing = true;
-    const auto replies = m_network.findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    m_loud.m_closing = true;
+    const auto replies = m_loud.m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
     for (auto *reply : replies)
         reply->abort();
 }
@@ -72,20 +78,34 @@ QNetworkRequest ApiService::makeRequest(const QUrl &url) {
 }
 
 QCoro::Task<QJsonValue> ApiService::get(QString path, std::optional<QueryParams> queryParams) {
+    return m_loud.sendGet(std::move(path), std::move(queryParams), isQuiet());
+}
+
+QCoro::Task<QJsonValue> ApiService::post(QString path, std::optional<QJsonValue> body) {
+    return m_loud.sendPost(std::move(path), std::move(body), isQuiet());
+}
+
+void ApiService::refuse(const QString &message) {
+    const ApiException refusal(message);
+    m_loud.handleError(refusal, isQuiet());
+    throw refusal;
+}
+
+QCoro::Task<QJsonValue> ApiService::sendGet(QString path, std::optional<QueryParams> queryParams, bool quiet) {
     try {
         QUrl url(m_baseUrl + path);
         if (queryParams)
             url.setQuery(encodedQuery(*queryParams), QUrl::StrictMode);
         const QNetworkRequest request = makeRequest(url);
-        auto sending = send(m_network.get(request));
+        auto sending = send(m_network->get(request));
         co_return co_await sending;
     } catch (const std::exception &e) {
-        handleError(e);
+        handleError(e, quiet);
         throw;
     }
 }
 
-QCoro::Task<QJsonValue> ApiService::post(QString path, std::optional<QJsonValue> body) {
+QCoro::Task<QJsonValue> ApiService::sendPost(QString path, std::optional<QJsonValue> body, bool quiet) {
     try {
         const QUrl url(m_baseUrl + path);
         QByteArray payload = "{}";
@@ -98,10 +118,10 @@ QCoro::Task<QJsonValue> ApiService::post(QString path, std::optional<QJsonValue>
                 payload = QJsonDocument(QJsonArray{*body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
         }
         const QNetworkRequest request = makeRequest(url);
-        auto sending = send(m_network.post(request, payload));
+        auto sending = send(m_network->post(request, payload));
         co_return co_await sending;
     } catch (const std::exception &e) {
-        handleError(e);
+        handleError(e, quiet);
         throw;
     }
 }
@@ -163,15 +183,14 @@ QJsonValue ApiService::handleResponse(const QByteArray &body) {
         if (status == 401) {
             if (m_session)
                 m_session->startLogout();
-            if (auto *navigator = Navigator::current(); navigator && navigator->hasContext())
-                navigator->go(QStringLiteral("/login"));
+            emit sessionExpired();
         }
         throw;
     }
 }
 
-void ApiService::handleError(const std::exception &error) {
-    if (m_closing)
+void ApiService::handleError(const std::exception &error, bool quiet) {
+    if (m_closing || quiet)
         return;
     if (const auto *api = dynamic_cast<const ApiException *>(&error); api && api->isSilent())
         return;

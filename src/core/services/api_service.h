@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -21,12 +22,18 @@ class SessionAccess;
 using QueryParams = QList<std::pair<QString, QVariant>>;
 
 // The one REST client: joins paths to the base URL, unwraps the reply envelope, toasts failures
-// (unless silent) and rethrows them to the caller.
+// (unless silent or quiet) and rethrows them to the caller.
 class ApiService : public QObject {
     Q_OBJECT
 public:
     explicit ApiService(QString baseUrl, QObject *parent = nullptr);
     ~ApiService() override;
+
+    // The same client for work the user did not start (polls, refreshes after a push, start-up
+    // lookups): its failures reach the caller without a toast. A 401 still signs out. API clients
+    // are built over it as over the client itself; it lives as long as the client.
+    ApiService &quiet() { return *m_loud.m_quiet; }
+    bool isQuiet() const { return &m_loud != this; }
 
     // Fails every request still running (with the closing flag, so without toasts); new ones still go out.
     // The owner calls it while the requests' callers are still alive.
@@ -34,13 +41,16 @@ public:
 
     QCoro::Task<QJsonValue> get(QString path, std::optional<QueryParams> queryParams = std::nullopt);
     QCoro::Task<QJsonValue> post(QString path, std::optional<QJsonValue> body = std::nullopt);
+    // Fails a request that cannot be sent as a failed request fails: the toast (unless quiet), then
+    // ApiException(message).
+    [[noreturn]] void refuse(const QString &message);
 
-    const QString &baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
-    void setSession(SessionAccess *session) { m_session = session; }
-    SessionAccess *session() const { return m_session; }
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
-    QNetworkAccessManager &network() { return m_network; }
+    const QString &baseUrl() const { return m_loud.m_baseUrl; }
+    void setBaseUrl(const QString &baseUrl) { m_loud.m_baseUrl = baseUrl; }
+    void setSession(SessionAccess *session) { m_loud.m_session = session; }
+    SessionAccess *session() const { return m_loud.m_session; }
+    void setTimeoutMs(int ms) { m_loud.m_timeoutMs = ms; }
+    QNetworkAccessManager &network() { return *m_loud.m_network; }
 
     // Unwraps an envelope; exposed for the clients that build their own requests.
     static QJsonValue unwrapEnvelope(const QByteArray &replyBody, int *statusOut = nullptr);
@@ -53,17 +63,31 @@ public:
 
     static constexpr int kDefaultTimeoutMs = 30000;
 
+signals:
+    // The server refused the session (status 401) and the sign-out has started; emitted before the
+    // request fails to its caller. Where the user goes is the app's decision.
+    void sessionExpired();
+
 private:
+    // The quiet view of `loud`: it holds no state of its own.
+    struct QuietView {};
+    ApiService(ApiService &loud, QuietView);
+
     QNetworkRequest makeRequest(const QUrl &url);
+    QCoro::Task<QJsonValue> sendGet(QString path, std::optional<QueryParams> queryParams, bool quiet);
+    QCoro::Task<QJsonValue> sendPost(QString path, std::optional<QJsonValue> body, bool quiet);
     QCoro::Task<QJsonValue> send(QNetworkReply *reply);
     QJsonValue handleResponse(const QByteArray &body);
-    void handleError(const std::exception &error);
+    void handleError(const std::exception &error, bool quiet);
 
+    // The client whose state both views share: this one, or the one a quiet view belongs to.
+    ApiService &m_loud;
+    std::unique_ptr<ApiService> m_quiet;
     QString m_baseUrl;
     SessionAccess *m_session = nullptr;
     int m_timeoutMs = kDefaultTimeoutMs;
     bool m_closing = false;
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager *m_network = nullptr;
 };
 
 // Reads a network reply that has finished; throws NetworkError for transport failures and timeouts.

@@ -10,6 +10,7 @@
 #include "services/game/game_broadcast_service.h"
 #include "services/game/game_join_check_service.h"
 #include "services/game/game_online_service.h"
+#include "services/game/game_online_session.h"
 #include "services/game/game_path_service.h"
 #include "services/game/game_room_preference_service.h"
 #include "services/game/game_room_provider.h"

@@ -57,7 +57,7 @@ bool ChatUtils::containsImage(const QJsonArray &operations) {
     return false;
 }
 
-QCoro::Task<QJsonArray> ChatUtils::processMessage(QJsonArray operations, FileApi files) {
+QCoro::Task<QJsonArray> ChatUtils::processMessage(QJsonArray operations, PictureUpload upload) {
     QJsonArray result;
     for (const QJsonValue &operation : std::as_const(operations)) {
         const QString address = pictureOf(operation);
@@ -68,7 +68,7 @@ QCoro::Task<QJsonArray> ChatUtils::processMessage(QJsonArray operations, FileApi
         // A picture left as a local path would show as sent while nobody else can see it, and
         // its path (which names the member's account folder) would leave the machine.
         const QByteArray bytes = readPicture(address);
-        const std::optional<QJsonValue> uploaded = co_await files.uploadImageData(bytes);
+        const std::optional<QJsonValue> uploaded = co_await upload(bytes);
         if (!uploaded || *uploaded == QJsonValue(false))
             throw PictureUploadError(kUploadFailed);
         QJsonObject copy = operation.toObject();
@@ -80,12 +80,12 @@ QCoro::Task<QJsonArray> ChatUtils::processMessage(QJsonArray operations, FileApi
     co_return result;
 }
 
-QCoro::Task<void> ChatUtils::sendMessage(ChatMessage provisional, QJsonArray operations, FileApi files, Poster post,
-                                         Updater update) {
+QCoro::Task<void> ChatUtils::sendMessage(ChatMessage provisional, QJsonArray operations, PictureUpload upload,
+                                         Poster post, Updater update) {
     QJsonArray processed = operations;
     if (containsImage(operations)) {
         try {
-            processed = co_await processMessage(operations, files);
+            processed = co_await processMessage(operations, upload);
         } catch (const std::exception &e) {
             update(provisional.copyWith(std::nullopt, false, errorText(e)));
             co_return;

@@ -26,9 +26,9 @@ public:
 
     // The operations with every local picture replaced by its uploaded preview address, uploaded
     // one after another in document order; web addresses stay as they are. Throws when a picture
-    // file is missing or unreadable, when an upload completes without a result (FileApi has
-    // toasted why) and when an upload fails in transport; nothing later is uploaded then.
-    static QCoro::Task<QJsonArray> processMessage(QJsonArray operations, FileApi files);
+    // file is missing or unreadable, when an upload completes without a result (the upload has
+    // shown why) and when an upload fails in transport; nothing later is uploaded then.
+    static QCoro::Task<QJsonArray> processMessage(QJsonArray operations, PictureUpload upload);
 
     // Posts the message's content; throws on failure.
     using Poster = std::function<QCoro::Task<void>(QString content)>;
@@ -38,8 +38,8 @@ public:
     // Sends a provisional "text" message that the caller already shows: uploads its pictures,
     // then posts the processed content. A failed upload or post marks the message with the
     // error's text; a message whose picture could not be uploaded is not posted.
-    static QCoro::Task<void> sendMessage(ChatMessage provisional, QJsonArray operations, FileApi files, Poster post,
-                                         Updater update);
+    static QCoro::Task<void> sendMessage(ChatMessage provisional, QJsonArray operations, PictureUpload upload,
+                                         Poster post, Updater update);
 
     static inline const QString kUploadFailed = QStringLiteral("图片上传失败");
     static inline const QString kPictureMissing = QStringLiteral("图片文件不存在或无法读取");

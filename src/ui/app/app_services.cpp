@@ -1,18 +1,29 @@
 #include "app/app_services.h"
 
+#include "frame/sign_out.h"
 #include "platform/engine_programs.h"
+#include "services/navigator.h"
 
 namespace kivo {
 
 // The tray's "退出" and the exit service's hiding to the tray point at each other; the tray only
 // calls the exit service once the set is complete.
-AppServices::AppServices(CoreServices &core)
-    : core(core), windows(core.preferences), tray(windows, exit), exit(windows, tray, core.user, core.preferences),
-      tour(core.preferences), gameOnlineScreen(core.gameOnline),
-      gameLaunch(core.gamePaths, platform::ProcessControl::system()) {
+AppServices::AppServices(CoreServices &core, Toaster *toaster)
+    : core(core), toaster(toaster ? *toaster : toasts), windows(core.preferences), tray(windows, exit),
+      exit(windows, tray, core.user, core.preferences), tour(core.preferences), gameOnlineScreen(core.gameOnline),
+      gameOnlinePresenter(core.gameOnline, gameOnlineScreen),
+      gameLaunch(core.gamePaths, platform::ProcessControl::system(), this->toaster) {
     core.gameOnline.setScreen(&gameOnlineScreen);
+    // Core has started the sign-out; the member is shown the sign-in screen.
+    m_sessionExpiry = QObject::connect(&core.api, &ApiService::sessionExpired, &core.api, [] {
+        if (Navigator *navigator = Navigator::current())
+            goToLogin(*navigator);
+    });
 }
 
-AppServices::~AppServices() { core.gameOnline.setScreen(nullptr); }
+AppServices::~AppServices() {
+    QObject::disconnect(m_sessionExpiry);
+    core.gameOnline.setScreen(nullptr);
+}
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
 #include "services/game_launch_service.h"
+#include "services/game_online_presenter.h"
 #include "services/image_loader.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
@@ -12,11 +13,14 @@
 
 namespace kivo {
 
-// The one set of services a screen is handed: the core services and those that need widgets.
-// Start-up builds it once and destroys it before the application object; tests build their own.
+// The app's services: the core services and those that need widgets. Start-up builds it once and
+// destroys it before the application object; tests build their own. Screens get theirs through
+// their area's services, which the route factories build from this set. It also decides what the
+// member sees of what core announces: where a 401 and the play engine's room changes lead.
 class AppServices {
 public:
-    explicit AppServices(CoreServices &core);
+    // `toaster`: where screens' toasts go; the toast manager when null (tests hand their own).
+    explicit AppServices(CoreServices &core, Toaster *toaster = nullptr);
     ~AppServices();
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;
@@ -24,12 +28,17 @@ public:
     CoreServices &core;
     ImageLoader images;
     ToastManager toasts;
+    Toaster &toaster; // what the areas hand their screens for toasts
     WindowService windows;
     TrayService tray;
     AppExitService exit;
     AppTutorialGuide tour;
     GameOnlineDialogs gameOnlineScreen;
+    GameOnlinePresenter gameOnlinePresenter;
     GameLaunchService gameLaunch;
+
+private:
+    QMetaObject::Connection m_sessionExpiry;
 };
 
 } // namespace kivo

@@ -3,10 +3,13 @@
 #include "app/app_services.h"
 #include "app/main_app.h"
 #include "app/main_window.h"
+#include "app/startup_probe.h"
 #include "services/toasts.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QWidget>
+#include <optional>
 
 namespace kivo {
 
@@ -25,17 +28,28 @@ bool AppStartup::startedHidden() const { return m_arguments.contains(QStringLite
 QCoro::Task<void> AppStartup::run() {
     QPointer self(this);
     const bool hidden = startedHidden();
+    // The question goes out first, so its round trip overlaps building and showing the checking screen.
+    std::optional<QCoro::Task<QWidget *>> checking;
+    if (m_updateCheck)
+        checking.emplace(m_updateCheck());
     m_window = new MainWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
     m_window->setClosePressHandler([exit = &m_services.exit] { exit->handleClosePress(); });
+    // The exit service closes the window it was handed without knowing its class.
+    m_services.exit.setCloseWindow([window = m_window] {
+        if (window)
+            window->closeForExit();
+        // A hidden window's close does not end the event loop by itself.
+        QCoreApplication::quit();
+    });
+    StartupProbe::mark("checking-screen");
     m_services.windows.initializeMainWindow(m_window, hidden);
 
-    if (m_updateCheck) {
+    if (checking) {
         QWidget *updating = nullptr;
         try {
-            auto checking = m_updateCheck();
-            updating = co_await checking;
+            updating = co_await *checking;
         } catch (const std::exception &e) {
             qDebug() << "检查更新失败: " << e.what();
         }
@@ -52,6 +66,7 @@ QCoro::Task<void> AppStartup::run() {
         }
     }
 
+    StartupProbe::mark("update-checked");
     m_services.tray.initSystemTray();
 
     QString platformFailure;
@@ -67,8 +82,10 @@ QCoro::Task<void> AppStartup::run() {
             co_return;
     }
 
+    StartupProbe::mark("platform");
     m_app = new MainApp(m_window, m_signedIn, m_services);
     m_app->start();
+    StartupProbe::mark("routed");
     if (!platformFailure.isEmpty())
         Toasts::showError(platformFailure);
     emit started();

@@ -41,6 +41,7 @@ MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, AppSer
     Navigator::install(m_router);
     OverlayHost::setMain(window->overlayHost());
     services.toasts.init(window->overlayHost());
+    services.gameOnlineScreen.setHost(window->overlayHost());
     new WindowFocusListener(window, services.windows);
     new ClipboardInviteHook(services, window, this);
     window->setScreen(new ContextMenuWrapper(m_router->rootWidget()));

@@ -25,6 +25,12 @@ public:
             widget->installEventFilter(new StartupProbe(widget));
     }
 
+    // A named step on the way to the first paint: "kivo-mark <name> <steady clock ns> <resident KiB>".
+    static void mark(const char *name) {
+        if (enabled())
+            std::printf("kivo-mark %s %lld %ld\n", name, nowNs(), residentKiB());
+    }
+
     static long residentKiB() {
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
@@ -41,10 +47,7 @@ protected:
             m_reported = true;
             // Right after this paint has been handed over.
             QTimer::singleShot(0, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("kivo-first-paint %lld %ld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                            residentKiB());
+                std::printf("kivo-first-paint %lld %ld\n", nowNs(), residentKiB());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -53,6 +56,11 @@ protected:
     }
 
 private:
+    static long long nowNs() {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    }
+
     explicit StartupProbe(QObject *parent) : QObject(parent) {}
     bool m_reported = false;
 };

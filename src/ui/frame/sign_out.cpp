@@ -1,18 +1,17 @@
 #include "frame/sign_out.h"
 
 #include "api/user/user_api.h"
-#include "services/core_services.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 
 namespace kivo {
 
-QCoro::Task<bool> signOut(CoreServices *services) {
+QCoro::Task<bool> signOut(ApiService *api, UserService *user) {
     try {
-        UserApi api(services->api);
-        auto loggingOut = api.logout();
+        UserApi users(*api);
+        auto loggingOut = users.logout();
         co_await loggingOut;
-        auto clearing = services->user.logout();
+        auto clearing = user->logout();
         co_await clearing;
     } catch (const std::exception &) {
         co_return false;
@@ -20,9 +19,9 @@ QCoro::Task<bool> signOut(CoreServices *services) {
     co_return true;
 }
 
-void goToLogin() {
-    if (Navigator *navigator = Navigator::current(); navigator && navigator->hasContext())
-        navigator->go(QStringLiteral("/login"));
+void goToLogin(Navigator &navigator) {
+    if (navigator.hasContext())
+        navigator.go(QStringLiteral("/login"));
 }
 
 } // namespace kivo

@@ -14,6 +14,35 @@
 
 namespace kivo {
 
+StoreServices storeServices(AppServices &services, Navigator &navigator) {
+    CloudServerProvider &servers = services.core.cloudServers;
+    // Until the server list loads through its own client, a redemption only asks its views to redraw.
+    return {services.core.api, services.core.webSocket,
+            services.images,   services.toaster,
+            navigator,         [&servers] { emit servers.changed(); }};
+}
+
+FrameServices frameServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.user,
+            core.channels,
+            core.gameRooms,
+            core.preferences,
+            core.platform,
+            core.updates,
+            services.images,
+            services.exit,
+            services.tour,
+            services.toaster,
+            navigator,
+            storeServices(services, navigator)};
+}
+
+LoginServices loginServices(AppServices &services, Navigator &navigator) {
+    return {services.core.api, services.core.user, services.toaster, navigator};
+}
+
 const QList<AppRoutes::ManagePage> &AppRoutes::managePages() {
     static const QList<ManagePage> pages{
         {QStringLiteral("dashboard"), QStringLiteral("ServerDashboardPage"), true},
@@ -53,8 +82,9 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
     std::vector<RouteDefinition> routes;
     routes.push_back(friendRoutes(services));
     routes.push_back(
-        RouteDefinition::makePage(QStringLiteral("/hot-channel"), [&services](const RouteState &) -> QWidget * {
-            return new HotChannelPage(services.core.api, &services.images);
+        RouteDefinition::makePage(QStringLiteral("/hot-channel"), [&services](const RouteState &s) -> QWidget * {
+            const ChannelServices area = channelServices(services, *s.router);
+            return new HotChannelPage(area.api, &area.images, area.navigator);
         }));
     routes.push_back(
         RouteDefinition::makePage(QStringLiteral("/frp"), [](const RouteState &) -> QWidget * { return new FrpPage; }));
@@ -62,25 +92,24 @@ std::vector<RouteDefinition> AppRoutes::build(AppServices &services) {
     for (auto &route : gameRoutes(services))
         routes.push_back(std::move(route));
     routes.push_back(channelRoutes(services));
-    routes.push_back(RouteDefinition::makePage(QStringLiteral("/store"), [&services](const RouteState &) -> QWidget * {
-        return new StorePage(StoreServices::from(services));
+    routes.push_back(RouteDefinition::makePage(QStringLiteral("/store"), [&services](const RouteState &s) -> QWidget * {
+        return new StorePage(storeServices(services, *s.router));
     }));
 
     std::vector<RouteDefinition> table;
     table.push_back(RouteDefinition::makeRedirect(
         QStringLiteral("/"), [](const RouteState &) { return std::optional<QString>(QStringLiteral("/login")); }));
+    table.push_back(RouteDefinition::makePage(QStringLiteral("/login"), [&services](const RouteState &s) -> QWidget * {
+        return new LoginPage(loginServices(services, *s.router));
+    }));
     table.push_back(
-        RouteDefinition::makePage(QStringLiteral("/login"), [core = &services.core](const RouteState &) -> QWidget * {
-            return new LoginPage(core->api, core->user);
-        }));
-    table.push_back(RouteDefinition::makePage(
-        QStringLiteral("/invite/:code"), [services = &services](const RouteState &s) -> QWidget * {
-            CoreServices &core = services->core;
-            return new ChannelInvitePage(s.param(QStringLiteral("code")),
-                                         {core.api, core.user, core.channels, &services->images});
+        RouteDefinition::makePage(QStringLiteral("/invite/:code"), [&services](const RouteState &s) -> QWidget * {
+            const ChannelServices area = channelServices(services, *s.router);
+            return new ChannelInvitePage(s.param(QStringLiteral("code")), {area.api, area.user, area.channels,
+                                                                           &area.images, area.toasts, area.navigator});
         }));
     table.push_back(RouteDefinition::makeShell(
-        [services = &services](const RouteState &) -> RouteShell * { return new FrameShell(*services); },
+        [&services](const RouteState &s) -> RouteShell * { return new FrameShell(frameServices(services, *s.router)); },
         std::move(routes)));
     return table;
 }

@@ -10,29 +10,45 @@ namespace kivo {
 
 namespace {
 
-ChannelInviteOpener inviteOpener(AppServices &services) {
-    AppServices *app = &services;
-    return [app](QWidget *context, QString channelId, QString channelName, QString channelSonId) {
-        auto *dialog = new InviteDialog(context, {app->core.api, &app->images}, std::move(channelId),
-                                        std::move(channelName), std::move(channelSonId));
+ChannelInviteOpener inviteOpener(const ChannelServices &services) {
+    InviteDialog::Services dialogServices{services.api, &services.images, services.toasts};
+    return [dialogServices](QWidget *context, QString channelId, QString channelName, QString channelSonId) {
+        auto *dialog = new InviteDialog(context, dialogServices, std::move(channelId), std::move(channelName),
+                                        std::move(channelSonId));
         dialog->open();
     };
 }
 
 } // namespace
 
+ChannelServices channelServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.channels,
+            core.user,
+            core.webSocket,
+            core.memberLists,
+            core.preferences,
+            core.friendSessions,
+            services.images,
+            services.toaster,
+            navigator,
+            chatInviteCards(services, navigator)};
+}
+
 RouteDefinition channelRoutes(AppServices &services) {
     AppServices *app = &services;
     auto shell = [app](const RouteState &s) -> RouteShell * {
-        CoreServices &core = app->core;
-        return new ChannelPage({core.api, core.channels, core.user, core.webSocket, *s.router, app->images},
-                               makeChannelSettingsOpeners(*app), inviteOpener(*app));
+        const ChannelServices area = channelServices(*app, *s.router);
+        return new ChannelPage(
+            {area.api, area.channels, area.user, area.webSocket, area.navigator, area.images, area.toasts},
+            makeChannelSettingsOpeners(area), inviteOpener(area));
     };
     auto page = [app](const RouteState &s) -> QWidget * {
-        CoreServices &core = app->core;
+        const ChannelServices area = channelServices(*app, *s.router);
         return new TextChannelPage(s.param(QStringLiteral("channelId")), s.param(QStringLiteral("subChannel")),
-                                   {core.api, core.channels, core.user, core.memberLists, core.preferences, app->images,
-                                    *s.router, &core.friendSessions, chatInviteCards(*app)});
+                                   {area.api, area.channels, area.user, area.memberLists, area.preferences, area.images,
+                                    area.navigator, area.toasts, &area.friendSessions, area.inviteCards});
     };
     // Another channel keeps the page: its member column stays loaded and follows a change of server.
     RouteDefinition channel = RouteDefinition::makePage(QStringLiteral("/channel/:channelId/:subChannel"), page);

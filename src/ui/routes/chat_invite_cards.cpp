@@ -5,10 +5,11 @@
 
 namespace kivo {
 
-std::function<QWidget *(const ChatMessageContent &, QWidget *)> chatInviteCards(AppServices &services) {
+std::function<QWidget *(const ChatMessageContent &, QWidget *)> chatInviteCards(AppServices &services,
+                                                                                Navigator &navigator) {
     CoreServices &core = services.core;
-    return inviteCardBuilder(
-        {&core.api, &services.images, [&core] { return core.channels.loadChannels(); }, engineJoin(core.gameOnline)});
+    return inviteCardBuilder({&core.api, &services.images, [&core] { return core.channels.loadChannels(); },
+                              engineJoin(core.gameOnline), services.toaster, navigator});
 }
 
 } // namespace kivo

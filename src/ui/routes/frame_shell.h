@@ -1,16 +1,18 @@
 #pragma once
 
+#include "frame/frame_services.h"
 #include "routes/route_shell.h"
 
 namespace kivo {
-
-class AppServices;
 
 // The frame of every signed-in screen: the side menu on the left; the title bar above the page.
 class FrameShell : public RouteShell {
     Q_OBJECT
 public:
-    explicit FrameShell(AppServices &services, QWidget *parent = nullptr);
+    explicit FrameShell(const FrameServices &services, QWidget *parent = nullptr);
+
+private:
+    FrameServices m_services;
 };
 
 } // namespace kivo

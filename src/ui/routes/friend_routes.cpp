@@ -12,6 +12,7 @@
 #include "routes/area_routes.h"
 #include "services/api_service.h"
 #include "services/image_loader.h"
+#include "services/picture_upload.h"
 #include "widgets/friend/add_friend_request_dialog.h"
 #include "widgets/friend/group_right_panel.h"
 #include "widgets/friend/multi_select_friend_dialog.h"
@@ -34,31 +35,32 @@ std::function<QCoro::Task<void>(QStringList)> pageAction(Page *page, QCoro::Task
     };
 }
 
-SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
-    CoreServices &core = services.core;
+SessionItemPage *sessionItemPage(const FriendServices &area, const RouteState &s) {
     std::optional<FriendSession> session;
     if (s.extra.metaType() == QMetaType::fromType<FriendSession>())
         session = s.extra.value<FriendSession>();
-    SessionItemPage::Services pageServices{FriendSessionApi(core.api, core.friendSessions),
-                                           FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
-                                           core.webSocket,
-                                           core.preferences,
-                                           services.images,
-                                           chatInviteCards(services)};
+    SessionItemPage::Services pageServices{
+        FriendSessionApi(area.api, area.friendSessions),
+        FriendRecordApi(area.api),
+        SessionItemService(FriendRecordApi(area.api), serverPictureUpload(area.api, area.toasts), area.user),
+        area.webSocket,
+        area.preferences,
+        area.images,
+        area.inviteCards};
     auto *page = new SessionItemPage(s.param(QStringLiteral("sessionId")), session, pageServices);
-    ApiService *api = &core.api;
-    ImageLoader *images = &services.images;
+    ApiService *api = &area.api;
+    ImageLoader *images = &area.images;
+    Toaster *toasts = &area.toasts;
     QObject::connect(page, &SessionItemPage::addFriendRequested, page,
-                     [page, api, images](const UserSearchResult &user) {
-                         showAddFriendRequestDialog(page, FriendAskApi(*api), user, images);
+                     [page, api, images, toasts](const UserSearchResult &user) {
+                         showAddFriendRequestDialog(page, FriendAskApi(*api), *toasts, user, images);
                      });
     QObject::connect(page, &SessionItemPage::addMembersRequested, page, [page, api, images] {
         showMultiSelectFriendDialog(
             page, FriendRelationApi(*api), images,
             {kAddMembersTitle, QStringLiteral("邀请"), pageAction(page, &SessionItemPage::addMembers)});
     });
-    FriendSessionRepository *cache = &core.friendSessions;
+    FriendSessionRepository *cache = &area.friendSessions;
     page->setPanelFactory([api, cache, images](const FriendSession &session, QWidget *parent) -> QWidget * {
         return new GroupRightPanel(session, FriendSessionApi(*api, *cache), images, parent);
     });
@@ -66,28 +68,35 @@ SessionItemPage *sessionItemPage(AppServices &services, const RouteState &s) {
 }
 
 std::vector<RouteDefinition> friendChildren(AppServices &services) {
-    CoreServices *core = &services.core;
-    ImageLoader *images = &services.images;
+    AppServices *app = &services;
     std::vector<RouteDefinition> tabs{
         RouteDefinition::makePage(QStringLiteral("friend-info/online"),
-                                  [core, images](const RouteState &s) -> QWidget * {
-                                      return new OnlineFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  [app](const RouteState &s) -> QWidget * {
+                                      const FriendServices area = friendServices(*app, *s.router);
+                                      return new OnlineFriendPage(FriendRelationApi(area.api), area.navigator,
+                                                                  area.toasts, &area.images);
                                   }),
         RouteDefinition::makePage(QStringLiteral("friend-info/all"),
-                                  [core, images](const RouteState &s) -> QWidget * {
-                                      return new AllFriendPage(FriendRelationApi(core->api), *s.router, images);
+                                  [app](const RouteState &s) -> QWidget * {
+                                      const FriendServices area = friendServices(*app, *s.router);
+                                      return new AllFriendPage(FriendRelationApi(area.api), area.navigator, area.toasts,
+                                                               &area.images);
                                   }),
         RouteDefinition::makePage(QStringLiteral("friend-info/request"),
-                                  [core, images](const RouteState &) -> QWidget * {
-                                      return new FriendRequestPage(FriendAskApi(core->api), images);
+                                  [app](const RouteState &s) -> QWidget * {
+                                      const FriendServices area = friendServices(*app, *s.router);
+                                      return new FriendRequestPage(FriendAskApi(area.api), area.toasts, &area.images);
                                   }),
         RouteDefinition::makePage(QStringLiteral("friend-info/blacklist"),
-                                  [core, images](const RouteState &) -> QWidget * {
-                                      return new BlackListPage(UserBlacklistApi(core->api), images);
+                                  [app](const RouteState &s) -> QWidget * {
+                                      const FriendServices area = friendServices(*app, *s.router);
+                                      return new BlackListPage(UserBlacklistApi(area.api), area.toasts, &area.images);
                                   }),
-        RouteDefinition::makePage(
-            QStringLiteral("friend-info/add"),
-            [core, images](const RouteState &) -> QWidget * { return new AddFriendPage(core->api, images); }),
+        RouteDefinition::makePage(QStringLiteral("friend-info/add"),
+                                  [app](const RouteState &s) -> QWidget * {
+                                      const FriendServices area = friendServices(*app, *s.router);
+                                      return new AddFriendPage(area.api, area.toasts, &area.images);
+                                  }),
     };
     auto emptyView = [](const RouteState &) -> QWidget * { return new QWidget; };
     auto infoShell = [](const RouteState &s) -> RouteShell * {
@@ -97,35 +106,43 @@ std::vector<RouteDefinition> friendChildren(AppServices &services) {
                          [page] { page->setTab(AppRoutes::tabFromPath(page->routeState().path)); });
         return page;
     };
-    return {
-        RouteDefinition::makePage(QStringLiteral("/friend"), emptyView,
-                                  {RouteDefinition::makeShell(infoShell, std::move(tabs)),
-                                   RouteDefinition::makePage(QStringLiteral("session-item/:sessionId"),
-                                                             [services = &services](const RouteState &s) -> QWidget * {
-                                                                 return sessionItemPage(*services, s);
-                                                             }),
-                                   RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
-                                       return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
-                                   })})};
+    return {RouteDefinition::makePage(
+        QStringLiteral("/friend"), emptyView,
+        {RouteDefinition::makeShell(infoShell, std::move(tabs)),
+         RouteDefinition::makePage(
+             QStringLiteral("session-item/:sessionId"),
+             [app](const RouteState &s) -> QWidget * { return sessionItemPage(friendServices(*app, *s.router), s); }),
+         RouteDefinition::makeRedirect(QStringLiteral("friend-info"), [](const RouteState &) {
+             return std::optional<QString>(QStringLiteral("/friend/friend-info/online"));
+         })})};
 }
 
 } // namespace
 
+FriendServices friendServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,         core.friendSessions, core.webSocket,
+            core.preferences, core.user,           services.images,
+            services.toaster, navigator,           chatInviteCards(services, navigator)};
+}
+
 RouteDefinition friendRoutes(AppServices &services) {
-    CoreServices *core = &services.core;
-    ImageLoader *images = &services.images;
+    AppServices *app = &services;
     return RouteDefinition::makeShell(
-        [core, images](const RouteState &s) -> RouteShell * {
-            const FriendSessionApi sessions(core->api, core->friendSessions);
-            auto *page = new FriendPage(sessions, core->friendSessions, core->webSocket, *s.router, images);
+        [app](const RouteState &s) -> RouteShell * {
+            const FriendServices area = friendServices(*app, *s.router);
+            const FriendSessionApi sessions(area.api, area.friendSessions);
+            auto *page = new FriendPage(sessions, area.friendSessions, area.webSocket, area.navigator, &area.images);
             QObject::connect(page, &FriendPage::renameGroupRequested, page,
                              [page, sessions](const QString &sessionId, const QString &title) {
                                  // The row takes the new name from the update push that follows.
                                  showRenameGroupDialog(page, sessions, sessionId, title);
                              });
-            QObject::connect(page, &FriendPage::createGroupRequested, page, [page, core, images] {
+            ApiService *api = &area.api;
+            ImageLoader *images = &area.images;
+            QObject::connect(page, &FriendPage::createGroupRequested, page, [page, api, images] {
                 showMultiSelectFriendDialog(
-                    page, FriendRelationApi(core->api), images,
+                    page, FriendRelationApi(*api), images,
                     {kCreateGroupTitle, QStringLiteral("创建"), pageAction(page, &FriendPage::createGroup)});
             });
             return page;

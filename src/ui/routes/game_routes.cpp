@@ -12,8 +12,9 @@
 #include "services/game/room_join.h"
 #include "services/game_launch_service.h"
 #include "services/image_loader.h"
+#include "services/picture_upload.h"
 #include "services/room_share_action.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 
 namespace kivo {
@@ -23,39 +24,38 @@ namespace {
 // The path dialog's answer is the dialog's own business here.
 QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task; }
 
-QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
-    CoreServices &core = services.core;
-    GameOnlineService *engine = &core.gameOnline;
-    RoomDetailPage::Services pageServices{GameRoomsApi(core.api),
-                                          GameRoomUsersApi(core.api),
-                                          GameRoomChatApi(core.api),
-                                          FileApi(core.api),
-                                          core.user,
-                                          core.webSocket,
-                                          core.gameRoomPreferences,
-                                          core.preferences,
-                                          *s.router,
-                                          services.images,
-                                          [engine] { return engine->dispose(); },
-                                          {},
-                                          {},
-                                          chatInviteCards(services),
-                                          ProfileCardSource{&core.api, &core.friendSessions}};
+QWidget *roomDetailPage(const GameServices &area, const RouteState &s) {
+    GameOnlineService *engine = &area.engine;
+    RoomDetailPage::Services pageServices{
+        GameRoomsApi(area.api),
+        GameRoomUsersApi(area.api),
+        GameRoomChatApi(area.api),
+        serverPictureUpload(area.api, area.toasts),
+        area.user,
+        area.webSocket,
+        area.roomPreferences,
+        area.preferences,
+        area.navigator,
+        area.images,
+        area.toasts,
+        [engine] { return engine->dispose(); },
+        {},
+        {},
+        area.inviteCards,
+        ProfileCardSource{&area.api, &area.friendSessions, &area.toasts, &area.navigator}};
     RoomDetailPage::Actions actions;
-    GameShareService *share = &core.gameShare;
-    actions.share = [share](const GameRoomInfo &room) {
-        Toasts toasts;
-        shareRoom(room, *share, toasts);
-    };
-    GameLaunchService *launcher = &services.gameLaunch;
+    GameShareService *share = &area.share;
+    Toaster *toasts = &area.toasts;
+    actions.share = [share, toasts](const GameRoomInfo &room) { shareRoom(room, *share, *toasts); };
+    GameLaunchService *launcher = &area.launcher;
     actions.launchGame = [launcher](const GameRoomInfo &room, QWidget *context) {
         startDetached(launcher->launchGame(room, QPointer<QWidget>(context)));
     };
-    GamePathService *paths = &core.gamePaths;
-    actions.gamePathSettings = [paths](const GameRoomInfo &room, QWidget *context) {
-        startDetached(discard(showGamePathDialog(context, room, paths)));
+    GamePathService *paths = &area.paths;
+    actions.gamePathSettings = [paths, toasts](const GameRoomInfo &room, QWidget *context) {
+        startDetached(discard(showGamePathDialog(context, room, paths, toasts)));
     };
-    InviteFriendDialog::Services inviteServices{core.api, core.channels, services.images};
+    InviteFriendDialog::Services inviteServices{area.api, area.channels, area.images};
     actions.inviteFriends = [inviteServices](const GameRoomInfo &room, const GameRoomUser &owner, QWidget *context) {
         (new InviteFriendDialog(context, inviteServices, room, owner))->open();
     };
@@ -64,17 +64,34 @@ QWidget *roomDetailPage(AppServices &services, const RouteState &s) {
 
 } // namespace
 
+GameServices gameServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.user,
+            core.webSocket,
+            core.gameRoomPreferences,
+            core.preferences,
+            core.friendSessions,
+            core.channels,
+            core.gameOnline,
+            core.gameShare,
+            core.gamePaths,
+            services.gameLaunch,
+            services.images,
+            services.toaster,
+            navigator,
+            chatInviteCards(services, navigator)};
+}
+
 std::vector<RouteDefinition> gameRoutes(AppServices &services) {
-    ApiService *apiService = &services.core.api;
-    ImageLoader *loader = &services.images;
-    auto category = [apiService, loader](const RouteState &s) -> QWidget * {
+    AppServices *app = &services;
+    auto category = [app](const RouteState &s) -> QWidget * {
+        const GameServices area = gameServices(*app, *s.router);
         const QString classId = s.param(QStringLiteral("classId"));
         const QString className = s.extraText(QStringLiteral("className"));
-        GameClassApi api(*apiService);
-        Navigator &navigator = *s.router;
-        ImageLoader &images = *loader;
+        GameClassApi api(area.api);
         if (classId == GamePage::kHotId)
-            return new HotGamePage(className, api, navigator, images);
+            return new HotGamePage(className, api, area.navigator, area.toasts, area.images);
         std::optional<QString> search;
         if (s.extra.toMap().contains(QStringLiteral("search")))
             search = s.extraText(QStringLiteral("search"));
@@ -83,23 +100,23 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
             shown->setRoute(classId, className, search);
             return shown;
         }
-        return new CategoryGamePage(classId, className, search, api, navigator, images);
+        return new CategoryGamePage(classId, className, search, api, area.navigator, area.images);
     };
-    auto rooms = [app = &services](const RouteState &s) -> QWidget * {
-        AppServices &services = *app;
+    auto rooms = [app](const RouteState &s) -> QWidget * {
+        const GameServices area = gameServices(*app, *s.router);
         GameRoomsPage::Route route{
             s.param(QStringLiteral("gameId")), s.extraText(QStringLiteral("gameTitle"), QStringLiteral("未知游戏")),
             s.extraText(QStringLiteral("gameClassId")), s.extraText(QStringLiteral("gameClassName"))};
-        return new GameRoomsPage(std::move(route), GameRoomsApi(services.core.api), GameNodesApi(services.core.api),
-                                 &services.core.user, services.core.webSocket, *s.router, services.images,
-                                 engineJoin(services.core.gameOnline));
+        return new GameRoomsPage(std::move(route), GameRoomsApi(area.api), GameNodesApi(area.api), &area.user,
+                                 area.webSocket, area.navigator, area.toasts, area.images, engineJoin(area.engine));
     };
-    auto roomDetail = [app = &services](const RouteState &s) { return roomDetailPage(*app, s); };
+    auto roomDetail = [app](const RouteState &s) { return roomDetailPage(gameServices(*app, *s.router), s); };
     // The room list and the room page show inside the games frame too, with no class of its bar selected.
     return {
         RouteDefinition::makeShell(
-            [apiService](const RouteState &s) -> RouteShell * {
-                return new GamePage(GameClassApi(*apiService), *s.router);
+            [app](const RouteState &s) -> RouteShell * {
+                const GameServices area = gameServices(*app, *s.router);
+                return new GamePage(GameClassApi(area.api), area.navigator);
             },
             {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category),
              RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"), rooms),

@@ -1,6 +1,5 @@
 #include "services/app_exit_service.h"
 
-#include "app/main_window.h"
 #include "app/overlay_host.h"
 #include "services/tray_service.h"
 #include "services/user/user_service.h"
@@ -18,10 +17,9 @@ namespace kivo {
 
 namespace {
 
+// The start-up code hands in how its window closes for good (setCloseWindow); this is the plain fallback.
 void closeMainWindow(QWidget *mainWindow) {
-    if (auto *window = qobject_cast<MainWindow *>(mainWindow))
-        window->closeForExit();
-    else if (mainWindow)
+    if (mainWindow)
         mainWindow->close();
     // A hidden window's close does not end the event loop by itself.
     QCoreApplication::quit();

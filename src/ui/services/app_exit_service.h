@@ -34,7 +34,8 @@ public:
     ExitDialog *openDialog() const { return m_dialog; }
 
     void setDisposeTimeoutMs(int ms) { m_disposeTimeoutMs = ms; }
-    // What ends the process once the room is left and the monitor stopped; tests replace it.
+    // What ends the process once the room is left and the monitor stopped: the start-up code closes its window
+    // for good; tests replace it.
     void setCloseWindow(std::function<void()> close) { m_closeWindow = std::move(close); }
 
 private:

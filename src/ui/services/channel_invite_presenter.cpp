@@ -57,6 +57,11 @@ bool ChannelInvitePresenter::bringToFront() {
 #endif
 }
 
+bool ChannelInvitePresenter::canPresent() const {
+    const Navigator *navigator = Navigator::current();
+    return navigator && navigator->hasContext();
+}
+
 void ChannelInvitePresenter::handOver(const QString &code) { startDetached(resolve(code)); }
 
 QCoro::Task<void> ChannelInvitePresenter::resolve(QString code) {
@@ -88,11 +93,13 @@ void ChannelInvitePresenter::present(const ChannelInviteInfo &info) {
     }
     // On the next turn of the loop, after the closing dialog has let go of the window.
     QTimer::singleShot(0, this, [this, info] {
+        // Both come with the main window's router; the dialog opens the joined server through it.
         auto *host = OverlayHost::main();
-        if (!host)
+        auto *navigator = Navigator::current();
+        if (!host || !navigator)
             return;
         closeDialog();
-        auto *dialog = new ChannelInviteDialog(host, {m_api, m_images, m_afterJoin}, info);
+        auto *dialog = new ChannelInviteDialog(host, {m_api, m_images, m_afterJoin, *navigator}, info);
         dialog->open();
         m_dialog = dialog;
     });

@@ -31,6 +31,8 @@ public:
     void install(CoreServices &core);
 
     bool bringToFront() override;
+    // The router is there to show the server or the dialog over.
+    bool canPresent() const override;
     void handOver(const QString &code) override;
 
     // The member's server of that id -> its default channel; set by the start-up code.

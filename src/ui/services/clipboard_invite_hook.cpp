@@ -22,8 +22,8 @@ ClipboardInviteHook::~ClipboardInviteHook() { m_services.windows.removeFocusList
 
 QCoro::Task<void> ClipboardInviteHook::check(QPointer<ClipboardInviteHook> self) {
     AppServices &services = self->m_services;
-    GameInviteDialog::Context context{self->m_window, GameRoomsApi(services.core.api), &services.core.gameShare,
-                                      &services.images, engineJoin(services.core.gameOnline)};
+    GameInviteDialog::Context context{self->m_window,   GameRoomsApi(services.core.api),      &services.core.gameShare,
+                                      &services.images, engineJoin(services.core.gameOnline), services.toaster};
     auto checking = GameInviteDialog::checkClipboardForInvite(std::move(context));
     co_await checking;
     if (self)

@@ -26,7 +26,7 @@ void showLaunchFailure(QWidget *context, const QString &reason) {
 QCoro::Task<void> GameLaunchService::launchGame(GameRoomInfo room, QPointer<QWidget> context) {
     std::optional<GamePathSettings> settings = m_paths.getGamePathSettings(room.gameId);
     if (!settings) {
-        auto asking = showGamePathDialog(context, room, &m_paths);
+        auto asking = showGamePathDialog(context, room, &m_paths, &m_toasts);
         const std::optional<bool> saved = co_await asking;
         if (saved != true)
             co_return;

@@ -10,6 +10,7 @@
 namespace kivo {
 
 class GamePathService;
+class Toaster;
 
 namespace platform {
 class ProcessControl;
@@ -19,8 +20,9 @@ class ProcessControl;
 // there are none. The program gets its arguments as a list, never through a command shell.
 class GameLaunchService {
 public:
-    GameLaunchService(GamePathService &paths, platform::ProcessControl &processes)
-        : m_paths(paths), m_processes(processes) {}
+    // `toasts`: where the path dialog it may open tells its outcome.
+    GameLaunchService(GamePathService &paths, platform::ProcessControl &processes, Toaster &toasts)
+        : m_paths(paths), m_processes(processes), m_toasts(toasts) {}
 
     // Completes once the program has ended, or the launch failed or was abandoned. Failures are shown
     // over `context` while it still exists.
@@ -29,6 +31,7 @@ public:
 private:
     GamePathService &m_paths;
     platform::ProcessControl &m_processes;
+    Toaster &m_toasts;
 };
 
 } // namespace kivo

@@ -1,7 +1,7 @@
 #include "services/room_share_action.h"
 
 #include "services/game/game_share_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/random_utils.h"
 
 #include <QClipboard>
@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-void shareRoom(const GameRoomInfo &room, GameShareService &share, Toasts &toasts) {
+void shareRoom(const GameRoomInfo &room, GameShareService &share, Toaster &toasts) {
     const QString randomStr = RandomUtils::generateRandomString();
     share.saveLastShareRandomStr(randomStr);
     QGuiApplication::clipboard()->setText(share.shareText(room, randomStr));

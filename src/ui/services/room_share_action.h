@@ -5,10 +5,10 @@
 namespace kivo {
 
 class GameShareService;
-class Toasts;
+class Toaster;
 
 // Puts the room's share text on the clipboard. Its random part is stored first, so this client's
 // own clipboard check passes over the text it has just copied.
-void shareRoom(const GameRoomInfo &room, GameShareService &share, Toasts &toasts);
+void shareRoom(const GameRoomInfo &room, GameShareService &share, Toaster &toasts);
 
 } // namespace kivo

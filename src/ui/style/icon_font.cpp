@@ -2,36 +2,38 @@
 
 #include "theme/theme_helper.h"
 
-#include <QFile>
 #include <QFontDatabase>
-#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 namespace kivo {
 
 namespace {
 const QString kFontPath = QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf");
-const QString kCodepointsPath = QStringLiteral(":/assets/fonts/MaterialIcons-Regular.codepoints");
 
-const QHash<QString, char32_t> &codepoints() {
-    static const QHash<QString, char32_t> table = [] {
-        QHash<QString, char32_t> map;
-        QFile file(kCodepointsPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning("icon font: codepoint table missing");
-            return map;
-        }
-        while (!file.atEnd()) {
-            const QList<QByteArray> parts = file.readLine().trimmed().split(' ');
-            bool ok = false;
-            const uint code = parts.size() == 2 ? parts[1].toUInt(&ok, 16) : 0;
-            if (ok)
-                map.insert(QString::fromLatin1(parts[0]), char32_t(code));
-        }
-        return map;
-    }();
-    return table;
+struct Codepoint {
+    std::string_view name;
+    char32_t code;
+};
+
+// Generated at configure time from the font's codepoint list, sorted by name.
+constexpr Codepoint kCodepoints[] = {
+#include "icon_codepoints.inc"
+};
+static_assert(std::is_sorted(std::begin(kCodepoints), std::end(kCodepoints),
+                             [](const Codepoint &a, const Codepoint &b) { return a.name < b.name; }));
+
+QLatin1String nameOf(const Codepoint &entry) { return QLatin1String(entry.name.data(), qsizetype(entry.name.size())); }
+
+// Looked up on every icon paint: no allocation.
+char32_t lookup(QStringView name) {
+    const auto *it =
+        std::lower_bound(std::begin(kCodepoints), std::end(kCodepoints), name,
+                         [](const Codepoint &entry, QStringView n) { return n.compare(nameOf(entry)) > 0; });
+    return it != std::end(kCodepoints) && name.compare(nameOf(*it)) == 0 ? it->code : 0;
 }
 
 QColor effectiveColor(const QColor &color) { return color.isValid() ? color : ThemeHelper::iconColor(); }
@@ -88,9 +90,8 @@ QFont IconFont::font(int pixelSize) {
 }
 
 char32_t IconFont::codepoint(const QString &name) {
-    const auto &table = codepoints();
-    if (auto it = table.constFind(name); it != table.constEnd())
-        return it.value();
+    if (const char32_t code = lookup(name))
+        return code;
     for (const QLatin1String suffix :
          {QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp")}) {
         if (!name.endsWith(suffix))
@@ -98,11 +99,11 @@ char32_t IconFont::codepoint(const QString &name) {
         const QString base = name.chopped(suffix.size());
         // "person_outlined" draws best as the font's own "person_outline" where it has one.
         if (suffix == QLatin1String("_outlined")) {
-            if (auto it = table.constFind(base + QStringLiteral("_outline")); it != table.constEnd())
-                return it.value();
+            if (const char32_t code = lookup(base + QStringLiteral("_outline")))
+                return code;
         }
-        if (auto it = table.constFind(base); it != table.constEnd())
-            return it.value();
+        if (const char32_t code = lookup(base))
+            return code;
     }
     return 0;
 }

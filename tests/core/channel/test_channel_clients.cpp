@@ -251,7 +251,7 @@ private slots:
     void joinPathIsOneSegment() {
         QFETCH(QString, typed);
         QFETCH(QString, path);
-        QCOMPARE(ChannelInviteApi::joinPath(typed), path);
+        QCOMPARE(ChannelInviteApi(*api).joinPath(typed), path);
     }
 
     void joinSendsTheCodeAndRefusesDotSegments() {

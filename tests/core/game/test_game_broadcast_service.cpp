@@ -142,7 +142,8 @@ private slots:
         announce(kAnnouncement);
         QTRY_COMPARE(received.size(), 3);
         QCOMPARE(calls, 2);
-        QCOMPARE(toasts->texts(ToastType::error), QStringList{"busy"});
+        // Nobody asked for the post: its failure shows nothing.
+        QVERIFY(toasts->toasts.isEmpty());
     }
 
     void droppedSenders_data() {

@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "api/channel/channel_api.h"
 #include "models/pagination.h"
 #include "services/api_exception.h"
 #include "utils/type_converter.h"
@@ -178,29 +179,56 @@ private slots:
         QVERIFY(toasts->toasts.isEmpty());
     }
 
-    void status401SignsOutAndNavigatesBeforeTheCallerSeesIt() {
-        RecordingNavigator navigator;
+    // A request the member started shows its failure; the quiet form fails to its caller alone.
+    void quietRequestsFailWithoutAToast_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<QString>("failure");
+        for (const bool quiet : {false, true})
+            for (const char *failure : {"envelope", "malformed", "transport", "not sendable"})
+                QTest::addRow("%s, %s", quiet ? "quiet" : "loud", failure) << quiet << QString::fromLatin1(failure);
+    }
+    void quietRequestsFailWithoutAToast() {
+        QFETCH(bool, quiet);
+        QFETCH(QString, failure);
+        ApiService &client = quiet ? api->quiet() : *api;
+        std::optional<QString> error;
+        if (failure == "envelope") {
+            server->setReply("GET", "/q", FakeReply::fail(500, QStringLiteral("服务器开小差了")));
+            error = awaitFailure<ApiException>(client.get("/q"));
+        } else if (failure == "malformed") {
+            server->setReply("POST", "/q", FakeReply::raw("<html>", 200, "application/json"));
+            error = awaitFailure<JsonError>(client.post("/q"));
+        } else if (failure == "transport") {
+            const QString base = server->baseUrl();
+            server.reset(); // nothing listens any more
+            api->setBaseUrl(base);
+            error = awaitFailure<NetworkError>(client.get("/q"));
+        } else {
+            // A dot segment is refused before anything is sent.
+            error = awaitFailure<ApiException>(ChannelApi(client).getChannel(QStringLiteral("..")));
+            QCOMPARE(*error, QStringLiteral("参数无效"));
+        }
+        QVERIFY(error);
+        QCOMPARE(toasts->texts(ToastType::error), quiet ? QStringList() : QStringList{*error});
+    }
+
+    // A 401 of either form signs out and announces it before the caller sees the failure.
+    void status401SignsOutAndAnnouncesIt_data() {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("loud") << false;
+        QTest::newRow("quiet") << true;
+    }
+    void status401SignsOutAndAnnouncesIt() {
+        QFETCH(bool, quiet);
+        ApiService &client = quiet ? api->quiet() : *api;
         server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("请重新登录")));
         QStringList order;
         session.onLogout = [&] { order << "logout"; };
-        navigator.onGo = [&](const QString &p) { order << p; };
-        try {
-            await(api->get("/u"));
-            QFAIL("no exception");
-        } catch (const ApiException &) {
-            order << "caller";
-        }
-        QCOMPARE(order, (QStringList{"logout", "/login", "caller"}));
-        QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("请重新登录")});
-    }
-
-    void status401WithoutNavigatorContextOnlySignsOut() {
-        RecordingNavigator navigator;
-        navigator.context = false;
-        server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("x")));
-        QVERIFY(awaitFailure<ApiException>(api->get("/u")));
-        QCOMPARE(session.logouts, 1);
-        QVERIFY(navigator.paths.isEmpty());
+        connect(api.get(), &ApiService::sessionExpired, this, [&] { order << "announced"; });
+        QVERIFY(awaitFailure<ApiException>(client.get("/u")));
+        order << "caller";
+        QCOMPARE(order, (QStringList{"logout", "announced", "caller"}));
+        QCOMPARE(toasts->texts(ToastType::error), quiet ? QStringList() : QStringList{QStringLiteral("请重新登录")});
     }
 
     void transportFailureToasts() {

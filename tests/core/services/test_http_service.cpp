@@ -97,10 +97,12 @@ public:
         ++raised;
         return foregroundWorks;
     }
+    bool canPresent() const override { return context; }
     void handOver(const QString &code) override { shown.append(code); }
 
     int raised = 0;
     bool foregroundWorks = true;
+    bool context = true;
     QStringList shown;
 };
 
@@ -111,7 +113,6 @@ class TestHttpService : public QObject {
 
     FakeSignedInUser user;
     FakePresenter presenter;
-    std::unique_ptr<RecordingNavigator> navigator;
     std::unique_ptr<HttpService> service;
 
     quint16 port() const { return service->serverPort(); }
@@ -120,17 +121,13 @@ private slots:
     void init() {
         user.id = QStringLiteral("10001");
         presenter = FakePresenter{};
-        navigator = std::make_unique<RecordingNavigator>();
         service = std::make_unique<HttpService>(0, user);
         service->setAllowedOrigin(QString::fromUtf8(kSite));
         service->setPresenter(&presenter);
         await(service->start());
         QVERIFY(service->isRunning());
     }
-    void cleanup() {
-        service.reset();
-        navigator.reset();
-    }
+    void cleanup() { service.reset(); }
 
     void preflightFromTheSiteIsAnsweredWithTheHeaders() {
         const auto answer = send(port(), "OPTIONS", "/showChannelInvite", kSite);
@@ -305,7 +302,7 @@ private slots:
     }
 
     void withoutContextTheDialogCannotShow() {
-        navigator->context = false;
+        presenter.context = false;
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json(),

@@ -57,6 +57,7 @@ public:
 class CountingPresenter : public InvitationPresenter {
 public:
     bool bringToFront() override { return true; }
+    bool canPresent() const override { return true; }
     void handOver(const QString &code) override { shown.append(code); }
     QStringList shown;
 };
@@ -104,7 +105,6 @@ class TestLocalSessionServices : public QObject {
     std::unique_ptr<UserProcessService> monitor;
     std::unique_ptr<HttpService> http;
     CountingPresenter presenter;
-    RecordingNavigator navigator;
     std::unique_ptr<Preferences> preferences;
 
 private slots:

@@ -171,9 +171,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^上传进程信息失败: ")));
         await(monitor->startMonitoring());
         QVERIFY(monitor->isMonitoring());
-        QCOMPARE(toasts->texts(ToastType::error).value(0), QStringLiteral("服务繁忙"));
-        // One toast per failed report, and the timer keeps running.
-        QTRY_VERIFY(toasts->texts(ToastType::error).size() >= 2);
+        // The reports run unasked: a failed one shows nothing, and the timer keeps running.
+        QTRY_VERIFY(server->requestCount("/userProcess/subProcess") >= 2);
+        QVERIFY(toasts->toasts.isEmpty());
         QVERIFY(monitor->isMonitoring());
         monitor->stopMonitoring();
     }

@@ -1,6 +1,8 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
+#include "ui/recording_navigator.h"
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
@@ -96,7 +98,7 @@ class TestLoginDevServer : public QObject {
             window.resize(1280, 720);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new LoginPage(api, users, &window));
+            layout->addWidget(new LoginPage({api, users, toaster, navigator}, &window));
             new OverlayHost(&window);
             window.show();
             QDir().mkpath("screenshots");
@@ -110,6 +112,7 @@ class TestLoginDevServer : public QObject {
 
         RecordingToasts toasts;
         RecordingNavigator navigator;
+        FrontToaster toaster;
         ApiService api;
         SecretStore secrets;
         UserService users;

@@ -1,6 +1,8 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
+#include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
 #include "app/overlay_host.h"
@@ -11,6 +13,7 @@
 #include "services/preferences.h"
 #include "services/secret_store.h"
 #include "services/user/user_service.h"
+#include "theme/theme_helper.h"
 #include "widgets/captcha/block_puzzle_captcha.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
@@ -64,6 +67,7 @@ class TestLoginPage : public QObject {
     std::unique_ptr<UserService> users;
     std::unique_ptr<RecordingToasts> toasts;
     std::unique_ptr<RecordingNavigator> navigator;
+    FrontToaster toaster;
     std::unique_ptr<QWidget> window;
     LoginPage *page = nullptr;
 
@@ -125,7 +129,7 @@ private slots:
         window->resize(1280, 720);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new LoginPage(*api, *users, window.get());
+        page = new LoginPage({*api, *users, toaster, *navigator}, window.get());
         layout->addWidget(page);
         new OverlayHost(window.get());
         window->show();
@@ -138,6 +142,29 @@ private slots:
         secrets.reset();
         api.reset();
         server.reset();
+    }
+
+    // The hero's picture is composed once per size: it must cover the whole panel at the first size and
+    // again after the window grows, never leaving bare hero colour at an edge.
+    void heroPictureCoversThePanelAtEverySize() {
+        for (const QSize windowSize : {QSize(1280, 720), QSize(1700, 1000)}) {
+            window->resize(windowSize);
+            QWidget *hero = find("loginHero");
+            QVERIFY(hero);
+            QTRY_COMPARE(hero->height(), windowSize.height());
+            const QImage shot = hero->grab().toImage();
+            const QColor bare = ThemeHelper::tokens().hero;
+            int pictured = 0;
+            for (int gx = 0; gx < 5; ++gx)
+                for (int gy = 0; gy < 5; ++gy) {
+                    const QPoint at(gx * (shot.width() - 1) / 4, gy * (shot.height() - 1) / 4);
+                    pictured += shot.pixelColor(at) != bare;
+                }
+            QVERIFY2(pictured >= 20, qPrintable(QStringLiteral("%1 of 25 points show the picture at %2x%3")
+                                                    .arg(pictured)
+                                                    .arg(windowSize.width())
+                                                    .arg(windowSize.height())));
+        }
     }
 
     void opensInPasswordMode() {
@@ -446,7 +473,7 @@ private slots:
             delete alive.get();
         });
         OverlayHost::setMain(main->overlayHost());
-        main->setScreen(new LoginPage(*api, *users));
+        main->setScreen(new LoginPage({*api, *users, toaster, *navigator}));
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
 

@@ -2,6 +2,7 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
 #include "app/overlay_host.h"

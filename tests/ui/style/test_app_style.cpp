@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("outlined falls back") << "settings_outlined" << 0xe8b8u;
         QTest::newRow("outlined prefers _outline") << "person_outlined" << 0xe7ffu;
         QTest::newRow("rounded") << "close_rounded" << 0xe5cdu;
+        QTest::newRow("first of the table") << "10k" << 0xe951u;
+        QTest::newRow("last of the table") << "zoom_out_map" << 0xe56bu;
+        QTest::newRow("a prefix of a name") << "hom" << 0u;
         QTest::newRow("unknown") << "no_such_icon" << 0u;
         QTest::newRow("empty") << "" << 0u;
     }

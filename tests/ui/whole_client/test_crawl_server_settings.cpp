@@ -59,12 +59,12 @@ class TestCrawlServerSettings : public QObject {
 
     // The group and channel settings as the tree's buttons open them.
     void openGroupSettings() {
-        makeChannelSettingsOpeners(*ui.app.services)
+        makeChannelSettingsOpeners(ui.app.channels())
             .group(ui.router->currentPage(), QStringLiteral("40002"), QStringLiteral("闲聊"), QStringLiteral("20001"),
                    {});
     }
     void openChannelSettings() {
-        makeChannelSettingsOpeners(*ui.app.services)
+        makeChannelSettingsOpeners(ui.app.channels())
             .channel(ui.router->currentPage(), QStringLiteral("20001"), QStringLiteral("大厅"), QStringLiteral("30002"),
                      {});
     }

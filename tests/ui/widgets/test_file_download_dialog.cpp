@@ -76,7 +76,7 @@ class TestFileDownloadDialog : public QObject {
 
     FileDownloadDialog *openDialog(int tickMs = 60000) {
         auto *dialog = new FileDownloadDialog(kit->window.get(), QStringLiteral("world.zip"),
-                                              QStringLiteral("http://127.0.0.1:1/f"), *platform);
+                                              QStringLiteral("http://127.0.0.1:1/f"), *platform, *toastManager);
         dialog->setTimings(tickMs, 10, 30);
         dialog->setClock([this] { return clock; });
         dialog->open();

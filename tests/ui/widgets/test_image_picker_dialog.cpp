@@ -1,6 +1,7 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 
 #include "app/overlay_host.h"
 #include "services/api_exception.h"
@@ -38,6 +39,7 @@ class TestImagePickerDialog : public QObject {
     QList<QJsonObject> selections;
     QList<QByteArray> uploads;
     QStringList filters;
+    kivo::test::FrontToaster toaster;
     ImagePickerDialog::Source source;
 
     QString picture(const QString &name, QSize size, const char *format = "PNG") {
@@ -83,6 +85,7 @@ private slots:
         selections.clear();
         uploads.clear();
         filters.clear();
+        source.toasts = &toaster;
     }
     void cleanup() {
         window.reset();
@@ -152,7 +155,7 @@ private slots:
         session.storedToken = QStringLiteral("tok");
         api.setSession(&session);
         chooseFile(picture("s.png", {40, 40}));
-        source.upload = ImagePickerDialog::serverUploader(api);
+        source.upload = ImagePickerDialog::serverUploader(api, toaster);
         openCropper();
         source = {};
         QTRY_VERIFY(cropper() && cropper()->isVisible());

@@ -54,7 +54,7 @@ QCoro::Task<QList<Channel>> ChannelApi::getChannelList() {
 }
 
 QCoro::Task<std::optional<Channel>> ChannelApi::getChannel(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channel/getChannel/") + segment(channelId));
+    auto request = m_api.get(QStringLiteral("/channel/getChannel/") + segment(m_api, channelId));
     const QJsonValue body = co_await request;
     if (noBody(body))
         co_return std::nullopt;
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<Channel>> ChannelApi::getChannel(QString channelId) {
 }
 
 QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(channelId));
+    auto request = m_api.get(QStringLiteral("/channel/getChannelPermissions/") + segment(m_api, channelId));
     const QJsonValue body = co_await request;
     if (noBody(body))
         co_return std::nullopt;
@@ -70,7 +70,7 @@ QCoro::Task<std::optional<ChannelPermission>> ChannelApi::getChannelPermissions(
 }
 
 QCoro::Task<ChannelInfo> ChannelApi::getChannelInfo(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channel/getChannelInfo/") + segment(channelId));
+    auto request = m_api.get(QStringLiteral("/channel/getChannelInfo/") + segment(m_api, channelId));
     const QJsonValue body = co_await request;
     co_return ChannelInfo::fromJson(objectBody(body, QStringLiteral("服务器设置")));
 }
@@ -128,12 +128,12 @@ QCoro::Task<void> ChannelApi::updateChannelGroupSort(QString channelId, QList<Ch
 }
 
 QCoro::Task<void> ChannelApi::exitChannel(QString channelId) {
-    auto request = m_api.post(QStringLiteral("/channel/exitChannel/") + segment(channelId));
+    auto request = m_api.post(QStringLiteral("/channel/exitChannel/") + segment(m_api, channelId));
     co_await request;
 }
 
 QCoro::Task<void> ChannelApi::deleteChannel(QString channelId) {
-    auto request = m_api.post(QStringLiteral("/channel/deleteChannel/") + segment(channelId));
+    auto request = m_api.post(QStringLiteral("/channel/deleteChannel/") + segment(m_api, channelId));
     co_await request;
 }
 

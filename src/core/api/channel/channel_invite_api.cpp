@@ -21,22 +21,22 @@ QJsonObject objectBody(const QJsonValue &body) {
 ChannelInviteApi::ChannelInviteApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<QJsonObject> ChannelInviteApi::getInviteCode(QString channelId, QString channelSonId) {
-    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteCode/") + segment(channelId) + QLatin1Char('/') +
-                             segment(channelSonId));
+    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteCode/") + segment(m_api, channelId) +
+                             QLatin1Char('/') + segment(m_api, channelSonId));
     const QJsonValue body = co_await request;
     co_return objectBody(body);
 }
 
 QCoro::Task<ChannelInviteInfo> ChannelInviteApi::getInviteInfo(QString code) {
-    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteInfo/") + segment(code, kInvalidCode));
+    auto request = m_api.get(QStringLiteral("/channelInvite/getInviteInfo/") + segment(m_api, code, kInvalidCode));
     const QJsonValue body = co_await request;
     co_return ChannelInviteInfo::fromJson(objectBody(body));
 }
 
-QString ChannelInviteApi::joinPath(const QString &codeLinkOrNumber) {
+QString ChannelInviteApi::joinPath(const QString &codeLinkOrNumber) const {
     // The server accepts the code alone; a link's "/" and dot segments would reroute the request.
     return QStringLiteral("/channelInvite/joinChannel/") +
-           segment(channel_request::inviteCodeOf(codeLinkOrNumber), kInvalidCode);
+           segment(m_api, channel_request::inviteCodeOf(codeLinkOrNumber), kInvalidCode);
 }
 
 QCoro::Task<JoinChannelResult> ChannelInviteApi::joinChannel(QString codeLinkOrNumber) {

@@ -32,7 +32,7 @@ public:
     QCoro::Task<void> disableInviteCode(QString channelId, QString inviteId);
 
     // The path joinChannel posts to.
-    static QString joinPath(const QString &codeLinkOrNumber);
+    QString joinPath(const QString &codeLinkOrNumber) const;
 
 private:
     ApiService &m_api;

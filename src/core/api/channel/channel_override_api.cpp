@@ -13,7 +13,8 @@ ChannelOverrideApi::ChannelOverrideApi(ApiService &api, QString prefix, QString 
     : m_api(&api), m_prefix(std::move(prefix)), m_idParameter(std::move(idParameter)) {}
 
 QCoro::Task<QList<ChannelSonGroupPermissionsModel>> ChannelOverrideApi::getSonPermissions(QString targetId) {
-    auto request = m_api->get(m_prefix + QStringLiteral("/getSonPermissions/") + channel_request::segment(targetId));
+    auto request =
+        m_api->get(m_prefix + QStringLiteral("/getSonPermissions/") + channel_request::segment(*m_api, targetId));
     const QJsonValue body = co_await request;
     if (!body.isArray())
         throw JsonError(QStringLiteral("权限覆盖格式错误"));
@@ -41,8 +42,8 @@ QCoro::Task<void> ChannelOverrideApi::saveSonPermissions(QString targetId,
     QJsonArray body;
     for (const ChannelSonGroupPermissionsModel &entry : entries)
         body.append(entry.saveJson());
-    auto request =
-        m_api->post(m_prefix + QStringLiteral("/saveSonPermissions/") + channel_request::segment(targetId), body);
+    auto request = m_api->post(
+        m_prefix + QStringLiteral("/saveSonPermissions/") + channel_request::segment(*m_api, targetId), body);
     co_await request;
 }
 

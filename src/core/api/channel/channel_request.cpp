@@ -1,17 +1,14 @@
 #include "api/channel/channel_request.h"
 
-#include "services/api_exception.h"
-#include "services/toasts.h"
+#include "services/api_service.h"
 
 #include <QUrl>
 
 namespace kivo::channel_request {
 
-QString segment(const QString &value, const QString &refusal) {
-    if (value == QLatin1String(".") || value == QLatin1String("..")) {
-        Toasts::showError(refusal);
-        throw ApiException(refusal);
-    }
+QString segment(ApiService &api, const QString &value, const QString &refusal) {
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        api.refuse(refusal);
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 

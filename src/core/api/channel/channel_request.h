@@ -3,12 +3,16 @@
 #include <QJsonValue>
 #include <QString>
 
+namespace kivo {
+class ApiService;
+}
+
 namespace kivo::channel_request {
 
 // A value as one percent-encoded path segment, so "/", "?", "%" and blanks cannot reroute the request.
-// "." and ".." cannot be one segment (URL parsers fold them into the path): the error toast shows
-// `refusal` and ApiException is thrown without sending.
-QString segment(const QString &value, const QString &refusal = QStringLiteral("参数无效"));
+// "." and ".." cannot be one segment (URL parsers fold them into the path): `api` fails the request
+// with `refusal` without sending it, as it fails any request.
+QString segment(ApiService &api, const QString &value, const QString &refusal = QStringLiteral("参数无效"));
 
 // The code of an invitation link ("https://host/invite/CODE"), or the text unchanged when it is no link.
 QString inviteCodeOf(const QString &codeLinkOrNumber);

@@ -11,7 +11,8 @@ namespace kivo {
 ChannelRoleApi::ChannelRoleApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<QList<ChannelRole>> ChannelRoleApi::getChannelRoles(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channelRole/getChannelRoles/") + channel_request::segment(channelId));
+    auto request =
+        m_api.get(QStringLiteral("/channelRole/getChannelRoles/") + channel_request::segment(m_api, channelId));
     const QJsonValue body = co_await request;
     if (!body.isArray())
         throw JsonError(QStringLiteral("角色列表格式错误"));
@@ -25,7 +26,8 @@ QCoro::Task<QList<ChannelRole>> ChannelRoleApi::getChannelRoles(QString channelI
 }
 
 QCoro::Task<QList<role_settings::RolePermissionDetail>> ChannelRoleApi::getRolePermissions(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channelRole/getRolePermissions/") + channel_request::segment(channelId));
+    auto request =
+        m_api.get(QStringLiteral("/channelRole/getRolePermissions/") + channel_request::segment(m_api, channelId));
     const QJsonValue body = co_await request;
     if (!body.isArray())
         throw JsonError(QStringLiteral("角色权限格式错误"));
@@ -43,8 +45,8 @@ QCoro::Task<void> ChannelRoleApi::saveRolePermissions(QString channelId,
     QJsonArray body;
     for (const auto &role : roles)
         body.append(role.toJson());
-    auto request =
-        m_api.post(QStringLiteral("/channelRole/saveRolePermissions/") + channel_request::segment(channelId), body);
+    auto request = m_api.post(
+        QStringLiteral("/channelRole/saveRolePermissions/") + channel_request::segment(m_api, channelId), body);
     co_await request;
 }
 

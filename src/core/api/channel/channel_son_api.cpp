@@ -23,15 +23,15 @@ QJsonObject bodyObject(const QJsonValue &body) {
 ChannelSonApi::ChannelSonApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<channel_son::ChannelSon> ChannelSonApi::getChannelSon(QString channelId, QString channelSonId) {
-    auto request = m_api.get(QStringLiteral("/channelSon/getChannelSon/") + segment(channelId) + QLatin1Char('/') +
-                             segment(channelSonId));
+    auto request = m_api.get(QStringLiteral("/channelSon/getChannelSon/") + segment(m_api, channelId) +
+                             QLatin1Char('/') + segment(m_api, channelSonId));
     const QJsonValue body = co_await request;
     co_return channel_son::ChannelSon::fromJson(bodyObject(body));
 }
 
 QCoro::Task<QList<ChannelSonListItem>> ChannelSonApi::getChannelSonList(QString channelId) {
-    auto request =
-        m_api.get(QStringLiteral("/channelSon/getChannelSonList/") + segment(channelId) + QStringLiteral("/text"));
+    auto request = m_api.get(QStringLiteral("/channelSon/getChannelSonList/") + segment(m_api, channelId) +
+                             QStringLiteral("/text"));
     const QJsonValue body = co_await request;
     QList<ChannelSonListItem> items;
     if (channel_request::noBody(body))
@@ -47,7 +47,7 @@ QCoro::Task<QList<ChannelSonListItem>> ChannelSonApi::getChannelSonList(QString 
 }
 
 QCoro::Task<ChannelSonAssistance> ChannelSonApi::getSonAssistance(QString channelSonId) {
-    auto request = m_api.get(QStringLiteral("/channelSon/getSonAssistance/") + segment(channelSonId));
+    auto request = m_api.get(QStringLiteral("/channelSon/getSonAssistance/") + segment(m_api, channelSonId));
     const QJsonValue body = co_await request;
     co_return ChannelSonAssistance::fromJson(bodyObject(body));
 }

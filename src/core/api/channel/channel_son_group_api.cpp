@@ -24,7 +24,8 @@ std::optional<QString> nextChannelOf(const QJsonValue &body) {
 ChannelSonGroupApi::ChannelSonGroupApi(ApiService &api) : m_api(api) {}
 
 QCoro::Task<QList<ChannelGroup>> ChannelSonGroupApi::getGroupTree(QString channelId) {
-    auto request = m_api.get(QStringLiteral("/channelSonGroup/getGroupTree/") + channel_request::segment(channelId));
+    auto request =
+        m_api.get(QStringLiteral("/channelSonGroup/getGroupTree/") + channel_request::segment(m_api, channelId));
     const QJsonValue body = co_await request;
     QList<ChannelGroup> groups;
     if (!body.isArray())

@@ -3,7 +3,6 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/session_access.h"
-#include "services/toasts.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkReply>
@@ -14,16 +13,12 @@ namespace kivo {
 
 FileApi::FileApi(ApiService &api) : m_api(api) {}
 
-QCoro::Task<std::optional<QJsonValue>> FileApi::uploadImageData(QByteArray bytes) {
-    if (bytes.size() > kMaxBytes) {
-        Toasts::showError(QStringLiteral("文件大小超过限制(5MB)"));
-        co_return std::nullopt;
-    }
+QCoro::Task<QJsonValue> FileApi::uploadImageData(QByteArray bytes) {
+    if (bytes.size() > kMaxBytes)
+        throw UploadError::notSent(QStringLiteral("文件大小超过限制(5MB)"));
     const auto token = m_api.session() ? m_api.session()->token() : std::nullopt;
-    if (!token || token->isEmpty()) {
-        Toasts::showError(QStringLiteral("未登录，无法上传文件"));
-        co_return std::nullopt;
-    }
+    if (!token || token->isEmpty())
+        throw UploadError::notSent(QStringLiteral("未登录，无法上传文件"));
 
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
@@ -43,28 +38,18 @@ QCoro::Task<std::optional<QJsonValue>> FileApi::uploadImageData(QByteArray bytes
 
     co_await reply.get();
 
-    QByteArray body;
-    try {
-        body = readFinishedReply(reply.get());
-    } catch (const std::exception &e) {
-        Toasts::showError(QStringLiteral("上传出错: ") + errorText(e));
-        throw;
-    }
+    const QByteArray body = readFinishedReply(reply.get());
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (httpStatus != 200) {
-        Toasts::showError(QStringLiteral("上传失败: ") + QString::number(httpStatus));
-        co_return QJsonValue(false);
-    }
-    std::optional<QJsonValue> result;
+    if (httpStatus != 200)
+        throw UploadError::refused(QStringLiteral("上传失败: ") + QString::number(httpStatus));
     try {
         // The body itself: an upload without one has no path to hand on.
-        result = ApiService::envelopeBody(body);
+        co_return ApiService::envelopeBody(body);
     } catch (const ApiException &e) {
-        Toasts::showError(e.message().isEmpty() ? QStringLiteral("上传失败") : e.message());
+        throw UploadError::refused(e.message().isEmpty() ? QStringLiteral("上传失败") : e.message());
     } catch (const JsonError &) {
-        Toasts::showError(QStringLiteral("解析响应失败"));
+        throw UploadError::refused(QStringLiteral("解析响应失败"));
     }
-    co_return result ? *result : QJsonValue(false);
 }
 
 } // namespace kivo

@@ -15,6 +15,8 @@ const QString kMemberReply = QStringLiteral("群成员");
 
 FriendSessionApi::FriendSessionApi(ApiService &api, FriendSessionRepository &cache) : m_api(api), m_cache(cache) {}
 
+FriendSessionApi FriendSessionApi::quiet() const { return FriendSessionApi(m_api.quiet(), m_cache); }
+
 // The coroutines keep what they use after a suspension in their own frame: a caller may drop the
 // client while a request runs.
 

@@ -22,6 +22,8 @@ class FriendSessionRepository;
 class FriendSessionApi {
 public:
     FriendSessionApi(ApiService &api, FriendSessionRepository &cache);
+    // This client over ApiService::quiet(), for requests the member did not start.
+    FriendSessionApi quiet() const;
 
     // Updates the cached row of that id (an uncached id adds none); none for a reply that is no object.
     QCoro::Task<std::optional<FriendSession>> getSessionItem(QString sessionId);

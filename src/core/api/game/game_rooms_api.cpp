@@ -30,6 +30,8 @@ qint64 decimalCount(const QJsonObject &reply, const QString &key) {
 
 GameRoomsApi::GameRoomsApi(ApiService &api) : m_api(api) {}
 
+GameRoomsApi GameRoomsApi::quiet() const { return GameRoomsApi(m_api.quiet()); }
+
 QCoro::Task<PaginationResult<GameRoom>> GameRoomsApi::getRoomPage(QString gameId, bool gameRoomNoPwd,
                                                                   PaginationParams params) {
     const QueryParams query{{QStringLiteral("currentPage"), params.currentPage},

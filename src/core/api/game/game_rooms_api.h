@@ -20,6 +20,8 @@ class ApiService;
 class GameRoomsApi {
 public:
     explicit GameRoomsApi(ApiService &api);
+    // This client over ApiService::quiet(), for requests the member did not start.
+    GameRoomsApi quiet() const;
 
     // gameRoomNoPwd: only rooms without a password.
     QCoro::Task<PaginationResult<GameRoom>> getRoomPage(QString gameId, bool gameRoomNoPwd, PaginationParams params);

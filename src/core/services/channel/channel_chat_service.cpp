@@ -9,8 +9,8 @@
 
 namespace kivo {
 
-ChannelChatService::ChannelChatService(ChannelSonRecordApi records, FileApi files, UserService &user)
-    : m_records(std::move(records)), m_files(std::move(files)), m_user(user) {}
+ChannelChatService::ChannelChatService(ChannelSonRecordApi records, PictureUpload upload, UserService &user)
+    : m_records(std::move(records)), m_upload(std::move(upload)), m_user(user) {}
 
 // The current time in milliseconds, kept unique so two quick sends never share an id.
 QString ChannelChatService::temporaryId() {
@@ -32,7 +32,7 @@ QCoro::Task<void> ChannelChatService::sendMessage(QString channelSonId, QJsonArr
         ChatUtils::Poster post = [records, channelSonId](QString content) mutable -> QCoro::Task<void> {
             return records.sendMessage(channelSonId, content, QStringLiteral("text"));
         };
-        co_await ChatUtils::sendMessage(local, operations, m_files, post, onUpdate);
+        co_await ChatUtils::sendMessage(local, operations, m_upload, post, onUpdate);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("发送消息失败: ") + QString::fromUtf8(e.what());
     }

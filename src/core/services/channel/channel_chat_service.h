@@ -20,7 +20,7 @@ class ChannelChatService {
 public:
     using MessageCallback = std::function<void(const ChatMessage &message)>;
 
-    ChannelChatService(ChannelSonRecordApi records, FileApi files, UserService &user);
+    ChannelChatService(ChannelSonRecordApi records, PictureUpload upload, UserService &user);
 
     // Nothing at all without a signed-in user. onLocalMessage gets the spinning copy once, onUpdate its
     // final form once: marked with the error when an upload or the post failed (a failed upload posts
@@ -32,7 +32,7 @@ private:
     QString temporaryId();
 
     ChannelSonRecordApi m_records;
-    FileApi m_files;
+    PictureUpload m_upload;
     UserService &m_user;
     qint64 m_lastId = 0;
 };

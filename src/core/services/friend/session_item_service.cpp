@@ -8,8 +8,8 @@
 
 namespace kivo {
 
-SessionItemService::SessionItemService(FriendRecordApi records, FileApi files, UserService &user)
-    : m_records(std::move(records)), m_files(std::move(files)), m_user(user) {}
+SessionItemService::SessionItemService(FriendRecordApi records, PictureUpload upload, UserService &user)
+    : m_records(std::move(records)), m_upload(std::move(upload)), m_user(user) {}
 
 QString SessionItemService::temporaryId() {
     m_lastId = qMax(QDateTime::currentMSecsSinceEpoch(), m_lastId + 1);
@@ -30,7 +30,7 @@ QCoro::Task<void> SessionItemService::sendMessage(QJsonArray operations, Added o
     ChatUtils::Poster post = [records, sessionId](QString content) mutable -> QCoro::Task<void> {
         return records.sendMessage(content, sessionId, QStringLiteral("text"));
     };
-    co_await ChatUtils::sendMessage(provisional, operations, m_files, post, onMessageUpdated);
+    co_await ChatUtils::sendMessage(provisional, operations, m_upload, post, onMessageUpdated);
 }
 
 } // namespace kivo

@@ -21,7 +21,7 @@ public:
     using Added = std::function<void(const ChatMessage &message)>;
     using Updated = std::function<void(const ChatMessage &message)>;
 
-    SessionItemService(FriendRecordApi records, FileApi files, UserService &user);
+    SessionItemService(FriendRecordApi records, PictureUpload upload, UserService &user);
 
     // Nothing at all without a signed-in user. A picture that cannot be uploaded marks the message
     // with the error and posts nothing; a failed post marks the sent copy. The reply is not used.
@@ -33,7 +33,7 @@ private:
     QString temporaryId();
 
     FriendRecordApi m_records;
-    FileApi m_files;
+    PictureUpload m_upload;
     UserService &m_user;
     qint64 m_lastId = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "api/game/game_room_chat_api.h"
 #include "platform/room_network.h"
+#include "services/api_service.h"
 #include "utils/start_detached.h"
 
 #include <QDebug>
@@ -169,7 +170,8 @@ QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteAr
     const quint64 run = m_run;
     bool posted = false;
     try {
-        GameRoomChatApi chat(m_api);
+        // Posted for a world a game announced, not for the member: a failure is only logged.
+        GameRoomChatApi chat(m_api.quiet());
         auto sending = chat.sendMessage(message, m_roomId, true);
         co_await sending;
         posted = true;

@@ -9,8 +9,8 @@
 
 namespace kivo {
 
-GameRoomChatService::GameRoomChatService(GameRoomChatApi chat, FileApi files, UserService &user)
-    : m_chat(std::move(chat)), m_files(std::move(files)), m_user(user) {}
+GameRoomChatService::GameRoomChatService(GameRoomChatApi chat, PictureUpload upload, UserService &user)
+    : m_chat(std::move(chat)), m_upload(std::move(upload)), m_user(user) {}
 
 QString GameRoomChatService::localId() {
     static std::atomic<quint64> counter{0};
@@ -30,7 +30,7 @@ QCoro::Task<void> GameRoomChatService::sendMessage(QString gameRoomId, QJsonArra
     ChatUtils::Poster post = [chat, gameRoomId](QString content) mutable -> QCoro::Task<void> {
         return chat.sendMessage(content, gameRoomId);
     };
-    co_await ChatUtils::sendMessage(local, ops, m_files, post, onUpdated);
+    co_await ChatUtils::sendMessage(local, ops, m_upload, post, onUpdated);
 }
 
 } // namespace kivo

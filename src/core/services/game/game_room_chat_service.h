@@ -21,7 +21,7 @@ public:
     using Created = std::function<void(const ChatMessage &message)>;
     using Updated = std::function<void(const ChatMessage &message)>;
 
-    GameRoomChatService(GameRoomChatApi chat, FileApi files, UserService &user);
+    GameRoomChatService(GameRoomChatApi chat, PictureUpload upload, UserService &user);
 
     // Nothing at all without a signed-in user. A picture that cannot be uploaded marks the line with the
     // error and posts nothing; a failed post marks the sent copy. The reply is not read.
@@ -33,7 +33,7 @@ public:
 
 private:
     GameRoomChatApi m_chat;
-    FileApi m_files;
+    PictureUpload m_upload;
     UserService &m_user;
 };
 

@@ -5,7 +5,6 @@
 #include "services/api_exception.h"
 #include "services/local/invitation_presenter.h"
 #include "services/local/signed_in_user.h"
-#include "services/navigator.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
@@ -226,8 +225,7 @@ HttpService::Reply HttpService::showChannelInvite(const QJsonObject &body) {
         if (!isSiteInvitationCode(info.code))
             throw JsonError(QStringLiteral("字段 code 格式错误"));
         const int status = m_presenter && m_presenter->bringToFront() ? 200 : 500;
-        auto *navigator = Navigator::current();
-        if (!m_presenter || !navigator || !navigator->hasContext())
+        if (!m_presenter || !m_presenter->canPresent())
             return failure(500, QStringLiteral("无法显示邀请弹窗：上下文不存在"));
         m_presenter->handOver(info.code);
         return {status, jsonBody(true)};

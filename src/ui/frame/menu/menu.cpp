@@ -1,9 +1,14 @@
 #include "frame/menu/menu.h"
 
-#include "app/app_services.h"
+#include "frame/frame_services.h"
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
+#include "frame/tour/app_tutorial_guide.h"
+#include "services/channel/channel_provider.h"
+#include "services/game/game_room_provider.h"
+#include "services/image_loader.h"
 #include "services/navigator.h"
+#include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
@@ -27,10 +32,7 @@ constexpr int kLogoHeight = 24;
 const QString kBattleSvg = QStringLiteral(":/assets/images/svg/battle.svg");
 const QString kGameSvg = QStringLiteral(":/assets/images/svg/game.svg");
 
-void menuGo(const QString &path, const QVariant &extra = {}) {
-    if (Navigator *navigator = Navigator::current())
-        navigator->go(path, extra);
-}
+void menuGo(Navigator &navigator, const QString &path, const QVariant &extra = {}) { navigator.go(path, extra); }
 
 // The header: the theme's title logo, and a handle that moves the window.
 class MenuHeader : public QLabel {
@@ -86,13 +88,14 @@ QString channelTarget(const Channel &channel) {
 }
 
 // Shows the server's name, picture and target on its entry, replacing the icon only when it would differ.
-void showChannel(MenuItem *item, const Channel &channel, const Channel *shown, ImageLoader &images) {
+void showChannel(MenuItem *item, const Channel &channel, const Channel *shown, ImageLoader &images,
+                 Navigator &navigator) {
     const QString name = channel.name.value_or(QString());
     item->setLabel(name);
     if (!shown || shown->name != channel.name || shown->icon != channel.icon)
         item->setCustomIcon(new ChannelTextIcon(name, 48, images, channel.icon));
     const QString target = channelTarget(channel);
-    item->setOnTap([target] { menuGo(target); });
+    item->setOnTap([target, navigator = &navigator] { menuGo(*navigator, target); });
 }
 
 // Puts the widgets into the layout in the given order, moving only those out of place.
@@ -117,7 +120,7 @@ QCoro::Task<void> loadChannelsQuietly(ChannelProvider *channels) {
 
 } // namespace
 
-Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
+Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *parent)
     : QWidget(parent), m_services(services), m_path(currentPath) {
     setObjectName(QStringLiteral("Menu"));
     setFixedWidth(kWidth);
@@ -144,15 +147,16 @@ Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
     m_messages->setObjectName(QStringLiteral("menuMessages"));
     m_messages->setIcon(QStringLiteral("message"));
     m_messages->setBadgeCount(0);
-    m_messages->setOnTap([] { menuGo(QStringLiteral("/friend/friend-info/online")); });
+    Navigator *navigator = &m_services.navigator;
+    m_messages->setOnTap([navigator] { menuGo(*navigator, QStringLiteral("/friend/friend-info/online")); });
     m_hotChannel = new MenuItem(QStringLiteral("官方推荐"), content);
     m_hotChannel->setObjectName(QStringLiteral("menuHotChannel"));
     m_hotChannel->setIcon(QStringLiteral("recommend"));
-    m_hotChannel->setOnTap([] { menuGo(QStringLiteral("/hot-channel")); });
+    m_hotChannel->setOnTap([navigator] { menuGo(*navigator, QStringLiteral("/hot-channel")); });
     m_cloud = new MenuItem(QStringLiteral("云服"), content);
     m_cloud->setObjectName(QStringLiteral("menuCloud"));
     m_cloud->setIcon(QStringLiteral("cloud"));
-    m_cloud->setOnTap([] { menuGo(QStringLiteral("/cloud-server")); });
+    m_cloud->setOnTap([navigator] { menuGo(*navigator, QStringLiteral("/cloud-server")); });
     m_games = new MenuItem(QString(), content);
     m_games->setObjectName(QStringLiteral("menuGames"));
     m_games->setOnTap([this] { openGames(); });
@@ -178,8 +182,8 @@ Menu::Menu(AppServices &services, const QString &currentPath, QWidget *parent)
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
-    connect(&m_services.core.channels, &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
-    connect(&m_services.core.gameRooms, &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
+    connect(&m_services.channels, &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
+    connect(&m_services.gameRooms, &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     updateGamesEntry();
     updateChannels();
@@ -195,7 +199,7 @@ void Menu::setCurrentPath(const QString &path) {
 
 void Menu::loadUser() {
     // Read once per menu: a later profile change shows when the frame is built again.
-    m_user = m_services.core.user.getCurrentUser();
+    m_user = m_services.user.getCurrentUser();
     if (!m_user)
         return;
     m_avatar = new UserAvatar(m_user->headPortrait, kAvatarSize, &m_services.images, this);
@@ -208,13 +212,13 @@ void Menu::loadUser() {
 }
 
 void Menu::updateChannels() {
-    const QList<Channel> &channels = m_services.core.channels.channels();
+    const QList<Channel> &channels = m_services.channels.channels();
     auto keyOf = [](const Channel &channel) { return channel.id; };
     auto make = [this](const Channel &channel) { return ChannelRow{makeChannelItem(channel), channel}; };
     auto update = [this](ChannelRow &row, const Channel &channel) {
         if (row.channel.toJson() == channel.toJson())
             return;
-        showChannel(row.item, channel, &row.channel, m_services.images);
+        showChannel(row.item, channel, &row.channel, m_services.images, m_services.navigator);
         row.channel = channel;
     };
     const auto changes = m_channelRows.sync(channels, keyOf, make, update);
@@ -230,24 +234,25 @@ void Menu::updateChannels() {
 MenuItem *Menu::makeChannelItem(const Channel &channel) {
     auto *item = new MenuItem(QString(), m_channelColumn->parentWidget());
     item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
-    showChannel(item, channel, nullptr, m_services.images);
+    showChannel(item, channel, nullptr, m_services.images, m_services.navigator);
     return item;
 }
 
 void Menu::updateGamesEntry() {
-    const bool inRoom = m_services.core.gameRooms.inRoom();
+    const bool inRoom = m_services.gameRooms.inRoom();
     m_games->setSvgAsset(inRoom ? kBattleSvg : kGameSvg);
     m_games->setLabel(inRoom ? QStringLiteral("返回游戏房间") : QStringLiteral("P2P联机大厅"));
     updateActive();
 }
 
 void Menu::openGames() {
-    const GameRoomProvider &rooms = m_services.core.gameRooms;
+    const GameRoomProvider &rooms = m_services.gameRooms;
     if (rooms.inRoom() && rooms.gameRoomId() && !rooms.gameRoomId()->isEmpty()) {
-        menuGo(QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
+        menuGo(m_services.navigator, QStringLiteral("/games/room-detail/") + *rooms.gameRoomId());
         return;
     }
-    menuGo(QStringLiteral("/games/hot-game"), QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
+    menuGo(m_services.navigator, QStringLiteral("/games/hot-game"),
+           QVariantMap{{QStringLiteral("className"), QStringLiteral("热门游戏")}});
 }
 
 void Menu::updateActive() {
@@ -261,16 +266,16 @@ void Menu::updateActive() {
 
 QCoro::Task<void> Menu::addServer() {
     QPointer self(this);
-    CoreServices &core = m_services.core;
-    auto *dialog =
-        new JoinChannelDialog(this, {core.api, core.channels, Navigator::current(), &m_services.images,
-                                     ImagePickerDialog::Source{ImagePickerDialog::serverUploader(core.api), {}}});
+    auto *dialog = new JoinChannelDialog(
+        this, {m_services.api, m_services.channels, &m_services.navigator, &m_services.images,
+               ImagePickerDialog::Source{
+                   ImagePickerDialog::serverUploader(m_services.api, m_services.toasts), {}, &m_services.toasts}});
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;
     if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    startDetached(loadChannelsQuietly(&m_services.core.channels));
+    startDetached(loadChannelsQuietly(&m_services.channels));
 }
 
 void Menu::showEvent(QShowEvent *event) {
@@ -282,7 +287,7 @@ void Menu::showEvent(QShowEvent *event) {
 }
 
 void Menu::afterFirstFrame() {
-    startDetached(loadChannelsQuietly(&m_services.core.channels));
+    startDetached(loadChannelsQuietly(&m_services.channels));
     m_services.tour.showTutorial(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/frame_services.h"
 #include "models/channel/channel.h"
 #include "models/user.h"
 #include "utils/keyed_rows.h"
@@ -16,7 +17,6 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class AppServices;
 class MenuItem;
 class UserAvatar;
 
@@ -25,7 +25,7 @@ class UserAvatar;
 class Menu : public QWidget {
     Q_OBJECT
 public:
-    Menu(AppServices &services, const QString &currentPath, QWidget *parent = nullptr);
+    Menu(const FrameServices &services, const QString &currentPath, QWidget *parent = nullptr);
 
     static constexpr int kWidth = 72;
     static constexpr int kHeaderHeight = 46;
@@ -59,7 +59,7 @@ private:
     QCoro::Task<void> addServer();
     void afterFirstFrame();
 
-    AppServices &m_services;
+    FrameServices m_services;
     QString m_path;
     std::optional<User> m_user;
     MenuItem *m_messages = nullptr;

@@ -1,9 +1,8 @@
 #include "frame/menu/user_info_tooltip.h"
 
-#include "app/app_services.h"
+#include "frame/frame_services.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/sign_out.h"
-#include "services/core_services.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -36,7 +35,7 @@ QToolButton *footerButton(const QString &text, const QString &glyph, const QColo
 // The card at the window's bottom edge; its height is the card's own measured height.
 class UserInfoTooltipDialog : public OverlayDialog {
 public:
-    UserInfoTooltipDialog(QWidget *context, AppServices &app, const User &user, int left)
+    UserInfoTooltipDialog(QWidget *context, const FrameServices &app, const User &user, int left)
         : OverlayDialog(context), m_left(left) {
         setObjectName(QStringLiteral("userInfoTooltip"));
         setBarrierDimmed(false);
@@ -70,15 +69,15 @@ public:
         layout->addWidget(new UserProfileCard(options, panel()));
 
         const QPointer<QWidget> host = parentWidget();
-        connect(settings, &QToolButton::clicked, this, [this, host, appServices = &app] {
+        connect(settings, &QToolButton::clicked, this, [this, host, app] {
             close();
             if (host)
-                showSettingsOverlay(host, *appServices);
+                showSettingsOverlay(host, app);
         });
-        connect(logout, &QToolButton::clicked, this, [this, host, services = &app.core] {
+        connect(logout, &QToolButton::clicked, this, [this, host, app] {
             close();
             if (host)
-                UserInfoTooltip::confirmSignOut(host, *services);
+                UserInfoTooltip::confirmSignOut(host, app);
         });
     }
 
@@ -92,17 +91,17 @@ private:
     int m_left;
 };
 
-QCoro::Task<void> confirmedSignOut(CoreServices *services) {
+QCoro::Task<void> confirmedSignOut(ApiService *api, UserService *user, Navigator *navigator) {
     // A failure ends quietly: the REST client has shown its toast.
-    auto leaving = signOut(services);
+    auto leaving = signOut(api, user);
     if (co_await leaving)
-        goToLogin();
+        goToLogin(*navigator);
 }
 
 } // namespace
 
-OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, AppServices &services) {
-    const std::optional<User> user = services.core.user.getCurrentUser();
+OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, const FrameServices &services) {
+    const std::optional<User> user = services.user.getCurrentUser();
     if (!user || !context || !context->isVisible())
         return nullptr;
     const int left = context->mapTo(context->window(), QPoint(0, 0)).x() + kMenuWidth;
@@ -111,11 +110,13 @@ OverlayDialog *UserInfoTooltip::showUserInfo(QWidget *context, AppServices &serv
     return dialog;
 }
 
-void UserInfoTooltip::confirmSignOut(QWidget *context, CoreServices &services) {
+void UserInfoTooltip::confirmSignOut(QWidget *context, const FrameServices &services) {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("logout");
     options.iconColor = ThemeHelper::errorColor();
-    options.onConfirm = [services = &services] { return confirmedSignOut(services); };
+    options.onConfirm = [api = &services.api, user = &services.user, navigator = &services.navigator] {
+        return confirmedSignOut(api, user, navigator);
+    };
     showConfirmDialog(context, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), options);
 }
 

@@ -6,9 +6,8 @@ class QWidget;
 
 namespace kivo {
 
-class AppServices;
-class CoreServices;
 class OverlayDialog;
+struct FrameServices;
 
 // The small card that the side menu's avatar opens: the signed-in user's profile card at the bottom
 // of the window, right of the menu, with "用户设置" and "退出登录".
@@ -19,10 +18,10 @@ public:
     static constexpr int kMenuWidth = 72;
 
     // Opens the card for the menu `context`; nothing when nobody is signed in or the menu is gone.
-    static OverlayDialog *showUserInfo(QWidget *context, AppServices &services);
+    static OverlayDialog *showUserInfo(QWidget *context, const FrameServices &services);
 
     // Asks "退出登录" and, when confirmed, signs out and goes to "/login".
-    static void confirmSignOut(QWidget *context, CoreServices &services);
+    static void confirmSignOut(QWidget *context, const FrameServices &services);
 };
 
 } // namespace kivo

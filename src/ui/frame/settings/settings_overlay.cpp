@@ -1,6 +1,5 @@
 #include "frame/settings/settings_overlay.h"
 
-#include "app/app_services.h"
 #include "build_settings.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
@@ -11,7 +10,7 @@
 #include "pages/account/security_privacy_page.h"
 #include "pages/account/tray_settings.h"
 #include "pages/account/update_log_page_content.h"
-#include "services/core_services.h"
+#include "services/update_check_service.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -39,7 +38,7 @@ constexpr int kPanelRadius = 12;
 // The overlay paints its own dimming, so the dialog frame only runs the transition.
 class SettingsDialog : public OverlayDialog {
 public:
-    SettingsDialog(QWidget *context, AppServices &services) : OverlayDialog(context) {
+    SettingsDialog(QWidget *context, const FrameServices &services) : OverlayDialog(context) {
         setObjectName(QStringLiteral("settingsDialog"));
         setBarrierDimmed(false);
         setBarrierDismissible(true);
@@ -61,15 +60,15 @@ protected:
     QRect panelGeometry(const QSize &) const override { return rect(); }
 };
 
-QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, CoreServices *services,
-                                     std::function<void()> onClose) {
-    auto leaving = signOut(services);
+QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, ApiService *api, UserService *user,
+                                     Navigator *navigator, std::function<void()> onClose) {
+    auto leaving = signOut(api, user);
     if (!co_await leaving)
         co_return;
     // Signed out: the sign-in screen, even when the overlay already went with the session.
     if (self && onClose)
         onClose();
-    goToLogin();
+    goToLogin(*navigator);
 }
 
 } // namespace
@@ -83,7 +82,7 @@ const QStringList &SettingsOverlay::entries() {
 
 const QString &SettingsOverlay::signOutEntry() { return entries().last(); }
 
-SettingsOverlay::SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent)
+SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<void()> onClose, QWidget *parent)
     : QWidget(parent), m_services(services), m_onClose(std::move(onClose)) {
     setObjectName(QStringLiteral("SettingsOverlay"));
     m_panel = new SettingsPanel(kPanelRadius, this);
@@ -137,7 +136,7 @@ SettingsOverlay::SettingsOverlay(AppServices &services, std::function<void()> on
 
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &SettingsOverlay::updateMenu);
     // Whatever ends the session (a password change, closing the account) takes the overlay with it.
-    connect(&services.core.user, &UserService::loggedOut, this, [this] {
+    connect(&services.user, &UserService::loggedOut, this, [this] {
         if (m_onClose)
             m_onClose();
     });
@@ -168,22 +167,22 @@ void SettingsOverlay::choose(const QString &entry) {
 }
 
 QWidget *SettingsOverlay::createPage(const QString &entry) {
-    CoreServices &core = m_services.core;
+    const FrameServices &s = m_services;
     QWidget *host = m_pageArea->parentWidget();
     const int index = entries().indexOf(entry);
     switch (index) {
     case 0:
-        return new PersonalSettingsPage(core.api, core.user, m_services.images, host);
+        return new PersonalSettingsPage(s.api, s.user, s.images, s.toasts, host);
     case 1:
-        return new SecurityPrivacyPage(core.api, core.user, host);
+        return new SecurityPrivacyPage(s.api, s.user, s.toasts, s.navigator, host);
     case 2:
         return new AppearanceThemePage(ThemeProvider::instance(), host);
     case 3:
-        return new TraySettings(core.platform, core.preferences, host);
+        return new TraySettings(s.platform, s.preferences, s.toasts, host);
     case 4:
-        return new InviteCodePageContent(core.api, m_services.images, QString::fromUtf8(build::kSiteUrl), host);
+        return new InviteCodePageContent(s.api, s.images, s.toasts, QString::fromUtf8(build::kSiteUrl), host);
     default:
-        return new UpdateLogPageContent(core.api, core.updates.appVersion(), m_services.exit, host);
+        return new UpdateLogPageContent(s.api, s.updates.appVersion(), s.exit, s.toasts, host);
     }
 }
 
@@ -191,9 +190,9 @@ void SettingsOverlay::confirmSignOut() {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("logout");
     options.iconColor = ThemeHelper::errorColor();
-    options.onConfirm = [self = QPointer<SettingsOverlay>(this), services = &m_services.core, onClose = m_onClose] {
-        return signOutFromOverlay(self, services, onClose);
-    };
+    options.onConfirm = [self = QPointer<SettingsOverlay>(this), api = &m_services.api, user = &m_services.user,
+                         navigator = &m_services.navigator,
+                         onClose = m_onClose] { return signOutFromOverlay(self, api, user, navigator, onClose); };
     showConfirmDialog(this, QStringLiteral("退出登录"), QStringLiteral("确定要退出登录吗？"), options);
 }
 
@@ -228,7 +227,7 @@ void SettingsOverlay::mousePressEvent(QMouseEvent *event) {
         m_onClose();
 }
 
-OverlayDialog *showSettingsOverlay(QWidget *context, AppServices &services) {
+OverlayDialog *showSettingsOverlay(QWidget *context, const FrameServices &services) {
     auto *dialog = new SettingsDialog(context, services);
     dialog->open();
     return dialog;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/frame_services.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -9,7 +11,6 @@ class QStackedLayout;
 
 namespace kivo {
 
-class AppServices;
 class OverlayDialog;
 
 // The member's settings window over the main window: a menu of entries on the left and the page of
@@ -18,7 +19,7 @@ class OverlayDialog;
 class SettingsOverlay : public QWidget {
     Q_OBJECT
 public:
-    SettingsOverlay(AppServices &services, std::function<void()> onClose, QWidget *parent = nullptr);
+    SettingsOverlay(const FrameServices &services, std::function<void()> onClose, QWidget *parent = nullptr);
 
     // The menu in its order; the last entry signs out instead of showing a page.
     static const QStringList &entries();
@@ -42,7 +43,7 @@ private:
     void confirmSignOut();
     void updateMenu();
 
-    AppServices &m_services;
+    FrameServices m_services;
     std::function<void()> m_onClose;
     QWidget *m_panel = nullptr;
     QStackedLayout *m_pageArea = nullptr;
@@ -52,6 +53,6 @@ private:
 };
 
 // Opens the settings overlay on "个人设置" with a fade and scale (150 ms in, 75 ms out) and returns at once.
-OverlayDialog *showSettingsOverlay(QWidget *context, AppServices &services);
+OverlayDialog *showSettingsOverlay(QWidget *context, const FrameServices &services);
 
 } // namespace kivo

@@ -224,9 +224,7 @@ TitleBar::~TitleBar() {
 void TitleBar::openCdkDialog() { showCdkDialog(this, m_storeServices); }
 
 void TitleBar::openStore() {
-    Navigator *navigator = Navigator::current();
-    if (!navigator)
-        return;
+    Navigator *navigator = &m_storeServices.navigator;
     const QString location = navigator->currentLocation();
     if (location == QLatin1String("/store"))
         return;

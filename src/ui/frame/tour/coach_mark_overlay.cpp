@@ -2,6 +2,7 @@
 
 #include "app/overlay_host.h"
 #include "theme/theme_helper.h"
+#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -18,14 +19,6 @@ namespace {
 constexpr qreal kPulseAmplitude = 6;
 constexpr int kSkipMargin = 24;
 constexpr int kMinContentWidth = 240;
-
-OverlayHost *hostFor(QWidget *context) {
-    if (context) {
-        if (auto *host = context->window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
-            return host;
-    }
-    return OverlayHost::main();
-}
 } // namespace
 
 CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, CoachMarkSettings settings)
@@ -71,7 +64,7 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkTarget> targets, CoachMarkSett
 CoachMarkOverlay::~CoachMarkOverlay() = default;
 
 void CoachMarkOverlay::show(QWidget *context) {
-    OverlayHost *host = hostFor(context);
+    OverlayHost *host = overlayHostFor(context);
     if (!host || m_targets.isEmpty()) {
         deleteLater();
         return;

@@ -3,7 +3,7 @@
 #include "api/user/user_api.h"
 #include "api/user/user_rebate_api.h"
 #include "pages/account/account_page_kit.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -40,8 +40,9 @@ QLabel *bigValue(QWidget *parent) {
 
 } // namespace
 
-InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &images, QString siteUrl, QWidget *parent)
-    : QWidget(parent), m_api(api), m_images(images), m_siteUrl(std::move(siteUrl)) {
+InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &images, Toaster &toasts, QString siteUrl,
+                                             QWidget *parent)
+    : QWidget(parent), m_api(api), m_images(images), m_toasts(toasts), m_siteUrl(std::move(siteUrl)) {
     setObjectName(QStringLiteral("InviteCodePageContent"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
@@ -140,7 +141,7 @@ void InviteCodePageContent::copyLink() {
     if (!m_codeLoaded)
         return;
     QGuiApplication::clipboard()->setText(inviteLink());
-    Toasts::showSuccess(QStringLiteral("邀请链接已复制到剪贴板"));
+    m_toasts.showSuccess(QStringLiteral("邀请链接已复制到剪贴板"));
 }
 
 QCoro::Task<void> InviteCodePageContent::loadInviteInfo(QPointer<InviteCodePageContent> self, ApiService *api) {

@@ -20,6 +20,7 @@ class ApiService;
 class AppButton;
 class CommonTable;
 class ImageLoader;
+class Toaster;
 class TextButton;
 
 // "邀请码": the rebate total, the invitation code and link, and the rebate records and invited users
@@ -28,7 +29,8 @@ class InviteCodePageContent : public QWidget {
     Q_OBJECT
 public:
     // `siteUrl`: the platform web site the invitation link points at.
-    InviteCodePageContent(ApiService &api, ImageLoader &images, QString siteUrl, QWidget *parent = nullptr);
+    InviteCodePageContent(ApiService &api, ImageLoader &images, Toaster &toasts, QString siteUrl,
+                          QWidget *parent = nullptr);
 
     static constexpr int kPageSize = 10;
 
@@ -63,6 +65,7 @@ private:
 
     ApiService &m_api;
     ImageLoader &m_images;
+    Toaster &m_toasts;
     QString m_siteUrl;
     QLabel *m_rebate = nullptr;
     QLabel *m_code = nullptr;

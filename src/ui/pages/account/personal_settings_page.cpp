@@ -3,7 +3,7 @@
 #include "api/user/user_api.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/personal_settings_skeleton.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -164,9 +164,10 @@ QString PersonalSettingsPage::codeOf(const QString &nicknameCode) {
     return hash < 0 ? nicknameCode : nicknameCode.mid(hash);
 }
 
-PersonalSettingsPage::PersonalSettingsPage(ApiService &api, UserService &user, ImageLoader &images, QWidget *parent)
-    : QWidget(parent), m_api(api), m_user(user),
-      m_images(images), m_pictureSource{ImagePickerDialog::serverUploader(api), {}} {
+PersonalSettingsPage::PersonalSettingsPage(ApiService &api, UserService &user, ImageLoader &images, Toaster &toasts,
+                                           QWidget *parent)
+    : QWidget(parent), m_api(api), m_user(user), m_images(images),
+      m_toasts(toasts), m_pictureSource{ImagePickerDialog::serverUploader(api, toasts), {}, &toasts} {
     setObjectName(QStringLiteral("PersonalSettingsPage"));
     m_stack = new QStackedLayout(this);
     m_skeleton = new PersonalSettingsSkeleton(this);
@@ -414,10 +415,10 @@ void PersonalSettingsPage::openPicker(bool avatar) {
 void PersonalSettingsPage::save() {
     if (m_saving || m_loading)
         return;
-    startDetached(runSave(this, &m_api, &m_user));
+    startDetached(runSave(this, &m_api, &m_toasts, &m_user));
 }
 
-QCoro::Task<void> PersonalSettingsPage::runSave(QPointer<PersonalSettingsPage> self, ApiService *api,
+QCoro::Task<void> PersonalSettingsPage::runSave(QPointer<PersonalSettingsPage> self, ApiService *api, Toaster *toasts,
                                                 UserService *user) {
     self->m_saving = true;
     self->m_saveBar->setSaving(true);
@@ -451,7 +452,7 @@ QCoro::Task<void> PersonalSettingsPage::runSave(QPointer<PersonalSettingsPage> s
     } catch (const std::exception &) {
         co_return;
     }
-    Toasts::showSuccess(QStringLiteral("个人设置已保存"));
+    toasts->showSuccess(QStringLiteral("个人设置已保存"));
 }
 
 void PersonalSettingsPage::reset() {

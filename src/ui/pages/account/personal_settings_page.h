@@ -19,6 +19,7 @@ namespace kivo {
 class ApiService;
 class BadgeSelector;
 class ImageLoader;
+class Toaster;
 class RichTextEditor;
 class SaveBar;
 class UserProfileCard;
@@ -29,7 +30,8 @@ class UserService;
 class PersonalSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    PersonalSettingsPage(ApiService &api, UserService &user, ImageLoader &images, QWidget *parent = nullptr);
+    PersonalSettingsPage(ApiService &api, UserService &user, ImageLoader &images, Toaster &toasts,
+                         QWidget *parent = nullptr);
 
     static const QString &bannerPlaceholder();
 
@@ -77,7 +79,8 @@ public:
 
 private:
     static QCoro::Task<void> load(QPointer<PersonalSettingsPage> self, ApiService *api);
-    static QCoro::Task<void> runSave(QPointer<PersonalSettingsPage> self, ApiService *api, UserService *user);
+    static QCoro::Task<void> runSave(QPointer<PersonalSettingsPage> self, ApiService *api, Toaster *toasts,
+                                     UserService *user);
     bool applyLoaded(const QJsonObject &reply);
     void buildForm();
     void checkModified();
@@ -88,6 +91,7 @@ private:
     ApiService &m_api;
     UserService &m_user;
     ImageLoader &m_images;
+    Toaster &m_toasts;
     ImagePickerDialog::Source m_pictureSource;
 
     Values m_stored;

@@ -5,7 +5,7 @@
 #include "frame/sign_out.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/logoff_confirm_dialog.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -54,21 +54,22 @@ QLineEdit *makeField(const QString &objectName, const QString &hint, const QStri
     return field;
 }
 
-QCoro::Task<void> sendPasswordSms(ApiService *api, QString token) {
+QCoro::Task<void> sendPasswordSms(ApiService *api, Toaster *toasts, QString token) {
     try {
         SmsApi sms(*api);
         auto send = sms.sendPasswordSms(token);
         co_await send;
     } catch (const std::exception &) {
-        Toasts::showError(QStringLiteral("验证码发送失败"));
+        toasts->showError(QStringLiteral("验证码发送失败"));
         throw;
     }
 }
 
 } // namespace
 
-SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWidget *parent)
-    : QWidget(parent), m_api(api), m_user(user), m_captchaApi(api) {
+SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, Toaster &toasts, Navigator &navigator,
+                                         QWidget *parent)
+    : QWidget(parent), m_api(api), m_user(user), m_toasts(toasts), m_navigator(navigator), m_captchaApi(api) {
     setObjectName(QStringLiteral("SecurityPrivacyPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +155,9 @@ SecurityPrivacyPage::SecurityPrivacyPage(ApiService &api, UserService &user, QWi
 
 QCoro::Task<bool> SecurityPrivacyPage::sendCode() {
     ApiService *api = &m_api;
-    auto sending = sendAfterCaptcha(this, &m_captchaApi, [api](QString token) { return sendPasswordSms(api, token); });
+    Toaster *toasts = &m_toasts;
+    auto sending = sendAfterCaptcha(this, &m_captchaApi, toasts,
+                                    [api, toasts](QString token) { return sendPasswordSms(api, toasts, token); });
     co_return co_await sending;
 }
 
@@ -171,18 +174,19 @@ void SecurityPrivacyPage::updatePassword() {
     const QString confirm = m_confirm->text();
     const QString code = m_code->field()->text().trimmed();
     if (password.isEmpty() || confirm.isEmpty() || code.isEmpty()) {
-        Toasts::showError(QStringLiteral("请填写完整信息"));
+        m_toasts.showError(QStringLiteral("请填写完整信息"));
         return;
     }
     if (password != confirm) {
-        Toasts::showError(QStringLiteral("两次输入的密码不一致"));
+        m_toasts.showError(QStringLiteral("两次输入的密码不一致"));
         return;
     }
-    startDetached(runUpdate(this, &m_api, &m_user, password, confirm, code));
+    startDetached(runUpdate(this, &m_api, &m_user, &m_navigator, password, confirm, code));
 }
 
 QCoro::Task<void> SecurityPrivacyPage::runUpdate(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
-                                                 QString password, QString confirm, QString code) {
+                                                 Navigator *navigator, QString password, QString confirm,
+                                                 QString code) {
     self->setBusy(true);
     bool changed = false;
     try {
@@ -198,13 +202,13 @@ QCoro::Task<void> SecurityPrivacyPage::runUpdate(QPointer<SecurityPrivacyPage> s
     self->setBusy(false);
     if (!changed)
         co_return;
-    Toasts::showSuccess(QStringLiteral("密码修改成功，请重新登录"));
+    self->m_toasts.showSuccess(QStringLiteral("密码修改成功，请重新登录"));
     self->m_password->clear();
     self->m_confirm->clear();
     self->m_code->field()->clear();
     auto leaving = user->logout();
     co_await leaving;
-    goToLogin();
+    goToLogin(*navigator);
 }
 
 void SecurityPrivacyPage::openLogoffDialog() {
@@ -213,23 +217,25 @@ void SecurityPrivacyPage::openLogoffDialog() {
     QPointer self(this);
     ApiService *api = &m_api;
     UserService *user = &m_user;
+    Navigator *navigator = &m_navigator;
     m_logoffDialog = showLogoffConfirmDialog(
-        this, [] {}, [self, api, user](QString password) { return logOff(self, api, user, password); });
+        this, [] {},
+        [self, api, user, navigator](QString password) { return logOff(self, api, user, navigator, password); });
 }
 
 QCoro::Task<void> SecurityPrivacyPage::logOff(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
-                                              QString password) {
+                                              Navigator *navigator, QString password) {
     UserApi users(*api);
     auto closing = users.logOff(password);
     co_await closing;
     if (!self)
         co_return;
-    Toasts::showSuccess(QStringLiteral("账号已注销"));
+    self->m_toasts.showSuccess(QStringLiteral("账号已注销"));
     if (self->m_logoffDialog)
         self->m_logoffDialog->close();
     auto leaving = user->logout();
     co_await leaving;
-    goToLogin();
+    goToLogin(*navigator);
 }
 
 } // namespace kivo

@@ -14,6 +14,8 @@ namespace kivo {
 
 class ApiService;
 class AppButton;
+class Navigator;
+class Toaster;
 class UserService;
 class VerifyCodeInput;
 
@@ -21,7 +23,8 @@ class VerifyCodeInput;
 class SecurityPrivacyPage : public QWidget {
     Q_OBJECT
 public:
-    SecurityPrivacyPage(ApiService &api, UserService &user, QWidget *parent = nullptr);
+    SecurityPrivacyPage(ApiService &api, UserService &user, Toaster &toasts, Navigator &navigator,
+                        QWidget *parent = nullptr);
 
     QLineEdit *phoneField() const { return m_phone; }
     VerifyCodeInput *codeInput() const { return m_code; }
@@ -38,13 +41,15 @@ public:
 private:
     QCoro::Task<bool> sendCode();
     static QCoro::Task<void> runUpdate(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
-                                       QString password, QString confirm, QString code);
+                                       Navigator *navigator, QString password, QString confirm, QString code);
     static QCoro::Task<void> logOff(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
-                                    QString password);
+                                    Navigator *navigator, QString password);
     void setBusy(bool busy);
 
     ApiService &m_api;
     UserService &m_user;
+    Toaster &m_toasts;
+    Navigator &m_navigator;
     CaptchaApi m_captchaApi;
     QLineEdit *m_phone = nullptr;
     VerifyCodeInput *m_code = nullptr;

@@ -3,7 +3,7 @@
 #include "pages/account/account_page_kit.h"
 #include "services/exit_preference_service.h"
 #include "services/local/platform_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
@@ -60,8 +60,8 @@ QHBoxLayout *settingRow(const QString &text, const QString &secondary, QWidget *
 
 } // namespace
 
-TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, QWidget *parent)
-    : QWidget(parent), m_platform(platform), m_preferences(preferences) {
+TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, Toaster &toasts, QWidget *parent)
+    : QWidget(parent), m_platform(platform), m_preferences(preferences), m_toasts(toasts) {
     setObjectName(QStringLiteral("TraySettings"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
@@ -85,7 +85,7 @@ TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, 
     reset.text = QStringLiteral("重置");
     reset.onPressed = [this] {
         ExitPreferenceService(m_preferences).clearExitPreference();
-        Toasts::showSuccess(QStringLiteral("已重置退出选择设置"));
+        m_toasts.showSuccess(QStringLiteral("已重置退出选择设置"));
     };
     m_reset = new AppButton(reset, this);
     m_reset->setObjectName(QStringLiteral("resetExitChoiceButton"));
@@ -135,7 +135,7 @@ QCoro::Task<void> TraySettings::switchAutoStart(QPointer<TraySettings> self, Pla
     self->m_switching = false;
     self->showAutoStart(actual);
     if (!changed)
-        Toasts::showError(QStringLiteral("开机启动设置失败"));
+        self->m_toasts.showError(QStringLiteral("开机启动设置失败"));
 }
 
 } // namespace kivo

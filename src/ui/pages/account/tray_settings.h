@@ -12,12 +12,13 @@ namespace kivo {
 class AppButton;
 class PlatformService;
 class Preferences;
+class Toaster;
 
 // "系统设置": the start with the user's session and the reset of the remembered close-window answer.
 class TraySettings : public QWidget {
     Q_OBJECT
 public:
-    TraySettings(PlatformService &platform, Preferences &preferences, QWidget *parent = nullptr);
+    TraySettings(PlatformService &platform, Preferences &preferences, Toaster &toasts, QWidget *parent = nullptr);
 
     QAbstractButton *autoStartSwitch() const { return m_switch; }
     AppButton *resetButton() const { return m_reset; }
@@ -30,6 +31,7 @@ private:
 
     PlatformService &m_platform;
     Preferences &m_preferences;
+    Toaster &m_toasts;
     QAbstractButton *m_switch = nullptr;
     AppButton *m_reset = nullptr;
     bool m_autoStart = false;

@@ -3,7 +3,7 @@
 #include "api/sys/sys_version_api.h"
 #include "pages/account/account_page_kit.h"
 #include "services/app_exit_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
@@ -24,8 +24,9 @@ const QString kUpdateTitle = QStringLiteral("发现新版本");
 const QString kUpdateFallback = QStringLiteral("检测到新版本，是否立即重启更新？");
 } // namespace
 
-UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, AppExitService &exit, QWidget *parent)
-    : QWidget(parent), m_api(api), m_appVersion(std::move(appVersion)), m_exit(exit) {
+UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, AppExitService &exit, Toaster &toasts,
+                                           QWidget *parent)
+    : QWidget(parent), m_api(api), m_appVersion(std::move(appVersion)), m_exit(exit), m_toasts(toasts) {
     setObjectName(QStringLiteral("UpdateLogPageContent"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
@@ -121,7 +122,7 @@ QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageCon
     if (!result)
         co_return;
     if (!result->isUpdate) {
-        Toasts::showSuccess(QStringLiteral("当前已是最新版本"));
+        self->m_toasts.showSuccess(QStringLiteral("当前已是最新版本"));
         co_return;
     }
     ConfirmDialogOptions options;

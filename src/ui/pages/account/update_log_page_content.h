@@ -16,13 +16,15 @@ namespace kivo {
 class ApiService;
 class AppButton;
 class AppExitService;
+class Toaster;
 class SafeHtmlView;
 
 // "更新日志": the running version, the release history and the manual update check.
 class UpdateLogPageContent : public QWidget {
     Q_OBJECT
 public:
-    UpdateLogPageContent(ApiService &api, QString appVersion, AppExitService &exit, QWidget *parent = nullptr);
+    UpdateLogPageContent(ApiService &api, QString appVersion, AppExitService &exit, Toaster &toasts,
+                         QWidget *parent = nullptr);
 
     QLabel *versionLabel() const { return m_version; }
     AppButton *checkButton() const { return m_check; }
@@ -44,6 +46,7 @@ private:
     ApiService &m_api;
     QString m_appVersion;
     AppExitService &m_exit;
+    Toaster &m_toasts;
     QLabel *m_version = nullptr;
     AppButton *m_check = nullptr;
     QStackedLayout *m_box = nullptr;

@@ -4,7 +4,7 @@
 #include "models/channel/channel_permission.h"
 #include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -191,6 +191,7 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
         co_return;
     ChannelProvider *provider = &m_services.channels;
     Navigator *navigator = &m_services.navigator;
+    Toaster *toasts = &m_services.toasts;
     try {
         auto reload = provider->loadChannels();
         co_await reload;
@@ -198,7 +199,7 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
         // The member has left; the list shows it after its next reload.
         co_return;
     }
-    Toasts::showSuccess(QStringLiteral("已退出服务器"));
+    toasts->showSuccess(QStringLiteral("已退出服务器"));
     if (self)
         navigator->go(QStringLiteral("/friend/friend-info/online"));
 }

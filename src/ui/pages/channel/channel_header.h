@@ -20,6 +20,7 @@ class ApiService;
 class ChannelProvider;
 class ChannelPermission;
 class Navigator;
+class Toaster;
 class UserService;
 
 // The bar at the top of a server's column: the server name and, on a click, the server menu by the
@@ -32,6 +33,7 @@ public:
         ChannelProvider &channels;
         UserService &user;
         Navigator &navigator;
+        Toaster &toasts;
     };
     struct State {
         qreal backgroundOpacity = 1; // 0 while the server's banner picture shows through

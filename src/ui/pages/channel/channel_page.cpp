@@ -4,7 +4,7 @@
 #include "pages/channel/channel_skeleton.h"
 #include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/create_channel_dialog.h"
@@ -46,8 +46,8 @@ ChannelPage::ChannelPage(Services services, ChannelSettingsOpeners openers, Chan
             self->onListReorder(oldList, newList);
     });
 
-    m_header = new ChannelHeader({services.api, services.channels, services.user, services.navigator}, m_openers,
-                                 m_invite, m_column);
+    m_header = new ChannelHeader({services.api, services.channels, services.user, services.navigator, services.toasts},
+                                 m_openers, m_invite, m_column);
     m_column->setHeader(m_header);
 
     m_pushHandle = m_services.webSocket.addListener(kExitPreviewPush, [self](const QJsonObject &body) {
@@ -187,7 +187,7 @@ const ChannelGroup *ChannelPage::groupForAction(const QString &groupId) const {
     // A reload since the menu opened may have taken the group away.
     const ChannelGroup *group = m_state.groupById(groupId);
     if (!group)
-        Toasts::showError(QStringLiteral("分组未找到"));
+        m_services.toasts.showError(QStringLiteral("分组未找到"));
     return group;
 }
 

@@ -27,6 +27,7 @@ class ConfirmDialog;
 class DragAndDropLists;
 class ImageLoader;
 class Navigator;
+class Toaster;
 class UserService;
 
 // The frame of one server at "/channel/:channelId/…": a 260-pixel column with the server header and the
@@ -42,6 +43,7 @@ public:
         WebSocketService &webSocket;
         Navigator &navigator;
         ImageLoader &images;
+        Toaster &toasts;
     };
 
     static constexpr int kColumnWidth = ChannelColumn::kWidth;

@@ -5,6 +5,7 @@
 #include "services/channel/member_list_service.h"
 #include "services/image_loader.h"
 #include "services/navigator.h"
+#include "services/picture_upload.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -152,7 +153,8 @@ protected:
 TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services services, QWidget *parent)
     : QWidget(parent), m_channelId(std::move(channelId)), m_subChannel(std::move(subChannel)), m_services(services),
       m_sonApi(services.api), m_recordApi(services.api),
-      m_chatService(ChannelSonRecordApi(services.api), FileApi(services.api), services.user) {
+      m_chatService(ChannelSonRecordApi(services.api), serverPictureUpload(services.api, services.toasts),
+                    services.user) {
     setObjectName(QStringLiteral("TextChannelPage"));
     m_showMemberList = m_services.memberLists.getExpanded(m_channelId);
 
@@ -172,7 +174,8 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
     auto *slot = new MemberSlot(this);
     m_memberColumn = slot;
     m_memberColumn->setObjectName(QStringLiteral("memberColumn"));
-    m_memberList = new MemberList(m_channelId, m_services.api, &m_services.images, m_services.sessions);
+    m_memberList = new MemberList(m_channelId, m_services.api, &m_services.images,
+                                  {m_services.sessions, &m_services.toasts, &m_services.navigator});
     slot->setColumn(m_memberList);
     body->addWidget(m_memberColumn);
     column->addLayout(body, 1);

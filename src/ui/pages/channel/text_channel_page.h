@@ -31,6 +31,7 @@ class MemberList;
 class MemberListService;
 class Navigator;
 class Preferences;
+class Toaster;
 class UserService;
 
 namespace member_list {
@@ -51,6 +52,7 @@ public:
         Preferences &preferences; // the editor's drafts
         ImageLoader &images;
         Navigator &navigator;
+        Toaster &toasts;
         FriendSessionRepository *sessions = nullptr; // the profile card's "私信"
         // Draws invitation messages; none shows them as text.
         std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard = {};

@@ -1,7 +1,7 @@
 #include "pages/friend/friend_grid_page.h"
 
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
@@ -44,10 +44,10 @@ QWidget *makeEmptyView(const QString &icon, const QString &text, QWidget *parent
 
 } // namespace
 
-FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, Look look,
-                               QWidget *parent)
-    : QWidget(parent), m_api(api), m_navigator(navigator), m_images(images), m_body(new QStackedWidget(this)),
-      m_skeleton(new FriendListSkeleton(1, kSkeletonRows, m_body)),
+FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images,
+                               Look look, QWidget *parent)
+    : QWidget(parent), m_api(api), m_navigator(navigator), m_toasts(toasts), m_images(images),
+      m_body(new QStackedWidget(this)), m_skeleton(new FriendListSkeleton(1, kSkeletonRows, m_body)),
       m_empty(makeEmptyView(look.emptyIcon, look.emptyText, m_body)), m_scroll(new QScrollArea(m_body)),
       m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
     auto *layout = new QVBoxLayout(this);
@@ -163,7 +163,7 @@ QCoro::Task<void> FriendGridPage::removeFriend(QPointer<FriendGridPage> self, Fr
     self->m_friends.removeIf([&userId](const FriendInfo &f) { return f.userId == userId; });
     self->syncCards();
     self->updateBody();
-    Toasts::showSuccess(QStringLiteral("成功删除好友: ") + nickname);
+    self->m_toasts.showSuccess(QStringLiteral("成功删除好友: ") + nickname);
 }
 
 FriendCard *FriendGridPage::makeCard(const FriendInfo &info) {

@@ -20,6 +20,7 @@ class BusySpinner;
 class FriendCard;
 class FriendListSkeleton;
 class ImageLoader;
+class Toaster;
 class Navigator;
 
 // The common body of the online and all-friends tabs: a paged grid of friend cards that loads its
@@ -66,7 +67,8 @@ protected:
         QString emptyIcon;
         QString emptyText;
     };
-    FriendGridPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, Look look, QWidget *parent);
+    FriendGridPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images, Look look,
+                   QWidget *parent);
 
     virtual QCoro::Task<PaginationResult<FriendInfo>> request(FriendRelationApi api, PaginationParams page) = 0;
     virtual QString statusText(const FriendInfo &info) const = 0;
@@ -89,6 +91,7 @@ private:
 
     FriendRelationApi m_api;
     Navigator &m_navigator;
+    Toaster &m_toasts;
     ImageLoader *m_images;
     QList<FriendInfo> m_friends;
     QList<FriendCard *> m_cards;

@@ -303,10 +303,11 @@ QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
     m_refreshTickets.insert(sessionId, ticket);
     std::optional<FriendSession> session;
     try {
-        auto request = m_api.getSessionItem(sessionId);
+        // Asked for by a push, not by the member: a failure shows nothing.
+        auto request = m_api.quiet().getSessionItem(sessionId);
         session = co_await request;
     } catch (const std::exception &) {
-        co_return; // the REST client has toasted why
+        co_return;
     }
     if (!self || !session || self->m_refreshTickets.value(sessionId) != ticket)
         co_return;

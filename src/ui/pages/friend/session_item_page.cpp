@@ -125,7 +125,8 @@ QCoro::Task<void> SessionItemPage::refreshSession() {
     QPointer self(this);
     std::optional<FriendSession> fetched;
     try {
-        auto request = m_services.sessions.getSessionItem(m_sessionId);
+        // Asked for by a push, not by the member: a failure shows nothing.
+        auto request = m_services.sessions.quiet().getSessionItem(m_sessionId);
         fetched = co_await request;
     } catch (const std::exception &) {
         co_return;

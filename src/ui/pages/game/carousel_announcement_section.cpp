@@ -3,7 +3,7 @@
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -79,8 +79,9 @@ QLabel *centredLabel(const QString &text, QWidget *parent) {
 } // namespace
 
 CarouselAnnouncementSection::CarouselAnnouncementSection(QList<CarouselGameItem> games, GameTap onGameTap,
-                                                         GameClassApi api, ImageLoader &images, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)),
+                                                         GameClassApi api, Toaster &toasts, ImageLoader &images,
+                                                         QWidget *parent)
+    : QWidget(parent), m_api(std::move(api)), m_toasts(toasts),
       m_openLink([](const QUrl &url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("carouselAnnouncementSection"));
     setFixedHeight(kCarouselAnnouncementSectionHeight);
@@ -210,9 +211,9 @@ void CarouselAnnouncementSection::openLink(const QString &content) {
         const QUrl url(content, QUrl::StrictMode);
         if (NetworkUtils::isOpenableLink(url) && m_openLink && m_openLink(url))
             return;
-        Toasts::showError(QStringLiteral("无法打开链接: ") + content);
+        m_toasts.showError(QStringLiteral("无法打开链接: ") + content);
     } catch (const std::exception &e) {
-        Toasts::showError(QStringLiteral("打开链接时出错: ") + QString::fromUtf8(e.what()));
+        m_toasts.showError(QStringLiteral("打开链接时出错: ") + QString::fromUtf8(e.what()));
     }
 }
 

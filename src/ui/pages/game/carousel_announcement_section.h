@@ -20,6 +20,7 @@ namespace kivo {
 
 class GameCarousel;
 class ImageLoader;
+class Toaster;
 
 // The top row of the hot games page: the carousel of hot games (7 parts of the width) beside the panel
 // of platform notices (3 parts), which loads the notices itself and offers a retry when that fails.
@@ -31,8 +32,8 @@ public:
     // Opens an address in the browser; false when the system cannot.
     using LinkOpener = std::function<bool(const QUrl &)>;
 
-    CarouselAnnouncementSection(QList<CarouselGameItem> games, GameTap onGameTap, GameClassApi api, ImageLoader &images,
-                                QWidget *parent = nullptr);
+    CarouselAnnouncementSection(QList<CarouselGameItem> games, GameTap onGameTap, GameClassApi api, Toaster &toasts,
+                                ImageLoader &images, QWidget *parent = nullptr);
 
     GameCarousel *carousel() const { return m_carousel; }
     NoticeState noticeState() const { return m_noticeState; }
@@ -51,6 +52,7 @@ private:
     void openLink(const QString &content);
 
     GameClassApi m_api;
+    Toaster &m_toasts;
     GameCarousel *m_carousel = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_spinner = nullptr;

@@ -20,10 +20,10 @@
 
 namespace kivo {
 
-HotGamePage::HotGamePage(QString className, GameClassApi api, Navigator &navigator, ImageLoader &images,
-                         QWidget *parent)
+HotGamePage::HotGamePage(QString className, GameClassApi api, Navigator &navigator, Toaster &toasts,
+                         ImageLoader &images, QWidget *parent)
     : QWidget(parent), m_className(std::move(className)), m_api(std::move(api)), m_navigator(navigator),
-      m_images(images) {
+      m_toasts(toasts), m_images(images) {
     setObjectName(QStringLiteral("HotGamePage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +122,7 @@ void HotGamePage::buildContent() {
             slides.append(game.toCarouselItem());
         // The carousel passes its game's class, but a game opened here belongs to the hot page.
         auto onSlide = [this](const QString &id, const QString &title, const QString &) { goToRoomsPage(id, title); };
-        m_section = new CarouselAnnouncementSection(slides, onSlide, m_api, m_images, column);
+        m_section = new CarouselAnnouncementSection(slides, onSlide, m_api, m_toasts, m_images, column);
         m_section->carousel()->setRouteIsCurrent([this] { return m_navigator.currentPath() == kPath; });
         m_column->addWidget(m_section);
 

@@ -22,6 +22,7 @@ class CarouselAnnouncementSection;
 class GameGrid;
 class ImageLoader;
 class Navigator;
+class Toaster;
 
 // The default page of the games tab: the carousel of hot games beside the notices, the recently played
 // strip and the grid of all hot games. Hot games and recent games load independently; only a failure of
@@ -33,7 +34,7 @@ public:
 
     enum class State { loading, failed, shown };
 
-    HotGamePage(QString className, GameClassApi api, Navigator &navigator, ImageLoader &images,
+    HotGamePage(QString className, GameClassApi api, Navigator &navigator, Toaster &toasts, ImageLoader &images,
                 QWidget *parent = nullptr);
 
     State state() const { return m_state; }
@@ -55,6 +56,7 @@ private:
     QString m_className;
     GameClassApi m_api;
     Navigator &m_navigator;
+    Toaster &m_toasts;
     ImageLoader &m_images;
 
     QList<HotGame> m_hotGames;

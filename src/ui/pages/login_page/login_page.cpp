@@ -7,7 +7,7 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -32,6 +32,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <future>
 
 namespace kivo {
 
@@ -47,10 +48,7 @@ const QString kLoginPageOnlineFriends = QStringLiteral("/friend/friend-info/onli
 
 // Signed in from an invitation link ("/login?channelCode=…"): join that server and open it; the
 // friends area when there is no code or the join fails.
-QCoro::Task<void> openAfterSignIn(ApiService *api) {
-    Navigator *navigator = Navigator::current();
-    if (!navigator)
-        co_return;
+QCoro::Task<void> openAfterSignIn(ApiService *api, Navigator *navigator) {
     const QString code = QUrlQuery(QUrl(navigator->currentLocation()).query())
                              .queryItemValue(QStringLiteral("channelCode"), QUrl::FullyDecoded);
     QString target = kLoginPageOnlineFriends;
@@ -64,8 +62,7 @@ QCoro::Task<void> openAfterSignIn(ApiService *api) {
             // The request's own toast has told why.
         }
     }
-    if (Navigator *now = Navigator::current())
-        now->go(target);
+    navigator->go(target);
 }
 constexpr int kColumnWidth = 360;
 constexpr int kLoginPageFieldHeight = 48;
@@ -80,7 +77,9 @@ QFont loginPixelFont(const QFont &base, int px, QFont::Weight weight = QFont::No
 // The left panel: the dark blue hero with its picture at half opacity, the logo and the slogan.
 class HeroPanel : public QWidget {
 public:
-    explicit HeroPanel(QWidget *parent) : QWidget(parent), m_background(kBackgroundPath) {
+    // The picture is decoded on a worker thread while the rest of the screen is built and laid out.
+    explicit HeroPanel(QWidget *parent)
+        : QWidget(parent), m_picture(std::async(std::launch::async, [] { return QImage(kBackgroundPath); })) {
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(40, 32, 40, 40);
@@ -114,19 +113,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
+        const QColor hero = ThemeHelper::tokens().hero;
+        const qreal ratio = devicePixelRatioF();
+        const QSize device = (QSizeF(size()) * ratio).toSize();
+        if (m_composed.size() != device || m_composedOn != hero) {
+            m_composed = composeBackground(device, hero);
+            m_composed.setDevicePixelRatio(ratio);
+            m_composedOn = hero;
+        }
         QPainter p(this);
-        p.fillRect(rect(), ThemeHelper::tokens().hero);
-        if (m_background.isNull())
-            return;
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setOpacity(0.5);
-        const QSizeF scaled = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawPixmap(
-            QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height()),
-            m_background, m_background.rect());
+        p.drawPixmap(0, 0, m_composed);
     }
 
 private:
+    // The picture at half opacity over the hero colour, covering the panel: composed once per size and theme,
+    // so a paint only copies it. The decoded picture is let go once composed (it is far larger than the panel);
+    // a later size decodes it again.
+    QPixmap composeBackground(const QSize &device, const QColor &hero) {
+        QPixmap composed(device);
+        composed.fill(hero);
+        const QImage picture = m_picture.valid() ? m_picture.get() : QImage(kBackgroundPath);
+        if (picture.isNull() || device.isEmpty())
+            return composed;
+        const QSize cover = picture.size().scaled(device, Qt::KeepAspectRatioByExpanding);
+        QPainter p(&composed);
+        p.setOpacity(0.5);
+        p.drawImage(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2),
+                    picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return composed;
+    }
+
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
         label->setFont(loginPixelFont(label->font(), px, weight));
@@ -135,7 +151,9 @@ private:
         return label;
     }
 
-    QPixmap m_background;
+    std::future<QImage> m_picture;
+    QPixmap m_composed;
+    QColor m_composedOn;
 };
 
 // A bordered tile of "其他登录方式": a 24 x 24 picture above its label.
@@ -230,8 +248,9 @@ QLineEdit *loginPageMakeField(const QString &objectName, const QString &hint, co
 
 } // namespace
 
-LoginPage::LoginPage(ApiService &api, UserService &session, QWidget *parent)
-    : QWidget(parent), m_api(api), m_session(session), m_userApi(api), m_captchaApi(api) {
+LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
+    : QWidget(parent), m_api(services.api), m_session(services.user), m_toasts(services.toasts),
+      m_navigator(services.navigator), m_userApi(services.api), m_captchaApi(services.api) {
     setObjectName(QStringLiteral("loginPage"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -418,7 +437,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     const QString secret = secretText();
     const bool sms = m_smsMode;
     if (phone.isEmpty() || secret.isEmpty()) {
-        Toasts::showWarning(sms ? QStringLiteral("请输入手机号和验证码") : QStringLiteral("请输入手机号和密码"));
+        m_toasts.showWarning(sms ? QStringLiteral("请输入手机号和验证码") : QStringLiteral("请输入手机号和密码"));
         co_return;
     }
     const QString invite = m_invite->text();
@@ -432,7 +451,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
         if (self)
-            Toasts::showError(errorText(e));
+            m_toasts.showError(errorText(e));
     } catch (const std::exception &) {
         // ApiService has shown the server's message.
     }
@@ -444,11 +463,11 @@ QCoro::Task<void> LoginPage::handleLogin() {
             co_await std::move(save);
             if (!self)
                 co_return;
-            auto opening = openAfterSignIn(&m_api);
+            auto opening = openAfterSignIn(&m_api, &m_navigator);
             co_await opening;
         } catch (const std::exception &e) {
             if (self)
-                Toasts::showError(errorText(e));
+                m_toasts.showError(errorText(e));
         }
     }
     if (self)
@@ -458,12 +477,12 @@ QCoro::Task<void> LoginPage::handleLogin() {
 QCoro::Task<bool> LoginPage::sendVerificationCode() {
     const QString phone = m_phone->text();
     if (phone.isEmpty()) {
-        Toasts::showError(QStringLiteral("请输入手机号"));
+        m_toasts.showError(QStringLiteral("请输入手机号"));
         co_return false;
     }
     ApiService *api = &m_api;
-    auto sending =
-        sendAfterCaptcha(this, &m_captchaApi, [api, phone](QString token) { return sendLoginSms(api, phone, token); });
+    auto sending = sendAfterCaptcha(this, &m_captchaApi, &m_toasts,
+                                    [api, phone](QString token) { return sendLoginSms(api, phone, token); });
     co_return co_await sending;
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/user_api.h"
+#include "pages/login_page/login_services.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,8 @@ namespace kivo {
 
 class ApiService;
 class AppButton;
+class Navigator;
+class Toaster;
 class UserService;
 class VerifyCodeInput;
 
@@ -24,7 +27,7 @@ class VerifyCodeInput;
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
-    LoginPage(ApiService &api, UserService &session, QWidget *parent = nullptr);
+    explicit LoginPage(const LoginServices &services, QWidget *parent = nullptr);
 
     bool isSmsMode() const { return m_smsMode; }
     bool isBusy() const { return m_busy; }
@@ -43,6 +46,8 @@ private:
 
     ApiService &m_api;
     UserService &m_session;
+    Toaster &m_toasts;
+    Navigator &m_navigator;
     UserApi m_userApi;
     CaptchaApi m_captchaApi;
 

@@ -194,11 +194,11 @@ QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, 
     ConfirmDialogOptions options;
     const std::function<void()> refresh = self->m_services.refreshServerList;
     QPointer<CDKPage> page = self;
-    options.onConfirm = [refresh, page]() -> QCoro::Task<void> {
+    Navigator *navigator = &self->m_services.navigator;
+    options.onConfirm = [refresh, page, navigator]() -> QCoro::Task<void> {
         if (refresh)
             refresh();
-        if (Navigator *navigator = Navigator::current())
-            navigator->go(QStringLiteral("/cloud-server"));
+        navigator->go(QStringLiteral("/cloud-server"));
         // The confirmation closes itself after this action; the redeem-code dialog goes with it.
         if (page)
             StoreCloseButton::closeEnclosingDialog(page);

@@ -251,9 +251,7 @@ QCoro::Task<void> StorePage::openRecharge() {
 }
 
 void StorePage::closePage() {
-    Navigator *navigator = Navigator::current();
-    if (!navigator)
-        return;
+    Navigator *navigator = &m_services.navigator;
     const QVariant extra = navigator->currentExtra();
     if (extra.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = extra.toMap();

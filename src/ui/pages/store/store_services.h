@@ -6,18 +6,20 @@
 
 namespace kivo {
 
-class AppServices;
+class Navigator;
+class Toaster;
 
-// What the store and its dialogs use of the app.
+// What the store and its dialogs may use; the route factory builds it.
 struct StoreServices {
     ApiService &api;
     WebSocketService &webSocket;
     ImageLoader &images;
+    Toaster &toasts;
+    Navigator &navigator;
     // Reloads the rented-server list after a redemption.
     std::function<void()> refreshServerList;
 
-    PaymentServices payment() const { return {api, webSocket, images}; }
-    static StoreServices from(AppServices &services);
+    PaymentServices payment() const { return {api, webSocket, images, toasts}; }
 };
 
 } // namespace kivo

@@ -1,6 +1,6 @@
 #include "widgets/captcha/captcha_gated_send.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/captcha/block_puzzle_captcha.h"
 
@@ -17,7 +17,7 @@ namespace kivo {
 namespace {
 
 // Runs on its own once the captcha has passed; the context may be gone by the time it ends.
-QCoro::Task<void> runSend(std::function<QCoro::Task<void>(QString token)> send, QString token,
+QCoro::Task<void> runSend(std::function<QCoro::Task<void>(QString token)> send, QString token, Toaster *toasts,
                           std::function<void(bool)> settle) {
     try {
         auto sending = send(token);
@@ -27,12 +27,12 @@ QCoro::Task<void> runSend(std::function<QCoro::Task<void>(QString token)> send, 
         co_return;
     }
     settle(true);
-    Toasts::showSuccess(QStringLiteral("验证码已发送"));
+    toasts->showSuccess(QStringLiteral("验证码已发送"));
 }
 
 } // namespace
 
-QCoro::Task<bool> sendAfterCaptcha(QWidget *context, CaptchaApi *captcha,
+QCoro::Task<bool> sendAfterCaptcha(QWidget *context, CaptchaApi *captcha, Toaster *toasts,
                                    std::function<QCoro::Task<void>(QString token)> send) {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -44,7 +44,7 @@ QCoro::Task<bool> sendAfterCaptcha(QWidget *context, CaptchaApi *captcha,
         promise->finish();
     };
     showBlockPuzzleCaptcha(
-        context, [send, settle](const QString &token) { startDetached(runSend(send, token, settle)); },
+        context, [send, toasts, settle](const QString &token) { startDetached(runSend(send, token, toasts, settle)); },
         [settle](bool passed) {
             if (!passed)
                 settle(false);

@@ -66,8 +66,7 @@ QCoro::Task<void> ChannelInviteDialog::join() {
         }
         if (!self)
             co_return;
-        if (auto *navigator = Navigator::current())
-            navigator->go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
+        m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         close(true);
     } catch (...) {
         // The request's own toast is the only message; the member may try again.

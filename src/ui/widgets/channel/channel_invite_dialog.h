@@ -10,6 +10,7 @@ namespace kivo {
 class ApiService;
 class AppButton;
 class ImageLoader;
+class Navigator;
 class TextButton;
 
 // Asks the member whether to join a server whose invitation the web site handed over. A click
@@ -21,6 +22,7 @@ public:
         ApiService &api;
         ImageLoader *images = nullptr;
         std::function<QCoro::Task<void>()> afterJoin; // reloads the member's servers
+        Navigator &navigator;                         // opens the joined server
     };
 
     ChannelInviteDialog(QWidget *context, Services services, ChannelInviteInfo info);

@@ -153,7 +153,7 @@ private:
 // What the member's profile card is loaded with.
 struct ProfileServices {
     ApiService *api;
-    FriendSessionRepository *sessions;
+    MemberCardActions actions;
     QString channelId;
 };
 
@@ -172,7 +172,9 @@ QWidget *memberEntry(const ChannelUser &member, ImageLoader *images, const Profi
         card.userId = member.user.id;
         card.channelId = profile.channelId;
         card.api = profile.api;
-        card.sessions = profile.sessions;
+        card.sessions = profile.actions.sessions;
+        card.toasts = profile.actions.toasts;
+        card.navigator = profile.actions.navigator;
         card.popupController = *entryOf ? (*entryOf)->controller() : nullptr;
         User user;
         user.id = member.user.id;
@@ -197,10 +199,10 @@ QWidget *memberEntry(const ChannelUser &member, ImageLoader *images, const Profi
 
 } // namespace
 
-MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, FriendSessionRepository *sessions,
+MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, MemberCardActions actions,
                        QWidget *parent)
     : QWidget(parent), m_channelId(std::move(channelId)), m_userApi(api), m_roleApi(api), m_images(images), m_api(api),
-      m_sessions(sessions) {
+      m_actions(actions) {
     setObjectName(QStringLiteral("MemberList"));
     setMinimumWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
@@ -362,7 +364,7 @@ void MemberList::rebuild() {
 
     QWidget *content = m_scroll->widget();
     ImageLoader *images = m_images;
-    const ProfileServices profile{&m_api, m_sessions, m_channelId};
+    const ProfileServices profile{&m_api, m_actions, m_channelId};
     const auto changes = m_rows.sync(
         items, [](const Item &item) { return item.key; },
         [content, images, profile](const Item &item) -> QWidget * {

@@ -19,6 +19,15 @@ namespace kivo {
 class ApiService;
 class FriendSessionRepository;
 class ImageLoader;
+class Navigator;
+class Toaster;
+
+// What a member's profile card runs its actions with; each may be null.
+struct MemberCardActions {
+    FriendSessionRepository *sessions = nullptr; // "私信" opens the conversation through it
+    Toaster *toasts = nullptr;
+    Navigator *navigator = nullptr;
+};
 
 // A server's members at the right edge of a text channel: grouped by role and online state, loaded
 // 50 at a time as the list is scrolled towards its end, each row opening the member's profile card.
@@ -38,8 +47,7 @@ public:
     // The next page is asked for once the scroll offset reaches this share of the scroll extent.
     static constexpr double kPagingShare = 0.9;
 
-    // `sessions` (may be null) lets the profile card open a conversation.
-    MemberList(QString channelId, ApiService &api, ImageLoader *images, FriendSessionRepository *sessions = nullptr,
+    MemberList(QString channelId, ApiService &api, ImageLoader *images, MemberCardActions actions = {},
                QWidget *parent = nullptr);
 
     // Another server: everything restarts from page 1; replies for the old one are dropped.
@@ -73,7 +81,7 @@ private:
     ChannelRoleApi m_roleApi;
     ImageLoader *m_images;
     ApiService &m_api;
-    FriendSessionRepository *m_sessions;
+    MemberCardActions m_actions;
 
     QList<ChannelUser> m_users;
     QList<ChannelRole> m_roles;

@@ -58,9 +58,10 @@ void styleBar(QProgressBar *bar) {
 
 } // namespace
 
-FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform)
+FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform,
+                                       Toaster &toasts)
     : OverlayDialog(context), m_fileName(std::move(fileName)), m_url(std::move(url)), m_platform(&platform),
-      m_cancelToken(new CancelToken(this)) {
+      m_toasts(toasts), m_cancelToken(new CancelToken(this)) {
     setObjectName(QStringLiteral("fileDownloadDialog"));
     setBarrierDismissible(false);
     m_timer.setInterval(1000);
@@ -131,8 +132,9 @@ void FileDownloadDialog::refresh() {
     m_bar->setValue(qRound(m_progress * 1000));
 }
 
-QCoro::Task<void> FileDownloadDialog::show(QWidget *context, QString fileName, QString url, PlatformService *platform) {
-    auto *dialog = new FileDownloadDialog(context, fileName, url, *platform);
+QCoro::Task<void> FileDownloadDialog::show(QWidget *context, QString fileName, QString url, PlatformService *platform,
+                                           Toaster *toasts) {
+    auto *dialog = new FileDownloadDialog(context, fileName, url, *platform, *toasts);
     dialog->open();
     dialog->start();
     auto result = dialog->result();
@@ -217,7 +219,7 @@ void FileDownloadDialog::onComplete() {
     m_status = QStringLiteral("下载完成");
     m_progress = 1;
     refresh();
-    Toasts::showSuccess(QStringLiteral("文件下载完成"));
+    m_toasts.showSuccess(QStringLiteral("文件下载完成"));
     QTimer::singleShot(m_doneCloseMs, this, &FileDownloadDialog::safeCloseDialog);
 }
 

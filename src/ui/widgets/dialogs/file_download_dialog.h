@@ -18,17 +18,19 @@ namespace kivo {
 
 class CancelToken;
 class PlatformService;
+class Toaster;
 
 // Downloads one file to a place the user picks, with progress, amount, speed and the outcome.
 // Only its own close handling closes it: a click outside does nothing, Escape asks like the close button.
 class FileDownloadDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform);
+    FileDownloadDialog(QWidget *context, QString fileName, QString url, PlatformService &platform, Toaster &toasts);
     ~FileDownloadDialog() override;
 
     // Opens the dialog and starts the download; ends when the dialog closes.
-    static QCoro::Task<void> show(QWidget *context, QString fileName, QString url, PlatformService *platform);
+    static QCoro::Task<void> show(QWidget *context, QString fileName, QString url, PlatformService *platform,
+                                  Toaster *toasts);
     // The save dialog the desktop platform service asks with; a path, or "" when cancelled.
     static QCoro::Task<QString> pickSaveFile(QString title, QString suggestedName);
 
@@ -72,6 +74,7 @@ private:
     QString m_fileName;
     QString m_url;
     PlatformService *m_platform;
+    Toaster &m_toasts;
     CancelToken *m_cancelToken;
     QTimer m_timer;
     std::function<qint64()> m_clock;

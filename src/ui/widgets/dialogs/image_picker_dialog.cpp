@@ -1,8 +1,8 @@
 #include "widgets/dialogs/image_picker_dialog.h"
 
-#include "api/file/file_api.h"
 #include "services/api_exception.h"
-#include "services/toasts.h"
+#include "services/picture_upload.h"
+#include "services/toaster.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
@@ -50,6 +50,12 @@ QString chooseFile(const ImagePickerDialog::FileChooser &chooser, QWidget *conte
     if (chooser)
         return chooser(context, filter);
     return QFileDialog::getOpenFileName(context, QString(), QString(), filter);
+}
+
+// Tells a failure where the caller's toasts go, when it gave them.
+void tellFailure(Toaster *toasts, const QString &text) {
+    if (toasts)
+        toasts->showError(text);
 }
 
 QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent) {
@@ -259,9 +265,9 @@ bool usable(const std::optional<QJsonValue> &result) {
 class CropperDialog : public PickerDialog {
 public:
     CropperDialog(QWidget *context, QImage image, double aspectRatio, bool circle, ImagePickerDialog::Uploader uploader,
-                  std::function<void(const QJsonObject &)> onSelected)
+                  Toaster *toasts, std::function<void(const QJsonObject &)> onSelected)
         : PickerDialog(context, false, QStringLiteral("imageCropperDialog")), m_uploader(std::move(uploader)),
-          m_onSelected(std::move(onSelected)) {
+          m_toasts(toasts), m_onSelected(std::move(onSelected)) {
         body->setFixedWidth(450);
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 16);
@@ -340,14 +346,14 @@ private:
         const QImage cropped = m_view->crop();
         if (cropped.isNull()) {
             setProcessing(false);
-            Toasts::showError(QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
+            tellFailure(m_toasts, QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
             return;
         }
-        startDetached(upload(QPointer<CropperDialog>(this), m_uploader, encode(cropped), m_onSelected));
+        startDetached(upload(QPointer<CropperDialog>(this), m_uploader, m_toasts, encode(cropped), m_onSelected));
     }
 
     // The uploader is the frame's own copy: the dialog may go while the upload runs.
-    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader,
+    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader, Toaster *toasts,
                                     QByteArray bytes, std::function<void(const QJsonObject &)> onSelected) {
         std::optional<QJsonValue> result;
         bool failed = false;
@@ -363,7 +369,7 @@ private:
         if (failed || !usable(result)) {
             self->setProcessing(false);
             if (!failed)
-                Toasts::showError(QStringLiteral("图片上传失败，请重试"));
+                tellFailure(toasts, QStringLiteral("图片上传失败，请重试"));
             co_return;
         }
         self->close();
@@ -372,6 +378,7 @@ private:
     }
 
     ImagePickerDialog::Uploader m_uploader;
+    Toaster *m_toasts;
     std::function<void(const QJsonObject &)> m_onSelected;
     CropView *m_view = nullptr;
     QWidget *m_cover = nullptr;
@@ -391,15 +398,15 @@ QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, ImagePickerDialog::
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        Toasts::showError(QStringLiteral("图片裁剪失败: ") + reader.errorString());
+        tellFailure(source.toasts, QStringLiteral("图片裁剪失败: ") + reader.errorString());
         co_return;
     }
     if (!onScreen(context))
         co_return;
     if (!overlayHostFor(context))
         co_return;
-    auto *cropper =
-        new CropperDialog(context, image, aspectRatio, withCircleUi, std::move(source.upload), std::move(onSelected));
+    auto *cropper = new CropperDialog(context, image, aspectRatio, withCircleUi, std::move(source.upload),
+                                      source.toasts, std::move(onSelected));
     cropper->open();
 }
 
@@ -451,11 +458,11 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
     if (!onScreen(context))
         co_return;
     if (!error.isEmpty()) {
-        Toasts::showError(QStringLiteral("GIF上传出错: ") + error);
+        tellFailure(source.toasts, QStringLiteral("GIF上传出错: ") + error);
         co_return;
     }
     if (!usable(result)) {
-        Toasts::showError(QStringLiteral("GIF上传失败，请重试"));
+        tellFailure(source.toasts, QStringLiteral("GIF上传失败，请重试"));
         co_return;
     }
     if (onSelected)
@@ -464,9 +471,8 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
 
 } // namespace
 
-ImagePickerDialog::Uploader ImagePickerDialog::serverUploader(ApiService &api) {
-    // The FileApi lives in the uploader, which the running upload's frame holds a copy of.
-    return [files = FileApi(api)](QByteArray bytes) mutable { return files.uploadImageData(std::move(bytes)); };
+ImagePickerDialog::Uploader ImagePickerDialog::serverUploader(ApiService &api, Toaster &toasts) {
+    return serverPictureUpload(api, toasts);
 }
 
 QJsonObject ImagePickerDialog::selectionFor(const QJsonValue &body) {

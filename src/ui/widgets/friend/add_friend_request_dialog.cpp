@@ -1,6 +1,6 @@
 #include "widgets/friend/add_friend_request_dialog.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/dialogs/dialog_actions.h"
@@ -21,10 +21,10 @@ const QString kAddFriendRequestDialogPreset = QStringLiteral("您好，我想添
 const QString kSent = QStringLiteral("申请成功，请耐心等待对方回复");
 } // namespace
 
-AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi api, UserSearchResult user,
-                                               ImageLoader *images)
-    : OverlayDialog(context), m_api(api), m_user(std::move(user)), m_message(new QPlainTextEdit(panel())),
-      m_counter(new QLabel(panel())) {
+AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi api, Toaster &toasts,
+                                               UserSearchResult user, ImageLoader *images)
+    : OverlayDialog(context), m_api(api), m_toasts(toasts), m_user(std::move(user)),
+      m_message(new QPlainTextEdit(panel())), m_counter(new QLabel(panel())) {
     setObjectName(QStringLiteral("addFriendRequestDialog"));
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 24, 24, 16);
@@ -118,14 +118,14 @@ QCoro::Task<void> AddFriendRequestDialog::runSend(QPointer<AddFriendRequestDialo
         co_return;
     self->setSending(false);
     if (sent) {
-        Toasts::showSuccess(kSent);
+        self->m_toasts.showSuccess(kSent);
         self->close(true);
     }
 }
 
-AddFriendRequestDialog *showAddFriendRequestDialog(QWidget *context, FriendAskApi api, UserSearchResult user,
-                                                   ImageLoader *images) {
-    auto *dialog = new AddFriendRequestDialog(context, api, std::move(user), images);
+AddFriendRequestDialog *showAddFriendRequestDialog(QWidget *context, FriendAskApi api, Toaster &toasts,
+                                                   UserSearchResult user, ImageLoader *images) {
+    auto *dialog = new AddFriendRequestDialog(context, api, toasts, std::move(user), images);
     dialog->setBarrierDismissible(false);
     dialog->open();
     return dialog;

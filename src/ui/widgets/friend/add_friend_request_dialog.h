@@ -16,6 +16,7 @@ namespace kivo {
 class AppButton;
 class ImageLoader;
 class TextButton;
+class Toaster;
 
 // Sends a friend request with a short message to one user.
 class AddFriendRequestDialog : public OverlayDialog {
@@ -23,7 +24,8 @@ class AddFriendRequestDialog : public OverlayDialog {
 public:
     static constexpr int kMaxLength = 100;
 
-    AddFriendRequestDialog(QWidget *context, FriendAskApi api, UserSearchResult user, ImageLoader *images);
+    AddFriendRequestDialog(QWidget *context, FriendAskApi api, Toaster &toasts, UserSearchResult user,
+                           ImageLoader *images);
 
     const UserSearchResult &user() const { return m_user; }
     bool isSending() const { return m_sending; }
@@ -42,6 +44,7 @@ private:
     void limitLength();
 
     FriendAskApi m_api;
+    Toaster &m_toasts;
     UserSearchResult m_user;
     QPlainTextEdit *m_message;
     QLabel *m_counter;
@@ -52,7 +55,7 @@ private:
 };
 
 // Opens the dialog as a modal one that a tap outside does not close, and returns at once.
-AddFriendRequestDialog *showAddFriendRequestDialog(QWidget *context, FriendAskApi api, UserSearchResult user,
-                                                   ImageLoader *images);
+AddFriendRequestDialog *showAddFriendRequestDialog(QWidget *context, FriendAskApi api, Toaster &toasts,
+                                                   UserSearchResult user, ImageLoader *images);
 
 } // namespace kivo

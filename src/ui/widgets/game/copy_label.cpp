@@ -1,6 +1,6 @@
 #include "widgets/game/copy_label.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "widgets/custom_tooltip.h"
 
 #include <QClipboard>
@@ -9,8 +9,8 @@
 
 namespace kivo {
 
-CopyLabel::CopyLabel(const QString &text, QString copiedToast, QWidget *parent)
-    : QLabel(text, parent), m_copiedToast(std::move(copiedToast)) {
+CopyLabel::CopyLabel(const QString &text, QString copiedToast, Toaster &toasts, QWidget *parent)
+    : QLabel(text, parent), m_copiedToast(std::move(copiedToast)), m_toasts(toasts) {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
     new CustomTooltip(QStringLiteral("点击复制"), this, false, QPoint(0, 12));
@@ -18,7 +18,7 @@ CopyLabel::CopyLabel(const QString &text, QString copiedToast, QWidget *parent)
 
 void CopyLabel::copy() {
     QGuiApplication::clipboard()->setText(text());
-    Toasts::showSuccess(m_copiedToast);
+    m_toasts.showSuccess(m_copiedToast);
 }
 
 void CopyLabel::mouseReleaseEvent(QMouseEvent *event) {

@@ -5,11 +5,13 @@
 
 namespace kivo {
 
+class Toaster;
+
 // A text that a click puts on the clipboard, confirmed by a success toast.
 class CopyLabel : public QLabel {
     Q_OBJECT
 public:
-    CopyLabel(const QString &text, QString copiedToast, QWidget *parent = nullptr);
+    CopyLabel(const QString &text, QString copiedToast, Toaster &toasts, QWidget *parent = nullptr);
 
     void copy();
 
@@ -18,6 +20,7 @@ protected:
 
 private:
     QString m_copiedToast;
+    Toaster &m_toasts;
 };
 
 } // namespace kivo

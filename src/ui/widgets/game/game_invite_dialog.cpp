@@ -2,7 +2,7 @@
 
 #include "services/api_exception.h"
 #include "services/game/game_share_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -39,9 +39,9 @@ QString boxStyle() {
 }
 } // namespace
 
-GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRoomsApi api, RoomEngineJoin join,
-                                   ImageLoader *images)
-    : OverlayDialog(context), m_room(std::move(room)), m_api(api), m_engine(std::move(join)) {
+GameInviteDialog::GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRoomsApi api, Toaster &toasts,
+                                   RoomEngineJoin join, ImageLoader *images)
+    : OverlayDialog(context), m_room(std::move(room)), m_api(api), m_toasts(toasts), m_engine(std::move(join)) {
     setBarrierDismissible(false);
     setPanelShape(8, false);
     QWidget *card = panel();
@@ -141,6 +141,7 @@ void GameInviteDialog::joinRoom() {
 
 QCoro::Task<void> GameInviteDialog::runJoin(QPointer<GameInviteDialog> self) {
     RoomJoinTarget target{self->m_room.id, self->m_room.node, self->m_room.nwid, self->m_room.password};
+    Toaster *toasts = &self->m_toasts;
     try {
         auto joining = verifyAndJoinRoom(self->m_api, self->m_engine, std::move(target), self.data());
         const bool joined = co_await joining;
@@ -154,22 +155,23 @@ QCoro::Task<void> GameInviteDialog::runJoin(QPointer<GameInviteDialog> self) {
     } catch (const ApiException &e) {
         // The REST client has shown a refusal already, unless it was a silent one.
         if (e.isSilent())
-            Toasts::showError(e.message());
+            toasts->showError(e.message());
         if (self)
             self->setJoining(false);
     } catch (const std::exception &e) {
-        Toasts::showError(QString::fromUtf8(e.what()));
+        toasts->showError(QString::fromUtf8(e.what()));
         if (self)
             self->setJoining(false);
     }
 }
 
 QCoro::Task<void> GameInviteDialog::checkClipboardForInvite(Context context) {
+    Toaster *toasts = &context.toasts;
     try {
         auto checking = check(std::move(context));
         co_await checking;
     } catch (const std::exception &e) {
-        Toasts::showError(QStringLiteral("检查剪贴板失败：") + QString::fromUtf8(e.what()));
+        toasts->showError(QStringLiteral("检查剪贴板失败：") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -180,8 +182,8 @@ QCoro::Task<void> GameInviteDialog::check(Context context) {
         co_return;
     const InviteParse parsed = GameShareService::parseInviteText(text);
     if (!parsed.invite) {
-        Toasts::showWarning(parsed.problem);
-        Toasts::showWarning(QStringLiteral("无效的邀请链接"));
+        context.toasts.showWarning(parsed.problem);
+        context.toasts.showWarning(QStringLiteral("无效的邀请链接"));
         co_return;
     }
     const InviteInfo invite = *parsed.invite;
@@ -194,14 +196,14 @@ QCoro::Task<void> GameInviteDialog::check(Context context) {
         room = co_await lookup;
     } catch (const std::exception &e) {
         // Not stored: the next gain of focus asks again.
-        Toasts::showError(QStringLiteral("获取房间信息失败：") + QString::fromUtf8(e.what()));
+        context.toasts.showError(QStringLiteral("获取房间信息失败：") + QString::fromUtf8(e.what()));
         co_return;
     }
     context.share->saveLastShareRandomStr(invite.randomStr);
     if (!context.window)
         co_return;
-    auto *dialog =
-        new GameInviteDialog(context.window, std::move(*room), context.api, std::move(context.join), context.images);
+    auto *dialog = new GameInviteDialog(context.window, std::move(*room), context.api, context.toasts,
+                                        std::move(context.join), context.images);
     dialog->open();
 }
 

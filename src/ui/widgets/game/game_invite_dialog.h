@@ -18,6 +18,7 @@ class AppButton;
 class GameShareService;
 class ImageLoader;
 class TextButton;
+class Toaster;
 
 // The offer to join a room whose share text was found on the clipboard. A click outside does not
 // close it; "取消" closes it with false, a join that the engine completes closes it with true.
@@ -31,9 +32,11 @@ public:
         GameShareService *share = nullptr;
         ImageLoader *images = nullptr;
         RoomEngineJoin join;
+        Toaster &toasts; // where problems are told
     };
 
-    GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRoomsApi api, RoomEngineJoin join, ImageLoader *images);
+    GameInviteDialog(QWidget *context, SharedRoomInfo room, GameRoomsApi api, Toaster &toasts, RoomEngineJoin join,
+                     ImageLoader *images);
 
     const SharedRoomInfo &room() const { return m_room; }
     bool isJoining() const { return m_joining; }
@@ -55,6 +58,7 @@ private:
 
     SharedRoomInfo m_room;
     GameRoomsApi m_api;
+    Toaster &m_toasts;
     RoomEngineJoin m_engine;
     bool m_joining = false;
     AppButton *m_join = nullptr;

@@ -4,7 +4,7 @@
 #include "api/user/sms_api.h"
 #include "api/wallet/user_property_api.h"
 #include "services/api_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/icon_font.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
@@ -71,7 +71,8 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
     PaymentOrderColumn::Callbacks callbacks;
     callbacks.codeArea.refresh = [this] { refreshQRCode(); };
     ApiService *api = &m_services.api;
-    callbacks.codeArea.sendCode = [self, api]() { return runSendCode(self, api); };
+    Toaster *toasts = &m_services.toasts;
+    callbacks.codeArea.sendCode = [self, api, toasts]() { return runSendCode(self, api, toasts); };
     callbacks.codeArea.countdownTickMs = m_options.countdownTickMs;
     callbacks.choosePayType = [this](const QString &payType) { choosePayType(payType); };
     callbacks.pay = [this] { payFromBalance(); };
@@ -221,7 +222,7 @@ QCoro::Task<void> PaymentDialog::runFetchProperty(QPointer<PaymentDialog> self, 
     self->render();
 }
 
-QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiService *api) {
+QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts) {
     if (!self)
         co_return false;
     // Owned by this frame, not by the dialog: the captcha may outlive the dialog.
@@ -251,7 +252,7 @@ QCoro::Task<bool> PaymentDialog::runSendCode(QPointer<PaymentDialog> self, ApiSe
     } catch (...) {
         co_return false;
     }
-    Toasts::showSuccess(QStringLiteral("验证码已发送"));
+    toasts->showSuccess(QStringLiteral("验证码已发送"));
     co_return true;
 }
 

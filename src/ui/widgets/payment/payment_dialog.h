@@ -26,6 +26,7 @@ class PaymentOrderColumn;
 class PaymentSuccessView;
 class QrCodeView;
 class TextButton;
+class Toaster;
 class VerifyCodeInput;
 
 // What the payment dialog uses of the app.
@@ -33,6 +34,7 @@ struct PaymentServices {
     ApiService &api;
     WebSocketService &webSocket;
     ImageLoader &images;
+    Toaster &toasts;
 };
 
 // The one modal dialog every purchase is paid through: WeChat Pay, Alipay or (where allowed) the
@@ -112,7 +114,7 @@ private:
     static QCoro::Task<void> runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get, QString payType);
     static QCoro::Task<void> runFetchProperty(QPointer<PaymentDialog> self, quint64 ticket, ApiService *api);
     static QCoro::Task<void> runBalancePay(QPointer<PaymentDialog> self, BalancePay pay, QString orderNo, QString code);
-    static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api);
+    static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts);
     void fetchUserProperty();
     void startQrRefreshTimer();
     void payFromBalance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/toaster.h"
 #include "services/toasts.h"
 
 #include <QList>
@@ -12,8 +13,9 @@ class OverlayHost;
 class ToastWidget;
 
 // The one toast host: toasts stack from the bottom-right corner of the overlay host, newest lowest,
-// slide and fade in over 300 ms and leave after 3 s.
-class ToastManager : public QObject, public ToastSink {
+// slide and fade in over 300 ms and leave after 3 s. Screens reach it as their Toaster; the core's
+// Toasts front forwards to it once installed.
+class ToastManager : public QObject, public ToastSink, public Toaster {
     Q_OBJECT
 public:
     explicit ToastManager(QObject *parent = nullptr);
@@ -21,10 +23,6 @@ public:
 
     // Called by the root application once its overlay host exists; installs the core Toasts front.
     void init(OverlayHost *host);
-    void showSuccess(const QString &text) { showToast(ToastType::success, text); }
-    void showError(const QString &text) { showToast(ToastType::error, text); }
-    void showWarning(const QString &text) { showToast(ToastType::warning, text); }
-    void showInfo(const QString &text) { showToast(ToastType::info, text); }
     void showToast(ToastType type, const QString &text) override;
 
     // Tests shorten the animation and the life of a toast.

@@ -4,7 +4,7 @@
 #include "api/user/user_api.h"
 #include "api/user/user_blacklist_api.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -110,11 +110,12 @@ QString activityLineOf(const Process &process) {
            DateFormatter::formatProcessDuration(process.timeLeft);
 }
 
-QCoro::Task<void> addToBlacklist(ApiService *api, QString userId) {
+QCoro::Task<void> addToBlacklist(ApiService *api, Toaster *toasts, QString userId) {
     UserBlacklistApi blacklist(*api);
     auto adding = blacklist.addToBlacklist(userId);
     co_await adding;
-    Toasts::showSuccess(QStringLiteral("已加入黑名单"));
+    if (toasts)
+        toasts->showSuccess(QStringLiteral("已加入黑名单"));
 }
 
 // A role as the servers draw it, in a chip of the card's width.
@@ -459,11 +460,12 @@ void UserProfileCard::openConversation() {
     const auto user = shownUser();
     if (!user || !m_options.api || !m_options.sessions)
         return;
-    startDetached(startConversation(m_options.api, m_options.sessions, user->id));
+    startDetached(
+        startConversation(m_options.api, m_options.sessions, m_options.toasts, m_options.navigator, user->id));
 }
 
 QCoro::Task<void> UserProfileCard::startConversation(ApiService *api, FriendSessionRepository *sessions,
-                                                     QString userId) {
+                                                     Toaster *toasts, Navigator *navigator, QString userId) {
     std::optional<FriendSession> session;
     try {
         FriendSessionApi conversations(*api, *sessions);
@@ -474,10 +476,11 @@ QCoro::Task<void> UserProfileCard::startConversation(ApiService *api, FriendSess
         co_return;
     }
     if (!session) {
-        Toasts::showError(QStringLiteral("无法创建会话"));
+        if (toasts)
+            toasts->showError(QStringLiteral("无法创建会话"));
         co_return;
     }
-    if (Navigator *navigator = Navigator::current(); navigator && navigator->hasContext())
+    if (navigator && navigator->hasContext())
         navigator->go(QStringLiteral("/friend/session-item/") + session->id);
 }
 
@@ -490,18 +493,20 @@ void UserProfileCard::confirmBlock() {
     if (m_options.popupController)
         m_options.popupController->hideOverlay();
     ApiService *api = m_options.api;
+    Toaster *toasts = m_options.toasts;
     const QString id = user->id;
     const QString nickname = user->nickname;
-    QTimer::singleShot(m_options.blockConfirmDelayMs, window ? window.data() : nullptr, [window, api, id, nickname] {
-        if (!window)
-            return;
-        ConfirmDialogOptions options;
-        options.icon = QStringLiteral("block");
-        options.iconColor = ThemeHelper::errorColor();
-        options.onConfirm = [api, id] { return addToBlacklist(api, id); };
-        showConfirmDialog(window, QStringLiteral("拉黑用户"),
-                          QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
-    });
+    QTimer::singleShot(
+        m_options.blockConfirmDelayMs, window ? window.data() : nullptr, [window, api, toasts, id, nickname] {
+            if (!window)
+                return;
+            ConfirmDialogOptions options;
+            options.icon = QStringLiteral("block");
+            options.iconColor = ThemeHelper::errorColor();
+            options.onConfirm = [api, toasts, id] { return addToBlacklist(api, toasts, id); };
+            showConfirmDialog(window, QStringLiteral("拉黑用户"),
+                              QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
+        });
 }
 
 void UserProfileCard::placeOverlays() {

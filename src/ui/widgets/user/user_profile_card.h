@@ -23,7 +23,9 @@ namespace kivo {
 class ApiService;
 class FriendSessionRepository;
 class ImageLoader;
+class Navigator;
 class PopupOverlayController;
+class Toaster;
 class UserAvatar;
 
 // A user's profile card: banner, avatar, nickname and code, badges, introduction, activity and the
@@ -45,6 +47,8 @@ public:
         std::optional<QList<UserBadge>> badges;            // shown with a given `user`
         ApiService *api = nullptr;                         // the profile request and the actions
         FriendSessionRepository *sessions = nullptr;       // "私信" opens the conversation through it
+        Navigator *navigator = nullptr;                    // ... and shows it
+        Toaster *toasts = nullptr;                         // where the actions tell their outcome
         PopupOverlayController *popupController = nullptr; // closed before the block confirmation
         int blockConfirmDelayMs = 100;
     };
@@ -88,7 +92,8 @@ private:
     void load();
     static QCoro::Task<void> fetch(QPointer<UserProfileCard> self, quint64 ticket, ApiService *api, QString userId,
                                    std::optional<QString> channelId);
-    static QCoro::Task<void> startConversation(ApiService *api, FriendSessionRepository *sessions, QString userId);
+    static QCoro::Task<void> startConversation(ApiService *api, FriendSessionRepository *sessions, Toaster *toasts,
+                                               Navigator *navigator, QString userId);
     std::optional<User> shownUser() const;
     void rebuild();
     void buildContent();

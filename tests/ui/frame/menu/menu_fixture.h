@@ -21,9 +21,10 @@ struct SignedInFixture {
     AppServices &services() { return *app.services; }
     CoreServices &core() { return *app.core; }
 
-    void setUp(bool tourSeen = true) {
+    void setUp(bool tourSeen = true,
+               AppServicesFixture::ScreenToasts toasts = AppServicesFixture::ScreenToasts::front) {
         QVERIFY(server.listen());
-        app.build(server);
+        app.build(server, toasts);
         if (tourSeen)
             core().preferences.setValue(QStringLiteral("app_tutorial_guide_shown"), true);
         server.setReply("POST", "/user/logout", FakeReply::ok());

@@ -1,6 +1,7 @@
 #include "menu_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/open_dialog.h"
 
 #include "frame/menu/menu.h"
@@ -30,7 +31,7 @@ class TestMenu : public QObject {
     RecordingToasts toasts;
 
     Menu *makeMenu(const QString &path = QStringLiteral("/friend/friend-info/online")) {
-        auto *menu = new Menu(services.services(), path, kit->window.get());
+        auto *menu = new Menu(services.app.frame(), path, kit->window.get());
         menu->setGeometry(0, 0, Menu::kWidth, 720);
         menu->show();
         return menu;

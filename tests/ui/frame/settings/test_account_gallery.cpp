@@ -53,7 +53,7 @@ class TestAccountGallery : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(client.start());
-        Navigator::current()->go(QStringLiteral("/friend/friend-info/online"));
+        client.router->go(QStringLiteral("/friend/friend-info/online"));
     }
     void cleanupTestCase() { client.stop(); }
     void cleanup() { closeDialogs(); }

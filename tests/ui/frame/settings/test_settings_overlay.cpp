@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/open_dialog.h"
 
 #include "frame/menu/user_info_tooltip.h"
@@ -31,7 +32,7 @@ class TestSettingsOverlay : public QObject {
     RecordingToasts toasts;
 
     SettingsOverlay *open() {
-        showSettingsOverlay(kit->window.get(), services.services());
+        showSettingsOverlay(kit->window.get(), services.app.frame());
         SettingsOverlay *overlay = nullptr;
         for (OverlayDialog *dialog : OverlayDialog::openDialogs(kit->host))
             if (auto *found = dialog->findChild<SettingsOverlay *>())
@@ -83,7 +84,7 @@ private slots:
     }
 
     void theUserCardOpensItInsteadOfItself() {
-        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.services());
+        OverlayDialog *card = UserInfoTooltip::showUserInfo(kit->window.get(), services.app.frame());
         QVERIFY(card);
         auto *settings = card->findChild<QToolButton *>(QStringLiteral("userSettingsButton"));
         QTest::mouseClick(settings, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/account/appearance_theme_page.h"
@@ -50,6 +51,7 @@ class TestAppearanceAndSystemSettings : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Preferences> preferences;
     RecordingToasts toasts;
+    FrontToaster toaster;
 
 private slots:
     void init() {
@@ -97,7 +99,7 @@ private slots:
         QFETCH(int, errorToasts);
         FakePlatform platform;
         platform.refuse = refuse;
-        auto *page = new TraySettings(platform, *preferences, kit->window.get());
+        auto *page = new TraySettings(platform, *preferences, toaster, kit->window.get());
         page->resize(700, 500);
         page->show();
         QVERIFY(!page->autoStartSwitch()->isChecked());
@@ -110,7 +112,7 @@ private slots:
     void autoStartReadsTheSystemOnOpening() {
         FakePlatform platform;
         platform.enabled = true;
-        auto *page = new TraySettings(platform, *preferences, kit->window.get());
+        auto *page = new TraySettings(platform, *preferences, toaster, kit->window.get());
         QTRY_VERIFY(page->autoStartSwitch()->isChecked());
         QCOMPARE(platform.writes, 0);
     }
@@ -119,7 +121,7 @@ private slots:
         ExitPreferenceService(*preferences).saveExitPreference(ExitAction::minimizeToTray);
         QVERIFY(preferences->contains(QStringLiteral("exit_action")));
         FakePlatform platform;
-        auto *page = new TraySettings(platform, *preferences, kit->window.get());
+        auto *page = new TraySettings(platform, *preferences, toaster, kit->window.get());
         page->show();
         QTest::mouseClick(page->resetButton(), Qt::LeftButton, {}, page->resetButton()->rect().center());
         for (const char *key : {"show_exit_dialog", "exit_action", "remember_exit_choice"})

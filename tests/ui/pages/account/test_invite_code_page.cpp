@@ -27,8 +27,9 @@ class TestInviteCodePage : public QObject {
     RecordingToasts toasts;
 
     InviteCodePageContent *makePage() {
-        auto *page = new InviteCodePageContent(services.core().api, services.services().images,
-                                               QStringLiteral("https://site.example"), kit->window.get());
+        auto *page =
+            new InviteCodePageContent(services.core().api, services.services().images, services.services().toaster,
+                                      QStringLiteral("https://site.example"), kit->window.get());
         page->resize(1000, 700);
         page->show();
         return page;

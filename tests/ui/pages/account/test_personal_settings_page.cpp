@@ -48,7 +48,7 @@ class TestPersonalSettingsPage : public QObject {
     PersonalSettingsPage *makePage(const QJsonObject &reply = settings()) {
         services.server.setReply("GET", "/user/getInfoBySetting", FakeReply::ok(reply));
         auto *page = new PersonalSettingsPage(services.core().api, services.core().user, services.services().images,
-                                              kit->window.get());
+                                              services.services().toaster, kit->window.get());
         page->setGeometry(0, 0, 1000, 700);
         page->show();
         return page;

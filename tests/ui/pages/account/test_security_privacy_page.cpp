@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/account/logoff_confirm_dialog.h"
 #include "pages/account/security_privacy_page.h"
@@ -29,7 +30,8 @@ class TestSecurityPrivacyPage : public QObject {
     RecordingToasts toasts;
 
     SecurityPrivacyPage *makePage() {
-        auto *page = new SecurityPrivacyPage(services.core().api, services.core().user, kit->window.get());
+        auto *page = new SecurityPrivacyPage(services.core().api, services.core().user, services.services().toaster,
+                                             services.app.navigator, kit->window.get());
         page->setGeometry(0, 0, 1000, 700);
         page->show();
         return page;

@@ -27,7 +27,7 @@ class TestUpdateLogPage : public QObject {
 
     UpdateLogPageContent *makePage() {
         auto *page = new UpdateLogPageContent(services.core().api, QStringLiteral("1.0.3"), services.services().exit,
-                                              kit->window.get());
+                                              services.services().toaster, kit->window.get());
         page->resize(900, 600);
         page->show();
         return page;

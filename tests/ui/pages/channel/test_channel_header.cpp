@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "models/channel/channel_permission.h"
 #include "pages/channel/channel_header.h"
@@ -73,7 +74,8 @@ private slots:
         KitWindow kit;
         ExtraNavigator navigator;
         CoreServices &core = fixture.core();
-        auto *header = new ChannelHeader({core.api, core.channels, core.user, navigator}, {}, {}, kit.window.get());
+        auto *header = new ChannelHeader({core.api, core.channels, core.user, navigator, fixture.services().toaster},
+                                         {}, {}, kit.window.get());
         header->resize(260, ChannelHeader::kHeight);
         header->show();
         ChannelHeader::State state;

@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "../../frame/menu/menu_fixture.h"
 #include "pages/channel/invite/channel_invite_page.h"
@@ -43,10 +44,10 @@ class TestChannelInvitePage : public QObject {
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         CoreServices &core = fixture.core();
-        auto *page = new ChannelInvitePage(
-            "AbC9",
-            {core.api, core.user, core.channels, nullptr, QUrl(fixture.server.baseUrl() + "/showChannelInvite")},
-            window.get());
+        auto *page = new ChannelInvitePage("AbC9",
+                                           {core.api, core.user, core.channels, nullptr, fixture.services().toaster,
+                                            *navigator, QUrl(fixture.server.baseUrl() + "/showChannelInvite")},
+                                           window.get());
         page->resize(window->size());
         window->show();
         return page;

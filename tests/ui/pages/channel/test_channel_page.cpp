@@ -2,6 +2,7 @@
 #include "ui/pages/channel/channel_page_fixture.h"
 
 #include "recording_fakes.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
@@ -85,9 +86,9 @@ class TestChannelPage : public QObject {
             opened.append("channel:" + sonId);
         };
         auto invite = [this](QWidget *, QString, QString, QString sonId) { opened.append("invite:" + sonId); };
-        page =
-            new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator, fixture.services().images},
-                            openers, invite, kit->window.get());
+        page = new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator,
+                                fixture.services().images, fixture.services().toaster},
+                               openers, invite, kit->window.get());
         page->resize(900, 600);
         page->show();
         route(channelId, subChannel);
@@ -357,9 +358,9 @@ private slots:
               ChannelJson::permission({}));
         ReplyCounter replies(fixture.core().api.network());
         CoreServices &core = fixture.core();
-        page =
-            new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator, fixture.services().images},
-                            {}, {}, kit->window.get());
+        page = new ChannelPage({core.api, core.channels, core.user, core.webSocket, *navigator,
+                                fixture.services().images, fixture.services().toaster},
+                               {}, {}, kit->window.get());
         page->show();
         route("s1", "c1");
         QTRY_COMPARE(fixture.server.requestCount("/channel/getChannel/s1"), 1);

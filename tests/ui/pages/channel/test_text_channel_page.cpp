@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/channel/text_channel_page.h"
 #include "services/channel/member_list_service.h"
@@ -58,7 +59,7 @@ class TestTextChannelPage : public QObject {
         CoreServices &core = fixture.core();
         view = new TextChannelPage(channelId, subChannel,
                                    {core.api, core.channels, core.user, core.memberLists, core.preferences,
-                                    fixture.services().images, *navigator},
+                                    fixture.services().images, *navigator, fixture.services().toaster},
                                    kit->window.get());
         view->resize(1000, 700);
         view->show();

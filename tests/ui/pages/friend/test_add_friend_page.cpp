@@ -30,7 +30,7 @@ class TestAddFriendPage : public QObject {
     QPointer<AddFriendPage> &page = tab.page;
 
     void makePage() {
-        page = new AddFriendPage(fixture.core().api, nullptr, tab.kit->window.get());
+        page = new AddFriendPage(fixture.core().api, fixture.services().toaster, nullptr, tab.kit->window.get());
         page->setGeometry(0, 0, 800, 600);
         page->show();
         page->lower();
@@ -190,7 +190,7 @@ private slots:
     }
 
     void messageFieldRefusesThe101stCharacter() {
-        auto *dialog = showAddFriendRequestDialog(page, FriendAskApi(fixture.core().api),
+        auto *dialog = showAddFriendRequestDialog(page, FriendAskApi(fixture.core().api), fixture.services().toaster,
                                                   UserSearchResult::fromJson(userJson("u1", "阿柯", "0001")), nullptr);
         QVERIFY(dialog->codeLabel());
         QCOMPARE(dialog->codeLabel()->text(), QStringLiteral("0001"));

@@ -47,8 +47,8 @@ class TestBlackListPage : public QObject {
     QPointer<BlackListPage> &page = tab.page;
 
     void makePage() {
-        page =
-            new BlackListPage(UserBlacklistApi(fixture.core().api), &fixture.services().images, tab.kit->window.get());
+        page = new BlackListPage(UserBlacklistApi(fixture.core().api), fixture.services().toaster,
+                                 &fixture.services().images, tab.kit->window.get());
         page->setGeometry(0, 0, 800, 600);
         page->show();
         page->lower();

@@ -150,11 +150,12 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
         QTRY_VERIFY(!shownTexts(history).isEmpty());
 
-        // The pointer rests on a message's text and the wheel turns upwards until an older page has come in.
+        // The pointer rests on a message's text and the wheel turns upwards until an older page is asked for
+        // (turning on while it loads could reach the top again and rightly ask for a third).
         QWidget *window = ui.window.get();
         int turns = 0;
         int last = bar->value();
-        while (page->messages().size() == 50 && turns < 400) {
+        while (page->currentPage() == 1 && turns < 400) {
             const QList<QWidget *> texts = shownTexts(history);
             QVERIFY(!texts.isEmpty());
             QWidget *text = texts.at(texts.size() / 2);

@@ -1,5 +1,6 @@
 #include "friend_tab_fixture.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "api/friend/friend_relation_api.h"
 #include "models/friend_relation.h"
@@ -50,8 +51,8 @@ signals:
 // A friends grid whose pages arrive only when the test releases them.
 class GatedFriendPage : public FriendGridPage {
 public:
-    GatedFriendPage(FriendRelationApi api, Navigator &navigator, QWidget *parent)
-        : FriendGridPage(std::move(api), navigator, nullptr, Look{}, parent) {
+    GatedFriendPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, QWidget *parent)
+        : FriendGridPage(std::move(api), navigator, toasts, nullptr, Look{}, parent) {
         start();
     }
 
@@ -98,7 +99,8 @@ private slots:
     }
     void staleNextPageIsDropped() {
         QFETCH(bool, staleFails);
-        auto *page = new GatedFriendPage(FriendRelationApi(tab.api()), *navigator, tab.kit->window.get());
+        auto *page = new GatedFriendPage(FriendRelationApi(tab.api()), *navigator, tab.signedIn.services().toaster,
+                                         tab.kit->window.get());
         tab.page = page;
         page->resize(800, 600);
         page->show();

@@ -1,6 +1,7 @@
 #include "friend_tab_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/online/online_friend_page.h"
@@ -53,9 +54,9 @@ class TestFriendInfoPage : public QObject {
     FriendGridPage *makePage(bool online, QSize size = QSize(800, 600)) {
         FriendRelationApi api(fixture.core().api);
         if (online)
-            page = new OnlineFriendPage(api, *navigator, nullptr, tab.kit->window.get());
+            page = new OnlineFriendPage(api, *navigator, fixture.services().toaster, nullptr, tab.kit->window.get());
         else
-            page = new AllFriendPage(api, *navigator, nullptr, tab.kit->window.get());
+            page = new AllFriendPage(api, *navigator, fixture.services().toaster, nullptr, tab.kit->window.get());
         page->setGeometry(QRect(QPoint(0, 0), size));
         page->show();
         page->lower();

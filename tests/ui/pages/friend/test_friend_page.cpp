@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/friend/friend_page.h"
 #include "pages/friend/message_item.h"
@@ -115,6 +116,26 @@ private slots:
         fixture.server.sendJson("chat_update_session", QJsonObject{{"sessionId", pushedId}});
         QTRY_COMPARE(titles(), expected);
         QCOMPARE(page->item("s2"), kept); // the row is updated in place
+    }
+
+    // The list the member opened shows why it failed; a refresh a push asked for fails without a word.
+    void onlyTheMembersOwnLoadShowsItsFailure() {
+        RecordingToasts toasts;
+        fixture.server.setReply("GET", "/friendSession/getSessionList", FakeReply::fail(500, QStringLiteral("坏了")));
+        makePage();
+        QTRY_COMPARE(toasts.texts(ToastType::error), QStringList{"坏了"});
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
+
+        fixture.server.setReply("GET", "/friendSession/getSessionItem/s8",
+                                FakeReply::fail(500, QStringLiteral("刷新失败")));
+        fixture.server.sendJson("chat_update_session", QJsonObject{{"sessionId", "s8"}});
+        QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionItem/s8"), 1);
+        // A later refresh that lands shows that the failed one has been answered meanwhile.
+        fixture.server.setReply("GET", "/friendSession/getSessionItem/s9",
+                                FakeReply::ok(sessionJson("s9", "group", "新会话")));
+        fixture.server.sendJson("chat_update_session", QJsonObject{{"sessionId", "s9"}});
+        QTRY_VERIFY(titles().contains("新会话"));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{"坏了"});
     }
 
     // A push answered while the server's list is still on its way is not undone by that list.

@@ -38,7 +38,8 @@ class TestFriendRequestPage : public QObject {
     QPointer<FriendRequestPage> &page = tab.page;
 
     void makePage(int width = 800) {
-        page = new FriendRequestPage(FriendAskApi(fixture.core().api), nullptr, tab.kit->window.get());
+        page = new FriendRequestPage(FriendAskApi(fixture.core().api), fixture.services().toaster, nullptr,
+                                     tab.kit->window.get());
         page->setGeometry(0, 0, width, 600);
         page->show();
         page->lower();

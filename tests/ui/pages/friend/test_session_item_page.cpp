@@ -4,6 +4,7 @@
 #include "pages/friend/member_toggle_button.h"
 #include "pages/friend/session_item_page.h"
 #include "services/image_loader.h"
+#include "services/picture_upload.h"
 #include "test_helpers.h"
 #include "widgets/chat/chat_widget.h"
 #include "widgets/friend/group_right_panel.h"
@@ -50,7 +51,9 @@ class TestSessionItemPage : public QObject {
         CoreServices &core = fixture.core();
         SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
                                            FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api), FileApi(core.api), core.user),
+                                           SessionItemService(FriendRecordApi(core.api),
+                                                              serverPictureUpload(core.api, fixture.services().toaster),
+                                                              core.user),
                                            core.webSocket,
                                            core.preferences,
                                            fixture.services().images};

@@ -1,5 +1,6 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/frp/frp_page.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_test_bed.h"
+#include "ui/front_toaster.h"
 
 #include "services/image_loader.h"
 #include "services/navigator.h"
@@ -46,7 +47,7 @@ inline QJsonArray gamesJson(const QStringList &ids) {
     return out;
 }
 
-// The fake server, an API client over it, recorded toasts, a navigator and a picture loader.
+// The fake server, an API client over it, recorded toasts, a navigator, a toaster and a picture loader.
 class GamePagesBed : public ApiTestBed {
 protected:
     [[nodiscard]] bool startGames() {
@@ -63,6 +64,7 @@ protected:
     }
 
     std::unique_ptr<GameNavigator> navigator;
+    FrontToaster toaster;
     std::unique_ptr<ImageLoader> images;
 };
 

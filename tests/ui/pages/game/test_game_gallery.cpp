@@ -149,7 +149,7 @@ private slots:
         password->close();
 
         const GameRoomInfo room = await(GameRoomsApi(ui.app.core->api).getRoomInfo(page->rooms().first().id));
-        auto *edit = new EditRoomDialog(page, GameRoomsApi(ui.app.core->api), room);
+        auto *edit = new EditRoomDialog(page, GameRoomsApi(ui.app.core->api), ui.app.services->toaster, room);
         shootDialog(edit, QStringLiteral("games_rooms_edit"));
         edit->close();
     }

@@ -67,6 +67,7 @@ private slots:
         window = std::make_unique<MainWindow>();
         window->resize(1100, 700);
         OverlayHost::setMain(window->overlayHost());
+        app.services->gameOnlineScreen.setHost(window->overlayHost());
         window->show();
     }
     void cleanup() {

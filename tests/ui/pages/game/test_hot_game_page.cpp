@@ -17,7 +17,8 @@ class TestHotGamePage : public QObject, public GamePagesBed {
     Q_OBJECT
 
     std::unique_ptr<HotGamePage> makePage() {
-        auto page = std::make_unique<HotGamePage>(QStringLiteral("热门游戏"), GameClassApi(*api), *navigator, *images);
+        auto page =
+            std::make_unique<HotGamePage>(QStringLiteral("热门游戏"), GameClassApi(*api), *navigator, toaster, *images);
         page->resize(1100, 800);
         page->show();
         return page;

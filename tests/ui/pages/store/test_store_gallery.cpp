@@ -184,8 +184,8 @@ private slots:
             co_return code;
         };
         startDetached(PaymentDialog::show(
-            storePage(), {ui.app.core->api, ui.app.core->webSocket, ui.app.services->images}, QStringLiteral("30.5"),
-            {}, [] {}, getCode));
+            storePage(), {ui.app.core->api, ui.app.core->webSocket, ui.app.services->images, ui.app.services->toaster},
+            QStringLiteral("30.5"), {}, [] {}, getCode));
         QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
         auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).first());
         QVERIFY(dialog);

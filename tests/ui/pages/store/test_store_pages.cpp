@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/store_services_fixture.h"
 #include "ui/widgets/kit_fixture.h"
 

@@ -2,6 +2,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "../kit_fixture.h"
 #include "services/channel/channel_provider.h"
@@ -278,7 +279,7 @@ private slots:
         info.channelName = QStringLiteral("柯沃开黑官方");
         info.channelOnlineNum = 3;
         info.channelNum = 128;
-        auto *accept = new ChannelInviteDialog(kit.window.get(), {*api, &images, {}}, info);
+        auto *accept = new ChannelInviteDialog(kit.window.get(), {*api, &images, {}, *navigator}, info);
         accept->setAnimationDurations(0, 0);
         accept->open();
         shoot("accept");

@@ -135,7 +135,7 @@ private slots:
     void pagesAtNinetyPercent() {
         serveMembers("s1", 3);
         KitWindow kit;
-        auto *list = new MemberList("s1", *api, &images, nullptr, kit.window.get());
+        auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         list->resize(MemberList::kWidth, 400);
         list->show();
         QTRY_COMPARE(list->users().size(), 50);
@@ -166,7 +166,7 @@ private slots:
         QFETCH(int, count);
         server->setReply("GET", "/channelUser/getChannelUser", memberPage("s1", 1, totalPages, count));
         KitWindow kit;
-        auto *list = new MemberList("s1", *api, &images, nullptr, kit.window.get());
+        auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         list->show();
         QTRY_VERIFY(!list->showsSkeleton());
         QVERIFY(!list->hasMore());
@@ -179,7 +179,7 @@ private slots:
         serveMembers("s1", 3, 300);
         ReplyCounter replies(api->network());
         KitWindow kit;
-        auto *list = new MemberList("s1", *api, &images, nullptr, kit.window.get());
+        auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         list->resize(MemberList::kWidth, 400);
         list->show();
         QTRY_COMPARE(list->users().size(), 50);
@@ -201,7 +201,7 @@ private slots:
     void rowOpensTheProfileCard() {
         server->setReply("GET", "/channelUser/getChannelUser", memberPage("s1", 1, 1, 2));
         KitWindow kit;
-        auto *list = new MemberList("s1", *api, &images, nullptr, kit.window.get());
+        auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         list->resize(MemberList::kWidth, 400);
         list->show();
         QTRY_VERIFY(list->row("m:online:s1-m1"));
@@ -223,7 +223,7 @@ private slots:
     void failedFirstPageKeepsThePlaceholder() {
         server->setReply("GET", "/channelUser/getChannelUser", FakeReply::fail(500, QStringLiteral("服务器错误")));
         KitWindow kit;
-        auto *list = new MemberList("s1", *api, &images, nullptr, kit.window.get());
+        auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         QTRY_COMPARE(toasts->texts(ToastType::error).size(), 1);
         QTRY_VERIFY(!list->isLoading());
         QVERIFY(list->showsSkeleton());

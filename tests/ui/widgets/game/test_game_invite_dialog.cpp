@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "services/game/game_share_service.h"
@@ -27,6 +28,7 @@ class TestGameInviteDialog : public QObject, public ApiTestBed {
     static inline const QString kVerify = QStringLiteral("/gameRooms/joinRoomVerify");
 
     std::unique_ptr<KitWindow> kit;
+    FrontToaster toaster;
     QTemporaryDir dir;
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<GameShareService> share;
@@ -58,7 +60,7 @@ class TestGameInviteDialog : public QObject, public ApiTestBed {
         RoomEngineJoin join = [this](QString id, QJsonValue, QString, std::optional<QString> password) {
             return engine(std::move(id), std::move(password));
         };
-        return {kit->window.get(), GameRoomsApi(*api), share.get(), nullptr, std::move(join)};
+        return {kit->window.get(), GameRoomsApi(*api), share.get(), nullptr, std::move(join), toaster};
     }
 
     void check() { await(GameInviteDialog::checkClipboardForInvite(context())); }
@@ -161,8 +163,7 @@ private slots:
         GameRoomInfo room;
         room.roomShareCode = "KV7";
         room.gameRoomName = "r";
-        Toasts sink;
-        shareRoom(room, *share, sink);
+        shareRoom(room, *share, toaster);
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY(copied.endsWith("::"));
         QCOMPARE(GameShareService::parseInviteText(copied).invite->randomStr, share->loadLastShareRandomStr());

@@ -77,7 +77,7 @@ private slots:
         room.id = "room-1";
         room.gameId = "g1";
         ui.app.core->gamePaths.saveGamePathSettings("g1", "C:/Games/Blocks/blocks.exe", QString("-windowed -fps 60"));
-        auto shown = showGamePathDialog(ui.window.get(), room, &ui.app.core->gamePaths);
+        auto shown = showGamePathDialog(ui.window.get(), room, &ui.app.core->gamePaths, &ui.app.services->toaster);
         auto *dialog = settledDialog<GamePathDialog>();
         QVERIFY(dialog);
         QVERIFY(ui.shoot("games_path_dialog"));

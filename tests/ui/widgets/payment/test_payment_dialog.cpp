@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "services/image_loader.h"
@@ -28,6 +29,7 @@ class TestPaymentDialog : public QObject, public ApiTestBed {
     std::unique_ptr<FakeSession> session;
     std::unique_ptr<WebSocketService> webSocket;
     std::unique_ptr<ImageLoader> images;
+    FrontToaster toaster;
     QPointer<PaymentDialog> dialog;
 
     // Every order request, with its pay type; each answers with the next code (or waits on a gate).
@@ -71,7 +73,7 @@ class TestPaymentDialog : public QObject, public ApiTestBed {
             balancePays.append({orderNo, smsCode});
             co_return;
         };
-        dialog = new PaymentDialog(kit->window.get(), {*api, *webSocket, *images}, std::move(options));
+        dialog = new PaymentDialog(kit->window.get(), {*api, *webSocket, *images, toaster}, std::move(options));
         dialog->open();
         return dialog;
     }

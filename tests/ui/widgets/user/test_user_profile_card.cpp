@@ -2,6 +2,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/open_dialog.h"
 
 #include "widgets/dialogs/confirm_dialog.h"
@@ -50,6 +51,8 @@ class TestUserProfileCard : public QObject {
     UserProfileCard *makeCard(UserProfileCard::Options options) {
         options.api = &services.core().api;
         options.sessions = &services.core().friendSessions;
+        options.toasts = &services.services().toaster;
+        options.navigator = &services.app.navigator;
         options.images = &services.services().images;
         auto *card = new UserProfileCard(options, kit->window.get());
         card->resize(280, 400);

@@ -4,7 +4,7 @@
 #include "api/friend/friend_relation_api.h"
 #include "build_settings.h"
 #include "services/api_exception.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -143,7 +143,7 @@ QCoro::Task<void> InviteDialog::loadInviteCode(QPointer<InviteDialog> self) {
         if (!self || self->isClosing())
             co_return;
         self->m_loading = false;
-        Toasts::showError(QStringLiteral("加载邀请码失败：") + errorText(e));
+        self->m_services.toasts.showError(QStringLiteral("加载邀请码失败：") + errorText(e));
     }
     self->showLink();
 }
@@ -161,26 +161,27 @@ void InviteDialog::copyInviteLink() {
     if (m_link.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(m_link);
-    Toasts::showSuccess(QStringLiteral("邀请链接已复制到剪贴板"));
+    m_services.toasts.showSuccess(QStringLiteral("邀请链接已复制到剪贴板"));
 }
 
 void InviteDialog::invite(const FriendInfo &info) {
     m_inviting.insert(info.sessionId);
     syncFriends();
-    startDetached(sendInvite(QPointer<InviteDialog>(this), &m_services.api, m_channelId, m_channelSonId, info));
+    startDetached(sendInvite(QPointer<InviteDialog>(this), &m_services.api, &m_services.toasts, m_channelId,
+                             m_channelSonId, info));
 }
 
-QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiService *api, QString channelId,
-                                           QString channelSonId, FriendInfo info) {
+QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
+                                           QString channelId, QString channelSonId, FriendInfo info) {
     bool sent = false;
     try {
         ChannelInviteApi invites(*api);
         auto call = invites.sendInvite(channelId, channelSonId, info.sessionId);
         co_await call;
         sent = true;
-        Toasts::showSuccess(QStringLiteral("已向 ") + info.nickname + QStringLiteral(" 发送邀请"));
+        toasts->showSuccess(QStringLiteral("已向 ") + info.nickname + QStringLiteral(" 发送邀请"));
     } catch (const std::exception &e) {
-        Toasts::showError(QStringLiteral("邀请失败：") + errorText(e));
+        toasts->showError(QStringLiteral("邀请失败：") + errorText(e));
     }
     if (!self || self->isClosing())
         co_return;

@@ -17,6 +17,7 @@ class ApiService;
 class FriendList;
 class ImageLoader;
 class TextButton;
+class Toaster;
 
 // Invites others to a server: friends one by one through the friend picker, or anyone through the
 // server's invitation link, which counts down to its expiry.
@@ -25,7 +26,8 @@ class InviteDialog : public OverlayDialog {
 public:
     struct Services {
         ApiService &api;
-        ImageLoader *images = nullptr;
+        ImageLoader *images;
+        Toaster &toasts;
     };
 
     // channelName and channelSonId may be empty (no name known, no channel open).
@@ -55,8 +57,8 @@ protected:
 
 private:
     static QCoro::Task<void> loadInviteCode(QPointer<InviteDialog> self);
-    static QCoro::Task<void> sendInvite(QPointer<InviteDialog> self, ApiService *api, QString channelId,
-                                        QString channelSonId, FriendInfo info);
+    static QCoro::Task<void> sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
+                                        QString channelId, QString channelSonId, FriendInfo info);
     void showLink();
     void updateExpiry();
     void syncFriends();

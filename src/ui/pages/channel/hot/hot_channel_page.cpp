@@ -35,8 +35,8 @@ QLabel *sized(QLabel *label, int pixelSize, bool bold) {
 
 } // namespace
 
-HotChannelPage::HotChannelPage(ApiService &api, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_api(api), m_images(images) {
+HotChannelPage::HotChannelPage(ApiService &api, ImageLoader *images, Navigator &navigator, QWidget *parent)
+    : QWidget(parent), m_api(api), m_images(images), m_navigator(navigator) {
     setObjectName(QStringLiteral("HotChannelPage"));
     AppStyle::setSurface(this, AppStyle::Surface::page);
     auto *outer = new QVBoxLayout(this);
@@ -151,10 +151,9 @@ QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 
             card->setContent(shown);
             const QString path = pathOf(channel);
             // A server without a channel to open keeps the hand cursor but leads nowhere.
-            card->setTapAction([path] {
+            card->setTapAction([path, navigator = &m_navigator] {
                 if (!path.isEmpty())
-                    if (auto *navigator = Navigator::current())
-                        navigator->go(path);
+                    navigator->go(path);
             });
             m_cardLayout->addWidget(card);
         }

@@ -16,13 +16,14 @@ namespace kivo {
 class ApiService;
 class AppTextField;
 class ImageLoader;
+class Navigator;
 class WrapLayout;
 
 // The servers the platform recommends, with a search: one preview card per server, a tap opens it.
 class HotChannelPage : public QWidget {
     Q_OBJECT
 public:
-    HotChannelPage(ApiService &api, ImageLoader *images, QWidget *parent = nullptr);
+    HotChannelPage(ApiService &api, ImageLoader *images, Navigator &navigator, QWidget *parent = nullptr);
 
     static constexpr int kCardWidth = 268;
     static constexpr int kCardHeight = 338;
@@ -47,6 +48,7 @@ private:
 
     ApiService &m_api;
     ImageLoader *m_images;
+    Navigator &m_navigator;
     AppTextField *m_search = nullptr;
     QTimer *m_searchTimer = nullptr;
     QWidget *m_skeleton = nullptr;

@@ -5,7 +5,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/local/http_service.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -37,10 +37,7 @@ constexpr int kCardWidth = 480;
 constexpr int kHandOverTimeoutMs = 5000;
 const QString kOnlineFriends = QStringLiteral("/friend/friend-info/online");
 
-void go(const QString &path) {
-    if (auto *navigator = Navigator::current())
-        navigator->go(path);
-}
+void go(Navigator &navigator, const QString &path) { navigator.go(path); }
 
 QString loginWithCode(const QString &code) {
     return QStringLiteral("/login?channelCode=") + QString::fromUtf8(QUrl::toPercentEncoding(code));
@@ -172,7 +169,7 @@ QCoro::Task<void> ChannelInvitePage::load() {
     if (!self)
         co_return;
     if (!info) {
-        Toasts::showError(QStringLiteral("获取邀请信息失败"));
+        m_services.toasts.showError(QStringLiteral("获取邀请信息失败"));
         show(View::invalid);
         co_return;
     }
@@ -210,7 +207,7 @@ void ChannelInvitePage::handleContinue() {
     if (m_busy)
         return;
     if (!m_signedIn) {
-        go(loginWithCode(m_code));
+        go(m_services.navigator, loginWithCode(m_code));
         return;
     }
     m_busy = true;
@@ -230,7 +227,7 @@ QCoro::Task<void> ChannelInvitePage::joinHere() {
         co_await reloading;
         if (!self)
             co_return;
-        go(QStringLiteral("/channel/") + joined.id + QLatin1Char('/') + joined.defaultChannel);
+        go(m_services.navigator, QStringLiteral("/channel/") + joined.id + QLatin1Char('/') + joined.defaultChannel);
     } catch (...) {
         // The request's own toast is the only message.
     }
@@ -246,7 +243,8 @@ QWidget *ChannelInvitePage::buildInvalid() {
                        QStringLiteral("邀请无效"),
                        QStringLiteral("该邀请链接可能已经过期，也可能是因为一些原因被关闭。"), m_stack);
     auto *skip = wideButton(
-        QStringLiteral("跳过加入服务器，继续使用柯沃"), [] { go(kOnlineFriends); }, box);
+        QStringLiteral("跳过加入服务器，继续使用柯沃"),
+        [navigator = &m_services.navigator] { go(*navigator, kOnlineFriends); }, box);
     skip->setObjectName(QStringLiteral("skipInviteButton"));
     box->layout()->addWidget(skip);
     return card(box, m_stack);
@@ -263,7 +261,8 @@ QWidget *ChannelInvitePage::buildHandedOver() {
     auto *web = new TextButton(QStringLiteral("我要使用网页版"), TextButton::Tone::secondary, box);
     web->setObjectName(QStringLiteral("useWebButton"));
     const QString code = m_info ? m_info->code : m_code;
-    connect(web, &TextButton::clicked, this, [code] { go(loginWithCode(code)); });
+    connect(web, &TextButton::clicked, this,
+            [code, navigator = &m_services.navigator] { go(*navigator, loginWithCode(code)); });
     box->layout()->addWidget(web);
     box->layout()->setAlignment(web, Qt::AlignHCenter);
     return card(box, m_stack);

@@ -14,6 +14,8 @@ class ApiService;
 class AppButton;
 class ChannelProvider;
 class ImageLoader;
+class Navigator;
+class Toaster;
 class UserService;
 
 // "/invite/:code": resolves an invitation code, offers it to a desktop client on this computer through
@@ -25,7 +27,9 @@ public:
         ApiService &api;
         UserService &user;
         ChannelProvider &channels;
-        ImageLoader *images = nullptr;
+        ImageLoader *images;
+        Toaster &toasts;
+        Navigator &navigator;
         QUrl handOverUrl = defaultHandOverUrl();
     };
     enum class View { loading, invalid, handedOver, invitation };

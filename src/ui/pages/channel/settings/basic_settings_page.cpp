@@ -2,12 +2,11 @@
 
 #include "api/channel/channel_api.h"
 #include "api/channel/channel_son_api.h"
-#include "app/app_services.h"
 #include "pages/channel/settings/basic_settings_card_form.h"
 #include "pages/channel/settings/basic_settings_defaults_section.h"
 #include "pages/channel/settings/basic_settings_public_section.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_preview_card.h"
 #include "widgets/channel_settings/basic_settings_skeleton.h"
@@ -27,7 +26,7 @@
 
 namespace kivo {
 
-BasicSettingsPage::BasicSettingsPage(AppServices &services, QString channelId, QWidget *parent)
+BasicSettingsPage::BasicSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent)
     : QWidget(parent), m_services(services), m_channelId(std::move(channelId)) {
     setObjectName(QStringLiteral("BasicSettingsPage"));
     auto *outer = new QVBoxLayout(this);
@@ -111,8 +110,8 @@ QCoro::Task<void> BasicSettingsPage::load() {
     QPointer self(this);
     m_state.setLoading(true);
     m_stack->setCurrentIndex(0);
-    ChannelApi channels(m_services.core.api);
-    ChannelSonApi sons(m_services.core.api);
+    ChannelApi channels(m_services.api);
+    ChannelSonApi sons(m_services.api);
     auto infoTask = channels.getChannelInfo(m_channelId);
     auto listTask = sons.getChannelSonList(m_channelId);
     std::optional<ChannelInfo> info;
@@ -208,7 +207,8 @@ void BasicSettingsPage::chooseColor(const QString &presetId) {
 
 QCoro::Task<void> BasicSettingsPage::pickPicture(bool icon) {
     QPointer self(this);
-    ImagePickerDialog::Source source{ImagePickerDialog::serverUploader(m_services.core.api), {}};
+    ImagePickerDialog::Source source{
+        ImagePickerDialog::serverUploader(m_services.api, m_services.toasts), {}, &m_services.toasts};
     std::function<void(const QJsonObject &)> onSelected = [self, icon](const QJsonObject &selection) {
         if (!self)
             return;
@@ -259,7 +259,7 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
     const std::optional<QString> colorId = m_state.colorId();
     bool failed = false;
     try {
-        ChannelApi channels(m_services.core.api);
+        ChannelApi channels(m_services.api);
         co_await channels.updateChannelInfo(m_channelId, name, icon, cover, intro, colorId);
     } catch (const std::exception &) {
         failed = true;
@@ -268,13 +268,13 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
         co_return;
     setSaving(false);
     if (failed) {
-        Toasts::showError(QStringLiteral("保存失败，请重试"));
+        m_services.toasts.showError(QStringLiteral("保存失败，请重试"));
         co_return;
     }
     m_state.markSaved(name, icon, cover, intro, colorId);
     rebuildIntroEditor();
     updateChanged();
-    Toasts::showSuccess(QStringLiteral("服务器设置已保存"));
+    m_services.toasts.showSuccess(QStringLiteral("服务器设置已保存"));
 }
 
 void BasicSettingsPage::reset() {
@@ -288,14 +288,14 @@ void BasicSettingsPage::reset() {
 void BasicSettingsPage::copyInviteId() {
     const std::optional<ChannelInfo> &record = m_state.record();
     QApplication::clipboard()->setText(record ? record->inviteId.value_or(QString()) : QString());
-    Toasts::showSuccess(QStringLiteral("频道ID已复制到剪贴板"));
+    m_services.toasts.showSuccess(QStringLiteral("频道ID已复制到剪贴板"));
 }
 
 QCoro::Task<void> BasicSettingsPage::sendImmediate(Immediate which, std::function<QCoro::Task<void>(ChannelApi &)> send,
                                                    std::function<void()> undo) {
     QPointer self(this);
     const quint64 ticket = m_immediate[which].next();
-    ChannelApi channels(m_services.core.api);
+    ChannelApi channels(m_services.api);
     try {
         auto running = send(channels);
         co_await running;

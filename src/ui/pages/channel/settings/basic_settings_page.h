@@ -2,6 +2,7 @@
 
 #include "models/channel/channel_info.h"
 #include "models/channel/channel_son.h"
+#include "pages/channel/channel_services.h"
 #include "pages/channel/settings/basic_settings_state.h"
 #include "utils/request_generation.h"
 
@@ -18,7 +19,6 @@ class QStackedWidget;
 
 namespace kivo {
 
-class AppServices;
 class AppTextField;
 class BasicSettingsCardForm;
 class BasicSettingsDefaultsSection;
@@ -36,7 +36,7 @@ class SaveBar;
 class BasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    BasicSettingsPage(AppServices &services, QString channelId, QWidget *parent = nullptr);
+    BasicSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_state.isLoading(); }
     bool isChanged() const { return m_state.isChanged(); }
@@ -85,7 +85,7 @@ private:
     void updateChanged();
     void setSaving(bool saving);
 
-    AppServices &m_services;
+    ChannelServices m_services;
     QString m_channelId;
     BasicSettingsState m_state;
     RequestGeneration m_immediate[immediateCount];

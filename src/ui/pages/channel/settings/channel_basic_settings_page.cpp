@@ -2,7 +2,7 @@
 
 #include "api/channel/channel_son_api.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/channel_settings/basic_settings_skeleton.h"
 #include "widgets/form/app_text_field.h"
@@ -16,9 +16,10 @@
 
 namespace kivo {
 
-ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, QString channelName, QString channelSonId,
-                                                   QWidget *parent)
-    : QWidget(parent), m_api(api), m_channelSonId(std::move(channelSonId)), m_storedName(std::move(channelName)) {
+ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, Toaster &toasts, QString channelName,
+                                                   QString channelSonId, QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_channelSonId(std::move(channelSonId)),
+      m_storedName(std::move(channelName)) {
     setObjectName(QStringLiteral("ChannelBasicSettingsPage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -125,13 +126,13 @@ QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString descri
         co_return;
     setSaving(false);
     if (error) {
-        Toasts::showError(QStringLiteral("保存失败: ") + *error);
+        m_toasts.showError(QStringLiteral("保存失败: ") + *error);
         co_return;
     }
     m_storedName = name;
     m_storedDescription = description;
     updateChanged();
-    Toasts::showSuccess(QStringLiteral("保存成功"));
+    m_toasts.showSuccess(QStringLiteral("保存成功"));
 }
 
 void ChannelBasicSettingsPage::reset() {

@@ -12,12 +12,14 @@ namespace kivo {
 class ApiService;
 class AppTextField;
 class SaveBar;
+class Toaster;
 
 // "频道基本设置": renames a channel of a server and edits its description.
 class ChannelBasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    ChannelBasicSettingsPage(ApiService &api, QString channelName, QString channelSonId, QWidget *parent = nullptr);
+    ChannelBasicSettingsPage(ApiService &api, Toaster &toasts, QString channelName, QString channelSonId,
+                             QWidget *parent = nullptr);
 
     AppTextField *nameField() const { return m_name; }
     QPlainTextEdit *descriptionField() const { return m_description; }
@@ -40,6 +42,7 @@ private:
     void setSaving(bool saving);
 
     ApiService &m_api;
+    Toaster &m_toasts;
     QString m_channelSonId;
     QString m_storedName;
     QString m_storedDescription;

@@ -6,17 +6,17 @@
 
 namespace kivo {
 
-ChannelSettingsOpeners makeChannelSettingsOpeners(AppServices &services) {
+ChannelSettingsOpeners makeChannelSettingsOpeners(const ChannelServices &services) {
     ChannelSettingsOpeners openers;
-    openers.server = [&services](QWidget *context, QString serverId, QString serverName, QString creatorUserId) {
+    openers.server = [services](QWidget *context, QString serverId, QString serverName, QString creatorUserId) {
         showChannelSettingsOverlay(context, services, serverId, serverName, creatorUserId);
     };
-    openers.group = [&services](QWidget *context, QString groupId, QString groupName, QString serverId,
-                                ChannelSettingsOpeners::OnDeleted onDeleted) {
+    openers.group = [services](QWidget *context, QString groupId, QString groupName, QString serverId,
+                               ChannelSettingsOpeners::OnDeleted onDeleted) {
         (new GroupSettingsDialog(context, services, groupId, groupName, serverId, std::move(onDeleted)))->open();
     };
-    openers.channel = [&services](QWidget *context, QString serverId, QString channelName, QString channelSonId,
-                                  ChannelSettingsOpeners::OnDeleted onDeleted) {
+    openers.channel = [services](QWidget *context, QString serverId, QString channelName, QString channelSonId,
+                                 ChannelSettingsOpeners::OnDeleted onDeleted) {
         (new GroupChannelSettingsDialog(context, services, serverId, channelName, channelSonId, std::move(onDeleted)))
             ->open();
     };

@@ -1,11 +1,12 @@
 #include "pages/channel/settings/channel_settings_overlay.h"
 
 #include "api/channel/channel_api.h"
-#include "app/app_services.h"
 #include "pages/channel/settings/delete_channel_dialog.h"
 #include "pages/channel/settings/settings_page_builders.h"
+#include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
+#include "services/user/user_service.h"
 #include "utils/start_detached.h"
 
 #include <QPointer>
@@ -14,27 +15,26 @@ namespace kivo {
 
 namespace {
 
-QCoro::Task<void> deleteServer(QPointer<ChannelSettingsOverlay> overlay, AppServices *services, QString channelId) {
-    ChannelApi api(services->core.api);
+QCoro::Task<void> deleteServer(QPointer<ChannelSettingsOverlay> overlay, ChannelServices services, QString channelId) {
+    ChannelApi api(services.api);
     co_await api.deleteChannel(channelId);
     if (!overlay)
         co_return;
     // The overlay closes itself; the dialog closes itself once this returns.
     overlay->close();
-    Toasts::showSuccess(QStringLiteral("服务器已删除"));
-    startDetached(services->core.channels.loadChannels());
-    if (auto *navigator = Navigator::current())
-        navigator->go(QStringLiteral("/friend/friend-info/online"));
+    services.toasts.showSuccess(QStringLiteral("服务器已删除"));
+    startDetached(services.channels.loadChannels());
+    services.navigator.go(QStringLiteral("/friend/friend-info/online"));
 }
 
 } // namespace
 
-ChannelSettingsOverlay::ChannelSettingsOverlay(QWidget *context, AppServices &services, QString channelId, QString name,
-                                               QString createUser)
+ChannelSettingsOverlay::ChannelSettingsOverlay(QWidget *context, const ChannelServices &services, QString channelId,
+                                               QString name, QString createUser)
     : SettingsOverlayFrame(
-          context, QStringLiteral("服务器设置"), SettingsMenus::server(), services.core.channels,
-          SettingsViewer{nullptr, services.core.user.getUserId(), createUser},
-          [&services, channelId](const QString &title, QWidget *parent) {
+          context, QStringLiteral("服务器设置"), SettingsMenus::server(), services.channels,
+          SettingsViewer{nullptr, services.user.getUserId(), createUser},
+          [services, channelId](const QString &title, QWidget *parent) {
               return buildSettingsPage(title, SettingsPageContext{services, channelId, {}, {}, {}, {}}, parent);
           }),
       m_services(services), m_channelId(std::move(channelId)), m_name(std::move(name)) {
@@ -43,14 +43,15 @@ ChannelSettingsOverlay::ChannelSettingsOverlay(QWidget *context, AppServices &se
 
 void ChannelSettingsOverlay::startDeletion() {
     QPointer<ChannelSettingsOverlay> self(this);
-    AppServices *services = &m_services;
+    const ChannelServices services = m_services;
     const QString channelId = m_channelId;
     showDeleteChannelDialog(m_name, this,
                             [self, services, channelId] { return deleteServer(self, services, channelId); });
 }
 
-ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, AppServices &services, const QString &channelId,
-                                                   const QString &name, const QString &createUser) {
+ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, const ChannelServices &services,
+                                                   const QString &channelId, const QString &name,
+                                                   const QString &createUser) {
     auto *overlay = new ChannelSettingsOverlay(context, services, channelId, name, createUser);
     overlay->open();
     return overlay;

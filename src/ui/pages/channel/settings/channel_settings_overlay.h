@@ -1,16 +1,15 @@
 #pragma once
 
+#include "pages/channel/channel_services.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 namespace kivo {
-
-class AppServices;
 
 // "服务器设置": the settings of one server. Its deletion is reserved for the server's creator.
 class ChannelSettingsOverlay : public SettingsOverlayFrame {
     Q_OBJECT
 public:
-    ChannelSettingsOverlay(QWidget *context, AppServices &services, QString channelId, QString name,
+    ChannelSettingsOverlay(QWidget *context, const ChannelServices &services, QString channelId, QString name,
                            QString createUser);
 
     const QString &channelId() const { return m_channelId; }
@@ -19,13 +18,14 @@ protected:
     void startDeletion() override;
 
 private:
-    AppServices &m_services;
+    ChannelServices m_services;
     QString m_channelId;
     QString m_name;
 };
 
 // Opens the server's settings over the window of `context` and returns at once.
-ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, AppServices &services, const QString &channelId,
-                                                   const QString &name, const QString &createUser);
+ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, const ChannelServices &services,
+                                                   const QString &channelId, const QString &name,
+                                                   const QString &createUser);
 
 } // namespace kivo

@@ -2,7 +2,7 @@
 
 #include "api/channel/channel_son_group_api.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/save_bar.h"
@@ -13,8 +13,9 @@
 
 namespace kivo {
 
-GroupBasicSettingsPage::GroupBasicSettingsPage(ApiService &api, QString groupId, QString groupName, QWidget *parent)
-    : QWidget(parent), m_api(api), m_groupId(std::move(groupId)), m_storedName(std::move(groupName)) {
+GroupBasicSettingsPage::GroupBasicSettingsPage(ApiService &api, Toaster &toasts, QString groupId, QString groupName,
+                                               QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_groupId(std::move(groupId)), m_storedName(std::move(groupName)) {
     setObjectName(QStringLiteral("GroupBasicSettingsPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
@@ -53,7 +54,7 @@ void GroupBasicSettingsPage::save() {
     const QString typed = m_name->text();
     const QString name = typed.trimmed();
     if (name.isEmpty()) {
-        Toasts::showError(QStringLiteral("分组名称不能为空"));
+        m_toasts.showError(QStringLiteral("分组名称不能为空"));
         return;
     }
     setSaving(true);
@@ -73,10 +74,10 @@ QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
         co_return;
     setSaving(false);
     if (error) {
-        Toasts::showError(QStringLiteral("保存失败：") + *error);
+        m_toasts.showError(QStringLiteral("保存失败：") + *error);
         co_return;
     }
-    Toasts::showSuccess(QStringLiteral("分组设置已保存"));
+    m_toasts.showSuccess(QStringLiteral("分组设置已保存"));
     // Later comparisons and resets start from the saved name.
     m_storedName = typed;
     updateChanged();

@@ -9,12 +9,14 @@ namespace kivo {
 class ApiService;
 class AppTextField;
 class SaveBar;
+class Toaster;
 
 // "分组基本设置": renames a group of a server.
 class GroupBasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
-    GroupBasicSettingsPage(ApiService &api, QString groupId, QString groupName, QWidget *parent = nullptr);
+    GroupBasicSettingsPage(ApiService &api, Toaster &toasts, QString groupId, QString groupName,
+                           QWidget *parent = nullptr);
 
     AppTextField *nameField() const { return m_name; }
     SaveBar *saveBar() const { return m_saveBar; }
@@ -32,6 +34,7 @@ private:
     QCoro::Task<void> runSave(QString name, QString typed);
 
     ApiService &m_api;
+    Toaster &m_toasts;
     QString m_groupId;
     QString m_storedName;
     AppTextField *m_name = nullptr;

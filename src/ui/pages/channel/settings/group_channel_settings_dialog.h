@@ -1,24 +1,23 @@
 #pragma once
 
+#include "pages/channel/channel_services.h"
 #include "pages/channel/channel_settings_openers.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 namespace kivo {
 
-class AppServices;
-
 // "编辑频道": the settings of one channel of a server.
 class GroupChannelSettingsDialog : public SettingsOverlayFrame {
     Q_OBJECT
 public:
-    GroupChannelSettingsDialog(QWidget *context, AppServices &services, QString channelId, QString channelName,
-                               QString channelSonId, ChannelSettingsOpeners::OnDeleted onDeleted);
+    GroupChannelSettingsDialog(QWidget *context, const ChannelServices &services, QString channelId,
+                               QString channelName, QString channelSonId, ChannelSettingsOpeners::OnDeleted onDeleted);
 
 protected:
     void startDeletion() override;
 
 private:
-    AppServices &m_services;
+    ChannelServices m_services;
     QString m_channelId;
     QString m_channelName;
     QString m_channelSonId;

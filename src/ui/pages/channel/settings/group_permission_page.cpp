@@ -2,7 +2,7 @@
 
 #include "api/channel/channel_override_api.h"
 #include "pages/channel/settings/permission_page_parts.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -66,8 +66,8 @@ bool isShown(const ChannelSonGroupPermissionsModel &entry) { return entry.isShow
 } // namespace
 
 GroupPermissionPage::GroupPermissionPage(Mode mode, QString targetId, ApiService &api, ImageLoader *images,
-                                         QWidget *parent)
-    : QWidget(parent), m_mode(mode), m_targetId(std::move(targetId)), m_api(api), m_images(images),
+                                         Toaster &toasts, QWidget *parent)
+    : QWidget(parent), m_mode(mode), m_targetId(std::move(targetId)), m_api(api), m_images(images), m_toasts(toasts),
       m_catalogueApi(api) {
     setObjectName(mode == Mode::group ? QStringLiteral("GroupPermissionPage")
                                       : QStringLiteral("ChannelPermissionSettingsPage"));
@@ -472,14 +472,14 @@ QCoro::Task<void> GroupPermissionPage::saveChanges() {
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        Toasts::showError(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+        m_toasts.showError(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
         m_saving = false;
         showState();
         co_return;
     }
     if (!self)
         co_return;
-    Toasts::showSuccess(QStringLiteral("权限设置已保存"));
+    m_toasts.showSuccess(QStringLiteral("权限设置已保存"));
     // The server now holds what was sent; edits made while the save ran stay unsaved.
     m_stored = sent;
     m_changed = m_entries != sent;

@@ -26,6 +26,7 @@ class PermissionGroupSkeleton;
 class PermissionStatusButton;
 class PopupOverlay;
 class SaveBar;
+class Toaster;
 
 // The permission overrides of one group of channels ("分组权限") or one channel ("频道权限"): an entry
 // per role or member, each permission withheld, inherited or granted, saved as one whole list.
@@ -35,7 +36,8 @@ public:
     enum class Mode { group, channel };
     using Entries = QList<ChannelSonGroupPermissionsModel>;
 
-    GroupPermissionPage(Mode mode, QString targetId, ApiService &api, ImageLoader *images, QWidget *parent = nullptr);
+    GroupPermissionPage(Mode mode, QString targetId, ApiService &api, ImageLoader *images, Toaster &toasts,
+                        QWidget *parent = nullptr);
 
     Mode mode() const { return m_mode; }
     bool isLoading() const { return m_loading; }
@@ -89,6 +91,7 @@ private:
     QString m_targetId;
     ApiService &m_api;
     ImageLoader *m_images;
+    Toaster &m_toasts;
     ChannelPermissionsGroupApi m_catalogueApi;
     bool m_loading = true;
     bool m_loadFailed = false;

@@ -1,9 +1,8 @@
 #include "pages/channel/settings/group_settings_dialog.h"
 
 #include "api/channel/channel_son_group_api.h"
-#include "app/app_services.h"
 #include "pages/channel/settings/settings_page_builders.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/theme_helper.h"
 #include "widgets/dialogs/confirm_dialog.h"
 
@@ -13,25 +12,26 @@ namespace kivo {
 
 namespace {
 
-QCoro::Task<void> deleteGroup(QPointer<GroupSettingsDialog> overlay, ApiService *api, QString channelId,
-                              QString groupId, ChannelSettingsOpeners::OnDeleted onDeleted) {
+QCoro::Task<void> deleteGroup(QPointer<GroupSettingsDialog> overlay, ApiService *api, Toaster *toasts,
+                              QString channelId, QString groupId, ChannelSettingsOpeners::OnDeleted onDeleted) {
     // A failure propagates, so the confirmation stays open for another try.
     ChannelSonGroupApi groups(*api);
     const std::optional<QString> next = co_await groups.deleteGroup(channelId, groupId);
     if (onDeleted)
         onDeleted(next);
-    Toasts::showSuccess(QStringLiteral("分组删除成功"));
+    toasts->showSuccess(QStringLiteral("分组删除成功"));
     if (overlay)
         overlay->close();
 }
 
 } // namespace
 
-GroupSettingsDialog::GroupSettingsDialog(QWidget *context, AppServices &services, QString groupId, QString groupName,
-                                         QString channelId, ChannelSettingsOpeners::OnDeleted onDeleted)
+GroupSettingsDialog::GroupSettingsDialog(QWidget *context, const ChannelServices &services, QString groupId,
+                                         QString groupName, QString channelId,
+                                         ChannelSettingsOpeners::OnDeleted onDeleted)
     : SettingsOverlayFrame(context, QStringLiteral("\"%1\"分组设置").arg(groupName), SettingsMenus::group(),
-                           services.core.channels, SettingsViewer{},
-                           [&services, channelId, groupId, groupName](const QString &title, QWidget *parent) {
+                           services.channels, SettingsViewer{},
+                           [services, channelId, groupId, groupName](const QString &title, QWidget *parent) {
                                return buildSettingsPage(
                                    title, SettingsPageContext{services, channelId, groupId, groupName, {}, {}}, parent);
                            }),
@@ -42,7 +42,8 @@ GroupSettingsDialog::GroupSettingsDialog(QWidget *context, AppServices &services
 
 void GroupSettingsDialog::startDeletion() {
     QPointer<GroupSettingsDialog> self(this);
-    ApiService *api = &m_services.core.api;
+    ApiService *api = &m_services.api;
+    Toaster *toasts = &m_services.toasts;
     const QString channelId = m_channelId;
     const QString groupId = m_groupId;
     const auto onDeleted = m_onDeleted;
@@ -50,8 +51,8 @@ void GroupSettingsDialog::startDeletion() {
                       QStringLiteral("确定要删除分组\"%1\"吗？该分组下的所有频道也会被删除。").arg(m_groupName),
                       {.icon = QStringLiteral("delete_outline"),
                        .iconColor = ThemeHelper::errorColor(),
-                       .onConfirm = [self, api, channelId, groupId, onDeleted] {
-                           return deleteGroup(self, api, channelId, groupId, onDeleted);
+                       .onConfirm = [self, api, toasts, channelId, groupId, onDeleted] {
+                           return deleteGroup(self, api, toasts, channelId, groupId, onDeleted);
                        }});
 }
 

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "pages/channel/channel_services.h"
 #include "pages/channel/channel_settings_openers.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 namespace kivo {
 
-class AppServices;
-
 // "编辑分组": the settings of one group of a server.
 class GroupSettingsDialog : public SettingsOverlayFrame {
     Q_OBJECT
 public:
-    GroupSettingsDialog(QWidget *context, AppServices &services, QString groupId, QString groupName, QString channelId,
-                        ChannelSettingsOpeners::OnDeleted onDeleted);
+    GroupSettingsDialog(QWidget *context, const ChannelServices &services, QString groupId, QString groupName,
+                        QString channelId, ChannelSettingsOpeners::OnDeleted onDeleted);
 
 protected:
     void startDeletion() override;
 
 private:
-    AppServices &m_services;
+    ChannelServices m_services;
     QString m_groupId;
     QString m_groupName;
     QString m_channelId;

@@ -1,7 +1,7 @@
 #include "pages/channel/settings/invite_settings_page.h"
 
 #include "api/channel/channel_invite_api.h"
-#include "app/app_services.h"
+#include "pages/channel/channel_services.h"
 #include "pages/channel/settings/hover_row.h"
 #include "pages/channel/settings/invite_records_dialog.h"
 #include "pages/channel/settings/more_actions_button.h"
@@ -38,8 +38,8 @@ QLabel *fixedCell(QLabel *l, int width, Qt::Alignment alignment) {
 
 } // namespace
 
-InviteSettingsPage::InviteSettingsPage(AppServices &services, QString channelId, QWidget *parent)
-    : QWidget(parent), m_api(services.core.api), m_channels(services.core.channels), m_images(&services.images),
+InviteSettingsPage::InviteSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent)
+    : QWidget(parent), m_api(services.api), m_channels(services.channels), m_images(&services.images),
       m_channelId(std::move(channelId)), m_now(QDateTime::currentDateTime()) {
     setObjectName(QStringLiteral("InviteSettingsPage"));
     auto *column = new QVBoxLayout(this);

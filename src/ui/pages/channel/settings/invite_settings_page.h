@@ -17,7 +17,7 @@ class QLabel;
 
 namespace kivo {
 
-class AppServices;
+struct ChannelServices;
 class AppTextField;
 class ApiService;
 class ChannelProvider;
@@ -35,7 +35,7 @@ public:
     static constexpr int kSearchDelayMs = 500;
     static constexpr int kNearEnd = 200;
 
-    InviteSettingsPage(AppServices &services, QString channelId, QWidget *parent = nullptr);
+    InviteSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
     QString channelId() const { return m_channelId; }
     const QList<ChannelInvite> &invites() const { return m_list.records(); }

@@ -2,7 +2,7 @@
 
 #include "api/channel/channel_role_api.h"
 #include "api/channel/channel_user_api.h"
-#include "app/app_services.h"
+#include "pages/channel/channel_services.h"
 #include "pages/channel/settings/change_role_dialog.h"
 #include "pages/channel/settings/hover_row.h"
 #include "pages/channel/settings/member_role_cell.h"
@@ -47,8 +47,8 @@ QString timelineOf(const QString &isoText) {
 
 } // namespace
 
-MemberSettingsPage::MemberSettingsPage(AppServices &services, QString channelId, QWidget *parent)
-    : QWidget(parent), m_api(services.core.api), m_channels(services.core.channels), m_images(&services.images),
+MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent)
+    : QWidget(parent), m_api(services.api), m_channels(services.channels), m_images(&services.images),
       m_channelId(std::move(channelId)) {
     setObjectName(QStringLiteral("MemberSettingsPage"));
     auto *column = new QVBoxLayout(this);

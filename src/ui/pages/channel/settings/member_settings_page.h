@@ -13,7 +13,7 @@
 
 namespace kivo {
 
-class AppServices;
+struct ChannelServices;
 class AppTextField;
 class ApiService;
 class ChangeRoleDialog;
@@ -31,7 +31,7 @@ public:
     static constexpr int kSearchDelayMs = 500;
     static constexpr int kNearEnd = 200;
 
-    MemberSettingsPage(AppServices &services, QString channelId, QWidget *parent = nullptr);
+    MemberSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
     QString channelId() const { return m_channelId; }
     const QList<member_settings::ChannelUserSetting> &members() const { return m_list.records(); }

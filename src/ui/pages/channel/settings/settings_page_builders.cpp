@@ -1,6 +1,5 @@
 #include "pages/channel/settings/settings_page_builders.h"
 
-#include "app/app_services.h"
 #include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
@@ -19,7 +18,7 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          }},
         {QStringLiteral("角色权限"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new PermissionSettingsPage(c.channelId, c.services.core.api, parent);
+             return new PermissionSettingsPage(c.channelId, c.services.api, parent);
          }},
         {QStringLiteral("成员"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
@@ -31,21 +30,22 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          }},
         {QStringLiteral("分组基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new GroupBasicSettingsPage(c.services.core.api, c.groupId, c.groupName, parent);
+             return new GroupBasicSettingsPage(c.services.api, c.services.toasts, c.groupId, c.groupName, parent);
          }},
         {QStringLiteral("分组权限"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new GroupPermissionPage(GroupPermissionPage::Mode::group, c.groupId, c.services.core.api,
-                                            &c.services.images, parent);
+             return new GroupPermissionPage(GroupPermissionPage::Mode::group, c.groupId, c.services.api,
+                                            &c.services.images, c.services.toasts, parent);
          }},
         {QStringLiteral("频道基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new ChannelBasicSettingsPage(c.services.core.api, c.channelName, c.channelSonId, parent);
+             return new ChannelBasicSettingsPage(c.services.api, c.services.toasts, c.channelName, c.channelSonId,
+                                                 parent);
          }},
         {QStringLiteral("频道权限"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new GroupPermissionPage(GroupPermissionPage::Mode::channel, c.channelSonId, c.services.core.api,
-                                            &c.services.images, parent);
+             return new GroupPermissionPage(GroupPermissionPage::Mode::channel, c.channelSonId, c.services.api,
+                                            &c.services.images, c.services.toasts, parent);
          }},
     };
     return builders;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/channel/channel_services.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -8,11 +10,9 @@ class QWidget;
 
 namespace kivo {
 
-class AppServices;
-
 // What the pages of the settings overlays are made from.
 struct SettingsPageContext {
-    AppServices &services;
+    ChannelServices services;
     QString channelId; // the server
     QString groupId;
     QString groupName;

@@ -22,10 +22,11 @@
 
 namespace kivo {
 
-AddFriendPage::AddFriendPage(ApiService &api, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_api(api), m_images(images), m_field(new AppTextField(QStringLiteral("请输入好友昵称"), this)),
-      m_button(new AppButton({}, this)), m_body(new QStackedWidget(this)), m_spinner(new QWidget(m_body)),
-      m_list(new QWidget), m_rows(new QVBoxLayout(m_list)), m_empty(new QWidget(m_body)),
+AddFriendPage::AddFriendPage(ApiService &api, Toaster &toasts, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_images(images),
+      m_field(new AppTextField(QStringLiteral("请输入好友昵称"), this)), m_button(new AppButton({}, this)),
+      m_body(new QStackedWidget(this)), m_spinner(new QWidget(m_body)), m_list(new QWidget),
+      m_rows(new QVBoxLayout(m_list)), m_empty(new QWidget(m_body)),
       m_emptyIcon(new ThemedIcon(QStringLiteral("search"), 64, &ThemeHelper::secondaryTextColor, m_empty)),
       m_emptyText(new QLabel(m_empty)) {
     setObjectName(QStringLiteral("AddFriendPage"));
@@ -145,7 +146,9 @@ void AddFriendPage::showResults() {
         options.text = QStringLiteral("添加");
         options.icon = QStringLiteral("person_add");
         options.padding = QMargins(12, 6, 12, 6);
-        options.onPressed = [this, user] { showAddFriendRequestDialog(this, FriendAskApi(m_api), user, m_images); };
+        options.onPressed = [this, user] {
+            showAddFriendRequestDialog(this, FriendAskApi(m_api), m_toasts, user, m_images);
+        };
         auto *add = new AppButton(options, row);
         new CustomTooltip(QStringLiteral("添加好友"), add, false, {});
         line->addWidget(add);

@@ -20,12 +20,13 @@ class AppButton;
 class AppTextField;
 class ImageLoader;
 class ThemedIcon;
+class Toaster;
 
 // The "add" tab: searches users by nickname and opens the request dialog for one of them.
 class AddFriendPage : public QWidget {
     Q_OBJECT
 public:
-    AddFriendPage(ApiService &api, ImageLoader *images, QWidget *parent = nullptr);
+    AddFriendPage(ApiService &api, Toaster &toasts, ImageLoader *images, QWidget *parent = nullptr);
 
     AppTextField *searchField() const { return m_field; }
     AppButton *searchButton() const { return m_button; }
@@ -47,6 +48,7 @@ private:
     void showResults();
 
     ApiService &m_api;
+    Toaster &m_toasts;
     ImageLoader *m_images;
     RequestGeneration m_generation;
     QList<UserSearchResult> m_results;

@@ -2,8 +2,9 @@
 
 namespace kivo {
 
-AllFriendPage::AllFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent)
-    : FriendGridPage(api, navigator, images, {QStringLiteral("people"), QStringLiteral("您还没有添加任何好友")},
+AllFriendPage::AllFriendPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images,
+                             QWidget *parent)
+    : FriendGridPage(api, navigator, toasts, images, {QStringLiteral("people"), QStringLiteral("您还没有添加任何好友")},
                      parent) {
     setObjectName(QStringLiteral("AllFriendPage"));
     start();

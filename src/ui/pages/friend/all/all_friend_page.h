@@ -7,7 +7,8 @@ namespace kivo {
 class AllFriendPage : public FriendGridPage {
     Q_OBJECT
 public:
-    AllFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent = nullptr);
+    AllFriendPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images,
+                  QWidget *parent = nullptr);
 
 protected:
     QCoro::Task<PaginationResult<FriendInfo>> request(FriendRelationApi api, PaginationParams page) override;

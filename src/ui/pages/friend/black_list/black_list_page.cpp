@@ -2,7 +2,7 @@
 
 #include "pages/friend/friend_grid_page.h"
 #include "pages/game/game_picture.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
@@ -138,9 +138,10 @@ QWidget *iconAbove(QWidget *parent, const QString &icon, ThemedIcon::Colour colo
 
 } // namespace
 
-BlackListPage::BlackListPage(UserBlacklistApi api, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_api(api), m_images(images), m_body(new QStackedWidget(this)), m_errorText(new QLabel),
-      m_scroll(new QScrollArea(m_body)), m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
+BlackListPage::BlackListPage(UserBlacklistApi api, Toaster &toasts, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_images(images), m_body(new QStackedWidget(this)),
+      m_errorText(new QLabel), m_scroll(new QScrollArea(m_body)), m_grid(new QWidget),
+      m_spinnerCell(new QWidget(m_grid)) {
     setObjectName(QStringLiteral("BlackListPage"));
     auto *header = new QHBoxLayout;
     auto *title = new QLabel(QStringLiteral("黑名单"), this);
@@ -274,7 +275,7 @@ QCoro::Task<void> BlackListPage::remove(QPointer<BlackListPage> self, UserBlackl
     self->m_entries.removeIf([&id](const UserBlacklist &e) { return e.id == id; });
     self->syncCards();
     self->render();
-    Toasts::showSuccess(QStringLiteral("已成功移出黑名单"));
+    self->m_toasts.showSuccess(QStringLiteral("已成功移出黑名单"));
 }
 
 void BlackListPage::syncCards() {

@@ -17,6 +17,7 @@ namespace kivo {
 
 class AppButton;
 class ImageLoader;
+class Toaster;
 
 // The "blacklist" tab: the users the member blocked, in pages of 50, each removable after a question.
 class BlackListPage : public QWidget {
@@ -25,7 +26,7 @@ public:
     static constexpr int kPageSize = 50;
 
     // `images` loads the blocked users' pictures; without it every card shows its placeholder.
-    BlackListPage(UserBlacklistApi api, ImageLoader *images, QWidget *parent = nullptr);
+    BlackListPage(UserBlacklistApi api, Toaster &toasts, ImageLoader *images, QWidget *parent = nullptr);
 
     const QList<UserBlacklist> &entries() const { return m_entries; }
     bool isLoading() const { return m_loading; }
@@ -57,6 +58,7 @@ private:
     void onScroll();
 
     UserBlacklistApi m_api;
+    Toaster &m_toasts;
     ImageLoader *m_images;
     QList<UserBlacklist> m_entries;
     QList<QWidget *> m_cards;

@@ -1,6 +1,6 @@
 #include "pages/friend/friend_request/friend_request_page.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -176,8 +176,8 @@ const QStringList &FriendRequestPage::tabLabels() {
 
 int FriendRequestPage::columnsFor(int width) { return qBound(1, width / kCellWidth, 4); }
 
-FriendRequestPage::FriendRequestPage(FriendAskApi api, ImageLoader *images, QWidget *parent)
-    : QWidget(parent), m_api(api), m_images(images), m_body(new QStackedWidget(this)),
+FriendRequestPage::FriendRequestPage(FriendAskApi api, Toaster &toasts, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_images(images), m_body(new QStackedWidget(this)),
       m_skeleton(new FriendListSkeleton(1, 3, m_body)), m_error(new QWidget(m_body)), m_empty(new QWidget(m_body)),
       m_gridHost(new QWidget), m_grid(new QGridLayout(m_gridHost)) {
     setObjectName(QStringLiteral("FriendRequestPage"));
@@ -349,8 +349,8 @@ QCoro::Task<void> FriendRequestPage::answer(QPointer<FriendRequestPage> self, Fr
         co_return;
     self->m_lists[received].removeIf([&ask](const FriendAsk &a) { return a.id == ask.id; });
     self->render();
-    Toasts::showSuccess((accept ? QStringLiteral("已接受 ") : QStringLiteral("已拒绝 ")) + ask.nickname +
-                        QStringLiteral(" 的好友请求"));
+    self->m_toasts.showSuccess((accept ? QStringLiteral("已接受 ") : QStringLiteral("已拒绝 ")) + ask.nickname +
+                               QStringLiteral(" 的好友请求"));
 }
 
 void FriendRequestPage::render() {

@@ -20,6 +20,7 @@ namespace kivo {
 class AppButton;
 class FriendListSkeleton;
 class ImageLoader;
+class Toaster;
 class OverlayDialog;
 
 // The "request" tab: requests made to the member (answerable while open) and the member's own.
@@ -31,7 +32,7 @@ public:
     static constexpr int kCellWidth = 225;
     static int columnsFor(int width);
 
-    FriendRequestPage(FriendAskApi api, ImageLoader *images, QWidget *parent = nullptr);
+    FriendRequestPage(FriendAskApi api, Toaster &toasts, ImageLoader *images, QWidget *parent = nullptr);
 
     Tab currentTab() const { return m_tab; }
     void setCurrentTab(Tab tab);
@@ -66,6 +67,7 @@ private:
     void buildGrid();
 
     FriendAskApi m_api;
+    Toaster &m_toasts;
     ImageLoader *m_images;
     Tab m_tab = received;
     std::array<QList<FriendAsk>, 2> m_lists;

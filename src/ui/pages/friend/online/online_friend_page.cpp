@@ -2,8 +2,9 @@
 
 namespace kivo {
 
-OnlineFriendPage::OnlineFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent)
-    : FriendGridPage(api, navigator, images, {QStringLiteral("person_off"), QStringLiteral("当前没有在线好友")},
+OnlineFriendPage::OnlineFriendPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images,
+                                   QWidget *parent)
+    : FriendGridPage(api, navigator, toasts, images, {QStringLiteral("person_off"), QStringLiteral("当前没有在线好友")},
                      parent) {
     setObjectName(QStringLiteral("OnlineFriendPage"));
     start();

@@ -7,7 +7,8 @@ namespace kivo {
 class OnlineFriendPage : public FriendGridPage {
     Q_OBJECT
 public:
-    OnlineFriendPage(FriendRelationApi api, Navigator &navigator, ImageLoader *images, QWidget *parent = nullptr);
+    OnlineFriendPage(FriendRelationApi api, Navigator &navigator, Toaster &toasts, ImageLoader *images,
+                     QWidget *parent = nullptr);
 
 protected:
     QCoro::Task<PaginationResult<FriendInfo>> request(FriendRelationApi api, PaginationParams page) override;

@@ -106,10 +106,12 @@ void GameLoadingPage::refresh() {
     m_bar->setFraction(shown);
 }
 
-bool GameOnlineDialogs::isMounted() const { return OverlayHost::main() != nullptr; }
+void GameOnlineDialogs::setHost(OverlayHost *host) { m_host = host; }
+
+bool GameOnlineDialogs::isMounted() const { return m_host != nullptr; }
 
 void GameOnlineDialogs::openLoading() {
-    OverlayHost *host = OverlayHost::main();
+    OverlayHost *host = m_host;
     if (!host)
         return;
     if (m_page && !m_page->isClosing())
@@ -128,7 +130,7 @@ void GameOnlineDialogs::closeLoading() {
 
 void GameOnlineDialogs::showNotice(QString title, QString content, NoticeIcon icon,
                                    std::function<QCoro::Task<void>()> action) {
-    OverlayHost *host = OverlayHost::main();
+    OverlayHost *host = m_host;
     if (!host)
         return;
     ConfirmDialogOptions options;
@@ -143,7 +145,7 @@ void GameOnlineDialogs::showNotice(QString title, QString content, NoticeIcon ic
 
 QCoro::Task<bool> GameOnlineDialogs::askConfirm(QString title, QString content,
                                                 std::function<QCoro::Task<void>()> onConfirm) {
-    OverlayHost *host = OverlayHost::main();
+    OverlayHost *host = m_host;
     if (!host)
         co_return false;
     ConfirmDialogOptions options;

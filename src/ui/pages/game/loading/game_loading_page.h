@@ -38,10 +38,12 @@ private:
     QVariantAnimation *m_opening = nullptr;
 };
 
-// The engine's screen side on the main window: the overlay and its notices.
+// The engine's screen side on the main window: the overlay and its notices. Start-up hands it the main
+// window's overlay host once there is one; until then it is not mounted.
 class GameOnlineDialogs final : public GameOnlineScreen {
 public:
     explicit GameOnlineDialogs(GameOnlineService &engine) : m_engine(engine) {}
+    void setHost(OverlayHost *host);
     bool isMounted() const override;
     void openLoading() override;
     void closeLoading() override;
@@ -52,6 +54,7 @@ public:
 
 private:
     GameOnlineService &m_engine;
+    QPointer<OverlayHost> m_host;
     QPointer<GameLoadingPage> m_page;
 };
 

@@ -2,7 +2,7 @@
 
 #include "pages/game/rooms/room_form.h"
 #include "services/game/game_path_service.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "style/app_style.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/form/app_button.h"
@@ -35,8 +35,8 @@ QLabel *caption(const QString &text, QWidget *parent) {
 }
 } // namespace
 
-GamePathDialog::GamePathDialog(QWidget *context, GameRoomInfo room, GamePathService &paths)
-    : OverlayDialog(context), m_room(std::move(room)), m_paths(paths), m_picker(pickProgram) {
+GamePathDialog::GamePathDialog(QWidget *context, GameRoomInfo room, GamePathService &paths, Toaster &toasts)
+    : OverlayDialog(context), m_room(std::move(room)), m_paths(paths), m_toasts(toasts), m_picker(pickProgram) {
     setPanelShape(8, false);
     QWidget *card = panel();
     card->setFixedWidth(kGamePathDialogWidth);
@@ -121,12 +121,13 @@ void GamePathDialog::save() {
     setSaving(true);
     const QString args = m_args->text().trimmed();
     m_paths.saveGamePathSettings(m_room.gameId, path, args.isEmpty() ? std::nullopt : std::optional<QString>(args));
-    Toasts::showSuccess(QStringLiteral("游戏路径设置已保存"));
+    m_toasts.showSuccess(QStringLiteral("游戏路径设置已保存"));
     close(true);
 }
 
-QCoro::Task<std::optional<bool>> showGamePathDialog(QWidget *context, GameRoomInfo room, GamePathService *paths) {
-    auto *dialog = new GamePathDialog(context, std::move(room), *paths);
+QCoro::Task<std::optional<bool>> showGamePathDialog(QWidget *context, GameRoomInfo room, GamePathService *paths,
+                                                    Toaster *toasts) {
+    auto *dialog = new GamePathDialog(context, std::move(room), *paths, *toasts);
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;

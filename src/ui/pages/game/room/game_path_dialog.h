@@ -16,6 +16,7 @@ namespace kivo {
 class AppButton;
 class AppTextField;
 class GamePathService;
+class Toaster;
 
 // Chooses the program that starts the room's game and the extra arguments it takes. A click outside
 // closes it without a result; a save closes it with true.
@@ -25,7 +26,7 @@ public:
     // Asks for one program file; nothing when the member cancels.
     using FilePicker = std::function<std::optional<QString>(QWidget *)>;
 
-    GamePathDialog(QWidget *context, GameRoomInfo room, GamePathService &paths);
+    GamePathDialog(QWidget *context, GameRoomInfo room, GamePathService &paths, Toaster &toasts);
 
     AppTextField *pathField() const { return m_path; }
     AppTextField *argsField() const { return m_args; }
@@ -44,6 +45,7 @@ private:
 
     GameRoomInfo m_room;
     GamePathService &m_paths;
+    Toaster &m_toasts;
     FilePicker m_picker;
     AppTextField *m_path = nullptr;
     AppTextField *m_args = nullptr;
@@ -55,6 +57,7 @@ private:
 };
 
 // Opens the dialog over the window of `context`: true after a save, nothing when it was cancelled or dismissed.
-QCoro::Task<std::optional<bool>> showGamePathDialog(QWidget *context, GameRoomInfo room, GamePathService *paths);
+QCoro::Task<std::optional<bool>> showGamePathDialog(QWidget *context, GameRoomInfo room, GamePathService *paths,
+                                                    Toaster *toasts);
 
 } // namespace kivo

@@ -39,6 +39,8 @@ PlayerAvatar::PlayerAvatar(const GameRoomUser &member, ImageLoader *images, Prof
             card.userId = m_member.userId;
             card.api = m_profiles.api;
             card.sessions = m_profiles.sessions;
+            card.toasts = m_profiles.toasts;
+            card.navigator = m_profiles.navigator;
             card.popupController = m_controller;
         }
         return new UserProfileCard(card);

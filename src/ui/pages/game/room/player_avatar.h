@@ -9,8 +9,10 @@ namespace kivo {
 class ApiService;
 class FriendSessionRepository;
 class ImageLoader;
+class Navigator;
 class PopupOverlay;
 class PopupOverlayController;
+class Toaster;
 class UserAvatar;
 
 // What a member's profile card loads the member's profile and runs its actions with; without an API
@@ -18,6 +20,8 @@ class UserAvatar;
 struct ProfileCardSource {
     ApiService *api = nullptr;
     FriendSessionRepository *sessions = nullptr;
+    Toaster *toasts = nullptr;
+    Navigator *navigator = nullptr;
 };
 
 // A member's 40-pixel avatar with the online dot; a click opens and closes the member's profile card.

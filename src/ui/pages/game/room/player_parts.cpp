@@ -59,7 +59,7 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
     mark->setCursor(Qt::ArrowCursor);
     new CustomTooltip(QStringLiteral("房主"), mark, false, QPoint(0, 12));
     parts.ownerMark = mark;
-    parts.ip = new CopyLabel(QString(), QStringLiteral("IP地址已复制到剪贴板"), parent);
+    parts.ip = new CopyLabel(QString(), QStringLiteral("IP地址已复制到剪贴板"), *context.toasts, parent);
     parts.ip->setObjectName(QStringLiteral("playerIp"));
     parts.latency = new LatencyIndicator(popupOffset, parent);
 

@@ -15,6 +15,7 @@ namespace kivo {
 class CopyLabel;
 class ImageLoader;
 class LatencyIndicator;
+class Toaster;
 
 // What both player views are given by the room page.
 struct PlayerViewContext {
@@ -23,6 +24,7 @@ struct PlayerViewContext {
     std::function<bool(const GameRoomUser &member)> canShowPlayerActions;
     std::function<void()> onInvite; // the invitation item at the end
     ImageLoader *images = nullptr;
+    Toaster *toasts = nullptr;  // the copied address's toast
     ProfileCardSource profiles; // what a member's profile card loads with
 };
 

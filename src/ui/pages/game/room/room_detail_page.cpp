@@ -10,7 +10,7 @@
 #include "services/game/game_room_members.h"
 #include "services/game/game_room_preference_service.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
@@ -57,13 +57,13 @@ QCoro::Task<void> runTransfer(QPointer<RoomDetailPage> page, QString userId) {
         co_await page->transferOwnership(userId);
 }
 
-QCoro::Task<void> runSend(GameRoomChatService sender, QString roomId, QJsonArray ops,
+QCoro::Task<void> runSend(GameRoomChatService sender, Toaster *toasts, QString roomId, QJsonArray ops,
                           GameRoomChatService::Created onCreated, GameRoomChatService::Updated onUpdated) {
     try {
         co_await sender.sendMessage(roomId, ops, onCreated, onUpdated);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("发送消息失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("发送消息失败"));
+        toasts->showError(QStringLiteral("发送消息失败"));
     }
 }
 
@@ -122,7 +122,8 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
         if (self->m_services.editRoom)
             self->m_services.editRoom(self, *self->m_state.roomInfo());
         else
-            startDetached(EditRoomDialog::show(self, self->m_services.rooms, *self->m_state.roomInfo()));
+            startDetached(EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts,
+                                               *self->m_state.roomInfo()));
     };
     if (m_actions.gamePathSettings)
         info.pathSettings = [self] {
@@ -136,13 +137,13 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
         };
     info.openLink =
         m_services.openLink ? m_services.openLink : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_info = new RoomInfoPanel(info, &m_services.images, this);
+    m_info = new RoomInfoPanel(info, &m_services.images, m_services.toasts, this);
     row->addWidget(m_info);
     column->addLayout(row, 1);
 
     // Start: each load stores its own result whenever it lands.
     startDetached(loadUsers());
-    startDetached(loadRoomInfo());
+    startDetached(loadRoomInfo(m_services.rooms));
     registerPushes();
     checkCurrentUserKing();
     m_state.setCardView(m_services.viewMode.loadViewMode());
@@ -174,6 +175,7 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
             self->invite();
     };
     options.players.images = &m_services.images;
+    options.players.toasts = &m_services.toasts;
     options.players.profiles = m_services.profiles;
     options.toggleChat = [self] {
         if (self)
@@ -221,11 +223,11 @@ QCoro::Task<void> RoomDetailPage::loadUsers() {
     }
 }
 
-QCoro::Task<void> RoomDetailPage::loadRoomInfo() {
+QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
     QPointer self(this);
     const quint64 ticket = m_roomLoads.next();
     try {
-        auto request = m_services.rooms.getRoomInfo(m_state.roomId());
+        auto request = rooms.getRoomInfo(m_state.roomId());
         GameRoomInfo room = co_await request;
         if (!self || !m_roomLoads.isCurrent(ticket))
             co_return;
@@ -276,7 +278,7 @@ void RoomDetailPage::registerPushes() {
 void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     if (type == kHallChange) {
         if (m_state.isUpdateOfThisRoom(body))
-            startDetached(loadRoomInfo());
+            startDetached(loadRoomInfo(m_services.rooms.quiet())); // a push: nothing to show on failure
         return;
     }
     if (type == kRoomChat) {
@@ -368,7 +370,7 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    startDetached(runSend(service, m_state.roomId(), operations, created, updated));
+    startDetached(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
@@ -416,7 +418,7 @@ QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
             m_state.revertAllowJoin(allow);
             m_header->setRoom(m_state.roomInfo());
         }
-        Toasts::showError(QStringLiteral("修改房门状态失败"));
+        m_services.toasts.showError(QStringLiteral("修改房门状态失败"));
     }
 }
 
@@ -458,31 +460,33 @@ void RoomDetailPage::confirmTransfer(const QString &userId) {
 }
 
 QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
+    Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.members.removeUser(m_state.roomId(), userId);
         co_await request;
-        Toasts::showSuccess(QStringLiteral("踢出玩家成功"));
+        toasts->showSuccess(QStringLiteral("踢出玩家成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("踢出玩家失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("踢出玩家失败"));
+        toasts->showError(QStringLiteral("踢出玩家失败"));
     }
 }
 
 QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
+    Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.rooms.kingTransfer(m_state.roomId(), userId);
         co_await request;
-        Toasts::showSuccess(QStringLiteral("房主转让成功"));
+        toasts->showSuccess(QStringLiteral("房主转让成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("转让房主失败: ") + errorText(e);
-        Toasts::showError(QStringLiteral("转让房主失败"));
+        toasts->showError(QStringLiteral("转让房主失败"));
     }
 }
 
 void RoomDetailPage::invite() {
     const GameRoomUser *king = m_state.king();
     if (!king) {
-        Toasts::showError(QStringLiteral("未找到房主，无法邀请"));
+        m_services.toasts.showError(QStringLiteral("未找到房主，无法邀请"));
         return;
     }
     if (m_state.roomInfo() && m_actions.inviteFriends)

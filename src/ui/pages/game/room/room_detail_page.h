@@ -39,6 +39,7 @@ class PlayerListView;
 class Preferences;
 class RoomHeader;
 class RoomInfoPanel;
+class Toaster;
 class UserService;
 
 // The room a member is in, at "/games/room-detail/:roomId": the players with their latency, the room's
@@ -59,13 +60,14 @@ public:
         GameRoomsApi rooms;
         GameRoomUsersApi members;
         GameRoomChatApi chat;
-        FileApi files;
+        PictureUpload files; // the chat's pictures
         UserService &user;
         WebSocketService &webSocket;
         GameRoomPreferenceService &viewMode;
         Preferences &preferences; // the chat drafts
         Navigator &navigator;
         ImageLoader &images;
+        Toaster &toasts;
         // The play engine's leave; completes once the member is out.
         std::function<QCoro::Task<void>()> leaveRoom;
         // The room's own editor; none opens the standard one.
@@ -130,7 +132,7 @@ protected:
 
 private:
     QCoro::Task<void> loadUsers();
-    QCoro::Task<void> loadRoomInfo();
+    QCoro::Task<void> loadRoomInfo(GameRoomsApi rooms);
     QCoro::Task<void> loadMessages();
     void checkCurrentUserKing();
     void registerPushes();

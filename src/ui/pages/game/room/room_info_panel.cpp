@@ -63,7 +63,7 @@ AppButton *button(const QString &text, const QString &icon, std::function<void()
 
 } // namespace
 
-RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *parent)
+RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &toasts, QWidget *parent)
     : QWidget(parent), m_callbacks(std::move(callbacks)) {
     setObjectName(QStringLiteral("roomInfoPanel"));
     setFixedWidth(kWidth);
@@ -88,7 +88,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *
     m_gameName->setTextFormat(Qt::PlainText);
     m_gameName->setObjectName(QStringLiteral("gameName"));
     column->addLayout(infoRow(QStringLiteral("游戏名称"), m_gameName, content));
-    m_roomNo = new CopyLabel(QString(), QStringLiteral("房间号码已复制到剪贴板"), content);
+    m_roomNo = new CopyLabel(QString(), QStringLiteral("房间号码已复制到剪贴板"), toasts, content);
     m_roomNo->setObjectName(QStringLiteral("roomNo"));
     column->addLayout(infoRow(QStringLiteral("房间号码"), m_roomNo, content));
     auto *nodeRow = new QWidget(content);

@@ -15,6 +15,7 @@ namespace kivo {
 class AppButton;
 class CopyLabel;
 class ImageLoader;
+class Toaster;
 class UserAvatar;
 
 // The room page's right column: the room's number and node, the game's card with its tutorial, and the
@@ -29,7 +30,7 @@ public:
         std::function<bool(const QUrl &)> openLink; // the default browser
     };
 
-    RoomInfoPanel(Callbacks callbacks, ImageLoader *images, QWidget *parent = nullptr);
+    RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &toasts, QWidget *parent = nullptr);
 
     static constexpr int kWidth = 320;
 

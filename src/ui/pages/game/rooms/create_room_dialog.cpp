@@ -1,6 +1,6 @@
 #include "pages/game/rooms/create_room_dialog.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
@@ -12,9 +12,9 @@
 namespace kivo {
 
 CreateRoomDialog::CreateRoomDialog(QWidget *context, QString gameId, GameRoomsApi rooms, GameNodesApi nodes,
-                                   std::optional<QString> nickname, RoomEngineJoin join)
+                                   Toaster &toasts, std::optional<QString> nickname, RoomEngineJoin join)
     : OverlayDialog(context), m_gameId(std::move(gameId)), m_rooms(std::move(rooms)), m_nodes(std::move(nodes)),
-      m_join(std::move(join)) {
+      m_toasts(toasts), m_join(std::move(join)) {
     setObjectName(QStringLiteral("createRoomDialog"));
     m_form = RoomForm::inDialog(this, QStringLiteral("创建房间"), QStringLiteral("add_circle"));
     m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false,
@@ -69,7 +69,7 @@ QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, in
         if (!self)
             co_return;
         if (!node) {
-            Toasts::showError(kNoNode);
+            m_toasts.showError(kNoNode);
             setCreating(false);
             co_return;
         }
@@ -80,7 +80,7 @@ QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, in
         const QJsonValue roomId = reply.value(QStringLiteral("gameRoomId"));
         const QJsonValue nwid = reply.value(QStringLiteral("nwid"));
         if (!roomId.isString() || !nwid.isString()) {
-            Toasts::showError(kBadReply);
+            m_toasts.showError(kBadReply);
             setCreating(false);
             co_return;
         }

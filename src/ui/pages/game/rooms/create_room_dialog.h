@@ -13,6 +13,7 @@ namespace kivo {
 
 class AppButton;
 class AppTextField;
+class Toaster;
 
 // The form that opens a new room for one game on the best relay node and hands the member to the
 // play engine. While the room is being created the dialog stays: it cannot be dismissed then.
@@ -23,7 +24,7 @@ public:
     static inline const QString kBadReply = QStringLiteral("创建房间失败");
 
     // `nickname`: the signed-in member's, which names the room at first.
-    CreateRoomDialog(QWidget *context, QString gameId, GameRoomsApi rooms, GameNodesApi nodes,
+    CreateRoomDialog(QWidget *context, QString gameId, GameRoomsApi rooms, GameNodesApi nodes, Toaster &toasts,
                      std::optional<QString> nickname, RoomEngineJoin join);
 
     AppTextField *nameField() const { return m_name; }
@@ -44,6 +45,7 @@ private:
     QString m_gameId;
     GameRoomsApi m_rooms;
     GameNodesApi m_nodes;
+    Toaster &m_toasts;
     RoomEngineJoin m_join;
     RoomForm *m_form = nullptr;
     AppTextField *m_name = nullptr;

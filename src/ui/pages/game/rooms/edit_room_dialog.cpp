@@ -1,6 +1,6 @@
 #include "pages/game/rooms/edit_room_dialog.h"
 
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "utils/start_detached.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
@@ -8,8 +8,8 @@
 
 namespace kivo {
 
-EditRoomDialog::EditRoomDialog(QWidget *context, GameRoomsApi rooms, GameRoomInfo room)
-    : OverlayDialog(context), m_rooms(std::move(rooms)), m_room(std::move(room)) {
+EditRoomDialog::EditRoomDialog(QWidget *context, GameRoomsApi rooms, Toaster &toasts, GameRoomInfo room)
+    : OverlayDialog(context), m_rooms(std::move(rooms)), m_toasts(toasts), m_room(std::move(room)) {
     setObjectName(QStringLiteral("editRoomDialog"));
     m_form = RoomForm::inDialog(this, QStringLiteral("房间信息修改"), QStringLiteral("edit"));
     m_name = m_form->addField(QStringLiteral("房间名称:"), QStringLiteral("请输入房间名称"), false,
@@ -28,8 +28,9 @@ EditRoomDialog::EditRoomDialog(QWidget *context, GameRoomsApi rooms, GameRoomInf
     m_form->addActions(this, m_cancel, m_save);
 }
 
-QCoro::Task<std::optional<bool>> EditRoomDialog::show(QWidget *context, GameRoomsApi rooms, GameRoomInfo room) {
-    auto *dialog = new EditRoomDialog(context, std::move(rooms), std::move(room));
+QCoro::Task<std::optional<bool>> EditRoomDialog::show(QWidget *context, GameRoomsApi rooms, Toaster *toasts,
+                                                      GameRoomInfo room) {
+    auto *dialog = new EditRoomDialog(context, std::move(rooms), *toasts, std::move(room));
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;
@@ -67,7 +68,7 @@ QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int he
         co_await saving;
         if (!self || isClosing())
             co_return;
-        Toasts::showSuccess(QStringLiteral("房间信息修改成功"));
+        m_toasts.showSuccess(QStringLiteral("房间信息修改成功"));
         close(true);
         co_return;
     } catch (const std::exception &e) {

@@ -6,14 +6,17 @@
 
 namespace kivo {
 
+class Toaster;
+
 // The owner's change of a room's name, password and player limit. An empty password keeps the room's.
 class EditRoomDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    EditRoomDialog(QWidget *context, GameRoomsApi rooms, GameRoomInfo room);
+    EditRoomDialog(QWidget *context, GameRoomsApi rooms, Toaster &toasts, GameRoomInfo room);
 
     // Opens the dialog; true after a successful save, nothing when it was closed otherwise.
-    static QCoro::Task<std::optional<bool>> show(QWidget *context, GameRoomsApi rooms, GameRoomInfo room);
+    static QCoro::Task<std::optional<bool>> show(QWidget *context, GameRoomsApi rooms, Toaster *toasts,
+                                                 GameRoomInfo room);
 
     AppTextField *nameField() const { return m_name; }
     AppTextField *passwordField() const { return m_password; }
@@ -30,6 +33,7 @@ private:
     void setSaving(bool saving);
 
     GameRoomsApi m_rooms;
+    Toaster &m_toasts;
     GameRoomInfo m_room;
     RoomForm *m_form = nullptr;
     AppTextField *m_name = nullptr;

@@ -31,10 +31,10 @@ const QString kJoinFailed = QStringLiteral("加入房间失败");
 } // namespace
 
 GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, UserService *users,
-                             WebSocketService &webSocket, Navigator &navigator, ImageLoader &images, EngineJoin join,
-                             QWidget *parent)
+                             WebSocketService &webSocket, Navigator &navigator, Toaster &toasts, ImageLoader &images,
+                             EngineJoin join, QWidget *parent)
     : QWidget(parent), m_route(std::move(route)), m_api(std::move(api)), m_nodes(std::move(nodes)), m_users(users),
-      m_webSocket(webSocket), m_navigator(navigator), m_images(images), m_join(std::move(join)),
+      m_webSocket(webSocket), m_navigator(navigator), m_toasts(toasts), m_images(images), m_join(std::move(join)),
       m_rooms(m_route.gameId) {
     setObjectName(QStringLiteral("GameRoomsPage"));
     m_prompt = [](QWidget *context, std::function<QCoro::Task<void>(QString)> submit) {
@@ -302,7 +302,7 @@ void GameRoomsPage::openCreateRoom() {
     if (m_users)
         if (const auto user = m_users->getCurrentUser())
             nickname = user->nickname;
-    (new CreateRoomDialog(this, m_route.gameId, m_api, m_nodes, nickname, m_join))->open();
+    (new CreateRoomDialog(this, m_route.gameId, m_api, m_nodes, m_toasts, nickname, m_join))->open();
 }
 
 bool GameRoomsPage::eventFilter(QObject *watched, QEvent *event) {

@@ -32,6 +32,7 @@ class GameRoomsTitleBar;
 class ImageLoader;
 class Navigator;
 class RoomListCard;
+class Toaster;
 class UserService;
 
 // The live room list of one game: counters, a grid of room cards loaded in pages of 20 and kept current
@@ -59,7 +60,8 @@ public:
 
     // `users` may be null: the create dialog then starts without a room name.
     GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, UserService *users, WebSocketService &webSocket,
-                  Navigator &navigator, ImageLoader &images, EngineJoin join, QWidget *parent = nullptr);
+                  Navigator &navigator, Toaster &toasts, ImageLoader &images, EngineJoin join,
+                  QWidget *parent = nullptr);
     ~GameRoomsPage() override;
 
     const Route &route() const { return m_route; }
@@ -126,6 +128,7 @@ private:
     UserService *m_users;
     WebSocketService &m_webSocket;
     Navigator &m_navigator;
+    Toaster &m_toasts;
     ImageLoader &m_images;
     EngineJoin m_join;
     PasswordPrompt m_prompt;

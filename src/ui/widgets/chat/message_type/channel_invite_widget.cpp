@@ -3,7 +3,7 @@
 #include "api/channel/channel_invite_api.h"
 #include "services/api_exception.h"
 #include "services/navigator.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_text_icon.h"
@@ -91,6 +91,7 @@ void ChannelInviteWidget::handleJoin() {
 QCoro::Task<void> ChannelInviteWidget::join(QString code) {
     QPointer self(this);
     auto reload = m_services.reloadChannels;
+    Toaster *toasts = &m_services.toasts;
     try {
         ChannelInviteApi invites(*m_services.api);
         auto joining = invites.joinChannel(std::move(code));
@@ -103,12 +104,11 @@ QCoro::Task<void> ChannelInviteWidget::join(QString code) {
         }
         if (!self)
             co_return;
-        if (auto *navigator = Navigator::current())
-            navigator->go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
+        m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         setJoining(false);
     } catch (const JsonError &e) {
         // A reply the client cannot read reaches no toast of the request's own.
-        Toasts::showError(QString::fromUtf8(e.what()));
+        toasts->showError(QString::fromUtf8(e.what()));
         if (self)
             setJoining(false);
     } catch (...) {

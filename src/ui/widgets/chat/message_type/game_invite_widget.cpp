@@ -3,7 +3,7 @@
 #include "api/game/game_rooms_api.h"
 #include "services/api_exception.h"
 #include "services/image_loader.h"
-#include "services/toasts.h"
+#include "services/toaster.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -153,7 +153,7 @@ void GameInviteWidget::handleJoinRoom() {
         return;
     const QString shareCode = gameInviteWidgetTextOf(m_invite, QStringLiteral("roomShareCode"));
     if (shareCode.isEmpty()) {
-        Toasts::showError(QStringLiteral("缺少房间分享码，无法加入"));
+        m_services.toasts.showError(QStringLiteral("缺少房间分享码，无法加入"));
         return;
     }
     setJoining(true);
@@ -162,6 +162,7 @@ void GameInviteWidget::handleJoinRoom() {
 
 QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
     QPointer self(this);
+    Toaster *toasts = &m_services.toasts;
     std::optional<SharedRoomInfo> room;
     try {
         GameRoomsApi rooms(*m_services.api);
@@ -169,7 +170,7 @@ QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
         room = co_await lookup;
     } catch (const JsonError &e) {
         // A reply the client cannot read reaches no toast of the request's own.
-        Toasts::showError(QString::fromUtf8(e.what()));
+        toasts->showError(QString::fromUtf8(e.what()));
     } catch (...) {
         // The request's own toast is the only message.
     }
@@ -179,8 +180,8 @@ QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
     if (!room)
         co_return;
     // The member joins from the room the server resolved, not from the sender's texts.
-    auto *dialog = new GameInviteDialog(window(), std::move(*room), GameRoomsApi(*m_services.api), m_services.joinRoom,
-                                        m_services.images);
+    auto *dialog = new GameInviteDialog(window(), std::move(*room), GameRoomsApi(*m_services.api), m_services.toasts,
+                                        m_services.joinRoom, m_services.images);
     dialog->setObjectName(QStringLiteral("gameInviteConfirm"));
     dialog->open();
 }

@@ -14,6 +14,8 @@ namespace kivo {
 
 class ApiService;
 class ImageLoader;
+class Navigator;
+class Toaster;
 
 // What the invitation cards of a conversation use to join.
 struct InviteCardServices {
@@ -21,6 +23,8 @@ struct InviteCardServices {
     ImageLoader *images = nullptr;
     std::function<QCoro::Task<void>()> reloadChannels; // the member's servers after a join
     RoomEngineJoin joinRoom;                           // the play engine's join of a room
+    Toaster &toasts;
+    Navigator &navigator; // opens the joined server
 };
 
 // The conversation view's builder of "game_invite" and "channel_invite" cards; null for other types.

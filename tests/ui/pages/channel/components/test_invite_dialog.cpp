@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 
 #include "../../../widgets/kit_fixture.h"
 #include "build_settings.h"
@@ -36,10 +37,11 @@ class TestInviteDialog : public QObject, ApiTestBed {
     Q_OBJECT
 
     ImageLoader images;
+    FrontToaster toaster;
     std::unique_ptr<KitWindow> kit;
 
     InviteDialog *openDialog(const QString &channelSonId = QStringLiteral("30002")) {
-        auto *dialog = new InviteDialog(kit->window.get(), {*api, &images}, QStringLiteral("20001"),
+        auto *dialog = new InviteDialog(kit->window.get(), {*api, &images, toaster}, QStringLiteral("20001"),
                                         QStringLiteral("柯沃开黑官方"), channelSonId);
         dialog->open();
         return dialog;

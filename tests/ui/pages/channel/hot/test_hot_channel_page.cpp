@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/hot/hot_channel_page.h"
@@ -49,7 +50,7 @@ class TestHotChannelPage : public QObject, public ApiTestBed {
     }
 
     HotChannelPage *open() {
-        auto *page = new HotChannelPage(*api, nullptr, kit->window.get());
+        auto *page = new HotChannelPage(*api, nullptr, *navigator, kit->window.get());
         page->resize(900, 700);
         page->show();
         return page;

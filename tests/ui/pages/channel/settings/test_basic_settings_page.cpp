@@ -63,7 +63,7 @@ class TestBasicSettingsPage : public QObject {
     std::unique_ptr<RecordingToasts> toasts;
 
     std::unique_ptr<BasicSettingsPage> loadedPage() {
-        auto page = std::make_unique<BasicSettingsPage>(*app.services, "S1", kit->window.get());
+        auto page = std::make_unique<BasicSettingsPage>(app.channels(), "S1", kit->window.get());
         [&] { QTRY_VERIFY(!page->isLoading()); }();
         return page;
     }

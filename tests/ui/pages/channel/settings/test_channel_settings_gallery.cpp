@@ -35,7 +35,7 @@ private slots:
     void cleanupTestCase() { ui.stop(); }
 
     void serverOverlayWithBasicSettingsAndDeletion() {
-        QPointer overlay = showChannelSettingsOverlay(ui.window.get(), *ui.app.services, "20001",
+        QPointer overlay = showChannelSettingsOverlay(ui.window.get(), ui.app.channels(), "20001",
                                                       QStringLiteral("柯沃开黑官方"), "10001");
         auto *page = qobject_cast<BasicSettingsPage *>(overlay->currentPage());
         QVERIFY(page);
@@ -58,13 +58,13 @@ private slots:
 
     void groupAndChannelOverlays() {
         auto *group =
-            new GroupSettingsDialog(ui.window.get(), *ui.app.services, "40002", QStringLiteral("闲聊"), "20001", {});
+            new GroupSettingsDialog(ui.window.get(), ui.app.channels(), "40002", QStringLiteral("闲聊"), "20001", {});
         group->open();
         QTRY_VERIFY(group->panel()->graphicsEffect() == nullptr);
         QVERIFY(ui.shoot("group_settings"));
         ui.closeDialogs();
 
-        auto *channel = new GroupChannelSettingsDialog(ui.window.get(), *ui.app.services, "20001",
+        auto *channel = new GroupChannelSettingsDialog(ui.window.get(), ui.app.channels(), "20001",
                                                        QStringLiteral("大厅"), "30002", {});
         channel->open();
         auto *page = qobject_cast<ChannelBasicSettingsPage *>(channel->currentPage());

@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
@@ -26,13 +27,15 @@ QJsonObject assistance(const QString &name, const QJsonValue &description) {
 class TestGroupChannelBasicPages : public QObject, ApiTestBed {
     Q_OBJECT
 
+    FrontToaster toaster;
+
 private slots:
     void init() { QVERIFY(startApi()); }
     void cleanup() { stopApi(); }
 
     void groupPageComparesWithTheSavedName() {
         server->setReply("POST", "/channelSonGroup/saveGroupAssistance", FakeReply::ok());
-        GroupBasicSettingsPage page(*api, "G1", "闲聊");
+        GroupBasicSettingsPage page(*api, toaster, "G1", "闲聊");
         QVERIFY(!page.saveBar()->isBarVisible());
         page.nameField()->setText("闲聊区");
         QVERIFY(page.saveBar()->isBarVisible());
@@ -55,7 +58,7 @@ private slots:
     }
 
     void groupPageRefusesABlankNameAndKeepsEditsOnFailure() {
-        GroupBasicSettingsPage page(*api, "G1", "闲聊");
+        GroupBasicSettingsPage page(*api, toaster, "G1", "闲聊");
         page.nameField()->setText("   ");
         page.save();
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"分组名称不能为空"});
@@ -75,7 +78,7 @@ private slots:
         server->setReply("GET", "/channelSon/getSonAssistance/C1", FakeReply::ok(assistance("大厅", QJsonValue::Null)));
         server->setReply("POST", "/channelSon/saveSonAssistance", FakeReply::ok());
         // The tree still knows the channel by an older name.
-        ChannelBasicSettingsPage page(*api, "旧大厅", "C1");
+        ChannelBasicSettingsPage page(*api, toaster, "旧大厅", "C1");
         QVERIFY(page.isLoading());
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.nameField()->text(), QStringLiteral("大厅"));
@@ -107,7 +110,7 @@ private slots:
         QFETCH(QString, channelId);
         QFETCH(bool, requested);
         server->setReply("GET", "/channelSon/getSonAssistance/C1", FakeReply::fail(500, "频道不存在"));
-        ChannelBasicSettingsPage page(*api, "大厅", channelId);
+        ChannelBasicSettingsPage page(*api, toaster, "大厅", channelId);
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(server->requestCount("/channelSon/getSonAssistance/C1"), requested ? 1 : 0);
         QCOMPARE(page.nameField()->text(), QStringLiteral("大厅"));
@@ -118,7 +121,7 @@ private slots:
     void channelSaveFailureKeepsTheEdits() {
         server->setReply("GET", "/channelSon/getSonAssistance/C1", FakeReply::ok(assistance("大厅", "说明")));
         server->setReply("POST", "/channelSon/saveSonAssistance", FakeReply::fail(500, "无权限"));
-        ChannelBasicSettingsPage page(*api, "大厅", "C1");
+        ChannelBasicSettingsPage page(*api, toaster, "大厅", "C1");
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(page.descriptionField()->toPlainText(), QStringLiteral("说明"));
         page.descriptionField()->setPlainText("新说明");

@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 
 #include "pages/channel/settings/group_permission_page.h"
 #include "services/toasts.h"
@@ -81,11 +82,14 @@ ChannelRole role(const QString &id) {
 class TestGroupPermissionPage : public QObject, ApiTestBed {
     Q_OBJECT
 
+    FrontToaster toaster;
+
     std::unique_ptr<GroupPermissionPage> open(const FakeReply &entries = FakeReply::ok(twoEntries())) {
         server->setReply("GET", kEntriesPath, entries);
         server->setReply("GET", kCataloguePath, FakeReply::ok(catalogue()));
         server->setReply("POST", kSavePath, FakeReply::ok());
-        auto page = std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr);
+        auto page =
+            std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr, toaster);
         page->resize(1000, 700);
         page->show();
         [&] { QTRY_VERIFY(!page->isLoading() && page->hasCatalogue()); }();
@@ -234,7 +238,8 @@ private slots:
     void closingWhileRequestsRunIsSafe() {
         server->setReply("GET", kEntriesPath, FakeReply::ok(twoEntries()).withDelay(50));
         server->setReply("GET", kCataloguePath, FakeReply::ok(catalogue()).withDelay(50));
-        auto page = std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr);
+        auto page =
+            std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr, toaster);
         QTRY_COMPARE(server->requestCount(kEntriesPath), 1);
         page.reset();
         // A later request answered after the same delay completes, so both replies have arrived by then.
@@ -245,7 +250,7 @@ private slots:
     void picksBeforeTheCatalogueAddNothing() {
         server->setReply("GET", kEntriesPath, FakeReply::ok(QJsonArray{}));
         server->setReply("GET", kCataloguePath, FakeReply::fail(500, "繁忙"));
-        GroupPermissionPage page(GroupPermissionPage::Mode::channel, "c1", *api, nullptr);
+        GroupPermissionPage page(GroupPermissionPage::Mode::channel, "c1", *api, nullptr, toaster);
         QTRY_VERIFY(!page.isLoading());
         QTRY_COMPARE(server->requestCount(kCataloguePath), 1);
         page.addRoleOrMember(role("r5"), std::nullopt);

@@ -70,7 +70,7 @@ class TestInviteSettingsPage : public QObject {
 
     InviteSettingsPage *open(const QJsonArray &links, std::function<QDateTime()> clock = {}) {
         fx.server.setReply("GET", kListPath, FakeReply::ok(inviteSettingsPagePageOf(links)));
-        auto *page = new InviteSettingsPage(fx.services(), "S1", kit->window.get());
+        auto *page = new InviteSettingsPage(fx.app.channels(), "S1", kit->window.get());
         if (clock)
             page->setClock(std::move(clock));
         page->resize(1100, 600);
@@ -183,7 +183,7 @@ private slots:
     // A failed first page shows the empty state alone; scrolling or a new search can ask again.
     void aFailedFirstPageShowsOnlyTheEmptyState() {
         fx.server.setReply("GET", kListPath, FakeReply::fail(500, "失败"));
-        auto *page = new InviteSettingsPage(fx.services(), "S1", kit->window.get());
+        auto *page = new InviteSettingsPage(fx.app.channels(), "S1", kit->window.get());
         page->resize(1100, 600);
         page->show();
         QTRY_VERIFY(!page->isLoading());

@@ -35,7 +35,7 @@ private slots:
     void cleanupTestCase() { ui.stop(); }
 
     void membersLinksAndInvitees() {
-        QPointer overlay = showChannelSettingsOverlay(ui.window.get(), *ui.app.services, "20001",
+        QPointer overlay = showChannelSettingsOverlay(ui.window.get(), ui.app.channels(), "20001",
                                                       QStringLiteral("柯沃开黑官方"), "10001");
         overlay->activate(QStringLiteral("成员"));
         auto *members = qobject_cast<MemberSettingsPage *>(overlay->currentPage());

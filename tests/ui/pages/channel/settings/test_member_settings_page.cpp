@@ -80,7 +80,7 @@ class TestMemberSettingsPage : public QObject {
     MemberSettingsPage *open(const QJsonArray &members, int roleCount = 3) {
         fx.server.setReply("GET", kRolesPath, FakeReply::ok(roles(roleCount)));
         fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(members)));
-        auto *page = new MemberSettingsPage(fx.services(), "S1", kit->window.get());
+        auto *page = new MemberSettingsPage(fx.app.channels(), "S1", kit->window.get());
         page->resize(1000, 600);
         page->show();
         [&] { QTRY_COMPARE(page->rowList()->rowCount(), int(members.size())); }();
@@ -289,7 +289,7 @@ private slots:
                 return FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("old", "旧")})).withDelay(300);
             return FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("new", "新")}));
         });
-        auto *page = new MemberSettingsPage(fx.services(), "S1", kit->window.get());
+        auto *page = new MemberSettingsPage(fx.app.channels(), "S1", kit->window.get());
         page->show();
         QTRY_COMPARE(pageRequests(), 1);
         page->chooseRole("r2");

@@ -34,7 +34,7 @@ private slots:
 
     void groupOverridesAndPicker() {
         auto *group =
-            new GroupSettingsDialog(ui.window.get(), *ui.app.services, "40002", QStringLiteral("闲聊"), "20001", {});
+            new GroupSettingsDialog(ui.window.get(), ui.app.channels(), "40002", QStringLiteral("闲聊"), "20001", {});
         group->open();
         group->activate(QStringLiteral("分组权限"));
         QPointer page = qobject_cast<GroupPermissionPage *>(group->currentPage());
@@ -56,7 +56,7 @@ private slots:
     }
 
     void channelOverrides() {
-        auto *channel = new GroupChannelSettingsDialog(ui.window.get(), *ui.app.services, "20001",
+        auto *channel = new GroupChannelSettingsDialog(ui.window.get(), ui.app.channels(), "20001",
                                                        QStringLiteral("大厅"), "30002", {});
         channel->open();
         channel->activate(QStringLiteral("频道权限"));

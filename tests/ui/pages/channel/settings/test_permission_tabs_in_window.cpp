@@ -105,10 +105,10 @@ private slots:
             frame = openServerSettings();
         } else {
             if (overlay == "group")
-                frame = new GroupSettingsDialog(ui.window.get(), *ui.app.services, "40002", QStringLiteral("闲聊"),
+                frame = new GroupSettingsDialog(ui.window.get(), ui.app.channels(), "40002", QStringLiteral("闲聊"),
                                                 "20001", {});
             else
-                frame = new GroupChannelSettingsDialog(ui.window.get(), *ui.app.services, "20001",
+                frame = new GroupChannelSettingsDialog(ui.window.get(), ui.app.channels(), "20001",
                                                        QStringLiteral("大厅"), "30002", {});
             frame->open();
             QTRY_VERIFY(permissionTabsDialogOpened(frame));

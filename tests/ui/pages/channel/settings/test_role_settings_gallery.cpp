@@ -110,7 +110,6 @@ private slots:
     void colourPickerPopup() {
         Backdrop window(QSize(760, 560));
         auto *host = new OverlayHost(&window);
-        OverlayHost *main = OverlayHost::main();
         OverlayHost::setMain(host);
         auto *selector = new ColorSelector(QStringLiteral("#3498DB99"), QStringLiteral("single"), &window);
         selector->setGeometry(16, 340, 728, 180);
@@ -118,7 +117,7 @@ private slots:
         QTest::mouseClick(selector->singlePicker(), Qt::LeftButton);
         QTRY_VERIFY(selector->singlePicker()->card());
         QVERIFY(ui.shoot(&window, "role_colour_picker"));
-        OverlayHost::setMain(main);
+        OverlayHost::setMain(ui.window->overlayHost());
     }
 
     void tagsAndRows() {

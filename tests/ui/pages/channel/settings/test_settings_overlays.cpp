@@ -4,6 +4,7 @@
 #include "recording_fakes.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/channel/settings/channel_settings_factory.h"
@@ -42,12 +43,13 @@ class TestSettingsOverlays : public QObject {
     SettingsOverlayFrame *open(const QString &kind, ChannelSettingsOpeners::OnDeleted onDeleted = {}) {
         SettingsOverlayFrame *overlay = nullptr;
         if (kind == "server") {
-            overlay = showChannelSettingsOverlay(kit->window.get(), fx.services(), "S1", "柯沃开黑官方", "10001");
+            overlay = showChannelSettingsOverlay(kit->window.get(), fx.app.channels(), "S1", "柯沃开黑官方", "10001");
         } else if (kind == "group") {
-            overlay = new GroupSettingsDialog(kit->window.get(), fx.services(), "G1", "闲聊", "S1", onDeleted);
+            overlay = new GroupSettingsDialog(kit->window.get(), fx.app.channels(), "G1", "闲聊", "S1", onDeleted);
             overlay->open();
         } else {
-            overlay = new GroupChannelSettingsDialog(kit->window.get(), fx.services(), "S1", "大厅", "C1", onDeleted);
+            overlay =
+                new GroupChannelSettingsDialog(kit->window.get(), fx.app.channels(), "S1", "大厅", "C1", onDeleted);
             overlay->open();
         }
         return overlay;
@@ -271,7 +273,7 @@ private slots:
 
     void factoryOpensTheThreeOverlays() {
         grant({"edit_channel"});
-        const ChannelSettingsOpeners openers = makeChannelSettingsOpeners(fx.services());
+        const ChannelSettingsOpeners openers = makeChannelSettingsOpeners(fx.app.channels());
         openers.server(kit->window.get(), "S1", "柯沃开黑官方", "10001");
         QVERIFY(topDialog<ChannelSettingsOverlay>());
         openers.group(kit->window.get(), "G1", "闲聊", "S1", {});

@@ -1,5 +1,6 @@
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/game/room/game_path_dialog.h"
@@ -47,6 +48,7 @@ class TestGameLaunch : public QObject {
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<GamePathService> paths;
     std::unique_ptr<RecordingToasts> toasts;
+    FrontToaster toaster;
 
     static GameRoomInfo room() {
         GameRoomInfo info;
@@ -88,7 +90,7 @@ private slots:
 
     void pathDialogChecksAndSaves() {
         preferences->setValue("game_args_g1", "-old");
-        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get());
+        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get(), &toaster);
         QTRY_COMPARE(open<GamePathDialog>().size(), 1);
         GamePathDialog *dialog = open<GamePathDialog>().first();
         QVERIFY(dialog->pathField()->isReadOnly());
@@ -112,7 +114,7 @@ private slots:
 
     void pathDialogOpensWithTheStoredValuesAndTrimsArguments() {
         paths->saveGamePathSettings("g1", "/games/a.exe", QString("-w"));
-        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get());
+        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get(), &toaster);
         QTRY_COMPARE(open<GamePathDialog>().size(), 1);
         GamePathDialog *dialog = open<GamePathDialog>().first();
         QCOMPARE(dialog->pathField()->text(), "/games/a.exe");
@@ -123,7 +125,7 @@ private slots:
     }
 
     void dismissedPathDialogGivesNothing() {
-        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get());
+        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get(), &toaster);
         QTRY_COMPARE(open<GamePathDialog>().size(), 1);
         QTest::mouseClick(open<GamePathDialog>().first(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(await(std::move(shown)), std::optional<bool>());
@@ -132,7 +134,7 @@ private slots:
 
     void firstLaunchAsksForTheProgram() {
         RecordingProcesses processes;
-        GameLaunchService launcher(*paths, processes);
+        GameLaunchService launcher(*paths, processes, toaster);
 
         auto cancelled = launcher.launchGame(room(), kit->window.get());
         QTRY_COMPARE(open<GamePathDialog>().size(), 1);
@@ -182,7 +184,7 @@ private slots:
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         paths->saveGamePathSettings("g1", program, args.isEmpty() ? std::nullopt : std::optional<QString>(args));
-        GameLaunchService launcher(*paths, platform::ProcessControl::system());
+        GameLaunchService launcher(*paths, platform::ProcessControl::system(), toaster);
         await(launcher.launchGame(room(), kit->window.get()));
 
         const QList<ConfirmDialog *> shown = open<ConfirmDialog>();
@@ -204,7 +206,7 @@ private slots:
         RecordingProcesses processes;
         processes.outcome = {false, -1, {}, QStringLiteral("找不到文件")};
         paths->saveGamePathSettings("g1", "/nowhere/a.exe", std::nullopt);
-        GameLaunchService launcher(*paths, processes);
+        GameLaunchService launcher(*paths, processes, toaster);
         await(launcher.launchGame(room(), QPointer<QWidget>()));
         QVERIFY(open<ConfirmDialog>().isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/recording_navigator.h"
 
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
@@ -10,6 +11,7 @@
 #include "pages/game/room/room_header.h"
 #include "pages/game/room/room_info_panel.h"
 #include "services/game/game_room_chat_service.h"
+#include "services/picture_upload.h"
 #include "utils/chat_utils.h"
 #include "widgets/chat/chat_widget.h"
 #include "widgets/form/app_button.h"
@@ -123,13 +125,14 @@ class TestRoomDetailPage : public QObject {
         RoomDetailPage::Services services{GameRoomsApi(core.api),
                                           GameRoomUsersApi(core.api),
                                           GameRoomChatApi(core.api),
-                                          FileApi(core.api),
+                                          serverPictureUpload(core.api, fixture.services().toaster),
                                           core.user,
                                           core.webSocket,
                                           core.gameRoomPreferences,
                                           core.preferences,
                                           *navigator,
                                           fixture.services().images,
+                                          fixture.services().toaster,
                                           [this] {
                                               ++leaves;
                                               return leaveGate.wait();

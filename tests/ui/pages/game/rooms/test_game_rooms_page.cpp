@@ -60,7 +60,7 @@ class TestGameRoomsPage : public QObject, public GamePagesBed {
         };
         auto page = std::make_unique<GameRoomsPage>(GameRoomsPage::Route{gameId, "我的世界", "c1", "射击"},
                                                     GameRoomsApi(*api), GameNodesApi(*api), nullptr, *webSocket,
-                                                    *navigator, *images, std::move(join));
+                                                    *navigator, toaster, *images, std::move(join));
         page->resize(1000, 700);
         page->show();
         return page;

@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
 #include "ui/widgets/kit_fixture.h"
 
 #include "pages/game/rooms/create_room_dialog.h"
@@ -22,6 +23,7 @@ class TestRoomDialogs : public QObject, public ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<KitWindow> kit;
+    FrontToaster toaster;
     struct EngineCall {
         QString roomId;
         QString nwid;
@@ -40,7 +42,7 @@ class TestRoomDialogs : public QObject, public ApiTestBed {
     }
 
     CreateRoomDialog *openCreate(std::optional<QString> nickname = std::nullopt) {
-        auto *dialog = new CreateRoomDialog(kit->window.get(), "g1", GameRoomsApi(*api), GameNodesApi(*api),
+        auto *dialog = new CreateRoomDialog(kit->window.get(), "g1", GameRoomsApi(*api), GameNodesApi(*api), toaster,
                                             std::move(nickname), engine());
         dialog->open();
         return dialog;
@@ -236,7 +238,7 @@ private slots:
         room.id = "room-1";
         room.gameRoomName = QString("旧名");
         room.maxHeadcount = 8;
-        QPointer dialog = new EditRoomDialog(kit->window.get(), GameRoomsApi(*api), room);
+        QPointer dialog = new EditRoomDialog(kit->window.get(), GameRoomsApi(*api), toaster, room);
         std::optional<bool> result;
         connect(dialog, &OverlayDialog::finished, this, [&result](const QVariant &value) {
             result = value.isNull() ? std::nullopt : std::optional<bool>(value.toBool());

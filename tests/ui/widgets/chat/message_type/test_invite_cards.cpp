@@ -1,5 +1,7 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
+#include "ui/front_toaster.h"
+#include "ui/recording_navigator.h"
 #include "ui/widgets/kit_fixture.h"
 #include "ui/widgets/open_dialog.h"
 
@@ -26,6 +28,7 @@ class TestInviteCards : public QObject, public ApiTestBed {
 
     std::unique_ptr<KitWindow> kit;
     std::unique_ptr<RecordingNavigator> navigator;
+    FrontToaster toaster;
     Gate reload;
     QStringList engineCalls;
 
@@ -59,7 +62,7 @@ class TestInviteCards : public QObject, public ApiTestBed {
         RoomEngineJoin join = [this](QString id, QJsonValue, QString, std::optional<QString>) {
             return engine(std::move(id));
         };
-        return {api.get(), nullptr, [this] { return reload.wait(); }, std::move(join)};
+        return {api.get(), nullptr, [this] { return reload.wait(); }, std::move(join), toaster, *navigator};
     }
 
     static ChatMessageContent part(const QString &type, const QString &text) {

@@ -4,6 +4,7 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
@@ -11,6 +12,7 @@
 #include "services/api_service.h"
 #include "services/core_services.h"
 #include "services/game/game_online_service.h"
+#include "services/game_online_presenter.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -40,6 +42,8 @@ class TestGameOnlineDevServer : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ExtraNavigator> navigator;
     std::unique_ptr<CoreServices> core;
+    // What the member sees of the engine's announcements, as the app shows it.
+    std::unique_ptr<GameOnlinePresenter> presenter;
     std::unique_ptr<DevServerAccount> owner;
     FakeScreen screen;
 
@@ -74,6 +78,7 @@ private slots:
         options.gameOnline.ping = answeringPing;
         core = std::make_unique<CoreServices>(std::move(options));
         engine().setScreen(&screen);
+        presenter = std::make_unique<GameOnlinePresenter>(engine(), screen);
         await(core->user.saveUserInfo(await(UserApi(core->api).pwdLogin("13800138001", "kivo1234"))));
         QTRY_VERIFY(core->webSocket.isConnected());
 
@@ -83,6 +88,7 @@ private slots:
         await(engine().dispose());
         await(GameRoomUsersApi(owner->api).exitRoom());
         await(core->user.logout());
+        presenter.reset();
         core.reset();
         owner.reset();
         navigator.reset();

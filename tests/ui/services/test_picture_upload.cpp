@@ -6,6 +6,8 @@
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "services/picture_upload.h"
+#include "ui/front_toaster.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -15,13 +17,15 @@ using namespace kivo::test;
 
 Q_DECLARE_METATYPE(std::optional<QJsonValue>)
 
-class TestFileApi : public QObject {
+// A picture upload as the screens run it: FileApi sends it, the member is shown why it failed.
+class TestPictureUpload : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeApiServer> server;
     std::unique_ptr<ApiService> api;
-    std::unique_ptr<FileApi> files;
+    PictureUpload upload;
     std::unique_ptr<RecordingToasts> toasts;
+    kivo::test::FrontToaster frontToaster; // the screen's toasts, collected by `toasts`
     FakeSession session;
 
     const QJsonObject saved{{"savePath", "/upload/1.jpg"}, {"previewPath", "http://127.0.0.1/preview/1.jpg"}};
@@ -34,13 +38,13 @@ private slots:
         session = FakeSession{};
         session.storedToken = QStringLiteral("tok");
         api->setSession(&session);
-        files = std::make_unique<FileApi>(*api);
+        upload = serverPictureUpload(*api, frontToaster);
         toasts = std::make_unique<RecordingToasts>();
         server->setReply("POST", "/file/upload", FakeReply::ok(saved));
     }
     void cleanup() {
         toasts.reset();
-        files.reset();
+        upload = {};
         api.reset();
         server.reset();
     }
@@ -55,7 +59,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, sent);
         const QByteArray picture(size, '\x7f');
-        const auto result = await(files->uploadImageData(picture));
+        const auto result = await(upload(picture));
         QCOMPARE(server->requestCount("/file/upload"), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(result, std::optional<QJsonValue>(saved));
@@ -84,14 +88,14 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(QJsonValue, expected);
         server->setReply("POST", "/file/upload", reply);
-        const auto result = await(files->uploadImageData("png"));
+        const auto result = await(upload("png"));
         QCOMPARE(result, std::optional<QJsonValue>(expected));
         QVERIFY(toasts->toasts.isEmpty());
     }
 
     void notSignedInSendsNothing() {
         session.storedToken.reset();
-        QVERIFY(!await(files->uploadImageData("png")));
+        QVERIFY(!await(upload("png")));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("未登录，无法上传文件")});
         QCOMPARE(server->requestCount("/file/upload"), 0);
     }
@@ -112,7 +116,7 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(QString, toast);
         server->setReply("POST", "/file/upload", reply);
-        const auto result = await(files->uploadImageData("png"));
+        const auto result = await(upload("png"));
         QCOMPARE(result, std::optional<QJsonValue>(QJsonValue(false)));
         QCOMPARE(toasts->texts(ToastType::error), QStringList{toast});
         QCOMPARE(session.logouts, 0);
@@ -122,11 +126,11 @@ private slots:
         const quint16 port = server->port();
         server.reset(); // nothing listens any more
         api->setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
-        QVERIFY(awaitFailure<NetworkError>(files->uploadImageData("png")));
+        QVERIFY(awaitFailure<NetworkError>(upload("png")));
         QCOMPARE(toasts->texts(ToastType::error).size(), 1);
         QVERIFY(toasts->texts(ToastType::error)[0].startsWith(QStringLiteral("上传出错: ")));
     }
 };
 
-KIVO_TEST(TestFileApi)
-#include "test_file_api.moc"
+KIVO_TEST(TestPictureUpload)
+#include "test_picture_upload.moc"

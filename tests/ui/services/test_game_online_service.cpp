@@ -3,10 +3,12 @@
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/recording_navigator.h"
 
 #include "platform/engine_programs.h"
 #include "services/core_services.h"
 #include "services/game/game_online_service.h"
+#include "services/game_online_presenter.h"
 #include "services/memory_secret_backend.h"
 #include "utils/start_detached.h"
 
@@ -62,6 +64,8 @@ class TestGameOnlineService : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<FakeApiServer> server;
     std::unique_ptr<CoreServices> core;
+    // What the member sees of the engine's announcements, as the app shows it.
+    std::unique_ptr<GameOnlinePresenter> presenter;
     std::unique_ptr<RecordingToasts> toasts;
     std::unique_ptr<ExtraNavigator> navigator;
     std::shared_ptr<ScriptedPing> ping;
@@ -75,12 +79,14 @@ class TestGameOnlineService : public QObject {
     // The engine over the fake server and the node stand-in; `fakeNode` is written as the node's settings.
     void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = kivo::test::fakeNodePath(),
                int rejoinWaitMs = 10000) {
+        presenter.reset();
         core.reset();
         CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(), nodeProgram);
         options.rejoinWaitMs = rejoinWaitMs;
         options.gameOnline.ping = [script = ping](QString address) { return pingWith(script, address); };
         core = std::make_unique<CoreServices>(std::move(options));
         engine().setScreen(&screen);
+        presenter = std::make_unique<GameOnlinePresenter>(engine(), screen);
         QDir().mkpath(dataFolder());
         QFile settings(QDir(dataFolder()).filePath(QStringLiteral("fakenode.json")));
         QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -149,6 +155,7 @@ private slots:
             await(engine().dispose());
             QTRY_VERIFY(!nodeRunning());
         }
+        presenter.reset();
         core.reset();
         navigator.reset();
         toasts.reset();
@@ -467,6 +474,17 @@ private slots:
         QVERIFY(server->requests().isEmpty());
         QVERIFY(!core->gameRooms.inRoom());
         QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // Nobody asked for the rejoin's lookup: its failure shows nothing and joins nothing.
+    void failedRejoinLookupIsQuiet() {
+        build();
+        signIn();
+        server->setReply("GET", "/gameRooms/initGameRooms", FakeReply::fail(500, QStringLiteral("服务繁忙")));
+        await(engine().init());
+        QCOMPARE(server->requestCount("/gameRooms/initGameRooms"), 1);
+        QVERIFY(toasts->toasts.isEmpty());
+        QCOMPARE(screen.opened, 0);
     }
 
     // Sign-in waits for the rejoin a bounded time, then goes on while the rejoin continues.

@@ -6,6 +6,8 @@
 #include "api/file/file_api.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "services/picture_upload.h"
+#include "ui/front_toaster.h"
 #include "utils/chat_utils.h"
 
 #include <QFile>
@@ -28,6 +30,7 @@ class TestChatUtils : public QObject {
     std::unique_ptr<FakeApiServer> server;
     std::unique_ptr<ApiService> api;
     std::unique_ptr<RecordingToasts> toasts;
+    kivo::test::FrontToaster frontToaster; // the screen's toasts, collected by `toasts`
     FakeSession session;
     QTemporaryDir dir;
     QStringList posted;
@@ -51,7 +54,7 @@ class TestChatUtils : public QObject {
             co_return;
         };
         ChatUtils::Updater update = [this](const ChatMessage &m) { updates.append(m); };
-        await(ChatUtils::sendMessage(provisional, operations, FileApi(*api), post, update));
+        await(ChatUtils::sendMessage(provisional, operations, serverPictureUpload(*api, frontToaster), post, update));
     }
 
 private slots:
@@ -187,7 +190,7 @@ private slots:
             co_return;
         };
         ChatUtils::Updater update = [this](const ChatMessage &m) { updates.append(m); };
-        await(ChatUtils::sendMessage(provisional, typed, FileApi(*api), post, update));
+        await(ChatUtils::sendMessage(provisional, typed, serverPictureUpload(*api, frontToaster), post, update));
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates[0].errorMsg, QStringLiteral("消息发送失败"));
         QVERIFY(!updates[0].loading);

@@ -1,0 +1,382 @@
+#include "services/game/game_node_driver.h"
+
+#include "platform/engine_programs.h"
+#include "services/api_exception.h"
+#include "services/game/game_loading_state.h"
+#include "services/game/game_online_error.h"
+#include "services/game/game_online_options.h"
+#include "services/game/game_online_state.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <qcoro/qcorotimer.h>
+
+namespace kivo {
+
+namespace {
+
+QString nodeText(const char *text) { return QString::fromUtf8(text); }
+
+QString jsonText(const QJsonValue &value) {
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QStringLiteral("null");
+}
+
+std::optional<int> wholeInt(const QJsonValue &value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || number < INT_MIN || number > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+[[noreturn]] void fail(const QString &message) { throw GameOnlineError(message); }
+
+bool removeIfPresent(const QString &path) { return !QFileInfo::exists(path) || QFile::remove(path); }
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+} // namespace
+
+GameNodeDriver::GameNodeDriver(platform::NodeProgram &node, GameOnlineState &state, GameLoadingState &loading,
+                               const GameOnlineOptions &options)
+    : m_node(node), m_state(state), m_loading(loading), m_options(options) {}
+
+QCoro::Task<void> GameNodeDriver::sleep(int ms) {
+    auto waiting = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await waiting;
+}
+
+// ---- Configuration files ------------------------------------------------------------------------
+
+void GameNodeDriver::writeConfiguration() {
+    if (!m_state.nodeConfig())
+        fail(nodeText("节点数据为空"));
+    const QJsonValue node = *m_state.nodeConfig();
+    const QString badNode = nodeText("节点数据格式不正确: ") + jsonText(node);
+    if (!node.isObject() || !node.toObject().contains(QStringLiteral("planet")))
+        fail(badNode);
+    const QJsonValue planet = node.toObject().value(QStringLiteral("planet"));
+    if (!planet.isObject())
+        fail(nodeText("planet数据格式不正确: ") + jsonText(planet));
+    const QJsonValue data = planet.toObject().value(QStringLiteral("data"));
+    if (!data.isArray())
+        fail(nodeText("planet数据为空或格式不正确"));
+
+    // Everything is checked before the first file changes.
+    const QJsonValue localConf = node.toObject().value(QStringLiteral("localConf"));
+    const bool hasLocalConf = !localConf.isUndefined() && !localConf.isNull();
+    std::optional<int> port;
+    if (hasLocalConf) {
+        if (!localConf.isObject())
+            fail(badNode);
+        const QJsonValue settings = localConf.toObject().value(QStringLiteral("settings"));
+        if (settings.isObject() && settings.toObject().contains(QStringLiteral("primaryPort"))) {
+            port = wholeInt(settings.toObject().value(QStringLiteral("primaryPort")));
+            if (!port || *port < 1 || *port > 65535)
+                fail(badNode);
+        }
+    }
+    QByteArray planetBytes;
+    for (const QJsonValue &element : data.toArray()) {
+        const auto byte = wholeInt(element);
+        if (!byte || *byte < 0 || *byte > 255)
+            fail(nodeText("planet数据为空或格式不正确"));
+        planetBytes.append(static_cast<char>(*byte));
+    }
+
+    const QDir folder(m_node.dataFolder());
+    if (!QDir().mkpath(folder.absolutePath()))
+        fail(nodeText("创建目录失败: ") + QDir::toNativeSeparators(folder.absolutePath()));
+    for (const char *name : {"controller.d", "networks.d", "peers.d"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
+            qDebug().noquote() << nodeText("删除 ") + path + nodeText(" 失败: ") + nodeText("无法删除");
+    }
+    try {
+        if (hasLocalConf) {
+            const QString path = folder.filePath(QStringLiteral("local.conf"));
+            if (!removeIfPresent(path))
+                throw std::runtime_error("local.conf");
+            writeFile(path, QJsonDocument(localConf.toObject()).toJson(QJsonDocument::Compact));
+            if (port)
+                m_state.setPrimaryPort(*port);
+        }
+        const QString planetPath = folder.filePath(QStringLiteral("planet"));
+        if (!removeIfPresent(planetPath))
+            throw std::runtime_error("planet");
+        writeFile(planetPath, planetBytes);
+    } catch (const std::exception &e) {
+        fail(nodeText("写入节点配置失败: ") + errorText(e));
+    }
+    for (const QString &name : m_options.driverFiles) {
+        try {
+            const QString target = folder.filePath(name);
+            removeIfPresent(target);
+            QFile source(QDir(m_options.assetFolder).filePath(name));
+            if (!source.open(QIODevice::ReadOnly))
+                throw std::runtime_error(source.errorString().toStdString());
+            writeFile(target, source.readAll());
+        } catch (const std::exception &e) {
+            fail(nodeText("复制文件 ") + name + nodeText(" 失败: ") + errorText(e));
+        }
+    }
+}
+
+// ---- The node program ---------------------------------------------------------------------------
+
+QCoro::Task<void> GameNodeDriver::start(StillWanted current) {
+    try {
+        const QString program = m_node.programPath();
+        if (!QFileInfo(program).isFile())
+            fail(nodeText("找不到ZeroTier节点程序: ") + QDir::toNativeSeparators(program));
+        {
+            auto stopping = stopOldNode(current);
+            co_await stopping;
+        }
+        if (!current())
+            co_return;
+        m_state.setNodePid(m_node.start());
+        co_await sleep(m_options.timings.nodeStartWaitMs);
+        if (!current())
+            co_return;
+        auto reading = m_node.readToken();
+        const platform::ProgramOutcome outcome = co_await reading;
+        if (!outcome.started || outcome.exitCode != 0)
+            fail(nodeText("获取token失败: ") + outcome.error);
+        if (!current())
+            co_return;
+        m_state.setNodeToken(outcome.output.trimmed());
+    } catch (const std::exception &e) {
+        fail(nodeText("启动节点时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
+    try {
+        // Only the client's own copies: a separately installed node program is none of its business.
+        const QList<qint64> copies = m_node.runningCopies();
+        if (copies.isEmpty())
+            co_return;
+        try {
+            auto reading = m_node.readToken();
+            const platform::ProgramOutcome outcome = co_await reading;
+            if (outcome.started && outcome.exitCode == 0 && current()) {
+                m_state.setNodeToken(outcome.output.trimmed());
+                auto leaving = leaveAllNetworks(current);
+                co_await leaving;
+            }
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "old node:" << e.what();
+        }
+        for (const qint64 pid : m_node.runningCopies())
+            m_node.stop(pid);
+        co_await sleep(m_options.timings.oldNodeStopWaitMs);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "old node:" << e.what();
+    }
+}
+
+// ---- Networks through the node's local API ------------------------------------------------------
+
+QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
+    auto reading = networks();
+    QJsonArray joined = co_await reading;
+    if (!joined.isEmpty()) {
+        co_await sleep(m_options.timings.leaveWaitMs);
+        if (!current())
+            co_return;
+        auto again = networks();
+        joined = co_await again;
+    }
+    for (const QJsonValue &entry : std::as_const(joined)) {
+        const QJsonObject network = entry.toObject();
+        if (!network.contains(QStringLiteral("nwid")))
+            continue;
+        if (!current())
+            co_return;
+        const QString id = engineIdText(network.value(QStringLiteral("nwid")));
+        m_loading.update(nodeText("正在离开网络: ") + id + QStringLiteral("..."), 0.28);
+        auto leaving = leaveNetwork(id);
+        co_await leaving;
+    }
+}
+
+QCoro::Task<QJsonArray> GameNodeDriver::networks() {
+    try {
+        const std::optional<int> port = m_state.primaryPort();
+        if (!port)
+            fail(nodeText("通讯端口号为空"));
+        auto asking = m_api.getNetworks(*port, m_state.nodeToken());
+        const NodeReply reply = co_await asking;
+        if (reply.status != 200)
+            fail(nodeText("获取网络状态失败: ") + QString::fromUtf8(reply.body));
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        if (!document.isArray())
+            fail(nodeText("网络状态数据格式不正确"));
+        co_return document.array();
+    } catch (const std::exception &e) {
+        fail(nodeText("获取网络状态时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> GameNodeDriver::joinNetwork() {
+    try {
+        if (!m_state.nwid())
+            fail(nodeText("网络ID为空"));
+        const std::optional<int> port = m_state.primaryPort();
+        if (!port)
+            fail(nodeText("通讯端口号为空"));
+        auto asking = m_api.joinNetwork(*port, m_state.nodeToken(), *m_state.nwid());
+        const NodeReply reply = co_await asking;
+        if (reply.status != 200)
+            fail(nodeText("加入网络失败: ") + QString::fromUtf8(reply.body));
+    } catch (const std::exception &e) {
+        fail(nodeText("加入ZeroTier网络时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<QString> GameNodeDriver::nodeAddress() {
+    try {
+        const std::optional<int> port = m_state.primaryPort();
+        if (!port)
+            fail(nodeText("通讯端口号为空"));
+        auto asking = m_api.getStatus(*port, m_state.nodeToken());
+        const NodeReply reply = co_await asking;
+        if (reply.status != 200)
+            fail(nodeText("获取ZeroTier ID失败: ") + QString::fromUtf8(reply.body));
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        const QJsonValue address = document.object().value(QStringLiteral("address"));
+        if (!document.isObject() || !address.isString())
+            fail(nodeText("ZeroTier ID数据格式不正确"));
+        co_return address.toString();
+    } catch (const std::exception &e) {
+        fail(nodeText("获取ZeroTier ID时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> GameNodeDriver::leaveNetwork(QString nwid) {
+    try {
+        const std::optional<int> port = m_state.primaryPort();
+        if (!port)
+            fail(nodeText("通讯端口号为空"));
+        auto asking = m_api.leaveNetwork(*port, m_state.nodeToken(), nwid);
+        const NodeReply reply = co_await asking;
+        if (reply.status != 200)
+            fail(nodeText("离开网络失败: ") + QString::fromUtf8(reply.body));
+    } catch (const std::exception &e) {
+        fail(nodeText("离开ZeroTier网络时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<QString> GameNodeDriver::waitForVirtualIp(StillWanted current) {
+    try {
+        if (!m_state.primaryPort())
+            fail(nodeText("通讯端口号为空"));
+        const QDeadlineTimer deadline(m_options.timings.addressDeadlineMs);
+        while (!deadline.hasExpired()) {
+            auto reading = networks();
+            const QJsonArray joined = co_await reading;
+            if (!current())
+                co_return QString();
+            if (joined.isEmpty())
+                fail(nodeText("网络状态数据为空"));
+            const QJsonObject first = joined.first().toObject();
+            if (first.value(QStringLiteral("status")).toString() == QLatin1String("OK")) {
+                const QJsonArray addresses = first.value(QStringLiteral("assignedAddresses")).toArray();
+                if (addresses.isEmpty())
+                    fail(nodeText("未获取到IP地址"));
+                co_return addresses.first().toString().section(QLatin1Char('/'), 0, 0);
+            }
+            co_await sleep(m_options.timings.addressPollMs);
+            if (!current())
+                co_return QString();
+        }
+        fail(nodeText("获取网络状态超时"));
+    } catch (const std::exception &e) {
+        fail(nodeText("获取网络状态时发生错误: ") + errorText(e));
+    }
+}
+
+QCoro::Task<bool> GameNodeDriver::isDirectTo(QString ownerNodeAddress) {
+    const std::optional<int> port = m_state.primaryPort();
+    if (!port)
+        co_return false;
+    try {
+        auto asking = m_api.getPeers(*port, m_state.nodeToken());
+        const NodeReply reply = co_await asking;
+        if (reply.status != 200)
+            co_return false;
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        if (!document.isArray())
+            throw std::runtime_error("peer list is not a list");
+        for (const QJsonValue &entry : document.array()) {
+            const QJsonObject peer = entry.toObject();
+            if (peer.value(QStringLiteral("address")).toString() != ownerNodeAddress)
+                continue;
+            const QJsonValue tunneled = peer.value(QStringLiteral("tunneled"));
+            if (!tunneled.isBool())
+                throw std::runtime_error("tunneled is not a bool");
+            if (tunneled.toBool())
+                co_return false;
+            for (const QJsonValue &path : peer.value(QStringLiteral("paths")).toArray())
+                if (path.toObject().value(QStringLiteral("preferred")).toBool())
+                    co_return true;
+            co_return false;
+        }
+        co_return false;
+    } catch (const std::exception &e) {
+        qDebug().noquote() << nodeText("检查直连模式时发生错误: ") + errorText(e);
+    }
+    co_return false;
+}
+
+QCoro::Task<void> GameNodeDriver::leaveRoomNetwork() {
+    const std::optional<int> primaryPort = m_state.primaryPort();
+    if (!primaryPort || !m_state.nwid())
+        co_return;
+    const int port = *primaryPort;
+    const QString nwid = *m_state.nwid();
+    const QString token = m_state.nodeToken();
+    const std::optional<qint64> pid = m_state.nodePid();
+    try {
+        auto asking = m_api.getStatus(port, token);
+        const NodeReply status = co_await asking;
+        if (status.status == 200) {
+            try {
+                auto leaving = m_api.leaveNetwork(port, token, nwid);
+                co_await leaving;
+            } catch (const std::exception &e) {
+                qDebug().noquote() << "leave network:" << e.what();
+            }
+            if (pid)
+                m_node.stop(*pid);
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "node status:" << e.what();
+    }
+}
+
+} // namespace kivo
