@@ -4,20 +4,18 @@
 #include "api/channel/channel_son_api.h"
 #include "api/channel/channel_son_group_api.h"
 #include "models/channel/channel.h"
+#include "pages/channel/channel_column.h"
 #include "pages/channel/channel_menu.h"
+#include "pages/channel/channel_page_state.h"
 #include "pages/channel/channel_settings_openers.h"
 #include "routes/route_shell.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
 
-#include <QHash>
-#include <QPointF>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QScrollArea;
 class QStackedWidget;
 
 namespace kivo {
@@ -26,7 +24,6 @@ class ApiService;
 class ChannelHeader;
 class ChannelProvider;
 class ConfirmDialog;
-class CustomDragAndDropListExpansion;
 class DragAndDropLists;
 class ImageLoader;
 class Navigator;
@@ -49,27 +46,29 @@ public:
         Toaster &toasts;
     };
 
-    static constexpr int kColumnWidth = 260;
+    static constexpr int kColumnWidth = ChannelColumn::kWidth;
     static inline const QString kExitPreviewPush = QStringLiteral("channel_exit_preview");
 
     ChannelPage(Services services, ChannelSettingsOpeners openers, ChannelInviteOpener invite,
                 QWidget *parent = nullptr);
     ~ChannelPage() override;
 
-    const QString &channelId() const { return m_channelId; }
-    const std::optional<QString> &subChannel() const { return m_subChannel; }
-    const std::optional<Channel> &channel() const { return m_channel; }
-    bool isLoading() const { return m_loading; }
+    const QString &channelId() const { return m_state.channelId(); }
+    const std::optional<QString> &subChannel() const { return m_state.subChannel(); }
+    const std::optional<Channel> &channel() const { return m_state.channel(); }
+    bool isLoading() const { return m_state.isLoading(); }
     // The server's isExist is false.
     bool isPreview() const;
     // Groups and channels may be dragged and created: "edit_channel" on a joined server.
     bool isEditable() const;
 
     ChannelHeader *header() const { return m_header; }
-    DragAndDropLists *tree() const { return m_tree; }
-    QWidget *groupHint() const { return m_hint; }
-    QWidget *channelRow(const QString &channelSonId) const { return m_rows.value(channelSonId); }
-    QWidget *hoverAction(const QString &channelSonId, const QString &tooltip) const;
+    DragAndDropLists *tree() const { return m_column->tree(); }
+    QWidget *groupHint() const { return m_column->groupHint(); }
+    QWidget *channelRow(const QString &channelSonId) const { return m_column->channelRow(channelSonId); }
+    QWidget *hoverAction(const QString &channelSonId, const QString &tooltip) const {
+        return m_column->hoverAction(channelSonId, tooltip);
+    }
 
     // Loads the member's permissions and the tree; the refresh action of the header and the dialogs.
     void initData();
@@ -88,7 +87,6 @@ public:
 
 protected:
     void onRouteStateChanged() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<void> runInitData(quint64 ticket);
@@ -106,15 +104,10 @@ private:
     void onUpdated(std::optional<QString> channelSonId);
     void showColumn();
     void buildTree();
-    void updateSelection();
     void updateHeader();
-    void showGroupHint(int targetIndex);
-    void hideGroupHint();
-    const ChannelGroup *groupById(const QString &groupId) const;
     // The group a menu entry acts on; when it is gone, says so and gives none.
     const ChannelGroup *groupForAction(const QString &groupId) const;
-    const ChannelSon *channelById(const QString &channelSonId) const;
-    QString serverName() const;
+    ChannelColumn::Callbacks columnCallbacks();
 
     Services m_services;
     ChannelSettingsOpeners m_openers;
@@ -124,23 +117,11 @@ private:
     ChannelSonApi m_sonApi;
     RequestGeneration m_loads;
     WebSocketService::ListenerHandle m_pushHandle = 0;
-
-    QString m_channelId;
-    std::optional<QString> m_subChannel;
-    std::optional<Channel> m_channel;
-    bool m_loading = true;
-    qreal m_headerOpacity = 0;
-    QHash<QString, bool> m_expandedGroups; // by group name
+    ChannelPageState m_state;
 
     QStackedWidget *m_columnStack = nullptr;
-    QWidget *m_column = nullptr;
-    QLabel *m_banner = nullptr;
+    ChannelColumn *m_column = nullptr;
     ChannelHeader *m_header = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_bannerGap = nullptr;
-    DragAndDropLists *m_tree = nullptr;
-    QWidget *m_hint = nullptr;
-    QHash<QString, QWidget *> m_rows; // channel id -> its row
 };
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 #include "models/channel/channel_info.h"
 #include "models/channel/channel_son.h"
 #include "pages/channel/channel_services.h"
+#include "pages/channel/settings/basic_settings_state.h"
 #include "utils/request_generation.h"
 
 #include <QJsonObject>
@@ -13,15 +14,16 @@
 #include <qcoro/qcorotask.h>
 
 class QAbstractButton;
-class QGridLayout;
 class QLabel;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace kivo {
 
-class ChannelApi;
 class AppTextField;
+class BasicSettingsCardForm;
+class BasicSettingsDefaultsSection;
+class BasicSettingsPublicSection;
+class ChannelApi;
 class ChannelPreviewCard;
 class ColorPresetItem;
 class DropdownField;
@@ -36,25 +38,25 @@ class BasicSettingsPage : public QWidget {
 public:
     BasicSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    bool isChanged() const { return m_changed; }
-    bool isSaving() const { return m_saving; }
-    const std::optional<ChannelInfo> &record() const { return m_record; }
-    const QList<ChannelSonListItem> &textChannels() const { return m_textChannels; }
+    bool isLoading() const { return m_state.isLoading(); }
+    bool isChanged() const { return m_state.isChanged(); }
+    bool isSaving() const { return m_state.isSaving(); }
+    const std::optional<ChannelInfo> &record() const { return m_state.record(); }
+    const QList<ChannelSonListItem> &textChannels() const { return m_state.textChannels(); }
 
-    AppTextField *nameField() const { return m_name; }
-    RichTextEditor *introductionEditor() const { return m_intro; }
+    AppTextField *nameField() const;
+    RichTextEditor *introductionEditor() const;
     SaveBar *saveBar() const { return m_saveBar; }
     ChannelPreviewCard *previewCard() const { return m_preview; }
-    QAbstractButton *publicSwitch() const { return m_publicSwitch; }
-    QLabel *inviteIdLabel() const { return m_inviteId; }
-    DropdownField *defaultChannelField() const { return m_defaultChannel; }
-    DropdownField *welcomeChannelField() const { return m_welcomeChannel; }
-    DropdownField *noticeField() const { return m_notice; }
-    QWidget *iconTile() const { return m_iconTile; }
-    QWidget *coverTile() const { return m_coverTile; }
+    QAbstractButton *publicSwitch() const;
+    QLabel *inviteIdLabel() const;
+    DropdownField *defaultChannelField() const;
+    DropdownField *welcomeChannelField() const;
+    DropdownField *noticeField() const;
+    QWidget *iconTile() const;
+    QWidget *coverTile() const;
     // The colour swatches in preset order.
-    QList<ColorPresetItem *> swatches() const { return m_swatches; }
+    QList<ColorPresetItem *> swatches() const;
 
     void save();
     void reset();
@@ -69,17 +71,6 @@ public:
     void chooseNotice(const QString &value);
 
 private:
-    struct Stored {
-        QString name;
-        std::optional<QString> iconPreview;
-        QString icon;
-        std::optional<QString> backgroundPreview;
-        QString background;
-        QString introduce;
-        std::optional<QString> backgroundColorId;
-        std::optional<QStringList> backgroundColor;
-        std::optional<QString> backgroundFontColor;
-    };
     enum Immediate { publicSetting, defaultChannelSetting, welcomeSetting, noticeSetting, immediateCount };
 
     QCoro::Task<void> load();
@@ -87,9 +78,6 @@ private:
     QCoro::Task<void> sendImmediate(Immediate which, std::function<QCoro::Task<void>(ChannelApi &)> send,
                                     std::function<void()> undo);
     QCoro::Task<void> pickPicture(bool icon);
-    QWidget *buildForm(QWidget *parent);
-    QWidget *buildPublicSection(QWidget *parent);
-    QWidget *buildDefaultsSection(QWidget *parent);
     void rebuildIntroEditor();
     void rebuildSwatches();
     void showRecord();
@@ -99,32 +87,14 @@ private:
 
     ChannelServices m_services;
     QString m_channelId;
-    std::optional<ChannelInfo> m_record;
-    QList<ChannelSonListItem> m_textChannels;
-    Stored m_stored;
-    QString m_currentIcon;
-    QString m_currentCover;
-    QString m_currentIntro;
-    QString m_introBaseline; // the editor's own form of the stored introduction
-    bool m_loading = false;
-    bool m_changed = false;
-    bool m_saving = false;
+    BasicSettingsState m_state;
     RequestGeneration m_immediate[immediateCount];
 
     QStackedWidget *m_stack = nullptr;
-    AppTextField *m_name = nullptr;
-    QWidget *m_iconTile = nullptr;
-    QWidget *m_coverTile = nullptr;
-    QVBoxLayout *m_introHolder = nullptr;
-    RichTextEditor *m_intro = nullptr;
-    QGridLayout *m_swatchGrid = nullptr;
-    QList<ColorPresetItem *> m_swatches;
+    BasicSettingsCardForm *m_form = nullptr;
     ChannelPreviewCard *m_preview = nullptr;
-    QAbstractButton *m_publicSwitch = nullptr;
-    QLabel *m_inviteId = nullptr;
-    DropdownField *m_defaultChannel = nullptr;
-    DropdownField *m_welcomeChannel = nullptr;
-    DropdownField *m_notice = nullptr;
+    BasicSettingsPublicSection *m_public = nullptr;
+    BasicSettingsDefaultsSection *m_defaults = nullptr;
     SaveBar *m_saveBar = nullptr;
 };
 

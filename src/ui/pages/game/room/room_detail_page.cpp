@@ -9,32 +9,23 @@
 #include "services/game/game_room_chat_service.h"
 #include "services/game/game_room_members.h"
 #include "services/game/game_room_preference_service.h"
-#include "services/image_loader.h"
 #include "services/navigator.h"
 #include "services/toaster.h"
 #include "services/user/user_service.h"
-#include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/chat/chat_edit.h"
 #include "widgets/chat/chat_widget.h"
 #include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/game/hover_icon_button.h"
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace kivo {
 
@@ -76,47 +67,11 @@ QCoro::Task<void> runSend(GameRoomChatService sender, Toaster *toasts, QString r
     }
 }
 
-// A box whose children are placed by the owner whenever it resizes.
-class ManualBox : public QWidget {
-public:
-    ManualBox(std::function<void()> onResize, QWidget *parent) : QWidget(parent), m_onResize(std::move(onResize)) {}
-
-protected:
-    void resizeEvent(QResizeEvent *) override {
-        if (m_onResize)
-            m_onResize();
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
-
-// The chat's panel: the card colour with rounded top corners.
-class ChatPanel : public QWidget {
-public:
-    explicit ChatPanel(QWidget *parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal r = ThemeHelper::tokens().radius.dialog;
-        QPainterPath path;
-        path.moveTo(0, height());
-        path.lineTo(0, r);
-        path.quadTo(0, 0, r, 0);
-        path.lineTo(width() - r, 0);
-        path.quadTo(width(), 0, width(), r);
-        path.lineTo(width(), height());
-        path.closeSubpath();
-        painter.fillPath(path, ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.85));
-    }
-};
-
 } // namespace
 
 RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions actions, QWidget *parent)
-    : QWidget(parent), m_roomId(std::move(roomId)), m_services(std::move(services)), m_actions(std::move(actions)) {
+    : QWidget(parent), m_services(std::move(services)), m_actions(std::move(actions)), m_state(std::move(roomId)),
+      m_backdrop(m_services.images) {
     setObjectName(QStringLiteral("RoomDetailPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +85,7 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     };
     header.toggleView = [self] {
         if (self)
-            startDetached(self->saveViewMode(!self->m_isCardView));
+            startDetached(self->saveViewMode(!self->m_state.isCardView()));
     };
     header.toggleDoor = [self] {
         if (self)
@@ -138,8 +93,8 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     };
     if (m_actions.share)
         header.share = [self] {
-            if (self && self->m_roomInfo)
-                self->m_actions.share(*self->m_roomInfo);
+            if (self && self->m_state.roomInfo())
+                self->m_actions.share(*self->m_state.roomInfo());
         };
     header.exit = [self] {
         if (self)
@@ -162,23 +117,23 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
 
     RoomInfoPanel::Callbacks info;
     info.edit = [self] {
-        if (!self || !self->m_roomInfo)
+        if (!self || !self->m_state.roomInfo())
             return;
         if (self->m_services.editRoom)
-            self->m_services.editRoom(self, *self->m_roomInfo);
+            self->m_services.editRoom(self, *self->m_state.roomInfo());
         else
-            startDetached(
-                EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts, *self->m_roomInfo));
+            startDetached(EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts,
+                                               *self->m_state.roomInfo()));
     };
     if (m_actions.gamePathSettings)
         info.pathSettings = [self] {
-            if (self && self->m_roomInfo)
-                self->m_actions.gamePathSettings(*self->m_roomInfo, self);
+            if (self && self->m_state.roomInfo())
+                self->m_actions.gamePathSettings(*self->m_state.roomInfo(), self);
         };
     if (m_actions.launchGame)
         info.launch = [self] {
-            if (self && self->m_roomInfo)
-                self->m_actions.launchGame(*self->m_roomInfo, self);
+            if (self && self->m_state.roomInfo())
+                self->m_actions.launchGame(*self->m_state.roomInfo(), self);
         };
     info.openLink =
         m_services.openLink ? m_services.openLink : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -191,7 +146,7 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     startDetached(loadRoomInfo(m_services.rooms));
     registerPushes();
     checkCurrentUserKing();
-    m_isCardView = m_services.viewMode.loadViewMode();
+    m_state.setCardView(m_services.viewMode.loadViewMode());
     applyViewMode();
     startDetached(loadMessages());
 }
@@ -203,142 +158,53 @@ RoomDetailPage::~RoomDetailPage() {
 
 void RoomDetailPage::buildGameArea(QWidget *parent) {
     QPointer self(this);
-    m_gameArea = new ManualBox(
-        [self] {
-            if (self)
-                self->layoutGameArea();
-        },
-        parent);
-    m_gameArea->setObjectName(QStringLiteral("gameArea"));
-
-    m_playersArea = new QWidget(m_gameArea);
-    m_playersArea->setObjectName(QStringLiteral("playersArea"));
-    auto *players = new QVBoxLayout(m_playersArea);
-    players->setContentsMargins(16, 16, 16, 8);
-    m_playerStack = new QStackedWidget(m_playersArea);
-    PlayerViewContext context;
-    context.onTransferOwnership = [self](const QString &userId) {
+    RoomGameArea::Options options;
+    options.players.onTransferOwnership = [self](const QString &userId) {
         if (self)
             self->confirmTransfer(userId);
     };
-    context.onKickPlayer = [self](const QString &userId) {
+    options.players.onKickPlayer = [self](const QString &userId) {
         if (self)
             self->confirmKick(userId);
     };
-    context.canShowPlayerActions = [self](const GameRoomUser &member) {
+    options.players.canShowPlayerActions = [self](const GameRoomUser &member) {
         return self && self->canShowPlayerActions(member);
     };
-    context.onInvite = [self] {
+    options.players.onInvite = [self] {
         if (self)
             self->invite();
     };
-    context.images = &m_services.images;
-    context.toasts = &m_services.toasts;
-    context.profiles = m_services.profiles;
-    m_cards = new PlayerCardView(context, m_playerStack);
-    m_list = new PlayerListView(context, m_playerStack);
-    m_playerStack->addWidget(m_cards);
-    m_playerStack->addWidget(m_list);
-    players->addWidget(m_playerStack);
-
-    m_chatPanel = new ChatPanel(m_gameArea);
-    m_chatPanel->setObjectName(QStringLiteral("chatPanel"));
-    auto *chatLayout = new QVBoxLayout(m_chatPanel);
-    chatLayout->setContentsMargins(0, 6, 0, 0);
-    m_chatToggle = new HoverIconButton(
-        QStringLiteral("keyboard_arrow_up"), QStringLiteral("展开聊天框"),
-        [self] {
-            if (self)
-                self->toggleChat();
-        },
-        m_chatPanel);
-    m_chatToggle->setObjectName(QStringLiteral("chatToggle"));
-    ChatWidget::Options options;
-    options.context.inviteCard = m_services.inviteCard;
-    options.onLoadMore = [self] {
+    options.players.images = &m_services.images;
+    options.players.toasts = &m_services.toasts;
+    options.players.profiles = m_services.profiles;
+    options.toggleChat = [self] {
+        if (self)
+            self->toggleChat();
+    };
+    options.loadMore = [self] {
         if (self)
             self->loadMoreMessages();
     };
-    Preferences *preferences = &m_services.preferences;
-    ImageLoader *images = &m_services.images;
-    const QString draftKey = m_roomId;
-    QPointer toggle(m_chatToggle);
-    options.editor = [self, preferences, images, draftKey, toggle](QWidget *editorParent) -> QWidget * {
-        ChatEdit::Options edit;
-        edit.onSendMessage = [self](const QJsonArray &operations) {
-            if (self)
-                self->sendMessage(operations);
-        };
-        edit.sessionId = draftKey;
-        if (toggle)
-            edit.extraActions = {toggle.data()};
-        edit.transparent = true;
-        edit.showExpandButton = false;
-        edit.canSend = true;
-        edit.images = images;
-        return new ChatEdit(edit, *preferences, editorParent);
+    options.send = [self](const QJsonArray &operations) {
+        if (self)
+            self->sendMessage(operations);
     };
-    options.context.isOwnPending = [self](const ChatMessage &message) {
-        return self && self->m_ownIds.contains(message.id);
-    };
-    options.canSend = true;
-    options.transparent = true;
-    options.imageLoader = &m_services.images;
-    m_chat = new ChatWidget(options, {std::nullopt, m_messages, m_hasMore, m_loadingMore}, m_chatPanel);
-    chatLayout->addWidget(m_chat);
-
-    m_chatAnimation = new QVariantAnimation(this);
-    m_chatAnimation->setDuration(kChatAnimationMs);
-    m_chatAnimation->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(m_chatAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_playersShare = value.toReal();
-        layoutGameArea();
-    });
-}
-
-void RoomDetailPage::layoutGameArea() {
-    const int h = m_gameArea->height();
-    const int w = m_gameArea->width();
-    const int players = qRound(h * m_playersShare);
-    m_playersArea->setGeometry(0, 0, w, players);
-    m_chatPanel->setGeometry(0, players, w, h - players);
+    options.isOwnPending = [self](const ChatMessage &message) { return self && self->m_state.isOwnPending(message); };
+    options.inviteCard = m_services.inviteCard;
+    options.preferences = &m_services.preferences;
+    options.images = &m_services.images;
+    options.draftKey = m_state.roomId();
+    m_gameArea = new RoomGameArea(std::move(options), parent);
 }
 
 void RoomDetailPage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    layoutGameArea();
+    m_gameArea->relayout();
 }
 
 void RoomDetailPage::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), ThemeHelper::backgroundColor());
-    if (!m_background.isNull()) {
-        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_background);
-    }
-    QLinearGradient wash(0, 0, 0, height());
-    wash.setColorAt(0, ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.9));
-    wash.setColorAt(1, ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.7));
-    painter.fillRect(rect(), wash);
-}
-
-void RoomDetailPage::loadBackground() {
-    const QString address = m_roomInfo ? m_roomInfo->gameBackground.value_or(QString()) : QString();
-    if (address == m_backgroundUrl)
-        return;
-    m_backgroundUrl = address;
-    const QUrl url(address);
-    if (address.isEmpty() || !(url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-        return;
-    QPointer self(this);
-    m_services.images.fetch(url, {}, this, [self, address](const QImage &image) {
-        if (!self || self->m_backgroundUrl != address || image.isNull())
-            return; // a picture that fails to load is ignored
-        self->m_background = image;
-        self->update();
-    });
+    m_backdrop.paint(painter, rect());
 }
 
 // ---- loads
@@ -346,7 +212,7 @@ void RoomDetailPage::loadBackground() {
 QCoro::Task<void> RoomDetailPage::loadUsers() {
     QPointer self(this);
     try {
-        auto request = m_services.members.getGameRoomUsers(m_roomId);
+        auto request = m_services.members.getGameRoomUsers(m_state.roomId());
         QList<GameRoomUser> users = co_await request;
         if (!self)
             co_return;
@@ -361,7 +227,7 @@ QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
     QPointer self(this);
     const quint64 ticket = m_roomLoads.next();
     try {
-        auto request = rooms.getRoomInfo(m_roomId);
+        auto request = rooms.getRoomInfo(m_state.roomId());
         GameRoomInfo room = co_await request;
         if (!self || !m_roomLoads.isCurrent(ticket))
             co_return;
@@ -372,40 +238,30 @@ QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
 }
 
 void RoomDetailPage::checkCurrentUserKing() {
-    const std::optional<QString> userId = m_services.user.getUserId();
-    if (!userId)
+    if (!m_state.updateKing(m_services.user.getUserId()))
         return;
-    const bool king = GameRoomMembers::isKing(m_users, *userId);
-    if (king == m_isKing)
-        return;
-    m_isKing = king;
+    const bool king = m_state.isKing();
     m_header->setOwner(king);
     m_info->setOwner(king);
-    m_cards->refresh();
-    m_list->refresh();
-}
-
-bool RoomDetailPage::canShowPlayerActions(const GameRoomUser &member) const {
-    return m_isKing && member.isRoomKing != 1;
+    m_gameArea->refreshPlayers();
 }
 
 void RoomDetailPage::setUsers(QList<GameRoomUser> users) {
-    m_users = std::move(users);
-    m_cards->setUsers(m_users);
-    m_list->setUsers(m_users);
+    m_state.setUsers(std::move(users));
+    m_gameArea->setUsers(m_state.users());
 }
 
 void RoomDetailPage::setRoomInfo(std::optional<GameRoomInfo> room) {
-    m_roomInfo = std::move(room);
-    m_header->setRoom(m_roomInfo);
-    m_info->setRoom(m_roomInfo);
-    m_gameStack->setCurrentIndex(m_roomInfo ? 1 : 0);
-    loadBackground();
+    m_state.setRoomInfo(std::move(room));
+    m_header->setRoom(m_state.roomInfo());
+    m_info->setRoom(m_state.roomInfo());
+    m_gameStack->setCurrentIndex(m_state.roomInfo() ? 1 : 0);
+    m_backdrop.show(m_state.roomInfo() ? m_state.roomInfo()->gameBackground.value_or(QString()) : QString(), this);
 }
 
 void RoomDetailPage::applyViewMode() {
-    m_header->setCardView(m_isCardView);
-    m_playerStack->setCurrentWidget(m_isCardView ? static_cast<QWidget *>(m_cards) : m_list);
+    m_header->setCardView(m_state.isCardView());
+    m_gameArea->showCardView(m_state.isCardView());
 }
 
 // ---- pushes
@@ -421,18 +277,13 @@ void RoomDetailPage::registerPushes() {
 
 void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     if (type == kHallChange) {
-        const QJsonObject item = body.value(QStringLiteral("gameRoomItem")).toObject();
-        if (body.contains(QStringLiteral("gameRoomItem")) &&
-            body.value(QStringLiteral("type")).toString() == QLatin1String("updateRoom") &&
-            item.value(QStringLiteral("id")).toVariant().toString() == m_roomId)
+        if (m_state.isUpdateOfThisRoom(body))
             startDetached(loadRoomInfo(m_services.rooms.quiet())); // a push: nothing to show on failure
         return;
     }
     if (type == kRoomChat) {
         try {
-            const ChatMessage pushed = GameRoomChat::fromJson(body).toChatMessage();
-            if (!chat_messages::takeOwnCopy(m_messages, m_ownIds, pushed))
-                m_messages.prepend(pushed);
+            m_state.takePushedLine(GameRoomChat::fromJson(body).toChatMessage());
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("处理聊天消息失败: ") + errorText(e);
             return;
@@ -443,7 +294,7 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     }
     if (type == kLatency) {
         // Unguarded: the WebSocket service logs a body it cannot read; the list stays as it was.
-        setUsers(GameRoomMembers::applyLatency(m_users, body));
+        setUsers(GameRoomMembers::applyLatency(m_state.users(), body));
         return;
     }
     static const QHash<QString, QString> failures{{kJoin, QStringLiteral("处理用户加入房间消息失败: ")},
@@ -451,11 +302,11 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
                                                   {kTransfer, QStringLiteral("处理转让房主消息失败: ")}};
     try {
         if (type == kJoin)
-            setUsers(GameRoomMembers::applyJoin(m_users, body));
+            setUsers(GameRoomMembers::applyJoin(m_state.users(), body));
         else if (type == kExit)
-            setUsers(GameRoomMembers::applyExit(m_users, body));
+            setUsers(GameRoomMembers::applyExit(m_state.users(), body));
         else if (type == kTransfer) {
-            setUsers(GameRoomMembers::applyTransfer(m_users, body));
+            setUsers(GameRoomMembers::applyTransfer(m_state.users(), body));
             checkCurrentUserKing();
         }
     } catch (const std::exception &e) {
@@ -467,62 +318,44 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
 
 QCoro::Task<void> RoomDetailPage::loadMessages() {
     QPointer self(this);
-    const int page = m_page;
+    const int page = m_state.chatPage();
     try {
-        auto request = m_services.chat.getGameRoomChat(page, m_roomId);
+        auto request = m_services.chat.getGameRoomChat(page, m_state.roomId());
         const PaginationResult<GameRoomChat> result = co_await request;
         if (!self)
             co_return;
         QList<ChatMessage> loaded;
         loaded.reserve(result.list.size());
-        QSet<QString> ids;
-        for (const GameRoomChat &line : result.list) {
+        for (const GameRoomChat &line : result.list)
             loaded.append(line.toChatMessage());
-            ids.insert(loaded.last().id);
-        }
-        if (page == 1) {
-            // Lines pushed or sent while the page loaded are newer than it: keep those it does not hold.
-            QList<ChatMessage> merged;
-            for (const ChatMessage &held : std::as_const(m_messages))
-                if (!ids.contains(held.id))
-                    merged.append(held);
-            merged.append(loaded);
-            m_messages = std::move(merged);
+        m_state.takeChatPage(page, loaded, result.isNested);
+        if (page == 1)
             scrollChatLater();
-        } else {
-            m_loadingMore = false;
-            m_messages.append(loaded);
-        }
-        m_hasMore = result.isNested;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         qDebug().noquote() << QStringLiteral("加载聊天记录失败: ") + errorText(e);
-        if (page > 1) {
-            // Back to the last page that loaded, so the next approach to the top asks for this one again.
-            m_loadingMore = false;
-            m_page = page - 1;
-        }
+        m_state.chatPageFailed(page);
     }
     updateChat();
 }
 
 void RoomDetailPage::loadMoreMessages() {
-    if (!m_hasMore || m_loadingMore)
+    if (!m_state.startLoadMore())
         return;
-    ++m_page;
-    m_loadingMore = true;
     updateChat();
     startDetached(loadMessages());
 }
 
-void RoomDetailPage::updateChat() { m_chat->setState({std::nullopt, m_messages, m_hasMore, m_loadingMore}); }
+void RoomDetailPage::updateChat() {
+    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore());
+}
 
 void RoomDetailPage::scrollChatLater(int delayMs) {
     QPointer self(this);
     QTimer::singleShot(delayMs, this, [self] {
-        if (self && self->m_chat)
-            self->m_chat->scrollToBottom();
+        if (self && self->m_gameArea->chat())
+            self->m_gameArea->chat()->scrollToBottom();
     });
 }
 
@@ -537,29 +370,23 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    startDetached(runSend(service, &m_services.toasts, m_roomId, operations, created, updated));
+    startDetached(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
-    m_ownIds.insert(message.id);
-    m_messages.prepend(message);
+    m_state.addOwnLine(message);
     updateChat();
     scrollChatLater();
 }
 
 void RoomDetailPage::replaceMessage(const ChatMessage &message) {
-    if (chat_messages::replaceById(m_messages, message))
+    if (m_state.replaceLine(message))
         updateChat();
 }
 
 void RoomDetailPage::toggleChat() {
-    m_chatCollapsed = !m_chatCollapsed;
-    m_chatToggle->setIcon(m_chatCollapsed ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
-                          m_chatCollapsed ? QStringLiteral("展开聊天框") : QStringLiteral("收起聊天框"));
-    m_chatAnimation->stop();
-    m_chatAnimation->setStartValue(m_playersShare);
-    m_chatAnimation->setEndValue(m_chatCollapsed ? kPlayersCollapsed : kPlayersExpanded);
-    m_chatAnimation->start();
+    m_state.toggleChatCollapsed();
+    m_gameArea->setChatCollapsed(m_state.isChatCollapsed());
     scrollChatLater(kChatAnimationMs);
 }
 
@@ -569,27 +396,27 @@ void RoomDetailPage::goHome() { m_services.navigator.go(kHotGames, hotGamesExtra
 
 QCoro::Task<void> RoomDetailPage::saveViewMode(bool cardView) {
     m_services.viewMode.saveViewMode(cardView);
-    m_isCardView = cardView;
+    m_state.setCardView(cardView);
     applyViewMode();
     co_return;
 }
 
 QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
-    if (!m_roomInfo)
+    const std::optional<bool> toggled = m_state.toggleAllowJoin();
+    if (!toggled)
         co_return;
     QPointer self(this);
-    const bool allow = !m_roomInfo->isAllowJoin.value_or(true);
-    m_roomInfo->isAllowJoin = allow;
-    m_header->setRoom(m_roomInfo);
+    const bool allow = *toggled;
+    m_header->setRoom(m_state.roomInfo());
     try {
-        auto request = m_services.rooms.setAllowJoin(m_roomId, allow);
+        auto request = m_services.rooms.setAllowJoin(m_state.roomId(), allow);
         co_await request;
     } catch (const std::exception &) {
         if (!self)
             co_return;
-        if (m_roomInfo) {
-            m_roomInfo->isAllowJoin = !allow;
-            m_header->setRoom(m_roomInfo);
+        if (m_state.roomInfo()) {
+            m_state.revertAllowJoin(allow);
+            m_header->setRoom(m_state.roomInfo());
         }
         m_services.toasts.showError(QStringLiteral("修改房门状态失败"));
     }
@@ -635,7 +462,7 @@ void RoomDetailPage::confirmTransfer(const QString &userId) {
 QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
-        auto request = m_services.members.removeUser(m_roomId, userId);
+        auto request = m_services.members.removeUser(m_state.roomId(), userId);
         co_await request;
         toasts->showSuccess(QStringLiteral("踢出玩家成功"));
     } catch (const std::exception &e) {
@@ -647,7 +474,7 @@ QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
 QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
-        auto request = m_services.rooms.kingTransfer(m_roomId, userId);
+        auto request = m_services.rooms.kingTransfer(m_state.roomId(), userId);
         co_await request;
         toasts->showSuccess(QStringLiteral("房主转让成功"));
     } catch (const std::exception &e) {
@@ -657,14 +484,13 @@ QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
 }
 
 void RoomDetailPage::invite() {
-    const auto king = std::find_if(m_users.cbegin(), m_users.cend(),
-                                   [](const GameRoomUser &member) { return member.isRoomKing == 1; });
-    if (king == m_users.cend()) {
+    const GameRoomUser *king = m_state.king();
+    if (!king) {
         m_services.toasts.showError(QStringLiteral("未找到房主，无法邀请"));
         return;
     }
-    if (m_roomInfo && m_actions.inviteFriends)
-        m_actions.inviteFriends(*m_roomInfo, *king, this);
+    if (m_state.roomInfo() && m_actions.inviteFriends)
+        m_actions.inviteFriends(*m_state.roomInfo(), *king, this);
 }
 
 } // namespace kivo

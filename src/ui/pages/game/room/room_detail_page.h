@@ -8,6 +8,9 @@
 #include "models/game/game_room_info.h"
 #include "models/game/game_room_user.h"
 #include "pages/game/room/player_avatar.h"
+#include "pages/game/room/room_backdrop.h"
+#include "pages/game/room/room_detail_state.h"
+#include "pages/game/room/room_game_area.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
 
@@ -23,7 +26,6 @@
 #include <qcoro/qcorotask.h>
 
 class QStackedWidget;
-class QVariantAnimation;
 
 namespace kivo {
 
@@ -80,34 +82,34 @@ public:
         QStringLiteral("game_hall_change"),    QStringLiteral("game_room_chat"),
         QStringLiteral("game_king_latency"),   QStringLiteral("game_user_join_room"),
         QStringLiteral("game_user_exit_room"), QStringLiteral("game_king_transfer")};
-    static constexpr qreal kPlayersCollapsed = 0.6; // share of the game area while the chat is small
-    static constexpr qreal kPlayersExpanded = 0.2;
-    static constexpr int kChatAnimationMs = 300;
+    static constexpr qreal kPlayersCollapsed = RoomGameArea::kPlayersCollapsed;
+    static constexpr qreal kPlayersExpanded = RoomGameArea::kPlayersExpanded;
+    static constexpr int kChatAnimationMs = RoomGameArea::kChatAnimationMs;
 
     RoomDetailPage(QString roomId, Services services, Actions actions, QWidget *parent = nullptr);
     ~RoomDetailPage() override;
 
-    const QString &roomId() const { return m_roomId; }
-    const std::optional<GameRoomInfo> &roomInfo() const { return m_roomInfo; }
-    const QList<GameRoomUser> &users() const { return m_users; }
-    bool isCurrentUserKing() const { return m_isKing; }
-    bool isCardView() const { return m_isCardView; }
-    bool isChatCollapsed() const { return m_chatCollapsed; }
-    const QList<ChatMessage> &messages() const { return m_messages; }
-    int currentPage() const { return m_page; }
-    bool hasMore() const { return m_hasMore; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool canShowPlayerActions(const GameRoomUser &member) const;
+    const QString &roomId() const { return m_state.roomId(); }
+    const std::optional<GameRoomInfo> &roomInfo() const { return m_state.roomInfo(); }
+    const QList<GameRoomUser> &users() const { return m_state.users(); }
+    bool isCurrentUserKing() const { return m_state.isKing(); }
+    bool isCardView() const { return m_state.isCardView(); }
+    bool isChatCollapsed() const { return m_state.isChatCollapsed(); }
+    const QList<ChatMessage> &messages() const { return m_state.messages(); }
+    int currentPage() const { return m_state.chatPage(); }
+    bool hasMore() const { return m_state.hasMore(); }
+    bool isLoadingMore() const { return m_state.isLoadingMore(); }
+    bool canShowPlayerActions(const GameRoomUser &member) const { return m_state.canShowPlayerActions(member); }
 
     RoomHeader *header() const { return m_header; }
     RoomInfoPanel *infoPanel() const { return m_info; }
-    PlayerCardView *cardView() const { return m_cards; }
-    PlayerListView *listView() const { return m_list; }
-    ChatWidget *chat() const { return m_chat; }
-    HoverIconButton *chatToggle() const { return m_chatToggle; }
+    PlayerCardView *cardView() const { return m_gameArea->cardView(); }
+    PlayerListView *listView() const { return m_gameArea->listView(); }
+    ChatWidget *chat() const { return m_gameArea->chat(); }
+    HoverIconButton *chatToggle() const { return m_gameArea->chatToggle(); }
     QWidget *gameArea() const { return m_gameArea; }
-    QWidget *playersArea() const { return m_playersArea; }
-    QWidget *chatPanel() const { return m_chatPanel; }
+    QWidget *playersArea() const { return m_gameArea->playersArea(); }
+    QWidget *chatPanel() const { return m_gameArea->chatPanel(); }
 
     void loadMoreMessages();
     void sendMessage(QJsonArray operations);
@@ -142,43 +144,19 @@ private:
     void scrollChatLater(int delayMs = 0);
     void addMessage(const ChatMessage &message);
     void replaceMessage(const ChatMessage &message);
-    void layoutGameArea();
     void buildGameArea(QWidget *parent);
-    void loadBackground();
 
-    QString m_roomId;
     Services m_services;
     Actions m_actions;
     QList<WebSocketService::ListenerHandle> m_handles;
-
-    std::optional<GameRoomInfo> m_roomInfo;
-    QList<GameRoomUser> m_users;
-    bool m_isKing = false;
-    bool m_isCardView = true;
-    bool m_chatCollapsed = true;
-    qreal m_playersShare = kPlayersCollapsed;
-    QImage m_background;
-    QString m_backgroundUrl;
-
-    QList<ChatMessage> m_messages; // newest first
-    QSet<QString> m_ownIds;        // lines sent from this page, until the server's copy replaces them
-    int m_page = 1;
-    bool m_hasMore = false;
-    bool m_loadingMore = false;
+    RoomDetailState m_state;
     RequestGeneration m_roomLoads;
+    RoomBackdrop m_backdrop;
 
     RoomHeader *m_header = nullptr;
     RoomInfoPanel *m_info = nullptr;
     QStackedWidget *m_gameStack = nullptr;
-    QWidget *m_gameArea = nullptr;
-    QWidget *m_playersArea = nullptr;
-    QStackedWidget *m_playerStack = nullptr;
-    PlayerCardView *m_cards = nullptr;
-    PlayerListView *m_list = nullptr;
-    QWidget *m_chatPanel = nullptr;
-    ChatWidget *m_chat = nullptr;
-    HoverIconButton *m_chatToggle = nullptr;
-    QVariantAnimation *m_chatAnimation = nullptr;
+    RoomGameArea *m_gameArea = nullptr;
 };
 
 } // namespace kivo

@@ -3,13 +3,14 @@
 #include "api/game/game_nodes_api.h"
 #include "api/game/game_rooms_api.h"
 #include "models/game/game_room.h"
+#include "pages/game/rooms/game_rooms_state.h"
 #include "pages/game/rooms/room_form.h"
+#include "pages/game/rooms/room_list_grid.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
 
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -19,18 +20,18 @@
 #include <qcoro/qcorotask.h>
 
 class QCheckBox;
-class QLabel;
 class QScrollArea;
-class QStackedWidget;
 
 namespace kivo {
 
 class AppButton;
 class AppTextField;
+class GameRoomsBody;
+class GameRoomsBottomBar;
+class GameRoomsTitleBar;
 class ImageLoader;
 class Navigator;
 class RoomListCard;
-class RoomListGrid;
 class Toaster;
 class UserService;
 
@@ -39,7 +40,7 @@ class UserService;
 class GameRoomsPage : public QWidget {
     Q_OBJECT
 public:
-    enum class State { loading, failed, empty, listing };
+    using State = GameRoomsState::View;
 
     struct Route {
         QString gameId;
@@ -52,9 +53,9 @@ public:
     using PasswordPrompt = std::function<QCoro::Task<void>(QWidget *, std::function<QCoro::Task<void>(QString)>)>;
 
     static constexpr int kPageSize = 20;
-    static constexpr qreal kNominalCell = 320;
-    static constexpr qreal kGap = 12;
-    static constexpr int kMargin = 16;
+    static constexpr qreal kNominalCell = RoomListGrid::kNominalCell;
+    static constexpr qreal kGap = RoomListGrid::kGap;
+    static constexpr int kMargin = RoomListGrid::kMargin;
     static inline const QString kPushType = QStringLiteral("game_hall_change");
 
     // `users` may be null: the create dialog then starts without a room name.
@@ -64,29 +65,29 @@ public:
     ~GameRoomsPage() override;
 
     const Route &route() const { return m_route; }
-    State state() const { return m_state; }
-    const QList<GameRoom> &rooms() const { return m_rooms; }
-    qint64 playerCount() const { return m_playerCount; }
-    qint64 roomCount() const { return m_roomCount; }
-    int currentPage() const { return m_currentPage; }
-    bool hasMore() const { return m_hasMore; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    const std::optional<QString> &joiningRoomId() const { return m_joiningRoomId; }
+    State state() const { return m_rooms.view(); }
+    const QList<GameRoom> &rooms() const { return m_rooms.rooms(); }
+    qint64 playerCount() const { return m_rooms.playerCount(); }
+    qint64 roomCount() const { return m_rooms.roomCount(); }
+    int currentPage() const { return m_rooms.currentPage(); }
+    bool hasMore() const { return m_rooms.hasMore(); }
+    bool isLoadingMore() const { return m_rooms.isLoadingMore(); }
+    const std::optional<QString> &joiningRoomId() const { return m_rooms.joiningRoomId(); }
     QString playerCountText() const;
     QString roomCountText() const;
     bool countersShown() const;
 
-    AppTextField *searchField() const { return m_search; }
-    QCheckBox *noPasswordBox() const { return m_noPassword; }
-    QScrollArea *scrollArea() const { return m_scroll; }
+    AppTextField *searchField() const;
+    QCheckBox *noPasswordBox() const;
+    QScrollArea *scrollArea() const;
     QWidget *grid() const;
     // The card of a listed room, or null.
     QWidget *cardFor(const QString &roomId) const;
     AppButton *joinButtonFor(const QString &roomId) const;
 
     // The grid's column rule for the width inside its margins.
-    static int columnsFor(qreal width);
-    static qreal cellWidthFor(qreal width);
+    static int columnsFor(qreal width) { return RoomListGrid::columnsFor(width); }
+    static qreal cellWidthFor(qreal width) { return RoomListGrid::cellWidthFor(width); }
 
     void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
     void openJoinByNumber();
@@ -119,7 +120,6 @@ private:
     void syncCards();
     void updateCounters();
     void setJoining(std::optional<QString> roomId);
-    bool matchesSearch(const GameRoom &room, const QString &needle) const;
     void goBack();
 
     Route m_route;
@@ -134,31 +134,13 @@ private:
     PasswordPrompt m_prompt;
     WebSocketService::ListenerHandle m_listener = 0;
 
-    State m_state = State::loading;
-    qint64 m_playerCount = 0;
-    qint64 m_roomCount = 0;
-    bool m_noPasswordFilter = false;
-    QString m_appliedSearch;
-    QList<GameRoom> m_rooms;
-    bool m_loadingMore = false;
-    std::optional<QString> m_joiningRoomId;
-    int m_currentPage = 1;
-    bool m_hasMore = false;
+    GameRoomsState m_rooms;
     RequestGeneration m_fullLoads;
     RequestGeneration m_moreLoads;
 
-    QLabel *m_players = nullptr;
-    QLabel *m_roomsLabel = nullptr;
-    QWidget *m_counters = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_error = nullptr;
-    QWidget *m_empty = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    RoomListGrid *m_grid = nullptr;
-    QWidget *m_moreSpinner = nullptr;
-    AppTextField *m_search = nullptr;
-    QCheckBox *m_noPassword = nullptr;
+    GameRoomsTitleBar *m_title = nullptr;
+    GameRoomsBody *m_body = nullptr;
+    GameRoomsBottomBar *m_bottomBar = nullptr;
     KeyedRows<RoomListCard *> m_cards;
 };
 

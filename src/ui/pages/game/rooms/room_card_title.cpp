@@ -1,0 +1,22 @@
+#include "pages/game/rooms/room_card_title.h"
+
+namespace kivo {
+
+RoomCardTitle::RoomCardTitle(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void RoomCardTitle::setFullText(const QString &text) {
+    m_full = text;
+    setToolTip(text);
+    relabel();
+}
+
+QSize RoomCardTitle::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void RoomCardTitle::resizeEvent(QResizeEvent *event) {
+    QLabel::resizeEvent(event);
+    relabel();
+}
+
+void RoomCardTitle::relabel() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+
+} // namespace kivo

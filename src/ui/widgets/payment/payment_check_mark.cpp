@@ -1,0 +1,17 @@
+#include "widgets/payment/payment_check_mark.h"
+
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+
+#include <QPainter>
+
+namespace kivo {
+
+PaymentCheckMark::PaymentCheckMark(QWidget *parent) : QWidget(parent) { setFixedSize(80, 80); }
+
+void PaymentCheckMark::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    IconFont::paint(p, QRectF(rect()), QStringLiteral("check_circle"), ThemeHelper::tokens().status.success);
+}
+
+} // namespace kivo
