@@ -157,7 +157,7 @@ QString HtmlContentDialog::titleText() const {
         return *m_givenTitle;
     if (m_agreement)
         return m_agreement->title;
-    return QStringLiteral("loading...");
+    return QStringLiteral("加载中...");
 }
 
 void HtmlContentDialog::loadAgreement() {
