@@ -1,5 +1,10 @@
 #pragma once
 
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QString>
@@ -20,17 +25,18 @@ struct AppButtonOptions {
     bool disabled = false;
     QString text;
     QString icon; // an icon name of the icon font, or empty
-    int spacing = 8;
+    int spacing = tokens::spacing().s;
     QString loadingText = QStringLiteral("请稍等...");
-    QMargins padding{16, 12, 16, 12};
+    QMargins padding{tokens::spacing().l, tokens::spacing().m, tokens::spacing().l, tokens::spacing().m};
     std::optional<QColor> backgroundColor; // absent: the theme's primary colour
     std::optional<QColor> textColor;       // absent: the theme's onAccent colour
-    int borderRadius = 4;
+    int borderRadius = int(tokens::radius().small);
     std::optional<QColor> borderColor;
     int borderWidth = 1;
-    int fontSize = 14;
+    int fontSize = tokens::type().body;
     // The busy look, for the kit's dialogs that draw it their own way: spinner size, stroke and gap
-    // (absent: from the height, else 20, 2 and 8), and the inert strengths of background and text.
+    // (absent: from the height, else the kit's spinner size, stroke and small gap), and the inert strengths of
+    // background and text.
     std::optional<int> spinnerSize;
     std::optional<qreal> spinnerStroke;
     std::optional<int> spinnerGap;
