@@ -3,7 +3,11 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
 #include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -38,6 +42,17 @@ private:
     AppButton *m_button;
 };
 } // namespace
+
+int AppButtonOptions::defaultSpacing() { return tokens::spacing().s; }
+
+QMargins AppButtonOptions::defaultPadding() {
+    const Spacing &space = tokens::spacing();
+    return QMargins(space.l, space.m, space.l, space.m);
+}
+
+int AppButtonOptions::defaultBorderRadius() { return int(tokens::radius().small); }
+
+int AppButtonOptions::defaultFontSize() { return tokens::type().body; }
 
 AppButton::AppButton(AppButtonOptions options, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover, false);

@@ -1,10 +1,5 @@
 #pragma once
 
-#include "theme/tokens/control_sizes.h"
-#include "theme/tokens/corner_radii.h"
-#include "theme/tokens/spacing.h"
-#include "theme/tokens/type_scale.h"
-
 #include <QColor>
 #include <QMargins>
 #include <QString>
@@ -18,6 +13,12 @@ namespace kivo {
 
 // What an AppButton shows; the caller rebuilds the button with new options when its state changes.
 struct AppButtonOptions {
+    // The kit's defaults, read from the theme's tokens (declared here so this header needs no token group).
+    static int defaultSpacing();
+    static QMargins defaultPadding();
+    static int defaultBorderRadius();
+    static int defaultFontSize();
+
     std::optional<int> width;
     std::optional<int> height;
     std::function<void()> onPressed; // absent: the button is inert
@@ -25,15 +26,15 @@ struct AppButtonOptions {
     bool disabled = false;
     QString text;
     QString icon; // an icon name of the icon font, or empty
-    int spacing = tokens::spacing().s;
+    int spacing = defaultSpacing();
     QString loadingText = QStringLiteral("请稍等...");
-    QMargins padding{tokens::spacing().l, tokens::spacing().m, tokens::spacing().l, tokens::spacing().m};
+    QMargins padding = defaultPadding();
     std::optional<QColor> backgroundColor; // absent: the theme's primary colour
     std::optional<QColor> textColor;       // absent: the theme's onAccent colour
-    int borderRadius = int(tokens::radius().small);
+    int borderRadius = defaultBorderRadius();
     std::optional<QColor> borderColor;
     int borderWidth = 1;
-    int fontSize = tokens::type().body;
+    int fontSize = defaultFontSize();
     // The busy look, for the kit's dialogs that draw it their own way: spinner size, stroke and gap
     // (absent: from the height, else the kit's spinner size, stroke and small gap), and the inert strengths of
     // background and text.
