@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "platform/system_theme.h"
+#include "theme/theme_tokens.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -34,26 +35,26 @@ TextStyle baseStyle(qreal size, int weight) {
 QColor black(qreal opacity) { return QColor(0, 0, 0, qRound(255 * opacity)); }
 
 ThemeTokens baseTokens() {
-    ThemeTokens k;
+    ThemeTokens k{};
     k.status = {argb(0xFF4CAF50), argb(0xFFFF9800), argb(0xFFF44336), argb(0xFF2196F3), argb(0xFFC62828)};
-    k.onAccent = Qt::white;
-    k.onAccentMuted = QColor(255, 255, 255, 204);
-    k.ink = Qt::black;
-    k.hero = argb(0xFF0A0E1A);
-    k.accentBlue = argb(0xFF2196F3);
-    k.online = argb(0xFF3BA55C);
-    k.offline = argb(0xFF747F8D);
-    k.roomOpen = argb(0xFF0CD99D);
-    k.roomClosed = argb(0xFFD43D37);
-    k.roomKing = argb(0xFFFFB300);
-    k.latency = {
+    k.onAccent = {.text = Qt::white, .mutedText = QColor(255, 255, 255, 204), .ink = Qt::black};
+    k.presence = {.online = argb(0xFF3BA55C), .offline = argb(0xFF747F8D)};
+    k.room.open = argb(0xFF0CD99D);
+    k.room.closed = argb(0xFFD43D37);
+    k.room.king = argb(0xFFFFB300);
+    k.roomOpen = k.room.open;
+    k.roomClosed = k.room.closed;
+    k.room.latency = {
         .good = argb(0xFF0CD99D), .fair = argb(0xFFFFB300), .poor = argb(0xFFD43D37), .unreachable = argb(0xFF9E9E9E)};
-    k.previewBanner = argb(0xFFFF9000);
-    k.destructive = argb(0xFFD43D37);
-    k.overrideStop = argb(0xFFD43D37);
-    k.overrideGrant = argb(0xFF0CD99D);
-    k.captionHover = argb(0xFF616161);
-    k.captionPressed = argb(0xFF424242);
+    k.channel.previewBanner = argb(0xFFFF9000);
+    k.channel.destructive = argb(0xFFD43D37);
+    k.channel.overrideStop = argb(0xFFD43D37);
+    k.channel.overrideGrant = argb(0xFF0CD99D);
+    k.channel.templateRoles = {argb(0xFF8B2635), argb(0xFF2D2B55), argb(0xFF1B4D3E)};
+    k.shell = {.captionHover = argb(0xFF616161),
+               .captionPressed = argb(0xFF424242),
+               .hero = argb(0xFF0A0E1A),
+               .accentBlue = argb(0xFF2196F3)};
     k.scrim.faint = QColor(128, 128, 128, 40);
     k.scrim.invite = QColor(0, 0, 0, 96);
     k.scrim.panel = black(0.45);
@@ -93,8 +94,38 @@ ThemeTokens baseTokens() {
                       .scrollHandle = QColor(255, 255, 255, 60)};
     k.picturePlaceholder = {.fill = argb(0xFFEEEEEE), .icon = argb(0xFF9E9E9E), .text = argb(0xFF757575)};
     k.wallet = {argb(0xFFFF6B00), Qt::black, Qt::white, argb(0xFF2196F3), argb(0xFF9C27B0)};
-    k.templateRoles = {argb(0xFF8B2635), argb(0xFF2D2B55), argb(0xFF1B4D3E)};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
+    k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
+    k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};
+    k.sizes = {.iconSmall = 16,
+               .icon = 20,
+               .iconLarge = 24,
+               .closeSmall = 24,
+               .close = 28,
+               .closeLarge = 44,
+               .headerButton = 32,
+               .stepButton = 40,
+               .fieldHeight = 48,
+               .dialogButtonHeight = 36,
+               .dialogBodyWidth = 400,
+               .toastMaxWidth = 400,
+               .tooltipMinHeight = 24,
+               .loadMoreWidth = 200,
+               .spinnerSmall = 16,
+               .spinner = 20,
+               .spinnerLarge = 24,
+               .spinnerStroke = 2};
+    k.type = {.caption = 12,
+              .label = 13,
+              .body = 14,
+              .title = 16,
+              .dialogTitle = 18,
+              .heading = 20,
+              .display = 24,
+              .regular = QFont::Normal,
+              .medium = QFont::Medium,
+              .semiBold = QFont::DemiBold,
+              .bold = QFont::Bold};
     return k;
 }
 
@@ -193,7 +224,7 @@ ThemeData AppTheme::getThemeData(ThemeType type) {
         style.letterSpacing = 0.1;
     });
     t.tooltip.text = t.textTheme.bodySmall;
-    t.tokens = baseTokens();
+    t.tokens = std::make_shared<const ThemeTokens>(baseTokens());
     return t;
 }
 

@@ -3,14 +3,16 @@
 #include "theme/color_scheme.h"
 #include "theme/text_theme.h"
 #include "theme/theme_config.h"
-#include "theme/theme_tokens.h"
 #include "theme/theme_type.h"
 #include "theme/tooltip_style.h"
 
 #include <QColor>
 #include <QString>
+#include <memory>
 
 namespace kivo {
+
+struct ThemeTokens;
 
 // The visual theme of one choice, as AppTheme builds it.
 struct ThemeData {
@@ -37,7 +39,8 @@ struct ThemeData {
     QColor checkboxUnselectedColor; // invalid: the base theme's default
     TooltipStyle tooltip;
     TextTheme textTheme;
-    ThemeTokens tokens;
+    // Behind a pointer, so that readers of the colour set do not depend on every token group.
+    std::shared_ptr<const ThemeTokens> tokens;
 
     bool isDark() const { return colorScheme.dark; }
 };

@@ -1,7 +1,9 @@
 #include "theme/theme_helper.h"
 
 #include "theme/app_theme.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_provider.h"
+#include "theme/theme_tokens.h"
 
 namespace kivo {
 
@@ -46,8 +48,8 @@ QColor ThemeHelper::gameOnlineColor() { return QColor::fromRgba(0xFF3BA55C); }
 QColor ThemeHelper::onPictureTextColor() { return QColor(Qt::white); }
 QColor ThemeHelper::shadeColor(qreal opacity) { return withOpacity(QColor(Qt::black), opacity); }
 QColor ThemeHelper::shimmerHighlightColor() { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF5F5F5); }
-const ThemeTokens &ThemeHelper::tokens() { return theme().tokens; }
-QColor ThemeHelper::onAccentColor() { return theme().tokens.onAccent; }
+const ThemeTokens &ThemeHelper::tokens() { return *theme().tokens; }
+QColor ThemeHelper::onAccentColor() { return theme().tokens->onAccent.text; }
 bool ThemeHelper::isDark() { return theme().colorScheme.dark; }
 const TextTheme &ThemeHelper::textStyles() { return theme().textTheme; }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "theme/rich_text_styles.h"
-#include "theme/text_style.h"
-#include "theme/text_theme.h"
-#include "theme/theme_data.h"
-#include "theme/tooltip_style.h"
-
 #include <QColor>
 #include <QString>
 #include <optional>
 
 namespace kivo {
+
+struct RichTextStyles;
+struct TextTheme;
+struct ThemeData;
+struct ThemeTokens;
+struct TooltipStyle;
 
 // Colours and ready-made styles of the current theme, so screens never name a colour themselves.
 class ThemeHelper {
@@ -41,7 +41,8 @@ public:
     static QString titleLogoPath();
     static bool isDark();
 
-    // Status colours, scrims, shadows and corner radii of the current theme.
+    // Every token group of the current theme, for code that has not moved to the group accessors yet (a widget
+    // reads the groups it uses through theme/tokens/, so that a change to another group leaves it alone).
     static const ThemeTokens &tokens();
     static QColor onAccentColor(); // text and glyphs on primary, status and scrim fills
 

@@ -2,6 +2,7 @@
 
 #include "services/preferences.h"
 #include "theme/app_theme.h"
+#include "theme/theme_data.h"
 
 #include <QDebug>
 
@@ -21,6 +22,8 @@ ThemeProvider::ThemeProvider(Preferences *preferences, QObject *parent) : QObjec
         setPreferences(preferences);
 }
 
+ThemeProvider::~ThemeProvider() = default;
+
 void ThemeProvider::setPreferences(Preferences *preferences) {
     m_preferences = preferences;
     // Loaded at once rather than later so the first window never shows the wrong theme.
@@ -30,7 +33,7 @@ void ThemeProvider::setPreferences(Preferences *preferences) {
 const ThemeData &ThemeProvider::theme() const {
     const ThemeType resolved = AppTheme::resolve(m_type);
     if (!m_cache || m_cache->type != resolved)
-        m_cache = AppTheme::getThemeData(resolved);
+        m_cache = std::make_unique<ThemeData>(AppTheme::getThemeData(resolved));
     return *m_cache;
 }
 

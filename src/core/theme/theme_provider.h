@@ -1,14 +1,14 @@
 #pragma once
 
-#include "theme/theme_data.h"
 #include "theme/theme_type.h"
 
 #include <QObject>
-#include <optional>
+#include <memory>
 
 namespace kivo {
 
 class Preferences;
+struct ThemeData;
 
 // Holds the current theme choice; stored under "theme_type" as its index.
 class ThemeProvider : public QObject {
@@ -19,6 +19,7 @@ public:
 
     // Loads the choice kept in the preferences; null: the choice is not kept.
     explicit ThemeProvider(Preferences *preferences = nullptr, QObject *parent = nullptr);
+    ~ThemeProvider() override;
 
     ThemeType themeType() const { return m_type; }
     // The visual theme of the current choice; system resolves by the platform's brightness now.
@@ -38,7 +39,7 @@ signals:
 private:
     Preferences *m_preferences = nullptr;
     ThemeType m_type = ThemeType::dark;
-    mutable std::optional<ThemeData> m_cache;
+    mutable std::unique_ptr<ThemeData> m_cache;
 };
 
 } // namespace kivo

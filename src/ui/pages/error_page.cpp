@@ -6,25 +6,25 @@
 
 namespace kivo {
 
-ErrorPage::ErrorPage(const QString &error, std::function<void()> goHome, QWidget *parent)
-    : QWidget(parent), m_error(error) {
+ErrorPage::ErrorPage(const QString &message, std::function<void()> goHome, QWidget *parent)
+    : QWidget(parent), m_error(message) {
     setObjectName(QStringLiteral("errorPage"));
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(16);
-    auto *title = new QLabel(QStringLiteral("Page Not Found"), this);
+    auto *title = new QLabel(QStringLiteral("页面不存在"), this);
     title->setObjectName(QStringLiteral("errorTitle"));
     QFont font = title->font();
     font.setPixelSize(24);
     font.setBold(true);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
-    auto *detail = new QLabel(error, this);
+    auto *detail = new QLabel(message, this);
     detail->setObjectName(QStringLiteral("errorDetail"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *home = new QPushButton(QStringLiteral("Go to home page"), this);
+    auto *home = new QPushButton(QStringLiteral("返回首页"), this);
     home->setObjectName(QStringLiteral("errorHomeButton"));
     home->setCursor(Qt::PointingHandCursor);
     connect(home, &QPushButton::clicked, this, [goHome = std::move(goHome)] {

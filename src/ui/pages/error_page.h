@@ -9,7 +9,7 @@ namespace kivo {
 class ErrorPage : public QWidget {
     Q_OBJECT
 public:
-    ErrorPage(const QString &error, std::function<void()> goHome, QWidget *parent = nullptr);
+    ErrorPage(const QString &message, std::function<void()> goHome, QWidget *parent = nullptr);
 
     QString errorText() const { return m_error; }
 

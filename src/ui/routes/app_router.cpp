@@ -123,7 +123,8 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             m_lastRedirects = redirects;
             location = target;
             if (redirects > kRedirectLimit) {
-                commit(buildError(location, QStringLiteral("too many redirects: more than %1").arg(kRedirectLimit)),
+                commit(buildError(location, QStringLiteral("too many redirects: more than %1").arg(kRedirectLimit),
+                                  QStringLiteral("页面跳转次数过多: %1").arg(location)),
                        Mode::go);
                 return false;
             }
@@ -144,7 +145,9 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             const auto found = match(pathOf(location));
             m_lastRedirects = redirects;
             if (!found) {
-                commit(buildError(location, QStringLiteral("no routes for location: %1").arg(location)), Mode::go);
+                commit(buildError(location, QStringLiteral("no routes for location: %1").arg(location),
+                                  QStringLiteral("找不到页面: %1").arg(location)),
+                       Mode::go);
                 co_return;
             }
             // The matched routes' own redirects, outermost first; each restarts the matching.
@@ -168,7 +171,9 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             }
             const Element &last = found->chain.last();
             if (!last.route->page && !last.route->isShell()) {
-                commit(buildError(location, QStringLiteral("no page for location: %1").arg(location)), Mode::go);
+                commit(buildError(location, QStringLiteral("no page for location: %1").arg(location),
+                                  QStringLiteral("找不到页面: %1").arg(location)),
+                       Mode::go);
                 co_return;
             }
             commit(build(location, extra, *found, mode), mode);
@@ -177,7 +182,9 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
     } catch (const std::exception &e) {
         qWarning() << "导航失败:" << e.what();
         if (self && m_navigation.isCurrent(generation))
-            commit(buildError(location, QString::fromUtf8(e.what())), Mode::go);
+            commit(buildError(location, QString::fromUtf8(e.what()),
+                              QStringLiteral("页面加载失败: %1").arg(QString::fromUtf8(e.what()))),
+                   Mode::go);
     }
 }
 
@@ -284,12 +291,12 @@ AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra
     return entry;
 }
 
-AppRouter::Entry AppRouter::buildError(const QString &location, const QString &error) {
+AppRouter::Entry AppRouter::buildError(const QString &location, const QString &error, const QString &shown) {
     qWarning() << "路由错误:" << error;
     Entry entry;
     entry.location = location;
     entry.error = error;
-    entry.page = new ErrorPage(error, [this] { go(QStringLiteral("/")); });
+    entry.page = new ErrorPage(shown, [this] { go(QStringLiteral("/")); });
     return entry;
 }
 

@@ -50,7 +50,7 @@ public:
     QVariant currentExtra() const override;
     // The page shown for the current location (the error page after a failed navigation).
     QWidget *currentPage() const;
-    // The text of the error page, empty while a route is shown.
+    // Why the error page is shown (for the log, not the text on it), empty while a route is shown.
     QString errorText() const;
     // Redirects taken by the last navigation that completed.
     int lastRedirectCount() const { return m_lastRedirects; }
@@ -85,7 +85,8 @@ private:
                     Match &out) const;
     RouteState stateFor(const Entry &entry, const Element &element) const;
     Entry build(const QString &location, const QVariant &extra, const Match &match, Mode mode);
-    Entry buildError(const QString &location, const QString &error);
+    // `error` is kept for the log and errorText(); the page shows `shown` to the member.
+    Entry buildError(const QString &location, const QString &error, const QString &shown);
     void show(const Entry &entry);
     void release(const QList<Entry> &dropped);
     void commit(Entry entry, Mode mode);

@@ -1,5 +1,7 @@
 #include "style/app_fonts.h"
 
+#include "theme/theme_data.h"
+
 namespace kivo {
 
 QFont AppFonts::applicationFont(const ThemeData &theme) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "theme/theme_data.h"
-
 #include <QFont>
 
 namespace kivo {
+
+struct ThemeData;
 
 // The font stack of the themes: "Alibaba PuHuiTi" where installed, then the CJK and emoji fallbacks.
 class AppFonts {

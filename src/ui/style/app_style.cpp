@@ -3,6 +3,7 @@
 #include "style/app_fonts.h"
 #include "style/style_sheet.h"
 #include "theme/app_theme.h"
+#include "theme/theme_data.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "theme/theme_data.h"
-
 #include <QPalette>
 
 class QWidget;
 
 namespace kivo {
+
+struct ThemeData;
 
 // Makes the current theme visible: application style sheet, palette and font, regenerated on every
 // theme change so all open windows restyle at once.

@@ -1,6 +1,10 @@
 #include "style/style_painter.h"
 
+#include "theme/text_style.h"
+#include "theme/theme_data.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tooltip_style.h"
 
 #include <QLinearGradient>
 #include <QPainter>

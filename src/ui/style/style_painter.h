@@ -1,9 +1,5 @@
 #pragma once
 
-#include "theme/text_style.h"
-#include "theme/theme_tokens.h"
-#include "theme/tooltip_style.h"
-
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -11,6 +7,10 @@
 class QPainter;
 
 namespace kivo {
+
+struct ShadowStyle;
+struct TextStyle;
+struct TooltipStyle;
 
 // Painting helpers for custom widgets; colours come from ThemeHelper at the call site.
 class StylePainter {

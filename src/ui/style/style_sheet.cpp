@@ -1,6 +1,8 @@
 #include "style/style_sheet.h"
 
+#include "theme/theme_data.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_tokens.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -8,12 +10,12 @@
 namespace kivo {
 
 namespace {
-// Written with @names so the sheet reads as CSS; each name is filled from the theme.
+// Written with @names so the sheet reads as CSS; each name is filled from the theme (colours, radii, spacing).
 const char *const kTemplate = R"(
 QWidget { color: @text; }
 QMainWindow, QDialog, QWidget[surface="page"] { background-color: @background; }
 QDialog { background-color: @dialog; }
-QWidget[surface="card"] { background-color: @card; border-radius: 8px; }
+QWidget[surface="card"] { background-color: @card; border-radius: @radiusLarge; }
 QWidget[surface="transparent"] { background: transparent; }
 
 QLabel { background: transparent; }
@@ -22,10 +24,10 @@ QLabel[textRole="primary"] { color: @primary; }
 QLabel[textRole="error"] { color: @error; }
 QLabel:disabled { color: @disabled; }
 
-QToolTip { background-color: @card; color: @text; border: 1px solid @border; border-radius: 4px; padding: 4px 8px; }
+QToolTip { background-color: @card; color: @text; border: 1px solid @border; border-radius: @radiusSmall; padding: @spaceXs @spaceS; }
 
-QPushButton, QToolButton { background-color: @card; color: @text; border: 1px solid @border; border-radius: 6px; padding: 6px 16px; }
-QToolButton { padding: 4px; }
+QPushButton, QToolButton { background-color: @card; color: @text; border: 1px solid @border; border-radius: @radiusMedium; padding: 6px @spaceL; }
+QToolButton { padding: @spaceXs; }
 QPushButton:hover, QToolButton:hover { background-color: @hover; }
 QPushButton:pressed, QToolButton:pressed, QToolButton:checked { background-color: @highlight; }
 QPushButton:disabled, QToolButton:disabled { color: @disabled; border-color: @dividerGeneral; }
@@ -41,10 +43,10 @@ QPushButton[buttonRole="text"]:hover, QToolButton[buttonRole="text"]:hover { bac
 QPushButton[buttonRole="text"]:disabled { color: @disabled; }
 
 QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox {
-    background-color: @card; color: @text; border: 1px solid @border; border-radius: 6px;
-    padding: 5px 8px; selection-background-color: @primary; selection-color: #ffffff;
+    background-color: @card; color: @text; border: 1px solid @border; border-radius: @radiusMedium;
+    padding: 5px @spaceS; selection-background-color: @primary; selection-color: #ffffff;
 }
-QTextEdit, QPlainTextEdit { padding: 4px; }
+QTextEdit, QPlainTextEdit { padding: @spaceXs; }
 QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QAbstractSpinBox:hover, QComboBox:hover { border-color: @secondaryText; }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: @primary; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { color: @disabled; border-color: @dividerGeneral; }
@@ -52,15 +54,15 @@ QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] {
 QTextEdit[surface="transparent"] { background: transparent; border: none; padding: 0; }
 QComboBox QAbstractItemView { background-color: @card; border: 1px solid @divider; selection-background-color: @highlight; selection-color: @text; outline: 0; }
 
-QCheckBox, QRadioButton { background: transparent; spacing: 8px; }
+QCheckBox, QRadioButton { background: transparent; spacing: @spaceS; }
 QCheckBox:disabled, QRadioButton:disabled { color: @disabled; }
 
 QAbstractItemView { background-color: @card; alternate-background-color: @background; border: none; outline: 0; selection-background-color: @highlight; selection-color: @text; }
-QAbstractItemView::item { padding: 4px 6px; border: none; }
+QAbstractItemView::item { padding: @spaceXs 6px; border: none; }
 QAbstractItemView::item:hover { background-color: @hover; }
 QAbstractItemView::item:selected { background-color: @highlight; color: @text; }
 QHeaderView { background-color: @card; border: none; }
-QHeaderView::section { background-color: @card; color: @secondaryText; border: none; border-bottom: 1px solid @divider; padding: 6px 8px; }
+QHeaderView::section { background-color: @card; color: @secondaryText; border: none; border-bottom: 1px solid @divider; padding: 6px @spaceS; }
 QTableView { gridline-color: @divider; }
 QTableCornerButton::section { background-color: @card; border: none; }
 
@@ -74,16 +76,16 @@ QScrollBar::handle:hover { background-color: @secondaryText; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
-QMenu { background-color: @card; color: @text; border: 1px solid @divider; border-radius: 6px; padding: 4px; }
-QMenu::item { padding: 6px 24px 6px 12px; border-radius: 4px; background: transparent; }
+QMenu { background-color: @card; color: @text; border: 1px solid @divider; border-radius: @radiusMedium; padding: @spaceXs; }
+QMenu::item { padding: 6px @spaceXxl 6px @spaceM; border-radius: @radiusSmall; background: transparent; }
 QMenu::item:selected { background-color: @hover; }
 QMenu::item:disabled { color: @disabled; }
-QMenu::separator { height: 1px; background-color: @divider; margin: 4px 8px; }
+QMenu::separator { height: 1px; background-color: @divider; margin: @spaceXs @spaceS; }
 QMenuBar { background-color: @card; }
 QMenuBar::item:selected { background-color: @hover; }
 
 QTabWidget::pane { border: none; }
-QTabBar::tab { background: transparent; color: @secondaryText; padding: 8px 16px; border: none; border-radius: 6px; }
+QTabBar::tab { background: transparent; color: @secondaryText; padding: @spaceS @spaceL; border: none; border-radius: @radiusMedium; }
 QTabBar::tab:hover { background-color: @hover; color: @text; }
 QTabBar::tab:selected { background-color: @highlight; color: @text; }
 
@@ -101,6 +103,7 @@ QSplitter::handle { background-color: @divider; }
 )";
 
 QString css(const QColor &c) { return cssColor(c); }
+QString px(qreal pixels) { return QString::number(pixels) + QStringLiteral("px"); }
 } // namespace
 
 QString StyleSheet::choiceIndicators(const QColor &selected, const QColor &idle) {
@@ -118,6 +121,7 @@ QString StyleSheet::choiceIndicators(const QColor &selected, const QColor &idle)
 QString StyleSheet::build(const ThemeData &t) {
     const QColor primary = t.colorScheme.primary;
     const QColor disabled = t.disabledColor;
+    const ThemeTokens &k = *t.tokens;
     const QHash<QString, QString> values{
         {QStringLiteral("text"), css(t.colorScheme.onSurface)},
         {QStringLiteral("secondaryText"), css(ThemeHelper::secondaryTextColor(t))},
@@ -138,6 +142,17 @@ QString StyleSheet::build(const ThemeData &t) {
         {QStringLiteral("divider"), css(t.dividerThemeColor)},
         {QStringLiteral("dividerGeneral"), css(ThemeHelper::dividerColor(t))},
         {QStringLiteral("progressTrack"), css(ThemeHelper::progressBackgroundColor(t))},
+        {QStringLiteral("radiusSmall"), px(k.radius.small)},
+        {QStringLiteral("radiusMedium"), px(k.radius.medium)},
+        {QStringLiteral("radiusLarge"), px(k.radius.large)},
+        {QStringLiteral("spaceXxs"), px(k.spacing.xxs)},
+        {QStringLiteral("spaceXs"), px(k.spacing.xs)},
+        {QStringLiteral("spaceS"), px(k.spacing.s)},
+        {QStringLiteral("spaceM"), px(k.spacing.m)},
+        {QStringLiteral("spaceL"), px(k.spacing.l)},
+        {QStringLiteral("spaceXl"), px(k.spacing.xl)},
+        {QStringLiteral("spaceXxl"), px(k.spacing.xxl)},
+        {QStringLiteral("spaceXxxl"), px(k.spacing.xxxl)},
     };
     QString sheet = QString::fromUtf8(kTemplate);
     static const QRegularExpression name(QStringLiteral("@([A-Za-z]+)"));
@@ -148,7 +163,7 @@ QString StyleSheet::build(const ThemeData &t) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(sheet).mid(last, m.capturedStart() - last);
         const auto value = values.constFind(m.captured(1));
-        Q_ASSERT_X(value != values.constEnd(), "StyleSheet", "unknown colour name");
+        Q_ASSERT_X(value != values.constEnd(), "StyleSheet", "unknown name");
         out += value != values.constEnd() ? *value : QStringLiteral("transparent");
         last = m.capturedEnd();
     }

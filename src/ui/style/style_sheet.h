@@ -1,11 +1,11 @@
 #pragma once
 
-#include "theme/theme_data.h"
-
 #include <QColor>
 #include <QString>
 
 namespace kivo {
+
+struct ThemeData;
 
 // The application style sheet of a theme. Widgets opt into variants through dynamic properties
 // (see AppStyle::setSurface, setTextRole, setButtonRole).

@@ -1,7 +1,10 @@
 #include "widgets/common_table.h"
 
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/spacing.h"
 #include "widgets/busy_spinner.h"
 
 #include <QEnterEvent>
@@ -17,13 +20,12 @@ namespace kivo {
 
 namespace {
 
-constexpr int kSideSpace = 16;
-constexpr int kVerticalSpace = 12;
 constexpr int kBottomZone = 10;
 
 QHBoxLayout *cellLayout(QWidget *row, const QList<TableCell> &cells) {
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(kSideSpace, kVerticalSpace, kSideSpace, kVerticalSpace);
+    const Spacing &space = tokens::spacing();
+    layout->setContentsMargins(space.l, space.m, space.l, space.m);
     layout->setSpacing(0);
     for (const auto &cell : cells)
         if (cell.widget)
@@ -75,12 +77,13 @@ private:
     bool m_hovered = false;
 };
 
-// A 24-pixel spinner (stroke 2) with 16 pixels above and below.
+// A large spinner with room above and below.
 QWidget *spinnerRow(QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 16, 0, 16);
-    layout->addWidget(new BusySpinner(24, 2, std::nullopt, row), 0, Qt::AlignHCenter);
+    layout->setContentsMargins(0, tokens::spacing().l, 0, tokens::spacing().l);
+    const ControlSizes &sizes = tokens::sizes();
+    layout->addWidget(new BusySpinner(sizes.spinnerLarge, sizes.spinnerStroke, std::nullopt, row), 0, Qt::AlignHCenter);
     return row;
 }
 
@@ -89,7 +92,8 @@ class EmptyText : public QLabel {
 public:
     explicit EmptyText(QWidget *parent) : QLabel(parent) {
         setAlignment(Qt::AlignCenter);
-        setContentsMargins(24, 24, 24, 24);
+        const int margin = tokens::spacing().xxl;
+        setContentsMargins(margin, margin, margin, margin);
         applyColour();
         connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyColour(); });
     }

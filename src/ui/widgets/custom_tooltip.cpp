@@ -3,6 +3,11 @@
 #include "app/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "theme/tooltip_style.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QCursor>
@@ -14,23 +19,19 @@
 namespace kivo {
 
 namespace {
-constexpr int kCustomTooltipPadX = 8;
-constexpr int kCustomTooltipPadY = 4;
-constexpr int kMinHeight = 24;
-constexpr qreal kCustomTooltipRadius = 6;
-
-// The box: card colour, corners of 6, 12-pixel text in the text colour, inside the tooltip's margins.
+// The box: card colour, medium corners, caption-sized text in the text colour, inside the tooltip's margins.
 class TooltipBubble : public QWidget {
 public:
     TooltipBubble(const QString &text, QMargins margins, QWidget *parent)
         : QWidget(parent), m_text(text), m_margins(margins) {
         setObjectName(QStringLiteral("customTooltip"));
         QFont f = font();
-        f.setPixelSize(12);
+        f.setPixelSize(tokens::type().caption);
         setFont(f);
         const QFontMetrics fm(f);
-        const QSize box(fm.horizontalAdvance(m_text) + 2 * kCustomTooltipPadX,
-                        std::max(kMinHeight, fm.height() + 2 * kCustomTooltipPadY));
+        const Spacing &space = tokens::spacing();
+        const QSize box(fm.horizontalAdvance(m_text) + 2 * space.s,
+                        std::max(tokens::sizes().tooltipMinHeight, fm.height() + 2 * space.xs));
         resize(box.grownBy(m_margins));
     }
     QRect boxRect() const { return rect().marginsRemoved(m_margins); }
@@ -41,7 +42,7 @@ protected:
         QPainter p(this);
         TooltipStyle style = ThemeHelper::createTooltipTheme();
         style.background = ThemeHelper::cardColor();
-        style.radius = kCustomTooltipRadius;
+        style.radius = tokens::radius().medium;
         const QRectF box = boxRect();
         StylePainter::drawTooltipBox(p, box, style);
         p.setPen(ThemeHelper::textColor());

@@ -2,7 +2,11 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/spacing.h"
 #include "utils/start_detached.h"
+#include "widgets/close_button.h"
 #include "widgets/custom/image_embed/picture_loader.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
@@ -28,17 +32,6 @@ constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kButtonStep = 0.8;
 
 double clampScale(double scale) { return std::clamp(scale, ImagePreview::minScale, ImagePreview::maxScale); }
-
-QToolButton *iconButton(QWidget *parent, const QString &icon, const QString &tooltip, bool tooltipBelow,
-                        const QColor &color, int size) {
-    auto *button = new QToolButton(parent);
-    button->setIcon(IconFont::icon(icon, size, color));
-    button->setIconSize(QSize(size, size));
-    new CustomTooltip(tooltip, button, tooltipBelow, QPoint(0, 16));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 // The viewer's dialog: no card and no dimming of its own, the viewer fills the whole window and
 // dims it itself.
@@ -107,8 +100,9 @@ ImagePreview::ImagePreview(PictureAddress image, ImageLoader *images, std::funct
 
     auto *toolbar = new ToolbarBox(this);
     auto *row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(4);
+    const Spacing &space = tokens::spacing();
+    row->setContentsMargins(space.m, 6, space.m, 6);
+    row->setSpacing(space.xs);
     const QColor iconColor = ThemeHelper::textColor();
     const struct {
         const char *icon;
@@ -123,19 +117,22 @@ ImagePreview::ImagePreview(PictureAddress image, ImageLoader *images, std::funct
     };
     for (const auto &b : buttons) {
         // The toolbar sits at the bottom edge: its tooltips show above it.
-        auto *button =
-            iconButton(toolbar, QString::fromLatin1(b.icon), QString::fromUtf8(b.tooltip), false, iconColor, 24);
-        connect(button, &QToolButton::clicked, this, b.action);
+        auto *button = new IconButton(
+            QString::fromLatin1(b.icon), IconButton::framed(tokens::sizes().iconLarge, iconColor),
+            [this, action = b.action] { (this->*action)(); }, toolbar);
+        new CustomTooltip(QString::fromUtf8(b.tooltip), button, false, QPoint(0, 16));
         row->addWidget(button);
     }
     m_toolbar = toolbar;
 
-    m_closeButton =
-        iconButton(this, QStringLiteral("close"), QStringLiteral("关闭"), true, ThemeHelper::onAccentColor(), 28);
-    connect(m_closeButton, &QToolButton::clicked, this, [this] {
-        if (m_onClose)
-            m_onClose();
-    });
+    m_closeButton = new CloseButton(
+        CloseButton::framed(28, ThemeHelper::onAccentColor()),
+        [this] {
+            if (m_onClose)
+                m_onClose();
+        },
+        this);
+    new CustomTooltip(QStringLiteral("关闭"), m_closeButton, true, QPoint(0, 16));
     layoutControls();
     startLoading();
 }
@@ -258,7 +255,7 @@ bool ImagePreview::hitsPicture(QPointF position) const {
 
 void ImagePreview::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), ThemeHelper::tokens().scrim.viewer);
+    painter.fillRect(rect(), tokens::scrim().viewer);
     const QRectF target = pictureRect();
     if (m_picture.isNull() || target.isEmpty())
         return;
@@ -331,9 +328,10 @@ void ImagePreview::resizeEvent(QResizeEvent *) { layoutControls(); }
 
 void ImagePreview::layoutControls() {
     m_toolbar->adjustSize();
-    m_toolbar->move((width() - m_toolbar->width()) / 2, height() - 20 - m_toolbar->height());
+    const int edge = tokens::spacing().xl;
+    m_toolbar->move((width() - m_toolbar->width()) / 2, height() - edge - m_toolbar->height());
     m_closeButton->adjustSize();
-    m_closeButton->move(width() - 20 - m_closeButton->width(), 20);
+    m_closeButton->move(width() - edge - m_closeButton->width(), edge);
 }
 
 } // namespace kivo

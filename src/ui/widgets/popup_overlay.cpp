@@ -3,6 +3,8 @@
 #include "app/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/shadow_styles.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEvent>
@@ -15,7 +17,6 @@ namespace kivo {
 
 namespace {
 constexpr int kPopupOverlayShadow = 8; // room around the card for its shadow
-constexpr qreal kPopupOverlayRadius = 8;
 
 // The card: rounded, shadowed, its content clipped to the outline; clicks inside stay inside.
 class PopupCard : public QWidget {
@@ -42,12 +43,14 @@ protected:
         QPainter p(this);
         const QRectF box =
             rect().adjusted(kPopupOverlayShadow, kPopupOverlayShadow, -kPopupOverlayShadow, -kPopupOverlayShadow);
-        StylePainter::drawShadow(p, box, kPopupOverlayRadius, ThemeHelper::tokens().shadow.popup);
-        StylePainter::fillRoundedRect(p, box, kPopupOverlayRadius, ThemeHelper::cardColor());
+        const qreal radius = tokens::radius().large;
+        StylePainter::drawShadow(p, box, radius, tokens::shadow().popup);
+        StylePainter::fillRoundedRect(p, box, radius, ThemeHelper::cardColor());
     }
     void resizeEvent(QResizeEvent *) override {
         QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), m_content->size()), kPopupOverlayRadius, kPopupOverlayRadius);
+        const qreal radius = tokens::radius().large;
+        path.addRoundedRect(QRectF(QPointF(0, 0), m_content->size()), radius, radius);
         m_content->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }

@@ -3,6 +3,9 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/app_theme.h"
+#include "theme/theme_data.h"
+#include "theme/theme_tokens.h"
+#include "widgets/close_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,8 +22,8 @@ namespace {
 constexpr QSize kCardSize{300, 400};
 
 // This window runs without the client's theme holder; its tokens follow the platform's brightness.
-const ThemeTokens &tokens() {
-    static const ThemeTokens theme = AppTheme::getThemeData(ThemeType::system).tokens;
+const ThemeTokens &previewTokens() {
+    static const ThemeTokens theme = *AppTheme::getThemeData(ThemeType::system).tokens;
     return theme;
 }
 
@@ -74,9 +77,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(tokens().status.error);
+        p.setBrush(previewTokens().status.error);
         p.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
-        p.setPen(tokens().onAccent);
+        p.setPen(previewTokens().onAccent.text);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -110,27 +113,23 @@ QWidget *PreviewWindow::buildPreviewContent() {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("previewCard"));
     card->setFixedSize(kCardSize);
-    card->setStyleSheet(
-        QStringLiteral("#previewCard { background: palette(base); border-radius: %1px; }").arg(tokens().radius.large));
+    card->setStyleSheet(QStringLiteral("#previewCard { background: palette(base); border-radius: %1px; }")
+                            .arg(previewTokens().radius.large));
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new TintedBox(card, palette().color(QPalette::Highlight), 0.1, tokens().radius.large, true);
+    auto *header = new TintedBox(card, palette().color(QPalette::Highlight), 0.1, previewTokens().radius.large, true);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 10, 8, 10);
     auto *title = new QLabel(QStringLiteral("消息预览"), header);
     title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("previewHeaderTitle"));
     title->setFont(sized(font(), 14, true));
-    auto *close = new QToolButton(header);
+    auto *close = new CloseButton(
+        CloseButton::framed(16, palette().color(QPalette::WindowText)), [this] { QWidget::close(); }, header);
     close->setObjectName(QStringLiteral("previewClose"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 16, palette().color(QPalette::WindowText)));
-    close->setIconSize(QSize(16, 16));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, &QWidget::close);
     headerRow->addWidget(title);
     headerRow->addStretch();
     headerRow->addWidget(close);
@@ -186,13 +185,13 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
 
-    auto *iconBox = new TintedBox(row, tokens().accentBlue, 0.1, tokens().radius.large);
+    auto *iconBox = new TintedBox(row, previewTokens().shell.accentBlue, 0.1, previewTokens().radius.large);
     iconBox->setFixedSize(40, 40);
     auto *iconLayout = new QVBoxLayout(iconBox);
     iconLayout->setContentsMargins(0, 0, 0, 0);
     auto *glyph = new QLabel(iconBox);
     glyph->setAlignment(Qt::AlignCenter);
-    glyph->setPixmap(IconFont::pixmap(sample.glyph, 24, tokens().accentBlue, devicePixelRatioF()));
+    glyph->setPixmap(IconFont::pixmap(sample.glyph, 24, previewTokens().shell.accentBlue, devicePixelRatioF()));
     iconLayout->addWidget(glyph);
     layout->addWidget(iconBox);
 
@@ -229,7 +228,7 @@ void PreviewWindow::paintEvent(QPaintEvent *) {
     // A transparent surface with the card's shadow.
     if (auto *card = findChild<QWidget *>(QStringLiteral("previewCard"))) {
         QPainter p(this);
-        StylePainter::drawShadow(p, card->geometry(), tokens().radius.large, tokens().shadow.card);
+        StylePainter::drawShadow(p, card->geometry(), previewTokens().radius.large, previewTokens().shadow.card);
     }
 }
 

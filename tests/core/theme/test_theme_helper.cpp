@@ -3,6 +3,7 @@
 #include "fake_system_theme.h"
 #include "services/preferences.h"
 #include "theme/app_theme.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 

@@ -13,7 +13,7 @@
 #include "services/preferences.h"
 #include "services/secret_store.h"
 #include "services/user/user_service.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/shell_colors.h"
 #include "widgets/captcha/block_puzzle_captcha.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
@@ -153,7 +153,7 @@ private slots:
             QVERIFY(hero);
             QTRY_COMPARE(hero->height(), windowSize.height());
             const QImage shot = hero->grab().toImage();
-            const QColor bare = ThemeHelper::tokens().hero;
+            const QColor bare = tokens::shell().hero;
             int pictured = 0;
             for (int gx = 0; gx < 5; ++gx)
                 for (int gy = 0; gy < 5; ++gy) {

@@ -364,9 +364,14 @@ private slots:
         QVERIFY(router->errorText().contains("/nowhere/at/all"));
         QVERIFY(router->hasContext());
         QCOMPARE(router->currentPath(), QStringLiteral("/nowhere/at/all"));
+        // What the member reads there is Chinese; the router's own error text stays for the log.
+        QCOMPARE(router->currentPage()->findChild<QLabel *>("errorTitle")->text(), QStringLiteral("页面不存在"));
+        QCOMPARE(router->currentPage()->findChild<QLabel *>("errorDetail")->text(),
+                 QStringLiteral("找不到页面: /nowhere/at/all"));
         // Its button leads home; signed in that is the online friends tab.
         auto *home = router->currentPage()->findChild<QAbstractButton *>("errorHomeButton");
         QVERIFY(home);
+        QCOMPARE(home->text(), QStringLiteral("返回首页"));
         QTest::mouseClick(home, Qt::LeftButton);
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
     }

@@ -5,6 +5,8 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
+#include "theme/text_theme.h"
+#include "theme/theme_data.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/string_utils.h"

@@ -8,9 +8,9 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/close_button.h"
 #include "widgets/custom/contextmenu/context_menu_entry.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/tap_area.h"
 #include "widgets/toast_manager/toast_widget.h"
@@ -301,7 +301,7 @@ void ClientCrawler::closeDialog(OverlayDialog *dialog) {
         if (!w->isVisible())
             continue;
         const QString text = crawlText(w);
-        const bool closer = qobject_cast<DialogCloseButton *>(w) ||
+        const bool closer = qobject_cast<CloseButton *>(w) ||
                             w->objectName().contains(QLatin1String("close"), Qt::CaseInsensitive) ||
                             ((qobject_cast<QAbstractButton *>(w) || qobject_cast<TapArea *>(w)) &&
                              (text == QStringLiteral("取消") || text == QStringLiteral("关闭")));

@@ -57,7 +57,7 @@ private slots:
         QPointer dialog = open(QStringLiteral("cloudserver_agreement"), std::nullopt, std::nullopt);
         QTRY_VERIFY(dialog->isVisible());
         QVERIFY(dialog->isLoading());
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("loading..."));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("加载中..."));
         QCOMPARE(shownName(dialog), QStringLiteral("htmlSkeleton"));
         QCOMPARE(dialog->panel()->size(), QSize(800, 650));
 

@@ -5,6 +5,7 @@
 #include "services/image_loader.h"
 #include "test_helpers.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/presence_colors.h"
 #include "widgets/context_menu_wrapper.h"
 #include "widgets/custom/contextmenu/context_menu_entry.h"
 #include "widgets/custom/contextmenu/custom_context_menu.h"
@@ -128,11 +129,11 @@ private slots:
         const QColor centre = shot.pixelColor(35, 35);
         const QColor ring = shot.pixelColor(39, 35);
         if (online < 0) {
-            QVERIFY(centre.rgb() != ThemeHelper::tokens().offline.rgb());
-            QVERIFY(centre.rgb() != ThemeHelper::tokens().online.rgb());
+            QVERIFY(centre.rgb() != tokens::presence().offline.rgb());
+            QVERIFY(centre.rgb() != tokens::presence().online.rgb());
             return;
         }
-        QCOMPARE(centre.rgb(), (online ? ThemeHelper::tokens().online : ThemeHelper::tokens().offline).rgb());
+        QCOMPARE(centre.rgb(), (online ? tokens::presence().online : tokens::presence().offline).rgb());
         QCOMPARE(ring.rgb(), ThemeHelper::cardColor().rgb());
         QVERIFY(shot.pixelColor(30, 35).rgb() != centre.rgb()); // outside the 10 px dot
     }

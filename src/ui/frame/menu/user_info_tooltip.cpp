@@ -5,6 +5,7 @@
 #include "frame/sign_out.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/overlay_dialog.h"

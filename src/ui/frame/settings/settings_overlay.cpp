@@ -17,6 +17,8 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/scrim_colors.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
@@ -93,16 +95,14 @@ SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<vo
     header->setContentsMargins(24, 0, 16, 0);
     auto *title = new QLabel(QStringLiteral("设置"), m_panel);
     title->setFont(pixelFont(title->font(), 20, true));
-    auto *close = new QToolButton(m_panel);
+    auto *close = new CloseButton(
+        CloseButton::panel(),
+        [this] {
+            if (m_onClose)
+                m_onClose();
+        },
+        m_panel);
     close->setObjectName(QStringLiteral("settingsCloseButton"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    close->setIconSize(QSize(20, 20));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (m_onClose)
-            m_onClose();
-    });
     header->addWidget(title);
     header->addStretch();
     header->addWidget(close);
@@ -218,7 +218,7 @@ void SettingsOverlay::resizeEvent(QResizeEvent *event) {
 
 void SettingsOverlay::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), ThemeHelper::tokens().scrim.panel);
+    p.fillRect(rect(), tokens::scrim().panel);
 }
 
 void SettingsOverlay::mousePressEvent(QMouseEvent *event) {

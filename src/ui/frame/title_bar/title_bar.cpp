@@ -6,6 +6,8 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/shell_colors.h"
+#include "theme/tokens/status_colors.h"
 #include "widgets/custom_tooltip.h"
 
 #include <QAbstractButton>
@@ -194,9 +196,10 @@ TitleBar::TitleBar(StoreServices store, QWidget *parent) : QWidget(parent), m_st
     m_store->setObjectName(QStringLiteral("storeButton"));
     m_settings = new ShortcutButton(QStringLiteral("settings"), 16, 32, QStringLiteral("设置"), this);
     m_settings->setObjectName(QStringLiteral("settingsButton"));
-    const ThemeTokens &tokens = ThemeHelper::tokens();
-    m_windowButtons = new WindowButtons({tokens.captionHover, tokens.captionPressed},
-                                        {tokens.status.error, tokens.status.errorPressed}, this);
+    const ShellColors &shell = tokens::shell();
+    const StatusColors &status = tokens::status();
+    m_windowButtons =
+        new WindowButtons({shell.captionHover, shell.captionPressed}, {status.error, status.errorPressed}, this);
 
     row->addWidget(m_dragArea, 1);
     row->addWidget(m_cdk);

@@ -1,7 +1,10 @@
 #include "frame/tour/app_tutorial_guide.h"
 
 #include "services/preferences.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/on_accent_colors.h"
+#include "theme/tokens/scrim_colors.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +33,7 @@ QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QStr
     next->setCursor(Qt::PointingHandCursor);
     next->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                        " border-radius: 8px; padding: 8px 24px; font-size: 14px; }")
-                            .arg(cssColor(onAccent), cssColor(ThemeHelper::tokens().ink)));
+                            .arg(cssColor(onAccent), cssColor(tokens::onAccent().ink)));
     QObject::connect(next, &QPushButton::clicked, &overlay, &CoachMarkOverlay::next);
     layout->addWidget(titleLabel);
     layout->addSpacing(10);
@@ -43,7 +46,7 @@ QWidget *stepContent(CoachMarkOverlay &overlay, const QString &title, const QStr
 } // namespace
 
 AppTutorialGuide::AppTutorialGuide(Preferences &preferences) : m_preferences(preferences) {
-    m_settings.shadowColor = ThemeHelper::tokens().scrim.coachMark;
+    m_settings.shadowColor = tokens::scrim().coachMark;
     m_settings.focusPadding = 10;
     m_settings.skipLabel = QStringLiteral("跳过");
     m_settings.focusMs = 600;

@@ -1,7 +1,9 @@
 #include "frame/tour/coach_mark_overlay.h"
 
 #include "app/overlay_host.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/scrim_colors.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEvent>
@@ -256,8 +258,7 @@ void CoachMarkOverlay::paintEvent(QPaintEvent *) {
     const QRectF hole = highlightRect();
     if (hole.isValid())
         shade.addEllipse(hole);
-    p.fillPath(shade,
-               m_settings.shadowColor.isValid() ? m_settings.shadowColor : ThemeHelper::tokens().scrim.coachMark);
+    p.fillPath(shade, m_settings.shadowColor.isValid() ? m_settings.shadowColor : tokens::scrim().coachMark);
 }
 
 void CoachMarkOverlay::mousePressEvent(QMouseEvent *event) {

@@ -5,6 +5,8 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/theme_choice_colors.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -56,11 +58,11 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(m_selected ? QPen(ThemeHelper::primaryColor(), 2) : Qt::NoPen);
         p.setBrush(ThemeHelper::cardColor());
-        p.drawRoundedRect(box, ThemeHelper::tokens().radius.large, ThemeHelper::tokens().radius.large);
+        p.drawRoundedRect(box, tokens::radius().large, tokens::radius().large);
 
         const QRectF circle(16, (height() - 40) / 2.0, 40, 40);
         p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::tokens().themeChoice.*m_choice.accent);
+        p.setBrush(tokens::themeChoice().*m_choice.accent);
         p.drawEllipse(circle);
         IconFont::paint(p, circle.adjusted(9, 9, -9, -9), m_choice.icon, ThemeHelper::onAccentColor());
 

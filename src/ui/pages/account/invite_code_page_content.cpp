@@ -6,6 +6,7 @@
 #include "services/toaster.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
 #include "widgets/common_table.h"
@@ -50,7 +51,7 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     column->addWidget(account_kit::pageTitle(QStringLiteral("邀请码"), this));
 
     // The box of the rebate total and the code.
-    auto *box = new RoundedBox([] { return ThemeHelper::cardColor(); }, ThemeHelper::tokens().radius.large, this);
+    auto *box = new RoundedBox([] { return ThemeHelper::cardColor(); }, tokens::radius().large, this);
     auto *halves = new QHBoxLayout(box);
     halves->setContentsMargins(24, 20, 24, 20);
     halves->setSpacing(24);

@@ -11,6 +11,7 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
 #include "utils/start_detached.h"
 #include "widgets/captcha/captcha_gated_send.h"
 #include "widgets/form/app_button.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -41,7 +43,7 @@ protected:
         const QColor error = ThemeHelper::errorColor();
         p.setPen(QPen(ThemeHelper::withOpacity(error, 0.4), 1));
         p.setBrush(ThemeHelper::withOpacity(error, 0.08));
-        const qreal radius = ThemeHelper::tokens().radius.large;
+        const qreal radius = tokens::radius().large;
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 };

@@ -5,9 +5,9 @@
 #include "services/local/platform_service.h"
 #include "services/toaster.h"
 #include "style/pixel_font.h"
-#include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/form/app_button.h"
+#include "widgets/toggle_switch.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -18,30 +18,6 @@
 namespace kivo {
 
 namespace {
-
-// An on/off switch in the primary colour.
-class SwitchButton : public QAbstractButton {
-public:
-    explicit SwitchButton(QWidget *parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(44, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isChecked() ? ThemeHelper::primaryColor() : ThemeHelper::disabledColor());
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const qreal knob = track.height() - 4;
-        const qreal x = isChecked() ? track.right() - knob - 2 : track.left() + 2;
-        p.setBrush(ThemeHelper::onAccentColor());
-        p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    }
-};
 
 QHBoxLayout *settingRow(const QString &text, const QString &secondary, QWidget *control, QWidget *parent) {
     auto *row = new QHBoxLayout;
@@ -69,7 +45,7 @@ TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, 
     column->addWidget(account_kit::pageTitle(QStringLiteral("系统设置"), this));
     column->addSpacing(20);
 
-    m_switch = new SwitchButton(this);
+    m_switch = new ToggleSwitch(QSize(44, 24), this);
     m_switch->setObjectName(QStringLiteral("autoStartSwitch"));
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
         if (m_switching) {

@@ -9,15 +9,18 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/channel_colors.h"
+#include "theme/tokens/shadow_styles.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/member_list.h"
-#include "widgets/channel/member_toggle_button.h"
 #include "widgets/chat/chat_edit.h"
 #include "widgets/chat/chat_skeleton.h"
 #include "widgets/chat/chat_widget.h"
 #include "widgets/form/app_button.h"
 #include "widgets/icon_glyph.h"
+#include "widgets/member_toggle_button.h"
 #include "widgets/tap_area.h"
 
 #include <QDebug>
@@ -109,7 +112,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor on = ThemeHelper::onAccentColor();
-        const QColor accent = ThemeHelper::tokens().previewBanner;
+        const QColor accent = tokens::channel().previewBanner;
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (m_filled)
             StylePainter::fillRoundedRect(painter, box, 8, isHovered() ? on.darker(105) : on);
@@ -143,8 +146,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(8, 4, -8, -12);
-        StylePainter::drawShadow(painter, box, 12, ThemeHelper::tokens().shadow.card);
-        StylePainter::fillRoundedRect(painter, box, 12, ThemeHelper::tokens().previewBanner);
+        StylePainter::drawShadow(painter, box, 12, tokens::shadow().card);
+        StylePainter::fillRoundedRect(painter, box, 12, tokens::channel().previewBanner);
     }
 };
 
@@ -217,7 +220,7 @@ void TextChannelPage::buildTitleBar(QWidget *bar) {
     row->addWidget(m_description);
     row->addStretch(1);
     QPointer self(this);
-    m_memberToggle = new member_list::MemberToggleButton(
+    m_memberToggle = new MemberToggleButton(
         m_showMemberList,
         [self] {
             if (self)
@@ -225,6 +228,7 @@ void TextChannelPage::buildTitleBar(QWidget *bar) {
         },
         bar);
     m_memberToggle->setObjectName(QStringLiteral("memberToggle"));
+    m_memberToggle->setStateTooltips(QStringLiteral("收起成员列表"), QStringLiteral("展开成员列表"));
     row->addWidget(m_memberToggle);
     updateTitle();
 }

@@ -29,14 +29,11 @@ class FriendSessionRepository;
 class ImageLoader;
 class MemberList;
 class MemberListService;
+class MemberToggleButton;
 class Navigator;
 class Preferences;
 class Toaster;
 class UserService;
-
-namespace member_list {
-class MemberToggleButton;
-}
 
 // One channel of a server at "/channel/:channelId/:subChannel": its title bar, its history page by page
 // in the conversation view with the editor, the server's member column and, on a server the member
@@ -84,7 +81,7 @@ public:
     QStackedWidget *chatStack() const { return m_chatStack; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *descriptionLabel() const { return m_description; }
-    member_list::MemberToggleButton *memberToggle() const { return m_memberToggle; }
+    MemberToggleButton *memberToggle() const { return m_memberToggle; }
     MemberList *memberList() const { return m_memberList; }
     QWidget *memberColumn() const { return m_memberColumn; }
     QWidget *previewBanner() const { return m_banner; }
@@ -137,7 +134,7 @@ private:
     IconGlyph *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
-    member_list::MemberToggleButton *m_memberToggle = nullptr;
+    MemberToggleButton *m_memberToggle = nullptr;
     QStackedWidget *m_chatStack = nullptr;
     ChatWidget *m_chat = nullptr;
     QWidget *m_memberColumn = nullptr;

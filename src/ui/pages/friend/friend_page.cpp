@@ -17,6 +17,7 @@
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/friend/skeleton_screen.h"
+#include "widgets/icon_button.h"
 #include "widgets/tap_area.h"
 
 #include <QAction>
@@ -76,25 +77,6 @@ protected:
 
 private:
     bool m_selected = true;
-};
-
-// The "+" button beside the search box.
-class PlusButton : public TapArea {
-public:
-    PlusButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
-        setObjectName(QStringLiteral("friendPlusButton"));
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        StylePainter::fillRoundedRect(painter, rect(), 6,
-                                      isHovered() ? ThemeHelper::hoverColor() : QColor(Qt::transparent));
-        IconFont::paint(painter, QRectF(7, 7, 22, 22), QStringLiteral("add"), ThemeHelper::iconColor());
-    }
 };
 
 // The 1-pixel line between the column and the routed page.
@@ -159,7 +141,9 @@ QWidget *FriendPage::buildColumn() {
     m_search->setFixedHeight(36);
     m_search->addAction(IconFont::icon(QStringLiteral("search"), 20), QLineEdit::LeadingPosition);
     searchRow->addWidget(m_search, 1);
-    m_plus = new PlusButton([this] { openPlusMenu(); }, column);
+    m_plus = new IconButton(
+        QStringLiteral("add"), IconButton::wash(36, 22), [this] { openPlusMenu(); }, column);
+    m_plus->setObjectName(QStringLiteral("friendPlusButton"));
     searchRow->addWidget(m_plus);
     layout->addLayout(searchRow);
 

@@ -4,6 +4,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
+#include "widgets/close_button.h"
 #include "widgets/user/user_avatar.h"
 
 #include <QEnterEvent>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kPadding = 10;
 constexpr int kAvatar = 40;
-constexpr int kCloseSize = 24;
 const QString kPrivate = QStringLiteral("private");
 
 QFont messageItemSized(QFont font, int pixels, int weight) {
@@ -23,25 +23,6 @@ QFont messageItemSized(QFont font, int pixels, int weight) {
     font.setWeight(QFont::Weight(weight));
     return font;
 }
-
-// The small close button at the row's right end.
-class CloseButton : public TapArea {
-public:
-    CloseButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
-        setObjectName(QStringLiteral("messageItemClose"));
-        setFixedSize(kCloseSize, kCloseSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (isHovered())
-            StylePainter::fillRoundedRect(painter, rect(), kCloseSize / 2.0, ThemeHelper::hoverColor());
-        IconFont::paint(painter, QRectF(4, 4, 16, 16), QStringLiteral("close"), ThemeHelper::secondaryTextColor());
-    }
-};
 
 } // namespace
 
@@ -55,7 +36,9 @@ MessageItem::MessageItem(FriendSession session, bool isSelected, IdAction onTap,
     m_avatar = new UserAvatar(QString(), kAvatar, images, this);
     m_avatar->move(kPadding, (kHeight - kAvatar) / 2);
     m_avatar->setOnTap([this] { tap(); });
-    m_close = new CloseButton([this] { m_onClose(m_session.id); }, this);
+    m_close = new CloseButton(
+        CloseButton::row(), [this] { m_onClose(m_session.id); }, this);
+    m_close->setObjectName(QStringLiteral("messageItemClose"));
     m_close->hide();
     applySession();
 }
@@ -101,7 +84,7 @@ void MessageItem::leaveEvent(QEvent *event) {
 }
 
 void MessageItem::resizeEvent(QResizeEvent *) {
-    m_close->move(width() - kPadding - kCloseSize, (kHeight - kCloseSize) / 2);
+    m_close->move(width() - kPadding - m_close->width(), (kHeight - m_close->height()) / 2);
 }
 
 void MessageItem::paintEvent(QPaintEvent *) {
@@ -114,7 +97,7 @@ void MessageItem::paintEvent(QPaintEvent *) {
 
     const int textLeft = kPadding + kAvatar + 10;
     // The close button covers the row's right end while it shows.
-    const int right = width() - kPadding - (m_close->isVisible() ? kCloseSize + 6 : 0);
+    const int right = width() - kPadding - (m_close->isVisible() ? m_close->width() + 6 : 0);
     const int top = (kHeight - kAvatar) / 2;
 
     int titleRight = right;

@@ -1,11 +1,11 @@
 #include "pages/friend/session_item_page.h"
 #include "pages/friend/session_push.h"
 
-#include "pages/friend/member_toggle_button.h"
 #include "services/image_loader.h"
 #include "style/app_style.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "utils/start_detached.h"
 #include "widgets/chat/chat_edit.h"
 #include "widgets/chat/chat_skeleton.h"
@@ -13,6 +13,8 @@
 #include "widgets/custom_tooltip.h"
 #include "widgets/form/text_button.h"
 #include "widgets/friend/group_right_panel.h"
+#include "widgets/icon_button.h"
+#include "widgets/member_toggle_button.h"
 #include "widgets/themed_icon.h"
 
 #include <QDebug>
@@ -200,14 +202,15 @@ void SessionItemPage::buildContent() {
     row->addWidget(m_privateNote);
     row->addStretch(1);
 
-    auto *addMembers = new MemberToggleButton(
-        false, [this] { emit addMembersRequested(); }, QStringLiteral("group_add"), header);
+    auto *addMembers = new IconButton(
+        QStringLiteral("group_add"), IconButton::wash(tokens::sizes().headerButton, tokens::sizes().icon),
+        [this] { emit addMembersRequested(); }, header);
     addMembers->setObjectName(QStringLiteral("addMembersButton"));
     new CustomTooltip(QStringLiteral("添加好友到群组"), addMembers, false, QPoint(0, 16));
     m_addMembers = addMembers;
     row->addWidget(m_addMembers);
     m_memberToggle = new MemberToggleButton(
-        m_panelShown, [this] { toggleMemberPanel(); }, std::nullopt, header);
+        m_panelShown, [this] { toggleMemberPanel(); }, header);
     m_memberToggle->setObjectName(QStringLiteral("memberToggle"));
     new CustomTooltip(QStringLiteral("群成员列表"), m_memberToggle, false, QPoint(0, 16));
     row->addWidget(m_memberToggle);

@@ -6,6 +6,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,8 +212,7 @@ QWidget *whatIsFrp(QWidget *parent) {
 }
 
 QWidget *comparisonCard(QWidget *parent, bool p2p) {
-    const std::optional<QColor> red =
-        p2p ? std::optional<QColor>(ThemeHelper::tokens().status.error) : std::optional<QColor>();
+    const std::optional<QColor> red = p2p ? std::optional<QColor>(tokens::status().error) : std::optional<QColor>();
     auto *card = new Card(parent, red);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 20);
@@ -234,7 +234,7 @@ QWidget *comparisonCard(QWidget *parent, bool p2p) {
                                QStringLiteral("连接成功率低，平均仅为40%-60%")};
     for (const QString &line : p2p ? p2pLines : frpLines)
         column->addLayout(iconLine(p2p ? QStringLiteral("cancel") : QStringLiteral("check_circle"), line, card,
-                                   p2p ? red : std::optional<QColor>(ThemeHelper::tokens().status.success)));
+                                   p2p ? red : std::optional<QColor>(tokens::status().success)));
     column->addWidget(text(p2p ? QStringLiteral("局限性：") : QStringLiteral("适用游戏："), 14, true, card));
     column->addWidget(
         text(p2p ? QStringLiteral("仅适用于支持P2P 的游戏，且需完美NAT环境，NAT 类型为开放NAT的双方才可连接")
@@ -263,7 +263,7 @@ QWidget *frpVsP2p(QWidget *parent) {
 QVBoxLayout *issue(QWidget *card, const QString &icon, const QString &title) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new Glyph(icon, 24, card, ThemeHelper::tokens().status.error), 0, Qt::AlignTop);
+    row->addWidget(new Glyph(icon, 24, card, tokens::status().error), 0, Qt::AlignTop);
     auto *body = new QVBoxLayout;
     body->setSpacing(6);
     body->addWidget(text(title, 16, true, card));
@@ -286,7 +286,7 @@ QWidget *whyP2pNotWork(QWidget *parent) {
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(18);
     column->addWidget(text(QStringLiteral("为什么 P2P 直连不可靠?"), 22, true, card));
-    const StatusColors &status = ThemeHelper::tokens().status;
+    const StatusColors &status = tokens::status();
     QVBoxLayout *nat = issue(card, QStringLiteral("block"), QStringLiteral("NAT 类型限制"));
     nat->addWidget(
         text(QStringLiteral("NAT（网络地址转换）是阻止玩家之间 P2P 连接的最大障碍。"), 13, false, card, true));
@@ -338,7 +338,7 @@ QWidget *howFrpWorks(QWidget *parent) {
     texts->addWidget(text(QStringLiteral("核心优势:"), 15, true, card));
     for (const QString &bullet : {QStringLiteral("TCP/UDP 全面支持"), QStringLiteral("全球服务器节点覆盖"),
                                   QStringLiteral("加密传输保障数据安全"), QStringLiteral("无需配置路由器")})
-        texts->addLayout(iconLine(QStringLiteral("check"), bullet, card, ThemeHelper::tokens().status.success));
+        texts->addLayout(iconLine(QStringLiteral("check"), bullet, card, tokens::status().success));
     row->addLayout(texts, 3);
     row->addWidget(new Picture(QStringLiteral(":/assets/images/frp/frp_diagram.jpg"), card), 2, Qt::AlignTop);
     outer->addLayout(row);

@@ -1,5 +1,6 @@
 #include "pages/game/game_text.h"
 
+#include "theme/text_theme.h"
 #include "theme/theme_helper.h"
 
 #include <QPainter>

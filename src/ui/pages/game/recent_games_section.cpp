@@ -3,6 +3,7 @@
 #include "pages/game/game_picture.h"
 #include "pages/game/growing_card.h"
 #include "style/app_style.h"
+#include "theme/text_theme.h"
 #include "theme/theme_helper.h"
 
 #include <QHBoxLayout>

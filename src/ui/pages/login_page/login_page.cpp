@@ -11,10 +11,14 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/on_accent_colors.h"
+#include "theme/tokens/shell_colors.h"
 #include "utils/start_detached.h"
 #include "widgets/captcha/captcha_gated_send.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/verify_code_input.h"
@@ -104,7 +108,7 @@ public:
         auto *subline = whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
         subline->setAlignment(Qt::AlignCenter);
         subline->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
+            QStringLiteral("color: %1; background: transparent;").arg(cssColor(tokens::onAccent().mutedText)));
         column->addWidget(slogan);
         column->addSpacing(16);
         column->addWidget(subline);
@@ -113,7 +117,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        const QColor hero = ThemeHelper::tokens().hero;
+        const QColor hero = tokens::shell().hero;
         const qreal ratio = devicePixelRatioF();
         const QSize device = (QSizeF(size()) * ratio).toSize();
         if (m_composed.size() != device || m_composedOn != hero) {
@@ -260,17 +264,13 @@ LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
 
     // Above both panels: the drag strip along the top and the close button at its right end.
     auto *strip = new DragStrip(this);
-    auto *close = new QToolButton(this);
+    // Signed out there is nothing to hide to the tray: the client ends without the exit dialog.
+    auto *close = new CloseButton(
+        CloseButton::panel(), [this] { MainWindow::closeWindowOf(this); }, this);
     close->setObjectName(QStringLiteral("loginClose"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    close->setIconSize(QSize(20, 20));
     close->setFixedSize(40, 32);
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("关闭"));
     AppStyle::setButtonRole(close, AppStyle::ButtonRole::text);
-    // Signed out there is nothing to hide to the tray: the client ends without the exit dialog.
-    connect(close, &QToolButton::clicked, this, [this] { MainWindow::closeWindowOf(this); });
     const auto placeChrome = [this, strip, close] {
         strip->setGeometry(0, 0, width(), 32);
         close->move(width() - close->width() - 4, 4);

@@ -1,13 +1,12 @@
 #include "pages/store/cdk_page.h"
 
 #include "api/wallet/sys_cdk_api.h"
-#include "pages/store/store_close_button.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/pixel_font.h"
-#include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
+#include "widgets/close_button.h"
 #include "widgets/common_table.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/elided_label.h"
@@ -50,7 +49,8 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
     title->setFont(pixelFont(title->font(), 20, true));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    m_close = new StoreCloseButton([this] { StoreCloseButton::closeEnclosingDialog(this); }, this);
+    m_close = new CloseButton(
+        CloseButton::large(), [this] { CloseButton::closeEnclosingDialog(this); }, this);
     m_close->setObjectName(QStringLiteral("cdkCloseButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
@@ -201,7 +201,7 @@ QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, 
         navigator->go(QStringLiteral("/cloud-server"));
         // The confirmation closes itself after this action; the redeem-code dialog goes with it.
         if (page)
-            StoreCloseButton::closeEnclosingDialog(page);
+            CloseButton::closeEnclosingDialog(page);
         co_return;
     };
     showConfirmDialog(self, QStringLiteral("兑换成功"), QStringLiteral("兑换成功，点击确定前往云服务器页面"),

@@ -16,7 +16,7 @@ namespace kivo {
 class AppButton;
 class CommonTable;
 class OverlayDialog;
-class StoreCloseButton;
+class CloseButton;
 
 // Redeems a code and lists the codes redeemed; shown in the store's dialog frame.
 class CDKPage : public QWidget {
@@ -30,7 +30,7 @@ public:
     QLineEdit *codeField() const { return m_field; }
     AppButton *exchangeButton() const { return m_exchange; }
     CommonTable *table() const { return m_table; }
-    StoreCloseButton *closeButton() const { return m_close; }
+    CloseButton *closeButton() const { return m_close; }
     bool isExchanging() const { return m_isExchanging; }
     bool isLoading() const { return m_list.isLoading(); }
     const QList<SysCdkRecord> &records() const { return m_list.records(); }
@@ -57,7 +57,7 @@ private:
     QLineEdit *m_field = nullptr;
     AppButton *m_exchange = nullptr;
     CommonTable *m_table = nullptr;
-    StoreCloseButton *m_close = nullptr;
+    CloseButton *m_close = nullptr;
 };
 
 // The redeem-code dialog of the store and the title bar.

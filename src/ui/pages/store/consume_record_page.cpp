@@ -1,11 +1,11 @@
 #include "pages/store/consume_record_page.h"
 
 #include "api/wallet/user_order_api.h"
-#include "pages/store/store_close_button.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
+#include "widgets/close_button.h"
 #include "widgets/common_table.h"
 #include "widgets/elided_label.h"
 #include "widgets/tap_area.h"
@@ -68,7 +68,8 @@ ConsumeRecordPage::ConsumeRecordPage(ApiService &api, QWidget *parent) : QWidget
     title->setFont(pixelFont(title->font(), 20, true));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    m_close = new StoreCloseButton([this] { StoreCloseButton::closeEnclosingDialog(this); }, this);
+    m_close = new CloseButton(
+        CloseButton::large(), [this] { CloseButton::closeEnclosingDialog(this); }, this);
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 

@@ -13,7 +13,7 @@ namespace kivo {
 
 class ApiService;
 class CommonTable;
-class StoreCloseButton;
+class CloseButton;
 
 // The member's orders page by page, filtered by status; shown in the store's dialog frame.
 class ConsumeRecordPage : public QWidget {
@@ -29,7 +29,7 @@ public:
     bool isLoading() const { return m_list.isLoading(); }
     CommonTable *table() const { return m_table; }
     QWidget *statusButton(OrderStatusFilter filter) const { return m_buttons.value(int(filter)); }
-    StoreCloseButton *closeButton() const { return m_close; }
+    CloseButton *closeButton() const { return m_close; }
 
     void onStatusChanged(OrderStatusFilter filter);
     void onTableReachBottom();
@@ -49,7 +49,7 @@ private:
     OrderStatusFilter m_status = OrderStatusFilter::ok;
     List m_list;
     CommonTable *m_table = nullptr;
-    StoreCloseButton *m_close = nullptr;
+    CloseButton *m_close = nullptr;
     QHash<int, QWidget *> m_buttons;
 };
 

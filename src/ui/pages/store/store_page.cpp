@@ -4,7 +4,6 @@
 #include "pages/store/cdk_page.h"
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
-#include "pages/store/store_close_button.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
@@ -13,8 +12,12 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/on_accent_colors.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/wallet_colors.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
+#include "widgets/close_button.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/rounded_box.h"
 #include "widgets/tap_area.h"
@@ -91,8 +94,8 @@ protected:
         QPainterPath path;
         path.addText(origin, f, text);
         QLinearGradient gradient(origin.x(), 0, origin.x() + w, 0);
-        gradient.setColorAt(0, ThemeHelper::tokens().wallet.gradientStart);
-        gradient.setColorAt(1, ThemeHelper::tokens().wallet.gradientEnd);
+        gradient.setColorAt(0, tokens::wallet().gradientStart);
+        gradient.setColorAt(1, tokens::wallet().gradientEnd);
         p.fillPath(path, gradient);
     }
 };
@@ -112,7 +115,8 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
         QPixmap(QStringLiteral(":/assets/images/app/store_logo.png")).scaledToHeight(40, Qt::SmoothTransformation));
     top->addWidget(logo);
     top->addStretch();
-    m_close = new StoreCloseButton([this] { closePage(); }, this);
+    m_close = new CloseButton(
+        CloseButton::large(), [this] { closePage(); }, this);
     m_close->setObjectName(QStringLiteral("storeCloseButton"));
     top->addWidget(m_close);
     column->addLayout(top);
@@ -129,7 +133,7 @@ StorePage::StorePage(StoreServices services, QWidget *parent)
     more->setFont(pixelFont(more->font(), 16, false));
     more->setAlignment(Qt::AlignCenter);
     // On the dark veil in every theme.
-    more->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::tokens().onAccentMuted)));
+    more->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(tokens::onAccent().mutedText)));
     notice->addWidget(more);
     m_comingSoon->lower();
 
@@ -199,7 +203,7 @@ void StorePage::paintEvent(QPaintEvent *) {
                            scaled.height());
         p.drawPixmap(target, m_backdrop);
     }
-    p.fillRect(rect(), ThemeHelper::tokens().scrim.store);
+    p.fillRect(rect(), tokens::scrim().store);
 }
 
 void StorePage::fetchBalance() { startDetached(runFetchBalance(this, m_generation.next(), &m_services.api)); }

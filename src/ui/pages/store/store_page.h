@@ -14,7 +14,7 @@ class QLabel;
 namespace kivo {
 
 class PaymentDialog;
-class StoreCloseButton;
+class CloseButton;
 
 // The store: the balance of 柯币 with top-up, consumption records and redeem codes, and a notice of
 // features to come. Opened with {"from", "fromExtra"} to know where its close button returns to.
@@ -23,7 +23,7 @@ class StorePage : public QWidget {
 public:
     explicit StorePage(StoreServices services, QWidget *parent = nullptr);
 
-    StoreCloseButton *closeButton() const { return m_close; }
+    CloseButton *closeButton() const { return m_close; }
     const QString &balance() const { return m_balance; }
     QLabel *balanceLabel() const { return m_balanceLabel; }
     QWidget *actionButton(const QString &label) const;
@@ -47,7 +47,7 @@ private:
     StoreServices m_services;
     QString m_balance = QStringLiteral("--");
     RequestGeneration m_generation;
-    StoreCloseButton *m_close = nullptr;
+    CloseButton *m_close = nullptr;
     QLabel *m_balanceLabel = nullptr;
     QWidget *m_comingSoon = nullptr; // "敬请期待" and its line
     QHash<QString, QWidget *> m_actions;

@@ -5,14 +5,15 @@
 #include "services/api_exception.h"
 #include "services/update_check_service.h"
 #include "style/icon_font.h"
-#include "theme/theme_helper.h"
+#include "theme/text_style.h"
 #include "theme/theme_type.h"
+#include "theme/tokens/update_screen_colors.h"
 #include "utils/file_size_formatter.h"
 #include "utils/start_detached.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
 #include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
-#include "widgets/tap_area.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,7 +34,7 @@ namespace kivo {
 
 namespace {
 
-const UpdateScreenColors &colors() { return ThemeHelper::tokens().updateScreen; }
+const UpdateScreenColors &colors() { return tokens::updateScreen(); }
 
 constexpr int kUpdatingPageBarWidth = 260;
 constexpr int kLogoSize = 96;
@@ -107,25 +108,6 @@ private:
     QPixmap m_logo;
     QVariantAnimation *m_controller = nullptr;
     qreal m_offset = -kFloat;
-};
-
-// A round close button that turns red under the pointer.
-class HoverCloseButton : public TapArea {
-public:
-    explicit HoverCloseButton(std::function<void()> onClick, QWidget *parent) : TapArea(std::move(onClick), parent) {
-        setObjectName(QStringLiteral("updateCloseButton"));
-        setFixedSize(32, 32);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isHovered() ? colors().closeHover : colors().closeIdle);
-        painter.drawEllipse(rect());
-        IconFont::paint(painter, QRectF(rect()).adjusted(7, 7, -7, -7), QStringLiteral("close"), colors().text);
-    }
 };
 
 // The transparent strip along the top edge that moves the frameless window.
@@ -226,7 +208,16 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     column->addWidget(versionLabel, 0, Qt::AlignHCenter);
 
     m_dragStrip = new UpdatingPageDragStrip(this);
-    m_closeButton = new HoverCloseButton([this] { requestClose(); }, this);
+    CloseButton::Style closeStyle;
+    closeStyle.look = CloseButton::Look::round;
+    closeStyle.box = 32;
+    closeStyle.glyph = 18;
+    closeStyle.color = [] { return colors().text; };
+    closeStyle.fill = [] { return colors().closeIdle; };
+    closeStyle.hoverFill = [] { return colors().closeHover; }; // red under the pointer
+    m_closeButton = new CloseButton(
+        closeStyle, [this] { requestClose(); }, this);
+    m_closeButton->setObjectName(QStringLiteral("updateCloseButton"));
     refresh();
 
     if (m_status == UpdateStatus::updating && m_result && m_result->targetVersion) {

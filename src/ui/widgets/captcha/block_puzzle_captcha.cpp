@@ -4,8 +4,14 @@
 #include "models/captcha/block_puzzle.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/captcha_colors.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/status_colors.h"
 #include "utils/start_detached.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEasingCurve>
@@ -29,10 +35,8 @@ namespace kivo {
 
 namespace {
 
-const CaptchaColors &blockPuzzleCaptchaColors() { return ThemeHelper::tokens().captcha; }
-QColor resultColor(bool passed) {
-    return passed ? ThemeHelper::tokens().status.success : ThemeHelper::tokens().status.error;
-}
+const CaptchaColors &blockPuzzleCaptchaColors() { return tokens::captcha(); }
+QColor resultColor(bool passed) { return passed ? tokens::status().success : tokens::status().error; }
 
 QColor primaryColor() { return ThemeHelper::primaryColor(); }
 QColor secondaryColor() { return ThemeHelper::secondaryColor(); }
@@ -164,7 +168,7 @@ protected:
 
         const QRectF knob = handleRect();
         const QRectF disc = knob.adjusted(0.5, 0.5, -0.5, -0.5);
-        StylePainter::drawShadow(p, disc, disc.width() / 2, ThemeHelper::tokens().shadow.control);
+        StylePainter::drawShadow(p, disc, disc.width() / 2, tokens::shadow().control);
         p.setPen(Qt::NoPen);
         p.setBrush(m_owner->handleColor());
         p.drawEllipse(disc);
@@ -227,31 +231,16 @@ protected:
     }
 };
 
-class GlyphButton : public QToolButton {
-public:
-    GlyphButton(QString glyph, std::function<QColor()> color, QWidget *parent)
-        : QToolButton(parent), m_glyph(std::move(glyph)), m_color(std::move(color)) {
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(28, 28);
-        setAutoRaise(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        if (underMouse()) {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ThemeHelper::tokens().scrim.faint);
-            p.drawEllipse(rect());
-        }
-        IconFont::paint(p, QRectF(rect()).adjusted(3, 3, -3, -3), m_glyph, m_color());
-    }
-
-private:
-    QString m_glyph;
-    std::function<QColor()> m_color;
-};
+// The header's and footer's glyph buttons: a faint disc under the pointer; in the tab chain.
+IconButton::Style captchaGlyphStyle(std::function<QColor()> color) {
+    IconButton::Style style;
+    style.look = IconButton::Look::disc;
+    style.box = 28;
+    style.glyph = 22;
+    style.color = std::move(color);
+    style.hoverFill = [] { return tokens::scrim().faint; };
+    return style;
+}
 
 // The captcha's own card, painted white whatever the theme.
 class CaptchaCard : public QWidget {
@@ -294,8 +283,8 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     title->setFont(titleFont);
     title->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
-    auto *close = new GlyphButton(
-        QStringLiteral("close"), [] { return ThemeHelper::onAccentColor(); }, header);
+    auto *close = new CloseButton(captchaGlyphStyle([] { return ThemeHelper::onAccentColor(); }), {}, header);
+    close->setFocusPolicy(Qt::TabFocus);
     close->setObjectName(QStringLiteral("captchaClose"));
     close->setToolTip(QStringLiteral("关闭"));
     headerRow->addWidget(title);
@@ -317,8 +306,9 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->addStretch();
-    auto *refresh = new GlyphButton(
-        QStringLiteral("refresh"), [] { return primaryColor(); }, card);
+    auto *refresh =
+        new IconButton(QStringLiteral("refresh"), captchaGlyphStyle([] { return primaryColor(); }), {}, card);
+    refresh->setFocusPolicy(Qt::TabFocus);
     refresh->setObjectName(QStringLiteral("captchaRefresh"));
     refresh->setToolTip(QStringLiteral("换一张"));
     footer->addWidget(refresh);

@@ -2,6 +2,7 @@
 
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/presence_colors.h"
 #include "widgets/channel/channel_text_icon.h"
 #include "widgets/rounded_box.h"
 #include "widgets/user/user_avatar.h"
@@ -24,7 +25,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::tokens().online);
+        p.setBrush(tokens::presence().online);
         p.drawEllipse(QRectF(rect()));
     }
 };

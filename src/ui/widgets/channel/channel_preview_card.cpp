@@ -1,7 +1,10 @@
 #include "widgets/channel/channel_preview_card.h"
 
 #include "services/image_loader.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/status_colors.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/delta_text_styles.h"
@@ -137,7 +140,7 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = rect();
-    const qreal radius = ThemeHelper::tokens().radius.large;
+    const qreal radius = tokens::radius().large;
     QPainterPath clip;
     clip.addRoundedRect(box, radius, radius);
     p.setClipPath(clip);
@@ -239,7 +242,7 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
         const QRectF row(kSideMargin, box.height() - 12 - kCountRowHeight, box.width() - 2 * kSideMargin,
                          kCountRowHeight);
         p.setPen(Qt::NoPen);
-        p.setBrush(ThemeHelper::tokens().status.success);
+        p.setBrush(tokens::status().success);
         p.drawEllipse(QRectF(row.left(), row.center().y() - 4, 8, 8));
         p.setPen(ThemeHelper::secondaryTextColor());
         p.drawText(row.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, onlineText(*m_content.onlineCount));

@@ -6,8 +6,8 @@
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/create_request.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/dialog_actions.h"
-#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/text_button.h"
@@ -105,8 +105,8 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     hf.setBold(true);
     m_header->setFont(hf);
     headerRow->addWidget(m_header, 1);
-    headerRow->addWidget(
-        new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));
+    headerRow->addWidget(new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, panel()));
     column->addLayout(headerRow);
     column->addSpacing(20);
 
@@ -130,7 +130,7 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     m_description->setTextFormat(Qt::PlainText);
     m_description->setObjectName(QStringLiteral("createChannelDescription"));
     m_description->setWordWrap(true);
-    m_description->setFixedWidth(DialogActions::kBodyWidth + 40);
+    m_description->setFixedWidth(DialogActions::bodyWidth() + 40);
     AppStyle::setTextRole(m_description, AppStyle::TextRole::secondary);
     column->addWidget(m_description);
     column->addSpacing(20);
@@ -139,7 +139,7 @@ CreateChannelDialog::CreateChannelDialog(QWidget *context, ApiService &api, QStr
     column->addSpacing(10);
     m_name = new AppTextField(QStringLiteral("请输入频道名称"), panel());
     m_name->setObjectName(QStringLiteral("createChannelName"));
-    m_name->setFixedWidth(DialogActions::kBodyWidth + 40);
+    m_name->setFixedWidth(DialogActions::bodyWidth() + 40);
     column->addWidget(m_name);
     column->addSpacing(24);
 

@@ -27,7 +27,7 @@ CreateGroupDialog::CreateGroupDialog(QWidget *context, ApiService &api, QString 
     column->addSpacing(20);
     m_name = new AppTextField(QStringLiteral("请输入分组名称"), panel());
     m_name->setObjectName(QStringLiteral("createGroupName"));
-    m_name->setFixedWidth(DialogActions::kBodyWidth);
+    m_name->setFixedWidth(DialogActions::bodyWidth());
     column->addWidget(m_name);
     column->addSpacing(20);
     m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());

@@ -1,6 +1,7 @@
 #include "widgets/channel/hover_container.h"
 
 #include "theme/theme_helper.h"
+#include "theme/tokens/on_accent_colors.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -136,7 +137,7 @@ void HoverContainer::paintEvent(QPaintEvent *) {
         }
         p.drawImage(rect(), m_blurred);
     }
-    p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::tokens().onAccent, overlayOpacity()));
+    p.fillRect(rect(), ThemeHelper::withOpacity(tokens::onAccent().text, overlayOpacity()));
 }
 
 } // namespace kivo

@@ -11,6 +11,7 @@
 #include "widgets/channel_settings/hoverable_member_item.h"
 #include "widgets/channel_settings/role_item.h"
 #include "widgets/form/app_text_field.h"
+#include "widgets/icon_button.h"
 #include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
@@ -25,22 +26,6 @@
 namespace kivo {
 
 namespace {
-
-// The small cross at the end of the search field.
-class ClearGlyph : public TapArea {
-public:
-    ClearGlyph(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
-        setFixedSize(20, 20);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("clear"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        IconFont::paint(painter, rect(), QStringLiteral("close"), ThemeHelper::secondaryTextColor());
-    }
-};
 
 // The popup's card.
 class GroupRoleMemberPopupCard : public QWidget {
@@ -83,12 +68,15 @@ GroupRoleMemberPopup::GroupRoleMemberPopup(ApiService &api, ImageLoader *images,
     searchLayout->setContentsMargins(0, 0, 0, 0);
     m_search = new AppTextField(QStringLiteral("搜索角色/成员"), searchRow);
     searchLayout->addWidget(m_search);
-    m_clear = new ClearGlyph(
+    // The small cross at the end of the search field.
+    m_clear = new IconButton(
+        QStringLiteral("close"), IconButton::bare(20, [] { return ThemeHelper::secondaryTextColor(); }),
         [this] {
             m_search->clear();
             search({});
         },
         m_search);
+    m_clear->setAccessibleName(QStringLiteral("clear"));
     column->addWidget(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, &GroupRoleMemberPopup::search);
     connect(m_search, &QLineEdit::returnPressed, this, [this] { search(m_search->text()); });

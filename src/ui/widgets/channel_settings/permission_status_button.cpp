@@ -4,6 +4,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/channel_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/tap_area.h"
 
@@ -35,9 +36,9 @@ const QList<SegmentLook> &looks() {
 QColor colourOf(int segment) {
     switch (segment) {
     case 0:
-        return ThemeHelper::tokens().overrideStop;
+        return tokens::channel().overrideStop;
     case 2:
-        return ThemeHelper::tokens().overrideGrant;
+        return tokens::channel().overrideGrant;
     default:
         return ThemeHelper::secondaryTextColor();
     }

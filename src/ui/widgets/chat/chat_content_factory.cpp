@@ -1,6 +1,7 @@
 #include "widgets/chat/chat_content_factory.h"
 
 #include "style/app_style.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"

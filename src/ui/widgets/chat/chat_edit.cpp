@@ -3,6 +3,7 @@
 #include "services/preferences.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_text_document.h"

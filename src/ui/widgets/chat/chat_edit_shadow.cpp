@@ -1,7 +1,7 @@
 #include "widgets/chat/chat_edit_shadow.h"
 
 #include "style/style_painter.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/shadow_styles.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -18,7 +18,7 @@ ChatEditShadow::ChatEditShadow(QWidget *editor) : QWidget(editor->parentWidget()
 }
 
 int ChatEditShadow::reach() {
-    const ShadowStyle &shadow = ThemeHelper::tokens().shadow.raised;
+    const ShadowStyle &shadow = tokens::shadow().raised;
     return qCeil(shadow.blur - shadow.offsetY);
 }
 
@@ -66,7 +66,7 @@ void ChatEditShadow::paintEvent(QPaintEvent *) {
     // shadow's rounded ends fall outside the strip.
     const QRectF editor(-reach(), height(), width() + 2 * reach(), m_editor ? m_editor->height() : 0);
     p.setClipRect(rect());
-    StylePainter::drawShadow(p, editor, 0, ThemeHelper::tokens().shadow.raised);
+    StylePainter::drawShadow(p, editor, 0, tokens::shadow().raised);
 }
 
 } // namespace kivo

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/confirm_dialog.h"
 
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "widgets/dialogs/dialog_actions.h"
@@ -17,17 +19,18 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
     : OverlayDialog(context), m_options(std::move(options)) {
     setObjectName(QStringLiteral("confirmDialog"));
     auto *column = new QVBoxLayout(panel());
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(16);
+    const Spacing &space = tokens::spacing();
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
+    column->setSpacing(space.l);
     column->addWidget(new DialogTitleRow(title, m_options.icon, m_options.iconColor, panel()));
 
     m_content = new QLabel(content, panel());
     // The content often quotes a name of another user or the server.
     m_content->setTextFormat(Qt::PlainText);
     m_content->setWordWrap(true);
-    m_content->setFixedWidth(DialogActions::kBodyWidth);
+    m_content->setFixedWidth(DialogActions::bodyWidth());
     QFont f = m_content->font();
-    f.setPixelSize(14);
+    f.setPixelSize(tokens::type().body);
     m_content->setFont(f);
     column->addWidget(m_content);
 

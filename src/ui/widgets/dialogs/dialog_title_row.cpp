@@ -2,6 +2,9 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,12 +13,10 @@
 namespace kivo {
 
 namespace {
-constexpr int kDialogTitleRowIconSize = 24;
-
 class TitleIcon : public QWidget {
 public:
     TitleIcon(QString name, DialogTitleRow *row) : QWidget(row), m_name(std::move(name)), m_row(row) {
-        setFixedSize(kDialogTitleRowIconSize, kDialogTitleRowIconSize);
+        setFixedSize(tokens::sizes().iconLarge, tokens::sizes().iconLarge);
     }
 
 protected:
@@ -35,15 +36,15 @@ DialogTitleRow::DialogTitleRow(const QString &title, const QString &icon, std::o
     : QWidget(parent), m_iconColor(iconColor) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(tokens::spacing().m);
     if (!icon.isEmpty())
         row->addWidget(new TitleIcon(icon, this));
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont f = m_title->font();
-    f.setPixelSize(18);
-    f.setWeight(QFont::DemiBold);
+    f.setPixelSize(tokens::type().dialogTitle);
+    f.setWeight(tokens::type().semiBold);
     m_title->setFont(f);
     m_title->setWordWrap(true);
     row->addWidget(m_title, 1);

@@ -8,8 +8,7 @@ class QLabel;
 
 namespace kivo {
 
-// The kit dialogs' title line: an optional 24-pixel icon (primary colour unless given), a 12-pixel gap
-// and the title.
+// The kit dialogs' title line: an optional large icon (primary colour unless given), a gap and the title.
 class DialogTitleRow : public QWidget {
     Q_OBJECT
 public:

@@ -4,7 +4,13 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_sheet.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/translations.h"
 
 #include <QCheckBox>
@@ -20,7 +26,6 @@
 namespace kivo {
 
 namespace {
-constexpr int kExitDialogBodyWidth = 400;
 
 // Style sheets read "#AARRGGBB" differently from QColor, so colours go in as rgba().
 QString colour(const QColor &c, qreal alpha = 1.0) { return cssColor(ThemeHelper::withOpacity(c, c.alphaF() * alpha)); }
@@ -44,8 +49,9 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     m_card->setObjectName(QStringLiteral("exitDialogCard"));
     AppStyle::setSurface(m_card, AppStyle::Surface::card);
     auto *layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(24, 24, 24, 16);
-    layout->setSpacing(12);
+    const Spacing &space = tokens::spacing();
+    layout->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
+    layout->setSpacing(space.m);
 
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel(m_card);
@@ -55,7 +61,7 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     title->setObjectName(QStringLiteral("exitDialogTitle"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPixelSize(18);
+    bold.setPixelSize(tokens::type().dialogTitle);
     title->setFont(bold);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
@@ -63,7 +69,7 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     layout->addLayout(titleRow);
 
     auto *prompt = new QLabel(QStringLiteral("请选择退出方式："), m_card);
-    prompt->setFixedWidth(kExitDialogBodyWidth);
+    prompt->setFixedWidth(tokens::sizes().dialogBodyWidth);
     layout->addWidget(prompt);
     m_closeOption = makeOption(ExitAction::close, QStringLiteral("power_settings_new"), QStringLiteral("关闭程序"));
     m_minimizeOption =
@@ -76,7 +82,7 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     m_rememberLine->setCursor(Qt::PointingHandCursor);
     m_rememberLine->installEventFilter(this);
     auto *rememberRow = new QHBoxLayout(m_rememberLine);
-    rememberRow->setContentsMargins(8, 4, 8, 4);
+    rememberRow->setContentsMargins(space.s, space.xs, space.s, space.xs);
     m_remember = new QCheckBox(QStringLiteral("记住我的选择"), m_rememberLine);
     m_remember->setObjectName(QStringLiteral("exitRemember"));
     rememberRow->addWidget(m_remember);
@@ -111,7 +117,7 @@ QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QS
     row->setProperty("exitAction", static_cast<int>(action));
     row->installEventFilter(this);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setContentsMargins(tokens::spacing().m, 10, tokens::spacing().m, 10);
     auto *icon = new QLabel(row);
     icon->setObjectName(QStringLiteral("exitOptionIcon"));
     icon->setProperty("iconName", glyph);
@@ -140,6 +146,8 @@ void ExitDialog::refreshOptions() {
     const QColor primary = ThemeHelper::primaryColor();
     const QColor text = ThemeHelper::textColor();
     const QString indicators = StyleSheet::choiceIndicators(primary, ThemeHelper::secondaryTextColor());
+    const TypeScale &type = tokens::type();
+    const QString radius = QString::number(tokens::radius().large);
     for (auto *row : {m_closeOption, m_minimizeOption}) {
         const bool selected = row->property("exitAction").toInt() == static_cast<int>(m_selected);
         const bool hovered = !selected && row == m_hovered;
@@ -153,17 +161,18 @@ void ExitDialog::refreshOptions() {
         const QString label = selected ? colour(primary) : hovered ? colour(primary, 0.7) : colour(text);
         auto *icon = row->findChild<QLabel *>(QStringLiteral("exitOptionIcon"));
         const QColor labelColour = selected ? primary : hovered ? ThemeHelper::withOpacity(primary, 0.7) : text;
-        icon->setPixmap(IconFont::pixmap(icon->property("iconName").toString(), 20, labelColour, devicePixelRatioF()));
-        row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; background: %3; }"
+        icon->setPixmap(IconFont::pixmap(icon->property("iconName").toString(), tokens::sizes().icon, labelColour,
+                                         devicePixelRatioF()));
+        row->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: %6px; background: %3; }"
                                           "#%1 QLabel { color: %4; font-weight: %5; background: transparent; }")
                                .arg(row->objectName(), border, background, label,
-                                    selected ? QStringLiteral("500") : QStringLiteral("400")) +
+                                    QString::number(selected ? type.medium : type.regular), radius) +
                            indicators);
     }
     const bool lineHovered = m_hovered == m_rememberLine;
     m_rememberLine->setStyleSheet(
-        QStringLiteral("#exitRememberLine { border-radius: 8px; background: %1; } QCheckBox { color: %2; }")
-            .arg(colour(primary, lineHovered ? 0.05 : 0), lineHovered ? colour(primary, 0.7) : colour(text)) +
+        QStringLiteral("#exitRememberLine { border-radius: %3px; background: %1; } QCheckBox { color: %2; }")
+            .arg(colour(primary, lineHovered ? 0.05 : 0), lineHovered ? colour(primary, 0.7) : colour(text), radius) +
         indicators);
 }
 
@@ -212,7 +221,7 @@ void ExitDialog::mousePressEvent(QMouseEvent *event) {
 
 void ExitDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), ThemeHelper::tokens().scrim.dialog);
+    painter.fillRect(rect(), tokens::scrim().dialog);
 }
 
 } // namespace kivo

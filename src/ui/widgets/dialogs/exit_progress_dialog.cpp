@@ -2,7 +2,9 @@
 
 #include "app/overlay_host.h"
 #include "style/app_style.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/spacing.h"
 #include "widgets/busy_spinner.h"
 
 #include <QEvent>
@@ -29,9 +31,10 @@ ExitProgressDialog::ExitProgressDialog(OverlayHost *host) : QWidget(host), m_car
     m_card->setObjectName(QStringLiteral("exitProgressCard"));
     AppStyle::setSurface(m_card, AppStyle::Surface::card);
     auto *layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(32, 24, 32, 24);
-    layout->setSpacing(16);
-    layout->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_card), 0, Qt::AlignHCenter);
+    const Spacing &space = tokens::spacing();
+    layout->setContentsMargins(space.xxxl, space.xxl, space.xxxl, space.xxl);
+    layout->setSpacing(space.l);
+    layout->addWidget(new BusySpinner(tokens::sizes().spinnerLarge, 2.5, std::nullopt, m_card), 0, Qt::AlignHCenter);
     auto *text = new QLabel(QStringLiteral("正在退出..."), m_card);
     text->setObjectName(QStringLiteral("exitProgressText"));
     layout->addWidget(text, 0, Qt::AlignHCenter);
@@ -51,7 +54,7 @@ void ExitProgressDialog::mousePressEvent(QMouseEvent *event) { event->accept(); 
 
 void ExitProgressDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), ThemeHelper::tokens().scrim.progress);
+    painter.fillRect(rect(), tokens::scrim().progress);
 }
 
 } // namespace kivo

@@ -4,11 +4,16 @@
 #include "services/local/cancel_token.h"
 #include "services/local/desktop_platform_service.h"
 #include "style/icon_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/file_size_formatter.h"
+#include "widgets/close_button.h"
 #include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/dialog_title_row.h"
 #include "widgets/dialogs/save_file_dialog.h"
 #include "widgets/form/text_button.h"
@@ -36,10 +41,10 @@ const QString kCancelled = QStringLiteral("下载已取消");
 QLabel *sizedLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPixelSize(14);
+    font.setPixelSize(tokens::type().body);
     label->setFont(font);
     label->setWordWrap(true);
-    label->setFixedWidth(400);
+    label->setFixedWidth(tokens::sizes().dialogBodyWidth);
     return label;
 }
 
@@ -68,20 +73,21 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     connect(&m_timer, &QTimer::timeout, this, &FileDownloadDialog::tick);
 
     auto *column = new QVBoxLayout(panel());
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(16);
+    const Spacing &space = tokens::spacing();
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
+    column->setSpacing(space.l);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(0);
     titleRow->addWidget(
         new DialogTitleRow(QStringLiteral("下载文件"), QStringLiteral("download"), std::nullopt, panel()), 1);
-    m_closeButton =
-        new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { handleCloseButtonClick(); }, panel());
+    m_closeButton = new CloseButton(
+        CloseButton::dialog([] { return ThemeHelper::textColor(); }), [this] { handleCloseButtonClick(); }, panel());
     m_closeButton->setObjectName(QStringLiteral("downloadClose"));
     titleRow->addWidget(m_closeButton);
     column->addLayout(titleRow);
 
     auto *body = new QVBoxLayout;
-    body->setSpacing(12);
+    body->setSpacing(space.m);
     body->addWidget(sizedLabel(QStringLiteral("文件名: ") + m_fileName, panel()));
     m_statusLabel = sizedLabel(QString(), panel());
     m_statusLabel->setObjectName(QStringLiteral("downloadStatus"));
@@ -90,7 +96,7 @@ FileDownloadDialog::FileDownloadDialog(QWidget *context, QString fileName, QStri
     m_bar = new QProgressBar(panel());
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
-    m_bar->setFixedSize(400, 4);
+    m_bar->setFixedSize(tokens::sizes().dialogBodyWidth, 4);
     styleBar(m_bar);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_bar, [this] {
         styleBar(m_bar);
@@ -246,7 +252,7 @@ void FileDownloadDialog::handleCloseButtonClick() {
     QPointer<FileDownloadDialog> self(this);
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("help");
-    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.iconColor = tokens::status().warning;
     options.onConfirm = [self]() -> QCoro::Task<void> {
         if (self) {
             self->m_userCancelled = true;

@@ -5,8 +5,10 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/close_button.h"
 #include "widgets/form/app_button.h"
 #include "widgets/ping_pong_animation.h"
 #include "widgets/safe_html_view.h"
@@ -91,15 +93,17 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
 
     auto *header = new HeaderBar(panel());
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 16, 16, 16);
+    const Spacing &space = tokens::spacing();
+    headerRow->setContentsMargins(space.xxl, space.l, space.l, space.l);
     m_title = new QLabel(header);
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
-    titleFont.setPixelSize(16);
-    titleFont.setBold(true);
+    titleFont.setPixelSize(tokens::type().title);
+    titleFont.setWeight(tokens::type().bold);
     m_title->setFont(titleFont);
     headerRow->addWidget(m_title, 1);
-    m_close = new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, header);
+    m_close = new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, header);
     m_close->setObjectName(QStringLiteral("htmlDialogClose"));
     headerRow->addWidget(m_close);
     column->addWidget(header);
@@ -111,7 +115,7 @@ HtmlContentDialog::HtmlContentDialog(QWidget *context, std::optional<QString> ag
     m_body->addWidget(m_errorView);
     m_html = new SafeHtmlView(m_body);
     m_html->setObjectName(QStringLiteral("htmlContent"));
-    m_html->document()->setDocumentMargin(16);
+    m_html->document()->setDocumentMargin(space.l);
     m_body->addWidget(m_html);
     m_empty = new QLabel(QStringLiteral("暂无内容"), m_body);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -157,7 +161,7 @@ QString HtmlContentDialog::titleText() const {
         return *m_givenTitle;
     if (m_agreement)
         return m_agreement->title;
-    return QStringLiteral("loading...");
+    return QStringLiteral("加载中...");
 }
 
 void HtmlContentDialog::loadAgreement() {

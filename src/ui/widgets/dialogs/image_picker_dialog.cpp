@@ -4,12 +4,19 @@
 #include "services/picture_upload.h"
 #include "services/toaster.h"
 #include "style/icon_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/on_accent_colors.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
+#include "widgets/close_button.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/dialog_actions.h"
-#include "widgets/dialogs/dialog_close_button.h"
 #include "widgets/dialogs/overlay_dialog.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
@@ -58,11 +65,11 @@ void tellFailure(Toaster *toasts, const QString &text) {
         toasts->showError(text);
 }
 
-QLabel *label(const QString &text, int pixelSize, int weight, const QColor &color, QWidget *parent) {
+QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     QFont font = l->font();
     font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Weight(weight));
+    font.setWeight(weight);
     l->setFont(font);
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -78,7 +85,7 @@ public:
         setObjectName(name);
         setBarrierDismissible(closeOnBarrier);
         setPanelColor(PanelColor::background);
-        setPanelShape(8, false);
+        setPanelShape(tokens::radius().large, false);
         setAnimationDurations(150, 75);
         auto *frame = new QVBoxLayout(panel());
         frame->setContentsMargins(0, 0, 0, 0);
@@ -90,9 +97,10 @@ public:
         auto *header = new QWidget(body);
         header->setFixedHeight(50);
         auto *row = new QHBoxLayout(header);
-        row->setContentsMargins(16, 0, 12, 0);
-        row->addWidget(label(title, 16, 500, ThemeHelper::textColor(), header), 1);
-        auto *close = new DialogCloseButton([] { return ThemeHelper::textColor(); }, [this] { this->close(); }, header);
+        row->setContentsMargins(tokens::spacing().l, 0, tokens::spacing().m, 0);
+        row->addWidget(label(title, tokens::type().title, tokens::type().medium, ThemeHelper::textColor(), header), 1);
+        auto *close = new CloseButton(
+            CloseButton::dialog([] { return ThemeHelper::textColor(); }), [this] { this->close(); }, header);
         close->setObjectName(QStringLiteral("closeButton"));
         row->addWidget(close);
         column->addWidget(header);
@@ -123,8 +131,9 @@ protected:
         p.setBrush(ThemeHelper::cardColor());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         IconFont::paint(p, QRectF(65, 22, 40, 40), m_icon, accent);
+        const TypeScale &type = tokens::type();
         QFont font = p.font();
-        font.setPixelSize(14);
+        font.setPixelSize(type.body);
         p.setFont(font);
         p.setPen(accent);
         QRectF titleBox(0, 72, width(), 20);
@@ -137,8 +146,8 @@ protected:
         } else {
             p.drawText(titleBox, Qt::AlignCenter, m_title);
         }
-        font.setPixelSize(12);
-        font.setWeight(m_isGif ? QFont::Bold : QFont::Normal);
+        font.setPixelSize(type.caption);
+        font.setWeight(m_isGif ? type.bold : type.regular);
         p.setFont(font);
         p.setPen(m_isGif ? ThemeHelper::primaryColor() : ThemeHelper::secondaryTextColor());
         p.drawText(QRectF(0, 98, width(), 18), Qt::AlignCenter, m_subtitle);
@@ -201,7 +210,7 @@ protected:
             frame.addEllipse(m_frame);
         else
             frame.addRect(m_frame);
-        p.fillPath(outside.subtracted(frame), ThemeHelper::tokens().scrim.crop);
+        p.fillPath(outside.subtracted(frame), tokens::scrim().crop);
         p.setPen(QPen(ThemeHelper::onAccentColor(), 2 / displayScale()));
         p.drawPath(frame);
     }
@@ -270,7 +279,9 @@ public:
           m_toasts(toasts), m_onSelected(std::move(onSelected)) {
         body->setFixedWidth(450);
         auto *column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 16);
+        const Spacing &space = tokens::spacing();
+        const TypeScale &type = tokens::type();
+        column->setContentsMargins(0, 0, 0, space.l);
         column->setSpacing(0);
         addHeader(column, QStringLiteral("裁剪图片"));
         m_view = new CropView(std::move(image), aspectRatio, circle, body);
@@ -281,27 +292,29 @@ public:
         m_cover->setGeometry(m_view->rect());
         m_cover->setAttribute(Qt::WA_StyledBackground);
         m_cover->setStyleSheet(
-            QStringLiteral("#processingCover { background: %1; }").arg(cssColor(ThemeHelper::tokens().scrim.busy)));
+            QStringLiteral("#processingCover { background: %1; }").arg(cssColor(tokens::scrim().busy)));
         auto *coverColumn = new QVBoxLayout(m_cover);
         coverColumn->setAlignment(Qt::AlignCenter);
-        coverColumn->setSpacing(8);
+        coverColumn->setSpacing(space.s);
         coverColumn->addWidget(new BusySpinner(32, 3, ThemeHelper::onAccentColor(), m_cover), 0, Qt::AlignHCenter);
-        coverColumn->addSpacing(8);
-        auto *working = label(QStringLiteral("正在处理图片..."), 18, 500, ThemeHelper::onAccentColor(), m_cover);
+        coverColumn->addSpacing(space.s);
+        auto *working = label(QStringLiteral("正在处理图片..."), type.dialogTitle, type.medium,
+                              ThemeHelper::onAccentColor(), m_cover);
         working->setAlignment(Qt::AlignCenter);
-        auto *patience = label(QStringLiteral("请耐心等待"), 14, 400, ThemeHelper::tokens().onAccentMuted, m_cover);
+        auto *patience =
+            label(QStringLiteral("请耐心等待"), type.body, type.regular, tokens::onAccent().mutedText, m_cover);
         patience->setAlignment(Qt::AlignCenter);
         coverColumn->addWidget(working);
         coverColumn->addWidget(patience);
         m_cover->hide();
 
         auto *rotateRow = new QHBoxLayout;
-        rotateRow->setContentsMargins(0, 12, 0, 12);
+        rotateRow->setContentsMargins(0, space.m, 0, space.m);
         rotateRow->addStretch(1);
         m_left = rotateButton(QStringLiteral("rotate_left"), QStringLiteral("向左旋转90°"), -1);
         m_right = rotateButton(QStringLiteral("rotate_right"), QStringLiteral("向右旋转90°"), 1);
         rotateRow->addWidget(m_left);
-        rotateRow->addSpacing(16);
+        rotateRow->addSpacing(space.l);
         rotateRow->addWidget(m_right);
         rotateRow->addStretch(1);
         column->addLayout(rotateRow);
@@ -313,18 +326,20 @@ public:
             QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { confirm(); }, body);
         m_confirm->setObjectName(QStringLiteral("confirmButton"));
         auto *actions = DialogActions::row(m_cancel, m_confirm);
-        actions->setContentsMargins(16, 0, 16, 0);
+        actions->setContentsMargins(space.l, 0, space.l, 0);
         column->addLayout(actions);
     }
 
 private:
     QToolButton *rotateButton(const QString &icon, const QString &tooltip, int step) {
         auto *button = new QToolButton(body);
-        button->setIcon(IconFont::icon(icon, 24, ThemeHelper::textColor()));
-        button->setIconSize(QSize(24, 24));
+        const int side = tokens::sizes().iconLarge;
+        button->setIcon(IconFont::icon(icon, side, ThemeHelper::textColor()));
+        button->setIconSize(QSize(side, side));
         new CustomTooltip(tooltip, button, true, QPoint(0, 16));
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 8px; padding: 6px; }")
-                                  .arg(cssColor(ThemeHelper::cardColor())));
+        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; padding: 6px; }")
+                                  .arg(cssColor(ThemeHelper::cardColor()))
+                                  .arg(tokens::radius().large));
         connect(button, &QToolButton::clicked, this, [this, step] {
             m_view->turns = ImagePickerDialog::quarterTurns(m_view->turns, step);
             m_view->setProperty("quarterTurns", m_view->turns);
@@ -420,11 +435,15 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
     QWidget *panel = progress->body;
     panel->setFixedWidth(350);
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    // Copies: the theme may change while this waits.
+    const Spacing space = tokens::spacing();
+    const TypeScale type = tokens::type();
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.xxl);
+    column->setSpacing(space.l);
     column->setAlignment(Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("上传GIF图片"), 18, 700, ThemeHelper::textColor(), panel), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        label(QStringLiteral("上传GIF图片"), type.dialogTitle, type.bold, ThemeHelper::textColor(), panel), 0,
+        Qt::AlignHCenter);
     auto *preview = new QLabel(panel);
     preview->setFixedSize(150, 150);
     preview->setAlignment(Qt::AlignCenter);
@@ -435,9 +454,10 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
     else
         preview->setPixmap(QPixmap::fromImage(first.scaled(148, 148, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     column->addWidget(preview, 0, Qt::AlignHCenter);
-    column->addWidget(new BusySpinner(24, 2.5, std::nullopt, panel), 0, Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("正在上传GIF图片..."), 14, 400, ThemeHelper::textColor(), panel), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new BusySpinner(tokens::sizes().spinnerLarge, 2.5, std::nullopt, panel), 0, Qt::AlignHCenter);
+    column->addWidget(
+        label(QStringLiteral("正在上传GIF图片..."), type.body, type.regular, ThemeHelper::textColor(), panel), 0,
+        Qt::AlignHCenter);
     progress->open();
 
     std::optional<QJsonValue> result;

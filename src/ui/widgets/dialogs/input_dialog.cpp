@@ -2,6 +2,10 @@
 
 #include "style/app_style.h"
 #include "style/icon_font.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "widgets/dialogs/dialog_actions.h"
 #include "widgets/dialogs/dialog_title_row.h"
@@ -24,7 +28,7 @@ QLabel *secondaryLine(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     QFont f = label->font();
-    f.setPixelSize(14);
+    f.setPixelSize(tokens::type().body);
     label->setFont(f);
     AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     return label;
@@ -36,47 +40,51 @@ InputDialog::InputDialog(QWidget *context, InputDialogOptions options)
     setObjectName(QStringLiteral("inputDialog"));
     setBarrierDismissible(false);
 
+    const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(panel());
-    column->setContentsMargins(24, 24, 24, 16);
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
     column->setSpacing(0);
     column->addWidget(new DialogTitleRow(m_options.title, m_options.icon, m_options.iconColor, panel()));
-    column->addSpacing(20);
+    column->addSpacing(space.xl);
 
     auto *body = new QWidget(panel());
-    body->setFixedWidth(DialogActions::kBodyWidth);
+    body->setFixedWidth(DialogActions::bodyWidth());
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
     if (!m_options.currentLocationText.isNull()) {
         bodyColumn->addWidget(secondaryLine(QStringLiteral("当前位置: ") + m_options.currentLocationText, body));
-        bodyColumn->addSpacing(16);
+        bodyColumn->addSpacing(space.l);
     }
     if (!m_options.hint.isNull()) {
         bodyColumn->addWidget(secondaryLine(m_options.hint, body));
-        bodyColumn->addSpacing(16);
+        bodyColumn->addSpacing(space.l);
     }
     m_field = new QLineEdit(body);
     m_field->setObjectName(QStringLiteral("inputDialogField"));
     m_field->setPlaceholderText(m_options.inputHint);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 8px; padding: 9px 12px; }"));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { border-radius: %1px; padding: 9px %2px; }")
+                               .arg(tokens::radius().large)
+                               .arg(space.m));
     if (!m_options.prefixIcon.isEmpty())
-        m_field->addAction(IconFont::icon(m_options.prefixIcon, 20, m_options.prefixIconColor.value_or(QColor())),
-                           QLineEdit::LeadingPosition);
+        m_field->addAction(
+            IconFont::icon(m_options.prefixIcon, tokens::sizes().icon, m_options.prefixIconColor.value_or(QColor())),
+            QLineEdit::LeadingPosition);
     bodyColumn->addWidget(m_field);
     m_error = new QLabel(body);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("inputDialogError"));
     m_error->setWordWrap(true);
     QFont ef = m_error->font();
-    ef.setPixelSize(12);
+    ef.setPixelSize(tokens::type().caption);
     m_error->setFont(ef);
     m_error->setMaximumHeight(QFontMetrics(ef).lineSpacing() * kErrorLines + 2);
-    m_error->setContentsMargins(12, 4, 0, 0);
+    m_error->setContentsMargins(space.m, space.xs, 0, 0);
     AppStyle::setTextRole(m_error, AppStyle::TextRole::error);
     m_error->hide();
     bodyColumn->addWidget(m_error);
     column->addWidget(body);
-    column->addSpacing(16);
+    column->addSpacing(space.l);
 
     m_cancel = new TextButton(kCancel, TextButton::Tone::secondary, panel());
     connect(m_cancel, &TextButton::clicked, this, &InputDialog::cancel);

@@ -3,6 +3,10 @@
 #include "app/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -18,9 +22,7 @@
 namespace kivo {
 
 namespace {
-constexpr qreal kOverlayDialogPanelRadius = 12;
 constexpr qreal kStartScale = 0.9;
-constexpr int kEdgeMargin = 24;
 
 // Fades and scales the card about its centre while it comes and goes; removed once it stands still,
 // so the resting card is drawn directly.
@@ -60,7 +62,7 @@ public:
     bool decorated = true;
     bool bordered = false;
     bool background = false;
-    qreal radius = kOverlayDialogPanelRadius;
+    qreal radius = tokens::radius().dialog;
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -244,7 +246,8 @@ QCoro::Task<QVariant> OverlayDialog::result() {
 }
 
 QRect OverlayDialog::panelGeometry(const QSize &hint) const {
-    const QSize area = size() - QSize(2 * kEdgeMargin, 2 * kEdgeMargin);
+    const int edge = tokens::spacing().xxl;
+    const QSize area = size() - QSize(2 * edge, 2 * edge);
     const QSize size = hint.boundedTo(area).expandedTo(QSize(0, 0));
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
@@ -274,8 +277,8 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
 void OverlayDialog::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (m_dimmed)
-        p.fillRect(rect(), ThemeHelper::withOpacity(ThemeHelper::tokens().scrim.dialog,
-                                                    ThemeHelper::tokens().scrim.dialog.alphaF() * m_progress));
+        p.fillRect(rect(),
+                   ThemeHelper::withOpacity(tokens::scrim().dialog, tokens::scrim().dialog.alphaF() * m_progress));
     if (const auto *panel = static_cast<DialogPanel *>(m_panel); panel->decorated) {
         const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
         const qreal scale = kStartScale + (1.0 - kStartScale) * eased;
@@ -284,7 +287,7 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
         box.setSize(box.size() * scale);
         box.moveCenter(c);
         p.setOpacity(m_progress);
-        const ShadowStyles &shadows = ThemeHelper::tokens().shadow;
+        const ShadowStyles &shadows = tokens::shadow();
         StylePainter::drawShadow(p, box, panel->radius, m_dimmed ? shadows.dialog : shadows.floating);
     }
 }

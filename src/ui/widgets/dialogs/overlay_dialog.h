@@ -35,7 +35,7 @@ public:
     void setBarrierDimmed(bool dimmed);
     // The card's own painting (background, corners, shadow); off for cards that paint themselves.
     void setPanelDecorated(bool decorated);
-    // The card's corner radius (12 by default) and a hairline border in the divider colour.
+    // The card's corner radius (the theme's dialog radius by default) and a hairline border in the divider colour.
     void setPanelShape(qreal radius, bool bordered);
     // The card's fill: the card colour (default) or the page background colour.
     enum class PanelColor { card, background };

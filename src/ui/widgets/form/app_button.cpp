@@ -3,6 +3,11 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -14,10 +19,6 @@
 namespace kivo {
 
 namespace {
-constexpr int kDefaultSpinner = 20;
-constexpr qreal kDefaultStroke = 2;
-constexpr int kDefaultGap = 8;
-constexpr int kDefaultIcon = 20;
 constexpr int kAppButtonSpinPeriodMs = 1000;
 
 // The hover elevation: the theme's shadow drawn beneath the button's own picture.
@@ -25,7 +26,7 @@ class HoverShadow : public QGraphicsEffect {
 public:
     explicit HoverShadow(AppButton *button) : QGraphicsEffect(button), m_button(button) {}
     QRectF boundingRectFor(const QRectF &rect) const override {
-        const ShadowStyle &shadow = ThemeHelper::tokens().shadow.button;
+        const ShadowStyle &shadow = tokens::shadow().button;
         const qreal blur = shadow.blur;
         return rect.united(rect.translated(0, shadow.offsetY).adjusted(-blur, -blur, blur, blur));
     }
@@ -33,7 +34,7 @@ public:
 protected:
     void draw(QPainter *painter) override {
         StylePainter::drawShadow(*painter, sourceBoundingRect(), m_button->options().borderRadius,
-                                 ThemeHelper::tokens().shadow.button);
+                                 tokens::shadow().button);
         drawSource(painter);
     }
 
@@ -42,6 +43,17 @@ private:
 };
 } // namespace
 
+int AppButtonOptions::defaultSpacing() { return tokens::spacing().s; }
+
+QMargins AppButtonOptions::defaultPadding() {
+    const Spacing &space = tokens::spacing();
+    return QMargins(space.l, space.m, space.l, space.m);
+}
+
+int AppButtonOptions::defaultBorderRadius() { return int(tokens::radius().small); }
+
+int AppButtonOptions::defaultFontSize() { return tokens::type().body; }
+
 AppButton::AppButton(AppButtonOptions options, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover, false);
     setOptions(std::move(options));
@@ -49,12 +61,12 @@ AppButton::AppButton(AppButtonOptions options, QWidget *parent) : QWidget(parent
 
 AppButton *AppButton::loadMore(bool isLoading, std::function<void()> onPressed, const QString &text, QWidget *parent) {
     AppButtonOptions options;
-    options.width = 200;
+    options.width = tokens::sizes().loadMoreWidth;
     options.onPressed = std::move(onPressed);
     options.isLoading = isLoading;
     options.text = text;
     options.loadingText = QStringLiteral("加载中...");
-    options.padding = QMargins(0, 12, 0, 12);
+    options.padding = QMargins(0, tokens::spacing().m, 0, tokens::spacing().m);
     return new AppButton(std::move(options), parent);
 }
 
@@ -123,29 +135,29 @@ void AppButton::applyState() {
 QFont AppButton::buttonFont() const {
     QFont f = font();
     f.setPixelSize(m_options.fontSize);
-    f.setWeight(QFont::Medium);
+    f.setWeight(tokens::type().medium);
     return f;
 }
 
 qreal AppButton::spinnerSize() const {
     if (m_options.spinnerSize)
         return *m_options.spinnerSize;
-    return m_options.height ? *m_options.height * 0.4 : kDefaultSpinner;
+    return m_options.height ? *m_options.height * 0.4 : tokens::sizes().spinner;
 }
 
 qreal AppButton::spinnerStroke() const {
     if (m_options.spinnerStroke)
         return *m_options.spinnerStroke;
-    return m_options.height ? *m_options.height * 0.04 : kDefaultStroke;
+    return m_options.height ? *m_options.height * 0.04 : tokens::sizes().spinnerStroke;
 }
 
 qreal AppButton::spinnerGap() const {
     if (m_options.spinnerGap)
         return *m_options.spinnerGap;
-    return m_options.height ? *m_options.height * 0.15 : kDefaultGap;
+    return m_options.height ? *m_options.height * 0.15 : tokens::spacing().s;
 }
 
-qreal AppButton::iconSize() const { return m_options.height ? *m_options.height * 0.4 : kDefaultIcon; }
+qreal AppButton::iconSize() const { return m_options.height ? *m_options.height * 0.4 : tokens::sizes().icon; }
 
 QSize AppButton::contentSize(bool loading) const {
     const QFontMetrics fm(buttonFont());

@@ -13,6 +13,12 @@ namespace kivo {
 
 // What an AppButton shows; the caller rebuilds the button with new options when its state changes.
 struct AppButtonOptions {
+    // The kit's defaults, read from the theme's tokens (declared here so this header needs no token group).
+    static int defaultSpacing();
+    static QMargins defaultPadding();
+    static int defaultBorderRadius();
+    static int defaultFontSize();
+
     std::optional<int> width;
     std::optional<int> height;
     std::function<void()> onPressed; // absent: the button is inert
@@ -20,17 +26,18 @@ struct AppButtonOptions {
     bool disabled = false;
     QString text;
     QString icon; // an icon name of the icon font, or empty
-    int spacing = 8;
+    int spacing = defaultSpacing();
     QString loadingText = QStringLiteral("请稍等...");
-    QMargins padding{16, 12, 16, 12};
+    QMargins padding = defaultPadding();
     std::optional<QColor> backgroundColor; // absent: the theme's primary colour
     std::optional<QColor> textColor;       // absent: the theme's onAccent colour
-    int borderRadius = 4;
+    int borderRadius = defaultBorderRadius();
     std::optional<QColor> borderColor;
     int borderWidth = 1;
-    int fontSize = 14;
+    int fontSize = defaultFontSize();
     // The busy look, for the kit's dialogs that draw it their own way: spinner size, stroke and gap
-    // (absent: from the height, else 20, 2 and 8), and the inert strengths of background and text.
+    // (absent: from the height, else the kit's spinner size, stroke and small gap), and the inert strengths of
+    // background and text.
     std::optional<int> spinnerSize;
     std::optional<qreal> spinnerStroke;
     std::optional<int> spinnerGap;

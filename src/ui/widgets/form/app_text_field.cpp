@@ -3,6 +3,8 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,8 +12,6 @@
 namespace kivo {
 
 namespace {
-constexpr int kAppTextFieldPadding = 12;
-constexpr qreal kAppTextFieldRadius = 6;
 
 QString rgba(const QColor &c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
@@ -20,7 +20,7 @@ QString rgba(const QColor &c) {
 
 AppTextField::AppTextField(const QString &hintText, QWidget *parent) : QLineEdit(parent) {
     setPlaceholderText(hintText);
-    setTextMargins(kAppTextFieldPadding, 0, kAppTextFieldPadding, 0);
+    setTextMargins(tokens::spacing().m, 0, tokens::spacing().m, 0);
     setCursor(Qt::IBeamCursor);
     connect(this, &QLineEdit::textEdited, this, &AppTextField::changed);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &AppTextField::applyTheme);
@@ -50,7 +50,7 @@ QColor AppTextField::currentBorderColor() const {
 
 QSize AppTextField::sizeHint() const {
     const QSize base = QLineEdit::sizeHint();
-    return QSize(base.width(), fontMetrics().height() + 2 * kAppTextFieldPadding);
+    return QSize(base.width(), fontMetrics().height() + 2 * tokens::spacing().m);
 }
 
 void AppTextField::paintEvent(QPaintEvent *event) {
@@ -58,7 +58,7 @@ void AppTextField::paintEvent(QPaintEvent *event) {
         QPainter p(this);
         const QColor card = ThemeHelper::cardColor();
         const QColor fill = isEnabled() ? card : ThemeHelper::withOpacity(card, card.alphaF() * 0.5);
-        StylePainter::fillRoundedRect(p, rect(), kAppTextFieldRadius, fill, currentBorderColor());
+        StylePainter::fillRoundedRect(p, rect(), tokens::radius().medium, fill, currentBorderColor());
     }
     QLineEdit::paintEvent(event);
 }

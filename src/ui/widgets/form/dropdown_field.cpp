@@ -3,16 +3,15 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
 
 namespace kivo {
-
-namespace {
-constexpr int kTextPadding = 12;
-constexpr int kArrowSize = 24;
-} // namespace
 
 DropdownField::DropdownField(std::optional<QString> value, QList<DropdownItem> items, bool enabled, int height,
                              QWidget *parent)
@@ -75,19 +74,23 @@ void DropdownField::showPopup() {
 
 QSize DropdownField::sizeHint() const { return QSize(QComboBox::sizeHint().width(), m_height); }
 
-QSize DropdownField::minimumSizeHint() const { return QSize(kTextPadding * 2 + kArrowSize, m_height); }
+QSize DropdownField::minimumSizeHint() const {
+    return QSize(tokens::spacing().m * 2 + tokens::sizes().iconLarge, m_height);
+}
 
 void DropdownField::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    StylePainter::fillRoundedRect(p, rect(), 4, Qt::transparent, ThemeHelper::dividerColor());
-    const QRect arrow(width() - kArrowSize - 8, (height() - kArrowSize) / 2, kArrowSize, kArrowSize);
+    const Spacing &space = tokens::spacing();
+    const int arrowSize = tokens::sizes().iconLarge;
+    StylePainter::fillRoundedRect(p, rect(), tokens::radius().small, Qt::transparent, ThemeHelper::dividerColor());
+    const QRect arrow(width() - arrowSize - space.s, (height() - arrowSize) / 2, arrowSize, arrowSize);
     IconFont::paint(p, arrow, QStringLiteral("arrow_drop_down"),
                     isEnabled() ? ThemeHelper::iconColor() : ThemeHelper::disabledColor());
     p.setPen(ThemeHelper::textTheme());
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(tokens::type().body);
     p.setFont(f);
-    const QRect textRect(kTextPadding, 0, arrow.left() - kTextPadding - 4, height());
+    const QRect textRect(space.m, 0, arrow.left() - space.m - space.xs, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(f).elidedText(currentText(), Qt::ElideRight, textRect.width()));
 }

@@ -3,6 +3,10 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 #include "widgets/tap_area.h"
 
 #include <QHBoxLayout>
@@ -16,8 +20,6 @@
 namespace kivo {
 
 namespace {
-constexpr int kButton = 40;
-constexpr int kNumberInputIcon = 20;
 
 // Digits only: anything else typed or pasted is dropped, so "a1b2" becomes "12".
 class DigitsOnly : public QValidator {
@@ -49,7 +51,7 @@ public:
               },
               parent),
           m_icon(std::move(icon)) {
-        setFixedSize(kButton, kButton);
+        setFixedSize(tokens::sizes().stepButton, tokens::sizes().stepButton);
         setAccessibleName(m_icon);
     }
     void setStepEnabled(bool enabled) {
@@ -66,13 +68,12 @@ protected:
         if (!m_enabled) {
             icon = ThemeHelper::disabledColor();
         } else if (isHovered()) {
-            StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
+            StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
+                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
             icon = ThemeHelper::primaryColor();
         }
-        IconFont::paint(p,
-                        QRectF((kButton - kNumberInputIcon) / 2.0, (kButton - kNumberInputIcon) / 2.0, kNumberInputIcon,
-                               kNumberInputIcon),
-                        m_icon, icon);
+        const qreal side = tokens::sizes().icon;
+        IconFont::paint(p, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), m_icon, icon);
     }
 
 private:
@@ -82,7 +83,7 @@ private:
 
 class NumberInputDivider : public QWidget {
 public:
-    explicit NumberInputDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, kButton); }
+    explicit NumberInputDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, tokens::sizes().stepButton); }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
@@ -95,7 +96,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
+        StylePainter::fillRoundedRect(p, rect(), tokens::radius().small, ThemeHelper::cardColor(),
+                                      ThemeHelper::dividerColor());
     }
 };
 } // namespace
@@ -103,7 +105,7 @@ protected:
 NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(tokens::spacing().s);
 
     m_box = new NumberInputBox(this);
     m_box->setFixedSize(m_options.width, m_options.height);
@@ -121,7 +123,7 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
     QFont f = m_field->font();
-    f.setPixelSize(14);
+    f.setPixelSize(tokens::type().body);
     m_field->setFont(f);
     m_field->setText(QString::number(m_options.value));
     connect(m_field, &QLineEdit::textEdited, this, &NumberInput::onEdited);
@@ -135,7 +137,7 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
 
     m_unit = new QLabel(m_options.unit, this);
     QFont uf = m_unit->font();
-    uf.setPixelSize(14);
+    uf.setPixelSize(tokens::type().body);
     m_unit->setFont(uf);
     row->addWidget(m_unit);
     row->addStretch(1);

@@ -3,6 +3,9 @@
 #include "style/app_style.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/text_button.h"
 
@@ -15,16 +18,15 @@ namespace kivo {
 
 namespace {
 constexpr int kShadow = 12; // room around the card for its shadow
-constexpr int kSaveBarSideMargin = 24;
 constexpr int kBottomMargin = 14;
-constexpr int kSaveBarPadding = 16;
+constexpr int kSaveButtonHeight = 30;
 } // namespace
 
 SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
     setObjectName(QStringLiteral("saveBar"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kShadow + kSaveBarPadding, kShadow + kSaveBarPadding, kShadow + kSaveBarPadding,
-                            kShadow + kSaveBarPadding);
+    const Spacing &space = tokens::spacing();
+    row->setContentsMargins(kShadow + space.l, kShadow + space.l, kShadow + space.l, kShadow + space.l);
     row->setSpacing(0);
     m_message = new QLabel(message, this);
     QFont f = m_message->font();
@@ -34,12 +36,13 @@ SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
     row->addWidget(m_message);
     row->addStretch(1);
     m_reset = new TextButton(QStringLiteral("重置"), TextButton::Tone::primary, this);
-    m_reset->setPadding(QMargins(16, 12, 16, 12));
+    m_reset->setPadding(QMargins(space.l, space.m, space.l, space.m));
     connect(m_reset, &TextButton::clicked, this, &SaveBar::resetRequested);
     row->addWidget(m_reset);
-    row->addSpacing(8);
+    row->addSpacing(space.s);
     m_save = new AppButton(
-        {.height = 30, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")}, this);
+        {.height = kSaveButtonHeight, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")},
+        this);
     row->addWidget(m_save);
     if (parent)
         parent->installEventFilter(this);
@@ -68,8 +71,9 @@ void SaveBar::place() {
     if (!stack)
         return;
     const int height = layout()->sizeHint().height();
-    const QRect bar(kSaveBarSideMargin, stack->height() - kBottomMargin - (height - 2 * kShadow),
-                    stack->width() - 2 * kSaveBarSideMargin, height - 2 * kShadow);
+    const int side = tokens::spacing().xxl;
+    const QRect bar(side, stack->height() - kBottomMargin - (height - 2 * kShadow), stack->width() - 2 * side,
+                    height - 2 * kShadow);
     setGeometry(bar.adjusted(-kShadow, -kShadow, kShadow, kShadow));
 }
 
@@ -83,8 +87,9 @@ void SaveBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF bar = barRect();
     // Black at alpha 26, blur 10, spread 1.
-    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), 8, ThemeHelper::tokens().shadow.bar);
-    StylePainter::fillRoundedRect(p, bar, 8, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
+    const qreal radius = tokens::radius().large;
+    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), radius, tokens::shadow().bar);
+    StylePainter::fillRoundedRect(p, bar, radius, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
 }
 
 } // namespace kivo

@@ -2,6 +2,9 @@
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,7 +18,9 @@ TextButton::TextButton(const QString &text, Tone tone, QWidget *parent)
                   emit clicked();
           },
           parent),
-      m_text(text), m_tone(tone) {
+      m_text(text), m_tone(tone),
+      m_padding(tokens::spacing().m, tokens::spacing().s, tokens::spacing().m, tokens::spacing().s),
+      m_fontSize(tokens::type().body) {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -41,7 +46,7 @@ void TextButton::setFontSize(int pixelSize) {
 QFont TextButton::textFont() const {
     QFont f = font();
     f.setPixelSize(m_fontSize);
-    f.setWeight(QFont::Medium);
+    f.setWeight(tokens::type().medium);
     return f;
 }
 
@@ -71,7 +76,8 @@ void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor color = currentColor();
     if (isEnabled() && (isHovered() || hasFocus()))
-        StylePainter::fillRoundedRect(p, rect(), 4, ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
+        StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
+                                      ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
     p.setFont(textFont());
     p.setPen(color);
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);

@@ -41,8 +41,8 @@ private:
     QString m_text;
     Tone m_tone;
     std::optional<Tone> m_disabledTone;
-    QMargins m_padding{12, 8, 12, 8};
-    int m_fontSize = 14;
+    QMargins m_padding;
+    int m_fontSize;
 };
 
 } // namespace kivo

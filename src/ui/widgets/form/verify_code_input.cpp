@@ -3,6 +3,9 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 #include "utils/start_detached.h"
 #include "widgets/form/text_button.h"
 
@@ -14,27 +17,23 @@
 
 namespace kivo {
 
-namespace {
-constexpr qreal kVerifyCodeInputRadius = 8;
-constexpr int kVerifyCodeInputFieldHeight = 48;
-} // namespace
-
 VerifyCodeInput::VerifyCodeInput(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 1, 8, 1);
+    const Spacing &space = tokens::spacing();
+    row->setContentsMargins(space.m, 1, space.s, 1);
     row->setSpacing(0);
     m_field = new QLineEdit(this);
     m_field->setPlaceholderText(m_options.hintText);
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
     if (!m_options.prefixIcon.isEmpty())
-        m_field->addAction(IconFont::icon(m_options.prefixIcon, 20), QLineEdit::LeadingPosition);
+        m_field->addAction(IconFont::icon(m_options.prefixIcon, tokens::sizes().icon), QLineEdit::LeadingPosition);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { emit submitted(m_field->text()); });
     row->addWidget(m_field, 1);
 
     m_button = new TextButton(m_options.buttonText, TextButton::Tone::primary, this);
-    m_button->setPadding(QMargins(8, 4, 8, 4));
+    m_button->setPadding(QMargins(space.s, space.xs, space.s, space.xs));
     m_button->setDisabledTone(TextButton::Tone::secondary);
     if (m_options.width)
         m_button->setFixedWidth(*m_options.width);
@@ -49,7 +48,7 @@ VerifyCodeInput::VerifyCodeInput(Options options, QWidget *parent) : QWidget(par
 
 void VerifyCodeInput::setTickIntervalMs(int ms) { m_timer->setInterval(ms); }
 
-QSize VerifyCodeInput::sizeHint() const { return QSize(QWidget::sizeHint().width(), kVerifyCodeInputFieldHeight); }
+QSize VerifyCodeInput::sizeHint() const { return QSize(QWidget::sizeHint().width(), tokens::sizes().fieldHeight); }
 
 void VerifyCodeInput::requestCode() {
     // Not disabled while a send is pending: the user may ask again.
@@ -99,7 +98,7 @@ bool VerifyCodeInput::eventFilter(QObject *watched, QEvent *event) {
 void VerifyCodeInput::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor border = m_field->hasFocus() ? ThemeHelper::primaryColor() : ThemeHelper::dividerColor();
-    StylePainter::fillRoundedRect(p, rect(), kVerifyCodeInputRadius, Qt::transparent, border);
+    StylePainter::fillRoundedRect(p, rect(), tokens::radius().large, Qt::transparent, border);
 }
 
 } // namespace kivo

@@ -41,7 +41,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    name->setText(QFontMetrics(bold).elidedText(m_user.nickname, Qt::ElideRight, DialogActions::kBodyWidth - 60));
+    name->setText(QFontMetrics(bold).elidedText(m_user.nickname, Qt::ElideRight, DialogActions::bodyWidth() - 60));
     names->addWidget(name);
     if (m_user.nicknameCode && !m_user.nicknameCode->isEmpty()) {
         m_code = new QLabel(*m_user.nicknameCode, panel());
@@ -61,7 +61,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     const int line = m_message->fontMetrics().lineSpacing();
     m_message->setMinimumHeight(3 * line + 16);
     m_message->setMaximumHeight(5 * line + 16);
-    m_message->setFixedWidth(DialogActions::kBodyWidth);
+    m_message->setFixedWidth(DialogActions::bodyWidth());
     column->addWidget(m_message);
     m_counter->setObjectName(QStringLiteral("addFriendCounter"));
     m_counter->setAlignment(Qt::AlignRight);

@@ -49,7 +49,7 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
-    m_body->setFixedSize(DialogActions::kBodyWidth, kListHeight);
+    m_body->setFixedSize(DialogActions::bodyWidth(), kListHeight);
     column->addWidget(m_body);
     connect(m_list, &PagedRowList::nearEnd, this, &MultiSelectFriendDialog::loadMore);
     const auto tintChecks = [content = m_list->content()] {

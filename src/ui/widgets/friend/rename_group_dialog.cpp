@@ -27,7 +27,7 @@ RenameGroupDialog::RenameGroupDialog(QWidget *context, FriendSessionApi api, QSt
     column->addWidget(new DialogTitleRow(QStringLiteral("修改群组名称"), QString(), std::nullopt, panel()));
     m_field->setObjectName(QStringLiteral("renameGroupField"));
     m_field->setText(title);
-    m_field->setFixedWidth(DialogActions::kBodyWidth);
+    m_field->setFixedWidth(DialogActions::bodyWidth());
     column->addWidget(m_field);
     connect(m_field, &QLineEdit::returnPressed, this, &RenameGroupDialog::rename);
     m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());

@@ -2,6 +2,8 @@
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/shadow_styles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -59,10 +61,10 @@ void HoverButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ThemeHelper::primaryColor();
-    const qreal radius = ThemeHelper::tokens().radius.small;
+    const qreal radius = tokens::radius().small;
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     if (m_progress > 0) {
-        const ShadowStyle &shadow = ThemeHelper::tokens().shadow.button;
+        const ShadowStyle &shadow = tokens::shadow().button;
         StylePainter::drawShadow(painter, box, radius, ThemeHelper::withOpacity(primary, 0.25 * m_progress),
                                  shadow.offsetY, shadow.blur);
     }

@@ -6,6 +6,8 @@
 #include "style/style_painter.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/room_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +92,7 @@ QWidget *modeRow(const QString &mode, QLabel *glyph, const QString &meaning, QWi
 } // namespace
 
 LatencyStatusTooltip::Band LatencyStatusTooltip::band(qint64 latency) {
-    const LatencyColors &colors = ThemeHelper::tokens().latency;
+    const LatencyColors &colors = tokens::room().latency;
     if (latency == kUnreachable)
         return {QStringLiteral("离线"), colors.unreachable};
     if (latency < kFairFrom)
@@ -112,7 +114,7 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
     : QWidget(parent) {
     setObjectName(QStringLiteral("LatencyStatusTooltip"));
     setFixedWidth(300);
-    const LatencyColors &colors = ThemeHelper::tokens().latency;
+    const LatencyColors &colors = tokens::room().latency;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
@@ -172,9 +174,8 @@ LatencyStatusTooltip::LatencyStatusTooltip(qint64 latency, bool isDirectMode, bo
 void LatencyStatusTooltip::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
-                                  ThemeHelper::tokens().radius.large, ThemeHelper::cardColor(),
-                                  ThemeHelper::dividerColor());
+    StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::radius().large,
+                                  ThemeHelper::cardColor(), ThemeHelper::dividerColor());
 }
 
 } // namespace kivo

@@ -1,4 +1,5 @@
 #include "widgets/payment/payment_check_mark.h"
+#include "theme/tokens/status_colors.h"
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -11,7 +12,7 @@ PaymentCheckMark::PaymentCheckMark(QWidget *parent) : QWidget(parent) { setFixed
 
 void PaymentCheckMark::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    IconFont::paint(p, QRectF(rect()), QStringLiteral("check_circle"), ThemeHelper::tokens().status.success);
+    IconFont::paint(p, QRectF(rect()), QStringLiteral("check_circle"), tokens::status().success);
 }
 
 } // namespace kivo

@@ -1,4 +1,5 @@
 #include "widgets/payment/payment_code_area.h"
+#include "theme/tokens/status_colors.h"
 
 #include "theme/theme_helper.h"
 #include "widgets/busy_spinner.h"
@@ -125,7 +126,7 @@ void PaymentCodeArea::render(const PaymentState &state) {
     m_balanceRows.value(QStringLiteral("可用柯币"))->setText(state.userProperty().balance);
     auto *deduct = m_balanceRows.value(QStringLiteral("扣减柯币"));
     deduct->setText(QStringLiteral("-") + QString::number(PaymentState::amountNumber(state.amount()), 'f', 2));
-    payment_text::setColor(deduct, ThemeHelper::tokens().status.error);
+    payment_text::setColor(deduct, tokens::status().error);
     auto *remaining = m_balanceRows.value(QStringLiteral("扣减后剩余"));
     remaining->setText(state.remainingBalance());
     payment_text::setColor(remaining, ThemeHelper::primaryColor());

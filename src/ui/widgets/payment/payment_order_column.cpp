@@ -1,4 +1,5 @@
 #include "widgets/payment/payment_order_column.h"
+#include "theme/tokens/wallet_colors.h"
 
 #include "theme/theme_helper.h"
 #include "widgets/form/app_button.h"
@@ -84,7 +85,7 @@ void PaymentOrderColumn::render(const PaymentState &state) {
     palette.setColor(QPalette::Window, ThemeHelper::dividerColor());
     m_divider->setPalette(palette);
     m_orderAmount->setText(QStringLiteral("¥ ") + state.amount());
-    payment_text::setColor(m_orderAmount, ThemeHelper::tokens().wallet.price);
+    payment_text::setColor(m_orderAmount, tokens::wallet().price);
 
     for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it)
         it.value()->setChosen(it.key() == state.payType());

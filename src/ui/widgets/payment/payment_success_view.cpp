@@ -1,4 +1,5 @@
 #include "widgets/payment/payment_success_view.h"
+#include "theme/tokens/status_colors.h"
 
 #include "theme/theme_helper.h"
 #include "widgets/form/app_button.h"
@@ -34,7 +35,7 @@ PaymentSuccessView::PaymentSuccessView(int minimumWidth, std::function<void()> o
 
 void PaymentSuccessView::setAmount(const QString &amount) {
     m_amount->setText(QStringLiteral("￥") + amount);
-    payment_text::setColor(m_amount, ThemeHelper::tokens().status.success);
+    payment_text::setColor(m_amount, tokens::status().success);
 }
 
 } // namespace kivo

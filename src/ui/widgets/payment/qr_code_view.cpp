@@ -1,7 +1,7 @@
 #include "widgets/payment/qr_code_view.h"
 
 #include "services/image_loader.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/wallet_colors.h"
 
 #include <QPainter>
 #include <QUrl>
@@ -22,7 +22,7 @@ QImage QrCodeView::render(const QString &text, const QImage &logo) {
     QRcode *code = QRcode_encodeString(data.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
     if (!code)
         return {};
-    const WalletColors &colors = ThemeHelper::tokens().wallet;
+    const WalletColors &colors = tokens::wallet();
     QImage image(kSize, kSize, QImage::Format_RGB32);
     image.fill(colors.qrPaper);
     const int modules = code->width;

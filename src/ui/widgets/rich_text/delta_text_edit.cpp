@@ -1,5 +1,6 @@
 #include "widgets/rich_text/delta_text_edit.h"
 
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
 #include "utils/delta/delta_text_document.h"
 

@@ -1,6 +1,7 @@
 #include "widgets/rich_text/rich_text_editor.h"
 
 #include "style/icon_font.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_text_document.h"

@@ -2,6 +2,11 @@
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
 #include <QEasingCurve>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,14 +17,16 @@
 namespace kivo {
 
 namespace {
-constexpr int kMaxBoxWidth = 400;
-constexpr int kToastWidgetPadX = 16;
-constexpr int kToastWidgetPadY = 12;
-constexpr int kToastWidgetIconSize = 20;
-constexpr int kIconGap = 8;
-constexpr int kShadowBlur = 8;
-constexpr int kShadowOffset = 2;
 constexpr int kMaxLines = 2;
+
+// The box's measures, from the theme's tokens; the widget leaves room around the box for its shadow.
+int toastMaxBoxWidth() { return tokens::sizes().toastMaxWidth; }
+int toastPadX() { return tokens::spacing().l; }
+int toastPadY() { return tokens::spacing().m; }
+int toastIconSize() { return tokens::sizes().icon; }
+int toastIconGap() { return tokens::spacing().s; }
+int toastShadowBlur() { return qRound(tokens::shadow().toast.blur); }
+int toastShadowOffset() { return qRound(tokens::shadow().toast.offsetY); }
 const QString kEllipsis = QStringLiteral("…");
 
 // Icons drawn as shapes so a toast needs no font or picture to show its kind.
@@ -64,7 +71,7 @@ void drawIcon(QPainter &p, ToastType type, const QRectF &r) {
 } // namespace
 
 QColor ToastWidget::colorFor(ToastType type) {
-    const StatusColors &status = ThemeHelper::tokens().status;
+    const StatusColors &status = tokens::status();
     switch (type) {
     case ToastType::success:
         return status.success;
@@ -88,7 +95,7 @@ ToastWidget::ToastWidget(ToastType type, const QString &text, QWidget *parent)
 
 void ToastWidget::layoutText() {
     const QFontMetrics fm(font());
-    const int maxTextWidth = kMaxBoxWidth - 2 * kToastWidgetPadX - kToastWidgetIconSize - kIconGap;
+    const int maxTextWidth = toastMaxBoxWidth() - 2 * toastPadX() - toastIconSize() - toastIconGap();
     QString text = m_text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font());
@@ -123,9 +130,9 @@ void ToastWidget::layoutText() {
 
     const int textWidth = std::min(maxTextWidth, widest);
     const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
-    m_boxSize = QSize(2 * kToastWidgetPadX + kToastWidgetIconSize + kIconGap + textWidth,
-                      2 * kToastWidgetPadY + std::max(kToastWidgetIconSize, textHeight));
-    resize(m_boxSize.width() + 2 * kShadowBlur, m_boxSize.height() + 2 * kShadowBlur + kShadowOffset);
+    m_boxSize = QSize(2 * toastPadX() + toastIconSize() + toastIconGap() + textWidth,
+                      2 * toastPadY() + std::max(toastIconSize(), textHeight));
+    resize(m_boxSize.width() + 2 * toastShadowBlur(), m_boxSize.height() + 2 * toastShadowBlur() + toastShadowOffset());
 }
 
 void ToastWidget::setBottomOffset(int offset) {
@@ -139,9 +146,9 @@ void ToastWidget::reposition() {
     const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
     const int slide = static_cast<int>((1.0 - eased) * m_boxSize.width());
     const QSize area = parentWidget()->size();
-    const int boxRight = area.width() - 16 + slide;
+    const int boxRight = area.width() - tokens::spacing().l + slide;
     const int boxBottom = area.height() - m_bottomOffset;
-    move(boxRight - m_boxSize.width() - kShadowBlur, boxBottom - m_boxSize.height() - kShadowBlur);
+    move(boxRight - m_boxSize.width() - toastShadowBlur(), boxBottom - m_boxSize.height() - toastShadowBlur());
 }
 
 void ToastWidget::enter(int durationMs) {
@@ -178,24 +185,24 @@ void ToastWidget::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_progress);
-    const QRectF box(kShadowBlur, kShadowBlur, m_boxSize.width(), m_boxSize.height());
+    const QRectF box(toastShadowBlur(), toastShadowBlur(), m_boxSize.width(), m_boxSize.height());
 
-    const qreal radius = ThemeHelper::tokens().radius.large;
-    StylePainter::drawShadow(p, box, radius, ThemeHelper::tokens().shadow.toast);
+    const qreal radius = tokens::radius().large;
+    StylePainter::drawShadow(p, box, radius, tokens::shadow().toast);
     p.setPen(Qt::NoPen);
     p.setBrush(colorFor(m_type));
     p.drawRoundedRect(box, radius, radius);
 
     const QFontMetrics fm(font());
     const int textHeight = fm.lineSpacing() * static_cast<int>(m_lines.size());
-    const qreal contentTop = box.top() + kToastWidgetPadY;
-    const qreal contentHeight = box.height() - 2 * kToastWidgetPadY;
+    const qreal contentTop = box.top() + toastPadY();
+    const qreal contentHeight = box.height() - 2 * toastPadY();
     drawIcon(p, m_type,
-             QRectF(box.left() + kToastWidgetPadX, contentTop + (contentHeight - kToastWidgetIconSize) / 2,
-                    kToastWidgetIconSize, kToastWidgetIconSize));
+             QRectF(box.left() + toastPadX(), contentTop + (contentHeight - toastIconSize()) / 2, toastIconSize(),
+                    toastIconSize()));
 
     p.setPen(ThemeHelper::onAccentColor());
-    const qreal textLeft = box.left() + kToastWidgetPadX + kToastWidgetIconSize + kIconGap;
+    const qreal textLeft = box.left() + toastPadX() + toastIconSize() + toastIconGap();
     qreal y = contentTop + (contentHeight - textHeight) / 2 + fm.ascent();
     for (const auto &line : m_lines) {
         p.drawText(QPointF(textLeft, y), line);

@@ -3,6 +3,7 @@
 #include "services/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/presence_colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,7 +98,7 @@ void UserAvatar::paintEvent(QPaintEvent *) {
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::cardColor());
         p.drawEllipse(outer);
-        p.setBrush(*m_online ? ThemeHelper::tokens().online : ThemeHelper::tokens().offline);
+        p.setBrush(*m_online ? tokens::presence().online : tokens::presence().offline);
         p.drawEllipse(outer.adjusted(border, border, -border, -border));
     }
 }

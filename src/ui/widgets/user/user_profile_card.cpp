@@ -8,7 +8,9 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
+#include "theme/rich_text_styles.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "utils/date_formatter.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
@@ -21,6 +23,7 @@
 #include "widgets/channel_settings/role_tag.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/confirm_dialog.h"
+#include "widgets/icon_button.h"
 #include "widgets/popup_overlay.h"
 #include "widgets/user/picture_address.h"
 #include "widgets/user/user_avatar.h"
@@ -59,35 +62,12 @@ QLabel *userProfileCardSectionLabel(const QString &text, QWidget *parent) {
     return label;
 }
 
-// A small square icon button on a base colour, lit in the hover colour under the pointer.
-class ProfileHoverButton : public QAbstractButton {
-public:
-    ProfileHoverButton(const QString &icon, QWidget *parent) : QAbstractButton(parent), m_icon(icon) {
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(underMouse() ? ThemeHelper::hoverColor() : ThemeHelper::cardColor());
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-        IconFont::paint(p, QRectF(rect()).adjusted(6, 6, -6, -6), m_icon, ThemeHelper::iconColor());
-    }
-    void enterEvent(QEnterEvent *event) override {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent *event) override {
-        QAbstractButton::leaveEvent(event);
-        update();
-    }
-
-private:
-    QString m_icon;
-};
+// A small square icon button on the card colour, lit in the hover colour under the pointer.
+IconButton::Style profileButtonStyle() {
+    IconButton::Style style = IconButton::wash(28, tokens::sizes().iconSmall);
+    style.fill = [] { return ThemeHelper::cardColor(); };
+    return style;
+}
 
 // The framed activity row: icon, name and how long it has been going on.
 class ActivityBox : public QWidget {
@@ -151,11 +131,13 @@ UserProfileCard::UserProfileCard(Options options, QWidget *parent) : QWidget(par
         m_footer->setParent(this);
         column->addWidget(m_footer);
     }
-    m_messageButton = new ProfileHoverButton(QStringLiteral("chat_bubble"), this);
+    m_messageButton = new IconButton(QStringLiteral("chat_bubble"), profileButtonStyle(), {}, this);
+    m_messageButton->setFocusPolicy(Qt::StrongFocus);
     m_messageButton->setObjectName(QStringLiteral("profileMessageButton"));
     new CustomTooltip(QStringLiteral("私信"), m_messageButton, false, QPoint(0, 8));
     connect(m_messageButton, &QAbstractButton::clicked, this, &UserProfileCard::openConversation);
-    m_blockButton = new ProfileHoverButton(QStringLiteral("block"), this);
+    m_blockButton = new IconButton(QStringLiteral("block"), profileButtonStyle(), {}, this);
+    m_blockButton->setFocusPolicy(Qt::StrongFocus);
     m_blockButton->setObjectName(QStringLiteral("profileBlockButton"));
     new CustomTooltip(QStringLiteral("拉黑"), m_blockButton, false, QPoint(0, 8));
     connect(m_blockButton, &QAbstractButton::clicked, this, &UserProfileCard::confirmBlock);

@@ -8,9 +8,9 @@
 #include "frame/title_bar/window_buttons.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "pages/store/cdk_page.h"
-#include "pages/store/store_close_button.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
+#include "widgets/close_button.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/dialogs/overlay_dialog.h"
 

@@ -6,9 +6,9 @@
 #include "services/channel/member_list_service.h"
 #include "services/image_loader.h"
 #include "widgets/channel/member_list.h"
-#include "widgets/channel/member_toggle_button.h"
 #include "widgets/chat/chat_edit.h"
 #include "widgets/chat/chat_widget.h"
+#include "widgets/member_toggle_button.h"
 
 #include <QLabel>
 #include <QStackedWidget>

@@ -1,13 +1,13 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
-#include "pages/friend/member_toggle_button.h"
 #include "pages/friend/session_item_page.h"
 #include "services/image_loader.h"
 #include "services/picture_upload.h"
 #include "test_helpers.h"
 #include "widgets/chat/chat_widget.h"
 #include "widgets/friend/group_right_panel.h"
+#include "widgets/member_toggle_button.h"
 
 #include <QImage>
 #include <QJsonArray>

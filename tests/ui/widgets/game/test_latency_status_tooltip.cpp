@@ -1,7 +1,7 @@
 #include "test_registry.h"
 
 #include "pages/game/room/latency_indicator.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/game/latency_status_tooltip.h"
 
 #include <QLabel>
@@ -63,7 +63,7 @@ private slots:
     }
 
     void bandColours() {
-        const LatencyColors &colors = ThemeHelper::tokens().latency;
+        const LatencyColors &colors = tokens::room().latency;
         QCOMPARE(LatencyStatusTooltip::band(49).color, colors.good);
         QCOMPARE(LatencyStatusTooltip::band(50).color, colors.fair);
         QCOMPARE(LatencyStatusTooltip::band(100).color, colors.poor);

@@ -11,7 +11,7 @@
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/close_button.h"
 #include "widgets/form/text_button.h"
 #include "widgets/user/friend_list.h"
 
@@ -59,8 +59,8 @@ InviteDialog::InviteDialog(QWidget *context, Services services, QString channelI
     m_title->setFont(titleFont);
     m_title->setTextFormat(Qt::PlainText);
     titleRow->addWidget(m_title, 1);
-    titleRow->addWidget(
-        new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));
+    titleRow->addWidget(new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, panel()));
     column->addLayout(titleRow);
 
     m_friends = new FriendList(FriendRelationApi(m_services.api), m_services.images, panel());

@@ -10,6 +10,7 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/status_colors.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/channel/channel_invite_card.h"
@@ -252,7 +253,7 @@ QWidget *ChannelInvitePage::buildInvalid() {
 
 QWidget *ChannelInvitePage::buildHandedOver() {
     auto *box =
-        notice(new ChannelInvitePageBadge(QStringLiteral("check"), ThemeHelper::tokens().status.success, nullptr),
+        notice(new ChannelInvitePageBadge(QStringLiteral("check"), tokens::status().success, nullptr),
                QStringLiteral("已将消息发送到柯沃客户端"), QStringLiteral("请在柯沃客户端查看邀请信息"), m_stack);
     m_mainButton = wideButton(
         QStringLiteral("前往柯沃客户端查看"), [this] { handOverAgain(); }, box);

@@ -1,8 +1,10 @@
 #include "pages/channel/settings/delete_channel_dialog.h"
 
 #include "style/icon_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/corner_radii.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "widgets/dialogs/dialog_actions.h"
@@ -47,7 +49,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::withOpacity(ThemeHelper::errorColor(), 0.1));
-        const qreal r = ThemeHelper::tokens().radius.small;
+        const qreal r = tokens::radius().small;
         p.drawRoundedRect(QRectF(rect()), r, r);
     }
 
@@ -77,7 +79,7 @@ DeleteChannelDialog::DeleteChannelDialog(QWidget *context, QString name, Confirm
     column->addWidget(title);
 
     auto *content = new QWidget(panel());
-    content->setFixedWidth(DialogActions::kBodyWidth);
+    content->setFixedWidth(DialogActions::bodyWidth());
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(12);

@@ -8,6 +8,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/channel_colors.h"
 #include "utils/start_detached.h"
 #include "widgets/channel_settings/group_role_member_popup.h"
 #include "widgets/channel_settings/hoverable_member_item.h"
@@ -17,6 +18,7 @@
 #include "widgets/custom_tooltip.h"
 #include "widgets/form/app_button.h"
 #include "widgets/form/save_bar.h"
+#include "widgets/icon_button.h"
 #include "widgets/popup_overlay.h"
 #include "widgets/tap_area.h"
 
@@ -41,23 +43,6 @@ using permission_page_parts::setTabTitles;
 
 constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
 const QString kGroupPermissionPageEmptyText = QStringLiteral("暂无角色或成员，请添加");
-
-// The red bin that removes an entry.
-class DeleteGlyph : public TapArea {
-public:
-    DeleteGlyph(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
-        setFixedSize(20, 20);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("删除"));
-        new CustomTooltip(QStringLiteral("删除"), this, false, QPoint(0, 8));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        IconFont::paint(painter, rect(), QStringLiteral("delete_outline"), ThemeHelper::tokens().overrideStop);
-    }
-};
 
 QString keyOf(const ChannelSonGroupPermissionsModel &entry) { return entry.roleOrUser.value_or(QString()); }
 
@@ -295,7 +280,12 @@ void GroupPermissionPage::selectEntry(const QString &key) {
 QWidget *GroupPermissionPage::makeRow(const ChannelSonGroupPermissionsModel &entry) {
     const QString key = keyOf(entry);
     QWidget *parent = m_rowList->parentWidget();
-    auto *remove = new DeleteGlyph([this, key] { removeEntry(key); }, nullptr);
+    // The red bin that removes the entry.
+    auto *remove = new IconButton(QStringLiteral("delete_outline"),
+                                  IconButton::bare(20, [] { return tokens::channel().overrideStop; }),
+                                  [this, key] { removeEntry(key); });
+    remove->setAccessibleName(QStringLiteral("删除"));
+    new CustomTooltip(QStringLiteral("删除"), remove, false, QPoint(0, 8));
     QWidget *row = nullptr;
     if (entry.isShownRole()) {
         auto *item = new RoleItem(key, remove, parent);

@@ -8,7 +8,7 @@
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/close_button.h"
 #include "widgets/icon_glyph.h"
 #include "widgets/user/user_avatar.h"
 
@@ -57,8 +57,8 @@ InviteRecordsDialog::InviteRecordsDialog(QWidget *context, ApiService &api, Imag
     title->setFont(pixelFont(title->font(), 18, true));
     titleRow->addWidget(title);
     titleRow->addStretch();
-    titleRow->addWidget(
-        new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));
+    titleRow->addWidget(new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, panel()));
     column->addLayout(titleRow);
 
     auto *header = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include "widgets/form/app_text_field.h"
 #include "widgets/form/save_bar.h"
 #include "widgets/tap_area.h"
+#include "widgets/toggle_switch.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -45,41 +46,6 @@ const QString kTemporaryPrefix = QStringLiteral("new_role_");
 const QString kNewRoleName = QStringLiteral("新角色");
 const QString kSettingsTab = QStringLiteral("角色设置");
 constexpr int kPermissionSettingsPageBottomRoom = 80; // keeps the last rows clear of the save bar
-
-// An on/off switch in the primary colour.
-class PermissionSettingsPageToggleSwitch : public TapArea {
-public:
-    PermissionSettingsPageToggleSwitch(bool on, std::function<void(bool)> toggled, QWidget *parent)
-        : TapArea([this] { flip(); }, parent), m_on(on), m_toggled(std::move(toggled)) {
-        setFixedSize(40, 22);
-        setAccessibleName(QStringLiteral("switch"));
-    }
-    bool isOn() const { return m_on; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_on ? ThemeHelper::primaryColor() : ThemeHelper::disabledColor());
-        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const qreal knob = track.height() - 4;
-        const qreal x = m_on ? track.right() - 2 - knob : track.left() + 2;
-        painter.setBrush(ThemeHelper::onAccentColor());
-        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    }
-
-private:
-    void flip() {
-        m_on = !m_on;
-        update();
-        m_toggled(m_on);
-    }
-
-    bool m_on;
-    std::function<void(bool)> m_toggled;
-};
 
 } // namespace
 
@@ -394,8 +360,13 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
                 subtitle->setStyleSheet(halfStrength());
                 text->addWidget(subtitle);
                 row->addLayout(text, 1);
-                row->addWidget(new PermissionSettingsPageToggleSwitch(
-                    permissions[k].isAuthorize, [this, group, k](bool on) { setPermission(group, k, on); }, page));
+                auto *toggle = new ToggleSwitch(QSize(40, 22), page);
+                toggle->setChecked(permissions[k].isAuthorize);
+                toggle->setFocusPolicy(Qt::NoFocus);
+                toggle->setAccessibleName(QStringLiteral("switch"));
+                connect(toggle, &QAbstractButton::clicked, this,
+                        [this, group, k](bool on) { setPermission(group, k, on); });
+                row->addWidget(toggle);
                 rows->addLayout(row);
             }
         }

@@ -1,4 +1,5 @@
 #include "pages/channel/settings/server_picture_tile.h"
+#include "theme/tokens/corner_radii.h"
 
 #include "services/image_loader.h"
 #include "style/icon_font.h"
@@ -45,7 +46,7 @@ void ServerPictureTile::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath shape;
-    const qreal radius = ThemeHelper::tokens().radius.large;
+    const qreal radius = tokens::radius().large;
     if (m_circle)
         shape.addEllipse(QRectF(rect()));
     else

@@ -5,6 +5,10 @@
 #include "services/channel/channel_provider.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/channel_colors.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/scrim_colors.h"
+#include "widgets/close_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        p.fillRect(rect(), ThemeHelper::tokens().scrim.panel);
+        p.fillRect(rect(), tokens::scrim().panel);
     }
     void resizeEvent(QResizeEvent *) override { m_panel->setGeometry(m_panelRect()); }
     void mousePressEvent(QMouseEvent *event) override {
@@ -69,7 +73,7 @@ public:
         if (m_kind == Kind::groupTitle)
             return ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5);
         if (m_deletion)
-            return m_serverRed ? ThemeHelper::tokens().destructive : ThemeHelper::errorColor();
+            return m_serverRed ? tokens::channel().destructive : ThemeHelper::errorColor();
         return ThemeHelper::textColor();
     }
 
@@ -84,7 +88,7 @@ protected:
         if (m_kind == Kind::entry && (m_selected || underMouse())) {
             p.setPen(Qt::NoPen);
             p.setBrush(m_selected ? ThemeHelper::cardColor() : ThemeHelper::hoverColor());
-            const qreal r = ThemeHelper::tokens().radius.small;
+            const qreal r = tokens::radius().small;
             p.drawRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), r, r);
         }
         QFont f = font();
@@ -123,7 +127,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
 
     auto *fill = new QVBoxLayout(panel());
     fill->setContentsMargins(0, 0, 0, 0);
-    m_inner = new SettingsPanel(ThemeHelper::tokens().radius.large);
+    m_inner = new SettingsPanel(tokens::radius().large);
     auto *scrim = new Scrim(
         this, m_inner, [this] { return panelRect(); }, panel());
     m_inner->setParent(scrim);
@@ -142,13 +146,9 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Medium);
     m_title->setFont(titleFont);
-    m_closeButton = new QToolButton(header);
+    m_closeButton = new CloseButton(
+        CloseButton::panel(), [this] { close(); }, header);
     m_closeButton->setObjectName(QStringLiteral("settingsOverlayClose"));
-    m_closeButton->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->setAutoRaise(true);
-    m_closeButton->setCursor(Qt::PointingHandCursor);
-    connect(m_closeButton, &QToolButton::clicked, this, [this] { close(); });
     headerRow->addWidget(m_title);
     headerRow->addStretch();
     headerRow->addWidget(m_closeButton);

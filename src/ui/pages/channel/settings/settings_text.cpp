@@ -2,6 +2,7 @@
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/presence_colors.h"
 
 #include <QPainter>
 
@@ -19,7 +20,7 @@ QColor SettingsText::color() const {
     case Tone::error:
         return ThemeHelper::errorColor();
     case Tone::online:
-        return ThemeHelper::tokens().online;
+        return tokens::presence().online;
     case Tone::normal:
         break;
     }

@@ -151,7 +151,7 @@ public:
         text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("answerContent"));
         text->setWordWrap(true);
-        text->setFixedWidth(DialogActions::kBodyWidth);
+        text->setFixedWidth(DialogActions::bodyWidth());
         column->addWidget(text);
         auto *cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());
         connect(cancel, &TextButton::clicked, this, [this] { close(false); });

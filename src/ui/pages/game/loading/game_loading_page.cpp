@@ -4,6 +4,7 @@
 #include "services/game/game_loading_state.h"
 #include "services/game/game_online_service.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/status_colors.h"
 #include "utils/start_detached.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs/confirm_dialog.h"
@@ -135,7 +136,7 @@ void GameOnlineDialogs::showNotice(QString title, QString content, NoticeIcon ic
         return;
     ConfirmDialogOptions options;
     options.icon = icon == NoticeIcon::star ? QStringLiteral("star") : QStringLiteral("warning");
-    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.iconColor = tokens::status().warning;
     options.showCancel = false;
     options.onConfirm = action;
     ConfirmDialog *dialog = showConfirmDialog(host, title, content, options);
@@ -150,7 +151,7 @@ QCoro::Task<bool> GameOnlineDialogs::askConfirm(QString title, QString content,
         co_return false;
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("warning");
-    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.iconColor = tokens::status().warning;
     options.onConfirm = std::move(onConfirm);
     ConfirmDialog *dialog = showConfirmDialog(host, title, content, std::move(options));
     // A dialog taken away with its window finishes without a result, as a cancel.

@@ -9,7 +9,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/server_tree_view.h"
-#include "widgets/dialogs/dialog_close_button.h"
+#include "widgets/close_button.h"
 #include "widgets/user/friend_list.h"
 
 #include <QHBoxLayout>
@@ -50,8 +50,8 @@ InviteFriendDialog::InviteFriendDialog(QWidget *context, Services services, Game
     auto *title = new QLabel(QStringLiteral("联机邀请"), panel());
     title->setFont(pixelFont(title->font(), 18, true));
     titleRow->addWidget(title, 1);
-    titleRow->addWidget(
-        new DialogCloseButton([] { return ThemeHelper::secondaryTextColor(); }, [this] { close(); }, panel()));
+    titleRow->addWidget(new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, panel()));
     column->addLayout(titleRow);
 
     m_tabs = new QTabBar(panel());

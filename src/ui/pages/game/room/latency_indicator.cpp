@@ -2,7 +2,7 @@
 
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
-#include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/latency_status_tooltip.h"
 #include "widgets/popup_overlay.h"
@@ -60,8 +60,7 @@ LatencyIndicator::LatencyIndicator(QPoint popupOffset, QWidget *parent) : QWidge
     row->addWidget(m_face);
     auto *relay = new QLabel(anchor);
     relay->setObjectName(QStringLiteral("relayMark"));
-    relay->setPixmap(
-        IconFont::pixmap(QStringLiteral("sync"), 14, ThemeHelper::tokens().latency.fair, devicePixelRatioF()));
+    relay->setPixmap(IconFont::pixmap(QStringLiteral("sync"), 14, tokens::room().latency.fair, devicePixelRatioF()));
     relay->setFixedSize(14, 14);
     new CustomTooltip(QStringLiteral("中继模式(与房主非直连，延迟偏高)"), relay, false, QPoint(0, 12));
     row->addWidget(relay);
@@ -98,7 +97,7 @@ QString LatencyIndicator::text() const {
 
 QColor LatencyIndicator::color() const {
     if (isOffline(m_latency))
-        return ThemeHelper::tokens().latency.unreachable;
+        return tokens::room().latency.unreachable;
     return LatencyStatusTooltip::band(m_latency).color;
 }
 

@@ -6,6 +6,7 @@
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
 #include "widgets/tap_area.h"
@@ -115,7 +116,7 @@ protected:
         StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2),
                                       kPlayerCardViewRadius, ThemeHelper::cardColor(), QColor());
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(m_owner ? ThemeHelper::tokens().roomKing : ThemeHelper::dividerColor(), pen));
+        painter.setPen(QPen(m_owner ? tokens::room().king : ThemeHelper::dividerColor(), pen));
         painter.drawRoundedRect(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2), kPlayerCardViewRadius,
                                 kPlayerCardViewRadius);
     }

@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
 #include "widgets/tap_area.h"
@@ -59,7 +60,7 @@ protected:
             painter.fillRect(rect(), ThemeHelper::hoverColor());
         painter.fillRect(QRect(0, height() - 1, width(), 1), ThemeHelper::dividerColor());
         if (owner)
-            painter.fillRect(QRect(0, 0, 3, height()), ThemeHelper::tokens().roomKing);
+            painter.fillRect(QRect(0, 0, 3, height()), tokens::room().king);
     }
 };
 

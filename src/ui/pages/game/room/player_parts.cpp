@@ -5,8 +5,11 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/copy_label.h"
+#include "widgets/icon_button.h"
+#include "widgets/icon_glyph.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,34 +18,7 @@
 
 namespace kivo::player_parts {
 
-namespace {
-
-// A bare glyph that runs an action on a click.
-class GlyphButton : public QWidget {
-public:
-    GlyphButton(QString icon, std::function<QColor()> color, int size, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_icon(std::move(icon)), m_color(std::move(color)), m_onTap(std::move(onTap)) {
-        setFixedSize(size, size);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        IconFont::paint(painter, QRectF(rect()), m_icon, m_color());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QString m_icon;
-    std::function<QColor()> m_color;
-    std::function<void()> m_onTap;
-};
-
-} // namespace
+namespace {} // namespace
 
 PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, QWidget *parent, QPoint popupOffset,
                  int actionSize, int nameWidth) {
@@ -53,10 +29,9 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
     parts.nickname->setObjectName(QStringLiteral("playerName"));
     parts.nickname->setMaximumWidth(nameWidth);
     parts.nickname->setFont(pixelFont(parts.nickname->font(), 14, true));
-    auto *mark = new GlyphButton(
-        QStringLiteral("military_tech"), [] { return ThemeHelper::tokens().roomKing; }, 16, {}, parent);
+    auto *mark = new IconGlyph(
+        QStringLiteral("military_tech"), 16, [] { return tokens::room().king; }, parent);
     mark->setObjectName(QStringLiteral("ownerMark"));
-    mark->setCursor(Qt::ArrowCursor);
     new CustomTooltip(QStringLiteral("房主"), mark, false, QPoint(0, 12));
     parts.ownerMark = mark;
     parts.ip = new CopyLabel(QString(), QStringLiteral("IP地址已复制到剪贴板"), *context.toasts, parent);
@@ -65,8 +40,8 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
 
     const QString userId = member.userId;
     auto transfer = context.onTransferOwnership;
-    parts.transfer = new GlyphButton(
-        QStringLiteral("swap_horiz"), [] { return ThemeHelper::tokens().roomKing; }, actionSize,
+    parts.transfer = new IconButton(
+        QStringLiteral("swap_horiz"), IconButton::bare(actionSize, [] { return tokens::room().king; }),
         [transfer, userId] {
             if (transfer)
                 transfer(userId);
@@ -75,8 +50,8 @@ PlayerParts make(const GameRoomUser &member, const PlayerViewContext &context, Q
     parts.transfer->setObjectName(QStringLiteral("transferButton"));
     new CustomTooltip(QStringLiteral("转让房主"), parts.transfer, false, QPoint(0, 12));
     auto kick = context.onKickPlayer;
-    parts.kick = new GlyphButton(
-        QStringLiteral("person_remove"), [] { return ThemeHelper::tokens().latency.poor; }, actionSize,
+    parts.kick = new IconButton(
+        QStringLiteral("person_remove"), IconButton::bare(actionSize, [] { return tokens::room().latency.poor; }),
         [kick, userId] {
             if (kick)
                 kick(userId);
@@ -104,8 +79,8 @@ void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewCont
 }
 
 QWidget *inviteGlyph(QWidget *parent, int size) {
-    auto *glyph = new GlyphButton(
-        QStringLiteral("person_add"), [] { return ThemeHelper::primaryColor(); }, size, {}, parent);
+    auto *glyph = new IconGlyph(
+        QStringLiteral("person_add"), size, [] { return ThemeHelper::primaryColor(); }, parent);
     glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
     return glyph;
 }

@@ -1,4 +1,5 @@
 #include "pages/game/room/room_chat_panel.h"
+#include "theme/tokens/corner_radii.h"
 
 #include "theme/theme_helper.h"
 
@@ -10,7 +11,7 @@ namespace kivo {
 void RoomChatPanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal r = ThemeHelper::tokens().radius.dialog;
+    const qreal r = tokens::radius().dialog;
     QPainterPath path;
     path.moveTo(0, height());
     path.lineTo(0, r);

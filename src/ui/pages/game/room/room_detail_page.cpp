@@ -1,4 +1,5 @@
 #include "pages/game/room/room_detail_page.h"
+#include "theme/tokens/status_colors.h"
 
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
@@ -444,7 +445,7 @@ void RoomDetailPage::confirmKick(const QString &userId) {
     QPointer self(this);
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("warning");
-    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.iconColor = tokens::status().warning;
     options.onConfirm = [self, userId] { return runKick(self, userId); };
     showConfirmDialog(this, QStringLiteral("踢出玩家"), QStringLiteral("确定要将该玩家踢出房间吗？"), options);
 }
@@ -453,7 +454,7 @@ void RoomDetailPage::confirmTransfer(const QString &userId) {
     QPointer self(this);
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("warning");
-    options.iconColor = ThemeHelper::tokens().status.warning;
+    options.iconColor = tokens::status().warning;
     options.onConfirm = [self, userId] { return runTransfer(self, userId); };
     showConfirmDialog(this, QStringLiteral("转让房主"),
                       QStringLiteral("确定要将房主转让给该玩家吗？转让后你将失去房主权限。"), options);

@@ -3,6 +3,7 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/room_colors.h"
 #include "widgets/custom_tooltip.h"
 #include "widgets/game/hover_button.h"
 
@@ -129,7 +130,7 @@ void RoomHeader::setOwner(bool owner) { m_door->setVisible(owner); }
 void RoomHeader::applyDoor() {
     const bool open = !m_room || m_room->isAllowJoin.value_or(true);
     if (open)
-        paintIcon(m_doorIcon, QStringLiteral("lock_open"), ThemeHelper::tokens().roomOpen);
+        paintIcon(m_doorIcon, QStringLiteral("lock_open"), tokens::room().open);
     else
         paintIcon(m_doorIcon, QStringLiteral("lock"), ThemeHelper::errorColor());
     m_doorLabel->setText(open ? QStringLiteral("房门已开") : QStringLiteral("房门已关"));

@@ -4,6 +4,8 @@
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/room_colors.h"
 #include "utils/network_utils.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/custom_tooltip.h"
@@ -30,9 +32,9 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        StylePainter::fillRoundedRect(
-            painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ThemeHelper::tokens().radius.large,
-            ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.6), ThemeHelper::dividerColor());
+        StylePainter::fillRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::radius().large,
+                                      ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.6),
+                                      ThemeHelper::dividerColor());
     }
 };
 
@@ -156,7 +158,7 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &
     launch.icon = QStringLiteral("play_arrow");
     launch.height = 50;
     launch.fontSize = 16;
-    launch.backgroundColor = ThemeHelper::tokens().roomOpen;
+    launch.backgroundColor = tokens::room().open;
     launch.onPressed = m_callbacks.launch;
     m_launch = new AppButton(launch, content);
     m_launch->setObjectName(QStringLiteral("launchButton"));

@@ -1,4 +1,5 @@
 #include "pages/game/rooms/game_rooms_title_bar.h"
+#include "theme/tokens/room_colors.h"
 
 #include "pages/game/game_text.h"
 #include "style/icon_font.h"
@@ -51,8 +52,8 @@ GameRoomsTitleBar::GameRoomsTitleBar(const QString &gameTitle, std::function<voi
         const qreal ratio = devicePixelRatioF();
         back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), 24, ThemeHelper::iconColor()));
         for (auto [mark, label, icon, colour] :
-             {std::tuple{playerMark, m_players, QStringLiteral("people"), ThemeHelper::tokens().roomOpen},
-              std::tuple{roomMark, m_rooms, QStringLiteral("meeting_room"), ThemeHelper::tokens().roomClosed}}) {
+             {std::tuple{playerMark, m_players, QStringLiteral("people"), tokens::room().open},
+              std::tuple{roomMark, m_rooms, QStringLiteral("meeting_room"), tokens::room().closed}}) {
             mark->setPixmap(IconFont::pixmap(icon, 18, colour, ratio));
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, colour);

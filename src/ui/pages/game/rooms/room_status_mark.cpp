@@ -1,4 +1,5 @@
 #include "pages/game/rooms/room_status_mark.h"
+#include "theme/tokens/room_colors.h"
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -26,7 +27,7 @@ QString RoomStatusMark::text() const { return m_allowed ? QStringLiteral("允许
 void RoomStatusMark::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = m_allowed ? ThemeHelper::tokens().roomOpen : ThemeHelper::tokens().roomClosed;
+    const QColor colour = m_allowed ? tokens::room().open : tokens::room().closed;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colour, 1));
     painter.setBrush(ThemeHelper::withOpacity(colour, 0.15));

@@ -2,6 +2,7 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/close_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,13 +36,8 @@ QHBoxLayout *titleRow(const QString &title, std::function<void()> onClose, QWidg
     font.setPixelSize(18);
     font.setBold(true);
     label->setFont(font);
-    auto *close = new QToolButton(parent);
+    auto *close = new CloseButton(CloseButton::panel(), std::move(onClose), parent);
     close->setObjectName(QStringLiteral("joinChannelCloseButton"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    close->setIconSize(QSize(20, 20));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    QObject::connect(close, &QToolButton::clicked, parent, std::move(onClose));
     row->addWidget(label);
     row->addStretch();
     row->addWidget(close);

@@ -5,6 +5,7 @@
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/channel_colors.h"
 #include "widgets/channel/join_channel/channel_template_skeleton.h"
 #include "widgets/channel/join_channel/join_channel_parts.h"
 #include "widgets/form/app_button.h"
@@ -136,7 +137,7 @@ struct TemplateRole {
 };
 
 QList<TemplateRole> templateRoles() {
-    const TemplateRoleColors &c = ThemeHelper::tokens().templateRoles;
+    const TemplateRoleColors &c = tokens::channel().templateRoles;
     return {
         {QStringLiteral("管理员"), c.admin, QStringLiteral("管理员拥有管理频道所需的一切权限，除了删除频道，都可以")},
         {QStringLiteral("文字频道管理员"), c.textAdmin,

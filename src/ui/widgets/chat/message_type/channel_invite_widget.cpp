@@ -5,6 +5,8 @@
 #include "services/navigator.h"
 #include "services/toaster.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/status_colors.h"
 #include "utils/start_detached.h"
 #include "widgets/channel/channel_text_icon.h"
 #include "widgets/form/app_button.h"
@@ -121,14 +123,14 @@ QCoro::Task<void> ChannelInviteWidget::join(QString code) {
 void ChannelInviteWidget::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = ThemeHelper::tokens().radius.large;
+    const qreal radius = tokens::radius().large;
     p.setPen(Qt::NoPen);
     p.setBrush(ThemeHelper::cardColor());
     p.drawRoundedRect(QRectF(rect()), radius, radius);
     if (!m_expired)
         return;
     // The "已失效" stamp: a red ring, slightly turned, over the right part of the card.
-    const QColor red = ThemeHelper::tokens().status.error;
+    const QColor red = tokens::status().error;
     p.translate(width() - 52, height() / 2.0 + 6);
     p.rotate(-18);
     const QRectF stamp(-34, -34, 68, 68);

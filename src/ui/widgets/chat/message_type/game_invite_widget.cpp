@@ -7,6 +7,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/corner_radii.h"
 #include "utils/start_detached.h"
 #include "widgets/form/app_button.h"
 #include "widgets/game/game_invite_dialog.h"
@@ -192,7 +193,7 @@ void GameInviteWidget::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const qreal radius = ThemeHelper::tokens().radius.large;
+    const qreal radius = tokens::radius().large;
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), radius, radius);
     p.setClipPath(clip);

@@ -2,6 +2,7 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/picture_placeholder_colors.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/start_detached.h"
 #include "widgets/custom/image_embed/picture_loader.h"
@@ -110,7 +111,7 @@ void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, 
         painter->drawImage(rect, picture.image);
     } else {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ThemeHelper::tokens().picturePlaceholder.fill);
+        painter->setBrush(tokens::picturePlaceholder().fill);
         painter->drawRoundedRect(rect, 4, 4);
         if (!isPicture || picture.done) {
             // The failure view: a broken-picture icon over "图片加载失败"; other embeds show their icon only.
@@ -120,12 +121,12 @@ void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, 
                                                   : QStringLiteral("extension"));
             const qreal top = isPicture ? rect.top() + (rect.height() - 36 - 8 - 16) / 2 : rect.center().y() - 18;
             IconFont::paint(*painter, QRectF(rect.center().x() - 18, top, 36, 36), icon,
-                            ThemeHelper::tokens().picturePlaceholder.icon);
+                            tokens::picturePlaceholder().icon);
             if (isPicture) {
                 QFont font = painter->font();
                 font.setPixelSize(12);
                 painter->setFont(font);
-                painter->setPen(ThemeHelper::tokens().picturePlaceholder.text);
+                painter->setPen(tokens::picturePlaceholder().text);
                 painter->drawText(QRectF(rect.left(), top + 44, rect.width(), 16), Qt::AlignCenter,
                                   QStringLiteral("图片加载失败"));
             }
