@@ -4,11 +4,11 @@
 #include "resident_memory.h"
 
 #include "models/chat_message.h"
+#include "pages/chat/widgets/chat_history_list.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
-#include "widgets/chat/chat_history_list.h"
-#include "widgets/chat/chat_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,14 +4,14 @@
 #include "app/qt_translations.h"
 #include "app/secondary_window.h"
 #include "app/startup_probe.h"
+#include "dialogs/file_download_dialog.h"
+#include "pages/channel/channel_invite_presenter.h"
 #include "pages/updating_app/updating_app.h"
 #include "routes/app_router.h"
-#include "services/channel_invite_presenter.h"
 #include "services/local/http_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/file_download_dialog.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -6,8 +6,8 @@
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
-#include "app/overlay_host.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "overlay/overlay_host.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "style/app_style.h"

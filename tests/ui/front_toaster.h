@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/toaster.h"
 #include "services/toasts.h"
+#include "toasts/toaster.h"
 
 namespace kivo::test {
 

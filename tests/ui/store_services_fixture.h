@@ -4,9 +4,9 @@
 #include "ui/front_navigator.h"
 #include "ui/front_toaster.h"
 
+#include "images/image_loader.h"
 #include "pages/store/store_services.h"
 #include "services/api_service.h"
-#include "services/image_loader.h"
 #include "services/websocket_service.h"
 
 #include <memory>

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "frame/tour/app_tutorial_guide.h"
+#include "images/image_loader.h"
 #include "pages/game/loading/game_loading_page.h"
+#include "pages/game/room/game_launch_service.h"
 #include "services/app_exit_service.h"
 #include "services/core_services.h"
-#include "services/game_launch_service.h"
 #include "services/game_online_presenter.h"
-#include "services/image_loader.h"
 #include "services/tray_service.h"
 #include "services/window_service.h"
-#include "widgets/toast_manager/toast_manager.h"
+#include "toasts/toast_manager.h"
 
 namespace kivo {
 

@@ -2,15 +2,15 @@
 
 #include "app/app_services.h"
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "overlay/overlay_host.h"
+#include "pages/game/clipboard_invite_hook.h"
+#include "popups/context_menu_wrapper.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/route_observer.h"
-#include "services/clipboard_invite_hook.h"
 #include "services/window_focus_listener.h"
+#include "toasts/toast_manager.h"
 #include "utils/start_detached.h"
-#include "widgets/context_menu_wrapper.h"
-#include "widgets/toast_manager/toast_manager.h"
 
 #include <QDebug>
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/overlay_host.h"
+#include "overlay/overlay_host.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "app/app_services.h"
+#include "pages/chat/widgets/message_type/invite_card_services.h"
 #include "routes/area_routes.h"
 #include "services/game/room_join.h"
-#include "widgets/chat/message_type/invite_card_services.h"
 
 namespace kivo {
 

@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "images/image_loader.h"
 #include "pages/friend/add/add_friend_page.h"
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/black_list/black_list_page.h"
@@ -7,16 +8,15 @@
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/session_item_page.h"
+#include "pages/friend/widgets/add_friend_request_dialog.h"
+#include "pages/friend/widgets/group_right_panel.h"
+#include "pages/friend/widgets/multi_select_friend_dialog.h"
+#include "pages/friend/widgets/rename_group_dialog.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
 #include "services/api_service.h"
-#include "services/image_loader.h"
 #include "services/picture_upload.h"
-#include "widgets/friend/add_friend_request_dialog.h"
-#include "widgets/friend/group_right_panel.h"
-#include "widgets/friend/multi_select_friend_dialog.h"
-#include "widgets/friend/rename_group_dialog.h"
 
 namespace kivo {
 

@@ -1,7 +1,9 @@
 #include "app/app_services.h"
+#include "images/image_loader.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/room/game_launch_service.h"
 #include "pages/game/room/game_path_dialog.h"
 #include "pages/game/room/invite_friend_dialog.h"
 #include "pages/game/room/room_detail_page.h"
@@ -10,11 +12,9 @@
 #include "routes/area_routes.h"
 #include "services/api_service.h"
 #include "services/game/room_join.h"
-#include "services/game_launch_service.h"
-#include "services/image_loader.h"
 #include "services/picture_upload.h"
 #include "services/room_share_action.h"
-#include "services/toaster.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
 namespace kivo {

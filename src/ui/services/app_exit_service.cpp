@@ -1,13 +1,13 @@
 #include "services/app_exit_service.h"
 
-#include "app/overlay_host.h"
+#include "overlay/overlay_host.h"
+#include "services/exit_dialog.h"
+#include "services/exit_progress_dialog.h"
 #include "services/tray_service.h"
 #include "services/user/user_service.h"
 #include "services/window_service.h"
 #include "utils/bounded_wait.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/exit_dialog.h"
-#include "widgets/dialogs/exit_progress_dialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>

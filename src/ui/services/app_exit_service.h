@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/exit_dialog.h"
 #include "services/exit_preference_service.h"
-#include "widgets/dialogs/exit_dialog.h"
 
 #include <QObject>
 #include <QPointer>

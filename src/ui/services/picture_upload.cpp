@@ -1,7 +1,7 @@
 #include "services/picture_upload.h"
 
 #include "services/api_exception.h"
-#include "services/toaster.h"
+#include "toasts/toaster.h"
 
 namespace kivo {
 

@@ -1,7 +1,7 @@
 #include "services/room_share_action.h"
 
 #include "services/game/game_share_service.h"
-#include "services/toaster.h"
+#include "toasts/toaster.h"
 #include "utils/random_utils.h"
 
 #include <QClipboard>

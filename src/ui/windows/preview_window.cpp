@@ -1,11 +1,11 @@
 #include "windows/preview_window.h"
 
+#include "controls/close_button.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/app_theme.h"
 #include "theme/theme_data.h"
 #include "theme/theme_tokens.h"
-#include "widgets/close_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

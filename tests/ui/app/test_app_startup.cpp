@@ -5,13 +5,13 @@
 #include "app/main_app.h"
 #include "app/main_window.h"
 #include "pages/placeholder_page.h"
+#include "popups/context_menu_wrapper.h"
 #include "routes/app_router.h"
 #include "services/preferences.h"
 #include "services/toasts.h"
 #include "services/tray_service.h"
-#include "widgets/context_menu_wrapper.h"
-#include "widgets/toast_manager/toast_manager.h"
-#include "widgets/toast_manager/toast_widget.h"
+#include "toasts/toast_manager.h"
+#include "toasts/toast_widget.h"
 
 #include <QLabel>
 #include <QStackedWidget>

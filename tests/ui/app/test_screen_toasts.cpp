@@ -1,19 +1,19 @@
+#include "kit/open_dialog.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/open_dialog.h"
 
 #include "app/main_app.h"
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
+#include "overlay/overlay_host.h"
 #include "pages/account/tray_settings.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "routes/app_router.h"
 #include "services/toasts.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/toast_manager/toast_widget.h"
+#include "toasts/toast_widget.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

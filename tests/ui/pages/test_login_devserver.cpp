@@ -6,7 +6,11 @@
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
-#include "app/overlay_host.h"
+#include "controls/text_button.h"
+#include "controls/verify_code_input.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
+#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
 #include "services/memory_secret_backend.h"
@@ -14,10 +18,6 @@
 #include "services/secret_store.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
-#include "widgets/captcha/block_puzzle_captcha.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/text_button.h"
-#include "widgets/form/verify_code_input.h"
 
 #include <QCoreApplication>
 #include <QDir>

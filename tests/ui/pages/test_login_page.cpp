@@ -5,7 +5,12 @@
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "controls/verify_code_input.h"
+#include "dialogs/confirm_dialog.h"
+#include "overlay/overlay_host.h"
+#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
 #include "services/exit_preference_service.h"
@@ -14,11 +19,6 @@
 #include "services/secret_store.h"
 #include "services/user/user_service.h"
 #include "theme/tokens/shell_colors.h"
-#include "widgets/captcha/block_puzzle_captcha.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
-#include "widgets/form/verify_code_input.h"
 
 #include <QBuffer>
 #include <QDir>

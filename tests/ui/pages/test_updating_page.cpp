@@ -2,15 +2,15 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "kit/kit_fixture.h"
 #include "pages/updating_app/updating_app.h"
 #include "pages/updating_app/updating_page.h"
 #include "platform/installer_runner.h"
 #include "services/api_service.h"
 #include "services/update_check_service.h"
-#include "ui/widgets/kit_fixture.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
-#include "app/overlay_host.h"
+#include "overlay/overlay_host.h"
 #include "services/app_exit_service.h"
+#include "services/exit_dialog.h"
 #include "services/exit_preference_service.h"
+#include "services/exit_progress_dialog.h"
 #include "services/preferences.h"
 #include "services/tray_service.h"
 #include "services/user/session_services.h"
 #include "services/window_service.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/exit_dialog.h"
-#include "widgets/dialogs/exit_progress_dialog.h"
+#include "views/busy_spinner.h"
 
 #include <QCheckBox>
 #include <QLabel>

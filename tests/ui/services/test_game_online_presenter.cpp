@@ -4,9 +4,9 @@
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "dialogs/confirm_dialog.h"
+#include "overlay/overlay_host.h"
 #include "services/game/game_online_service.h"
-#include "widgets/dialogs/confirm_dialog.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,11 +2,11 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "controls/app_button.h"
+#include "pages/channel/channel_invite_presenter.h"
+#include "pages/channel/widgets/channel_invite_dialog.h"
 #include "services/channel/channel_provider.h"
-#include "services/channel_invite_presenter.h"
 #include "services/local/http_service.h"
-#include "widgets/channel/channel_invite_dialog.h"
-#include "widgets/form/app_button.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,18 +2,18 @@
 
 #include "ui/dev_server_window.h"
 
-#include "app/overlay_host.h"
+#include "controls/close_button.h"
+#include "controls/tap_area.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/menu/menu_item.h"
 #include "frame/title_bar/window_buttons.h"
+#include "overlay/overlay_host.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/close_button.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/tap_area.h"
-#include "widgets/toast_manager/toast_widget.h"
+#include "toasts/toast_widget.h"
+#include "views/busy_spinner.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -3,14 +3,14 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/settings/channel_settings_factory.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QTest>
 #include <functional>

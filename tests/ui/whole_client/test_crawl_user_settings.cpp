@@ -3,11 +3,11 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
+#include "overlay/overlay_host.h"
 #include "routes/app_router.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -1,20 +1,21 @@
 #include "frame/menu/menu.h"
+#include "services/picture_upload.h"
 
 #include "frame/frame_services.h"
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "images/image_loader.h"
+#include "pages/channel/widgets/channel_text_icon.h"
+#include "pages/channel/widgets/join_channel/join_channel_dialog.h"
 #include "services/channel/channel_provider.h"
 #include "services/game/game_room_provider.h"
-#include "services/image_loader.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/channel_text_icon.h"
-#include "widgets/channel/join_channel/join_channel_dialog.h"
-#include "widgets/user/user_avatar.h"
+#include "views/user_avatar.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -267,9 +268,9 @@ void Menu::updateActive() {
 QCoro::Task<void> Menu::addServer() {
     QPointer self(this);
     auto *dialog = new JoinChannelDialog(
-        this, {m_services.api, m_services.channels, &m_services.navigator, &m_services.images,
-               ImagePickerDialog::Source{
-                   ImagePickerDialog::serverUploader(m_services.api, m_services.toasts), {}, &m_services.toasts}});
+        this,
+        {m_services.api, m_services.channels, &m_services.navigator, &m_services.images,
+         ImagePickerDialog::Source{serverPictureUpload(m_services.api, m_services.toasts), {}, &m_services.toasts}});
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;

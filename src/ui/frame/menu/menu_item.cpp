@@ -3,7 +3,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/custom_tooltip.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QEnterEvent>
 #include <QImage>

@@ -1,15 +1,15 @@
 #include "frame/menu/user_info_tooltip.h"
 
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/frame_services.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/sign_out.h"
+#include "pages/user/widgets/user_profile_card.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/user/user_profile_card.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,6 +1,9 @@
 #include "frame/settings/settings_overlay.h"
 
 #include "build_settings.h"
+#include "controls/close_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
 #include "frame/sign_out.h"
@@ -18,9 +21,6 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "theme/tokens/scrim_colors.h"
-#include "widgets/close_button.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "theme/theme_provider.h"
 #include "theme/tokens/shell_colors.h"
 #include "theme/tokens/status_colors.h"
-#include "widgets/custom_tooltip.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

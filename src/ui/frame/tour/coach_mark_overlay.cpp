@@ -1,10 +1,10 @@
 #include "frame/tour/coach_mark_overlay.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/scrim_colors.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

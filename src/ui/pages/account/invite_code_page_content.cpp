@@ -2,18 +2,18 @@
 
 #include "api/user/user_api.h"
 #include "api/user/user_rebate_api.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "pages/account/account_page_kit.h"
-#include "services/toaster.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/common_table.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
-#include "widgets/rounded_box.h"
-#include "widgets/user/user_avatar.h"
+#include "views/common_table.h"
+#include "views/rounded_box.h"
+#include "views/user_avatar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

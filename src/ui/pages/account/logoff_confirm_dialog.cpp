@@ -1,12 +1,12 @@
 #include "pages/account/logoff_confirm_dialog.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/text_button.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/text_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/dialogs/overlay_dialog.h"
+#include "dialogs/overlay_dialog.h"
 
 #include <functional>
 #include <qcoro/qcorotask.h>

@@ -1,23 +1,24 @@
 #include "pages/account/personal_settings_page.h"
+#include "services/picture_upload.h"
 
 #include "api/user/user_api.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
+#include "images/picture_address.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/personal_settings_skeleton.h"
-#include "services/toaster.h"
+#include "pages/user/widgets/badge/badge_selector.h"
+#include "pages/user/widgets/user_profile_card.h"
+#include "rich_text/rich_text_editor.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/delta/delta_document.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
-#include "widgets/badge/badge_selector.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
-#include "widgets/rich_text/rich_text_editor.h"
-#include "widgets/user/picture_address.h"
-#include "widgets/user/user_avatar.h"
-#include "widgets/user/user_profile_card.h"
+#include "views/user_avatar.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ QString PersonalSettingsPage::codeOf(const QString &nicknameCode) {
 PersonalSettingsPage::PersonalSettingsPage(ApiService &api, UserService &user, ImageLoader &images, Toaster &toasts,
                                            QWidget *parent)
     : QWidget(parent), m_api(api), m_user(user), m_images(images),
-      m_toasts(toasts), m_pictureSource{ImagePickerDialog::serverUploader(api, toasts), {}, &toasts} {
+      m_toasts(toasts), m_pictureSource{serverPictureUpload(api, toasts), {}, &toasts} {
     setObjectName(QStringLiteral("PersonalSettingsPage"));
     m_stack = new QStackedLayout(this);
     m_skeleton = new PersonalSettingsSkeleton(this);

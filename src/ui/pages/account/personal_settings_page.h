@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/image_picker_dialog.h"
 #include "models/user/user_badge.h"
-#include "widgets/dialogs/image_picker_dialog.h"
 
 #include <QJsonObject>
 #include <QList>

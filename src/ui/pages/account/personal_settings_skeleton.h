@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/game/loading/shimmer_widget.h"
+#include "views/shimmer_widget.h"
 
 namespace kivo {
 

@@ -2,21 +2,21 @@
 
 #include "api/user/sms_api.h"
 #include "api/user/user_api.h"
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/verify_code_input.h"
 #include "frame/sign_out.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/logoff_confirm_dialog.h"
-#include "services/toaster.h"
+#include "pages/captcha/widgets/captcha_gated_send.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/captcha/captcha_gated_send.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/verify_code_input.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "pages/account/tray_settings.h"
 
+#include "controls/app_button.h"
+#include "controls/toggle_switch.h"
 #include "pages/account/account_page_kit.h"
 #include "services/exit_preference_service.h"
 #include "services/local/platform_service.h"
-#include "services/toaster.h"
 #include "style/pixel_font.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/form/app_button.h"
-#include "widgets/toggle_switch.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

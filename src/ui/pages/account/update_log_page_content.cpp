@@ -1,15 +1,15 @@
 #include "pages/account/update_log_page_content.h"
 
 #include "api/sys/sys_version_api.h"
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/account/account_page_kit.h"
 #include "services/app_exit_service.h"
-#include "services/toaster.h"
+#include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/safe_html_view.h"
+#include "views/busy_spinner.h"
+#include "views/safe_html_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

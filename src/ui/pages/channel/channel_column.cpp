@@ -1,5 +1,6 @@
 #include "pages/channel/channel_column.h"
 
+#include "images/image_loader.h"
 #include "pages/channel/channel_banner.h"
 #include "pages/channel/channel_group_drop_hint.h"
 #include "pages/channel/channel_group_title.h"
@@ -7,10 +8,9 @@
 #include "pages/channel/channel_page_state.h"
 #include "pages/channel/channel_tree_row.h"
 #include "pages/channel/channel_tree_row_action.h"
-#include "services/image_loader.h"
 #include "style/app_style.h"
-#include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
-#include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
+#include "views/drag_and_drop/custom_drag_and_drop_list_expansion.h"
+#include "views/drag_and_drop/drag_and_drop_lists.h"
 
 #include <QDragMoveEvent>
 #include <QLabel>

@@ -1,18 +1,18 @@
 #include "pages/channel/channel_header.h"
 
 #include "api/channel/channel_api.h"
+#include "dialogs/confirm_dialog.h"
 #include "models/channel/channel_permission.h"
+#include "pages/channel/widgets/create_group_dialog.h"
+#include "popups/custom_context_menu.h"
 #include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/create_group_dialog.h"
-#include "widgets/channel/hover_container.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "views/hover_container.h"
 
 #include <QMouseEvent>
 #include <QPainter>

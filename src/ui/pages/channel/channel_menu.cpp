@@ -1,9 +1,9 @@
 #include "pages/channel/channel_menu.h"
 
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
 
 #include <QPainter>
 

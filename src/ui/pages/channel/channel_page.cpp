@@ -1,17 +1,17 @@
 #include "pages/channel/channel_page.h"
 
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_skeleton.h"
+#include "pages/channel/widgets/create_channel_dialog.h"
+#include "pages/channel/widgets/create_group_dialog.h"
+#include "popups/custom_context_menu.h"
 #include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/create_channel_dialog.h"
-#include "widgets/channel/create_group_dialog.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "views/drag_and_drop/drag_and_drop_lists.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

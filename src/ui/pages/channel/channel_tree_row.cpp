@@ -4,7 +4,7 @@
 #include "style/app_style.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
-#include "widgets/icon_glyph.h"
+#include "views/icon_glyph.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

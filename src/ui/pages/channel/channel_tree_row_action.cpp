@@ -2,7 +2,7 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
-#include "widgets/custom_tooltip.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QPainter>
 

@@ -1,9 +1,16 @@
 #include "pages/channel/text_channel_page.h"
 
 #include "api/channel/channel_invite_api.h"
+#include "controls/app_button.h"
+#include "controls/member_toggle_button.h"
+#include "controls/tap_area.h"
+#include "images/image_loader.h"
+#include "pages/channel/widgets/member_list.h"
+#include "pages/chat/widgets/chat_edit.h"
+#include "pages/chat/widgets/chat_skeleton.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "services/channel/channel_provider.h"
 #include "services/channel/member_list_service.h"
-#include "services/image_loader.h"
 #include "services/navigator.h"
 #include "services/picture_upload.h"
 #include "style/app_style.h"
@@ -14,14 +21,7 @@
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/member_list.h"
-#include "widgets/chat/chat_edit.h"
-#include "widgets/chat/chat_skeleton.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/form/app_button.h"
-#include "widgets/icon_glyph.h"
-#include "widgets/member_toggle_button.h"
-#include "widgets/tap_area.h"
+#include "views/icon_glyph.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "pages/friend/friend_grid_page.h"
 
+#include "dialogs/confirm_dialog.h"
+#include "pages/friend/widgets/friend_card.h"
+#include "pages/friend/widgets/loading/friend_list_skeleton.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/friend/friend_card.h"
-#include "widgets/friend/loading/friend_list_skeleton.h"
-#include "widgets/pull_to_refresh.h"
-#include "widgets/themed_icon.h"
+#include "views/busy_spinner.h"
+#include "views/pull_to_refresh.h"
+#include "views/themed_icon.h"
 
 #include <QLabel>
 #include <QResizeEvent>

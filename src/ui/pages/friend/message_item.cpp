@@ -1,11 +1,11 @@
 #include "pages/friend/message_item.h"
 
+#include "controls/close_button.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
-#include "widgets/close_button.h"
-#include "widgets/user/user_avatar.h"
+#include "views/user_avatar.h"
 
 #include <QEnterEvent>
 #include <QPainter>

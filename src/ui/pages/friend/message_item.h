@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/tap_area.h"
 #include "models/friend_session.h"
-#include "widgets/tap_area.h"
 
 #include <QString>
 #include <functional>

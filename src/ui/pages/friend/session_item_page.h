@@ -8,7 +8,7 @@
 #include "models/user/user_search_result.h"
 #include "services/friend/session_item_service.h"
 #include "services/websocket_service.h"
-#include "widgets/elided_label.h"
+#include "views/elided_label.h"
 
 #include <QJsonArray>
 #include <QList>

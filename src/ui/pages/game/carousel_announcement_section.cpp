@@ -1,18 +1,18 @@
 #include "pages/game/carousel_announcement_section.h"
 
+#include "controls/tap_area.h"
+#include "dialogs/html_content_dialog.h"
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
-#include "services/toaster.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/network_utils.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/html_content_dialog.h"
-#include "widgets/safe_html_view.h"
-#include "widgets/tap_area.h"
+#include "views/busy_spinner.h"
+#include "views/safe_html_view.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

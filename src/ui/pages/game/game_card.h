@@ -1,7 +1,7 @@
 #pragma once
 
+#include "images/game_picture.h"
 #include "models/game/game_info.h"
-#include "pages/game/game_picture.h"
 #include "pages/game/growing_card.h"
 
 #include <functional>

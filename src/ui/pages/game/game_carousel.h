@@ -1,7 +1,7 @@
 #pragma once
 
+#include "images/game_picture.h"
 #include "models/game/carousel_game_item.h"
-#include "pages/game/game_picture.h"
 
 #include <QList>
 #include <QWidget>

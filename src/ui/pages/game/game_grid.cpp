@@ -1,7 +1,7 @@
 #include "pages/game/game_grid.h"
 
 #include "pages/game/game_card.h"
-#include "widgets/game/loading/game_grid_metrics.h"
+#include "pages/game/widgets/loading/game_grid_metrics.h"
 
 #include <QResizeEvent>
 

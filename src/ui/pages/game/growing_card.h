@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/tap_area.h"
+#include "controls/tap_area.h"
 
 #include <QRect>
 

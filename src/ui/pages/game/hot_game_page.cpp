@@ -7,10 +7,10 @@
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
 #include "pages/game/recent_games_section.h"
+#include "pages/game/widgets/loading/hot_game_page_skeleton.h"
+#include "pages/game/widgets/loading/recent_games_skeleton.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
-#include "widgets/game/loading/hot_game_page_skeleton.h"
-#include "widgets/game/loading/recent_games_skeleton.h"
 
 #include <QLabel>
 #include <QPointer>

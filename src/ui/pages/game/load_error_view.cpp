@@ -1,6 +1,6 @@
 #include "pages/game/load_error_view.h"
 
-#include "widgets/form/app_button.h"
+#include "controls/app_button.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

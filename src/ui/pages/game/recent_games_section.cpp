@@ -1,6 +1,6 @@
 #include "pages/game/recent_games_section.h"
 
-#include "pages/game/game_picture.h"
+#include "images/game_picture.h"
 #include "pages/game/growing_card.h"
 #include "style/app_style.h"
 #include "theme/text_theme.h"

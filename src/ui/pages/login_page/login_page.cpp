@@ -4,10 +4,15 @@
 #include "app/main_window.h"
 
 #include "api/user/sms_api.h"
+#include "controls/app_button.h"
+#include "controls/close_button.h"
+#include "controls/tap_area.h"
+#include "controls/verify_code_input.h"
+#include "dialogs/confirm_dialog.h"
+#include "pages/captcha/widgets/captcha_gated_send.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -16,13 +21,8 @@
 #include "theme/theme_provider.h"
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/shell_colors.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/captcha/captcha_gated_send.h"
-#include "widgets/close_button.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/verify_code_input.h"
-#include "widgets/tap_area.h"
 
 #include <QAction>
 #include <QHBoxLayout>

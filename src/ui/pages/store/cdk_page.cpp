@@ -1,16 +1,16 @@
 #include "pages/store/cdk_page.h"
 
 #include "api/wallet/sys_cdk_api.h"
+#include "controls/app_button.h"
+#include "controls/close_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/pixel_font.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/close_button.h"
-#include "widgets/common_table.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/elided_label.h"
-#include "widgets/form/app_button.h"
+#include "views/common_table.h"
+#include "views/elided_label.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "pages/store/consume_record_page.h"
 
 #include "api/wallet/user_order_api.h"
+#include "controls/close_button.h"
+#include "controls/tap_area.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
-#include "widgets/close_button.h"
-#include "widgets/common_table.h"
-#include "widgets/elided_label.h"
-#include "widgets/tap_area.h"
+#include "views/common_table.h"
+#include "views/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

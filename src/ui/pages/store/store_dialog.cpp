@@ -1,8 +1,8 @@
 #include "pages/store/store_dialog.h"
 
+#include "dialogs/overlay_dialog.h"
 #include "theme/theme_helper.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/rounded_box.h"
+#include "views/rounded_box.h"
 
 #include <QVBoxLayout>
 

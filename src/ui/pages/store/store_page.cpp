@@ -1,6 +1,8 @@
 #include "pages/store/store_page.h"
 
 #include "api/wallet/user_property_api.h"
+#include "controls/close_button.h"
+#include "controls/tap_area.h"
 #include "pages/store/cdk_page.h"
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
@@ -15,12 +17,10 @@
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/scrim_colors.h"
 #include "theme/tokens/wallet_colors.h"
+#include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
 #include "utils/string_formatter.h"
-#include "widgets/close_button.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/rounded_box.h"
-#include "widgets/tap_area.h"
+#include "views/rounded_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/payment/payment_dialog.h"
+#include "pages/store/widgets/payment_dialog.h"
 
 #include <functional>
 

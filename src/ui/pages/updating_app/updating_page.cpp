@@ -1,6 +1,8 @@
 #include "pages/updating_app/updating_page.h"
 
 #include "app/main_window.h"
+#include "controls/close_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "platform/installer_runner.h"
 #include "services/api_exception.h"
 #include "services/update_check_service.h"
@@ -10,10 +12,8 @@
 #include "theme/tokens/update_screen_colors.h"
 #include "utils/file_size_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/close_button.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/ping_pong_animation.h"
-#include "widgets/safe_html_view.h"
+#include "views/ping_pong_animation.h"
+#include "views/safe_html_view.h"
 
 #include <QCoreApplication>
 #include <QDebug>

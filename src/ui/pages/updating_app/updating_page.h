@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/confirm_dialog.h"
 #include "models/sys/version_check_result.h"
-#include "widgets/dialogs/confirm_dialog.h"
 
 #include <QPointer>
 #include <QString>

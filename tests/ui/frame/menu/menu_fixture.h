@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fake_api_server.h"
+#include "kit/kit_fixture.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
-#include "ui/widgets/kit_fixture.h"
 
 #include "ui/app_services_fixture.h"
 

@@ -2,9 +2,9 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "services/image_loader.h"
+#include "images/image_loader.h"
+#include "pages/channel/widgets/channel_text_icon.h"
 #include "theme/theme_helper.h"
-#include "widgets/channel/channel_text_icon.h"
 
 #include <QBuffer>
 #include <QImage>

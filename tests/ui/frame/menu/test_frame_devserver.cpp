@@ -6,11 +6,11 @@
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
-#include "app/overlay_host.h"
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
 #include "frame/title_bar/title_bar.h"
 #include "frame/tour/app_tutorial_guide.h"
+#include "overlay/overlay_host.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"

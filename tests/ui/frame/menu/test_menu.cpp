@@ -1,18 +1,18 @@
+#include "kit/open_dialog.h"
 #include "menu_fixture.h"
 #include "recording_fakes.h"
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
-#include "ui/widgets/open_dialog.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
+#include "pages/channel/widgets/channel_text_icon.h"
+#include "pages/channel/widgets/join_channel/join_channel_dialog.h"
+#include "pages/user/widgets/user_profile_card.h"
 #include "services/channel/channel_provider.h"
-#include "widgets/channel/channel_text_icon.h"
-#include "widgets/channel/join_channel/join_channel_dialog.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/user/user_avatar.h"
-#include "widgets/user/user_profile_card.h"
+#include "views/user_avatar.h"
 
 #include <QLabel>
 #include <QSignalSpy>

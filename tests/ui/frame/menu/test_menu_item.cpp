@@ -1,10 +1,10 @@
 #include "test_registry.h"
 
-#include "ui/widgets/kit_fixture.h"
+#include "kit/kit_fixture.h"
 
 #include "frame/menu/menu_item.h"
 #include "theme/theme_helper.h"
-#include "widgets/custom_tooltip.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QTest>
 

@@ -1,6 +1,8 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "controls/app_button.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
 #include "pages/account/invite_code_page_content.h"
@@ -8,13 +10,11 @@
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
 #include "pages/account/update_log_page_content.h"
-#include "widgets/badge/badge_image.h"
-#include "widgets/badge/badge_selector.h"
-#include "widgets/common_table.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/popup_overlay.h"
-#include "widgets/user/user_profile_card.h"
+#include "pages/user/widgets/badge/badge_image.h"
+#include "pages/user/widgets/badge/badge_selector.h"
+#include "pages/user/widgets/user_profile_card.h"
+#include "popups/popup_overlay.h"
+#include "views/common_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,17 +1,17 @@
+#include "kit/open_dialog.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/recording_navigator.h"
-#include "ui/widgets/open_dialog.h"
 
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/menu/user_info_tooltip.h"
 #include "frame/settings/settings_overlay.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
 #include "services/user/user_service.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

@@ -1,8 +1,10 @@
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/store_services_fixture.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/close_button.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/title_bar/custom_close_button.h"
 #include "frame/title_bar/title_bar.h"
 #include "frame/title_bar/window_buttons.h"
@@ -10,9 +12,7 @@
 #include "pages/store/cdk_page.h"
 #include "pages/store/store_page.h"
 #include "routes/app_router.h"
-#include "widgets/close_button.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/dialogs/overlay_dialog.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

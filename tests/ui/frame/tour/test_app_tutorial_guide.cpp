@@ -1,6 +1,6 @@
+#include "kit/kit_fixture.h"
 #include "test_registry.h"
 #include "ui/store_services_fixture.h"
-#include "ui/widgets/kit_fixture.h"
 
 #include "frame/title_bar/title_bar.h"
 #include "frame/tour/app_tutorial_guide.h"

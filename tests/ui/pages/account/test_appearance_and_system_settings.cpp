@@ -1,16 +1,16 @@
+#include "kit/kit_fixture.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_button.h"
 #include "pages/account/appearance_theme_page.h"
 #include "pages/account/tray_settings.h"
 #include "services/exit_preference_service.h"
 #include "services/local/platform_service.h"
 #include "services/preferences.h"
 #include "theme/theme_provider.h"
-#include "widgets/form/app_button.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
+#include "controls/app_button.h"
 #include "pages/account/invite_code_page_content.h"
-#include "widgets/common_table.h"
-#include "widgets/form/app_button.h"
+#include "views/common_table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,10 +3,10 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
+#include "controls/save_bar.h"
 #include "pages/account/personal_settings_page.h"
-#include "widgets/badge/badge_selector.h"
-#include "widgets/form/save_bar.h"
-#include "widgets/user/user_profile_card.h"
+#include "pages/user/widgets/badge/badge_selector.h"
+#include "pages/user/widgets/user_profile_card.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,14 +1,14 @@
+#include "kit/open_dialog.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/open_dialog.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/account/update_log_page_content.h"
 #include "services/app_exit_service.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/safe_html_view.h"
+#include "views/safe_html_view.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,15 +3,15 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/text_channel_page.h"
+#include "pages/channel/widgets/member_list.h"
 #include "routes/app_router.h"
-#include "widgets/channel/member_list.h"
-#include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
-#include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
-#include "widgets/dialogs/overlay_dialog.h"
+#include "views/drag_and_drop/custom_drag_and_drop_list_expansion.h"
+#include "views/drag_and_drop/drag_and_drop_lists.h"
 
 #include <QDragMoveEvent>
 #include <QMimeData>

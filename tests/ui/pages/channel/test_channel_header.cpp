@@ -2,10 +2,10 @@
 #include "ui/pages/channel/channel_page_fixture.h"
 #include "ui/recording_navigator.h"
 
+#include "dialogs/confirm_dialog.h"
 #include "models/channel/channel_permission.h"
 #include "pages/channel/channel_header.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "popups/custom_context_menu.h"
 
 #include <QLabel>
 #include <QTest>

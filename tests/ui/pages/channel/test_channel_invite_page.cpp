@@ -4,8 +4,8 @@
 #include "ui/recording_navigator.h"
 
 #include "../../frame/menu/menu_fixture.h"
+#include "controls/app_button.h"
 #include "pages/channel/invite/channel_invite_page.h"
-#include "widgets/form/app_button.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,15 +4,15 @@
 #include "recording_fakes.h"
 #include "ui/recording_navigator.h"
 
+#include "dialogs/confirm_dialog.h"
+#include "images/image_loader.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/channel_skeleton.h"
-#include "services/image_loader.h"
+#include "popups/custom_context_menu.h"
 #include "services/toasts.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/custom/drag_and_drop/custom_drag_and_drop_list_expansion.h"
-#include "widgets/custom/drag_and_drop/drag_and_drop_lists.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "views/drag_and_drop/custom_drag_and_drop_list_expansion.h"
+#include "views/drag_and_drop/drag_and_drop_lists.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -3,17 +3,17 @@
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "dialogs/overlay_dialog.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
+#include "pages/channel/settings/widgets/role_tag.h"
 #include "pages/channel/text_channel_page.h"
+#include "pages/channel/widgets/member_list.h"
+#include "pages/user/widgets/user_profile_card.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
+#include "popups/popup_overlay.h"
 #include "routes/app_router.h"
-#include "widgets/channel/member_list.h"
-#include "widgets/channel_settings/role_tag.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/popup_overlay.h"
-#include "widgets/user/user_profile_card.h"
 
 #include <QPointer>
 #include <QScrollArea>

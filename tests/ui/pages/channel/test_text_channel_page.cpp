@@ -2,13 +2,13 @@
 #include "ui/pages/channel/channel_page_fixture.h"
 #include "ui/recording_navigator.h"
 
+#include "controls/member_toggle_button.h"
+#include "images/image_loader.h"
 #include "pages/channel/text_channel_page.h"
+#include "pages/channel/widgets/member_list.h"
+#include "pages/chat/widgets/chat_edit.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "services/channel/member_list_service.h"
-#include "services/image_loader.h"
-#include "widgets/channel/member_list.h"
-#include "widgets/chat/chat_edit.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/member_toggle_button.h"
 
 #include <QLabel>
 #include <QStackedWidget>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kit/kit_fixture.h"
+#include "kit/open_dialog.h"
 #include "ui/frame/menu/menu_fixture.h"
-#include "ui/widgets/kit_fixture.h"
-#include "ui/widgets/open_dialog.h"
 
-#include "widgets/dialogs/overlay_dialog.h"
+#include "dialogs/overlay_dialog.h"
 
 #include <QPointer>
 

@@ -2,11 +2,11 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/text_button.h"
 #include "pages/friend/add/add_friend_page.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/text_button.h"
-#include "widgets/friend/add_friend_request_dialog.h"
+#include "pages/friend/widgets/add_friend_request_dialog.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,9 +2,9 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/friend/black_list/black_list_page.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
 
 #include <QLabel>
 #include <QScrollArea>

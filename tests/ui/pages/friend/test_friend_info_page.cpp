@@ -3,13 +3,13 @@
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/friend/all/all_friend_page.h"
 #include "pages/friend/online/online_friend_page.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/friend/friend_card.h"
-#include "widgets/friend/loading/friend_list_skeleton.h"
-#include "widgets/user/user_avatar.h"
+#include "pages/friend/widgets/friend_card.h"
+#include "pages/friend/widgets/loading/friend_list_skeleton.h"
+#include "views/user_avatar.h"
 
 #include <QLabel>
 #include <QScrollArea>

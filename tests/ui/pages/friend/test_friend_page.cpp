@@ -4,7 +4,7 @@
 
 #include "pages/friend/friend_page.h"
 #include "pages/friend/message_item.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
+#include "popups/context_menu_entry.h"
 
 #include <QStackedWidget>
 #include <QTest>

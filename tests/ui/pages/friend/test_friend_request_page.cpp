@@ -2,9 +2,9 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
 #include "pages/friend/friend_request/friend_request_page.h"
-#include "widgets/form/app_button.h"
-#include "widgets/friend/loading/friend_list_skeleton.h"
+#include "pages/friend/widgets/loading/friend_list_skeleton.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "dev_server_process.h"
+#include "kit/open_dialog.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
-#include "ui/widgets/open_dialog.h"
 
-#include "app/overlay_host.h"
+#include "controls/app_text_field.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/friend/friend_page.h"
 #include "pages/friend/session_item_page.h"
+#include "pages/friend/widgets/friend_row.h"
+#include "pages/friend/widgets/group_right_panel.h"
+#include "pages/friend/widgets/multi_select_friend_dialog.h"
+#include "pages/friend/widgets/rename_group_dialog.h"
 #include "routes/app_router.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/friend/friend_row.h"
-#include "widgets/friend/group_right_panel.h"
-#include "widgets/friend/multi_select_friend_dialog.h"
-#include "widgets/friend/rename_group_dialog.h"
-#include "widgets/user/user_avatar.h"
+#include "views/user_avatar.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
+#include "controls/member_toggle_button.h"
+#include "images/image_loader.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "pages/friend/session_item_page.h"
-#include "services/image_loader.h"
+#include "pages/friend/widgets/group_right_panel.h"
 #include "services/picture_upload.h"
 #include "test_helpers.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/friend/group_right_panel.h"
-#include "widgets/member_toggle_button.h"
 
 #include <QImage>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "api_test_bed.h"
 #include "ui/front_toaster.h"
 
-#include "services/image_loader.h"
+#include "images/image_loader.h"
 #include "services/navigator.h"
 
 #include <QJsonArray>

@@ -7,9 +7,12 @@
 #include "api/game/game_rooms_api.h"
 #include "api/user/user_api.h"
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "models/game/game_room_info.h"
+#include "overlay/overlay_host.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_card.h"
@@ -30,9 +33,6 @@
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QDir>
 #include <QPointer>

@@ -3,14 +3,14 @@
 #include "ui/app_services_fixture.h"
 
 #include "app/main_window.h"
-#include "app/overlay_host.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/game/loading/game_loading_page.h"
 #include "services/game/game_join_check_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/text_button.h"
 
 #include <QDir>
 #include <QLabel>

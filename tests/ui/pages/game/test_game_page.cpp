@@ -1,9 +1,9 @@
 #include "game_fixture.h"
 #include "test_registry.h"
 
+#include "controls/app_text_field.h"
 #include "pages/game/game_page.h"
 #include "routes/route_state.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
 #include <QTest>

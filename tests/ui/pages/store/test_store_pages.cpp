@@ -1,19 +1,19 @@
 #include "api_test_bed.h"
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
 #include "ui/store_services_fixture.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/store/cdk_page.h"
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
 #include "pages/store/store_page.h"
-#include "widgets/common_table.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/elided_label.h"
-#include "widgets/form/app_button.h"
+#include "tooltips/custom_tooltip.h"
+#include "views/common_table.h"
+#include "views/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,17 +3,17 @@
 #include "api/channel/channel_invite_api.h"
 #include "api/friend/friend_relation_api.h"
 #include "build_settings.h"
+#include "controls/close_button.h"
+#include "controls/text_button.h"
+#include "pages/friend/widgets/friend_list.h"
 #include "services/api_exception.h"
-#include "services/toaster.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/close_button.h"
-#include "widgets/form/text_button.h"
-#include "widgets/user/friend_list.h"
+#include "views/busy_spinner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

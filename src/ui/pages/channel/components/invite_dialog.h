@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "models/friend_relation.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QDateTime>
 #include <QSet>

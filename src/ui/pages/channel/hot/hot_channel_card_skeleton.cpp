@@ -2,7 +2,7 @@
 
 #include "pages/channel/hot/hot_channel_page.h"
 #include "theme/theme_helper.h"
-#include "widgets/wrap_layout.h"
+#include "views/wrap_layout.h"
 
 #include <QPainter>
 

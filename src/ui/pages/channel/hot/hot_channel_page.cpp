@@ -1,7 +1,9 @@
 #include "pages/channel/hot/hot_channel_page.h"
 
 #include "api/channel/channel_hot_api.h"
+#include "controls/app_text_field.h"
 #include "pages/channel/hot/hot_channel_card_skeleton.h"
+#include "pages/channel/widgets/channel_preview_card.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "theme/text_style.h"
@@ -9,9 +11,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
-#include "widgets/channel/channel_preview_card.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/wrap_layout.h"
+#include "views/wrap_layout.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,22 +1,22 @@
 #include "pages/channel/invite/channel_invite_page.h"
 
 #include "api/channel/channel_invite_api.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "pages/channel/widgets/channel_invite_card.h"
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
 #include "services/local/http_service.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/status_colors.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/channel/channel_invite_card.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
-#include "widgets/rounded_box.h"
+#include "views/busy_spinner.h"
+#include "views/rounded_box.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "pages/channel/settings/basic_settings_card_form.h"
 
+#include "controls/app_text_field.h"
 #include "pages/channel/settings/server_picture_tile.h"
 #include "pages/channel/settings/settings_form_parts.h"
+#include "pages/channel/settings/widgets/color_preset_item.h"
+#include "rich_text/rich_text_editor.h"
 #include "theme/theme_helper.h"
-#include "widgets/channel_settings/color_preset_item.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/rich_text/rich_text_editor.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

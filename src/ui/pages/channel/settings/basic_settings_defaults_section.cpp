@@ -1,7 +1,7 @@
 #include "pages/channel/settings/basic_settings_defaults_section.h"
 
+#include "controls/dropdown_field.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "widgets/form/dropdown_field.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

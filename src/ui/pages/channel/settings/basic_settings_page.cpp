@@ -1,19 +1,20 @@
 #include "pages/channel/settings/basic_settings_page.h"
+#include "services/picture_upload.h"
 
 #include "api/channel/channel_api.h"
 #include "api/channel/channel_son_api.h"
+#include "controls/app_text_field.h"
+#include "controls/dropdown_field.h"
+#include "controls/save_bar.h"
+#include "dialogs/image_picker_dialog.h"
 #include "pages/channel/settings/basic_settings_card_form.h"
 #include "pages/channel/settings/basic_settings_defaults_section.h"
 #include "pages/channel/settings/basic_settings_public_section.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "services/toaster.h"
+#include "pages/channel/settings/widgets/basic_settings_skeleton.h"
+#include "pages/channel/widgets/channel_preview_card.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/channel_preview_card.h"
-#include "widgets/channel_settings/basic_settings_skeleton.h"
-#include "widgets/dialogs/image_picker_dialog.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/dropdown_field.h"
-#include "widgets/form/save_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -207,8 +208,7 @@ void BasicSettingsPage::chooseColor(const QString &presetId) {
 
 QCoro::Task<void> BasicSettingsPage::pickPicture(bool icon) {
     QPointer self(this);
-    ImagePickerDialog::Source source{
-        ImagePickerDialog::serverUploader(m_services.api, m_services.toasts), {}, &m_services.toasts};
+    ImagePickerDialog::Source source{serverPictureUpload(m_services.api, m_services.toasts), {}, &m_services.toasts};
     std::function<void(const QJsonObject &)> onSelected = [self, icon](const QJsonObject &selection) {
         if (!self)
             return;

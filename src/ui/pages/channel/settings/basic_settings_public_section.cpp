@@ -1,8 +1,8 @@
 #include "pages/channel/settings/basic_settings_public_section.h"
 
+#include "controls/text_button.h"
 #include "pages/channel/settings/settings_form_parts.h"
 #include "pages/channel/settings/settings_switch.h"
-#include "widgets/form/text_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

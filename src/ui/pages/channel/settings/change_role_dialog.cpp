@@ -1,17 +1,17 @@
 #include "pages/channel/settings/change_role_dialog.h"
 
 #include "api/channel/channel_user_role_api.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "dialogs/dialog_actions.h"
+#include "dialogs/dialog_title_row.h"
 #include "pages/channel/settings/member_role_cell.h"
+#include "pages/channel/settings/widgets/role_hover_container.h"
+#include "pages/channel/settings/widgets/role_tag.h"
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/channel_settings/role_hover_container.h"
-#include "widgets/channel_settings/role_tag.h"
-#include "widgets/dialogs/dialog_actions.h"
-#include "widgets/dialogs/dialog_title_row.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_role.h"
 #include "models/channel/channel_user_setting.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QCheckBox>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "pages/channel/settings/channel_basic_settings_page.h"
 
 #include "api/channel/channel_son_api.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
 #include "pages/channel/settings/settings_form_parts.h"
-#include "services/toaster.h"
+#include "pages/channel/settings/widgets/basic_settings_skeleton.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/channel_settings/basic_settings_skeleton.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

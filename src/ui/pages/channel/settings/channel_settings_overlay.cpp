@@ -5,8 +5,8 @@
 #include "pages/channel/settings/settings_page_builders.h"
 #include "services/channel/channel_provider.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "services/user/user_service.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
 #include <QPointer>

@@ -1,5 +1,10 @@
 #include "pages/channel/settings/delete_channel_dialog.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/text_button.h"
+#include "dialogs/dialog_actions.h"
+#include "dialogs/dialog_title_row.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -7,11 +12,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
-#include "widgets/dialogs/dialog_actions.h"
-#include "widgets/dialogs/dialog_title_row.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/text_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "pages/channel/settings/group_settings_dialog.h"
 
 #include "api/channel/channel_son_group_api.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/settings/settings_page_builders.h"
-#include "services/toaster.h"
 #include "theme/theme_helper.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "toasts/toaster.h"
 
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 #include "pages/channel/settings/invite_records_dialog.h"
 
 #include "api/channel/channel_invite_record_api.h"
+#include "controls/close_button.h"
 #include "pages/channel/settings/hover_row.h"
 #include "pages/channel/settings/settings_row_list.h"
 #include "pages/channel/settings/settings_text.h"
@@ -8,9 +9,8 @@
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/close_button.h"
-#include "widgets/icon_glyph.h"
-#include "widgets/user/user_avatar.h"
+#include "views/icon_glyph.h"
+#include "views/user_avatar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

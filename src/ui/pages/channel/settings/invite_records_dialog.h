@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_invite_record.h"
 #include "pages/store/record_list.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QPointer>
 

@@ -1,6 +1,9 @@
 #include "pages/channel/settings/invite_settings_page.h"
 
 #include "api/channel/channel_invite_api.h"
+#include "controls/app_text_field.h"
+#include "controls/dropdown_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/channel_services.h"
 #include "pages/channel/settings/hover_row.h"
 #include "pages/channel/settings/invite_records_dialog.h"
@@ -13,11 +16,8 @@
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/dropdown_field.h"
-#include "widgets/icon_glyph.h"
-#include "widgets/user/user_avatar.h"
+#include "views/icon_glyph.h"
+#include "views/user_avatar.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

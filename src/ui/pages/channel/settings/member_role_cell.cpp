@@ -1,9 +1,9 @@
 #include "pages/channel/settings/member_role_cell.h"
 
+#include "pages/channel/settings/widgets/role_tag.h"
+#include "popups/popup_overlay.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
-#include "widgets/channel_settings/role_tag.h"
-#include "widgets/popup_overlay.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,6 +2,9 @@
 
 #include "api/channel/channel_role_api.h"
 #include "api/channel/channel_user_api.h"
+#include "controls/app_text_field.h"
+#include "controls/dropdown_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/channel_services.h"
 #include "pages/channel/settings/change_role_dialog.h"
 #include "pages/channel/settings/hover_row.h"
@@ -10,16 +13,13 @@
 #include "pages/channel/settings/settings_form_parts.h"
 #include "pages/channel/settings/settings_row_list.h"
 #include "pages/channel/settings/settings_text.h"
+#include "popups/custom_context_menu_area.h"
 #include "services/channel/channel_provider.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/custom/contextmenu/custom_context_menu_area.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/dropdown_field.h"
-#include "widgets/user/user_avatar.h"
+#include "views/user_avatar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "pages/channel/settings/permission_settings_page.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
+#include "controls/tap_area.h"
+#include "controls/toggle_switch.h"
 #include "pages/channel/settings/permission_page_parts.h"
+#include "pages/channel/settings/widgets/color_selector.h"
+#include "pages/channel/settings/widgets/permission_settings_skeleton.h"
+#include "pages/channel/settings/widgets/role_item.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/channel_settings/color_selector.h"
-#include "widgets/channel_settings/permission_settings_skeleton.h"
-#include "widgets/channel_settings/role_item.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
-#include "widgets/tap_area.h"
-#include "widgets/toggle_switch.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,7 @@
 #include "pages/channel/settings/server_picture_tile.h"
 #include "theme/tokens/corner_radii.h"
 
-#include "services/image_loader.h"
+#include "images/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 

@@ -1,10 +1,10 @@
 #include "pages/channel/settings/settings_action_menu.h"
 
-#include "app/overlay_host.h"
+#include "overlay/overlay_host.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
 
 #include <QCursor>
 #include <QPainter>

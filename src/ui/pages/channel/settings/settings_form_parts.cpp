@@ -1,8 +1,8 @@
 #include "pages/channel/settings/settings_form_parts.h"
 
+#include "controls/app_text_field.h"
+#include "controls/dropdown_field.h"
 #include "style/icon_font.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/dropdown_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
+#include "controls/close_button.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
 #include "services/channel/channel_provider.h"
@@ -8,7 +9,6 @@
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/scrim_colors.h"
-#include "widgets/close_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

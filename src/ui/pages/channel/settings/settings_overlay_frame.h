@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "pages/channel/settings/settings_menu.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QHash>
 #include <QPointer>

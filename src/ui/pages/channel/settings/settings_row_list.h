@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/friend/paged_row_list.h"
+#include "views/paged_row_list.h"
 
 #include <QList>
 

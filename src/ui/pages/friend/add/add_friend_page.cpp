@@ -2,16 +2,16 @@
 
 #include "api/friend/friend_ask_api.h"
 #include "api/user/user_api.h"
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "pages/friend/widgets/add_friend_request_dialog.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/friend/add_friend_request_dialog.h"
-#include "widgets/themed_icon.h"
-#include "widgets/user/user_avatar.h"
+#include "views/busy_spinner.h"
+#include "views/themed_icon.h"
+#include "views/user_avatar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

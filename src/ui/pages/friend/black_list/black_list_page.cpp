@@ -1,17 +1,17 @@
 #include "pages/friend/black_list/black_list_page.h"
 
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "images/game_picture.h"
 #include "pages/friend/friend_grid_page.h"
-#include "pages/game/game_picture.h"
-#include "services/toaster.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/elided_label.h"
-#include "widgets/form/app_button.h"
-#include "widgets/themed_icon.h"
+#include "views/busy_spinner.h"
+#include "views/elided_label.h"
+#include "views/themed_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

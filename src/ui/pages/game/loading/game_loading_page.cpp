@@ -1,14 +1,14 @@
 #include "pages/game/loading/game_loading_page.h"
 
-#include "app/overlay_host.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "overlay/overlay_host.h"
 #include "services/game/game_loading_state.h"
 #include "services/game/game_online_service.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/status_colors.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/text_button.h"
+#include "views/busy_spinner.h"
 
 #include <QDebug>
 #include <QEasingCurve>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "services/game/game_online_hooks.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "pages/game/room/game_path_dialog.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "dialogs/dialog_title_row.h"
 #include "pages/game/rooms/room_form.h"
 #include "services/game/game_path_service.h"
-#include "services/toaster.h"
 #include "style/app_style.h"
-#include "widgets/dialogs/dialog_title_row.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
+#include "toasts/toaster.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "models/game/game_room_info.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QString>
 #include <functional>

@@ -3,14 +3,14 @@
 #include "api/channel/channel_son_record_api.h"
 #include "api/friend/friend_record_api.h"
 #include "api/friend/friend_relation_api.h"
+#include "controls/close_button.h"
+#include "pages/channel/widgets/server_tree_view.h"
+#include "pages/friend/widgets/friend_list.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/channel/server_tree_view.h"
-#include "widgets/close_button.h"
-#include "widgets/user/friend_list.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

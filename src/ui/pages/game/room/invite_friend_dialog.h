@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "models/channel/channel.h"
 #include "models/friend_relation.h"
 #include "models/game/game_room_info.h"
 #include "models/game/game_room_user.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QSet>
 

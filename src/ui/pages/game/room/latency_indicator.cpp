@@ -1,11 +1,11 @@
 #include "pages/game/room/latency_indicator.h"
 
+#include "pages/game/widgets/latency_status_tooltip.h"
+#include "popups/popup_overlay.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/tokens/room_colors.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/game/latency_status_tooltip.h"
-#include "widgets/popup_overlay.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

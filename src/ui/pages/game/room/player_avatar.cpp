@@ -1,9 +1,9 @@
 #include "pages/game/room/player_avatar.h"
 
 #include "models/user.h"
-#include "widgets/popup_overlay.h"
-#include "widgets/user/user_avatar.h"
-#include "widgets/user/user_profile_card.h"
+#include "pages/user/widgets/user_profile_card.h"
+#include "popups/popup_overlay.h"
+#include "views/user_avatar.h"
 
 #include <QVBoxLayout>
 

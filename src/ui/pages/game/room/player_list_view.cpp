@@ -1,14 +1,14 @@
 #include "pages/game/room/player_list_view.h"
 
+#include "controls/copy_label.h"
+#include "controls/tap_area.h"
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/room_colors.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/game/copy_label.h"
-#include "widgets/tap_area.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "pages/game/room/player_parts.h"
 
+#include "controls/copy_label.h"
+#include "controls/icon_button.h"
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/room_colors.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/game/copy_label.h"
-#include "widgets/icon_button.h"
-#include "widgets/icon_glyph.h"
+#include "tooltips/custom_tooltip.h"
+#include "views/icon_glyph.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "pages/game/room/room_backdrop.h"
 
-#include "services/image_loader.h"
+#include "images/image_loader.h"
 #include "theme/theme_helper.h"
 
 #include <QLinearGradient>

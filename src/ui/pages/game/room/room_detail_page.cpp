@@ -1,6 +1,8 @@
 #include "pages/game/room/room_detail_page.h"
 #include "theme/tokens/status_colors.h"
 
+#include "dialogs/confirm_dialog.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
 #include "pages/game/room/room_header.h"
@@ -11,13 +13,11 @@
 #include "services/game/game_room_members.h"
 #include "services/game/game_room_preference_service.h"
 #include "services/navigator.h"
-#include "services/toaster.h"
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/dialogs/confirm_dialog.h"
+#include "views/busy_spinner.h"
 
 #include <QDebug>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 #include "pages/game/room/room_game_area.h"
 
+#include "controls/hover_icon_button.h"
+#include "pages/chat/widgets/chat_edit.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
 #include "pages/game/room/room_chat_panel.h"
-#include "widgets/chat/chat_edit.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/game/hover_icon_button.h"
 
 #include <QEasingCurve>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "pages/game/room/room_header.h"
 
+#include "controls/hover_button.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/room_colors.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/game/hover_button.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,17 +1,17 @@
 #include "pages/game/room/room_info_panel.h"
 
+#include "controls/app_button.h"
+#include "controls/copy_label.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/room_colors.h"
+#include "tooltips/custom_tooltip.h"
 #include "utils/network_utils.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/custom_tooltip.h"
-#include "widgets/form/app_button.h"
-#include "widgets/game/copy_label.h"
-#include "widgets/user/user_avatar.h"
+#include "views/busy_spinner.h"
+#include "views/user_avatar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "api/game/game_nodes_api.h"
 #include "api/game/game_rooms_api.h"
+#include "dialogs/overlay_dialog.h"
 #include "pages/game/rooms/room_form.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <optional>
 

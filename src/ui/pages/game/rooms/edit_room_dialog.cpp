@@ -1,10 +1,10 @@
 #include "pages/game/rooms/edit_room_dialog.h"
 
-#include "services/toaster.h"
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 namespace kivo {
 

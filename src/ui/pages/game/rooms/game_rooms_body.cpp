@@ -3,12 +3,12 @@
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
 #include "pages/game/rooms/room_list_grid.h"
+#include "pages/game/widgets/loading/game_rooms_skeleton.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/busy_spinner.h"
-#include "widgets/game/loading/game_rooms_skeleton.h"
+#include "views/busy_spinner.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -1,12 +1,12 @@
 #include "pages/game/rooms/game_rooms_bottom_bar.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
 #include "pages/game/rooms/room_form.h"
 #include "style/icon_font.h"
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,7 @@
 #include "pages/game/rooms/game_rooms_page.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/game_rooms_body.h"
@@ -11,8 +13,6 @@
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "utils/start_detached.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 
-#include "widgets/form/app_text_field.h"
+#include "controls/app_text_field.h"
 
 #include <QTimer>
 

@@ -1,14 +1,14 @@
 #include "pages/game/rooms/room_form.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
-#include "widgets/dialogs/dialog_title_row.h"
-#include "widgets/dialogs/overlay_dialog.h"
+#include "dialogs/dialog_title_row.h"
+#include "dialogs/overlay_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dialogs/overlay_dialog.h"
 #include "services/game/room_join.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "pages/game/rooms/room_list_card.h"
 
+#include "controls/app_button.h"
 #include "pages/game/game_text.h"
 #include "pages/game/rooms/room_card_title.h"
 #include "pages/game/rooms/room_status_mark.h"
@@ -8,8 +9,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/form/app_button.h"
-#include "widgets/user/user_avatar.h"
+#include "views/user_avatar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

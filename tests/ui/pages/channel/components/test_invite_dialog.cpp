@@ -2,14 +2,14 @@
 #include "test_registry.h"
 #include "ui/front_toaster.h"
 
-#include "../../../widgets/kit_fixture.h"
 #include "build_settings.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "images/image_loader.h"
+#include "kit/kit_fixture.h"
 #include "pages/channel/components/invite_dialog.h"
-#include "services/image_loader.h"
+#include "pages/friend/widgets/friend_list.h"
 #include "theme/theme_provider.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/text_button.h"
-#include "widgets/user/friend_list.h"
 
 #include <QClipboard>
 #include <QDateTime>

@@ -4,17 +4,17 @@
 #include "ui/dev_server_window.h"
 
 #include "api/game/game_rooms_api.h"
+#include "controls/app_button.h"
+#include "dialogs/overlay_dialog.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/components/invite_dialog.h"
+#include "pages/channel/widgets/server_tree_view.h"
+#include "pages/friend/widgets/friend_list.h"
 #include "pages/game/room/invite_friend_dialog.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/room_detail_page.h"
-#include "widgets/channel/server_tree_view.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/user/friend_list.h"
+#include "popups/context_menu_entry.h"
 
 #include <QAbstractAnimation>
 #include <QTabBar>

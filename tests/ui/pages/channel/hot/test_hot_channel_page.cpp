@@ -1,11 +1,11 @@
 #include "api_test_bed.h"
+#include "kit/kit_fixture.h"
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_text_field.h"
 #include "pages/channel/hot/hot_channel_page.h"
-#include "widgets/channel/channel_preview_card.h"
-#include "widgets/form/app_text_field.h"
+#include "pages/channel/widgets/channel_preview_card.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

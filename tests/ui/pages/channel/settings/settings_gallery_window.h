@@ -2,9 +2,9 @@
 
 #include "ui/dev_server_window.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "theme/theme_provider.h"
-#include "widgets/dialogs/overlay_dialog.h"
 
 #include <QTest>
 

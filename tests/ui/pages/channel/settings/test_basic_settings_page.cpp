@@ -1,15 +1,15 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 
+#include "kit/kit_fixture.h"
 #include "ui/app_services_fixture.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_text_field.h"
+#include "controls/dropdown_field.h"
+#include "controls/save_bar.h"
 #include "pages/channel/settings/basic_settings_page.h"
-#include "widgets/channel/channel_preview_card.h"
-#include "widgets/channel_settings/color_preset_item.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/dropdown_field.h"
-#include "widgets/form/save_bar.h"
+#include "pages/channel/settings/widgets/color_preset_item.h"
+#include "pages/channel/widgets/channel_preview_card.h"
 
 #include <QAbstractButton>
 #include <QApplication>

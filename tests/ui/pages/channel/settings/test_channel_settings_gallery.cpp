@@ -2,15 +2,15 @@
 #include "test_registry.h"
 #include "ui/pages/channel/settings/settings_gallery_window.h"
 
-#include "app/overlay_host.h"
+#include "controls/app_text_field.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/channel_settings_overlay.h"
 #include "pages/channel/settings/delete_channel_dialog.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
 #include "pages/channel/settings/group_settings_dialog.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

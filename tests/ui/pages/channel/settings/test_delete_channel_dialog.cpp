@@ -1,11 +1,11 @@
 #include "test_registry.h"
 
-#include "ui/widgets/kit_fixture.h"
+#include "kit/kit_fixture.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/text_button.h"
 #include "pages/channel/settings/delete_channel_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/text_button.h"
 
 #include <QPointer>
 #include <QTest>

@@ -2,10 +2,10 @@
 #include "test_registry.h"
 #include "ui/front_toaster.h"
 
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
 
 #include <QJsonObject>
 #include <QPlainTextEdit>

@@ -3,14 +3,14 @@
 #include "test_registry.h"
 #include "ui/front_toaster.h"
 
+#include "controls/app_button.h"
+#include "controls/save_bar.h"
 #include "pages/channel/settings/group_permission_page.h"
+#include "pages/channel/settings/widgets/hoverable_member_item.h"
+#include "pages/channel/settings/widgets/permission_status_button.h"
+#include "pages/channel/settings/widgets/role_item.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
-#include "widgets/channel_settings/hoverable_member_item.h"
-#include "widgets/channel_settings/permission_status_button.h"
-#include "widgets/channel_settings/role_item.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/save_bar.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

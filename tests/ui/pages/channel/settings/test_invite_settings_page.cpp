@@ -1,14 +1,14 @@
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/settings/invite_records_dialog.h"
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QDateTime>
 #include <QJsonArray>

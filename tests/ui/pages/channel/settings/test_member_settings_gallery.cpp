@@ -2,7 +2,8 @@
 #include "test_registry.h"
 #include "ui/pages/channel/settings/settings_gallery_window.h"
 
-#include "app/overlay_host.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/settings/change_role_dialog.h"
 #include "pages/channel/settings/channel_settings_overlay.h"
 #include "pages/channel/settings/invite_records_dialog.h"
@@ -10,8 +11,7 @@
 #include "pages/channel/settings/member_role_cell.h"
 #include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/popup_overlay.h"
+#include "popups/popup_overlay.h"
 
 #include <QPointer>
 #include <QTest>

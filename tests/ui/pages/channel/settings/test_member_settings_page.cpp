@@ -1,18 +1,18 @@
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/settings/change_role_dialog.h"
 #include "pages/channel/settings/member_role_cell.h"
 #include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
-#include "widgets/channel_settings/role_hover_container.h"
-#include "widgets/channel_settings/role_tag.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/popup_overlay.h"
+#include "pages/channel/settings/widgets/role_hover_container.h"
+#include "pages/channel/settings/widgets/role_tag.h"
+#include "popups/popup_overlay.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,15 +2,15 @@
 #include "test_registry.h"
 #include "ui/pages/channel/settings/settings_gallery_window.h"
 
-#include "app/overlay_host.h"
+#include "controls/app_button.h"
+#include "dialogs/overlay_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
 #include "pages/channel/settings/group_permission_page.h"
 #include "pages/channel/settings/group_settings_dialog.h"
-#include "widgets/channel_settings/group_role_member_popup.h"
-#include "widgets/channel_settings/permission_status_button.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/popup_overlay.h"
+#include "pages/channel/settings/widgets/group_role_member_popup.h"
+#include "pages/channel/settings/widgets/permission_status_button.h"
+#include "popups/popup_overlay.h"
 
 #include <QPointer>
 #include <QTest>

@@ -2,12 +2,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
 #include "pages/channel/settings/permission_settings_page.h"
-#include "widgets/channel_settings/color_selector.h"
-#include "widgets/channel_settings/role_item.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
+#include "pages/channel/settings/widgets/color_selector.h"
+#include "pages/channel/settings/widgets/role_item.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

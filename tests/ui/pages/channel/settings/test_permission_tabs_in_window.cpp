@@ -3,6 +3,8 @@
 #include "test_registry.h"
 #include "ui/pages/channel/settings/settings_gallery_window.h"
 
+#include "controls/save_bar.h"
+#include "dialogs/overlay_dialog.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/settings/group_channel_settings_dialog.h"
@@ -10,12 +12,10 @@
 #include "pages/channel/settings/group_settings_dialog.h"
 #include "pages/channel/settings/permission_settings_page.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
+#include "pages/channel/settings/widgets/permission_status_button.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
-#include "widgets/channel_settings/permission_status_button.h"
-#include "widgets/custom/contextmenu/context_menu_entry.h"
-#include "widgets/custom/contextmenu/custom_context_menu.h"
-#include "widgets/dialogs/overlay_dialog.h"
-#include "widgets/form/save_bar.h"
 
 #include <QPointer>
 #include <QTabBar>

@@ -3,18 +3,18 @@
 #include "test_registry.h"
 #include "ui/pages/channel/settings/settings_gallery_window.h"
 
-#include "app/overlay_host.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
+#include "overlay/overlay_host.h"
 #include "pages/channel/settings/permission_settings_page.h"
+#include "pages/channel/settings/widgets/basic_settings_skeleton.h"
+#include "pages/channel/settings/widgets/color_selector.h"
+#include "pages/channel/settings/widgets/permission_group_skeleton.h"
+#include "pages/channel/settings/widgets/permission_settings_skeleton.h"
+#include "pages/channel/settings/widgets/role_item.h"
+#include "pages/channel/settings/widgets/role_tag.h"
+#include "popups/popup_overlay.h"
 #include "theme/theme_helper.h"
-#include "widgets/channel_settings/basic_settings_skeleton.h"
-#include "widgets/channel_settings/color_selector.h"
-#include "widgets/channel_settings/permission_group_skeleton.h"
-#include "widgets/channel_settings/permission_settings_skeleton.h"
-#include "widgets/channel_settings/role_item.h"
-#include "widgets/channel_settings/role_tag.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/save_bar.h"
-#include "widgets/popup_overlay.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

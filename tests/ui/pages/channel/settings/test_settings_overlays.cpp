@@ -1,12 +1,14 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "kit/kit_fixture.h"
 #include "recording_fakes.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
 #include "ui/recording_navigator.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/channel/settings/channel_settings_factory.h"
 #include "pages/channel/settings/channel_settings_overlay.h"
 #include "pages/channel/settings/delete_channel_dialog.h"
@@ -15,8 +17,6 @@
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/channel/settings/member_settings_page.h"
 #include "pages/placeholder_page.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,18 +1,18 @@
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "pages/game/room/game_launch_service.h"
 #include "pages/game/room/game_path_dialog.h"
 #include "platform/engine_programs.h"
 #include "recording_fakes.h"
 #include "services/game/game_path_service.h"
-#include "services/game_launch_service.h"
 #include "services/preferences.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
-#include "widgets/form/text_button.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "../../../widgets/kit_fixture.h"
+#include "controls/app_button.h"
+#include "images/image_loader.h"
+#include "kit/kit_fixture.h"
+#include "pages/channel/widgets/server_tree_view.h"
+#include "pages/friend/widgets/friend_list.h"
 #include "pages/game/room/invite_friend_dialog.h"
 #include "services/channel/channel_provider.h"
-#include "services/image_loader.h"
-#include "widgets/channel/server_tree_view.h"
-#include "widgets/form/app_button.h"
-#include "widgets/user/friend_list.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -11,8 +11,8 @@
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
 #include "pages/game/room/room_detail_page.h"
+#include "popups/popup_overlay.h"
 #include "routes/app_router.h"
-#include "widgets/popup_overlay.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

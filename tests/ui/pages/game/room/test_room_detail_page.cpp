@@ -3,6 +3,11 @@
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/recording_navigator.h"
 
+#include "controls/app_button.h"
+#include "controls/copy_label.h"
+#include "controls/hover_button.h"
+#include "controls/hover_icon_button.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "pages/game/room/player_card_view.h"
@@ -13,11 +18,6 @@
 #include "services/game/game_room_chat_service.h"
 #include "services/picture_upload.h"
 #include "utils/chat_utils.h"
-#include "widgets/chat/chat_widget.h"
-#include "widgets/form/app_button.h"
-#include "widgets/game/copy_label.h"
-#include "widgets/game/hover_button.h"
-#include "widgets/game/hover_icon_button.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "../game_fixture.h"
+#include "kit/kit_fixture.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

@@ -1,16 +1,16 @@
 #include "api_test_bed.h"
+#include "kit/kit_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
-#include "ui/widgets/kit_fixture.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/edit_room_dialog.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/game/rooms/password_input_dialog.h"
-#include "widgets/dialogs/confirm_dialog.h"
-#include "widgets/form/app_button.h"
-#include "widgets/form/app_text_field.h"
 
 #include <QJsonArray>
 #include <QLabel>

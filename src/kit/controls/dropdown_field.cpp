@@ -1,0 +1,98 @@
+#include "controls/dropdown_field.h"
+
+#include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace kivo {
+
+DropdownField::DropdownField(std::optional<QString> value, QList<DropdownItem> items, bool enabled, int height,
+                             QWidget *parent)
+    : QComboBox(parent), m_value(std::move(value)), m_height(height) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(m_height);
+    // The box is painted here; the sheet keeps the application's look off it but leaves the menu's.
+    setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none; padding: 0px; }"));
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QComboBox::activated, this, &DropdownField::choose);
+    setItems(std::move(items));
+    setFieldEnabled(enabled);
+}
+
+void DropdownField::setItems(QList<DropdownItem> items) {
+    m_items = std::move(items);
+    const QSignalBlocker block(this);
+    clear();
+    for (const auto &item : m_items)
+        addItem(item.label);
+    showValue();
+}
+
+void DropdownField::setValue(std::optional<QString> value) {
+    m_value = std::move(value);
+    showValue();
+}
+
+void DropdownField::setFieldEnabled(bool enabled) {
+    setEnabled(enabled);
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+void DropdownField::showValue() {
+    int index = -1;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_value && m_items[i].value == m_value) {
+            index = i;
+            break;
+        }
+    }
+    const QSignalBlocker block(this);
+    setCurrentIndex(index);
+    update();
+}
+
+void DropdownField::choose(int index) {
+    const auto chosen = index >= 0 && index < m_items.size() ? m_items[index].value : std::nullopt;
+    // The field keeps showing the caller's value until the caller sets the new one.
+    showValue();
+    if (isEnabled() && chosen)
+        emit changed(*chosen);
+}
+
+void DropdownField::showPopup() {
+    if (!isEnabled())
+        return;
+    QComboBox::showPopup();
+}
+
+QSize DropdownField::sizeHint() const { return QSize(QComboBox::sizeHint().width(), m_height); }
+
+QSize DropdownField::minimumSizeHint() const {
+    return QSize(tokens::spacing().m * 2 + tokens::sizes().iconLarge, m_height);
+}
+
+void DropdownField::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    const Spacing &space = tokens::spacing();
+    const int arrowSize = tokens::sizes().iconLarge;
+    StylePainter::fillRoundedRect(p, rect(), tokens::radius().small, Qt::transparent, ThemeHelper::dividerColor());
+    const QRect arrow(width() - arrowSize - space.s, (height() - arrowSize) / 2, arrowSize, arrowSize);
+    IconFont::paint(p, arrow, QStringLiteral("arrow_drop_down"),
+                    isEnabled() ? ThemeHelper::iconColor() : ThemeHelper::disabledColor());
+    p.setPen(ThemeHelper::textTheme());
+    QFont f = font();
+    f.setPixelSize(tokens::type().body);
+    p.setFont(f);
+    const QRect textRect(space.m, 0, arrow.left() - space.m - space.xs, height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(f).elidedText(currentText(), Qt::ElideRight, textRect.width()));
+}
+
+} // namespace kivo

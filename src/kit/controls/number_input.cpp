@@ -1,0 +1,215 @@
+#include "controls/number_input.h"
+
+#include "controls/tap_area.h"
+#include "style/icon_font.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
+
+namespace kivo {
+
+namespace {
+
+// Digits only: anything else typed or pasted is dropped, so "a1b2" becomes "12".
+class DigitsOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override {
+        QString digits;
+        int removedBeforeCursor = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            if (input[i].isDigit() && input[i].unicode() < 128)
+                digits.append(input[i]);
+            else if (i < pos)
+                ++removedBeforeCursor;
+        }
+        input = digits;
+        pos -= removedBeforeCursor;
+        return Acceptable;
+    }
+};
+
+// The minus and plus squares: primary wash and icon under the pointer, grey icon when disabled.
+class StepButton : public TapArea {
+public:
+    StepButton(QString icon, std::function<void()> onTap, QWidget *parent)
+        : TapArea(
+              [this, onTap = std::move(onTap)] {
+                  if (m_enabled)
+                      onTap();
+              },
+              parent),
+          m_icon(std::move(icon)) {
+        setFixedSize(tokens::sizes().stepButton, tokens::sizes().stepButton);
+        setAccessibleName(m_icon);
+    }
+    void setStepEnabled(bool enabled) {
+        m_enabled = enabled;
+        setCursor(enabled ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+        update();
+    }
+    bool isStepEnabled() const { return m_enabled; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        QColor icon = ThemeHelper::textColor();
+        if (!m_enabled) {
+            icon = ThemeHelper::disabledColor();
+        } else if (isHovered()) {
+            StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
+                                          ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
+            icon = ThemeHelper::primaryColor();
+        }
+        const qreal side = tokens::sizes().icon;
+        IconFont::paint(p, QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), m_icon, icon);
+    }
+
+private:
+    QString m_icon;
+    bool m_enabled = true;
+};
+
+class NumberInputDivider : public QWidget {
+public:
+    explicit NumberInputDivider(QWidget *parent) : QWidget(parent) { setFixedSize(1, tokens::sizes().stepButton); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
+};
+
+class NumberInputBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        StylePainter::fillRoundedRect(p, rect(), tokens::radius().small, ThemeHelper::cardColor(),
+                                      ThemeHelper::dividerColor());
+    }
+};
+} // namespace
+
+NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_options(std::move(options)) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(tokens::spacing().s);
+
+    m_box = new NumberInputBox(this);
+    m_box->setFixedSize(m_options.width, m_options.height);
+    auto *inner = new QHBoxLayout(m_box);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    m_minus = new StepButton(
+        QStringLiteral("remove"), [this] { report(clamp(qint64(m_options.value) - m_options.step)); }, m_box);
+    m_plus = new StepButton(
+        QStringLiteral("add"), [this] { report(clamp(qint64(m_options.value) + m_options.step)); }, m_box);
+    m_field = new QLineEdit(m_box);
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setValidator(new DigitsOnly(m_field));
+    m_field->setReadOnly(m_options.readOnly);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0px; }"));
+    QFont f = m_field->font();
+    f.setPixelSize(tokens::type().body);
+    m_field->setFont(f);
+    m_field->setText(QString::number(m_options.value));
+    connect(m_field, &QLineEdit::textEdited, this, &NumberInput::onEdited);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { updateValue(m_field->text()); });
+    inner->addWidget(m_minus);
+    inner->addWidget(new NumberInputDivider(m_box));
+    inner->addWidget(m_field, 1);
+    inner->addWidget(new NumberInputDivider(m_box));
+    inner->addWidget(m_plus);
+    row->addWidget(m_box);
+
+    m_unit = new QLabel(m_options.unit, this);
+    QFont uf = m_unit->font();
+    uf.setPixelSize(tokens::type().body);
+    m_unit->setFont(uf);
+    row->addWidget(m_unit);
+    row->addStretch(1);
+    updateButtons();
+}
+
+void NumberInput::setValue(int value) {
+    const bool differs = value != m_options.value;
+    m_options.value = value;
+    if (differs)
+        m_field->setText(QString::number(value));
+    updateButtons();
+}
+
+int NumberInput::clamp(long long value) const {
+    long long v = std::max<long long>(value, m_options.min);
+    if (m_options.max)
+        v = std::min<long long>(v, *m_options.max);
+    return static_cast<int>(v);
+}
+
+void NumberInput::updateButtons() {
+    const bool editable = !m_options.readOnly;
+    static_cast<StepButton *>(m_minus)->setStepEnabled(editable &&
+                                                       qint64(m_options.value) - m_options.step >= m_options.min);
+    static_cast<StepButton *>(m_plus)->setStepEnabled(
+        editable && (!m_options.max || qint64(m_options.value) + m_options.step <= *m_options.max));
+}
+
+void NumberInput::report(int value) { emit changed(value); }
+
+void NumberInput::showTextLater(const QString &text) {
+    // After the current edit has settled, as the field would otherwise undo it.
+    QTimer::singleShot(0, m_field, [field = QPointer(m_field), text] {
+        if (!field)
+            return;
+        field->setText(text);
+        field->setCursorPosition(static_cast<int>(text.size()));
+    });
+}
+
+void NumberInput::onEdited(const QString &text) {
+    if (text.isEmpty()) {
+        report(m_options.min);
+        showTextLater(QString::number(m_options.min));
+        return;
+    }
+    bool ok = false;
+    text.toInt(&ok);
+    if (!ok) {
+        showTextLater(QString::number(m_options.value));
+        return;
+    }
+    updateValue(text);
+}
+
+void NumberInput::updateValue(const QString &text) {
+    if (text.isEmpty()) {
+        report(m_options.min);
+        m_field->setText(QString::number(m_options.min));
+        return;
+    }
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok) {
+        m_field->setText(QString::number(m_options.value));
+        return;
+    }
+    const int clamped = clamp(number);
+    report(clamped);
+    if (clamped != number)
+        m_field->setText(QString::number(clamped));
+}
+
+} // namespace kivo

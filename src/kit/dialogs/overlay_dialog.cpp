@@ -1,0 +1,328 @@
+#include "dialogs/overlay_dialog.h"
+
+#include "overlay/overlay_host.h"
+#include "style/style_painter.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/shadow_styles.h"
+#include "theme/tokens/spacing.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsEffect>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <qcoro/qcorosignal.h>
+
+namespace kivo {
+
+namespace {
+constexpr qreal kStartScale = 0.9;
+
+// Fades and scales the card about its centre while it comes and goes; removed once it stands still,
+// so the resting card is drawn directly.
+class ScaleFadeEffect : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    void setProgress(qreal progress) {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
+        const qreal scale = kStartScale + (1.0 - kStartScale) * eased;
+        const QRectF rect(offset, pixmap.deviceIndependentSize());
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_progress);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(rect.center());
+        painter->scale(scale, scale);
+        painter->translate(-rect.center());
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_progress = 0;
+};
+
+// The card: absorbs clicks so they never reach the barrier.
+class DialogPanel : public QWidget {
+public:
+    explicit DialogPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("overlayDialogPanel")); }
+    bool decorated = true;
+    bool bordered = false;
+    bool background = false;
+    qreal radius = tokens::radius().dialog;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!decorated)
+            return;
+        QPainter p(this);
+        StylePainter::fillRoundedRect(p, rect(), radius,
+                                      background ? ThemeHelper::backgroundColor() : ThemeHelper::cardColor(),
+                                      bordered ? ThemeHelper::dividerColor() : QColor());
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+};
+} // namespace
+
+OverlayHost *overlayHostFor(const QWidget *context) {
+    if (context) {
+        if (auto *host = qobject_cast<OverlayHost *>(const_cast<QWidget *>(context)))
+            return host;
+        if (QWidget *window = context->window()) {
+            if (auto *host = window->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+                return host;
+        }
+    }
+    return OverlayHost::main();
+}
+
+OverlayDialog::OverlayDialog(QWidget *context) : QWidget(nullptr), m_host(overlayHostFor(context)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel = new DialogPanel(this);
+    m_panel->installEventFilter(this);
+    hide();
+    if (m_host) {
+        setParent(m_host);
+        hide();
+        m_host->installEventFilter(this);
+    }
+}
+
+OverlayDialog::~OverlayDialog() {
+    // Whoever waits for the result hears of it even when the window takes the dialog with it.
+    if (!m_finished) {
+        m_finished = true;
+        emit finished(m_result);
+    }
+}
+
+void OverlayDialog::setBarrierDimmed(bool dimmed) {
+    m_dimmed = dimmed;
+    update();
+}
+
+void OverlayDialog::setPanelDecorated(bool decorated) {
+    static_cast<DialogPanel *>(m_panel)->decorated = decorated;
+    m_panel->update();
+}
+
+void OverlayDialog::setPanelShape(qreal radius, bool bordered) {
+    auto *panel = static_cast<DialogPanel *>(m_panel);
+    panel->radius = radius;
+    panel->bordered = bordered;
+    panel->update();
+}
+
+void OverlayDialog::setPanelColor(PanelColor color) {
+    static_cast<DialogPanel *>(m_panel)->background = color == PanelColor::background;
+    m_panel->update();
+}
+
+void OverlayDialog::setAnimationDurations(int inMs, int outMs) {
+    m_inMs = inMs;
+    m_outMs = outMs;
+}
+
+QList<OverlayDialog *> OverlayDialog::openDialogs(const OverlayHost *host) {
+    QList<OverlayDialog *> result;
+    const QWidget *root = host ? host : OverlayHost::main();
+    if (!root)
+        return result;
+    for (auto *dialog : root->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!dialog->m_closing && dialog->isVisibleTo(root))
+            result.append(dialog);
+    }
+    return result;
+}
+
+void OverlayDialog::open() {
+    if (!m_host) {
+        qWarning("OverlayDialog: no overlay host to open on");
+        finish();
+        deleteLater();
+        return;
+    }
+    m_previousFocus = QApplication::focusWidget();
+    setGeometry(m_host->rect());
+    relayout();
+    auto *effect = new ScaleFadeEffect(m_panel);
+    m_panel->setGraphicsEffect(effect);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(m_inMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setProgress(v.toReal()); });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_closing) {
+            hide();
+            deleteLater();
+        } else {
+            m_panel->setGraphicsEffect(nullptr);
+        }
+    });
+    m_host->addOverlay(this);
+    raise();
+    show();
+    setProgress(0);
+    m_animation->start();
+    // Focus goes to the card's first field or button, else to the dialog itself.
+    QWidget *first = nullptr;
+    for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel && m_panel->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            first = w;
+            break;
+        }
+    }
+    (first ? first : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayDialog::setProgress(qreal value) {
+    m_progress = value;
+    if (auto *effect = dynamic_cast<ScaleFadeEffect *>(m_panel->graphicsEffect()))
+        effect->setProgress(value);
+    update();
+}
+
+void OverlayDialog::close(const QVariant &result) {
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_result = result;
+    if (m_previousFocus && hasFocus())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    else if (m_previousFocus && isAncestorOf(QApplication::focusWidget()))
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    finish();
+    if (!m_animation) {
+        deleteLater();
+        return;
+    }
+    m_animation->stop();
+    if (!m_panel->graphicsEffect())
+        m_panel->setGraphicsEffect(new ScaleFadeEffect(m_panel));
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(0.0);
+    m_animation->setDuration(m_outMs);
+    m_animation->start();
+}
+
+void OverlayDialog::finish() {
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished(m_result);
+}
+
+void OverlayDialog::dismiss() {
+    if (m_closing)
+        return;
+    emit dismissed();
+    close();
+}
+
+QCoro::Task<QVariant> OverlayDialog::result() {
+    if (m_finished) {
+        QVariant copy = m_result; // co_return moves from an lvalue
+        co_return copy;
+    }
+    co_return co_await qCoro(this, &OverlayDialog::finished);
+}
+
+QRect OverlayDialog::panelGeometry(const QSize &hint) const {
+    const int edge = tokens::spacing().xxl;
+    const QSize area = size() - QSize(2 * edge, 2 * edge);
+    const QSize size = hint.boundedTo(area).expandedTo(QSize(0, 0));
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void OverlayDialog::relayout() {
+    if (m_panel->layout())
+        m_panel->layout()->activate();
+    QSize hint = m_panel->sizeHint();
+    if (m_panel->layout() && m_panel->layout()->hasHeightForWidth())
+        hint.setHeight(m_panel->layout()->totalHeightForWidth(hint.width()));
+    placePanel(panelGeometry(hint));
+    update();
+}
+
+void OverlayDialog::placePanel(const QRect &geometry) { m_panel->setGeometry(geometry); }
+
+bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_host && event->type() == QEvent::Resize && !m_finished) {
+        setGeometry(m_host->rect());
+        relayout();
+    }
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &OverlayDialog::relayout, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (m_dimmed)
+        p.fillRect(rect(),
+                   ThemeHelper::withOpacity(tokens::scrim().dialog, tokens::scrim().dialog.alphaF() * m_progress));
+    if (const auto *panel = static_cast<DialogPanel *>(m_panel); panel->decorated) {
+        const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_progress);
+        const qreal scale = kStartScale + (1.0 - kStartScale) * eased;
+        QRectF box = m_panel->geometry();
+        const QPointF c = box.center();
+        box.setSize(box.size() * scale);
+        box.moveCenter(c);
+        p.setOpacity(m_progress);
+        const ShadowStyles &shadows = tokens::shadow();
+        StylePainter::drawShadow(p, box, panel->radius, m_dimmed ? shadows.dialog : shadows.floating);
+    }
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent *event) {
+    event->accept();
+    if (m_dismissible && !m_closing && !m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible)
+            dismiss();
+        event->accept();
+        return;
+    }
+    // Keys never reach the page under a modal dialog.
+    event->accept();
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next) {
+    // Tab cycles inside the dialog.
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+            chain.append(w);
+    }
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype count = chain.size();
+    const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+} // namespace kivo

@@ -1,0 +1,44 @@
+#include "dialogs/save_file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <qcoro/qcorosignal.h>
+
+namespace kivo {
+
+QString SaveFileDialog::startPath(const QString &suggestedName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    // The name comes from the server: a path in it must not choose the folder.
+    QString name = suggestedName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = QFileInfo(name).fileName();
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        name.clear();
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+QCoro::Task<QString> SaveFileDialog::pick(QWidget *parent, QString title, QString suggestedName) {
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, startPath(suggestedName));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setObjectName(QStringLiteral("saveFileDialog"));
+    // Window-modal and asynchronous: the client keeps running while the user chooses.
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
+    if (!dialog)
+        co_return QString();
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty())
+        co_return QString();
+    QString path = files.first();
+    co_return path;
+}
+
+} // namespace kivo

@@ -1,0 +1,23 @@
+#include "images/picture_address.h"
+
+#include "images/image_loader.h"
+
+#include <QUrl>
+
+namespace kivo {
+
+void loadPictureAddress(ImageLoader &images, const QString &address, QObject *context,
+                        std::function<void(const QImage &)> done) {
+    if (address.startsWith(QLatin1String("assets/"))) {
+        images.fetch(QUrl(QStringLiteral("qrc:/") + address), {}, context, std::move(done));
+        return;
+    }
+    const QUrl url(address);
+    if (ImageLoader::isAllowedRemote(url)) {
+        images.fetch(url, {}, context, std::move(done));
+        return;
+    }
+    done(QImage());
+}
+
+} // namespace kivo

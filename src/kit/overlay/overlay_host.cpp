@@ -1,0 +1,113 @@
+#include "overlay/overlay_host.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+
+namespace kivo {
+
+namespace {
+QPointer<OverlayHost> g_main;
+const char *const kTopLayer = "overlayTopLayer";
+
+bool onTopLayer(const QObject *child) { return child->property(kTopLayer).toBool(); }
+} // namespace
+
+OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    hide();
+}
+
+OverlayHost *OverlayHost::main() { return g_main; }
+
+void OverlayHost::setMain(OverlayHost *host) { g_main = host; }
+
+void OverlayHost::addOverlay(QWidget *overlay, Layer layer) {
+    overlay->setProperty(kTopLayer, layer == Layer::top);
+    overlay->setParent(this);
+    overlay->installEventFilter(this);
+    scheduleUpdate();
+}
+
+void OverlayHost::childEvent(QChildEvent *event) {
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    if (event->added() || event->removed())
+        scheduleUpdate();
+    // A new child is stacked last, so above the top layer until that is raised again.
+    if (event->added() && event->child()->isWidgetType() && !onTopLayer(event->child()))
+        raiseTopLayer();
+}
+
+void OverlayHost::raiseTopLayer() {
+    if (m_raisingTop)
+        return;
+    m_raisingTop = true;
+    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (onTopLayer(child))
+            child->raise();
+    }
+    m_raisingTop = false;
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            scheduleUpdate();
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        scheduleUpdate();
+        break;
+    case QEvent::ZOrderChange:
+        if (!onTopLayer(watched))
+            raiseTopLayer();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void OverlayHost::scheduleUpdate() {
+    // Coalesce the many geometry events of an animation into one mask update.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_updatePending = false;
+        updateInputRegion();
+    });
+}
+
+void OverlayHost::updateInputRegion() {
+    // The mask clips painting as well as input, so every visible overlay is inside it.
+    QRegion region;
+    for (auto *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(this))
+            region += child->geometry();
+    }
+    if (region.isEmpty()) {
+        hide();
+        return;
+    }
+    setMask(region);
+    raise();
+    show();
+}
+
+} // namespace kivo

@@ -1,0 +1,168 @@
+#include "rich_text/custom_image_embed_builder.h"
+
+#include "images/picture_loader.h"
+#include "rich_text/time_stamp_embed_builder.h"
+#include "style/icon_font.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/picture_placeholder_colors.h"
+#include "utils/delta/delta_text_document.h"
+#include "utils/start_detached.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace kivo {
+
+namespace {
+const QString kImage = QStringLiteral("image");
+const QString kTimeStamp = QStringLiteral("timeStamp");
+} // namespace
+
+CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
+    : QObject(parent), m_config(std::move(config)) {}
+
+CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextEdit *view, Config config) {
+    auto *builder = install(view->document(), std::move(config), view);
+    builder->attach(view);
+    return builder;
+}
+
+CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextDocument *document, Config config, QObject *parent) {
+    auto *builder = new CustomImageEmbedBuilder(std::move(config), parent);
+    document->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
+    connect(document, &QTextDocument::contentsChanged, builder, [builder] { builder->m_drawn.clear(); });
+    return builder;
+}
+
+void CustomImageEmbedBuilder::attach(QTextEdit *view) {
+    m_view = view;
+    m_viewport = view->viewport();
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+}
+
+bool CustomImageEmbedBuilder::isLoaded(const QString &address) const {
+    const auto it = m_pictures.find(address);
+    return it != m_pictures.end() && it->done && !it->image.isNull();
+}
+
+bool CustomImageEmbedBuilder::hasFailed(const QString &address) const {
+    const auto it = m_pictures.find(address);
+    return it != m_pictures.end() && it->done && it->image.isNull();
+}
+
+void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *document) {
+    m_pictures.insert(address, Picture{});
+    QPointer self(this);
+    QPointer<QTextDocument> doc(document);
+    const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
+    startDetached([](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
+                     PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
+        QImage image;
+        if (!source.isRefused()) {
+            auto loading = loadDocumentPicture(images, source);
+            image = co_await loading;
+        }
+        if (!self)
+            co_return;
+        self->m_pictures[address] = Picture{true, image};
+        // The picture's size changes the layout; not from inside the layout that asked for it.
+        if (doc)
+            QMetaObject::invokeMethod(
+                doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
+    }(self, doc, address, source, m_config.images));
+}
+
+QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {
+    if (DeltaTextDocument::embedKey(format) == kTimeStamp)
+        return TimeStampEmbedBuilder::intrinsicSize(document->defaultFont(), format);
+    if (DeltaTextDocument::embedKey(format) != kImage)
+        return QSizeF(failureSize);
+    const QString address = DeltaTextDocument::embedValue(format).toString();
+    if (!m_pictures.contains(address))
+        load(address, document);
+    const Picture &picture = m_pictures[address];
+    if (!picture.done || picture.image.isNull())
+        return QSizeF(failureSize);
+    const QSizeF natural = picture.image.deviceIndependentSize();
+    if (natural.width() <= m_config.maxWidth)
+        return natural;
+    return QSizeF(m_config.maxWidth, natural.height() * m_config.maxWidth / natural.width());
+}
+
+void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
+                                         const QTextFormat &format) {
+    if (DeltaTextDocument::embedKey(format) == kTimeStamp) {
+        TimeStampEmbedBuilder::draw(*painter, rect, document->defaultFont(), format, ThemeHelper::textColor(),
+                                    ThemeHelper::iconColor());
+        return;
+    }
+    const bool isPicture = DeltaTextDocument::embedKey(format) == kImage;
+    const QString address = isPicture ? DeltaTextDocument::embedValue(format).toString() : QString();
+    m_drawn.insert(position, Drawn{rect, address});
+    const Picture picture = m_pictures.value(address);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (isPicture && picture.done && !picture.image.isNull()) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(rect, picture.image);
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tokens::picturePlaceholder().fill);
+        painter->drawRoundedRect(rect, 4, 4);
+        if (!isPicture || picture.done) {
+            // The failure view: a broken-picture icon over "图片加载失败"; other embeds show their icon only.
+            const QString icon = isPicture ? QStringLiteral("broken_image")
+                                           : (DeltaTextDocument::embedKey(format) == QLatin1String("video")
+                                                  ? QStringLiteral("videocam")
+                                                  : QStringLiteral("extension"));
+            const qreal top = isPicture ? rect.top() + (rect.height() - 36 - 8 - 16) / 2 : rect.center().y() - 18;
+            IconFont::paint(*painter, QRectF(rect.center().x() - 18, top, 36, 36), icon,
+                            tokens::picturePlaceholder().icon);
+            if (isPicture) {
+                QFont font = painter->font();
+                font.setPixelSize(12);
+                painter->setFont(font);
+                painter->setPen(tokens::picturePlaceholder().text);
+                painter->drawText(QRectF(rect.left(), top + 44, rect.width(), 16), Qt::AlignCenter,
+                                  QStringLiteral("图片加载失败"));
+            }
+        }
+    }
+    painter->restore();
+}
+
+QString CustomImageEmbedBuilder::pictureAt(QPointF documentPosition) const {
+    for (const Drawn &drawn : m_drawn) {
+        if (!drawn.address.isEmpty() && drawn.rect.contains(documentPosition))
+            return drawn.address;
+    }
+    return {};
+}
+
+bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
+    // The viewport still gets events while the view is being destroyed: the view is touched only for
+    // mouse events on the viewport.
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    if (!m_view || !m_viewport || watched != m_viewport)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF position =
+        mouse->position() + QPointF(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
+    const QString address = pictureAt(position);
+    if (event->type() == QEvent::MouseMove) {
+        m_view->viewport()->setCursor(address.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+        return false;
+    }
+    if (mouse->button() == Qt::LeftButton && !address.isEmpty() && m_config.onTap) {
+        m_config.onTap(address);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kivo

@@ -1,0 +1,73 @@
+#include "toasts/toast_manager.h"
+
+#include "overlay/overlay_host.h"
+#include "toasts/toast_widget.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace kivo {
+
+ToastManager::ToastManager(QObject *parent) : QObject(parent) {}
+
+ToastManager::~ToastManager() {
+    if (Toasts::sink() == this)
+        Toasts::installSink(nullptr);
+}
+
+void ToastManager::init(OverlayHost *host) {
+    m_host = host;
+    Toasts::installSink(this);
+}
+
+void ToastManager::setTimings(int animationMs, int lifeMs) {
+    m_animationMs = animationMs;
+    m_lifeMs = lifeMs;
+}
+
+QList<ToastWidget *> ToastManager::toasts() const {
+    QList<ToastWidget *> result;
+    for (const auto &t : m_toasts)
+        if (t)
+            result.append(t);
+    return result;
+}
+
+void ToastManager::showToast(ToastType type, const QString &text) {
+    if (!m_host) {
+        qWarning().noquote() << "警告: ToastManager未初始化，请先调用init方法";
+        return;
+    }
+    auto *toast = new ToastWidget(type, text, nullptr);
+    m_host->addOverlay(toast, OverlayHost::Layer::top);
+    m_toasts.prepend(toast);
+    connect(toast, &ToastWidget::left, this, [this, toast] { remove(toast); });
+    toast->setBottomOffset(kMargin);
+    toast->enter(m_animationMs);
+    updatePositions();
+    QTimer::singleShot(m_lifeMs, toast, [this, toast] { startExit(toast); });
+}
+
+void ToastManager::startExit(ToastWidget *toast) {
+    if (m_toasts.contains(toast))
+        toast->leave(m_animationMs);
+}
+
+void ToastManager::remove(ToastWidget *toast) {
+    if (!m_toasts.removeOne(toast))
+        return;
+    toast->hide();
+    toast->deleteLater();
+    updatePositions();
+}
+
+void ToastManager::updatePositions() {
+    m_toasts.removeAll(nullptr);
+    for (int i = 0; i < m_toasts.size(); ++i) {
+        const int offset = kMargin + (kToastHeight + kSpacing) * i;
+        if (m_toasts[i]->bottomOffset() != offset)
+            m_toasts[i]->setBottomOffset(offset);
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,296 @@
+#include "pages/chat/widgets/chat_history_list.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace kivo {
+
+struct ChatHistoryList::State {
+    QString key;
+    quint64 revision = 0;
+    int height = 0;
+    bool measured = false;
+    int top = 0;
+    QPointer<QWidget> widget;
+};
+
+namespace {
+// Rows this far (in viewport heights) beyond the visible area keep or get their widgets.
+constexpr double kKeepScreens = 1.5;
+constexpr double kMakeScreens = 0.5;
+constexpr int kSettlePasses = 3;
+// Widgets waiting to be deleted between frames; beyond this they go at once.
+constexpr qsizetype kMaxRetired = 64;
+} // namespace
+
+ChatHistoryList::ChatHistoryList(QWidget *parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+ChatHistoryList::~ChatHistoryList() = default;
+
+void ChatHistoryList::scheduleIdle() {
+    if (m_idlePending)
+        return;
+    m_idlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_idlePending = false;
+        doIdleStep();
+    });
+}
+
+void ChatHistoryList::doIdleStep() {
+    if (!isVisible() || !m_create) {
+        return;
+    }
+    const int value = verticalScrollBar()->value();
+    const int viewHeight = viewport()->height();
+    const int aheadFrom = value - int(viewHeight * kMakeScreens);
+    const int aheadTo = value + viewHeight + int(viewHeight * kMakeScreens);
+    // The row without a widget nearest to the visible area.
+    State *nearest = nullptr;
+    int nearestIndex = -1;
+    int nearestDistance = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        State *state = m_rows.rows()[i].get();
+        if (state->widget || state->top + state->height < aheadFrom || state->top > aheadTo)
+            continue;
+        const int distance = state->top > value ? state->top - (value + viewHeight) : value - state->top;
+        if (!nearest || distance < nearestDistance) {
+            nearest = state;
+            nearestIndex = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) {
+        nearest->widget = m_create(nearestIndex, viewport());
+        nearest->measured = false;
+        relayout();
+        scheduleIdle();
+        return;
+    }
+    while (!m_retired.isEmpty()) {
+        QPointer<QWidget> widget = m_retired.takeLast();
+        if (widget) {
+            delete widget.data();
+            break;
+        }
+    }
+    if (!m_retired.isEmpty())
+        scheduleIdle();
+}
+
+void ChatHistoryList::setFactory(Create create, Update update) {
+    m_create = std::move(create);
+    m_update = std::move(update);
+}
+
+void ChatHistoryList::setContentMargins(QMargins margins) {
+    m_margins = margins;
+    scheduleRelayout();
+}
+
+void ChatHistoryList::setRows(const QList<Row> &rows) {
+    QList<std::pair<Row, int>> indexed;
+    indexed.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        indexed.append({rows[i], i});
+    const auto changes = m_rows.sync(
+        indexed, [](const std::pair<Row, int> &r) { return r.first.key; },
+        [](const std::pair<Row, int> &r) {
+            auto state = std::make_shared<State>();
+            state->key = r.first.key;
+            state->revision = r.first.revision;
+            state->height = r.first.estimatedHeight;
+            return state;
+        },
+        [this](const std::shared_ptr<State> &state, const std::pair<Row, int> &r) {
+            if (state->revision == r.first.revision)
+                return;
+            state->revision = r.first.revision;
+            state->measured = false;
+            if (state->widget && m_update)
+                m_update(state->widget, r.second);
+        });
+    for (const auto &state : changes.removed)
+        delete state->widget.data();
+    relayout();
+}
+
+int ChatHistoryList::rowCount() const { return int(m_rows.size()); }
+
+QWidget *ChatHistoryList::widgetAt(int index) const {
+    return index >= 0 && index < m_rows.size() ? m_rows.rows()[index]->widget.data() : nullptr;
+}
+
+int ChatHistoryList::rowTop(int index) const {
+    return index >= 0 && index < m_rows.size() ? m_rows.rows()[index]->top : -1;
+}
+
+int ChatHistoryList::materializedCount() const {
+    int count = 0;
+    for (const auto &state : m_rows.rows())
+        count += state->widget ? 1 : 0;
+    return count;
+}
+
+int ChatHistoryList::rowWidth() const { return qMax(0, viewport()->width() - m_margins.left() - m_margins.right()); }
+
+int ChatHistoryList::measure(QWidget *widget) const {
+    const int width = rowWidth();
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+void ChatHistoryList::scrollToBottom() {
+    if (!m_laidOut) {
+        // Asked before the first layout (a conversation just opened): its first layout starts at the bottom.
+        m_bottomPending = true;
+        return;
+    }
+    // Rows met on the way down may measure taller than estimated; settle within a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int bottom = verticalScrollBar()->maximum();
+        verticalScrollBar()->setValue(bottom);
+        relayout();
+        if (verticalScrollBar()->maximum() == bottom)
+            break;
+    }
+}
+
+void ChatHistoryList::scheduleRelayout() {
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutPending = false;
+        relayout();
+    });
+}
+
+void ChatHistoryList::relayout() {
+    if (m_inLayout || !isVisible() || viewport()->width() <= 0)
+        return;
+    m_inLayout = true;
+    QScrollBar *bar = verticalScrollBar();
+    const int width = rowWidth();
+    if (width != m_lastWidth) {
+        for (const auto &state : m_rows.rows())
+            state->measured = false;
+        m_lastWidth = width;
+    }
+    const int viewHeight = viewport()->height();
+    const bool pinned = m_bottomPending;
+    // A history opens at its newest message and stays there while it grows, as long as the reader has
+    // not scrolled up; a history that still fits counts as being at its bottom.
+    const bool atBottom = pinned || (m_laidOut && bar->value() >= bar->maximum());
+    m_bottomPending = false;
+    int value = bar->value();
+    const int makeFrom = value - int(viewHeight * kMakeScreens);
+    const int makeTo = value + viewHeight + int(viewHeight * kMakeScreens);
+    const int keepFrom = value - int(viewHeight * kKeepScreens);
+    const int keepTo = value + viewHeight + int(viewHeight * kKeepScreens);
+    int shiftAbove = 0; // growth of rows wholly above the viewport, kept out of sight
+    bool ahead = false; // a row near the view still lacks its widget
+
+    int y = m_margins.top();
+    for (const auto &state : m_rows.rows()) {
+        state->top = y;
+        const int oldHeight = state->height;
+        const bool inView = y + state->height >= value && y <= value + viewHeight;
+        const bool near = y + state->height >= makeFrom && y <= makeTo;
+        if (near && !state->widget)
+            ahead = true;
+        if (inView && !state->widget && m_create) {
+            const int index = int(&state - m_rows.rows().data());
+            state->widget = m_create(index, viewport());
+            state->measured = false;
+        }
+        if (state->widget && !state->measured) {
+            state->height = measure(state->widget);
+            state->measured = true;
+        } else if (state->widget) {
+            // A widget whose content changed size (a picture that loaded) reports it here.
+            state->height = measure(state->widget);
+        }
+        if (state->height != oldHeight && y + oldHeight <= value)
+            shiftAbove += state->height - oldHeight;
+        y += state->height;
+    }
+    m_contentHeight = y + m_margins.bottom();
+
+    bar->blockSignals(shiftAbove != 0);
+    bar->setRange(0, qMax(0, m_contentHeight - viewHeight));
+    bar->setPageStep(viewHeight);
+    if (atBottom)
+        value = bar->maximum();
+    else
+        value = qBound(0, value + shiftAbove, bar->maximum());
+    bar->setValue(value);
+    bar->blockSignals(false);
+
+    for (const auto &state : m_rows.rows()) {
+        if (!state->widget)
+            continue;
+        const bool keep = state->top + state->height >= keepFrom && state->top <= keepTo;
+        if (!keep) {
+            // Far out of sight: the widget goes, its measured height stays.
+            if (m_retired.size() < kMaxRetired) {
+                state->widget->hide();
+                m_retired.append(state->widget);
+            } else {
+                delete state->widget.data();
+            }
+            state->widget = nullptr;
+            continue;
+        }
+        state->widget->setGeometry(m_margins.left(), state->top - value, width, state->height);
+        if (state->widget->isHidden())
+            state->widget->show();
+    }
+    m_laidOut = true;
+    m_inLayout = false;
+    if (pinned) // the rows at the bottom exist only after this pass: settle there now
+        QTimer::singleShot(0, this, [this] { scrollToBottom(); });
+    // The view moved in this pass (kept at the bottom, or held in place above a row that grew): rows
+    // that came into view get their widgets now.
+    const bool bare = std::any_of(m_rows.rows().cbegin(), m_rows.rows().cend(), [&](const auto &state) {
+        return !state->widget && state->top + state->height >= value && state->top <= value + viewHeight;
+    });
+    if (bare && m_create && m_settlePasses < kSettlePasses) {
+        ++m_settlePasses;
+        relayout();
+        --m_settlePasses;
+        return;
+    }
+    if (ahead || !m_retired.isEmpty())
+        scheduleIdle();
+}
+
+bool ChatHistoryList::viewportEvent(QEvent *event) {
+    // A row's content changed its size.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleRelayout();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ChatHistoryList::scrollContentsBy(int, int) { relayout(); }
+
+void ChatHistoryList::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void ChatHistoryList::showEvent(QShowEvent *event) {
+    QAbstractScrollArea::showEvent(event);
+    relayout();
+}
+
+} // namespace kivo

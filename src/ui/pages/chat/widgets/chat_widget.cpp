@@ -1,0 +1,226 @@
+#include "pages/chat/widgets/chat_widget.h"
+
+#include "pages/chat/widgets/chat_begin_header.h"
+#include "pages/chat/widgets/chat_history_list.h"
+#include "pages/chat/widgets/chat_message_group_widget.h"
+#include "style/app_style.h"
+#include "theme/theme_helper.h"
+#include "views/busy_spinner.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+const QString kHeaderKey = QStringLiteral("\x01header");
+
+// Stands in for the editor when the member may not send here.
+class NoPermissionNotice : public QWidget {
+public:
+    explicit NoPermissionNotice(QWidget *parent) : QWidget(parent) {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12 + 16, 16, 12 + 16, 8 + 16);
+        auto *text = new QLabel(QStringLiteral("你没有权限在此频道发送消息"), this);
+        QFont font = text->font();
+        font.setPixelSize(15);
+        text->setFont(font);
+        AppStyle::setTextRole(text, AppStyle::TextRole::secondary);
+        layout->addWidget(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ThemeHelper::dividerColor(), 1));
+        painter.setBrush(ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.3));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(12.5, 0.5, -12.5, -8.5), 16, 16);
+    }
+};
+
+// A cheap guess of a group's height before it is laid out, so the scroll range is near the truth.
+int estimateHeight(const ChatMessageGroup &group) { return 70 + 34 * int(group.messages.size() - 1); }
+
+// Changes whenever anything shown in the group changes, so unchanged groups are left alone.
+quint64 revisionOf(const ChatMessageGroup &group, bool divider) {
+    size_t seed = qHash(group.dateKey) ^ (divider ? 0x9e3779b9u : 0);
+    for (const ChatMessage &m : group.messages) {
+        seed = qHashMulti(seed, m.id, m.loading, m.errorMsg, m.userId);
+        for (const ChatMessageContent &part : m.messages)
+            seed = qHashMulti(seed, part.type, part.content, part.createTime.toMSecsSinceEpoch());
+    }
+    return seed;
+}
+
+} // namespace
+
+ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options)), m_state(std::move(state)) {
+    m_options.context.images = m_options.imageLoader;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_spinnerBox = new QWidget(this);
+    auto *spinnerLayout = new QHBoxLayout(m_spinnerBox);
+    spinnerLayout->setContentsMargins(0, 8, 0, 8);
+    m_spinner = new BusySpinner(20, 2, std::nullopt, m_spinnerBox);
+    m_spinner->setFixedSize(20, 20);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    layout->addWidget(m_spinnerBox);
+
+    m_history = new ChatHistoryList(this);
+    m_history->setContentMargins(QMargins(12, 8, 12, 8));
+    m_history->setFactory(
+        [this](int index, QWidget *parent) -> QWidget * {
+            if (showsHeader()) {
+                if (index == 0)
+                    return new ChatBeginHeader(*m_state.begin, m_options.imageLoader, parent);
+                --index;
+            }
+            return new ChatMessageGroupWidget(m_groups[index], index, m_groups, m_options.context, parent);
+        },
+        [this](QWidget *widget, int index) {
+            if (showsHeader())
+                --index;
+            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && index >= 0)
+                group->setGroup(m_groups[index], index, m_groups);
+        });
+    layout->addWidget(m_history, 1);
+    layout->addSpacing(8);
+
+    if (m_options.canSend) {
+        if (m_options.editor)
+            m_editor = m_options.editor(this);
+        if (m_editor)
+            layout->addWidget(m_editor);
+    } else {
+        m_notice = new NoPermissionNotice(this);
+        layout->addWidget(m_notice);
+    }
+
+    connect(m_history->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatWidget::onScrolled);
+    rebuild({});
+}
+
+void ChatWidget::setState(State state) {
+    const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
+    m_state = std::move(state);
+    rebuild(previous);
+}
+
+bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }
+
+void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
+    m_spinnerBox->setVisible(m_state.isLoadingMore);
+    // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
+    // an older page, an update by id.
+    const QList<ChatMessage> &now = m_state.messages;
+    const qsizetype shorter = qMin(now.size(), previous.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == previous[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == previous[previous.size() - 1 - tail])
+        ++tail;
+    QList<bool> touched;
+    m_groups = group(now, head, now.size() - tail, &touched);
+
+    QList<ChatHistoryList::Row> rows;
+    rows.reserve(m_groups.size() + 1);
+    if (showsHeader()) {
+        const ChatBegin &begin = *m_state.begin;
+        rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
+    }
+    QHash<QString, Revision> revisions;
+    revisions.reserve(m_groups.size());
+    for (int i = 0; i < m_groups.size(); ++i) {
+        const ChatMessageGroup &group = m_groups[i];
+        const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
+        // A group is its first message's run: the same key for as long as that message leads it.
+        const QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        Revision revision{0, group.messages.size(), divider};
+        const auto kept = m_revisions.constFind(key);
+        if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == divider)
+            revision.value = kept->value;
+        else
+            revision.value = revisionOf(group, divider);
+        revisions.insert(key, revision);
+        rows.append({key, revision.value, estimateHeight(group) + (divider ? 30 : 0)});
+    }
+    m_revisions = std::move(revisions);
+    m_history->setRows(rows);
+}
+
+void ChatWidget::scrollToBottom() { m_history->scrollToBottom(); }
+
+void ChatWidget::onScrolled(int value) {
+    if (value <= kLoadMoreThreshold && !m_state.isLoadingMore && m_options.onLoadMore)
+        m_options.onLoadMore();
+}
+
+void ChatWidget::paintEvent(QPaintEvent *) {
+    if (m_options.transparent)
+        return;
+    QPainter(this).fillRect(rect(), ThemeHelper::backgroundColor());
+}
+
+QString ChatWidget::dayKey(const QDateTime &time) { return time.date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QList<ChatMessageGroup> ChatWidget::groupMessages(const QList<ChatMessage> &newestFirst) {
+    return group(newestFirst, 0, 0, nullptr);
+}
+
+QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
+                                          qsizetype changedTo, QList<bool> *touched) {
+    // Day keys in the order first met; a day that comes back after another keeps collecting in its own list.
+    QStringList dayOrder;
+    QHash<QString, QList<ChatMessageGroup>> byDay;
+    QHash<QString, QList<bool>> touchedByDay;
+    std::optional<QString> previousDay;
+    std::optional<QString> previousSender;
+    QDate keyDate;
+    QString key;
+    for (qsizetype i = newestFirst.size() - 1; i >= 0; --i) {
+        const ChatMessage &message = newestFirst[i];
+        // Formatting a date is slow; neighbours mostly share their day.
+        if (const QDate date = message.createTime.date(); date != keyDate || key.isNull()) {
+            keyDate = date;
+            key = dayKey(message.createTime);
+        }
+        const QString &day = key;
+        if (day != previousDay) {
+            if (!byDay.contains(day)) {
+                byDay.insert(day, {});
+                dayOrder.append(day);
+            }
+            previousSender.reset();
+            previousDay = day;
+        }
+        QList<ChatMessageGroup> &groups = byDay[day];
+        QList<bool> &marks = touchedByDay[day];
+        if (message.userId != previousSender) {
+            groups.append({message.userId, message.nickname, message.headPortrait, message.createTime, day, {}});
+            marks.append(false);
+            previousSender = message.userId;
+        }
+        groups.last().messages.append(message);
+        marks.last() = marks.last() || (i >= changedFrom && i < changedTo);
+    }
+    QList<ChatMessageGroup> result;
+    result.reserve(newestFirst.size());
+    for (const QString &day : std::as_const(dayOrder)) {
+        result.append(byDay.value(day));
+        if (touched)
+            touched->append(touchedByDay.value(day));
+    }
+    return result;
+}
+
+} // namespace kivo

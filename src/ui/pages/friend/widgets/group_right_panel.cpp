@@ -1,0 +1,73 @@
+#include "pages/friend/widgets/group_right_panel.h"
+
+#include "pages/friend/widgets/friend_row.h"
+#include "utils/start_detached.h"
+#include "views/paged_row_list.h"
+
+#include <QVBoxLayout>
+
+namespace kivo {
+
+GroupRightPanel::GroupRightPanel(FriendSession session, FriendSessionApi api, ImageLoader *images, QWidget *parent)
+    : QWidget(parent), m_session(std::move(session)), m_api(api), m_images(images),
+      m_list(new PagedRowList(kLoadMoreDistance, Qt::ScrollBarAsNeeded, this)) {
+    setObjectName(QStringLiteral("GroupRightPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    m_list->setSpinnerShown(m_hasMore);
+    connect(m_list, &PagedRowList::nearEnd, this, &GroupRightPanel::loadMore);
+    startDetached(fetch(QPointer<GroupRightPanel>(this), true));
+}
+
+FriendRow *GroupRightPanel::row(const QString &userId) const {
+    const qsizetype index = m_rows.keys().indexOf(userId);
+    return index < 0 ? nullptr : m_rows.rows().at(index);
+}
+
+QCoro::Task<void> GroupRightPanel::refresh() { return fetch(QPointer<GroupRightPanel>(this), true); }
+
+void GroupRightPanel::loadMore() {
+    if (!m_busy && m_hasMore)
+        startDetached(fetch(QPointer<GroupRightPanel>(this), false));
+}
+
+QCoro::Task<void> GroupRightPanel::fetch(QPointer<GroupRightPanel> self, bool reset) {
+    if (!self || self->m_busy || self->m_session.id.isEmpty())
+        co_return;
+    self->m_busy = true;
+    const int page = reset ? 1 : self->m_page + 1;
+    try {
+        auto call = self->m_api.getGroupUsers(PaginationParams{page, kPageSize}, self->m_session.id);
+        PaginationResult<GroupUser> result = co_await call;
+        if (!self)
+            co_return;
+        if (reset)
+            self->m_members = result.list;
+        else
+            self->m_members.append(result.list);
+        self->m_page = page;
+        self->m_hasMore = result.isNested;
+    } catch (const std::exception &) {
+        // ApiService has shown the error; the members stay and the next scroll or refresh tries again.
+        if (!self)
+            co_return;
+    }
+    self->m_busy = false;
+    self->syncRows();
+}
+
+void GroupRightPanel::syncRows() {
+    m_list->sync(
+        m_rows, m_members, [](const GroupUser &user) { return user.userId; },
+        [this](const GroupUser &) {
+            return new FriendRow(
+                m_images, [] {}, m_list->content());
+        },
+        [](FriendRow *row, const GroupUser &user) {
+            row->setPerson(user.nickname, user.nicknameCode, user.headPortrait.value_or(QString()), user.online);
+        });
+    m_list->setSpinnerShown(m_hasMore);
+}
+
+} // namespace kivo

@@ -1,0 +1,70 @@
+#include "test_registry.h"
+
+#include "controls/tap_area.h"
+#include "controls/text_button.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kivo;
+
+class TestTapArea : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tapsOnlyOnAPressAndReleaseInside_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("press");
+        QTest::addColumn<QPoint>("releaseAt");
+        QTest::addColumn<int>("taps");
+        QTest::newRow("click inside") << Qt::LeftButton << true << QPoint(20, 10) << 1;
+        QTest::newRow("released outside") << Qt::LeftButton << true << QPoint(80, 10) << 0;
+        QTest::newRow("release without a press") << Qt::LeftButton << false << QPoint(20, 10) << 0;
+        QTest::newRow("right button") << Qt::RightButton << true << QPoint(20, 10) << 0;
+    }
+    void tapsOnlyOnAPressAndReleaseInside() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, press);
+        QFETCH(QPoint, releaseAt);
+        QFETCH(int, taps);
+        int tapped = 0;
+        TapArea area([&tapped] { ++tapped; });
+        area.resize(40, 20);
+        area.show();
+        if (press) {
+            QTest::mousePress(&area, button, {}, QPoint(20, 10));
+            QCOMPARE(area.isPressed(), button == Qt::LeftButton);
+        }
+        QTest::mouseRelease(&area, button, {}, releaseAt);
+        QCOMPARE(tapped, taps);
+        QVERIFY(!area.isPressed());
+    }
+
+    void leavingDropsThePress() {
+        int tapped = 0;
+        TapArea area([&tapped] { ++tapped; });
+        area.resize(40, 20);
+        area.show();
+        QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(20, 10));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&area, &leave);
+        QVERIFY(!area.isPressed());
+        QVERIFY(!area.isHovered());
+        QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(tapped, 0);
+    }
+
+    void textButtonClicksThroughTheTapArea() {
+        TextButton button(QStringLiteral("取消"), TextButton::Tone::secondary);
+        button.show();
+        QSignalSpy clicked(&button, &TextButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        button.setEnabled(false);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+};
+
+KIVO_TEST(TestTapArea)
+#include "test_tap_area.moc"
