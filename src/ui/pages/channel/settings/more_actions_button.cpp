@@ -1,27 +1,24 @@
 #include "pages/channel/settings/more_actions_button.h"
 
-#include "style/icon_font.h"
-#include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "tooltips/custom_tooltip.h"
-
-#include <QPainter>
 
 namespace kivo {
 
-MoreActionsButton::MoreActionsButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
+namespace {
+IconButton::Style moreActionsStyle() {
+    IconButton::Style style = IconButton::wash(tokens::sizes().headerButton, tokens::sizes().icon);
+    style.color = [] { return ThemeHelper::secondaryTextColor(); };
+    return style;
+}
+} // namespace
+
+MoreActionsButton::MoreActionsButton(std::function<void()> onTap, QWidget *parent)
+    : IconButton(QStringLiteral("more_vert"), moreActionsStyle(), std::move(onTap), parent) {
     setObjectName(QStringLiteral("moreActions"));
-    setFixedSize(32, 32);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("更多操作"));
     new CustomTooltip(QStringLiteral("更多操作"), this, false, QPoint(0, 6));
-}
-
-void MoreActionsButton::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    if (isHovered())
-        StylePainter::fillRoundedRect(p, rect(), 6, ThemeHelper::hoverColor());
-    IconFont::paint(p, QRectF(6, 6, 20, 20), QStringLiteral("more_vert"), ThemeHelper::secondaryTextColor());
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "pages/friend/friend_request/friend_request_page.h"
 
 #include "controls/app_button.h"
+#include "controls/icon_button.h"
 #include "controls/tap_area.h"
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
@@ -94,30 +95,25 @@ private:
 };
 
 // A circle with an icon: "拒绝" light, "接受" a check on the primary colour.
-class RoundButton : public TapArea {
-public:
-    RoundButton(const QString &name, bool accept, std::function<void()> onTap, QWidget *parent)
-        : TapArea(std::move(onTap), parent), m_accept(accept) {
-        setObjectName(name);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(32, 32);
-        new CustomTooltip(name, this, false, {});
+IconButton *requestAnswerButton(const QString &name, bool accept, std::function<void()> onTap, QWidget *parent) {
+    IconButton::Style style;
+    style.look = IconButton::Look::round;
+    style.box = 32;
+    style.glyph = 18;
+    if (accept) {
+        style.fill = [] { return ThemeHelper::primaryColor(); };
+        style.color = [] { return ThemeHelper::onAccentColor(); };
+    } else {
+        style.fill = [] { return ThemeHelper::hoverColor(); };
+        style.color = [] { return ThemeHelper::iconColor(); };
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_accept ? ThemeHelper::primaryColor() : ThemeHelper::hoverColor());
-        painter.drawEllipse(rect());
-        IconFont::paint(painter, QRectF(7, 7, 18, 18), m_accept ? QStringLiteral("check") : QStringLiteral("close"),
-                        m_accept ? ThemeHelper::onAccentColor() : ThemeHelper::iconColor());
-    }
-
-private:
-    bool m_accept;
-};
+    style.hoverFill = style.fill; // no hover change
+    auto *button = new IconButton(accept ? QStringLiteral("check") : QStringLiteral("close"), std::move(style),
+                                  std::move(onTap), parent);
+    button->setObjectName(name);
+    new CustomTooltip(name, button, false, {});
+    return button;
+}
 
 class RequestCard : public QWidget {
 public:
@@ -395,9 +391,9 @@ void FriendRequestPage::buildGrid() {
         texts->addWidget(time);
         row->addLayout(texts, 1);
         if (ask.state == QLatin1String("wait") && tab == received) {
-            row->addWidget(new RoundButton(
+            row->addWidget(requestAnswerButton(
                 QStringLiteral("拒绝"), false, [this, ask] { rejectRequest(ask); }, card));
-            row->addWidget(new RoundButton(
+            row->addWidget(requestAnswerButton(
                 QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
         } else if (ask.state == QLatin1String("wait")) {
             row->addWidget(

@@ -1,8 +1,10 @@
 #include "pages/friend/widgets/friend_card.h"
 
+#include "controls/icon_button.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/user_avatar.h"
 
@@ -10,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -39,36 +40,20 @@ private:
     QString m_full;
 };
 
-class CardIconButton : public QToolButton {
-public:
-    CardIconButton(const QString &icon, bool error, std::function<void()> onTap, QWidget *parent)
-        : QToolButton(parent), m_icon(icon), m_error(error) {
-        setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(32, 32);
-        connect(this, &QToolButton::clicked, this, [onTap = std::move(onTap)] {
-            if (onTap)
-                onTap();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_error ? ThemeHelper::errorColor() : ThemeHelper::primaryColor();
-        StylePainter::fillRoundedRect(painter, rect(), 8, ThemeHelper::withOpacity(colour, underMouse() ? 0.2 : 0.1));
-        IconFont::paint(painter, QRectF(7, 7, 18, 18), m_icon, colour);
-    }
-
-private:
-    QString m_icon;
-    bool m_error;
-};
-
 QWidget *iconButton(const QString &icon, bool error, const QString &tip, std::function<void()> onTap,
                     QWidget *context) {
-    auto *button = new CardIconButton(icon, error, std::move(onTap), context);
+    // A faint wash of the action's colour, stronger under the pointer.
+    const auto colour = [error] { return error ? ThemeHelper::errorColor() : ThemeHelper::primaryColor(); };
+    IconButton::Style style;
+    style.look = IconButton::Look::disc;
+    style.box = 32;
+    style.glyph = 18;
+    style.radius = tokens::radius().large;
+    style.color = colour;
+    style.fill = [colour] { return ThemeHelper::withOpacity(colour(), 0.1); };
+    style.hoverFill = [colour] { return ThemeHelper::withOpacity(colour(), 0.2); };
+    auto *button = new IconButton(icon, std::move(style), std::move(onTap), context);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setObjectName(tip);
     button->setAccessibleName(tip);
     new CustomTooltip(tip, button, false, {});
