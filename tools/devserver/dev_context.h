@@ -23,6 +23,19 @@ struct DevContext {
     QMap<QString, QString> tokens;    // token -> user id
     int nextUserNumber = 10002;
 
+    // Seams between the cloud areas; the area that owns the data sets them at install time, the
+    // others call them after checking they are set.
+    // Cloud servers: whether the user rents the server.
+    std::function<bool(const QString &userId, const QString &serverId)> ownsServer;
+    // Cloud servers: a paid purchase adds an installing server from the order's form; returns its id.
+    std::function<QString(const QString &userId, const QJsonObject &purchaseForm)> addPurchasedServer;
+    // Cloud servers: a paid renewal extends the expiry by the days (-1: permanent); an expired server becomes normal.
+    std::function<void(const QString &serverId, int days)> renewServer;
+    // Cloud servers: a paid upgrade raises the resources the parameters name.
+    std::function<void(const QString &serverId, const QJsonObject &upgradeParams)> upgradeServer;
+    // Cloud servers: a redeemed code adds the server its item names; returns its id.
+    std::function<QString(const QString &userId, const QString &itemName, int days)> addRedeemedServer;
+
     // The user the request's bearer token belongs to.
     std::optional<QString> userIdOf(const test::RecordedRequest &request) const;
     std::optional<QString> userIdOfPhone(const QString &phone) const;
