@@ -42,8 +42,6 @@ ThemeTokens baseTokens() {
     k.room.open = argb(0xFF0CD99D);
     k.room.closed = argb(0xFFD43D37);
     k.room.king = argb(0xFFFFB300);
-    k.roomOpen = k.room.open;
-    k.roomClosed = k.room.closed;
     k.room.latency = {
         .good = argb(0xFF0CD99D), .fair = argb(0xFFFFB300), .poor = argb(0xFFD43D37), .unreachable = argb(0xFF9E9E9E)};
     k.channel.previewBanner = argb(0xFFFF9000);

@@ -48,7 +48,6 @@ QColor ThemeHelper::gameOnlineColor() { return QColor::fromRgba(0xFF3BA55C); }
 QColor ThemeHelper::onPictureTextColor() { return QColor(Qt::white); }
 QColor ThemeHelper::shadeColor(qreal opacity) { return withOpacity(QColor(Qt::black), opacity); }
 QColor ThemeHelper::shimmerHighlightColor() { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF5F5F5); }
-const ThemeTokens &ThemeHelper::tokens() { return *theme().tokens; }
 QColor ThemeHelper::onAccentColor() { return theme().tokens->onAccent.text; }
 bool ThemeHelper::isDark() { return theme().colorScheme.dark; }
 const TextTheme &ThemeHelper::textStyles() { return theme().textTheme; }

@@ -9,7 +9,6 @@ namespace kivo {
 struct RichTextStyles;
 struct TextTheme;
 struct ThemeData;
-struct ThemeTokens;
 struct TooltipStyle;
 
 // Colours and ready-made styles of the current theme, so screens never name a colour themselves.
@@ -41,9 +40,6 @@ public:
     static QString titleLogoPath();
     static bool isDark();
 
-    // Every token group of the current theme, for code that has not moved to the group accessors yet (a widget
-    // reads the groups it uses through theme/tokens/, so that a change to another group leaves it alone).
-    static const ThemeTokens &tokens();
     static QColor onAccentColor(); // text and glyphs on primary, status and scrim fills
 
     // Text styles of the current theme (bodyMedium is the default body text).

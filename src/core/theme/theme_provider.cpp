@@ -32,9 +32,10 @@ void ThemeProvider::setPreferences(Preferences *preferences) {
 
 const ThemeData &ThemeProvider::theme() const {
     const ThemeType resolved = AppTheme::resolve(m_type);
-    if (!m_cache || m_cache->type != resolved)
-        m_cache = std::make_unique<ThemeData>(AppTheme::getThemeData(resolved));
-    return *m_cache;
+    auto &slot = m_themes.at(static_cast<std::size_t>(themeTypeIndex(resolved)));
+    if (!slot)
+        slot = std::make_unique<const ThemeData>(AppTheme::getThemeData(resolved));
+    return *slot;
 }
 
 void ThemeProvider::setThemeByIndex(int index) {

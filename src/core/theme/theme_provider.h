@@ -3,6 +3,7 @@
 #include "theme/theme_type.h"
 
 #include <QObject>
+#include <array>
 #include <memory>
 
 namespace kivo {
@@ -23,6 +24,7 @@ public:
 
     ThemeType themeType() const { return m_type; }
     // The visual theme of the current choice; system resolves by the platform's brightness now.
+    // The reference stays valid for the provider's life, also across theme switches.
     const ThemeData &theme() const;
 
     // 0..3 select dark, light, cartoon, system; anything else is ignored.
@@ -39,7 +41,9 @@ signals:
 private:
     Preferences *m_preferences = nullptr;
     ThemeType m_type = ThemeType::dark;
-    mutable std::unique_ptr<ThemeData> m_cache;
+    // One slot per resolved theme, built on first use and never replaced, so a reference handed out
+    // before a switch never dangles.
+    mutable std::array<std::unique_ptr<const ThemeData>, 3> m_themes;
 };
 
 } // namespace kivo

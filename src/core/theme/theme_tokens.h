@@ -43,9 +43,6 @@ struct ThemeTokens {
     Spacing spacing;
     ControlSizes sizes;
     TypeScale type;
-    // Copies of room.open and room.closed for the rooms page until it reads tokens::room().
-    QColor roomOpen;
-    QColor roomClosed;
 };
 
 } // namespace kivo

@@ -1,6 +1,5 @@
 #include "controls/close_button.h"
 
-#include "dialogs/overlay_dialog.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 
@@ -46,15 +45,6 @@ CloseButton::Style CloseButton::row() {
     style.color = [] { return ThemeHelper::secondaryTextColor(); };
     style.hoverFill = [] { return ThemeHelper::hoverColor(); };
     return style;
-}
-
-void CloseButton::closeEnclosingDialog(QWidget *widget) {
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (auto *dialog = qobject_cast<OverlayDialog *>(w)) {
-            dialog->close();
-            return;
-        }
-    }
 }
 
 } // namespace kivo

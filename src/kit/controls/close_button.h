@@ -18,9 +18,6 @@ public:
     static Style large();
     // A list row's small cross with a hover disc.
     static Style row();
-
-    // Closes the overlay dialog that holds `widget`, if any.
-    static void closeEnclosingDialog(QWidget *widget);
 };
 
 } // namespace kivo

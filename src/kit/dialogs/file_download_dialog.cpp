@@ -40,6 +40,7 @@ const QString kCancelled = QStringLiteral("下载已取消");
 
 QLabel *sizedLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // file names come from the server
     QFont font = label->font();
     font.setPixelSize(tokens::type().body);
     label->setFont(font);

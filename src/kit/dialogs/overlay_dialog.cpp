@@ -325,4 +325,13 @@ bool OverlayDialog::focusNextPrevChild(bool next) {
     return true;
 }
 
+void OverlayDialog::closeEnclosing(QWidget *widget) {
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *dialog = qobject_cast<OverlayDialog *>(w)) {
+            dialog->close();
+            return;
+        }
+    }
+}
+
 } // namespace kivo

@@ -55,6 +55,8 @@ public:
     // The value the dialog was closed with, once it is closed.
     QCoro::Task<QVariant> result();
 
+    // Closes the dialog that holds `widget`, if any.
+    static void closeEnclosing(QWidget *widget);
     // Every dialog currently open on a host, oldest first.
     static QList<OverlayDialog *> openDialogs(const OverlayHost *host = nullptr);
 

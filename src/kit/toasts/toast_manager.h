@@ -15,7 +15,7 @@ class ToastWidget;
 // The one toast host: toasts stack from the bottom-right corner of the overlay host, newest lowest,
 // slide and fade in over 300 ms and leave after 3 s. Screens reach it as their Toaster; the core's
 // Toasts front forwards to it once installed.
-class ToastManager : public QObject, public ToastSink, public Toaster {
+class ToastManager : public QObject, public Toaster {
     Q_OBJECT
 public:
     explicit ToastManager(QObject *parent = nullptr);

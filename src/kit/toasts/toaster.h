@@ -8,11 +8,8 @@ namespace kivo {
 
 // Where a screen's toasts go. The app hands its toast manager (over the main window) through each area's
 // services; a screen never reaches the core's `Toasts` front, so tests hand it their own.
-class Toaster {
+class Toaster : public ToastSink {
 public:
-    virtual ~Toaster() = default;
-    virtual void showToast(ToastType type, const QString &text) = 0;
-
     void showSuccess(const QString &text) { showToast(ToastType::success, text); }
     void showError(const QString &text) { showToast(ToastType::error, text); }
     void showWarning(const QString &text) { showToast(ToastType::warning, text); }

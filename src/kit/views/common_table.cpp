@@ -143,6 +143,7 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
 
 TableCell CommonTable::textCell(const QString &text, int flex, bool bold) {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText); // cells show server data
     if (bold) {
         QFont font = label->font();
         font.setBold(true);

@@ -4,6 +4,7 @@
 #include "controls/app_button.h"
 #include "controls/close_button.h"
 #include "dialogs/confirm_dialog.h"
+#include "dialogs/overlay_dialog.h"
 #include "pages/store/store_dialog.h"
 #include "services/navigator.h"
 #include "style/pixel_font.h"
@@ -50,7 +51,7 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
     titleRow->addWidget(title);
     titleRow->addStretch();
     m_close = new CloseButton(
-        CloseButton::large(), [this] { CloseButton::closeEnclosingDialog(this); }, this);
+        CloseButton::large(), [this] { OverlayDialog::closeEnclosing(this); }, this);
     m_close->setObjectName(QStringLiteral("cdkCloseButton"));
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
@@ -201,7 +202,7 @@ QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, 
         navigator->go(QStringLiteral("/cloud-server"));
         // The confirmation closes itself after this action; the redeem-code dialog goes with it.
         if (page)
-            CloseButton::closeEnclosingDialog(page);
+            OverlayDialog::closeEnclosing(page);
         co_return;
     };
     showConfirmDialog(self, QStringLiteral("兑换成功"), QStringLiteral("兑换成功，点击确定前往云服务器页面"),

@@ -3,6 +3,7 @@
 #include "api/wallet/user_order_api.h"
 #include "controls/close_button.h"
 #include "controls/tap_area.h"
+#include "dialogs/overlay_dialog.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
@@ -69,7 +70,7 @@ ConsumeRecordPage::ConsumeRecordPage(ApiService &api, QWidget *parent) : QWidget
     titleRow->addWidget(title);
     titleRow->addStretch();
     m_close = new CloseButton(
-        CloseButton::large(), [this] { CloseButton::closeEnclosingDialog(this); }, this);
+        CloseButton::large(), [this] { OverlayDialog::closeEnclosing(this); }, this);
     titleRow->addWidget(m_close);
     column->addLayout(titleRow);
 

@@ -3,6 +3,7 @@
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
 #include "api/wallet/user_property_api.h"
+#include "controls/close_button.h"
 #include "controls/verify_code_input.h"
 #include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/store/widgets/payment_code_area.h"
@@ -11,7 +12,6 @@
 #include "pages/store/widgets/payment_success_view.h"
 #include "pages/store/widgets/payment_text.h"
 #include "services/api_service.h"
-#include "style/icon_font.h"
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -302,13 +301,9 @@ QWidget *PaymentDialog::buildHeader() {
     row->setContentsMargins(20, 12, 12, 12);
     row->addWidget(payment_text::label(m_options.title, 16, true, header));
     row->addStretch();
-    auto *close = new QToolButton(header);
+    auto *close = new CloseButton(
+        CloseButton::panel(), [this] { this->close(); }, header);
     close->setObjectName(QStringLiteral("paymentCloseButton"));
-    close->setIcon(IconFont::icon(QStringLiteral("close"), 20));
-    close->setIconSize(QSize(20, 20));
-    close->setAutoRaise(true);
-    close->setCursor(Qt::PointingHandCursor);
-    connect(close, &QToolButton::clicked, this, [this] { this->close(); });
     row->addWidget(close);
     return header;
 }
