@@ -6,11 +6,14 @@
 
 namespace kivo {
 
-// One character cell of a console screen. An invalid colour means the view's default colour.
+// One character cell of a console screen. An invalid colour means the view's default colour. A colour picked
+// from the 16 basic terminal colours also carries its index, so a view can paint it in its own palette.
 struct TerminalCell {
     QString text;
     QColor foreground;
     QColor background;
+    int foregroundIndex = -1;
+    int backgroundIndex = -1;
     bool bold = false;
     bool italic = false;
     bool underline = false;

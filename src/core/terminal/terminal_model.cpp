@@ -19,14 +19,20 @@ QRgb terminalRgb(const VTermScreen *screen, VTermColor colour) {
     return qRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
+qint8 terminalBasicIndex(const VTermColor &colour) {
+    return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16 ? qint8(colour.indexed.idx) : qint8(-1);
+}
+
 TerminalStyle terminalCellStyle(const VTermScreen *screen, const VTermScreenCell &cell) {
     TerminalStyle style;
     if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
         style.foreground = terminalRgb(screen, cell.fg);
+        style.foregroundIndex = terminalBasicIndex(cell.fg);
         style.flags |= TerminalStyle::HasForeground;
     }
     if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
         style.background = terminalRgb(screen, cell.bg);
+        style.backgroundIndex = terminalBasicIndex(cell.bg);
         style.flags |= TerminalStyle::HasBackground;
     }
     if (cell.attrs.bold) {
@@ -42,6 +48,28 @@ TerminalStyle terminalCellStyle(const VTermScreen *screen, const VTermScreenCell
         style.flags |= TerminalStyle::Inverse;
     }
     return style;
+}
+
+// How many bytes at the end start a UTF-8 sequence that has not ended yet.
+qsizetype incompleteUtf8Tail(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for the lead
+        }
+        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+void restoreTerminalColour(VTermColor &colour, QRgb rgb, qint8 basicIndex) {
+    if (basicIndex >= 0) {
+        vterm_color_indexed(&colour, uint8_t(basicIndex));
+    } else {
+        vterm_color_rgb(&colour, uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
+    }
 }
 
 void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, TerminalStoredRow &out) {
@@ -151,10 +179,10 @@ struct TerminalModelCallbacks {
             cell.fg = defaultForeground;
             cell.bg = defaultBackground;
             if (style.flags & TerminalStyle::HasForeground) {
-                vterm_color_rgb(&cell.fg, qRed(style.foreground), qGreen(style.foreground), qBlue(style.foreground));
+                restoreTerminalColour(cell.fg, style.foreground, style.foregroundIndex);
             }
             if (style.flags & TerminalStyle::HasBackground) {
-                vterm_color_rgb(&cell.bg, qRed(style.background), qGreen(style.background), qBlue(style.background));
+                restoreTerminalColour(cell.bg, style.background, style.backgroundIndex);
             }
             cell.attrs.bold = (style.flags & TerminalStyle::Bold) != 0;
             cell.attrs.italic = (style.flags & TerminalStyle::Italic) != 0;
@@ -203,7 +231,20 @@ void TerminalModel::write(QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         return;
     }
-    vterm_input_write(m_vterm, utf8.data(), size_t(utf8.size()));
+    // libvterm turns a sequence cut between two writes into two replacement characters, so a cut sequence
+    // waits for the rest.
+    QByteArray joined;
+    if (!m_partialCharacter.isEmpty()) {
+        joined = m_partialCharacter;
+        joined.append(utf8);
+        m_partialCharacter.clear();
+        utf8 = joined;
+    }
+    const qsizetype complete = utf8.size() - incompleteUtf8Tail(utf8);
+    if (complete < utf8.size()) {
+        m_partialCharacter = utf8.sliced(complete).toByteArray();
+    }
+    vterm_input_write(m_vterm, utf8.data(), size_t(complete));
     vterm_screen_flush_damage(m_screen);
     if (m_reverseRequested) {
         VTermValue off{};
@@ -273,6 +314,7 @@ void TerminalModel::clear() {
     m_scrollback.clear();
     m_cursorVisible = true;
     m_reverseRequested = false;
+    m_partialCharacter.clear();
     scheduleChanged();
 }
 

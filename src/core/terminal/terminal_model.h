@@ -31,6 +31,9 @@ public:
     // Bytes may end inside a UTF-8 sequence; the rest completes it on the next call.
     void write(QByteArrayView utf8);
     void write(const QString &text);
+    // Without these a byte array or a literal would fit both forms above equally well.
+    void write(const QByteArray &utf8) { write(QByteArrayView(utf8)); }
+    void write(const char *utf8) { write(QByteArrayView(utf8)); }
 
     int columns() const { return m_columns; }
     int screenRows() const { return m_rows; }
@@ -73,6 +76,7 @@ private:
     bool m_cursorVisible = true;
     bool m_reverseRequested = false;
     bool m_changePending = false;
+    QByteArray m_partialCharacter; // the start of a UTF-8 sequence that the next write completes
     mutable TerminalStoredRow m_screenScratch;
 };
 

@@ -119,9 +119,11 @@ TerminalRow TerminalStoredRow::cells() const {
         }
         if (style.flags & TerminalStyle::HasForeground) {
             cell.foreground = QColor::fromRgb(style.foreground);
+            cell.foregroundIndex = style.foregroundIndex;
         }
         if (style.flags & TerminalStyle::HasBackground) {
             cell.background = QColor::fromRgb(style.background);
+            cell.backgroundIndex = style.backgroundIndex;
         }
         cell.bold = style.flags & TerminalStyle::Bold;
         cell.italic = style.flags & TerminalStyle::Italic;

@@ -21,6 +21,8 @@ struct TerminalStyle {
 
     QRgb foreground = 0;
     QRgb background = 0;
+    qint8 foregroundIndex = -1; // 0 to 15 for a basic colour
+    qint8 backgroundIndex = -1;
     quint8 flags = 0;
 
     bool isDefault() const { return flags == 0; }
