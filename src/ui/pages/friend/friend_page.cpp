@@ -188,6 +188,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
     showSessions();
     m_listRequested = true;
     m_refreshedDuringLoad.clear();
+    m_removedDuringLoad.clear();
     try {
         auto request = m_api.getSessionList();
         QList<FriendSession> fromServer = co_await request;
@@ -195,9 +196,11 @@ QCoro::Task<void> FriendPage::loadSessions() {
             co_return;
         m_listRequested = false;
         m_sessions = fromServer;
-        // What a push brought in meanwhile is at least as new as the list.
+        // What the member closed and pushes brought in meanwhile are at least as new as the list.
         for (const FriendSession &refreshed : std::as_const(m_refreshedDuringLoad))
             applySession(refreshed);
+        const QSet<QString> removed = std::exchange(m_removedDuringLoad, {});
+        m_sessions.removeIf([&removed](const FriendSession &session) { return removed.contains(session.id); });
         m_refreshedDuringLoad.clear();
         showSessions();
     } catch (const std::exception &) {
@@ -205,6 +208,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
         if (self) {
             m_listRequested = false;
             m_refreshedDuringLoad.clear();
+            m_removedDuringLoad.clear();
         }
     }
 }
@@ -311,6 +315,10 @@ void FriendPage::handleDeleteSession(const QJsonObject &body) {
 }
 
 void FriendPage::removeSession(const QString &sessionId) {
+    if (m_listRequested) {
+        m_removedDuringLoad.insert(sessionId);
+        m_refreshedDuringLoad.removeIf([&sessionId](const FriendSession &session) { return session.id == sessionId; });
+    }
     m_sessions.removeIf([&sessionId](const FriendSession &session) { return session.id == sessionId; });
     showSessions();
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -104,6 +105,7 @@ private:
     // Conversations a push refreshed while the server's list was on its way: that list may predate them.
     bool m_listRequested = false;
     QList<FriendSession> m_refreshedDuringLoad;
+    QSet<QString> m_removedDuringLoad; // closed or deleted while the server's list was on its way
 
     AppTextField *m_search = nullptr;
     QWidget *m_plus = nullptr;

@@ -196,6 +196,22 @@ private slots:
         QCOMPARE(titles(), QStringList{"小雨"});
     }
 
+    // The list on its way when the member closes a conversation does not bring it back.
+    void aConversationClosedWhileTheListLoadsStaysClosed() {
+        await(fixture.core().friendSessions.saveSessions(
+            {session("s1", "friend", "阿柯"), session("s2", "friend", "小雨")}));
+        fixture.server.setReply(
+            "GET", "/friendSession/getSessionList",
+            FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "friend", "小雨的新名字")})
+                .withDelay(3000));
+        makePage();
+        QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
+        QTRY_COMPARE(titles(), (QStringList{"阿柯", "小雨"})); // from the cache
+        page->closeSession("s1");
+        QCOMPARE(titles(), QStringList{"小雨"});
+        QTRY_COMPARE(titles(), QStringList{"小雨的新名字"}); // the server's list, without the closed one
+    }
+
     void openingHandsTheRecordOver() {
         showList({sessionJson("s1", "friend", "阿柯")});
         QTest::mouseClick(page->item("s1"), Qt::LeftButton, {}, QPoint(150, 20));
