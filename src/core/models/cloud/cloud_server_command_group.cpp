@@ -11,7 +11,8 @@ CloudServerCommandGroup CloudServerCommandGroup::fromJson(const QJsonObject &jso
 }
 
 QJsonObject CloudServerCommandGroup::toJson() const {
-    return {{QStringLiteral("name"), name}, {QStringLiteral("cloudServerCommands"), json::recordArray(cloudServerCommands)}};
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("cloudServerCommands"), json::recordArray(cloudServerCommands)}};
 }
 
 } // namespace kivo::cloud

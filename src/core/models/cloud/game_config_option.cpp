@@ -8,6 +8,8 @@ GameConfigOption GameConfigOption::fromJson(const QJsonObject &json) {
     return {json::optString(json, QStringLiteral("key")), json::optString(json, QStringLiteral("value"))};
 }
 
-QJsonObject GameConfigOption::toJson() const { return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}}; }
+QJsonObject GameConfigOption::toJson() const {
+    return {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
+}
 
 } // namespace kivo::cloud

@@ -11,7 +11,7 @@ struct ServerPackage {
     QString id;
     QString title;
     QString cpuModel;
-    qint64 cpu = 0; // hundredths of a core: 100 = one core
+    qint64 cpu = 0;    // hundredths of a core: 100 = one core
     qint64 memory = 0; // MB
     qint64 disk = 0;   // MB
     qint64 io = 0;

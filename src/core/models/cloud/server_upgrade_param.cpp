@@ -3,10 +3,10 @@
 namespace kivo::cloud {
 
 FormFields ServerUpgradeParam::fields() const {
-    FormFields out{{QStringLiteral("serverId"), serverId},          {QStringLiteral("targetCpu"), targetCpu},
-                   {QStringLiteral("targetMemory"), targetMemory},  {QStringLiteral("targetDisk"), targetDisk},
-                   {QStringLiteral("targetPort"), targetPort},      {QStringLiteral("targetBackups"), targetBackups},
-                   {QStringLiteral("targetDb"), targetDb},          {QStringLiteral("payType"), payType}};
+    FormFields out{{QStringLiteral("serverId"), serverId},         {QStringLiteral("targetCpu"), targetCpu},
+                   {QStringLiteral("targetMemory"), targetMemory}, {QStringLiteral("targetDisk"), targetDisk},
+                   {QStringLiteral("targetPort"), targetPort},     {QStringLiteral("targetBackups"), targetBackups},
+                   {QStringLiteral("targetDb"), targetDb},         {QStringLiteral("payType"), payType}};
     if (userCouponId && !userCouponId->isEmpty())
         out.append({QStringLiteral("userCouponId"), *userCouponId});
     return out;

@@ -12,8 +12,8 @@ struct UserCoupon {
     QString validEnd;
     QString createTime;
     QString title;
-    QString condition; // the spending threshold; "nothing" means none
-    QString discountAmount; // decimal text
+    QString condition;               // the spending threshold; "nothing" means none
+    QString discountAmount;          // decimal text
     std::optional<QString> useRules; // HTML
 
     // Every text but useRules is required; JsonError otherwise.
