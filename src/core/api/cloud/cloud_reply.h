@@ -10,7 +10,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 namespace kivo::cloud {
 
@@ -53,8 +52,5 @@ inline QueryParams formQuery(const FormFields &fields) {
         query.append({key, value.toVariant()});
     return query;
 }
-
-// An id put into a path, percent-encoded as one segment.
-inline QString idSegment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
 } // namespace kivo::cloud

@@ -1,6 +1,7 @@
 #include "api/cloud/cloud_server_setting_api.h"
 
 #include "api/cloud/cloud_reply.h"
+#include "api/path_segment.h"
 #include "services/api_service.h"
 
 namespace kivo::cloud {
@@ -25,7 +26,7 @@ namespace {
 QCoro::Task<QList<GameConfigGroup>> CloudServerSettingApi::getGameConfig(QString serverId) {
     try {
         const QJsonValue body =
-            co_await m_api.get(QStringLiteral("/cloudServerSetting/getGameConfig/") + idSegment(serverId));
+            co_await m_api.get(QStringLiteral("/cloudServerSetting/getGameConfig/") + pathSegment(m_api, serverId));
         co_return replyList<GameConfigGroup>(body, QStringLiteral("游戏配置"));
     } catch (const std::exception &e) {
         throwGameConfigError(QStringLiteral("获取游戏配置失败: "), e);

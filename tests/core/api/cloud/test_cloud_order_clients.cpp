@@ -4,6 +4,7 @@
 
 #include "api/cloud/cloud_server_order_api.h"
 #include "api/cloud/cloud_server_renew_order_api.h"
+#include "api/cloud/servers_api.h"
 #include "services/api_exception.h"
 
 #include <QTest>
@@ -112,7 +113,7 @@ private slots:
     }
 
     // A price is a number's shortest text or a text; a reply without body is no price.
-    void renewalPriceIsNeverTrue_data() {
+    void pricesAreNeverTrue_data() {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("price");
         QTest::newRow("decimal") << FakeReply::ok(12.5) << "12.5";
@@ -124,16 +125,43 @@ private slots:
         QTest::newRow("false") << FakeReply::ok(false) << "";
         QTest::newRow("object") << FakeReply::ok(QJsonObject{{"price", 1}}) << "";
     }
-    void renewalPriceIsNeverTrue() {
+    void pricesAreNeverTrue() {
         QFETCH(FakeReply, reply);
         QFETCH(QString, price);
         server->setReply("GET", "/cloudServerRenewOrder/getRenewOrderPrice", reply);
+        server->setReply("GET", "/servers/getUpgradationPrice", reply);
         CloudServerRenewOrderApi renewals(*api);
-        if (price.isEmpty())
-            QVERIFY_THROWS_EXCEPTION(PayloadError, await(renewals.getRenewOrderPrice({"s1", "c", 1, {}, "WeChat"})));
-        else
-            QCOMPARE(await(renewals.getRenewOrderPrice({"s1", "c", 1, {}, "WeChat"})), price);
+        ServersApi servers(*api);
+        const ServerRenewForm renewal{"s1", "c", 1, {}, "WeChat"};
+        const ServerUpgradeParam upgrade{"s1", "2", "4", 20, 3, 2, 1, {}, "WeChat"};
+        if (price.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(PayloadError, await(renewals.getRenewOrderPrice(renewal)));
+            QVERIFY_THROWS_EXCEPTION(PayloadError, await(servers.getUpgradationPrice(upgrade)));
+        } else {
+            QCOMPARE(await(renewals.getRenewOrderPrice(renewal)), price);
+            QCOMPARE(await(servers.getUpgradationPrice(upgrade)), price);
+        }
         QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // The upgrade is priced by a query of its keys in order and ordered with them as the body.
+    void upgradeOrders() {
+        server->setReply("GET", "/servers/getUpgradationPrice", FakeReply::ok(99));
+        server->setReply("POST", "/cloudServerUpgradeOrder/saveUpgradeOrder", FakeReply::ok(order()));
+        server->setReply("POST", "/cloudServerUpgradeOrder/balancePay", FakeReply::ok());
+        ServersApi servers(*api);
+        const ServerUpgradeParam upgrade{"s 1", "1.5", "4", 20, 3, 2, 1, "c1", "Alipay"};
+        QCOMPARE(await(servers.getUpgradationPrice(upgrade)), QStringLiteral("99"));
+        QCOMPARE(server->lastRequest("/servers/getUpgradationPrice")->query.query(QUrl::FullyEncoded),
+                 QStringLiteral("serverId=s%201&targetCpu=1.5&targetMemory=4&targetDisk=20&targetPort=3&"
+                                "targetBackups=2&targetDb=1&payType=Alipay&userCouponId=c1"));
+        QCOMPARE(await(servers.saveUpgradeOrder(upgrade)), QJsonValue(order()));
+        QCOMPARE(server->lastRequest("/cloudServerUpgradeOrder/saveUpgradeOrder")->json().toObject(), upgrade.toJson());
+        server->setReply("POST", "/cloudServerUpgradeOrder/saveUpgradeOrder", FakeReply::ok());
+        QCOMPARE(await(servers.saveUpgradeOrder(upgrade)), QJsonValue(true));
+        await(servers.balancePayUpgradeOrder("N1", "123456"));
+        QCOMPARE(server->lastRequest("/cloudServerUpgradeOrder/balancePay")->json().toObject(),
+                 (QJsonObject{{"orderNo", "N1"}, {"code", "123456"}}));
     }
 
     // The code is the balance payment's SMS code; a refusal fails after the toast.

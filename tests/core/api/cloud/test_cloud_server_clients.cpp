@@ -6,6 +6,7 @@
 #include "api/cloud/cloud_server_integration_like_api.h"
 #include "api/cloud/cloud_server_setting_api.h"
 #include "api/cloud/eggs_api.h"
+#include "api/cloud/servers_api.h"
 #include "services/api_exception.h"
 
 #include <QTest>
@@ -41,11 +42,14 @@ private slots:
                                      << "/cloudServerSetting/getGameConfig/";
         QTest::newRow("commands") << "GET"
                                   << "/cloudServerCommandGroup/getCommandTree/";
+        QTest::newRow("deployed package") << "GET"
+                                          << "/servers/getIntegrationPackage/";
     }
     void idsTravelAsOneSegment() {
         QFETCH(QString, method);
         QFETCH(QString, prefix);
-        server->setReply(method, prefix + "*", FakeReply::ok(QJsonArray{}));
+        const bool package = prefix.startsWith("/servers");
+        server->setReply(method, prefix + "*", package ? FakeReply::ok(QJsonObject{}) : FakeReply::ok(QJsonArray{}));
         const QString id = QStringLiteral("../a?b=%41#c");
         if (prefix.startsWith("/eggs"))
             await(EggsApi(*api).getEggs(id));
@@ -53,6 +57,8 @@ private slots:
             await(CloudServerIntegrationLikeApi(*api).doLike(id));
         else if (prefix.endsWith("doStep/"))
             await(CloudServerIntegrationLikeApi(*api).doStep(id));
+        else if (package)
+            await(ServersApi(*api).getIntegrationPackage(id));
         else if (prefix.startsWith("/cloudServerSetting"))
             await(CloudServerSettingApi(*api).getGameConfig(id));
         else
@@ -60,6 +66,47 @@ private slots:
         const RecordedRequest sent = server->requests().last();
         QCOMPARE(sent.path, prefix + id);
         QVERIFY(sent.query.isEmpty());
+    }
+
+    void deployedPackageMustBeAnObject() {
+        server->setReply("GET", "/servers/getIntegrationPackage/s1",
+                         FakeReply::ok(QJsonObject{{"packageType", "egg"}, {"eggId", 101}, {"nestId", 1}}));
+        ServersApi servers(*api);
+        const IntegrationPackage package = await(servers.getIntegrationPackage("s1"));
+        QCOMPARE(package.packageType, QStringLiteral("egg"));
+        QCOMPARE(package.eggId, std::optional<qint64>(101));
+        QVERIFY(!package.cloudServerIntegration);
+        server->setReply("GET", "/servers/getIntegrationPackage/s1", FakeReply::ok());
+        QVERIFY_THROWS_EXCEPTION(PayloadError, await(servers.getIntegrationPackage("s1")));
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // The deployment package's and the mod pack's ids go only when given; an empty one still goes.
+    void reinstallSendsOnlyTheGivenIds_data() {
+        QTest::addColumn<QVariant>("eggId");
+        QTest::addColumn<QVariant>("integrationId");
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::newRow("neither") << QVariant() << QVariant() << QJsonObject{};
+        QTest::newRow("egg") << QVariant("101") << QVariant() << QJsonObject{{"eggId", "101"}};
+        QTest::newRow("empty egg") << QVariant("") << QVariant() << QJsonObject{{"eggId", ""}};
+        QTest::newRow("mod pack") << QVariant() << QVariant("integration-3")
+                                  << QJsonObject{{"integrationId", "integration-3"}};
+        QTest::newRow("both, one empty") << QVariant("101") << QVariant("")
+                                         << QJsonObject{{"eggId", "101"}, {"integrationId", ""}};
+    }
+    void reinstallSendsOnlyTheGivenIds() {
+        QFETCH(QVariant, eggId);
+        QFETCH(QVariant, integrationId);
+        QFETCH(QJsonObject, extra);
+        const auto given = [](const QVariant &v) {
+            return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+        };
+        server->setReply("POST", "/servers/integrationPackageReinstall", FakeReply::ok());
+        await(ServersApi(*api).integrationPackageReinstall("s1", "egg", given(eggId), given(integrationId)));
+        QJsonObject expected{{"serverId", "s1"}, {"packageType", "egg"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            expected.insert(it.key(), it.value());
+        QCOMPARE(server->lastRequest("/servers/integrationPackageReinstall")->json().toObject(), expected);
     }
 
     // Every failure of the form's two calls carries the call's prefix and keeps its kind.
