@@ -18,9 +18,10 @@ inline constexpr int kTerraEgg = 201;
 inline constexpr int kWildNest = 3;
 inline constexpr int kWildEgg = 301;
 
-// Processor nodes: purchase offers both; upgrades stay on the server's own node.
-inline const QString kEastNode = QStringLiteral("node-east-1");
-inline const QString kSouthNode = QStringLiteral("node-south-1");
+// Processor nodes: purchase offers both; upgrades stay on the server's own node. The catalogue lists nodes by
+// integer id and the pages match a server's "nodeId" against that id's decimal text.
+inline const QString kEastNode = QStringLiteral("11");
+inline const QString kSouthNode = QStringLiteral("12");
 
 // Mod packs of the block-world game: "integration-1" .. "integration-23".
 inline constexpr int kModPackCount = 23;

@@ -6,9 +6,12 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kivo::dev {
+
+struct WalletState;
 
 // The demo account the README names.
 inline const QString kDemoPhone = QStringLiteral("13800138000");
@@ -35,6 +38,13 @@ struct DevContext {
     std::function<void(const QString &serverId, const QJsonObject &upgradeParams)> upgradeServer;
     // Cloud servers: a redeemed code adds the server its item names; returns its id.
     std::function<QString(const QString &userId, const QString &itemName, int days)> addRedeemedServer;
+    // Cloud servers: the server's record as the server list gives it; none for an unknown id.
+    std::function<std::optional<QJsonObject>(const QString &serverId)> serverRecord;
+
+    // The wallet's balances, orders and redeem codes, made on first use; every area that sells keeps its
+    // orders there.
+    WalletState &wallet();
+    std::shared_ptr<WalletState> walletState;
 
     // The user the request's bearer token belongs to.
     std::optional<QString> userIdOf(const test::RecordedRequest &request) const;
