@@ -26,13 +26,14 @@ QJsonObject findById(const QJsonArray &list, const QString &id) {
     return {};
 }
 
-// A purchase form of the demo catalogue: the standard plan of the east node for the block-world game, monthly.
-QJsonObject purchaseForm(const QString &coupon, const QString &payType = QStringLiteral("WeChat")) {
+// A purchase form of the demo catalogue: the standard plan of the east node for the block-world game.
+QJsonObject purchaseForm(const QString &coupon, const QString &payType = QStringLiteral("WeChat"),
+                         const QString &cycle = QStringLiteral("cycle-month")) {
     QJsonObject form{{"nestId", "1"},
                      {"serverName", QStringLiteral("柯沃玩家的云服务器")},
                      {"serverPackageId", "pkg-11-1-2"},
                      {"packageType", "egg"},
-                     {"serverCycleId", "cycle-month"},
+                     {"serverCycleId", cycle},
                      {"buyNum", 1},
                      {"autoRenew", 0},
                      {"payType", payType},
@@ -171,20 +172,35 @@ private slots:
     }
 
     void couponPrices_data() {
+        QTest::addColumn<bool>("renewal");
         QTest::addColumn<QString>("coupon");
         QTest::addColumn<double>("off");
-        QTest::newRow("without a threshold") << QStringLiteral("coupon-new") << 10.0;
-        QTest::newRow("threshold not reached") << QStringLiteral("coupon-300") << 0.0;
-        QTest::newRow("for renewals only") << QStringLiteral("coupon-renew") << 0.0;
+        QTest::newRow("without a threshold") << false << QStringLiteral("coupon-new") << 10.0;
+        QTest::newRow("threshold reached") << false << QStringLiteral("coupon-100") << 20.0;
+        QTest::newRow("threshold not reached") << false << QStringLiteral("coupon-300") << 0.0;
+        QTest::newRow("for renewals only") << false << QStringLiteral("coupon-renew") << 0.0;
+        QTest::newRow("renewal") << true << QStringLiteral("coupon-renew") << 5.5;
     }
     void couponPrices() {
+        QFETCH(bool, renewal);
         QFETCH(QString, coupon);
         QFETCH(double, off);
         RecordingToasts toasts;
         DevServerAccount demo(baseUrl());
-        const double full = price(demo.api, purchaseForm(QString()));
-        QVERIFY(full > 10);
-        QCOMPARE(price(demo.api, purchaseForm(coupon)), full - off);
+        const QString serverId = demoServerId(demo.api);
+        const auto priceWith = [&](const QString &userCoupon) {
+            if (!renewal)
+                return price(demo.api, purchaseForm(userCoupon, QStringLiteral("WeChat"), "cycle-quarter"));
+            QueryParams query{
+                {"serverId", serverId}, {"serverCycleId", "cycle-quarter"}, {"buyNum", 1}, {"payType", "WeChat"}};
+            if (!userCoupon.isEmpty())
+                query.append({"userCouponId", userCoupon});
+            return await(demo.api.get("/cloudServerRenewOrder/getRenewOrderPrice", query)).toString().toDouble();
+        };
+        const double full = priceWith(QString());
+        // A quarter of the standard plan: past the 100 threshold, short of the 300 one.
+        QVERIFY(renewal ? full > off : full > 100 && full < 300);
+        QCOMPARE(priceWith(coupon), full - off);
         QVERIFY(toasts.toasts.isEmpty());
     }
 
