@@ -99,6 +99,12 @@ std::optional<bool> nullableBool(const QJsonObject &o, const QString &key) {
     return optBool(o, key);
 }
 
+std::optional<qint64> nullableInt(const QJsonObject &o, const QString &key) {
+    if (absent(o.value(key)))
+        return std::nullopt;
+    return requireInt(o, key);
+}
+
 QString requireString(const QJsonObject &o, const QString &key) {
     const auto v = o.value(key);
     if (!v.isString())
@@ -148,6 +154,8 @@ std::optional<qint64> wholeNumber(const QJsonValue &value) {
 }
 
 QJsonValue orNull(const std::optional<QString> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
+
+QJsonValue orNull(const std::optional<qint64> &value) { return value ? QJsonValue(*value) : QJsonValue(); }
 
 void notAListOfRecords(const QString &key) { wrongKind(key, "对象列表"); }
 

@@ -24,6 +24,7 @@ QJsonArray optArray(const QJsonObject &o, const QString &key);
 // Nothing when missing or null, so an absent text stays apart from an empty one.
 std::optional<QString> nullableString(const QJsonObject &o, const QString &key);
 std::optional<bool> nullableBool(const QJsonObject &o, const QString &key);
+std::optional<qint64> nullableInt(const QJsonObject &o, const QString &key);
 // ISO-8601 text; an invalid QDateTime when missing, null or unparsable.
 QDateTime optDateTime(const QJsonObject &o, const QString &key);
 
@@ -40,6 +41,7 @@ std::optional<qint64> wholeNumber(const QJsonValue &value);
 
 // The text, or null when there is none.
 QJsonValue orNull(const std::optional<QString> &value);
+QJsonValue orNull(const std::optional<qint64> &value);
 
 // ISO-8601 text of a time, or null when the time is invalid.
 QJsonValue dateTimeValue(const QDateTime &time);

@@ -1,5 +1,6 @@
 #include "api/cloud/servers_api.h"
 
+#include "api/cloud/cloud_reply.h"
 #include "api/path_segment.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -293,6 +294,41 @@ QCoro::Task<void> ServersApi::resetDatabasePassword(QString serverId, QString da
 QCoro::Task<void> ServersApi::deleteDatabase(QString serverId, QString databaseId) {
     const QString path = idPath(QStringLiteral("databases/delete/"), serverId, databaseId);
     co_await postWithoutBody(path);
+}
+
+// Deployment package and upgrades.
+
+QCoro::Task<IntegrationPackage> ServersApi::getIntegrationPackage(QString serverId) {
+    auto request = m_api.get(idPath(QStringLiteral("getIntegrationPackage/"), serverId));
+    const QJsonValue body = co_await request;
+    co_return IntegrationPackage::fromJson(serversReplyObject(body));
+}
+
+QCoro::Task<void> ServersApi::integrationPackageReinstall(QString serverId, QString packageType,
+                                                          std::optional<QString> eggId,
+                                                          std::optional<QString> integrationId) {
+    QJsonObject body{{QStringLiteral("serverId"), serverId}, {QStringLiteral("packageType"), packageType}};
+    if (eggId)
+        body.insert(QStringLiteral("eggId"), *eggId);
+    if (integrationId)
+        body.insert(QStringLiteral("integrationId"), *integrationId);
+    co_await post(QStringLiteral("/servers/integrationPackageReinstall"), body);
+}
+
+QCoro::Task<QString> ServersApi::getUpgradationPrice(ServerUpgradeParam param) {
+    auto request = m_api.get(QStringLiteral("/servers/getUpgradationPrice"), formQuery(param.fields()));
+    const QJsonValue body = co_await request;
+    co_return priceText(body);
+}
+
+QCoro::Task<QJsonValue> ServersApi::saveUpgradeOrder(ServerUpgradeParam param) {
+    auto request = m_api.post(QStringLiteral("/cloudServerUpgradeOrder/saveUpgradeOrder"), param.toJson());
+    co_return co_await request;
+}
+
+QCoro::Task<void> ServersApi::balancePayUpgradeOrder(QString orderNo, QString code) {
+    const QJsonObject body{{QStringLiteral("orderNo"), orderNo}, {QStringLiteral("code"), code}};
+    co_await post(QStringLiteral("/cloudServerUpgradeOrder/balancePay"), body);
 }
 
 } // namespace kivo::cloud

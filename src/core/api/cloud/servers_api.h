@@ -1,13 +1,16 @@
 #pragma once
 
 #include "models/cloud/cloud_server.h"
+#include "models/cloud/integration_package.h"
 #include "models/cloud/server_backup.h"
 #include "models/cloud/server_database.h"
 #include "models/cloud/server_file.h"
 #include "models/cloud/server_port.h"
+#include "models/cloud/server_upgrade_param.h"
 #include "models/cloud/websocket_info.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -87,6 +90,20 @@ public:
     QCoro::Task<ServerDatabase> createDatabase(QString serverId, QString database, QString remote);
     QCoro::Task<void> resetDatabasePassword(QString serverId, QString databaseId);
     QCoro::Task<void> deleteDatabase(QString serverId, QString databaseId);
+
+    // What the server was deployed from, and reinstalling it from a deployment package or a mod pack.
+    QCoro::Task<IntegrationPackage> getIntegrationPackage(QString serverId);
+    // eggId and integrationId are sent only when given, an empty one too.
+    QCoro::Task<void> integrationPackageReinstall(QString serverId, QString packageType,
+                                                  std::optional<QString> eggId = std::nullopt,
+                                                  std::optional<QString> integrationId = std::nullopt);
+
+    // Upgrades. The price is a number's shortest text or a text; a reply without body fails.
+    QCoro::Task<QString> getUpgradationPrice(ServerUpgradeParam param);
+    // The reply as it came: the page reads the order from it.
+    QCoro::Task<QJsonValue> saveUpgradeOrder(ServerUpgradeParam param);
+    // code: the SMS code of the balance payment.
+    QCoro::Task<void> balancePayUpgradeOrder(QString orderNo, QString code);
 
 private:
     // "/servers/" + the prefix + each id as its own segment.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace kivo {
+class ApiService;
+}
+
+namespace kivo::cloud {
+
+// REST client of "/cloudServerIntegrationLike/". The calls carry no state: the same call gives and
+// withdraws the member's like (or dislike).
+class CloudServerIntegrationLikeApi {
+public:
+    explicit CloudServerIntegrationLikeApi(ApiService &api) : m_api(api) {}
+
+    QCoro::Task<void> doLike(QString integrationId);
+    QCoro::Task<void> doStep(QString integrationId);
+
+private:
+    ApiService &m_api;
+};
+
+} // namespace kivo::cloud
