@@ -47,19 +47,20 @@ CloudFileApi::~CloudFileApi() = default;
 
 test::FakeHandler CloudFileApi::guarded(Operation operation,
                                         std::function<QString(const RecordedRequest &)> serverIdOf) {
-    return [this, operation = std::move(operation), serverIdOf = std::move(serverIdOf)](const RecordedRequest &request) {
-        const auto userId = m_access.userOf(request);
-        if (!userId)
-            return FakeReply::fail(401, QStringLiteral("登录已过期，请重新登录"));
-        const QString serverId = serverIdOf(request);
-        if (serverId.isEmpty() || !m_access.owns || !m_access.owns(*userId, serverId))
-            return FakeReply::fail(403, QStringLiteral("服务器不存在或无权访问"));
-        try {
-            return operation(request, serverId);
-        } catch (const CloudFileRefusal &refusal) {
-            return FakeReply::fail(refusal.status, refusal.message);
-        }
-    };
+    return
+        [this, operation = std::move(operation), serverIdOf = std::move(serverIdOf)](const RecordedRequest &request) {
+            const auto userId = m_access.userOf(request);
+            if (!userId)
+                return FakeReply::fail(401, QStringLiteral("登录已过期，请重新登录"));
+            const QString serverId = serverIdOf(request);
+            if (serverId.isEmpty() || !m_access.owns || !m_access.owns(*userId, serverId))
+                return FakeReply::fail(403, QStringLiteral("服务器不存在或无权访问"));
+            try {
+                return operation(request, serverId);
+            } catch (const CloudFileRefusal &refusal) {
+                return FakeReply::fail(refusal.status, refusal.message);
+            }
+        };
 }
 
 void CloudFileApi::install(test::FakeApiServer &server) {
@@ -80,12 +81,11 @@ void CloudFileApi::install(test::FakeApiServer &server) {
                               return FakeReply::ok(operations(serverId).list(path.isEmpty() ? "/" : path));
                           },
                           fromQuery));
-    server.setHandler("GET", kUploadPrefix + QLatin1Char('*'),
-                      guarded(
-                          [this](const RecordedRequest &, const QString &serverId) {
-                              return FakeReply::ok(m_transfers->uploadUrl(serverId));
-                          },
-                          fromPath));
+    server.setHandler(
+        "GET", kUploadPrefix + QLatin1Char('*'),
+        guarded([this](const RecordedRequest &,
+                       const QString &serverId) { return FakeReply::ok(m_transfers->uploadUrl(serverId)); },
+                fromPath));
     server.setHandler("GET", "/servers/files/download",
                       guarded(
                           [this, operations](const RecordedRequest &request, const QString &serverId) {
@@ -123,18 +123,17 @@ void CloudFileApi::install(test::FakeApiServer &server) {
                               return FakeReply::ok();
                           },
                           fromBody));
-    server.setHandler("POST", "/servers/files/renameFile",
-                      guarded(
-                          [operations](const RecordedRequest &request, const QString &serverId) {
-                              QList<std::pair<QString, QString>> moves;
-                              for (const QJsonValue &move :
-                                   request.json().toObject().value(QStringLiteral("files")).toArray())
-                                  moves.append({move[QStringLiteral("from")].toString(),
-                                                move[QStringLiteral("to")].toString()});
-                              operations(serverId).move(fileApiField(request, "path"), moves);
-                              return FakeReply::ok();
-                          },
-                          fromBody));
+    server.setHandler(
+        "POST", "/servers/files/renameFile",
+        guarded(
+            [operations](const RecordedRequest &request, const QString &serverId) {
+                QList<std::pair<QString, QString>> moves;
+                for (const QJsonValue &move : request.json().toObject().value(QStringLiteral("files")).toArray())
+                    moves.append({move[QStringLiteral("from")].toString(), move[QStringLiteral("to")].toString()});
+                operations(serverId).move(fileApiField(request, "path"), moves);
+                return FakeReply::ok();
+            },
+            fromBody));
     server.setHandler("POST", "/servers/files/copy",
                       guarded(
                           [operations](const RecordedRequest &request, const QString &serverId) {

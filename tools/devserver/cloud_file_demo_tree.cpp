@@ -85,11 +85,12 @@ void writeDemoFileTree(const QString &folder) {
     demoWrite(root, QStringLiteral("spawn-build/readme.txt"), "Spawn build by Pinecone and Quill.\n");
     demoWrite(root, QStringLiteral("spawn-build/blocks.json"), "{\"blocks\": 1834}\n");
     QString error;
-    CloudFileZip::write(root.filePath(QStringLiteral("spawn-build.zip")),
-                        {{QStringLiteral("spawn-build/"), QString()},
-                         {QStringLiteral("spawn-build/readme.txt"), root.filePath(QStringLiteral("spawn-build/readme.txt"))},
-                         {QStringLiteral("spawn-build/blocks.json"), root.filePath(QStringLiteral("spawn-build/blocks.json"))}},
-                        &error);
+    CloudFileZip::write(
+        root.filePath(QStringLiteral("spawn-build.zip")),
+        {{QStringLiteral("spawn-build/"), QString()},
+         {QStringLiteral("spawn-build/readme.txt"), root.filePath(QStringLiteral("spawn-build/readme.txt"))},
+         {QStringLiteral("spawn-build/blocks.json"), root.filePath(QStringLiteral("spawn-build/blocks.json"))}},
+        &error);
     QDir(root.filePath(QStringLiteral("spawn-build"))).removeRecursively();
 }
 

@@ -6,9 +6,9 @@ namespace kivo::dev::cloud {
 
 namespace {
 QString multipartParameter(const QString &disposition, const QString &key) {
-    const QRegularExpression pattern(QStringLiteral("(?:^|;)\\s*%1=(?:\"([^\"]*)\"|([^;\\s]*))")
-                                         .arg(QRegularExpression::escape(key)),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(
+        QStringLiteral("(?:^|;)\\s*%1=(?:\"([^\"]*)\"|([^;\\s]*))").arg(QRegularExpression::escape(key)),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(disposition);
     if (!match.hasMatch())
         return {};

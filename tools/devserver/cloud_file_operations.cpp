@@ -119,7 +119,8 @@ QJsonArray CloudFileOperations::list(const QString &path) const {
     QJsonArray entries;
     for (const QFileInfo &info : QDir(local).entryInfoList(kEntryFilters, QDir::Name | QDir::DirsFirst)) {
         const QString kind = kindOf(info.fileName(), info.isDir());
-        const QString entryPath = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + info.fileName();
+        const QString entryPath =
+            (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + info.fileName();
         const bool shown = kind == QStringLiteral("image") || kind == QStringLiteral("video");
         entries.append(QJsonObject{{"type", kind},
                                    {"file_size", info.isDir() ? 0 : info.size()},
@@ -186,8 +187,10 @@ void CloudFileOperations::move(const QString &path, const QList<std::pair<QStrin
     for (const auto &[from, to] : moves) {
         const QString source = existing(path, from);
         const QString target = inside(path, to);
-        if (m_root.isRoot(source) || m_root.isRoot(target) || target.startsWith(source + QLatin1Char('/')))
+        if (m_root.isRoot(source) || m_root.isRoot(target))
             refuse(400, QStringLiteral("非法路径"));
+        if (target.startsWith(source + QLatin1Char('/')))
+            refuse(400, QStringLiteral("不能将文件夹移动到其自身内部"));
         if (source == target)
             continue;
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
@@ -224,9 +227,10 @@ QString CloudFileOperations::compress(const QString &path, const QStringList &na
             refuse(400, QStringLiteral("非法路径"));
         collectZipEntries(QFileInfo(local), QFileInfo(local).fileName(), entries);
     }
-    const QString stem = names.size() == 1
-                             ? stemAndSuffix(QFileInfo(existing(path, names.first()))).first
-                             : QStringLiteral("archive-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        names.size() == 1
+            ? stemAndSuffix(QFileInfo(existing(path, names.first()))).first
+            : QStringLiteral("archive-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString target = QDir(folder).filePath(freeName(QDir(folder), stem, QStringLiteral(".zip")));
     QString error;
     if (!CloudFileZip::write(target, entries, &error))

@@ -7,16 +7,22 @@
 
 namespace kivo::dev::cloud {
 
-CloudFileStore::CloudFileStore(QObject *parent) : QObject(parent) {
-    if (m_dir.isValid())
-        QDir(m_dir.path()).mkdir(QStringLiteral("staging"));
+CloudFileStore::CloudFileStore(QObject *parent) : QObject(parent) {}
+
+QTemporaryDir &CloudFileStore::base() {
+    if (!m_dir) {
+        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kivo-devserver-files-XXXXXX"));
+        if (m_dir->isValid())
+            QDir(m_dir->path()).mkdir(QStringLiteral("staging"));
+    }
+    return *m_dir;
 }
 
 const CloudFileRoot &CloudFileStore::rootOf(const QString &serverId) {
     auto it = m_roots.find(serverId);
     if (it == m_roots.end()) {
         // Folders are numbered: the id is the client's text and never becomes part of a local path.
-        const QString folder = m_dir.filePath(QStringLiteral("servers/%1").arg(m_nextFolder++));
+        const QString folder = base().filePath(QStringLiteral("servers/%1").arg(m_nextFolder++));
         QDir().mkpath(folder);
         writeDemoFileTree(folder);
         it = m_roots.emplace(serverId, std::make_unique<CloudFileRoot>(folder)).first;
@@ -44,6 +50,6 @@ QString CloudFileStore::newStagingPath() {
     return stagingFolder() + QStringLiteral("/transfer-%1.part").arg(m_nextStaging++);
 }
 
-QString CloudFileStore::stagingFolder() const { return m_dir.filePath(QStringLiteral("staging")); }
+QString CloudFileStore::stagingFolder() { return base().filePath(QStringLiteral("staging")); }
 
 } // namespace kivo::dev::cloud

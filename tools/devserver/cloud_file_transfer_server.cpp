@@ -307,8 +307,8 @@ void CloudFileTransferServer::dropUpload(Transfer &transfer, int httpStatus, con
 void CloudFileTransferServer::startDownload(Transfer &transfer, const QByteArray &method, const QByteArray &capability,
                                             const QByteArray &encodedPath, bool download) {
     const auto serverId = m_store.serverOfCapability(QString::fromLatin1(capability));
-    const auto local = serverId ? m_store.rootOf(*serverId).resolve(QUrl::fromPercentEncoding(encodedPath))
-                                : std::optional<QString>();
+    const auto local =
+        serverId ? m_store.rootOf(*serverId).resolve(QUrl::fromPercentEncoding(encodedPath)) : std::optional<QString>();
     if (!local || !QFileInfo(*local).isFile()) {
         answer(transfer, 404, 404, QStringLiteral("文件不存在"));
         return;
@@ -344,6 +344,7 @@ void CloudFileTransferServer::pumpDownload(Transfer &transfer) {
             break;
         }
         transfer.socket->write(chunk);
+        m_largestQueued = qMax(m_largestQueued, transfer.socket->bytesToWrite());
     }
     if (!transfer.source && transfer.socket->bytesToWrite() == 0)
         transfer.socket->disconnectFromHost();

@@ -30,6 +30,8 @@ public:
 
     // The most request bytes held in memory at once by any upload so far.
     qint64 largestBufferedBytes() const { return m_largestBuffered; }
+    // The most bytes of a file being sent that waited on a socket at once.
+    qint64 largestQueuedBytes() const { return m_largestQueued; }
     int activeTransfers() const { return static_cast<int>(m_transfers.size()); }
 
     static constexpr qint64 kChunkBytes = 64 * 1024;
@@ -45,8 +47,8 @@ private:
     void onReadable(Transfer &transfer);
     void onClosed(QTcpSocket *socket);
     void startRequest(Transfer &transfer, const QByteArray &head, const QByteArray &rest);
-    void startUpload(Transfer &transfer, const QByteArray &capability, const QByteArray &query,
-                     const QByteArray &head, const QByteArray &rest);
+    void startUpload(Transfer &transfer, const QByteArray &capability, const QByteArray &query, const QByteArray &head,
+                     const QByteArray &rest);
     void feedUpload(Transfer &transfer, const QByteArray &bytes);
     void finishUpload(Transfer &transfer);
     void dropUpload(Transfer &transfer, int httpStatus, const QString &message);
@@ -59,6 +61,7 @@ private:
     QTcpServer *m_tcp;
     std::map<QTcpSocket *, std::unique_ptr<Transfer>> m_transfers;
     qint64 m_largestBuffered = 0;
+    qint64 m_largestQueued = 0;
 };
 
 } // namespace kivo::dev::cloud

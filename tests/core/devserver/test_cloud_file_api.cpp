@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -50,8 +51,12 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override {
         const qint64 count = qMin(maxSize, m_size - pos());
-        for (qint64 i = 0; i < count; ++i)
-            data[i] = m_pattern.at((pos() + i) % m_pattern.size());
+        for (qint64 done = 0; done < count;) {
+            const qint64 at = (pos() + done) % m_pattern.size();
+            const qint64 span = qMin(count - done, m_pattern.size() - at);
+            memcpy(data + done, m_pattern.constData() + at, static_cast<size_t>(span));
+            done += span;
+        }
         return count;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -157,13 +162,13 @@ private slots:
         QStringList names;
         for (const QJsonValue &value : root) {
             names << value[QStringLiteral("basename")].toString();
-            QCOMPARE(value.toObject().keys(), QStringList({"basename", "extension", "file_size", "last_modified",
-                                                           "type", "url"}));
+            QCOMPARE(value.toObject().keys(),
+                     QStringList({"basename", "extension", "file_size", "last_modified", "type", "url"}));
             QVERIFY(value[QStringLiteral("last_modified")].toInteger() > 1700000000);
         }
         // Folders first, each group by name.
-        QCOMPARE(names, QStringList({"logs", "plugins", "world", "eula.txt", "notes.txt", "ops.json",
-                                     "server-icon.png", "server.properties", "spawn-build.zip", "start.sh"}));
+        QCOMPARE(names, QStringList({"logs", "plugins", "world", "eula.txt", "notes.txt", "ops.json", "server-icon.png",
+                                     "server.properties", "spawn-build.zip", "start.sh"}));
         QCOMPARE(entry("/server.properties")[QStringLiteral("type")], QJsonValue("properties"));
         QCOMPARE(entry("/server.properties")[QStringLiteral("url")], QJsonValue(QJsonValue::Null));
         QCOMPARE(entry("/notes.txt")[QStringLiteral("file_size")], QJsonValue(0));
@@ -182,9 +187,9 @@ private slots:
         QCOMPARE(picture.size(), QSize(64, 64));
 
         // The download address serves the file as it is on disk.
-        const QString download =
-            await(api->get("/servers/files/download", QueryParams{{"serverId", kServerId}, {"file", "/world/level.dat"}}))
-                .toString();
+        const QString download = await(api->get("/servers/files/download",
+                                                QueryParams{{"serverId", kServerId}, {"file", "/world/level.dat"}}))
+                                     .toString();
         QFile level(localFolder() + "/world/level.dat");
         QVERIFY(level.open(QIODevice::ReadOnly));
         int status = 0;
@@ -201,22 +206,31 @@ private slots:
             fields.insert("serverId", kServerId);
             return fields;
         };
-        QTest::newRow("list") << "GET" << "/servers/files/getFilesList" << with({{"path", "/"}});
-        QTest::newRow("upload address") << "GET" << "/servers/files/getUploadFile/" + encodedId() << QJsonObject();
-        QTest::newRow("download") << "GET" << "/servers/files/download" << with({{"file", "/eula.txt"}});
-        QTest::newRow("preview") << "GET" << "/servers/files/previewFile" << with({{"file", "/eula.txt"}});
-        QTest::newRow("save") << "POST" << "/servers/files/saveFile" << with({{"file", "/x.txt"}, {"content", "x"}});
-        QTest::newRow("create folder") << "POST" << "/servers/files/createFolder"
-                                       << with({{"path", "/"}, {"folderName", "x"}});
-        QTest::newRow("delete") << "POST" << "/servers/files/deleteFile"
+        QTest::newRow("list") << "GET"
+                              << "/servers/files/getFilesList" << with({{"path", "/"}});
+        QTest::newRow("upload address") << "GET"
+                                        << "/servers/files/getUploadFile/" + encodedId() << QJsonObject();
+        QTest::newRow("download") << "GET"
+                                  << "/servers/files/download" << with({{"file", "/eula.txt"}});
+        QTest::newRow("preview") << "GET"
+                                 << "/servers/files/previewFile" << with({{"file", "/eula.txt"}});
+        QTest::newRow("save") << "POST"
+                              << "/servers/files/saveFile" << with({{"file", "/x.txt"}, {"content", "x"}});
+        QTest::newRow("create folder") << "POST"
+                                       << "/servers/files/createFolder" << with({{"path", "/"}, {"folderName", "x"}});
+        QTest::newRow("delete") << "POST"
+                                << "/servers/files/deleteFile"
                                 << with({{"path", "/"}, {"files", QJsonArray{"eula.txt"}}});
-        QTest::newRow("rename") << "POST" << "/servers/files/renameFile"
-                                << with({{"path", "/"}, {"files", QJsonArray{QJsonObject{{"from", "eula.txt"},
-                                                                                         {"to", "x.txt"}}}}});
-        QTest::newRow("copy") << "POST" << "/servers/files/copy" << with({{"file", "/eula.txt"}});
-        QTest::newRow("compress") << "POST" << "/servers/files/compress"
-                                  << with({{"path", "/"}, {"files", QJsonArray{"logs"}}});
-        QTest::newRow("decompress") << "POST" << "/servers/files/decompress"
+        QTest::newRow("rename") << "POST"
+                                << "/servers/files/renameFile"
+                                << with({{"path", "/"},
+                                         {"files", QJsonArray{QJsonObject{{"from", "eula.txt"}, {"to", "x.txt"}}}}});
+        QTest::newRow("copy") << "POST"
+                              << "/servers/files/copy" << with({{"file", "/eula.txt"}});
+        QTest::newRow("compress") << "POST"
+                                  << "/servers/files/compress" << with({{"path", "/"}, {"files", QJsonArray{"logs"}}});
+        QTest::newRow("decompress") << "POST"
+                                    << "/servers/files/decompress"
                                     << with({{"path", "/"}, {"file", "spawn-build.zip"}});
     }
     void refusesStrangers() {
@@ -256,20 +270,22 @@ private slots:
         auto moves = [](const QString &from, const QString &to) {
             return QJsonArray{QJsonObject{{"from", from}, {"to", to}}};
         };
-        QTest::newRow("create folder")
-            << QJsonArray{post("/servers/files/createFolder", {{"path", "/world/"}, {"folderName", "datapacks"}})}
-            << QStringList{"/world/datapacks/"} << QStringList{} << QJsonObject{};
+        QTest::newRow("create folder") << QJsonArray{post("/servers/files/createFolder",
+                                                          {{"path", "/world/"}, {"folderName", "datapacks"}})}
+                                       << QStringList{"/world/datapacks/"} << QStringList{} << QJsonObject{};
         QTest::newRow("save a new file and edit it")
             << QJsonArray{post("/servers/files/saveFile", {{"file", "/plugins/motd.txt"}, {"content", "你好\n"}}),
                           post("/servers/files/saveFile", {{"file", "/eula.txt"}, {"content", ""}})}
             << QStringList{"/plugins/motd.txt"} << QStringList{}
             << QJsonObject{{"/plugins/motd.txt", "你好\n"}, {"/eula.txt", ""}};
-        QTest::newRow("rename a file")
-            << QJsonArray{post("/servers/files/renameFile", {{"path", "/"}, {"files", moves("eula.txt", "terms.txt")}})}
-            << QStringList{"/terms.txt"} << QStringList{"/eula.txt"} << QJsonObject{{"/terms.txt", "eula=true\n"}};
-        QTest::newRow("rename a folder")
-            << QJsonArray{post("/servers/files/renameFile", {{"path", "/"}, {"files", moves("logs", "old-logs")}})}
-            << QStringList{"/old-logs/", "/old-logs/latest.log"} << QStringList{"/logs/"} << QJsonObject{};
+        QTest::newRow("rename a file") << QJsonArray{post("/servers/files/renameFile",
+                                                          {{"path", "/"}, {"files", moves("eula.txt", "terms.txt")}})}
+                                       << QStringList{"/terms.txt"} << QStringList{"/eula.txt"}
+                                       << QJsonObject{{"/terms.txt", "eula=true\n"}};
+        QTest::newRow("rename a folder") << QJsonArray{post("/servers/files/renameFile",
+                                                            {{"path", "/"}, {"files", moves("logs", "old-logs")}})}
+                                         << QStringList{"/old-logs/", "/old-logs/latest.log"} << QStringList{"/logs/"}
+                                         << QJsonObject{};
         QTest::newRow("move into a folder and up to the root")
             << QJsonArray{post("/servers/files/renameFile",
                                {{"path", "/"}, {"files", moves("ops.json", "world/region/ops.json")}}),
@@ -284,7 +300,8 @@ private slots:
                            "/logs - 副本/latest.log"}
             << QStringList{} << QJsonObject{};
         QTest::newRow("delete files and folders")
-            << QJsonArray{post("/servers/files/deleteFile", {{"path", "/"}, {"files", QJsonArray{"world", "notes.txt"}}})}
+            << QJsonArray{post("/servers/files/deleteFile",
+                               {{"path", "/"}, {"files", QJsonArray{"world", "notes.txt"}}})}
             << QStringList{"/logs/"} << QStringList{"/world/", "/notes.txt"} << QJsonObject{};
         QTest::newRow("compress, delete and decompress")
             << QJsonArray{post("/servers/files/compress", {{"path", "/"}, {"files", QJsonArray{"logs"}}}),
@@ -326,8 +343,9 @@ private slots:
 
     // The archive of several entries holds them all: unpacked elsewhere, the folder comes back whole.
     void compressedFolderUnpacksWhole() {
-        await(api->post("/servers/files/compress",
-                        QJsonObject{{"serverId", kServerId}, {"path", "/"}, {"files", QJsonArray{"world", "eula.txt"}}}));
+        await(
+            api->post("/servers/files/compress",
+                      QJsonObject{{"serverId", kServerId}, {"path", "/"}, {"files", QJsonArray{"world", "eula.txt"}}}));
         QString archive;
         for (const QJsonValue &value : list("/"))
             if (value[QStringLiteral("basename")].toString().startsWith(QStringLiteral("archive-")))
@@ -383,9 +401,9 @@ private slots:
         QCOMPARE(refusal(api->post("/servers/files/createFolder", in({{"path", path}, {"folderName", "x"}}))), refused);
         QCOMPARE(refusal(api->post("/servers/files/deleteFile", in({{"path", "/"}, {"files", QJsonArray{path}}}))),
                  refused);
-        QCOMPARE(refusal(api->post("/servers/files/renameFile",
-                                   in({{"path", "/"},
-                                       {"files", QJsonArray{QJsonObject{{"from", "eula.txt"}, {"to", path}}}}}))),
+        QCOMPARE(refusal(api->post(
+                     "/servers/files/renameFile",
+                     in({{"path", "/"}, {"files", QJsonArray{QJsonObject{{"from", "eula.txt"}, {"to", path}}}}}))),
                  refused);
         QCOMPARE(refusal(api->post("/servers/files/copy", in({{"file", path}}))), refused);
         QCOMPARE(refusal(api->post("/servers/files/compress", in({{"path", path}, {"files", QJsonArray{"x"}}}))),
@@ -443,6 +461,31 @@ private slots:
         QVERIFY2(files->transfers().largestBufferedBytes() <= 2 * dev::cloud::CloudFileTransferServer::kChunkBytes,
                  qPrintable(QString::number(files->transfers().largestBufferedBytes())));
         QCOMPARE(stagedFiles(), QStringList());
+
+        // It comes back the same way: the download address sends it as it is read.
+        const QString download =
+            await(api->get("/servers/files/download",
+                           QueryParams{{"serverId", kServerId}, {"file", "/my world/mods/大文件.bin"}}))
+                .toString();
+        QNetworkReply *back = network.get(QNetworkRequest(QUrl(download)));
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        qint64 received = 0;
+        auto take = [&] {
+            const QByteArray bytes = back->readAll();
+            received += bytes.size();
+            hash.addData(bytes);
+        };
+        connect(back, &QNetworkReply::readyRead, this, take);
+        QTRY_VERIFY_WITH_TIMEOUT(back->isFinished(), 4 * kWaitBoundMs);
+        take();
+        QCOMPARE(back->error(), QNetworkReply::NoError);
+        QCOMPARE(back->rawHeader("Content-Disposition"),
+                 "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(QStringLiteral("大文件.bin")));
+        back->deleteLater();
+        QCOMPARE(received, kSize);
+        QCOMPARE(hash.result(), expectedHash);
+        QVERIFY2(files->transfers().largestQueuedBytes() <= 5 * dev::cloud::CloudFileTransferServer::kChunkBytes,
+                 qPrintable(QString::number(files->transfers().largestQueuedBytes())));
     }
 
     // An upload that ends early leaves nothing: neither in the folder nor staged.
@@ -454,8 +497,9 @@ private slots:
     void unfinishedUploadLeavesNoFile() {
         QFETCH(bool, cutOff);
         const QUrl url(uploadUrl("/world/"));
-        const QByteArray head = "--b0undary\r\nContent-Disposition: form-data; name=\"files\"; filename=\"half.bin\"\r\n"
-                                "Content-Type: application/octet-stream\r\n\r\n";
+        const QByteArray head =
+            "--b0undary\r\nContent-Disposition: form-data; name=\"files\"; filename=\"half.bin\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n";
         const QByteArray chunk(256 * 1024, 'z');
         const QByteArray tail = "\r\n--b0undary\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nhalf.bin";
         // Announced: the head, 4 MB of file, and the name part; the closing boundary is never sent.
@@ -466,7 +510,8 @@ private slots:
         QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
         socket.write("POST " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n"
-                     "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n" + head);
+                     "Content-Length: " +
+                     QByteArray::number(announced) + "\r\n\r\n" + head);
         for (int i = 0; i < (cutOff ? 4 : 16); ++i)
             socket.write(chunk);
         if (cutOff) {
