@@ -89,9 +89,10 @@ void CloudFileApi::install(test::FakeApiServer &server) {
     server.setHandler("GET", "/servers/files/download",
                       guarded(
                           [this, operations](const RecordedRequest &request, const QString &serverId) {
-                              const QString file = fileApiQuery(request, "file");
-                              operations(serverId).downloadable(file);
-                              return FakeReply::ok(m_transfers->fileUrl(serverId, file, true));
+                              // The address names the file as resolved, so no ".." reaches it.
+                              const QString local = operations(serverId).downloadable(fileApiQuery(request, "file"));
+                              const QString path = m_store->rootOf(serverId).remotePath(local);
+                              return FakeReply::ok(m_transfers->fileUrl(serverId, path, true));
                           },
                           fromQuery));
     server.setHandler("GET", "/servers/files/previewFile",

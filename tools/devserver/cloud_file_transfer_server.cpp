@@ -12,11 +12,15 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <utility>
 
 namespace kivo::dev::cloud {
 
 namespace {
 constexpr qsizetype kTransferMaxNameBytes = 4096;
+// A request refused before its body was read gets its answer once the body is drained, up to this much: a
+// client still sending does not read an early answer, and a close with unread bytes resets the connection.
+constexpr qint64 kTransferMaxDrainBytes = 64 * 1024 * 1024;
 
 QByteArray transferReason(int status) {
     switch (status) {
@@ -52,10 +56,12 @@ struct CloudFileTransferServer::Transfer {
     QByteArray head;
     bool started = false;
     bool answered = false;
+    bool awaitsContinue = false;  // sends its body only after "100 Continue"
+    QByteArray answerWhenDrained; // the answer held back until the body is read
+    qint64 remaining = 0;         // bytes of the request's body still unread on the socket
     // An upload under way.
     QString serverId;
     QString directory;
-    qint64 remaining = 0;
     std::unique_ptr<CloudFileMultipartReader> reader;
     std::unique_ptr<QFile> staging;
     QString partName;
@@ -136,12 +142,21 @@ void CloudFileTransferServer::onClosed(QTcpSocket *socket) {
 
 void CloudFileTransferServer::onReadable(Transfer &transfer) {
     if (transfer.answered) {
-        transfer.socket->readAll();
+        transfer.remaining -= transfer.socket->readAll().size();
+        if (transfer.remaining <= 0 && !transfer.answerWhenDrained.isEmpty()) {
+            transfer.socket->write(std::exchange(transfer.answerWhenDrained, QByteArray()));
+            transfer.socket->disconnectFromHost();
+        }
         return;
     }
     if (transfer.reader) {
-        while (transfer.reader && transfer.remaining > 0 && transfer.socket->bytesAvailable() > 0)
-            feedUpload(transfer, transfer.socket->read(qMin(kChunkBytes, transfer.remaining)));
+        while (transfer.reader && transfer.remaining > 0 && transfer.socket->bytesAvailable() > 0) {
+            const QByteArray chunk = transfer.socket->read(qMin(kChunkBytes, transfer.remaining));
+            transfer.remaining -= chunk.size();
+            feedUpload(transfer, chunk);
+        }
+        if (transfer.answered) // refused midway: what is left is drained
+            onReadable(transfer);
         return;
     }
     if (transfer.started)
@@ -157,7 +172,7 @@ void CloudFileTransferServer::onReadable(Transfer &transfer) {
     const QByteArray rest = transfer.head.mid(end + 4);
     startRequest(transfer, transfer.head.left(end), rest);
     transfer.head.clear();
-    if (transfer.reader)
+    if (transfer.reader || transfer.answered)
         onReadable(transfer);
 }
 
@@ -173,12 +188,17 @@ void CloudFileTransferServer::startRequest(Transfer &transfer, const QByteArray 
     const QByteArray path = q < 0 ? target : target.left(q);
     const QByteArray query = q < 0 ? QByteArray() : target.mid(q + 1);
     const QList<QByteArray> segments = path.split('/');
+    bool lengthKnown = false;
+    const qint64 length = qMax<qint64>(0, transferHeader(head, "content-length").toLongLong(&lengthKnown));
+    const QByteArray body = rest.left(length);
+    transfer.remaining = length - body.size();
+    transfer.awaitsContinue = transferHeader(head, "expect").toLower() == "100-continue";
     // "/upload/<capability>" and "/files/<capability>/<path...>"
     if (segments.size() == 3 && segments[1] == "upload") {
         if (method != "POST")
             answer(transfer, 405, 405, QStringLiteral("请求方法无效"));
         else
-            startUpload(transfer, segments[2], query, head, rest);
+            startUpload(transfer, segments[2], query, head, lengthKnown ? body : QByteArray(), lengthKnown);
         return;
     }
     if (segments.size() >= 4 && segments[1] == "files" && (method == "GET" || method == "HEAD")) {
@@ -191,7 +211,7 @@ void CloudFileTransferServer::startRequest(Transfer &transfer, const QByteArray 
 }
 
 void CloudFileTransferServer::startUpload(Transfer &transfer, const QByteArray &capability, const QByteArray &query,
-                                          const QByteArray &head, const QByteArray &rest) {
+                                          const QByteArray &head, const QByteArray &body, bool lengthKnown) {
     const auto serverId = m_store.serverOfCapability(QString::fromLatin1(capability));
     if (!serverId) {
         answer(transfer, 404, 404, QStringLiteral("上传地址无效"));
@@ -203,9 +223,7 @@ void CloudFileTransferServer::startUpload(Transfer &transfer, const QByteArray &
         answer(transfer, 400, 400, QStringLiteral("非法路径"));
         return;
     }
-    bool lengthKnown = false;
-    const qint64 length = transferHeader(head, "content-length").toLongLong(&lengthKnown);
-    if (!lengthKnown || length < 0) {
+    if (!lengthKnown) {
         answer(transfer, 411, 400, QStringLiteral("缺少请求长度"));
         return;
     }
@@ -222,7 +240,6 @@ void CloudFileTransferServer::startUpload(Transfer &transfer, const QByteArray &
     }
     transfer.serverId = *serverId;
     transfer.directory = directory;
-    transfer.remaining = length;
     transfer.reader = std::make_unique<CloudFileMultipartReader>(boundary);
     transfer.reader->onPartBegin = [&transfer](const CloudFileMultipartReader::PartHead &part) {
         transfer.partName = part.name;
@@ -246,16 +263,12 @@ void CloudFileTransferServer::startUpload(Transfer &transfer, const QByteArray &
         transfer.inFile = false;
         return true;
     };
-    if (transferHeader(head, "expect").toLower() == "100-continue")
+    if (std::exchange(transfer.awaitsContinue, false))
         transfer.socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-    if (!rest.isEmpty())
-        feedUpload(transfer, rest.left(transfer.remaining));
-    else if (transfer.remaining == 0)
-        finishUpload(transfer);
+    feedUpload(transfer, body);
 }
 
 void CloudFileTransferServer::feedUpload(Transfer &transfer, const QByteArray &bytes) {
-    transfer.remaining -= bytes.size();
     const bool fed = transfer.reader->feed(bytes);
     m_largestBuffered = qMax(m_largestBuffered, transfer.reader->largestBuffered());
     if (!fed) {
@@ -353,9 +366,14 @@ void CloudFileTransferServer::pumpDownload(Transfer &transfer) {
 void CloudFileTransferServer::answer(Transfer &transfer, int httpStatus, int status, const QString &message) {
     const QByteArray body = test::FakeReply::envelope(status, message).body;
     transfer.answered = true;
-    transfer.socket->write("HTTP/1.1 " + QByteArray::number(httpStatus) + ' ' + transferReason(httpStatus) +
+    const QByteArray out = "HTTP/1.1 " + QByteArray::number(httpStatus) + ' ' + transferReason(httpStatus) +
                            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + body);
+                           "\r\nConnection: close\r\n\r\n" + body;
+    if (transfer.remaining > 0 && transfer.remaining <= kTransferMaxDrainBytes && !transfer.awaitsContinue) {
+        transfer.answerWhenDrained = out;
+        return;
+    }
+    transfer.socket->write(out);
     transfer.socket->disconnectFromHost();
 }
 

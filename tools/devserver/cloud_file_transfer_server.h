@@ -48,7 +48,7 @@ private:
     void onClosed(QTcpSocket *socket);
     void startRequest(Transfer &transfer, const QByteArray &head, const QByteArray &rest);
     void startUpload(Transfer &transfer, const QByteArray &capability, const QByteArray &query, const QByteArray &head,
-                     const QByteArray &rest);
+                     const QByteArray &body, bool lengthKnown);
     void feedUpload(Transfer &transfer, const QByteArray &bytes);
     void finishUpload(Transfer &transfer);
     void dropUpload(Transfer &transfer, int httpStatus, const QString &message);

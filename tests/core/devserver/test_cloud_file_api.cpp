@@ -413,7 +413,8 @@ private slots:
         // The upload address refuses it as its directory, before any byte of the file is read.
         QNetworkRequest request{QUrl(uploadUrl(path))};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("multipart/form-data; boundary=x"));
-        QNetworkReply *upload = network.post(request, QByteArray("--x--"));
+        // A megabyte follows the refused head: the answer must still arrive, not a reset.
+        QNetworkReply *upload = network.post(request, QByteArray(1 << 20, 'x'));
         QTRY_VERIFY(upload->isFinished());
         QCOMPARE(upload->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
         upload->deleteLater();
