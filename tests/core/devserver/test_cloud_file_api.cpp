@@ -102,9 +102,11 @@ class TestCloudFileApi : public QObject, ApiTestBed {
                 return value.toObject();
         return {};
     }
+    // The file's text; "(no text)" when the reply carries none (an envelope without body reads as true).
     QString preview(const QString &file) {
-        return await(api->get("/servers/files/previewFile", QueryParams{{"serverId", kServerId}, {"file", file}}))
-            .toString();
+        const QJsonValue text =
+            await(api->get("/servers/files/previewFile", QueryParams{{"serverId", kServerId}, {"file", file}}));
+        return text.isString() ? text.toString() : QStringLiteral("(no text)");
     }
     // The envelope status and message of a refused request; {0, ""} when it was not refused.
     template <typename T> std::pair<int, QString> refusal(QCoro::Task<T> task) {
