@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo::dev::cloud {
+
+// Fills a new server folder with what a game server's files look like: settings, logs, a world, plugins, an
+// archive, a picture and an empty file.
+void writeDemoFileTree(const QString &folder);
+
+} // namespace kivo::dev::cloud
