@@ -1,0 +1,230 @@
+#include "cloud_server_store.h"
+
+#include "cloud_demo_ids.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace kivo::dev::cloud {
+
+namespace {
+
+struct NodeInfo {
+    QString id;
+    QString name;
+    QString cpuMax;    // cores
+    QString memoryMax; // GB
+    QString diskMax;   // GB
+    QString portMax;
+    QString dbMax;
+    QString backupsMax;
+};
+
+NodeInfo nodeInfo(const QString &id) {
+    if (id == kSouthNode)
+        return {id, QStringLiteral("华南一区 · 标准型"), "12", "24", "120", "6", "4", "8"};
+    return {id, QStringLiteral("华东一区 · 高频型"), "16", "32", "200", "8", "5", "10"};
+}
+
+QString nestName(int nestId) {
+    switch (nestId) {
+    case kBlockWorldNest:
+        return QStringLiteral("方块世界");
+    case kTerraNest:
+        return QStringLiteral("泰拉探险");
+    case kWildNest:
+        return QStringLiteral("荒野求生");
+    default:
+        return {};
+    }
+}
+
+QString eggName(int eggId) {
+    switch (eggId) {
+    case kBlockWorldVanillaEgg:
+        return QStringLiteral("原版核心");
+    case kBlockWorldModdedEgg:
+        return QStringLiteral("模组核心");
+    case kTerraEgg:
+        return QStringLiteral("泰拉标准服务端");
+    case kWildEgg:
+        return QStringLiteral("荒野专用服务端");
+    default:
+        return {};
+    }
+}
+
+QString jsonString(const QString &text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// The JSON text of the label -> image map, written by hand so the labels keep their order.
+QString imagesText(const QList<std::pair<QString, QString>> &images) {
+    QStringList members;
+    for (const auto &[label, image] : images)
+        members.append(jsonString(label) + QLatin1Char(':') + jsonString(image));
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> runtimeImagesOf(int eggId) {
+    switch (eggId) {
+    case kBlockWorldVanillaEgg:
+        return {{QStringLiteral("Java 17"), QStringLiteral("kivo/runtime-java:17")}};
+    case kBlockWorldModdedEgg:
+        return {{QStringLiteral("Java 8"), QStringLiteral("kivo/runtime-java:8")},
+                {QStringLiteral("Java 11"), QStringLiteral("kivo/runtime-java:11")},
+                {QStringLiteral("Java 17"), QStringLiteral("kivo/runtime-java:17")},
+                {QStringLiteral("Java 21"), QStringLiteral("kivo/runtime-java:21")}};
+    case kTerraEgg:
+        return {{QStringLiteral("Mono 6"), QStringLiteral("kivo/runtime-mono:6")}};
+    case kWildEgg:
+        return {{QStringLiteral("SteamCMD"), QStringLiteral("kivo/runtime-steamcmd:latest")}};
+    default:
+        return {};
+    }
+}
+
+int RentedServer::expireDay() const {
+    if (permanent)
+        return 36500;
+    // Calendar days from today to the expiry day: negative once it has passed.
+    return int(QDate::currentDate().daysTo(expireTime.toLocalTime().date()));
+}
+
+const PortRecord *RentedServer::primaryPort() const {
+    for (const PortRecord &port : ports)
+        if (port.id == primaryPortId)
+            return &port;
+    return ports.isEmpty() ? nullptr : &ports.first();
+}
+
+CloudServerStore::CloudServerStore(CloudTimings timings, QObject *parent) : QObject(parent), m_timings(timings) {}
+
+RentedServer &CloudServerStore::add(RentedServer server) {
+    if (server.id.isEmpty())
+        server.id = QStringLiteral("cs-%1").arg(m_nextNumber++);
+    m_servers.push_back(std::make_unique<RentedServer>(std::move(server)));
+    return *m_servers.back();
+}
+
+RentedServer *CloudServerStore::find(const QString &id) {
+    for (const auto &server : m_servers)
+        if (server->id == id)
+            return server.get();
+    return nullptr;
+}
+
+RentedServer *CloudServerStore::owned(const QString &userId, const QString &id) {
+    RentedServer *server = find(id);
+    return server && server->ownerId == userId ? server : nullptr;
+}
+
+QList<RentedServer *> CloudServerStore::serversOf(const QString &userId) {
+    QList<RentedServer *> mine;
+    for (const auto &server : m_servers)
+        if (server->ownerId == userId)
+            mine.append(server.get());
+    return mine;
+}
+
+QJsonObject serverJson(const RentedServer &server) {
+    const PortRecord *primary = server.primaryPort();
+    const QString ip = QStringLiteral("127.0.0.1");
+    const int port = primary ? primary->port : 0;
+    const NodeInfo node = nodeInfo(server.nodeId);
+    const auto images = runtimeImagesOf(server.eggId);
+    const QJsonValue status = server.installing  ? QJsonValue(QStringLiteral("installing"))
+                              : server.restoring ? QJsonValue(QStringLiteral("restore"))
+                              : server.expired() ? QJsonValue(QStringLiteral("suspended"))
+                                                 : QJsonValue(QJsonValue::Null);
+    QJsonObject egg{{"id", server.eggId}, {"name", eggName(server.eggId)}};
+    egg.insert("dockerImages", images.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(imagesText(images)));
+    return {
+        {"id", server.id},
+        {"nodeId", server.nodeId},
+        {"name", server.name},
+        {"status", status},
+        {"memory", server.memory},
+        {"disk", server.disk},
+        {"io", server.io},
+        {"cpu", server.cpu},
+        {"startup", server.startup},
+        {"allocationLimit", server.allocationLimit},
+        {"databaseLimit", server.databaseLimit},
+        {"backupLimit", server.backupLimit},
+        {"expireTime", server.expireTime.toString(Qt::ISODate)},
+        {"autoRenew", server.autoRenew},
+        {"state", server.state},
+        {"allocation",
+         QJsonObject{
+             {"id", primary ? primary->id : 0}, {"ip", ip}, {"ipAlias", ip}, {"port", port}, {"serverId", server.id}}},
+        {"nest", QJsonObject{{"id", server.nestId}, {"description", nestName(server.nestId)}, {"image", ""}}},
+        {"expireDay", server.expireDay()},
+        {"addrPort", QStringLiteral("%1:%2").arg(ip).arg(port)},
+        {"installStatus", server.installing ? QJsonValue(QStringLiteral("installing")) : QJsonValue()},
+        {"image", server.image},
+        {"sftpUsername", QStringLiteral("kivo.%1").arg(server.id.section(QLatin1Char('-'), -1))},
+        {"serverCycleId", server.serverCycleId},
+        {"cycleName", server.cycleName},
+        {"egg", egg},
+        {"packageType", server.packageType},
+        {"eggId", QString::number(server.eggId)},
+        {"integrationId", server.integrationId},
+        {"node", QJsonObject{{"id", node.id},
+                             {"name", node.name},
+                             {"cpuMax", node.cpuMax},
+                             {"memoryMax", node.memoryMax},
+                             {"diskMax", node.diskMax},
+                             {"portMax", node.portMax},
+                             {"dbMax", node.dbMax},
+                             {"backupsMax", node.backupsMax}}}};
+}
+
+QJsonObject portJson(const RentedServer &server, const PortRecord &port) {
+    const PortRecord *primary = server.primaryPort();
+    return {{"id", port.id},
+            {"ipAlias", QStringLiteral("127.0.0.1")},
+            {"port", port.port},
+            {"notes", port.notes ? QJsonValue(*port.notes) : QJsonValue()},
+            {"isDefault", primary && primary->id == port.id}};
+}
+
+QJsonObject backupJson(const BackupRecord &backup) {
+    QJsonArray ignored;
+    for (const QString &path : backup.ignored)
+        ignored.append(path);
+    return {{"uuid", backup.uuid},
+            {"is_successful", backup.successful},
+            {"is_locked", backup.locked},
+            {"name", backup.name},
+            {"ignored_files", ignored},
+            {"checksum", backup.checksum},
+            {"bytes", backup.bytes},
+            {"created_at", backup.createdAt.toString(Qt::ISODate)},
+            {"completed_at",
+             backup.completedAt.isValid() ? QJsonValue(backup.completedAt.toString(Qt::ISODate)) : QJsonValue()}};
+}
+
+QJsonObject databaseJson(const DatabaseRecord &database) {
+    return {{"id", database.id},
+            {"host", QJsonObject{{"address", "127.0.0.1"}, {"port", 3306}}},
+            {"name", database.name},
+            {"username", database.username},
+            {"connections_from", database.remote},
+            {"max_connections", 0},
+            {"relationships",
+             QJsonObject{{"password", QJsonObject{{"object", "database_password"},
+                                                  {"attributes", QJsonObject{{"password", database.password}}}}}}}};
+}
+
+QJsonObject startupVariableJson(const StartupVariableRecord &variable) {
+    return {{"name", variable.name},          {"description", variable.description},
+            {"env_variable", variable.env},   {"default_value", variable.defaultValue},
+            {"server_value", variable.value}, {"is_editable", variable.editable},
+            {"rules", variable.rules}};
+}
+
+} // namespace kivo::dev::cloud
