@@ -7,7 +7,7 @@ namespace kivo::dev::cloud {
 
 namespace {
 
-quint32 crc32(const QByteArray &data) {
+quint32 zipChecksum(const QByteArray &data) {
     static const auto table = [] {
         std::array<quint32, 256> t{};
         for (quint32 i = 0; i < 256; ++i) {
@@ -24,13 +24,13 @@ quint32 crc32(const QByteArray &data) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-void put16(QByteArray &out, quint16 value) {
+void putLe16(QByteArray &out, quint16 value) {
     char bytes[2];
     qToLittleEndian(value, bytes);
     out.append(bytes, 2);
 }
 
-void put32(QByteArray &out, quint32 value) {
+void putLe32(QByteArray &out, quint32 value) {
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
@@ -42,48 +42,48 @@ QByteArray backupArchive(const QString &serverName, const QString &backupName) {
     const QByteArray name = "README.txt";
     const QByteArray data =
         QStringLiteral("开发服务器的演示备份\n服务器: %1\n备份: %2\n").arg(serverName, backupName).toUtf8();
-    const quint32 crc = crc32(data);
+    const quint32 crc = zipChecksum(data);
     const quint16 dosTime = 0, dosDate = (45 << 9) | (1 << 5) | 1; // 2025-01-01
 
     auto entryHead = [&](QByteArray &out) {
-        put16(out, 20); // version needed
-        put16(out, 0);  // flags
-        put16(out, 0);  // stored
-        put16(out, dosTime);
-        put16(out, dosDate);
-        put32(out, crc);
-        put32(out, quint32(data.size()));
-        put32(out, quint32(data.size()));
-        put16(out, quint16(name.size()));
-        put16(out, 0); // extra length
+        putLe16(out, 20); // version needed
+        putLe16(out, 0);  // flags
+        putLe16(out, 0);  // stored
+        putLe16(out, dosTime);
+        putLe16(out, dosDate);
+        putLe32(out, crc);
+        putLe32(out, quint32(data.size()));
+        putLe32(out, quint32(data.size()));
+        putLe16(out, quint16(name.size()));
+        putLe16(out, 0); // extra length
     };
 
     QByteArray zip;
-    put32(zip, 0x04034b50);
+    putLe32(zip, 0x04034b50);
     entryHead(zip);
     zip.append(name);
     zip.append(data);
 
     const quint32 centralOffset = quint32(zip.size());
-    put32(zip, 0x02014b50);
-    put16(zip, 20); // version made by
+    putLe32(zip, 0x02014b50);
+    putLe16(zip, 20); // version made by
     entryHead(zip);
-    put16(zip, 0); // comment length
-    put16(zip, 0); // disk
-    put16(zip, 0); // internal attributes
-    put32(zip, 0); // external attributes
-    put32(zip, 0); // offset of the local header
+    putLe16(zip, 0); // comment length
+    putLe16(zip, 0); // disk
+    putLe16(zip, 0); // internal attributes
+    putLe32(zip, 0); // external attributes
+    putLe32(zip, 0); // offset of the local header
     zip.append(name);
     const quint32 centralSize = quint32(zip.size()) - centralOffset;
 
-    put32(zip, 0x06054b50);
-    put16(zip, 0);
-    put16(zip, 0);
-    put16(zip, 1);
-    put16(zip, 1);
-    put32(zip, centralSize);
-    put32(zip, centralOffset);
-    put16(zip, 0);
+    putLe32(zip, 0x06054b50);
+    putLe16(zip, 0);
+    putLe16(zip, 0);
+    putLe16(zip, 1);
+    putLe16(zip, 1);
+    putLe32(zip, centralSize);
+    putLe32(zip, centralOffset);
+    putLe16(zip, 0);
     return zip;
 }
 

@@ -25,9 +25,9 @@ BackupRecord *backupOf(RentedServer &server, const QString &uuid) {
     return nullptr;
 }
 
-QString segment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+QString urlSegment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
-void complete(BackupRecord &backup) {
+void completeBackup(BackupRecord &backup) {
     backup.successful = true;
     backup.completedAt = QDateTime::currentDateTimeUtc();
     backup.bytes = 8 * 1024 * 1024 + qint64(QRandomGenerator::global()->bounded(400 * 1024 * 1024));
@@ -76,7 +76,7 @@ void installBackupRoutes(CloudRouteContext &cloud) {
                                              [&cloud, serverId = rented.id, uuid = backup.uuid] {
                                                  if (RentedServer *owner = cloud.store.find(serverId))
                                                      if (BackupRecord *made = backupOf(*owner, uuid))
-                                                         complete(*made);
+                                                         completeBackup(*made);
                                              });
                           return FakeReply::ok();
                       }));
@@ -109,9 +109,9 @@ void installBackupRoutes(CloudRouteContext &cloud) {
                              if (!backup->successful)
                                  return refused(QStringLiteral("备份尚未完成"));
                              backup->downloadKey = randomText(24);
-                             return FakeReply::ok(cloud.dev.server.origin() + kDownloadPrefix + segment(rented.id) +
-                                                  QLatin1Char('/') + segment(backup->uuid) + QStringLiteral("?key=") +
-                                                  backup->downloadKey);
+                             return FakeReply::ok(cloud.dev.server.origin() + kDownloadPrefix + urlSegment(rented.id) +
+                                                  QLatin1Char('/') + urlSegment(backup->uuid) +
+                                                  QStringLiteral("?key=") + backup->downloadKey);
                          });
 
     // The address handed out above; only its key lets the file out.

@@ -72,26 +72,47 @@ CloudConsoles::Ticket CloudConsoles::ticket(const RentedServer &server) {
             QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex())};
 }
 
-void CloudConsoles::install(RentedServer &server) {
+void CloudConsoles::install(RentedServer &server, InstallStart start) {
     server.installing = true;
     FakeConsoleDaemon *daemon = daemonOf(server.id);
     if (!daemon) {
         finishInstall(server.id);
         return;
     }
-    // The daemon reports the end of its installation; a power action in between may drop its last steps,
-    // so a bound ends the installation anyway.
-    const CloudTimings &t = m_store.timings();
-    auto *bound = new QTimer(this);
-    bound->setSingleShot(true);
     const QString serverId = server.id;
-    auto finish = [this, serverId, bound] {
-        bound->deleteLater();
-        finishInstall(serverId);
+    if (start == InstallStart::Now || daemon->authenticatedCount() > 0) {
+        runInstall(serverId);
+        return;
+    }
+    // Whichever comes first: a console that authenticated, or the time without one.
+    auto *wait = new QTimer(this);
+    wait->setSingleShot(true);
+    auto begin = [this, wait, serverId, started = std::make_shared<bool>(false)] {
+        if (std::exchange(*started, true))
+            return;
+        wait->deleteLater();
+        runInstall(serverId);
     };
-    connect(daemon, &FakeConsoleDaemon::installFinished, bound, finish, Qt::SingleShotConnection);
-    connect(bound, &QTimer::timeout, this, finish);
-    bound->start(t.installStepMs * 12 + 1000);
+    connect(wait, &QTimer::timeout, this, begin);
+    // Queued: the daemon reports the "auth" frame before it has checked the token.
+    connect(
+        daemon, &FakeConsoleDaemon::frameReceived, wait,
+        [daemon, begin](const QJsonObject &frame) {
+            if (frame.value(QStringLiteral("event")).toString() == QLatin1String("auth") &&
+                daemon->authenticatedCount() > 0)
+                begin();
+        },
+        Qt::QueuedConnection);
+    wait->start(m_store.timings().unwatchedInstallMs);
+}
+
+void CloudConsoles::runInstall(const QString &serverId) {
+    FakeConsoleDaemon *daemon = daemonOf(serverId);
+    if (!daemon)
+        return;
+    connect(
+        daemon, &FakeConsoleDaemon::installFinished, this, [this, serverId] { finishInstall(serverId); },
+        Qt::SingleShotConnection);
     daemon->runInstall();
 }
 

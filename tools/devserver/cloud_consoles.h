@@ -31,7 +31,10 @@ public:
     Ticket ticket(const RentedServer &server);
 
     // A (re)installation keeping the files: the game server stops, the install events run, then it is offline.
-    void install(RentedServer &server);
+    // A new server's installation waits for its first console (or a while without one), so whoever opens the
+    // server list after paying sees it install from the start.
+    enum class InstallStart { Now, WhenWatched };
+    void install(RentedServer &server, InstallStart start = InstallStart::Now);
     // The demo's long installation: a line every little while for many minutes, then the same ending.
     void installSlowly(RentedServer &server);
     // Restores a backup: the game server stops, the restore messages run, then it is offline.
@@ -44,6 +47,7 @@ public:
 
 private:
     test::FakeConsoleDaemon *daemonOf(const QString &serverId) const;
+    void runInstall(const QString &serverId);
     void finishInstall(const QString &serverId);
 
     CloudServerStore &m_store;

@@ -8,7 +8,7 @@ namespace kivo::dev::cloud {
 
 namespace {
 // The reply of a control: how many open consoles it reached.
-FakeReply reached(int consoles) {
+FakeReply controlReply(int consoles) {
     if (consoles < 0)
         return FakeReply::fail(404, QStringLiteral("服务器没有控制台"));
     return FakeReply::ok(QJsonObject{{"consoles", consoles}});
@@ -26,14 +26,14 @@ void installCloudDevControls(CloudRouteContext &cloud) {
         const int code = body.value("code").toInt(1000);
         if (code < 1000 || code > 4999)
             return FakeReply::fail(400, QStringLiteral("关闭码无效"));
-        return reached(
+        return controlReply(
             cloud.consoles.closeConsoles(bodyServerId(body), quint16(code), body.value("reason").toString()));
     });
     server.setHandler("POST", "/dev/sendMalformedConsoleFrame", [&cloud](const RecordedRequest &request) {
-        return reached(cloud.consoles.sendMalformedFrame(bodyServerId(request.json().toObject())));
+        return controlReply(cloud.consoles.sendMalformedFrame(bodyServerId(request.json().toObject())));
     });
     server.setHandler("POST", "/dev/announceConsoleTokenExpiry", [&cloud](const RecordedRequest &request) {
-        return reached(cloud.consoles.announceTokenExpiry(bodyServerId(request.json().toObject())));
+        return controlReply(cloud.consoles.announceTokenExpiry(bodyServerId(request.json().toObject())));
     });
 }
 

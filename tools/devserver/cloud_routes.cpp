@@ -38,6 +38,12 @@ void extend(RentedServer &server, int days) {
     server.expireTime = std::max(now, server.expireTime).addDays(days);
 }
 
+// The server record seam comes with the shop's area; it is set once the context offers it.
+template <typename Context, typename Lookup> void setServerRecord(Context &context, Lookup lookup) {
+    if constexpr (requires { context.serverRecord = lookup; })
+        context.serverRecord = std::move(lookup);
+}
+
 void setSeams(CloudArea &area) {
     DevContext &dev = area.cloud->dev;
     CloudServerStore &store = area.store;
@@ -47,20 +53,21 @@ void setSeams(CloudArea &area) {
         return store.owned(userId, serverId) != nullptr;
     };
 
-    // The purchase form, plus what the order knows of its package and cycle when it passes them along:
-    // "nodeId", "cpu" (percent of one core), "memory" and "disk" (MB), "allocationLimit", "databaseLimit",
-    // "backupLimit", "cycleName" and "days" (-1: permanent; else 30 a cycle).
+    // The purchase form, plus what the order knows: the chosen "package" (cpu in percent of one core, memory
+    // and disk in MB, "port", "db", "backups"), "nodeId", "nodeName", "cycleName" and "days" (-1: permanent;
+    // without it 30 a cycle).
     dev.addPurchasedServer = [&store, &consoles](const QString &userId, const QJsonObject &form) {
         const int nestId = intOf(form, "nestId", kBlockWorldNest);
         const bool fromPack = form.value("packageType").toString() == QLatin1String("integration");
         const int eggId = fromPack ? kBlockWorldModdedEgg : intOf(form, "eggId", defaultEggOf(nestId));
+        const QJsonObject package = form.value("package").toObject();
         ServerPlan plan;
-        plan.cpu = intOf(form, "cpu", plan.cpu);
-        plan.memory = intOf(form, "memory", plan.memory);
-        plan.disk = intOf(form, "disk", plan.disk);
-        plan.ports = intOf(form, "allocationLimit", plan.ports);
-        plan.databases = intOf(form, "databaseLimit", plan.databases);
-        plan.backups = intOf(form, "backupLimit", plan.backups);
+        plan.cpu = intOf(package, "cpu", plan.cpu);
+        plan.memory = intOf(package, "memory", plan.memory);
+        plan.disk = intOf(package, "disk", plan.disk);
+        plan.ports = intOf(package, "port", plan.ports);
+        plan.databases = intOf(package, "db", package.isEmpty() ? plan.databases : 0);
+        plan.backups = intOf(package, "backups", package.isEmpty() ? plan.backups : 0);
         QString name = form.value("serverName").toString().trimmed();
         if (name.isEmpty())
             name = QStringLiteral("新的云服务器");
@@ -71,14 +78,20 @@ void setSeams(CloudArea &area) {
         }
         server.autoRenew = intOf(form, "autoRenew", 0) == 1 ? 1 : 0;
         server.serverCycleId = form.value("serverCycleId").toString(server.serverCycleId);
-        server.cycleName = form.value("cycleName").toString(server.cycleName);
+        const int days = intOf(form, "days", 30 * qMax(1, intOf(form, "buyNum", 1)));
+        server.cycleName = form.value("cycleName").toString(days < 0 ? QStringLiteral("永久") : server.cycleName);
         server.expireTime = QDateTime::currentDateTimeUtc();
-        extend(server, intOf(form, "days", 30 * qMax(1, intOf(form, "buyNum", 1))));
+        extend(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);
-        consoles.install(added);
+        consoles.install(added, CloudConsoles::InstallStart::WhenWatched);
         return added.id;
     };
+
+    setServerRecord(dev, [&store, &dev](const QString &serverId) -> std::optional<QJsonObject> {
+        const RentedServer *server = store.find(serverId);
+        return server ? std::optional(serverJson(*server, dev.server.baseUrl())) : std::nullopt;
+    });
 
     dev.renewServer = [&store](const QString &serverId, int days) {
         if (RentedServer *server = store.find(serverId)) {
@@ -119,7 +132,7 @@ void setSeams(CloudArea &area) {
         extend(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);
-        consoles.install(added);
+        consoles.install(added, CloudConsoles::InstallStart::WhenWatched);
         return added.id;
     };
 }

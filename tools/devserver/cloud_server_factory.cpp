@@ -14,50 +14,51 @@ namespace {
 int g_nextPortId = 3001;
 int g_nextPortNumber = 25565;
 
-StartupVariableRecord variable(const QString &name, const QString &description, const QString &env,
-                               const QString &value, const QString &rules, bool editable = true) {
+StartupVariableRecord startupVariable(const QString &name, const QString &description, const QString &env,
+                                      const QString &value, const QString &rules, bool editable = true) {
     return {name, description, env, value, value, rules, editable};
 }
 
 QList<StartupVariableRecord> startupVariablesOf(int eggId, int memory) {
     const auto players = [](int most) {
-        return variable(QStringLiteral("最大玩家数"), QStringLiteral("同时在线的玩家上限"),
-                        QStringLiteral("MAX_PLAYERS"), QStringLiteral("10"),
-                        QStringLiteral("required|integer|between:1,%1").arg(most));
+        return startupVariable(QStringLiteral("最大玩家数"), QStringLiteral("同时在线的玩家上限"),
+                               QStringLiteral("MAX_PLAYERS"), QStringLiteral("10"),
+                               QStringLiteral("required|integer|between:1,%1").arg(most));
     };
-    const auto memoryLimit =
-        variable(QStringLiteral("内存上限"), QStringLiteral("由套餐决定，单位MB"), QStringLiteral("SERVER_MEMORY"),
-                 QString::number(memory), QStringLiteral("required|integer"), false);
+    const auto memoryLimit = startupVariable(QStringLiteral("内存上限"), QStringLiteral("由套餐决定，单位MB"),
+                                             QStringLiteral("SERVER_MEMORY"), QString::number(memory),
+                                             QStringLiteral("required|integer"), false);
     switch (eggId) {
     case kBlockWorldModdedEgg:
-        return {variable(QStringLiteral("模组加载器"), QStringLiteral("整合包使用的模组加载器"),
-                         QStringLiteral("MOD_LOADER"), QStringLiteral("forge"),
-                         QStringLiteral("required|string|in:forge,fabric,neoforge|max:20")),
-                variable(QStringLiteral("JVM参数"), QStringLiteral("附加的Java虚拟机参数，可留空"),
-                         QStringLiteral("JVM_ARGS"), QStringLiteral("-XX:+UseG1GC"),
-                         QStringLiteral("nullable|string|max:200")),
+        return {startupVariable(QStringLiteral("模组加载器"), QStringLiteral("整合包使用的模组加载器"),
+                                QStringLiteral("MOD_LOADER"), QStringLiteral("forge"),
+                                QStringLiteral("required|string|in:forge,fabric,neoforge|max:20")),
+                startupVariable(QStringLiteral("JVM参数"), QStringLiteral("附加的Java虚拟机参数，可留空"),
+                                QStringLiteral("JVM_ARGS"), QStringLiteral("-XX:+UseG1GC"),
+                                QStringLiteral("nullable|string|max:200")),
                 players(100), memoryLimit};
     case kTerraEgg:
-        return {variable(QStringLiteral("世界名称"), QStringLiteral("启动时加载的世界"), QStringLiteral("WORLD_NAME"),
-                         QStringLiteral("星落之地"), QStringLiteral("required|string|max:32")),
-                variable(QStringLiteral("难度"), QStringLiteral("0 经典，1 专家，2 大师，3 旅途"),
-                         QStringLiteral("DIFFICULTY"), QStringLiteral("1"),
-                         QStringLiteral("required|integer|in:0,1,2,3")),
+        return {startupVariable(QStringLiteral("世界名称"), QStringLiteral("启动时加载的世界"),
+                                QStringLiteral("WORLD_NAME"), QStringLiteral("星落之地"),
+                                QStringLiteral("required|string|max:32")),
+                startupVariable(QStringLiteral("难度"), QStringLiteral("0 经典，1 专家，2 大师，3 旅途"),
+                                QStringLiteral("DIFFICULTY"), QStringLiteral("1"),
+                                QStringLiteral("required|integer|in:0,1,2,3")),
                 players(16)};
     case kWildEgg:
-        return {variable(QStringLiteral("服务器名称"), QStringLiteral("在服务器浏览器中显示的名称"),
-                         QStringLiteral("SERVER_NAME"), QStringLiteral("荒野营地"),
-                         QStringLiteral("required|string|max:40")),
-                variable(QStringLiteral("加入密码"), QStringLiteral("留空则无需密码"),
-                         QStringLiteral("SERVER_PASSWORD"), QString(), QStringLiteral("nullable|string|max:20")),
+        return {startupVariable(QStringLiteral("服务器名称"), QStringLiteral("在服务器浏览器中显示的名称"),
+                                QStringLiteral("SERVER_NAME"), QStringLiteral("荒野营地"),
+                                QStringLiteral("required|string|max:40")),
+                startupVariable(QStringLiteral("加入密码"), QStringLiteral("留空则无需密码"),
+                                QStringLiteral("SERVER_PASSWORD"), QString(), QStringLiteral("nullable|string|max:20")),
                 players(32)};
     default:
-        return {variable(QStringLiteral("游戏版本"), QStringLiteral("服务端的游戏版本"), QStringLiteral("GAME_VERSION"),
-                         QStringLiteral("1.21.1"),
-                         QStringLiteral("required|string|in:1.20.4,1.20.6,1.21.1,latest|max:20")),
-                variable(QStringLiteral("服务端文件"), QStringLiteral("启动时运行的jar文件"),
-                         QStringLiteral("SERVER_JARFILE"), QStringLiteral("server.jar"),
-                         QStringLiteral("required|string|max:64")),
+        return {startupVariable(QStringLiteral("游戏版本"), QStringLiteral("服务端的游戏版本"),
+                                QStringLiteral("GAME_VERSION"), QStringLiteral("1.21.1"),
+                                QStringLiteral("required|string|in:1.20.4,1.20.6,1.21.1,latest|max:20")),
+                startupVariable(QStringLiteral("服务端文件"), QStringLiteral("启动时运行的jar文件"),
+                                QStringLiteral("SERVER_JARFILE"), QStringLiteral("server.jar"),
+                                QStringLiteral("required|string|max:64")),
                 players(100), memoryLimit};
     }
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxNameLength = 30;
 
 // Reinstalling and power changes wait while the server installs or restores.
-std::optional<FakeReply> busy(const RentedServer &server) {
+std::optional<FakeReply> busyRefusal(const RentedServer &server) {
     if (server.expired())
         return refused(QStringLiteral("服务器已过期，请先续费"));
     if (server.installing)
@@ -33,7 +33,7 @@ void installServerSettingsRoutes(CloudRouteContext &cloud) {
                       cloud.dev.signedIn([&cloud](const RecordedRequest &, const QString &userId) {
                           QJsonArray list;
                           for (const RentedServer *rented : cloud.store.serversOf(userId))
-                              list.append(serverJson(*rented));
+                              list.append(serverJson(*rented, cloud.dev.server.baseUrl()));
                           return FakeReply::ok(list);
                       }));
 
@@ -107,7 +107,7 @@ void installServerSettingsRoutes(CloudRouteContext &cloud) {
 
     setPathServerHandler(cloud, "POST", "/servers/reinstall/", 1,
                          [&cloud](const RecordedRequest &, RentedServer &rented, const QStringList &) {
-                             if (const auto reply = busy(rented))
+                             if (const auto reply = busyRefusal(rented))
                                  return *reply;
                              cloud.consoles.install(rented);
                              return FakeReply::ok();

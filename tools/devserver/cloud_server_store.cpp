@@ -22,8 +22,8 @@ struct NodeInfo {
 
 NodeInfo nodeInfo(const QString &id) {
     if (id == kSouthNode)
-        return {id, QStringLiteral("华南一区 · 标准型"), "12", "24", "120", "6", "4", "8"};
-    return {id, QStringLiteral("华东一区 · 高频型"), "16", "32", "200", "8", "5", "10"};
+        return {id, QStringLiteral("华南一区 · 至强 6348"), "12", "24", "120", "6", "4", "8"};
+    return {id, QStringLiteral("华东一区 · 锐龙 7950X"), "16", "32", "200", "8", "5", "10"};
 }
 
 QString nestName(int nestId) {
@@ -42,13 +42,13 @@ QString nestName(int nestId) {
 QString eggName(int eggId) {
     switch (eggId) {
     case kBlockWorldVanillaEgg:
-        return QStringLiteral("原版核心");
+        return QStringLiteral("原版服务端");
     case kBlockWorldModdedEgg:
-        return QStringLiteral("模组核心");
+        return QStringLiteral("模组服务端");
     case kTerraEgg:
-        return QStringLiteral("泰拉标准服务端");
+        return QStringLiteral("泰拉标准服");
     case kWildEgg:
-        return QStringLiteral("荒野专用服务端");
+        return QStringLiteral("荒野专用服");
     default:
         return {};
     }
@@ -72,14 +72,14 @@ QString imagesText(const QList<std::pair<QString, QString>> &images) {
 QList<std::pair<QString, QString>> runtimeImagesOf(int eggId) {
     switch (eggId) {
     case kBlockWorldVanillaEgg:
-        return {{QStringLiteral("Java 17"), QStringLiteral("kivo/runtime-java:17")}};
+        return {{QStringLiteral("Java 21"), QStringLiteral("kivo/runtime-jre21:latest")}};
     case kBlockWorldModdedEgg:
-        return {{QStringLiteral("Java 8"), QStringLiteral("kivo/runtime-java:8")},
-                {QStringLiteral("Java 11"), QStringLiteral("kivo/runtime-java:11")},
-                {QStringLiteral("Java 17"), QStringLiteral("kivo/runtime-java:17")},
-                {QStringLiteral("Java 21"), QStringLiteral("kivo/runtime-java:21")}};
+        return {{QStringLiteral("Java 8"), QStringLiteral("kivo/runtime-jre8:latest")},
+                {QStringLiteral("Java 11"), QStringLiteral("kivo/runtime-jre11:latest")},
+                {QStringLiteral("Java 17"), QStringLiteral("kivo/runtime-jre17:latest")},
+                {QStringLiteral("Java 21"), QStringLiteral("kivo/runtime-jre21:latest")}};
     case kTerraEgg:
-        return {{QStringLiteral("Mono 6"), QStringLiteral("kivo/runtime-mono:6")}};
+        return {{QStringLiteral("Mono 6"), QStringLiteral("kivo/runtime-mono6:latest")}};
     case kWildEgg:
         return {{QStringLiteral("SteamCMD"), QStringLiteral("kivo/runtime-steamcmd:latest")}};
     default:
@@ -130,11 +130,13 @@ QList<RentedServer *> CloudServerStore::serversOf(const QString &userId) {
     return mine;
 }
 
-QJsonObject serverJson(const RentedServer &server) {
+QJsonObject serverJson(const RentedServer &server, const QString &baseUrl) {
     const PortRecord *primary = server.primaryPort();
     const QString ip = QStringLiteral("127.0.0.1");
     const int port = primary ? primary->port : 0;
-    const NodeInfo node = nodeInfo(server.nodeId);
+    NodeInfo node = nodeInfo(server.nodeId);
+    if (!server.nodeName.isEmpty())
+        node.name = server.nodeName;
     const auto images = runtimeImagesOf(server.eggId);
     const QJsonValue status = server.installing  ? QJsonValue(QStringLiteral("installing"))
                               : server.restoring ? QJsonValue(QStringLiteral("restore"))
@@ -161,7 +163,9 @@ QJsonObject serverJson(const RentedServer &server) {
         {"allocation",
          QJsonObject{
              {"id", primary ? primary->id : 0}, {"ip", ip}, {"ipAlias", ip}, {"port", port}, {"serverId", server.id}}},
-        {"nest", QJsonObject{{"id", server.nestId}, {"description", nestName(server.nestId)}, {"image", ""}}},
+        {"nest", QJsonObject{{"id", server.nestId},
+                             {"description", nestName(server.nestId)},
+                             {"image", baseUrl + QStringLiteral("/cloudPicture/nest-%1.png").arg(server.nestId)}}},
         {"expireDay", server.expireDay()},
         {"addrPort", QStringLiteral("%1:%2").arg(ip).arg(port)},
         {"installStatus", server.installing ? QJsonValue(QStringLiteral("installing")) : QJsonValue()},

@@ -23,9 +23,10 @@ struct CloudTimings {
     int restoreMs = 2500;
     int tokenLifetimeMs = 10 * 60 * 1000;
     int tokenWarningMs = 60 * 1000;
-    int backupMs = 2000;        // a new backup is complete after this
-    int installLineMs = 1500;   // one line of the demo installing server's long installation
-    int demoInstallLines = 480; // so it stays installing for about twelve minutes after start-up
+    int backupMs = 2000;            // a new backup is complete after this
+    int unwatchedInstallMs = 30000; // a new server installs after this when no console has opened
+    int installLineMs = 1500;       // one line of the demo installing server's long installation
+    int demoInstallLines = 480;     // so it stays installing for about twelve minutes after start-up
 };
 
 struct PortRecord {
@@ -71,6 +72,7 @@ struct RentedServer {
     QString ownerId;
     QString name;
     QString nodeId;
+    QString nodeName; // empty: the demo node's own name
     int nestId = 0;
     int eggId = 0;
     QString packageType = QStringLiteral("egg");
@@ -129,7 +131,8 @@ private:
 };
 
 // The records as the API server sends them.
-QJsonObject serverJson(const RentedServer &server);
+// `baseUrl` is the API's base address; the game's picture is served below it.
+QJsonObject serverJson(const RentedServer &server, const QString &baseUrl);
 QJsonObject portJson(const RentedServer &server, const PortRecord &port);
 QJsonObject backupJson(const BackupRecord &backup);
 QJsonObject databaseJson(const DatabaseRecord &database);
