@@ -28,7 +28,7 @@ int intOf(const QJsonObject &o, const QString &key, int fallback) {
     return value ? int(*value) : fallback;
 }
 
-void extend(RentedServer &server, int days) {
+void extendExpiry(RentedServer &server, int days) {
     if (days < 0) {
         server.permanent = true;
         server.expireTime = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
@@ -81,7 +81,7 @@ void setSeams(CloudArea &area) {
         const int days = intOf(form, "days", 30 * qMax(1, intOf(form, "buyNum", 1)));
         server.cycleName = form.value("cycleName").toString(days < 0 ? QStringLiteral("永久") : server.cycleName);
         server.expireTime = QDateTime::currentDateTimeUtc();
-        extend(server, days);
+        extendExpiry(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);
         consoles.install(added, CloudConsoles::InstallStart::WhenWatched);
@@ -95,7 +95,7 @@ void setSeams(CloudArea &area) {
 
     dev.renewServer = [&store](const QString &serverId, int days) {
         if (RentedServer *server = store.find(serverId)) {
-            extend(*server, days);
+            extendExpiry(*server, days);
             server->state = QStringLiteral("normal");
         }
     };
@@ -129,7 +129,7 @@ void setSeams(CloudArea &area) {
         server.serverCycleId = QString();
         server.cycleName = QStringLiteral("兑换");
         server.expireTime = QDateTime::currentDateTimeUtc();
-        extend(server, days);
+        extendExpiry(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);
         consoles.install(added, CloudConsoles::InstallStart::WhenWatched);

@@ -263,6 +263,54 @@ private slots:
                      QJsonValue());
     }
 
+    // Values are checked against the variable's rules; an "in:" list ends at the next rule.
+    void startupVariablesFollowTheirRules_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("listed choice") << "MOD_LOADER"
+                                       << "fabric" << true;
+        QTest::newRow("unlisted choice") << "MOD_LOADER"
+                                         << "quilt" << false;
+        QTest::newRow("the rule after the list is no choice") << "MOD_LOADER"
+                                                              << "max:20" << false;
+        QTest::newRow("required left empty") << "MOD_LOADER"
+                                             << "" << false;
+        QTest::newRow("integer within bounds") << "MAX_PLAYERS"
+                                               << "100" << true;
+        QTest::newRow("integer past bounds") << "MAX_PLAYERS"
+                                             << "101" << false;
+        QTest::newRow("not an integer") << "MAX_PLAYERS"
+                                        << "ten" << false;
+        QTest::newRow("nullable left empty") << "JVM_ARGS"
+                                             << "" << true;
+        QTest::newRow("not editable") << "SERVER_MEMORY"
+                                      << "1024" << false;
+        QTest::newRow("unknown variable") << "NO_SUCH_KEY"
+                                          << "1" << false;
+    }
+    void startupVariablesFollowTheirRules() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        const auto valueOf = [&] {
+            for (const QJsonValue &variable : await(demo->api.get("/servers/getStartup/cs-1005")).toArray())
+                if (variable["env_variable"].toString() == key)
+                    return variable["server_value"].toString();
+            return QStringLiteral("<none>");
+        };
+        const QString before = valueOf();
+        auto update = demo->api.quiet().post("/servers/updateStartup",
+                                             QJsonObject{{"serverId", "cs-1005"}, {"key", key}, {"value", value}});
+        if (accepted) {
+            await(std::move(update));
+            QCOMPARE(valueOf(), value);
+        } else {
+            QVERIFY(awaitFailure<ApiException>(std::move(update)));
+            QCOMPARE(valueOf(), before);
+        }
+    }
+
     // Another account's servers and ids that are no single segment are refused alike, and change nothing.
     void refusesWhatTheCallerDoesNotRent_data() {
         QTest::addColumn<bool>("asSecond");
