@@ -232,6 +232,9 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
         request.query = QUrlQuery(q < 0 ? QString() : QString::fromUtf8(target.mid(q + 1)));
         request.path =
             request.fullPath.startsWith(QStringLiteral("/api/")) ? request.fullPath.mid(4) : request.fullPath;
+        request.rawPath = QString::fromLatin1(q < 0 ? target : target.left(q));
+        if (request.rawPath.startsWith(QStringLiteral("/api/")))
+            request.rawPath = request.rawPath.mid(4);
         for (int i = 1; i < lines.size(); ++i) {
             QByteArray line = lines[i];
             if (line.endsWith('\r'))

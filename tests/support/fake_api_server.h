@@ -26,6 +26,7 @@ struct RecordedRequest {
     QString method;
     QString path;
     QString fullPath;
+    QString rawPath; // `path` as sent, still percent-encoded: ids taken from it split at the real "/" only
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;

@@ -1,0 +1,40 @@
+#include "cloud_consoles.h"
+#include "cloud_route_support.h"
+
+using kivo::test::FakeReply;
+using kivo::test::RecordedRequest;
+
+namespace kivo::dev::cloud {
+
+namespace {
+// The reply of a control: how many open consoles it reached.
+FakeReply controlReply(int consoles) {
+    if (consoles < 0)
+        return FakeReply::fail(404, QStringLiteral("服务器没有控制台"));
+    return FakeReply::ok(QJsonObject{{"consoles", consoles}});
+}
+} // namespace
+
+// Development controls of the consoles, like "/dev/payOrder": no sign-in, the body names the server.
+//   POST /dev/closeServerConsole {"serverId", "code"?, "reason"?}  the daemon closes its consoles
+//   POST /dev/sendMalformedConsoleFrame {"serverId"}               a frame that is no JSON object
+//   POST /dev/announceConsoleTokenExpiry {"serverId"}              "token expiring" now
+void installCloudDevControls(CloudRouteContext &cloud) {
+    auto &server = cloud.dev.server;
+    server.setHandler("POST", "/dev/closeServerConsole", [&cloud](const RecordedRequest &request) {
+        const QJsonObject body = request.json().toObject();
+        const int code = body.value("code").toInt(1000);
+        if (code < 1000 || code > 4999)
+            return FakeReply::fail(400, QStringLiteral("关闭码无效"));
+        return controlReply(
+            cloud.consoles.closeConsoles(bodyServerId(body), quint16(code), body.value("reason").toString()));
+    });
+    server.setHandler("POST", "/dev/sendMalformedConsoleFrame", [&cloud](const RecordedRequest &request) {
+        return controlReply(cloud.consoles.sendMalformedFrame(bodyServerId(request.json().toObject())));
+    });
+    server.setHandler("POST", "/dev/announceConsoleTokenExpiry", [&cloud](const RecordedRequest &request) {
+        return controlReply(cloud.consoles.announceTokenExpiry(bodyServerId(request.json().toObject())));
+    });
+}
+
+} // namespace kivo::dev::cloud
