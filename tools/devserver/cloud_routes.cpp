@@ -38,12 +38,6 @@ void extendExpiry(RentedServer &server, int days) {
     server.expireTime = std::max(now, server.expireTime).addDays(days);
 }
 
-// The server record seam comes with the shop's area; it is set once the context offers it.
-template <typename Context, typename Lookup> void setServerRecord(Context &context, Lookup lookup) {
-    if constexpr (requires { context.serverRecord = lookup; })
-        context.serverRecord = std::move(lookup);
-}
-
 void setSeams(CloudArea &area) {
     DevContext &dev = area.cloud->dev;
     CloudServerStore &store = area.store;
@@ -88,10 +82,10 @@ void setSeams(CloudArea &area) {
         return added.id;
     };
 
-    setServerRecord(dev, [&store, &dev](const QString &serverId) -> std::optional<QJsonObject> {
+    dev.serverRecord = [&store, &dev](const QString &serverId) -> std::optional<QJsonObject> {
         const RentedServer *server = store.find(serverId);
         return server ? std::optional(serverJson(*server, dev.server.baseUrl())) : std::nullopt;
-    });
+    };
 
     dev.renewServer = [&store](const QString &serverId, int days) {
         if (RentedServer *server = store.find(serverId)) {
