@@ -21,6 +21,7 @@
 #include "views/user_avatar.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -56,7 +57,7 @@ QLabel *caption(const QString &text, QWidget *parent) {
 }
 
 QString widgetGalleryGalleryPath(const QString &name) {
-    const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gallery");
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/gallery");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }

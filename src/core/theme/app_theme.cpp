@@ -94,6 +94,11 @@ ThemeTokens baseTokens() {
                       .scrollHandle = QColor(255, 255, 255, 60)};
     k.picturePlaceholder = {.fill = argb(0xFFEEEEEE), .icon = argb(0xFF9E9E9E), .text = argb(0xFF757575)};
     k.wallet = {argb(0xFFFF6B00), Qt::black, Qt::white, argb(0xFF2196F3), argb(0xFF9C27B0)};
+    k.serverStatus = {.running = argb(0xFF4CAF50),
+                      .stopped = argb(0xFFE53935),
+                      .pending = argb(0xFFFFEB3B),
+                      .installing = argb(0xFFFF9800),
+                      .unknown = argb(0xFF757575)};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

@@ -9,6 +9,7 @@
 #include "theme/tokens/presence_colors.h"
 #include "theme/tokens/room_colors.h"
 #include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/server_status_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/shell_colors.h"
 #include "theme/tokens/spacing.h"
@@ -38,6 +39,7 @@ struct ThemeTokens {
     UpdateScreenColors updateScreen;
     PicturePlaceholderColors picturePlaceholder;
     WalletColors wallet;
+    ServerStatusColors serverStatus;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;

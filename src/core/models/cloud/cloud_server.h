@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/cloud/allocation.h"
+#include "models/cloud/egg_info.h"
+#include "models/cloud/nest_info.h"
+#include "models/cloud/node.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
+#include "theme/tokens/server_status_colors.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace kivo::cloud {
+
+class CloudServer;
+// The records are shared: the console service's map holds them and a page keeps a reference, so a replaced
+// list never leaves a page with a dead record.
+using CloudServerPtr = std::shared_ptr<CloudServer>;
+
+// One rented game server: its REST view as the server list gives it, and the live state the console
+// connection fills in (authentication, power state, the last statistics, the console terminal).
+class CloudServer {
+public:
+    CloudServer() = default;
+    CloudServer(const CloudServer &) = delete;
+    CloudServer &operator=(const CloudServer &) = delete;
+
+    // Tolerant: wrong kinds take their defaults. Throws JsonError only when "egg" carries unreadable
+    // "dockerImages".
+    static CloudServerPtr fromJson(const QJsonObject &json);
+    // The expiry goes under "expiresAt" (null when unknown); packageType, eggId, integrationId and the live
+    // fields are not written.
+    QJsonObject toJson() const;
+    // Debugging text.
+    QString toString() const;
+
+    // The status and its label and colour; clearStatus drops them with the install status.
+    void setStatus(const QString &value);
+    void setRunningStatus(const std::optional<QString> &value);
+    void clearStatus();
+
+    // The running label, else the title of the status, else of the rental state ("normal" read as "offline").
+    QString getStatusTitle() const;
+    // What the server list, console and dashboard show: the status label, else the running label, else
+    // getStatusTitle().
+    QString getDisplayStatusTitle() const;
+
+    // Resolved from the current theme on each call, so a theme switch repaints right.
+    std::optional<QColor> runningStatusColor() const;
+    std::optional<QColor> statusColor() const;
+    // The pages' colour: running colour, else status colour, else the unknown grey.
+    QColor displayColor() const;
+
+    // Creates the terminal and its selection when missing and hides the cursor, on every call.
+    void initTerminal();
+    // initTerminal(), then the text and a line break.
+    void addConsoleMessage(const QString &text);
+
+    // REST fields.
+    QString id;
+    QString nodeId;
+    QString name;
+    std::optional<QString> status;
+    qint64 memory = 0; // MB
+    qint64 disk = 0;   // MB
+    qint64 io = 0;
+    qint64 cpu = 0; // percent of one core
+    QString startup;
+    qint64 allocationLimit = 0;
+    qint64 databaseLimit = 0;
+    qint64 backupLimit = 0;
+    // Invalid when the server sent none or an unreadable one: the pages show "--".
+    QDateTime expireTime;
+    qint64 autoRenew = 0;
+    QString state = QStringLiteral("unknown");
+    Allocation allocation;
+    NestInfo nest;
+    qint64 expireDay = 0;
+    QString addrPort;
+    std::optional<QString> installStatus;
+    QString image;
+    QString sftpUsername;
+    QString serverCycleId;
+    QString cycleName;
+    std::optional<EggInfo> egg;
+    QString packageType;
+    QString eggId;
+    QString integrationId;
+    Node node;
+
+    // Live fields.
+    bool isAuthenticated = false;
+    std::optional<qint64> uptime; // ms
+    std::optional<qint64> memoryBytes;
+    std::optional<qint64> diskBytes;
+    std::optional<qint64> rxBytes;
+    std::optional<qint64> txBytes;
+    std::optional<double> cpuAbsolute; // percent of one core
+    std::optional<QString> runningStatus;
+    std::optional<QString> runningStatusLabel;
+    std::optional<QString> statusLabel;
+    std::unique_ptr<TerminalModel> terminal;
+    std::unique_ptr<TerminalSelection> terminalController;
+
+private:
+    using Tone = QColor ServerStatusColors::*;
+    Tone m_runningTone = nullptr;
+    Tone m_statusTone = nullptr;
+};
+
+} // namespace kivo::cloud

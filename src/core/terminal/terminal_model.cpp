@@ -1,0 +1,354 @@
+#include "terminal/terminal_model.h"
+
+#include <QMetaObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+#include <vterm.h>
+
+namespace kivo {
+
+namespace {
+
+constexpr char32_t kWideCharacterTail = 0xFFFFFFFF;
+
+QRgb terminalRgb(const VTermScreen *screen, VTermColor colour) {
+    vterm_screen_convert_color_to_rgb(screen, &colour);
+    return qRgb(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+}
+
+qint8 terminalBasicIndex(const VTermColor &colour) {
+    return VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16 ? qint8(colour.indexed.idx) : qint8(-1);
+}
+
+TerminalStyle terminalCellStyle(const VTermScreen *screen, const VTermScreenCell &cell) {
+    TerminalStyle style;
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
+        style.foreground = terminalRgb(screen, cell.fg);
+        style.foregroundIndex = terminalBasicIndex(cell.fg);
+        style.flags |= TerminalStyle::HasForeground;
+    }
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+        style.background = terminalRgb(screen, cell.bg);
+        style.backgroundIndex = terminalBasicIndex(cell.bg);
+        style.flags |= TerminalStyle::HasBackground;
+    }
+    if (cell.attrs.bold) {
+        style.flags |= TerminalStyle::Bold;
+    }
+    if (cell.attrs.italic) {
+        style.flags |= TerminalStyle::Italic;
+    }
+    if (cell.attrs.underline != VTERM_UNDERLINE_OFF) {
+        style.flags |= TerminalStyle::Underline;
+    }
+    if (cell.attrs.reverse) {
+        style.flags |= TerminalStyle::Inverse;
+    }
+    return style;
+}
+
+// How many bytes at the end start a UTF-8 sequence that has not ended yet.
+qsizetype incompleteUtf8Tail(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: look further back for the lead
+        }
+        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+void restoreTerminalColour(VTermColor &colour, QRgb rgb, qint8 basicIndex) {
+    if (basicIndex >= 0) {
+        vterm_color_indexed(&colour, uint8_t(basicIndex));
+    } else {
+        vterm_color_rgb(&colour, uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb)));
+    }
+}
+
+void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, TerminalStoredRow &out) {
+    out.reset(count);
+    for (int column = 0; column < count; ++column) {
+        const VTermScreenCell &cell = cells[column];
+        const TerminalStyle style = terminalCellStyle(screen, cell);
+        if (cell.chars[0] == kWideCharacterTail) {
+            out.appendCell(nullptr, 0, style);
+            continue;
+        }
+        int length = 0;
+        while (length < VTERM_MAX_CHARS_PER_CELL && cell.chars[length] != 0) {
+            ++length;
+        }
+        static_assert(sizeof(char32_t) == sizeof(uint32_t));
+        out.appendCell(reinterpret_cast<const char32_t *>(cell.chars), length, style);
+    }
+    out.finish();
+}
+
+} // namespace
+
+// libvterm's screen calls back through these; user is the model.
+struct TerminalModelCallbacks {
+    static TerminalModel &model(void *user) { return *static_cast<TerminalModel *>(user); }
+
+    static int damage(VTermRect, void *user) {
+        model(user).scheduleChanged();
+        return 1;
+    }
+
+    static int moverect(VTermRect, VTermRect, void *user) {
+        model(user).scheduleChanged();
+        return 1;
+    }
+
+    static int movecursor(VTermPos, VTermPos, int, void *user) {
+        model(user).scheduleChanged();
+        return 1;
+    }
+
+    static int settermprop(VTermProp prop, VTermValue *value, void *user) {
+        TerminalModel &self = model(user);
+        switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            if (self.m_cursorVisible != bool(value->boolean)) {
+                self.m_cursorVisible = value->boolean;
+                self.scheduleChanged();
+            }
+            return 1;
+        case VTERM_PROP_ALTSCREEN:
+            // Everything stays on the main screen, where the scroll-back is kept.
+            return 0;
+        case VTERM_PROP_REVERSE:
+            // Whole-screen reverse video is taken back after the write; a log has no use for it.
+            self.m_reverseRequested = value->boolean;
+            return 1;
+        default:
+            // Titles, cursor shapes and mouse modes do nothing here.
+            return 1;
+        }
+    }
+
+    static int bell(void *) { return 1; }
+
+    static int resize(int, int, void *) { return 1; }
+
+    static int pushline(int columns, const VTermScreenCell *cells, void *user) {
+        TerminalModel &self = model(user);
+        if (self.m_scrollback.capacity() == 0) {
+            return 1;
+        }
+        storeTerminalCells(self.m_screen, cells, columns, self.m_scrollback.beginPush());
+        self.m_scrollback.commitPush();
+        self.scheduleChanged();
+        return 1;
+    }
+
+    static int popline(int columns, VTermScreenCell *cells, void *user) {
+        TerminalModel &self = model(user);
+        if (self.m_scrollback.count() == 0) {
+            return 0;
+        }
+        const TerminalStoredRow &row = self.m_scrollback.at(self.m_scrollback.count() - 1);
+        VTermColor defaultForeground;
+        VTermColor defaultBackground;
+        vterm_state_get_default_colors(self.m_state, &defaultForeground, &defaultBackground);
+        const int stored = row.storedCells();
+        for (int column = 0; column < columns; ++column) {
+            VTermScreenCell &cell = cells[column];
+            cell = {};
+            const QString text = column < stored ? row.cellText(column) : QString();
+            if (column < stored && text.isEmpty()) {
+                cell.chars[0] = kWideCharacterTail;
+            } else {
+                int length = 0;
+                for (const char32_t c : text.toUcs4()) {
+                    if (length < VTERM_MAX_CHARS_PER_CELL) {
+                        cell.chars[length++] = c;
+                    }
+                }
+            }
+            const bool wide = column + 1 < stored && row.cellText(column + 1).isEmpty();
+            cell.width = wide ? 2 : 1;
+            const TerminalStyle style = row.styleAt(column);
+            cell.fg = defaultForeground;
+            cell.bg = defaultBackground;
+            if (style.flags & TerminalStyle::HasForeground) {
+                restoreTerminalColour(cell.fg, style.foreground, style.foregroundIndex);
+            }
+            if (style.flags & TerminalStyle::HasBackground) {
+                restoreTerminalColour(cell.bg, style.background, style.backgroundIndex);
+            }
+            cell.attrs.bold = (style.flags & TerminalStyle::Bold) != 0;
+            cell.attrs.italic = (style.flags & TerminalStyle::Italic) != 0;
+            cell.attrs.underline = (style.flags & TerminalStyle::Underline) != 0 ? VTERM_UNDERLINE_SINGLE : 0;
+            cell.attrs.reverse = (style.flags & TerminalStyle::Inverse) != 0;
+        }
+        self.m_scrollback.popNewest();
+        self.scheduleChanged();
+        return 1;
+    }
+
+    static void dropOutput(const char *, size_t, void *) {}
+
+    static constexpr VTermScreenCallbacks screen{
+        .damage = damage,
+        .moverect = moverect,
+        .movecursor = movecursor,
+        .settermprop = settermprop,
+        .bell = bell,
+        .resize = resize,
+        .sb_pushline = pushline,
+        .sb_popline = popline,
+    };
+};
+
+TerminalModel::TerminalModel(QObject *parent)
+    : TerminalModel(kDefaultColumns, kDefaultRows, kScrollbackLines, parent) {}
+
+TerminalModel::TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent)
+    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, 1)), m_rows(std::max(rows, 1)) {
+    m_vterm = vterm_new(m_rows, m_columns);
+    vterm_set_utf8(m_vterm, 1);
+    // Whatever the terminal would answer (device reports and the like) goes nowhere.
+    vterm_output_set_callback(m_vterm, &TerminalModelCallbacks::dropOutput, nullptr);
+    m_state = vterm_obtain_state(m_vterm);
+    m_screen = vterm_obtain_screen(m_vterm);
+    vterm_screen_reset(m_screen, 1);
+    // The alternate screen is never enabled, so programs that ask for it keep writing to the main one.
+    vterm_screen_set_callbacks(m_screen, &TerminalModelCallbacks::screen, this);
+    vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCREEN);
+}
+
+TerminalModel::~TerminalModel() { vterm_free(m_vterm); }
+
+void TerminalModel::write(QByteArrayView utf8) {
+    if (utf8.isEmpty()) {
+        return;
+    }
+    // libvterm turns a sequence cut between two writes into two replacement characters, so a cut sequence
+    // waits for the rest.
+    QByteArray joined;
+    if (!m_partialCharacter.isEmpty()) {
+        joined = m_partialCharacter;
+        joined.append(utf8);
+        m_partialCharacter.clear();
+        utf8 = joined;
+    }
+    const qsizetype complete = utf8.size() - incompleteUtf8Tail(utf8);
+    if (complete < utf8.size()) {
+        m_partialCharacter = utf8.sliced(complete).toByteArray();
+    }
+    vterm_input_write(m_vterm, utf8.data(), size_t(complete));
+    vterm_screen_flush_damage(m_screen);
+    if (m_reverseRequested) {
+        VTermValue off{};
+        off.boolean = 0;
+        vterm_state_set_termprop(m_state, VTERM_PROP_REVERSE, &off);
+        m_reverseRequested = false;
+    }
+}
+
+void TerminalModel::write(const QString &text) { write(QByteArrayView(text.toUtf8())); }
+
+void TerminalModel::readScreenRow(int screenRow, TerminalStoredRow &out) const {
+    // Read into a small buffer, then into the same compact form the scroll-back uses.
+    std::vector<VTermScreenCell> cells(static_cast<size_t>(m_columns));
+    for (int column = 0; column < m_columns; ++column) {
+        vterm_screen_get_cell(m_screen, VTermPos{screenRow, column}, &cells[size_t(column)]);
+    }
+    storeTerminalCells(m_screen, cells.data(), m_columns, out);
+}
+
+const TerminalStoredRow &TerminalModel::storedRow(int index) const {
+    if (index < scrollbackCount()) {
+        return m_scrollback.at(index);
+    }
+    readScreenRow(index - scrollbackCount(), m_screenScratch);
+    return m_screenScratch;
+}
+
+TerminalRow TerminalModel::row(int index) const {
+    if (index < 0 || index >= rowCount()) {
+        return {};
+    }
+    return storedRow(index).cells();
+}
+
+QString TerminalModel::rowText(int index) const {
+    if (index < 0 || index >= rowCount()) {
+        return {};
+    }
+    return storedRow(index).text();
+}
+
+TerminalPoint TerminalModel::cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(m_state, &position);
+    return {scrollbackCount() + position.row, position.col};
+}
+
+void TerminalModel::resize(int columns, int rows) {
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (columns == m_columns && rows == m_rows) {
+        return;
+    }
+    // libvterm may push rows into the scroll-back or take them back while it resizes; the sizes it reads from
+    // here must already be the new ones.
+    m_columns = columns;
+    m_rows = rows;
+    vterm_set_size(m_vterm, rows, columns);
+    vterm_screen_flush_damage(m_screen);
+    scheduleChanged();
+}
+
+void TerminalModel::clear() {
+    vterm_screen_reset(m_screen, 1);
+    vterm_screen_flush_damage(m_screen);
+    m_scrollback.clear();
+    m_cursorVisible = true;
+    m_reverseRequested = false;
+    m_partialCharacter.clear();
+    scheduleChanged();
+}
+
+QString TerminalModel::text(TerminalPoint from, TerminalPoint to) const {
+    if (std::tie(to.row, to.column) < std::tie(from.row, from.column)) {
+        std::swap(from, to);
+    }
+    const int first = std::max(from.row, 0);
+    const int last = std::min(to.row, rowCount() - 1);
+    QStringList lines;
+    for (int index = first; index <= last; ++index) {
+        const int startColumn = index == from.row ? std::max(from.column, 0) : 0;
+        const int endColumn = index == to.row ? std::max(to.column, 0) : -1;
+        if (endColumn >= 0 && endColumn < startColumn) {
+            lines.append(QString());
+            continue;
+        }
+        lines.append(storedRow(index).text(startColumn, endColumn));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TerminalModel::scheduleChanged() {
+    if (m_changePending) {
+        return;
+    }
+    m_changePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changePending = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace kivo

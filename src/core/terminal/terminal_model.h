@@ -1,0 +1,83 @@
+#pragma once
+
+#include "terminal/terminal_cell.h"
+#include "terminal/terminal_scrollback.h"
+
+#include <QByteArrayView>
+#include <QObject>
+
+struct VTerm;
+struct VTermScreen;
+struct VTermState;
+
+namespace kivo {
+
+// The console screen of one rented server: a terminal emulator fed with the server's output, plus the rows
+// that scrolled off its top. Rows are addressed scroll-back first, then the screen. Console text carries
+// players' chat, so only what a log stream needs takes effect: colours and attributes, cursor moves and
+// erasing. Titles, clipboard requests, the alternate screen and anything a terminal would answer do nothing.
+class TerminalModel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultColumns = 80;
+    static constexpr int kDefaultRows = 24;
+    static constexpr int kScrollbackLines = 1000;
+
+    explicit TerminalModel(QObject *parent = nullptr);
+    TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent = nullptr);
+    ~TerminalModel() override;
+
+    // Bytes may end inside a UTF-8 sequence; the rest completes it on the next call.
+    void write(QByteArrayView utf8);
+    void write(const QString &text);
+    // Without these a byte array or a literal would fit both forms above equally well.
+    void write(const QByteArray &utf8) { write(QByteArrayView(utf8)); }
+    void write(const char *utf8) { write(QByteArrayView(utf8)); }
+
+    int columns() const { return m_columns; }
+    int screenRows() const { return m_rows; }
+    int scrollbackCount() const { return m_scrollback.count(); }
+    int rowCount() const { return scrollbackCount() + m_rows; }
+
+    TerminalRow row(int index) const;
+    // The row's characters with trailing blanks trimmed.
+    QString rowText(int index) const;
+
+    // In row space (scroll-back rows first), like every TerminalPoint.
+    TerminalPoint cursor() const;
+    bool cursorVisible() const { return m_cursorVisible; }
+
+    void resize(int columns, int rows);
+    // Empties the scroll-back and the screen and homes the cursor.
+    void clear();
+
+    // The text between two points, both included, in either order: rows joined with "\n", each row's
+    // trailing blanks trimmed.
+    QString text(TerminalPoint from, TerminalPoint to) const;
+
+signals:
+    // Coalesced: at most once per turn of the event loop, however many writes came in it.
+    void changed();
+
+private:
+    friend struct TerminalModelCallbacks;
+
+    void scheduleChanged();
+    void readScreenRow(int screenRow, TerminalStoredRow &out) const;
+    const TerminalStoredRow &storedRow(int index) const;
+
+    VTerm *m_vterm = nullptr;
+    VTermScreen *m_screen = nullptr;
+    VTermState *m_state = nullptr;
+    TerminalScrollback m_scrollback;
+    int m_columns = kDefaultColumns;
+    int m_rows = kDefaultRows;
+    bool m_cursorVisible = true;
+    bool m_reverseRequested = false;
+    bool m_changePending = false;
+    QByteArray m_partialCharacter; // the start of a UTF-8 sequence that the next write completes
+    mutable TerminalStoredRow m_screenScratch;
+};
+
+} // namespace kivo

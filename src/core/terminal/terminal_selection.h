@@ -1,0 +1,32 @@
+#pragma once
+
+#include "terminal/terminal_cell.h"
+
+#include <QObject>
+
+namespace kivo {
+
+// The selected span of one server's console, shared by every view of that console.
+class TerminalSelection : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminalSelection(QObject *parent = nullptr);
+
+    TerminalPoint anchor() const { return m_anchor; }
+    TerminalPoint extent() const { return m_extent; }
+    bool hasSelection() const { return !(m_anchor == m_extent); }
+
+    void select(TerminalPoint anchor, TerminalPoint extent);
+    void setExtent(TerminalPoint extent);
+    void clear();
+
+signals:
+    void changed();
+
+private:
+    TerminalPoint m_anchor;
+    TerminalPoint m_extent;
+};
+
+} // namespace kivo

@@ -1,0 +1,352 @@
+#include "test_registry.h"
+
+#include "terminal/terminal_model.h"
+
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kivo;
+
+namespace {
+
+void writeLines(TerminalModel &model, int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+        model.write(QStringLiteral("L%1\r\n").arg(i));
+    }
+}
+
+QStringList allRowTexts(const TerminalModel &model) {
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        texts.append(model.rowText(i));
+    }
+    return texts;
+}
+
+// The cell's look as one comparable text, so a table row names what it expects in one column.
+QString describeStyle(const TerminalCell &cell) {
+    QStringList parts;
+    if (cell.foreground.isValid()) {
+        parts.append(QStringLiteral("fg=%1").arg(cell.foreground.name()));
+    }
+    if (cell.foregroundIndex >= 0) {
+        parts.append(QStringLiteral("fg#%1").arg(cell.foregroundIndex));
+    }
+    if (cell.background.isValid()) {
+        parts.append(QStringLiteral("bg=%1").arg(cell.background.name()));
+    }
+    if (cell.backgroundIndex >= 0) {
+        parts.append(QStringLiteral("bg#%1").arg(cell.backgroundIndex));
+    }
+    const std::pair<bool, const char *> flags[] = {
+        {cell.bold, "bold"}, {cell.italic, "italic"}, {cell.underline, "underline"}, {cell.inverse, "inverse"}};
+    for (const auto &[on, name] : flags) {
+        if (on) {
+            parts.append(QLatin1String(name));
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestTerminalModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void styleReachesCells_data() {
+        QTest::addColumn<QByteArray>("sgr");
+        QTest::addColumn<QString>("style");
+        // Indexed colours come in the emulator's palette, with the basic index for the view's own palette.
+        QTest::newRow("31 red") << QByteArray("31") << "fg=#e00000 fg#1";
+        QTest::newRow("41 red background") << QByteArray("41") << "bg=#e00000 bg#1";
+        QTest::newRow("91 bright red") << QByteArray("91") << "fg=#ff4040 fg#9";
+        QTest::newRow("1 bold") << QByteArray("1") << "bold";
+        QTest::newRow("3 italic") << QByteArray("3") << "italic";
+        QTest::newRow("4 underline") << QByteArray("4") << "underline";
+        QTest::newRow("7 inverse") << QByteArray("7") << "inverse";
+        QTest::newRow("38;5;196") << QByteArray("38;5;196") << "fg=#ff0000";
+        QTest::newRow("48;5;21") << QByteArray("48;5;21") << "bg=#0000ff";
+        QTest::newRow("38;2;r;g;b") << QByteArray("38;2;10;20;30") << "fg=#0a141e";
+        QTest::newRow("48;2;r;g;b") << QByteArray("48;2;200;100;50") << "bg=#c86432";
+        QTest::newRow("combined") << QByteArray("1;4;33;44") << "fg=#e0e000 fg#3 bg=#0000e0 bg#4 bold underline";
+        QTest::newRow("0 reset") << QByteArray("1;3;4;7;31;42;0") << "";
+        QTest::newRow("39 and 49 back to default") << QByteArray("31;42;39;49") << "";
+    }
+
+    void styleReachesCells() {
+        QFETCH(QByteArray, sgr);
+        QFETCH(QString, style);
+        TerminalModel model;
+        model.write("\033[" + sgr + "mX\033[0mY");
+        QCOMPARE(model.rowText(0), QStringLiteral("XY"));
+        QCOMPARE(describeStyle(model.row(0)[0]), style);
+        QCOMPARE(describeStyle(model.row(0)[1]), QString());
+
+        // The look survives the row's move into the scroll-back.
+        model.write(QByteArray(model.screenRows(), '\n'));
+        QCOMPARE(model.scrollbackCount(), 1);
+        const TerminalRow scrolled = model.row(0);
+        QCOMPARE(scrolled.size(), model.columns());
+        QCOMPARE(scrolled[0].text, QStringLiteral("X"));
+        QCOMPARE(describeStyle(scrolled[0]), style);
+        QCOMPARE(describeStyle(scrolled[1]), QString());
+    }
+
+    void cursorMovesAndErase_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("rows"); // the first rows of the screen
+        QTest::addColumn<int>("cursorRow");
+        QTest::addColumn<int>("cursorColumn");
+        QTest::newRow("CUP") << QByteArray("abc\033[2;5HX") << QStringList{"abc", "    X", ""} << 1 << 5;
+        QTest::newRow("CUP home") << QByteArray("abc\r\ndef\033[HX") << QStringList{"Xbc", "def", ""} << 0 << 1;
+        QTest::newRow("cursor up and forward")
+            << QByteArray("abc\r\ndef\033[A\033[2Cx") << QStringList{"abc  x", "def", ""} << 0 << 6;
+        QTest::newRow("carriage return overwrites")
+            << QByteArray("abcdef\rXY") << QStringList{"XYcdef", "", ""} << 0 << 2;
+        QTest::newRow("EL to end") << QByteArray("hello world\033[1;6H\033[K") << QStringList{"hello", "", ""} << 0
+                                   << 5;
+        QTest::newRow("EL to start") << QByteArray("hello world\033[1;6H\033[1K") << QStringList{"      world", "", ""}
+                                     << 0 << 5;
+        QTest::newRow("EL whole line") << QByteArray("hello\r\nworld\033[1;3H\033[2K") << QStringList{"", "world", ""}
+                                       << 0 << 2;
+        QTest::newRow("ED below") << QByteArray("one\r\ntwo\r\nthree\033[2;2H\033[J") << QStringList{"one", "t", ""}
+                                  << 1 << 1;
+        QTest::newRow("ED above") << QByteArray("one\r\ntwo\r\nthree\033[2;2H\033[1J")
+                                  << QStringList{"", "  o", "three"} << 1 << 1;
+        QTest::newRow("ED all") << QByteArray("one\r\ntwo\033[2J") << QStringList{"", "", ""} << 1 << 3;
+    }
+
+    void cursorMovesAndErase() {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, rows);
+        QFETCH(int, cursorRow);
+        QFETCH(int, cursorColumn);
+        TerminalModel model;
+        model.write(input);
+        QCOMPARE(allRowTexts(model).mid(0, rows.size()), rows);
+        QCOMPARE(model.cursor().row, cursorRow);
+        QCOMPARE(model.cursor().column, cursorColumn);
+        QCOMPARE(model.scrollbackCount(), 0);
+    }
+
+    // Console text carries players' chat: only what a log needs takes effect.
+    void ignoresWhatALogDoesNotNeed_data() {
+        QTest::addColumn<QByteArray>("sequence");
+        QTest::newRow("OSC title, BEL") << QByteArray("\033]0;x\007");
+        QTest::newRow("OSC title, ST") << QByteArray("\033]2;owned\033\\");
+        QTest::newRow("OSC clipboard") << QByteArray("\033]52;c;aGVsbG8=\007");
+        QTest::newRow("OSC palette change") << QByteArray("\033]4;1;rgb:00/ff/00\007");
+        QTest::newRow("DCS request") << QByteArray("\033P$qm\033\\");
+        QTest::newRow("device status") << QByteArray("\033[6n");
+        QTest::newRow("operating status") << QByteArray("\033[5n");
+        QTest::newRow("device attributes") << QByteArray("\033[c\033[>c");
+        QTest::newRow("alternate screen") << QByteArray("\033[?1049h\033[?47h\033[?1047h");
+        QTest::newRow("reverse screen") << QByteArray("\033[?5h");
+        QTest::newRow("132 columns") << QByteArray("\033[?3h");
+        QTest::newRow("bell") << QByteArray("\007");
+    }
+
+    void ignoresWhatALogDoesNotNeed() {
+        QFETCH(QByteArray, sequence);
+        TerminalModel model;
+        model.write("\033[31mbefore\033[0m\r\n");
+        model.write(sequence);
+        model.write("after\r\n");
+        QCOMPARE(model.columns(), TerminalModel::kDefaultColumns);
+        QCOMPARE(model.screenRows(), TerminalModel::kDefaultRows);
+        QCOMPARE(allRowTexts(model).mid(0, 3), (QStringList{"before", "after", ""}));
+        QCOMPARE(describeStyle(model.row(0)[0]), QStringLiteral("fg=#e00000 fg#1"));
+        QCOMPARE(describeStyle(model.row(1)[0]), QString());
+        QCOMPARE(model.cursor().row, 2);
+
+        // Still the main screen: what scrolls off lands in the scroll-back.
+        writeLines(model, 0, model.screenRows());
+        QCOMPARE(model.rowText(0), QStringLiteral("before"));
+        QCOMPARE(model.rowText(1), QStringLiteral("after"));
+    }
+
+    // The model has no way to answer the stream: changed() is its only signal.
+    void hasNoChannelBack() {
+        const QMetaObject &meta = TerminalModel::staticMetaObject;
+        QStringList signalNames;
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
+            if (meta.method(i).methodType() == QMetaMethod::Signal) {
+                signalNames.append(QString::fromLatin1(meta.method(i).methodSignature()));
+            }
+        }
+        QCOMPARE(signalNames, QStringList{QStringLiteral("changed()")});
+    }
+
+    void scrollbackKeepsTheNewestRows_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("scrollback");
+        QTest::addColumn<QString>("firstKept");
+        const int screen = TerminalModel::kDefaultRows;
+        // The cursor's empty row stays on screen, so n lines push n - 23 rows off the top.
+        QTest::newRow("a few") << 30 << 30 - (screen - 1) << "L0";
+        QTest::newRow("exactly full") << 1000 + screen - 1 << 1000 << "L0";
+        QTest::newRow("the 1001st pushes out the first") << 1000 + screen << 1000 << "L1";
+        QTest::newRow("many times over") << 5000 << 1000 << QStringLiteral("L%1").arg(5000 - screen + 1 - 1000);
+    }
+
+    void scrollbackKeepsTheNewestRows() {
+        QFETCH(int, lines);
+        QFETCH(int, scrollback);
+        QFETCH(QString, firstKept);
+        TerminalModel model;
+        writeLines(model, 0, lines);
+        QCOMPARE(model.scrollbackCount(), scrollback);
+        QCOMPARE(model.rowCount(), scrollback + TerminalModel::kDefaultRows);
+        QCOMPARE(model.rowText(0), firstKept);
+        QCOMPARE(model.rowText(model.rowCount() - 2), QStringLiteral("L%1").arg(lines - 1));
+        QCOMPARE(model.rowText(model.rowCount() - 1), QString());
+        QCOMPARE(model.cursor().row, model.rowCount() - 1);
+        // Consecutive rows throughout, across the seam between scroll-back and screen.
+        const int firstNumber = firstKept.mid(1).toInt();
+        for (int i = 0; i < model.rowCount() - 1; ++i) {
+            QCOMPARE(model.rowText(i), QStringLiteral("L%1").arg(firstNumber + i));
+        }
+    }
+
+    void hiddenCursorBeforeEachLine() {
+        TerminalModel model;
+        QStringList expected;
+        for (int i = 0; i < 40; ++i) {
+            const QString line = QStringLiteral("\033[1;33m服务器状态:运行中 %1\033[0m").arg(i);
+            model.write(QStringLiteral("\033[?25l") + line + QStringLiteral("\r\n"));
+            expected.append(QStringLiteral("服务器状态:运行中 %1").arg(i));
+            QVERIFY(!model.cursorVisible());
+        }
+        QCOMPARE(allRowTexts(model).mid(0, 40), expected);
+        QCOMPARE(describeStyle(model.row(0)[0]), QStringLiteral("fg=#e0e000 fg#3 bold"));
+        // Wide characters take two cells, the second one empty.
+        QCOMPARE(model.row(0)[0].text, QStringLiteral("服"));
+        QCOMPARE(model.row(0)[1].text, QString());
+        QCOMPARE(model.row(0)[2].text, QStringLiteral("务"));
+
+        model.write("\033[?25h");
+        QVERIFY(model.cursorVisible());
+    }
+
+    void oneChangePerTurn() {
+        TerminalModel model;
+        QSignalSpy changed(&model, &TerminalModel::changed);
+        writeLines(model, 0, 500);
+        // Writes are synchronous; the notice comes once, in a later turn.
+        QCOMPARE(model.rowText(model.rowCount() - 2), QStringLiteral("L499"));
+        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(changed.count(), 1);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+
+        model.write("x");
+        model.resize(100, 30);
+        QTRY_COMPARE(changed.count(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void utf8SplitAcrossWrites_data() {
+        QTest::addColumn<QByteArray>("character");
+        QTest::addColumn<int>("split");
+        const QByteArray cjk = QStringLiteral("中").toUtf8();
+        const QByteArray emoji = QStringLiteral("😀").toUtf8();
+        QTest::newRow("CJK after 1 byte") << cjk << 1;
+        QTest::newRow("CJK after 2 bytes") << cjk << 2;
+        QTest::newRow("4-byte after 1 byte") << emoji << 1;
+        QTest::newRow("4-byte after 3 bytes") << emoji << 3;
+    }
+
+    void utf8SplitAcrossWrites() {
+        QFETCH(QByteArray, character);
+        QFETCH(int, split);
+        TerminalModel model;
+        model.write("a" + character.left(split));
+        model.write(character.mid(split) + "b");
+        const QString expected = QStringLiteral("a") + QString::fromUtf8(character) + QStringLiteral("b");
+        QCOMPARE(model.rowText(0), expected);
+        QCOMPARE(model.row(0)[1].text, QString::fromUtf8(character));
+    }
+
+    void selectedText_data() {
+        QTest::addColumn<TerminalPoint>("from");
+        QTest::addColumn<TerminalPoint>("to");
+        QTest::addColumn<QString>("text");
+        // Rows: "L0" and "L1" in the scroll-back, then "first line", "", "  third row  ", "last".
+        QTest::newRow("within a row") << TerminalPoint{2, 1} << TerminalPoint{2, 4} << "irst";
+        QTest::newRow("trailing blank trimmed") << TerminalPoint{2, 2} << TerminalPoint{2, 5} << "rst";
+        QTest::newRow("across rows") << TerminalPoint{2, 6} << TerminalPoint{4, 6} << "line\n\n  third";
+        QTest::newRow("either order") << TerminalPoint{4, 6} << TerminalPoint{2, 6} << "line\n\n  third";
+        QTest::newRow("past the row's end") << TerminalPoint{4, 0} << TerminalPoint{5, 500} << "  third row\nlast";
+        QTest::newRow("from the scroll-back") << TerminalPoint{1, 1} << TerminalPoint{2, 0} << "1\nf";
+        QTest::newRow("beyond the last row") << TerminalPoint{5, 2} << TerminalPoint{900, 0} << "st";
+    }
+
+    void selectedText() {
+        QFETCH(TerminalPoint, from);
+        QFETCH(TerminalPoint, to);
+        QFETCH(QString, text);
+        TerminalModel model(80, 4, 100);
+        model.write("L0\r\nL1\r\nfirst line\r\n\r\n  third row  \r\nlast");
+        QCOMPARE(model.scrollbackCount(), 2);
+        QCOMPARE(model.text(from, to), text);
+    }
+
+    void clearEmptiesEverything() {
+        TerminalModel model;
+        writeLines(model, 0, 200);
+        model.write("\033[?25l\033[31mred");
+        QSignalSpy changed(&model, &TerminalModel::changed);
+        model.clear();
+        QCOMPARE(model.scrollbackCount(), 0);
+        QCOMPARE(model.rowCount(), TerminalModel::kDefaultRows);
+        QCOMPARE(allRowTexts(model), QStringList(TerminalModel::kDefaultRows, QString()));
+        QCOMPARE(model.cursor().row, 0);
+        QCOMPARE(model.cursor().column, 0);
+        QTRY_COMPARE(changed.count(), 1);
+
+        // The next line starts at the top, in the default look.
+        model.write("next\r\n");
+        QCOMPARE(model.rowText(0), QStringLiteral("next"));
+        QCOMPARE(describeStyle(model.row(0)[0]), QString());
+        writeLines(model, 0, 30);
+        QCOMPARE(model.rowText(0), QStringLiteral("next"));
+    }
+
+    void resizeKeepsTheRowsInOrder_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("taller") << 80 << 40;
+        QTest::newRow("shorter") << 80 << 10;
+        QTest::newRow("wider and taller") << 120 << 30;
+        QTest::newRow("narrower") << 20 << 24;
+    }
+
+    void resizeKeepsTheRowsInOrder() {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        TerminalModel model;
+        writeLines(model, 0, 30);
+        model.resize(columns, rows);
+        QCOMPARE(model.columns(), columns);
+        QCOMPARE(model.screenRows(), rows);
+        QCOMPARE(model.rowCount(), model.scrollbackCount() + rows);
+        QStringList texts = allRowTexts(model);
+        while (!texts.isEmpty() && texts.last().isEmpty()) {
+            texts.removeLast();
+        }
+        QStringList expected;
+        for (int i = 0; i < 30; ++i) {
+            expected.append(QStringLiteral("L%1").arg(i));
+        }
+        QCOMPARE(texts, expected);
+        model.write("next");
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("next"));
+    }
+};
+
+KIVO_TEST(TestTerminalModel)
+#include "test_terminal_model.moc"
