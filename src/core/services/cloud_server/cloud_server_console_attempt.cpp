@@ -102,8 +102,8 @@ void CloudServerConsoleAttempt::handleFrame(const QString &text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (!document.isObject()) {
-        const QString reason = error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object")
-                                                                       : error.errorString();
+        const QString reason =
+            error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
         qDebug().noquote() << QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text;
         return;
     }

@@ -34,10 +34,10 @@ QString redLine(const QString &prefix, const QString &error) {
 // The console token goes only to a WebSocket address with a host; the daemons decide about TLS.
 QString addressError(const QUrl &url) {
     if (!url.isValid())
-        return QStringLiteral("invalid console address: ") + url.errorString();
+        return QStringLiteral("invalid console address");
     const QString scheme = url.scheme().toLower();
     if ((scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || url.host().isEmpty())
-        return QStringLiteral("invalid console address: not a ws:// or wss:// address with a host");
+        return QStringLiteral("not a ws:// or wss:// console address");
     return {};
 }
 
@@ -156,7 +156,7 @@ QCoro::Task<std::optional<cloud::WebsocketInfo>> CloudServerWebSocketService::we
     try {
         if (m_ticketSource)
             co_return co_await m_ticketSource(serverId);
-        co_return co_await ServersApi(m_api).getWebsocket(serverId);
+        co_return co_await cloud::ServersApi(m_api).getWebsocket(serverId);
     } catch (const std::exception &e) {
         debug(QStringLiteral("获取WebSocket连接信息失败: ") + QString::fromUtf8(e.what()));
     }

@@ -20,11 +20,11 @@ using cloud::CloudServerPtr;
 namespace {
 
 // Expired servers: the list holds them without opening consoles.
-CloudServerPtr makeServer(const QString &id, const QString &name = {}) {
+CloudServerPtr expiredServer(const QString &id, const QString &name = {}) {
     return CloudServer::fromJson(QJsonObject{{"id", id}, {"name", name}, {"state", "expire"}});
 }
 
-QStringList ids(const QList<CloudServerPtr> &servers) {
+QStringList serverIds(const QList<CloudServerPtr> &servers) {
     QStringList out;
     for (const auto &s : servers)
         out.append(s->id);
@@ -74,13 +74,13 @@ private slots:
 
     void listOperations() {
         QCOMPARE(provider->getServerById("a"), nullptr);
-        auto a = makeServer("a", "first");
-        auto b = makeServer("b");
-        auto laterA = makeServer("a", "later");
+        auto a = expiredServer("a", "first");
+        auto b = expiredServer("b");
+        auto laterA = expiredServer("a", "later");
         QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
         provider->setServers({a, b, laterA});
         // A repeated id keeps its first place and takes the later record; the records are the live objects.
-        QCOMPARE(ids(provider->servers()), (QStringList{"a", "b"}));
+        QCOMPARE(serverIds(provider->servers()), (QStringList{"a", "b"}));
         QCOMPARE(provider->getServerById("a"), laterA);
         QCOMPARE(provider->getServerById("b"), b);
         QCOMPARE(provider->getServerById("c"), nullptr);
@@ -90,7 +90,7 @@ private slots:
         provider->disconnectAll();
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(ids(provider->servers()), (QStringList{"a", "b"}));
+        QCOMPARE(serverIds(provider->servers()), (QStringList{"a", "b"}));
         QVERIFY(!b->isAuthenticated);
 
         provider->setLoading(true);
@@ -108,8 +108,8 @@ private slots:
     }
 
     void notificationsAreCoalescedPerTurn() {
-        auto a = makeServer("a");
-        auto b = makeServer("b");
+        auto a = expiredServer("a");
+        auto b = expiredServer("b");
         provider->setServers({a, b});
         QCoreApplication::processEvents();
         QSignalSpy changed(provider.get(), &CloudServerProvider::changed);

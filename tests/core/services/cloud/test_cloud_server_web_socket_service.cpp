@@ -119,10 +119,11 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QJsonArray>("args");
         QTest::addColumn<QString>("text");
-        QTest::newRow("auth") << "auth" << QJsonArray{"tok\"en"} << R"({"event":"auth","args":["tok\"en"]})";
-        QTest::newRow("stats") << "send stats" << QJsonArray{QJsonValue()} << R"({"event":"send stats","args":[null]})";
+        QTest::newRow("auth") << "auth" << QJsonArray{"tok\"en"} << "{\"event\":\"auth\",\"args\":[\"tok\\\"en\"]}";
+        QTest::newRow("stats") << "send stats" << QJsonArray{QJsonValue()}
+                               << "{\"event\":\"send stats\",\"args\":[null]}";
         QTest::newRow("command") << "send command" << QJsonArray{"say 你好"}
-                                 << QString::fromUtf8(R"({"event":"send command","args":["say 你好"]})");
+                                 << QString::fromUtf8("{\"event\":\"send command\",\"args\":[\"say 你好\"]}");
     }
     void framesAreWrittenEventFirstWithoutSpaces() {
         QFETCH(QString, event);
@@ -193,16 +194,26 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("authenticated");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("start offline") << "offline" << "start" << true << true;
-        QTest::newRow("start running") << "running" << "start" << true << false;
-        QTest::newRow("stop running") << "running" << "stop" << true << true;
-        QTest::newRow("stop starting") << "starting" << "stop" << true << true;
-        QTest::newRow("stop offline") << "offline" << "stop" << true << false;
-        QTest::newRow("restart running") << "running" << "restart" << true << true;
-        QTest::newRow("restart starting") << "starting" << "restart" << true << false;
-        QTest::newRow("kill stopping") << "stopping" << "kill" << true << true;
-        QTest::newRow("kill running") << "running" << "kill" << true << false;
-        QTest::newRow("start unauthenticated") << "offline" << "start" << false << false;
+        QTest::newRow("start offline") << "offline"
+                                       << "start" << true << true;
+        QTest::newRow("start running") << "running"
+                                       << "start" << true << false;
+        QTest::newRow("stop running") << "running"
+                                      << "stop" << true << true;
+        QTest::newRow("stop starting") << "starting"
+                                       << "stop" << true << true;
+        QTest::newRow("stop offline") << "offline"
+                                      << "stop" << true << false;
+        QTest::newRow("restart running") << "running"
+                                         << "restart" << true << true;
+        QTest::newRow("restart starting") << "starting"
+                                          << "restart" << true << false;
+        QTest::newRow("kill stopping") << "stopping"
+                                       << "kill" << true << true;
+        QTest::newRow("kill running") << "running"
+                                      << "kill" << true << false;
+        QTest::newRow("start unauthenticated") << "offline"
+                                               << "start" << false << false;
     }
     void powerActionsFollowTheirTable() {
         QFETCH(QString, status);
@@ -235,12 +246,12 @@ private slots:
         QTest::addColumn<bool>("network");
         QTest::addColumn<bool>("updated");
         QTest::addColumn<bool>("notified");
-        const QString base = R"("uptime":5000,"cpu_absolute":12.5,"memory_bytes":1024,"disk_bytes":2048)";
-        QTest::newRow("with network") << "{" + base + R"(,"network":{"rx_bytes":7,"tx_bytes":9}})" << true << true
+        const QString base = "\"uptime\":5000,\"cpu_absolute\":12.5,\"memory_bytes\":1024,\"disk_bytes\":2048";
+        QTest::newRow("with network") << "{" + base + ",\"network\":{\"rx_bytes\":7,\"tx_bytes\":9}}" << true << true
                                       << true;
         QTest::newRow("without network") << "{" + base + "}" << false << true << false;
         QTest::newRow("not JSON") << "{uptime" << false << false << false;
-        QTest::newRow("uptime not an integer") << R"({"uptime":1.5})" << false << false << false;
+        QTest::newRow("uptime not an integer") << "{\"uptime\":1.5}" << false << false << false;
     }
     void statsUpdateTheRecord() {
         QFETCH(QString, stats);
@@ -280,8 +291,8 @@ private slots:
             const bool first = tickets++ == 0;
             const QString token = daemon->issueToken(first ? 600000 : 6000000);
             issuedTokens.append(token);
-            return FakeReply::ok(QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"},
-                                             {"token", token}});
+            return FakeReply::ok(
+                QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"}, {"token", token}});
         });
         service->setServers({record});
         QTRY_COMPARE(daemon->received("auth").size(), 2);
