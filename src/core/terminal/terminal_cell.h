@@ -9,7 +9,7 @@ namespace kivo {
 // One character cell of a console screen. An invalid colour means the view's default colour. A colour picked
 // from the 16 basic terminal colours also carries its index, so a view can paint it in its own palette.
 struct TerminalCell {
-    QString text;
+    QString text; // a space for a blank cell; empty for the second half of a wide character
     QColor foreground;
     QColor background;
     int foregroundIndex = -1;

@@ -299,8 +299,7 @@ void TerminalModel::resize(int columns, int rows) {
     if (columns == m_columns && rows == m_rows) {
         return;
     }
-    // libvterm may push rows into the scroll-back or take them back while it resizes; the sizes it reads from
-    // here must already be the new ones.
+    // libvterm pushes rows into the scroll-back when the screen gets shorter and takes them back when it grows.
     m_columns = columns;
     m_rows = rows;
     vterm_set_size(m_vterm, rows, columns);
@@ -309,7 +308,9 @@ void TerminalModel::resize(int columns, int rows) {
 }
 
 void TerminalModel::clear() {
+    // A hard reset: the pen, the modes and the cursor start afresh as well.
     vterm_screen_reset(m_screen, 1);
+    vterm_set_utf8(m_vterm, 1);
     vterm_screen_flush_damage(m_screen);
     m_scrollback.clear();
     m_cursorVisible = true;

@@ -40,6 +40,7 @@ public:
     int scrollbackCount() const { return m_scrollback.count(); }
     int rowCount() const { return scrollbackCount() + m_rows; }
 
+    // A scroll-back row keeps the width the screen had when the row left it.
     TerminalRow row(int index) const;
     // The row's characters with trailing blanks trimmed.
     QString rowText(int index) const;
@@ -49,7 +50,7 @@ public:
     bool cursorVisible() const { return m_cursorVisible; }
 
     void resize(int columns, int rows);
-    // Empties the scroll-back and the screen and homes the cursor.
+    // Empties the scroll-back and the screen and homes the cursor, in the default look with the cursor shown.
     void clear();
 
     // The text between two points, both included, in either order: rows joined with "\n", each row's

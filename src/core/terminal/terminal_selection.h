@@ -17,8 +17,10 @@ public:
     TerminalPoint extent() const { return m_extent; }
     bool hasSelection() const { return !(m_anchor == m_extent); }
 
+    // Points are in the model's row space; changed() comes only when a point really moves.
     void select(TerminalPoint anchor, TerminalPoint extent);
     void setExtent(TerminalPoint extent);
+    // Collapses the selection where its extent is.
     void clear();
 
 signals:

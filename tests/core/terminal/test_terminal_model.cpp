@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("alternate screen") << QByteArray("\033[?1049h\033[?47h\033[?1047h");
         QTest::newRow("reverse screen") << QByteArray("\033[?5h");
         QTest::newRow("132 columns") << QByteArray("\033[?3h");
+        QTest::newRow("window size request") << QByteArray("\033[8;50;200t");
         QTest::newRow("bell") << QByteArray("\007");
     }
 
@@ -167,8 +168,9 @@ private slots:
         QCOMPARE(model.rowText(1), QStringLiteral("after"));
     }
 
-    // The model has no way to answer the stream: changed() is its only signal.
-    void hasNoChannelBack() {
+    // Whatever the emulator would answer is dropped: the model has no way to pass it on, changed() being its
+    // only signal.
+    void offersNoWayToAnswer() {
         const QMetaObject &meta = TerminalModel::staticMetaObject;
         QStringList signalNames;
         for (int i = QObject::staticMetaObject.methodCount(); i < meta.methodCount(); ++i) {
@@ -309,31 +311,37 @@ private slots:
         QTRY_COMPARE(changed.count(), 1);
 
         // The next line starts at the top, in the default look.
-        model.write("next\r\n");
-        QCOMPARE(model.rowText(0), QStringLiteral("next"));
+        model.write("next 中\r\n");
+        QCOMPARE(model.rowText(0), QStringLiteral("next 中"));
         QCOMPARE(describeStyle(model.row(0)[0]), QString());
         writeLines(model, 0, 30);
-        QCOMPARE(model.rowText(0), QStringLiteral("next"));
+        QCOMPARE(model.rowText(0), QStringLiteral("next 中"));
     }
 
     void resizeKeepsTheRowsInOrder_data() {
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
-        QTest::newRow("taller") << 80 << 40;
-        QTest::newRow("shorter") << 80 << 10;
-        QTest::newRow("wider and taller") << 120 << 30;
-        QTest::newRow("narrower") << 20 << 24;
+        QTest::addColumn<int>("scrollback");
+        // Before: 7 rows in the scroll-back, 23 on the screen above the cursor's row.
+        QTest::newRow("taller takes rows back") << 80 << 40 << 0;
+        QTest::newRow("shorter pushes rows off") << 80 << 10 << 21;
+        QTest::newRow("wider and taller") << 120 << 30 << 1;
+        QTest::newRow("narrower") << 20 << 24 << 7;
     }
 
     void resizeKeepsTheRowsInOrder() {
         QFETCH(int, columns);
         QFETCH(int, rows);
+        QFETCH(int, scrollback);
         TerminalModel model;
+        model.write("\033[31m中\033[0m");
         writeLines(model, 0, 30);
+        QCOMPARE(model.scrollbackCount(), 7);
         model.resize(columns, rows);
         QCOMPARE(model.columns(), columns);
         QCOMPARE(model.screenRows(), rows);
-        QCOMPARE(model.rowCount(), model.scrollbackCount() + rows);
+        QCOMPARE(model.scrollbackCount(), scrollback);
+        QCOMPARE(model.rowCount(), scrollback + rows);
         QStringList texts = allRowTexts(model);
         while (!texts.isEmpty() && texts.last().isEmpty()) {
             texts.removeLast();
@@ -342,7 +350,14 @@ private slots:
         for (int i = 0; i < 30; ++i) {
             expected.append(QStringLiteral("L%1").arg(i));
         }
+        expected[0].prepend(QStringLiteral("中"));
         QCOMPARE(texts, expected);
+        // A row taken back from the scroll-back keeps its look and its wide character.
+        const TerminalRow first = model.row(0);
+        QCOMPARE(describeStyle(first[0]), QStringLiteral("fg=#e00000 fg#1"));
+        QCOMPARE(first[1].text, QString());
+        QCOMPARE(describeStyle(first[2]), QString());
+
         model.write("next");
         QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("next"));
     }
