@@ -281,7 +281,14 @@ private slots:
         QVERIFY(record->isAuthenticated);
     }
 
-    void tokenRefreshAuthenticatesAgainOnTheSameConnection() {
+    void tokenExpiringRenewsOnTheSameConnection_data() {
+        QTest::addColumn<bool>("ticketFails");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("no new ticket") << true;
+    }
+    void tokenExpiringRenewsOnTheSameConnection() {
+        QFETCH(bool, ticketFails);
+        LogCapture log;
         // The first token warns at once; the renewed one lasts.
         daemon->setTokenWarningMs(599990);
         auto record = makeServer("s1");
@@ -289,14 +296,22 @@ private slots:
         // The first ticket names the daemon; a renewal's address is not used.
         server->setHandler("GET", "/servers/getWebsocket/s1", [&](const RecordedRequest &) {
             const bool first = tickets++ == 0;
+            if (!first && ticketFails)
+                return FakeReply::fail(500, "boom");
             const QString token = daemon->issueToken(first ? 600000 : 6000000);
             issuedTokens.append(token);
             return FakeReply::ok(
                 QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"}, {"token", token}});
         });
         service->setServers({record});
-        QTRY_COMPARE(daemon->received("auth").size(), 2);
-        QCOMPARE(daemon->received("auth").last().value("args").toArray(), QJsonArray{issuedTokens.at(1)});
+        if (ticketFails) {
+            QTRY_VERIFY(LogCapture::contains("获取新的WebSocket令牌失败"));
+            QCOMPARE(daemon->received("auth").size(), 1);
+        } else {
+            QTRY_COMPARE(daemon->received("auth").size(), 2);
+            QCOMPARE(daemon->received("auth").last().value("args").toArray(), QJsonArray{issuedTokens.at(1)});
+        }
+        QCOMPARE(tickets, 2);
         QTRY_COMPARE(daemon->authenticatedCount(), 1);
         QCOMPARE(daemon->connectionCount(), 1);
         QVERIFY(record->isAuthenticated);
