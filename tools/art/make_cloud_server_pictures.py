@@ -138,17 +138,21 @@ def cloud(c, cx, cy, s, colour, gradient=None):
 
 
 def banner():
-    c = Canvas(360, 210)
-    cloud(c, 210, 95, 120, hexc(0xFFFFFF, 0.18))
-    for i, x in enumerate((150, 230)):
-        top = 40 + i * 20
+    # Wide and short like the banner, its drawing at the right, so covering from the top right keeps it whole.
+    c = Canvas(1050, 140)
+    cloud(c, 680, 62, 90, hexc(0xFFFFFF, 0.16))
+    cloud(c, 520, 92, 40, hexc(0xFFFFFF, 0.12))
+    for i, x in enumerate((600, 680)):
+        top = 18 + i * 14
         for k in range(3):
-            y = top + k * 42
-            c.fill(rrect(x, y, x + 90, y + 36, 7), hexc(0x2B3A67), vgrad(y, y + 36, (70, 110, 220), (40, 60, 150)))
-            c.fill(rrect(x + 10, y + 14, x + 50, y + 22, 3), hexc(0xA9C4FF, 0.8))
-            c.fill(circle(x + 70, y + 18, 4), hexc(0x5CF2B0))
-            c.fill(circle(x + 80, y + 18, 4), hexc(0xFFD166))
-    c.fill(line(60, 180, 330, 180, 3), hexc(0xFFFFFF, 0.35))
+            y = top + k * 32
+            c.fill(rrect(x, y, x + 72, y + 26, 6), hexc(0x2B3A67), vgrad(y, y + 26, (70, 110, 220), (40, 60, 150)))
+            c.fill(rrect(x + 8, y + 10, x + 40, y + 16, 3), hexc(0xA9C4FF, 0.8))
+            c.fill(circle(x + 55, y + 13, 3), hexc(0x5CF2B0))
+            c.fill(circle(x + 63, y + 13, 3), hexc(0xFFD166))
+    c.fill(line(560, 128, 810, 128, 2), hexc(0xFFFFFF, 0.35))
+    for x, y, r in ((540, 30, 3), (790, 24, 4), (820, 90, 2.5)):
+        c.fill(circle(x, y, r), hexc(0xFFFFFF, 0.5))
     c.save("no_server_1.png")
 
 

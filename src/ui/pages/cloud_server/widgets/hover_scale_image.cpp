@@ -22,6 +22,8 @@ HoverScaleImage::HoverScaleImage(const QString &path, QWidget *parent)
 
 QSize HoverScaleImage::sizeHint() const { return size(); }
 
+void HoverScaleImage::setAnimationMs(int ms) { m_animation->setDuration(ms); }
+
 void HoverScaleImage::animateTo(qreal scale) {
     m_animation->stop();
     m_animation->setStartValue(m_scale);

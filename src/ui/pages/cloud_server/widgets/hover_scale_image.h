@@ -23,6 +23,7 @@ public:
     bool isHovered() const { return m_hovered; }
     bool hasPicture() const { return !m_picture.isNull(); }
     QString path() const { return m_path; }
+    void setAnimationMs(int ms);
 
     QSize sizeHint() const override;
 

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace kivo {
 
@@ -11,7 +12,7 @@ CycleGridSkeleton::CycleGridSkeleton(QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("cycleGridSkeleton"));
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,9 +22,16 @@ CycleGridSkeleton::CycleGridSkeleton(QWidget *parent) : QScrollArea(parent) {
         m_cards.append(card);
         layout->addWidget(card);
     }
-    layout->addStretch(1);
+    row->adjustSize();
     setWidget(row);
-    setFixedHeight(CycleCardSkeleton::kHeight + horizontalScrollBar()->sizeHint().height());
+    setFixedHeight(CycleCardSkeleton::kHeight);
+}
+
+void CycleGridSkeleton::showEvent(QShowEvent *event) {
+    QScrollArea::showEvent(event);
+    // Room under the cards for the scroll bar, as thick as the style makes it.
+    setFixedHeight(CycleCardSkeleton::kHeight +
+                   style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar()));
 }
 
 } // namespace kivo

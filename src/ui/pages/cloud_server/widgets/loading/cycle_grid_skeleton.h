@@ -18,6 +18,9 @@ public:
 
     QList<CycleCardSkeleton *> cards() const { return m_cards; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QList<CycleCardSkeleton *> m_cards;
 };
