@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 namespace kivo {
 
@@ -44,6 +45,11 @@ void CloudServerConsoleAttempt::close() {
     m_closedByClient = true;
     m_authFrame.clear();
     m_reports.clear();
+    // Already ended: its end report was just dropped and no other will come, so it leaves now.
+    if (m_connection->state() == WebSocketConnection::State::Closed) {
+        m_service.forget(this);
+        return;
+    }
     m_connection->close(WebSocketConnection::kNormalClosure);
 }
 
@@ -62,23 +68,32 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
         return;
     }
     m_reports.enqueue({kind, text});
-    if (!m_drainScheduled) {
-        m_drainScheduled = true;
-        QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
-    }
+    scheduleDrain();
+}
+
+void CloudServerConsoleAttempt::scheduleDrain() {
+    if (m_drainScheduled || m_reports.isEmpty())
+        return;
+    m_drainScheduled = true;
+    QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
 }
 
 void CloudServerConsoleAttempt::drain() {
     m_drainScheduled = false;
+    const std::optional<int> budget = m_service.m_reportsPerTurn;
+    // Held: the service schedules the drain again when the budget changes.
+    if (budget == 0)
+        return;
     QElapsedTimer slice;
     slice.start();
     QPointer self(this);
+    int handled = 0;
     while (!m_reports.isEmpty() && !m_closedByClient) {
-        if (slice.elapsed() >= kSliceMs) {
-            m_drainScheduled = true;
-            QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
+        if (slice.elapsed() >= kSliceMs || (budget && handled >= *budget)) {
+            scheduleDrain();
             return;
         }
+        ++handled;
         const Report report = m_reports.dequeue();
         switch (report.kind) {
         case Kind::Frame:

@@ -37,6 +37,9 @@ public:
     const cloud::CloudServerPtr &record() const { return m_record; }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
+    qsizetype pendingReports() const { return m_reports.size(); }
+    // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
+    void scheduleDrain();
 
 private:
     enum class Kind { Frame, Error, End };

@@ -112,6 +112,19 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     startDetached(connectAll(m_passes.next()));
 }
 
+void CloudServerWebSocketService::setReportsPerTurn(std::optional<int> reports) {
+    m_reportsPerTurn = reports;
+    for (const auto &attempt : m_attempts)
+        attempt->scheduleDrain();
+}
+
+qsizetype CloudServerWebSocketService::pendingConsoleReports() const {
+    qsizetype pending = 0;
+    for (const auto &attempt : m_attempts)
+        pending += attempt->pendingReports();
+    return pending;
+}
+
 QList<cloud::CloudServerPtr> CloudServerWebSocketService::servers() const {
     QList<cloud::CloudServerPtr> out;
     out.reserve(qsizetype(m_order.size()));

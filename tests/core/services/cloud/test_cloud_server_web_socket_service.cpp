@@ -383,6 +383,36 @@ private slots:
         QVERIFY(daemon->received("send command").isEmpty());
     }
 
+    // The client closing a console whose end is queued but not handled yet still lets it go.
+    void aConsoleClosedAfterTheDaemonEndedItGoesAway_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("disconnect") << "disconnect";
+        QTest::newRow("disconnect all") << "disconnect all";
+        QTest::newRow("new list") << "new list";
+    }
+    void aConsoleClosedAfterTheDaemonEndedItGoesAway() {
+        QFETCH(QString, closer);
+        auto record = authenticatedServer();
+        const auto status = record->runningStatus;
+        const QStringList lines = consoleLines(*record);
+        QCOMPARE(service->consoleAttemptCount(), 1);
+        service->setReportsPerTurn(0);
+        daemon->closeConnections(4000, "daemon restarting");
+        // Only the end is queued: the close frame came first, so the connection has ended.
+        QTRY_COMPARE(service->pendingConsoleReports(), 1);
+        if (closer == "disconnect")
+            service->disconnect("s1");
+        else if (closer == "disconnect all")
+            service->disconnectAll();
+        else
+            service->setServers({});
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_COMPARE(service->consoleAttemptCount(), 0);
+        QCOMPARE(record->runningStatus, status);
+        QCOMPARE(consoleLines(*record), lines);
+        QVERIFY(!record->isAuthenticated);
+    }
+
     void aNewerListStopsTheOlderPassAndClosesItsPendingConsoles() {
         daemon->setSimulation(false);
         FakeConsoleDaemon other;
