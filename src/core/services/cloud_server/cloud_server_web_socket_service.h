@@ -42,6 +42,8 @@ public:
     // For tests: the consoles not yet gone, and the reports waiting in their queues.
     int consoleAttemptCount() const { return int(m_attempts.size()); }
     qsizetype pendingConsoleReports() const;
+    // For tests: the most console lines one console's queue has held at once.
+    qsizetype pendingOutputHighWater() const { return m_pendingOutputHighWater; }
 
     // Closes every console, replaces the records (a repeated id keeps its first place and takes the later
     // record) and starts one connection pass without waiting for it. A newer list stops an older pass.
@@ -110,6 +112,7 @@ private:
     QTimer m_statsTimer;
     int m_statsIntervalMs = kStatsIntervalMs;
     std::optional<int> m_reportsPerTurn;
+    qsizetype m_pendingOutputHighWater = 0;
 };
 
 } // namespace kivo

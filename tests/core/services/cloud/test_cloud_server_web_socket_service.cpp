@@ -4,9 +4,11 @@
 #include "test_registry.h"
 
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "terminal/terminal_model.h"
 
 #include "../log_capture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -411,6 +413,45 @@ private slots:
         QCOMPARE(record->runningStatus, status);
         QCOMPARE(consoleLines(*record), lines);
         QVERIFY(!record->isAuthenticated);
+    }
+
+    // A burst of output waits no deeper than the terminal reaches; the other events inside it all count.
+    void aBurstOfOutputWaitsOnlyAsDeepAsTheTerminalReaches() {
+        auto record = authenticatedServer();
+        const qsizetype bound = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
+        constexpr int kLines = 5000;
+        QSignalSpy events(service.get(), &CloudServerWebSocketService::consoleEvent);
+        service->setReportsPerTurn(0);
+        for (int i = 0; i < kLines; ++i) {
+            if (i == 100)
+                daemon->sendEvent("status", {"starting"});
+            if (i == kLines - 10)
+                daemon->sendEvent("status", {"running"});
+            daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
+        }
+        daemon->sendEvent("stats", {"{\"uptime\":5000,\"network\":{\"rx_bytes\":7,\"tx_bytes\":9}}"});
+        // Everything has arrived once the lines the terminal can hold, both statuses and the statistics wait.
+        QTRY_VERIFY(service->pendingConsoleReports() == bound + 3 || service->pendingOutputHighWater() > bound);
+        QCOMPARE(service->pendingOutputHighWater(), bound);
+
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_VERIFY(record->uptime.has_value());
+        QCOMPARE(service->pendingConsoleReports(), 0);
+        QStringList statuses;
+        for (const auto &args : std::as_const(events)) {
+            const QJsonObject message = args.at(1).toJsonObject();
+            if (message.value("event") == "status")
+                statuses.append(message.value("args").toArray().first().toString());
+        }
+        QCOMPARE(statuses, (QStringList{"starting", "running"}));
+        QCOMPARE(record->runningStatus, std::optional<QString>("running"));
+        // The terminal shows the burst's last lines, in order and without a gap.
+        const QStringList lines = consoleLines(*record).filter(QRegularExpression("^line \\d+$"));
+        QVERIFY(lines.size() > TerminalModel::kScrollbackLines);
+        const int first = kLines - int(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i), QStringLiteral("line %1").arg(first + i));
+        QCOMPARE(events.count(), bound + 3);
     }
 
     void aNewerListStopsTheOlderPassAndClosesItsPendingConsoles() {
