@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -93,6 +94,8 @@ private:
 
     // Called by the attempts.
     bool isCurrent(const CloudServerConsoleAttempt *attempt) const;
+    static bool stillListening(const QPointer<CloudServerWebSocketService> &self,
+                               const CloudServerConsoleAttempt *attempt);
     void onAuthenticated(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onMessage(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onFailure(CloudServerConsoleAttempt *attempt, const QString &error);

@@ -454,6 +454,64 @@ private slots:
         QCOMPARE(events.count(), bound + 3);
     }
 
+    // A listener of the console's events may close the consoles or end the service; the event then stops.
+    void aListenerClosingTheConsolesStopsTheEvent_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("disconnect on a status") << "disconnect"
+                                                << "status";
+        QTest::newRow("disconnect all on a status") << "disconnect all"
+                                                    << "status";
+        QTest::newRow("new list on a status") << "new list"
+                                              << "status";
+        QTest::newRow("service ended on a status") << "end service"
+                                                   << "status";
+        QTest::newRow("disconnect all on auth success") << "disconnect all"
+                                                        << "auth success";
+        QTest::newRow("service ended on auth success") << "end service"
+                                                       << "auth success";
+    }
+    void aListenerClosingTheConsolesStopsTheEvent() {
+        QFETCH(QString, closer);
+        QFETCH(QString, event);
+        daemon->setSimulation(false);
+        auto record = makeServer("s1");
+        serveTickets("s1");
+        service->setServers({record});
+        QTRY_COMPARE(daemon->received("auth").size(), 1);
+        if (event != "auth success") {
+            daemon->sendEvent("auth success");
+            QTRY_COMPARE(daemon->received("send logs").size(), 1);
+        }
+        const auto status = record->runningStatus;
+        const QStringList lines = consoleLines(*record);
+        const int sent = int(daemon->received().size());
+        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        bool heard = false;
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+                         [&](const QString &, const QJsonObject &message) {
+                             if (message.value("event") != event)
+                                 return;
+                             heard = true;
+                             if (closer == "disconnect")
+                                 service->disconnect("s1");
+                             else if (closer == "disconnect all")
+                                 service->disconnectAll();
+                             else if (closer == "new list")
+                                 service->setServers({});
+                             else
+                                 service.reset();
+                         });
+        daemon->sendEvent(event, {"running"});
+        QTRY_VERIFY(heard);
+        QTRY_COMPARE(daemon->connectionCount(), 0);
+        QCOMPARE(updates.count(), 0);
+        QCOMPARE(record->runningStatus, status);
+        QCOMPARE(consoleLines(*record), lines);
+        // Nothing more went out after "auth success" either.
+        QCOMPARE(int(daemon->received().size()), sent);
+    }
+
     void aNewerListStopsTheOlderPassAndClosesItsPendingConsoles() {
         daemon->setSimulation(false);
         FakeConsoleDaemon other;
