@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "closing_listener.h"
 #include "fake_console_daemon.h"
 #include "test_gate.h"
 #include "test_registry.h"
@@ -41,13 +42,6 @@ int rowOf(const CloudServer &server, const QString &text) {
         if (server.terminal->rowText(i) == text)
             return i;
     return -1;
-}
-
-// A port nothing listens on.
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 FakeConsoleDaemon::Timings quickTimings() {
@@ -321,8 +315,10 @@ private slots:
     }
 
     void aFailingConnectionShowsTheErrorInRed() {
+        ClosingListener unreachable;
+        QVERIFY(unreachable.listen());
         auto record = makeServer("s1");
-        serveTickets("s1", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        serveTickets("s1", unreachable.url());
         service->setServers({record});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(record->getDisplayStatusTitle(), QStringLiteral("无法连接，我们正在修复中..."));
@@ -575,7 +571,9 @@ private slots:
         auto record = makeServer("s1");
         auto broken = makeServer("s2");
         serveTickets("s1");
-        serveTickets("s2", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        ClosingListener unreachable;
+        QVERIFY(unreachable.listen());
+        serveTickets("s2", unreachable.url());
         service->setServers({record, broken});
         QTRY_COMPARE(broken->runningStatus, std::optional<QString>("error"));
         // The warning comes at once, so renewals follow.
