@@ -10,6 +10,7 @@
 #include "../log_capture.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -370,7 +371,8 @@ private slots:
             QCOMPARE(consoleLines(*record).mid(lines), QStringList{"连接错误: daemon restarting"});
             QVERIFY(!updates.isEmpty());
         } else {
-            QCoreApplication::processEvents();
+            // Once the console is gone nothing more can come from it.
+            QTRY_COMPARE(service->consoleAttemptCount(), 0);
             QCOMPARE(record->runningStatus, std::optional<QString>("running"));
             QCOMPARE(int(consoleLines(*record).size()), lines);
             QVERIFY(updates.isEmpty());
@@ -523,6 +525,14 @@ private slots:
             FakeConsoleDaemon &target = id == "a" ? *daemon : other;
             co_return cloud::WebsocketInfo{target.url(), target.issueToken(600000)};
         });
+        // Also when a check fails: the waiting ticket ends (it resumes in a later turn) while what it uses still
+        // exists, then the source goes.
+        const auto releaseTheTicket = qScopeGuard([&] {
+            slowTicket.release();
+            if (!QTest::qWaitFor([&] { return slowTicket.calls == 0 || slowTicketDone; }, kWaitBoundMs))
+                qWarning("the slow ticket never ended");
+            service->setTicketSource({});
+        });
         // The first pass leaves "a" waiting for "auth success" and waits for the ticket of "b".
         service->setServers({makeServer("a"), makeServer("b")});
         QTRY_COMPARE(daemon->received("auth").size(), 1);
@@ -534,10 +544,13 @@ private slots:
         QTRY_VERIFY(newB->isAuthenticated);
         QCOMPARE(other.connectionCount(), 1);
 
-        // The older pass resumes and stops: "b" keeps its console.
+        // The older pass resumes and stops: "b" keeps its console, and no other one is opened.
         slowTicket.release();
         QTRY_VERIFY(slowTicketDone);
-        QCoreApplication::processEvents();
+        QCOMPARE(service->consoleAttemptCount(), 1);
+        other.sendEvent("console output", {"still here"});
+        QTRY_VERIFY(consoleLines(*newB).contains("still here"));
+        QCOMPARE(service->consoleAttemptCount(), 1);
         QCOMPARE(ticketsForB, 2);
         QVERIFY(newB->isAuthenticated);
         QCOMPARE(newB->runningStatus, std::optional<QString>("offline"));
@@ -561,8 +574,8 @@ private slots:
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(consoleLines(*record).size(), 1);
         QVERIFY(consoleLines(*record).first().startsWith("连接创建失败: "));
-        QCoreApplication::processEvents();
-        QVERIFY(!listener.hasPendingConnections());
+        // Refused before any console was opened, so nothing could carry the token anywhere.
+        QCOMPARE(service->consoleAttemptCount(), 0);
     }
 
     void noTokenReachesTheDebugOutput() {
