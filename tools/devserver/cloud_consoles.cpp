@@ -1,7 +1,7 @@
 #include "cloud_consoles.h"
 
-#include "cloud_demo_ids.h"
 #include "closing_listener.h"
+#include "cloud_demo_ids.h"
 #include "fake_console_daemon.h"
 
 #include <QTimer>

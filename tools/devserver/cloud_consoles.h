@@ -10,7 +10,7 @@
 namespace kivo::test {
 class ClosingListener;
 class FakeConsoleDaemon;
-}
+} // namespace kivo::test
 
 namespace kivo::dev::cloud {
 

@@ -79,8 +79,9 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
     if (!document.isObject()) {
         const QString reason =
             error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
-        m_reports.push_back(
-            {Kind::Unreadable, QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text, {}, false});
+        // Logged when its turn comes, in order with the rest.
+        const QString line = QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text;
+        m_reports.push_back({Kind::Unreadable, line, {}, false});
         scheduleDrain();
         return;
     }

@@ -4,8 +4,8 @@
 #include "terminal/terminal_model.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <deque>
