@@ -2,6 +2,7 @@
 
 #include "theme/tokens/captcha_colors.h"
 #include "theme/tokens/channel_colors.h"
+#include "theme/tokens/cloud_shop_style.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/on_accent_colors.h"
@@ -40,6 +41,7 @@ struct ThemeTokens {
     PicturePlaceholderColors picturePlaceholder;
     WalletColors wallet;
     ServerStatusColors serverStatus;
+    CloudShopStyle cloudShop;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;
