@@ -5,7 +5,7 @@
 #include "images/image_loader.h"
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/game_card_skeleton.h"
 #include "pages/cloud_server/widgets/page_header.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
@@ -43,7 +43,7 @@ constexpr int kGameSearchHeight = 44;
 constexpr int kGameBrokenIcon = 32;
 constexpr qreal kGameHoverScale = 1.05;
 constexpr int kGameHoverMs = 200;
-constexpr int kGamePlaceholderHeight = 230;
+constexpr int kGamePlaceholderCount = 12;
 
 // A game: its picture, which grows a little under the pointer, and its display name.
 class GamePickerCard : public TapArea {
@@ -189,12 +189,20 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
     searchRow->addWidget(m_search, 1);
     bodyColumn->addWidget(searchBox);
 
-    m_grid = new ColumnGrid({[](int width) { return width / (kGameCellWidth + kGameColumnGap); },
-                             [](int cellWidth) { return cellWidth * kGameCellHeight / kGameCellWidth; }, kGameColumnGap, kGameRowGap});
+    const ColumnGrid::Rule rule{[](int width) { return width / (kGameCellWidth + kGameColumnGap); },
+                                [](int cellWidth) { return cellWidth * kGameCellHeight / kGameCellWidth; },
+                                kGameColumnGap, kGameRowGap};
+    auto *placeholders = new ColumnGrid(rule);
+    placeholders->setObjectName(QStringLiteral("gamePlaceholders"));
+    QList<QWidget *> skeletons;
+    for (int i = 0; i < kGamePlaceholderCount; ++i)
+        skeletons.append(new GameCardSkeleton);
+    placeholders->setItems(skeletons);
+    m_grid = new ColumnGrid(rule);
     LoadStateView::Options look;
     look.onRetry = [this] { fetchGames(); };
     look.retryGap = pad;
-    m_state = new LoadStateView(new LoadingStandIn(kGamePlaceholderHeight), m_grid, look);
+    m_state = new LoadStateView(placeholders, m_grid, look);
     auto *scroll = new QScrollArea(body);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

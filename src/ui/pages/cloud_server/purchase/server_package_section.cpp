@@ -2,7 +2,7 @@
 
 #include "controls/tap_area.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/package_grid_skeleton.h"
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "pages/cloud_server/widgets/titled_block.h"
 #include "style/icon_font.h"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kPackageCardWidth = 180;
 constexpr int kPackageCheckSize = 18;
-constexpr int kPackagePlaceholderHeight = 250;
 
 // A package: its title, a check on the chosen one, and its specification lines.
 class PackageCard : public TapArea {
@@ -138,7 +137,7 @@ ServerPackageSection::ServerPackageSection(Actions actions, QWidget *parent)
         if (m_actions.onRetryPackages)
             m_actions.onRetryPackages();
     };
-    m_packages = new LoadStateView(new LoadingStandIn(kPackagePlaceholderHeight), cards, packageLook, body);
+    m_packages = new LoadStateView(new PackageGridSkeleton, cards, packageLook, body);
     m_packages->setObjectName(QStringLiteral("packageArea"));
     column->addWidget(m_packages);
 

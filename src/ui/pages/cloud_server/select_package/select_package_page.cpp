@@ -217,9 +217,13 @@ QCoro::Task<void> SelectPackagePage::runPackages(QPointer<SelectPackagePage> sel
     } catch (const std::exception &e) {
         error = QStringLiteral("获取套餐数据失败: ") + QString::fromUtf8(e.what());
     }
-    // Only the packages of the node chosen last count.
-    if (!self || !self->m_packageGeneration.isCurrent(ticket))
+    if (!self)
         co_return;
+    // Only the packages of the node chosen last count.
+    if (!self->m_packageGeneration.isCurrent(ticket)) {
+        ++self->m_staleReplies;
+        co_return;
+    }
     self->m_isLoadingPackages = false;
     if (error) {
         qDebug().noquote() << *error;
@@ -298,9 +302,13 @@ QCoro::Task<void> SelectPackagePage::runPrice(QPointer<SelectPackagePage> self, 
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取价格失败: ") + QString::fromUtf8(e.what());
     }
-    // Only the price of what is chosen now counts.
-    if (!self || !self->m_priceGeneration.isCurrent(ticket))
+    if (!self)
         co_return;
+    // Only the price of what is chosen now counts.
+    if (!self->m_priceGeneration.isCurrent(ticket)) {
+        ++self->m_staleReplies;
+        co_return;
+    }
     self->m_isLoadingPrice = false;
     self->m_price = price;
     self->render();

@@ -49,6 +49,8 @@ public:
     const std::optional<QString> &price() const { return m_price; }
     bool isLoadingPrice() const { return m_isLoadingPrice; }
     QString cycleUnit() const;
+    // Price and package replies dropped because a later choice asked again meanwhile.
+    int staleReplies() const { return m_staleReplies; }
 
     PageHeader *header() const { return m_header; }
     QLineEdit *nameField() const { return m_name; }
@@ -97,6 +99,7 @@ private:
     RequestGeneration m_nodeGeneration;
     RequestGeneration m_packageGeneration;
     RequestGeneration m_priceGeneration;
+    int m_staleReplies = 0;
 
     PageHeader *m_header = nullptr;
     QLineEdit *m_name = nullptr;

@@ -3,7 +3,7 @@
 #include "api/cloud/user_coupon_api.h"
 #include "dialogs/html_content_dialog.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/user/widgets/loading/coupon_grid_skeleton.h"
 #include "pages/cloud_server/widgets/titled_block.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -32,7 +32,6 @@ constexpr int kCouponPanelWidth = 80;
 constexpr int kCouponDots = 7;
 constexpr int kCouponDotSize = 6;
 constexpr int kCouponCheckSize = 18;
-constexpr int kCouponPlaceholderHeight = 100;
 
 QFont rulesFont(const QFont &base) { return pixelFont(base, tokens::type().caption, false); }
 
@@ -165,7 +164,7 @@ CouponSection::CouponSection(ApiService &api, std::function<void(const QString &
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用优惠券");
     look.onRetry = [this] { fetchCoupons(); };
-    m_state = new LoadStateView(new LoadingStandIn(kCouponPlaceholderHeight), cards, look);
+    m_state = new LoadStateView(new CouponGridSkeleton, cards, look);
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new TitledBlock(QStringLiteral("优惠券："), m_state, this));

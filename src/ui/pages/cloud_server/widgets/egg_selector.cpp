@@ -4,7 +4,7 @@
 #include "controls/tap_area.h"
 #include "images/image_loader.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/egg_grid_skeleton.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -34,7 +34,6 @@ constexpr int kEggDescriptionMaxHeight = 80;
 constexpr int kEggCheckDisc = 24;
 constexpr int kEggCheckGlyph = 16;
 constexpr int kEggCheckInset = 6;
-constexpr int kEggPlaceholderHeight = 240;
 
 // The description's look over the darkened picture, the same in every theme.
 QString descriptionStyles() {
@@ -159,7 +158,7 @@ EggSelector::EggSelector(ApiService &api, ImageLoader *images, QString nestId,
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用部署包");
     look.onRetry = [this] { fetchEggs(); };
-    m_state = new LoadStateView(new LoadingStandIn(kEggPlaceholderHeight), cards, look, this);
+    m_state = new LoadStateView(new EggGridSkeleton, cards, look, this);
     column->addWidget(m_state);
     fetchEggs();
 }

@@ -5,7 +5,7 @@
 #include "controls/tap_area.h"
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/integration_grid_skeleton.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -37,7 +37,6 @@ constexpr int kPackMaxCellWidth = 250;
 constexpr int kPackSearchHeight = 40;
 constexpr int kPackBarHeight = 28;
 constexpr int kPackAvatarSize = 20;
-constexpr int kPackPlaceholderHeight = 216;
 
 QLabel *smallLabel(const QString &text, QWidget *parent, const QString &role = QStringLiteral("secondary")) {
     auto *label = new QLabel(text, parent);
@@ -214,7 +213,7 @@ IntegrationSelector::IntegrationSelector(ApiService &api, ImageLoader *images, O
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用整合包");
     look.onRetry = [this] { fetchIntegrations(1); };
-    m_state = new LoadStateView(new LoadingStandIn(kPackPlaceholderHeight), m_grid, look, this);
+    m_state = new LoadStateView(new IntegrationGridSkeleton, m_grid, look, this);
     column->addWidget(m_state);
     column->addSpacing(tokens::spacing().l);
 
@@ -275,9 +274,13 @@ QCoro::Task<void> IntegrationSelector::runFetch(QPointer<IntegrationSelector> se
     } catch (const std::exception &e) {
         error = QStringLiteral("获取整合包数据失败: ") + QString::fromUtf8(e.what());
     }
-    // A reply to an earlier search, game or page is no longer wanted.
-    if (!self || !self->m_generation.isCurrent(ticket))
+    if (!self)
         co_return;
+    // A reply to an earlier search, game or page is no longer wanted.
+    if (!self->m_generation.isCurrent(ticket)) {
+        ++self->m_staleReplies;
+        co_return;
+    }
     self->m_loading = false;
     self->m_loadingMore = false;
     if (error) {

@@ -52,6 +52,8 @@ public:
     LoadStateView *stateView() const { return m_state; }
     ColumnGrid *grid() const { return m_grid; }
     static bool isCardSelected(const QWidget *card);
+    // Replies dropped because a later search, game or page was asked for meanwhile.
+    int staleReplies() const { return m_staleReplies; }
 
     static constexpr int kPageSize = 10;
     // The paging button's text: before any page, while pages remain, and when none remain.
@@ -80,6 +82,7 @@ private:
     QString m_keyword;
     int m_currentPage = 1;
     RequestGeneration m_generation;
+    int m_staleReplies = 0;
 
     QLineEdit *m_search = nullptr;
     LoadStateView *m_state = nullptr;

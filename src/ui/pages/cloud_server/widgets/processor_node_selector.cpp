@@ -2,7 +2,7 @@
 
 #include "controls/tap_area.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/processor_node_skeleton.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
@@ -96,7 +96,7 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用节点");
     look.margin = 0;
-    m_state = new LoadStateView(new LoadingStandIn(kHeight), m_scroll, look, this);
+    m_state = new LoadStateView(new ProcessorNodeSkeleton, m_scroll, look, this);
     column->addWidget(m_state);
 
     if (m_options.isDisabled && m_options.disabledMessage)

@@ -3,7 +3,7 @@
 #include "api/cloud/cloud_server_cycle_api.h"
 #include "controls/tap_area.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/loading_stand_in.h"
+#include "pages/cloud_server/widgets/loading/cycle_grid_skeleton.h"
 #include "pages/cloud_server/widgets/titled_block.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -125,7 +125,7 @@ PurchaseCycleSection::PurchaseCycleSection(ApiService &api, std::function<void(c
     look.retryLook = LoadStateView::RetryLook::text;
     look.margin = 0;
     look.retryGap = tokens::spacing().s;
-    m_state = new LoadStateView(new LoadingStandIn(kCycleCardHeight), scroll, look);
+    m_state = new LoadStateView(new CycleGridSkeleton, scroll, look);
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new TitledBlock(QStringLiteral("购买周期："), m_state, this));
