@@ -73,6 +73,7 @@ public:
         }
     }
     qreal scale() const { return m_scale; }
+    bool isSettled() const { return m_failed || !m_picture.isNull(); }
     bool showsBrokenPicture() const { return m_failed; }
 
 protected:
@@ -216,6 +217,13 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
     bodyColumn->addWidget(scroll, 1);
     column->addWidget(body, 1);
     fetchGames();
+}
+
+int SelectGamePage::settledPictures() const {
+    int settled = 0;
+    for (QWidget *card : m_grid->items())
+        settled += static_cast<GamePickerCard *>(card)->isSettled() ? 1 : 0;
+    return settled;
 }
 
 QList<cloud::Game> SelectGamePage::filteredGames() const { return filterGames(m_games, m_searchText); }

@@ -38,6 +38,8 @@ public:
     LoadStateView *stateView() const { return m_state; }
     ColumnGrid *grid() const { return m_grid; }
     PageHeader *header() const { return m_header; }
+    // Cards whose picture has loaded or failed.
+    int settledPictures() const;
 
     // The games whose description or name holds the text, compared in lower case; all for an empty text.
     static QList<cloud::Game> filterGames(const QList<cloud::Game> &games, const QString &text);

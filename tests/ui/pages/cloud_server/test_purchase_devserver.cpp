@@ -62,6 +62,7 @@ private slots:
         QTRY_VERIFY(current<SelectGamePage>());
         SelectGamePage *games = current<SelectGamePage>();
         QTRY_COMPARE(games->grid()->items().size(), 3);
+        QTRY_COMPARE(games->settledPictures(), 3);
         shoot(ui.window.get(), QStringLiteral("cloud_select_game"));
         QTest::keyClicks(games->searchField(), "BLOCK");
         QCOMPARE(games->grid()->items().size(), 1);
@@ -71,6 +72,7 @@ private slots:
         QCOMPARE(page->gameName(), QStringLiteral("方块世界"));
         QTRY_VERIFY(page->price());
         QTRY_VERIFY(page->packageSelector()->eggSelector() && !page->packageSelector()->eggSelector()->cards().isEmpty());
+        scrollTo(page, page->packageSelector());
         shoot(ui.window.get(), QStringLiteral("cloud_purchase_eggs"));
 
         // Another node and its second package.

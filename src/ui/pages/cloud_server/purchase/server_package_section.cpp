@@ -61,6 +61,8 @@ public:
             column->addSpacing(6);
         }
         column->addStretch();
+        // Wrapped lines need the height their width gives them; the flow lays cards out by their hints.
+        setFixedHeight(column->totalHeightForWidth(kPackageCardWidth));
     }
     void setSelected(bool selected) {
         setProperty("selected", selected);

@@ -91,6 +91,7 @@ protected:
                               noteHeight - tokens::spacing().xs),
                        Qt::AlignCenter, QStringLiteral("无限制"));
         }
+        p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::backgroundColor());
         const qreal step = (panel.height() - kCouponDots * kCouponDotSize) / (kCouponDots + 1);
         for (int i = 0; i < kCouponDots; ++i)

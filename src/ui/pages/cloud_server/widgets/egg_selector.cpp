@@ -68,7 +68,7 @@ public:
         column->addWidget(name);
         m_description = new SafeHtmlView(this);
         m_description->setObjectName(QStringLiteral("eggDescription"));
-        m_description->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_description->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; padding: 0; }"));
         m_description->viewport()->setAutoFillBackground(false);
         m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_description->document()->setDocumentMargin(0);

@@ -4,7 +4,10 @@
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/processor_node_skeleton.h"
 #include "style/pixel_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "theme/tokens/cloud_server_look.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/type_scale.h"
 #include "tooltips/custom_tooltip.h"
@@ -86,6 +89,15 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto styleBar = [this] {
+        const QString thumb = cssColor(ThemeHelper::withOpacity(tokens::cloudServer().settingsSkeleton, 0.5));
+        m_scroll->horizontalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; }"
+                           "QScrollBar::handle:horizontal { border-radius: 3px; min-width: 24px; background: ") +
+            thumb + QStringLiteral("; }"));
+    };
+    styleBar();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, styleBar);
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
     m_row->setContentsMargins(0, 0, 0, kNodeScrollbarRoom);
