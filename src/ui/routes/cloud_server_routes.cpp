@@ -21,8 +21,9 @@ PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
     CloudServerProvider &servers = services.core.cloudServers;
     CoreServices &core = services.core;
     // Until the server list reloads through its own client, a purchase only asks its views to redraw.
-    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user,
-            [&servers] { emit servers.changed(); }};
+    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&servers] {
+                emit servers.changed();
+            }};
 }
 
 RouteDefinition cloudServerRoutes(AppServices &services) {

@@ -100,8 +100,8 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), radius, radius);
 
         const qreal factor = width() / qreal(kGameCellWidth);
-        const QRectF picture(kGamePictureInset * factor, kGamePictureInset * factor, width() - 2 * kGamePictureInset * factor,
-                             kGamePictureHeight * factor);
+        const QRectF picture(kGamePictureInset * factor, kGamePictureInset * factor,
+                             width() - 2 * kGamePictureInset * factor, kGamePictureHeight * factor);
         QPainterPath clip;
         clip.addRoundedRect(picture, radius, radius);
         p.save();
@@ -115,8 +115,8 @@ protected:
         } else if (m_failed) {
             p.fillRect(picture, ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.2));
             IconFont::paint(p,
-                            QRectF(picture.center().x() - kGameBrokenIcon / 2.0, picture.center().y() - kGameBrokenIcon / 2.0,
-                                   kGameBrokenIcon, kGameBrokenIcon),
+                            QRectF(picture.center().x() - kGameBrokenIcon / 2.0,
+                                   picture.center().y() - kGameBrokenIcon / 2.0, kGameBrokenIcon, kGameBrokenIcon),
                             QStringLiteral("broken_image"), ThemeHelper::iconColor());
         }
         p.restore();
@@ -276,7 +276,8 @@ void SelectGamePage::render() {
     for (const cloud::Game &game : shown) {
         const QString path = packagePath(game.id, game.description);
         Navigator *navigator = &m_services.navigator;
-        cards.append(new GamePickerCard(game, m_services.images, [navigator, path] { navigator->go(path); }, nullptr));
+        cards.append(new GamePickerCard(
+            game, m_services.images, [navigator, path] { navigator->go(path); }, nullptr));
     }
     m_grid->setItems(cards);
     m_state->showContent();

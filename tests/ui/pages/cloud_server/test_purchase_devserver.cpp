@@ -71,7 +71,8 @@ private slots:
         SelectPackagePage *page = current<SelectPackagePage>();
         QCOMPARE(page->gameName(), QStringLiteral("方块世界"));
         QTRY_VERIFY(page->price());
-        QTRY_VERIFY(page->packageSelector()->eggSelector() && !page->packageSelector()->eggSelector()->cards().isEmpty());
+        QTRY_VERIFY(page->packageSelector()->eggSelector() &&
+                    !page->packageSelector()->eggSelector()->cards().isEmpty());
         scrollTo(page, page->packageSelector());
         shoot(ui.window.get(), QStringLiteral("cloud_purchase_eggs"));
 
@@ -141,8 +142,9 @@ private slots:
         QVERIFY(silent.listen());
         silent.setFallback([](const RecordedRequest &) { return FakeReply::silence(); });
         ApiService api(silent.baseUrl());
-        PurchaseServices services{api, ui.app.core->webSocket, ui.app.services->images, ui.app.toaster,
-                                  ui.app.navigator, ui.app.core->user, {}};
+        PurchaseServices services{
+            api, ui.app.core->webSocket, ui.app.services->images, ui.app.toaster, ui.app.navigator, ui.app.core->user,
+            {}};
         SelectPackagePage page(services, "3", "方块世界", {});
         page.resize(1100, 900);
         page.show();

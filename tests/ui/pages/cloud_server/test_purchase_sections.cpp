@@ -4,12 +4,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "models/cloud/server_package.h"
 #include "pages/cloud_server/purchase/server_package_section.h"
 #include "pages/cloud_server/widgets/coupon_section.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
-#include "models/cloud/server_package.h"
 #include "tooltips/custom_tooltip.h"
 
 #include <QLabel>
@@ -57,12 +57,12 @@ private slots:
         odd["disk"] = 10240;
         odd["backups"] = 0;
         QTest::newRow("fractions dropped, db and backups of 0 shown")
-            << odd
-            << QStringList{"锐龙 7950X", "CPU核心：1 核", "运行内存：1 G", "储存空间：10 G", "端口数量：1 个",
-                           "数据库数量：0 个", "备份数量：0 个", "适合好友联机"};
+            << odd << QStringList{"锐龙 7950X",     "CPU核心：1 核",    "运行内存：1 G",  "储存空间：10 G",
+                                  "端口数量：1 个", "数据库数量：0 个", "备份数量：0 个", "适合好友联机"};
         QTest::newRow("absent db and backups leave their lines out")
             << PurchaseCatalogue::package("p", "t", std::nullopt)
-            << QStringList{"锐龙 7950X", "CPU核心：2 核", "运行内存：4 G", "储存空间：20 G", "端口数量：1 个", "适合好友联机"};
+            << QStringList{"锐龙 7950X",     "CPU核心：2 核",  "运行内存：4 G",
+                           "储存空间：20 G", "端口数量：1 个", "适合好友联机"};
     }
     void packageCardLines() {
         QFETCH(QJsonObject, json);
@@ -120,13 +120,15 @@ private slots:
 
     void theDisabledSelectorIgnoresTaps_data() {
         QTest::addColumn<std::optional<QString>>("message");
-        QTest::newRow("with its tooltip") << std::optional<QString>("处理器变更将在后续版本推出，请联系客服进行人工升级。");
+        QTest::newRow("with its tooltip")
+            << std::optional<QString>("处理器变更将在后续版本推出，请联系客服进行人工升级。");
         QTest::newRow("without a message") << std::optional<QString>();
     }
     void theDisabledSelectorIgnoresTaps() {
         QFETCH(std::optional<QString>, message);
         int taps = 0;
-        auto *selector = show(new ProcessorNodeSelector({[&](const cloud::ProcessorNode &) { ++taps; }, true, message}));
+        auto *selector =
+            show(new ProcessorNodeSelector({[&](const cloud::ProcessorNode &) { ++taps; }, true, message}));
         selector->setState({cloud::ProcessorNode{12, "华东"}, cloud::ProcessorNode{13, "华南"}}, false, "13");
         QVERIFY(ProcessorNodeSelector::isChipSelected(selector->chips()[1]));
         QTest::mouseClick(selector->chips()[0], Qt::LeftButton);
@@ -139,11 +141,16 @@ private slots:
     void cycleBadge_data() {
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("0.85") << "0.85" << "8.5折";
-        QTest::newRow("0") << "0" << "0.0折";
-        QTest::newRow("1") << "1" << "";
-        QTest::newRow("1.00") << "1.00" << "";
-        QTest::newRow("a text") << "九折" << "";
+        QTest::newRow("0.85") << "0.85"
+                              << "8.5折";
+        QTest::newRow("0") << "0"
+                           << "0.0折";
+        QTest::newRow("1") << "1"
+                           << "";
+        QTest::newRow("1.00") << "1.00"
+                              << "";
+        QTest::newRow("a text") << "九折"
+                                << "";
     }
     void cycleBadge() {
         QFETCH(QString, discount);
@@ -172,10 +179,14 @@ private slots:
     void couponAmount_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("10.00") << "10.00" << "10元";
-        QTest::newRow("5") << "5" << "5元";
-        QTest::newRow("0.5 keeps its decimals") << "0.5" << "0.5元";
-        QTest::newRow("9.99 keeps its decimals") << "9.99" << "9.99元";
+        QTest::newRow("10.00") << "10.00"
+                               << "10元";
+        QTest::newRow("5") << "5"
+                           << "5元";
+        QTest::newRow("0.5 keeps its decimals") << "0.5"
+                                                << "0.5元";
+        QTest::newRow("9.99 keeps its decimals") << "9.99"
+                                                 << "9.99元";
     }
     void couponAmount() {
         QFETCH(QString, amount);

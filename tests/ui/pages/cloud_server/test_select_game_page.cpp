@@ -105,8 +105,10 @@ private slots:
         auto *page = open();
         QTRY_COMPARE(page->grid()->items().size(), 3);
         QTest::mouseClick(page->grid()->items().at(1), Qt::LeftButton);
-        QCOMPARE(navigator.paths, QStringList{"/cloud-server/select-package/4/%E6%B3%B0%E6%8B%89%20%E6%8E%A2%E9%99%A9"});
-        QCOMPARE(SelectGamePage::packagePath(7, "a/b?c#d"), QStringLiteral("/cloud-server/select-package/7/a%2Fb%3Fc%23d"));
+        QCOMPARE(navigator.paths,
+                 QStringList{"/cloud-server/select-package/4/%E6%B3%B0%E6%8B%89%20%E6%8E%A2%E9%99%A9"});
+        QCOMPARE(SelectGamePage::packagePath(7, "a/b?c#d"),
+                 QStringLiteral("/cloud-server/select-package/7/a%2Fb%3Fc%23d"));
     }
 };
 

@@ -39,7 +39,7 @@ class TestSelectPackagePage : public QObject {
     int refreshes = 0;
 
     SelectPackagePage *open() {
-        PurchaseServices services{app.core->api, *webSocket,  app.services->images, app.toaster,
+        PurchaseServices services{app.core->api, *webSocket,     app.services->images,   app.toaster,
                                   *navigator,    app.core->user, [this] { ++refreshes; }};
         SelectPackageOptions options;
         options.searchDelayMs = 10;

@@ -90,8 +90,7 @@ private:
 } // namespace
 
 QStringList ServerPackageSection::specLines(const cloud::ServerPackage &package) {
-    QStringList lines{package.cpuModel,
-                      QStringLiteral("CPU核心：%1 核").arg(package.cpu / 100),
+    QStringList lines{package.cpuModel, QStringLiteral("CPU核心：%1 核").arg(package.cpu / 100),
                       QStringLiteral("运行内存：%1 G").arg(package.memory / 1024),
                       QStringLiteral("储存空间：%1 G").arg(package.disk / 1024),
                       QStringLiteral("端口数量：%1 个").arg(package.port)};

@@ -86,7 +86,8 @@ void PurchasePriceBar::render() {
     if (m_loading) {
         m_price->setText(QStringLiteral("正在计算价格..."));
     } else {
-        const QString amount = m_priceValue ? QStringLiteral("￥") + m_priceValue->toHtmlEscaped() : QStringLiteral("--");
+        const QString amount =
+            m_priceValue ? QStringLiteral("￥") + m_priceValue->toHtmlEscaped() : QStringLiteral("--");
         m_price->setText(QStringLiteral("价格: <span style=\"color: ") + cssColor(tokens::wallet().price) +
                          QStringLiteral("; font-weight: bold;\">") + amount + QStringLiteral("</span> / ") +
                          m_unit.toHtmlEscaped());

@@ -67,10 +67,10 @@ SelectPackagePage::SelectPackagePage(PurchaseServices services, QString gameId, 
     list->addWidget(new TitledBlock(QStringLiteral("云服名称："), m_name, sections));
 
     ApiService &api = m_services.api;
-    m_packageSection = new ServerPackageSection(
-        {[this](const cloud::ProcessorNode &node) { onNodeSelected(node); },
-         [this](int index) { onPackageSelected(index); }, [this] { fetchNodes(); }, [this] { fetchPackages(); }},
-        sections);
+    m_packageSection = new ServerPackageSection({[this](const cloud::ProcessorNode &node) { onNodeSelected(node); },
+                                                 [this](int index) { onPackageSelected(index); },
+                                                 [this] { fetchNodes(); }, [this] { fetchPackages(); }},
+                                                sections);
     list->addWidget(m_packageSection);
 
     PackageSelector::Options kinds;
@@ -120,7 +120,8 @@ SelectPackagePage::SelectPackagePage(PurchaseServices services, QString gameId, 
     scroll->setWidget(sections);
     column->addWidget(scroll, 1);
 
-    m_priceBar = new PurchasePriceBar(api, [this] { submitForm(); }, this);
+    m_priceBar = new PurchasePriceBar(
+        api, [this] { submitForm(); }, this);
     column->addWidget(m_priceBar);
 
     render();

@@ -11,7 +11,7 @@ class ColumnGrid : public QWidget {
     Q_OBJECT
 public:
     struct Rule {
-        std::function<int(int width)> columns;         // at least 1 is used
+        std::function<int(int width)> columns; // at least 1 is used
         std::function<int(int cellWidth)> cellHeight;
         int columnGap = 0;
         int rowGap = 0;

@@ -3,8 +3,8 @@
 #include "api/cloud/user_coupon_api.h"
 #include "dialogs/html_content_dialog.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/user/widgets/loading/coupon_grid_skeleton.h"
 #include "pages/cloud_server/widgets/titled_block.h"
+#include "pages/user/widgets/loading/coupon_grid_skeleton.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -106,7 +106,8 @@ protected:
         p.setFont(titleFont);
         p.setPen(ThemeHelper::textColor());
         const qreal titleWidth = right.width() - (selected ? kCouponCheckSize : 0);
-        p.drawText(QRectF(right.left(), right.top(), titleWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRectF(right.left(), right.top(), titleWidth, titleMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
                    titleMetrics.elidedText(m_coupon.title, Qt::ElideRight, int(titleWidth)));
         const QFont small = rulesFont(font());
         const int smallHeight = QFontMetrics(small).height();

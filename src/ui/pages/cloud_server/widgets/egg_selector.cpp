@@ -68,7 +68,8 @@ public:
         column->addWidget(name);
         m_description = new SafeHtmlView(this);
         m_description->setObjectName(QStringLiteral("eggDescription"));
-        m_description->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; padding: 0; }"));
+        m_description->setStyleSheet(
+            QStringLiteral("QTextBrowser { background: transparent; border: none; padding: 0; }"));
         m_description->viewport()->setAutoFillBackground(false);
         m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_description->document()->setDocumentMargin(0);
@@ -238,8 +239,7 @@ void EggSelector::rebuildCards() {
 
 void EggSelector::markSelection() {
     for (qsizetype i = 0; i < m_cards.size(); ++i)
-        static_cast<EggCard *>(m_cards.at(i))
-            ->setSelected(m_eggId && *m_eggId == QString::number(m_eggs.at(i).id));
+        static_cast<EggCard *>(m_cards.at(i))->setSelected(m_eggId && *m_eggId == QString::number(m_eggs.at(i).id));
 }
 
 } // namespace kivo

@@ -24,8 +24,8 @@ class WrapLayout;
 class EggSelector : public QWidget {
     Q_OBJECT
 public:
-    EggSelector(ApiService &api, ImageLoader *images, QString nestId, std::function<void(const QString &)> onEggSelected,
-                QWidget *parent = nullptr);
+    EggSelector(ApiService &api, ImageLoader *images, QString nestId,
+                std::function<void(const QString &)> onEggSelected, QWidget *parent = nullptr);
 
     void setEggId(const std::optional<QString> &eggId);
     // Another game loads again.

@@ -134,8 +134,8 @@ public:
         auto *result = new ElidedLabel(IntegrationSelector::testText(pack.isTest), testBar);
         result->setObjectName(QStringLiteral("integrationTest"));
         result->setFont(pixelFont(result->font(), tokens::type().caption, false));
-        const QColor colour = pack.isTest == QLatin1String("true") ? tokens::cloudShop().tested
-                                                                    : ThemeHelper::errorColor();
+        const QColor colour =
+            pack.isTest == QLatin1String("true") ? tokens::cloudShop().tested : ThemeHelper::errorColor();
         result->setStyleSheet(QStringLiteral("color: ") + cssColor(colour) + QStringLiteral(";"));
         testRow->addWidget(result, 1);
         column->addWidget(testBar);
@@ -194,8 +194,8 @@ IntegrationSelector::IntegrationSelector(ApiService &api, ImageLoader *images, O
     searchRow->setContentsMargins(tokens::spacing().m, 0, tokens::spacing().s, 0);
     searchRow->setSpacing(tokens::spacing().s);
     auto *icon = new QLabel(searchBox);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("search"), 20, ThemeHelper::secondaryTextColor(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("search"), 20, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
     searchRow->addWidget(icon);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("integrationSearch"));
@@ -317,10 +317,13 @@ QList<QWidget *> IntegrationSelector::makeCards(qsizetype from) const {
     for (qsizetype i = from; i < m_list.size(); ++i) {
         const QString id = m_list.at(i).id;
         const auto report = m_options.onIntegrationSelected;
-        cards.append(new IntegrationCard(m_list.at(i), m_images, [report, id] {
-            if (report)
-                report(id);
-        }, nullptr));
+        cards.append(new IntegrationCard(
+            m_list.at(i), m_images,
+            [report, id] {
+                if (report)
+                    report(id);
+            },
+            nullptr));
     }
     return cards;
 }

@@ -20,8 +20,8 @@ public:
         QString emptyText;
         std::function<void()> onRetry;
         RetryLook retryLook = RetryLook::raised;
-        int margin = 20;     // above and below the error and the empty text
-        int retryGap = 10;   // between the error text and "重试"
+        int margin = 20;   // above and below the error and the empty text
+        int retryGap = 10; // between the error text and "重试"
     };
 
     LoadStateView(QWidget *placeholder, QWidget *content, Options options, QWidget *parent = nullptr);

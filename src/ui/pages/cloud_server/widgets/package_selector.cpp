@@ -64,10 +64,13 @@ PackageSelector::PackageSelector(ApiService &api, ImageLoader *images, Options o
     tabRow->setSpacing(tokens::spacing().l);
     for (const cloud::ServerType &type : std::as_const(m_options.serverTypes)) {
         const QString key = type.typeKey;
-        auto *tab = new KindTab(type.typeLabel, [this, key] {
-            if (m_options.onPackageTypeChanged)
-                m_options.onPackageTypeChanged(key);
-        }, this);
+        auto *tab = new KindTab(
+            type.typeLabel,
+            [this, key] {
+                if (m_options.onPackageTypeChanged)
+                    m_options.onPackageTypeChanged(key);
+            },
+            this);
         tab->setProperty("typeKey", key);
         tabRow->addWidget(tab);
         m_tabs.append(tab);

@@ -13,11 +13,11 @@
 #include "tooltips/custom_tooltip.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace kivo {
 
@@ -58,9 +58,8 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(ThemeHelper::primaryColor());
         } else {
-            p.setPen(QPen(ThemeHelper::withOpacity(ThemeHelper::dividerColor(),
-                                                   ThemeHelper::dividerColor().alphaF() * 0.5),
-                          1));
+            p.setPen(QPen(
+                ThemeHelper::withOpacity(ThemeHelper::dividerColor(), ThemeHelper::dividerColor().alphaF() * 0.5), 1));
             p.setBrush(ThemeHelper::cardColor());
         }
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

@@ -94,8 +94,8 @@ void PurchaseQuantitySection::setState(int buyNum, bool autoRenew, const QString
 }
 
 void PurchaseQuantitySection::renderNote() {
-    const QString strong = QStringLiteral("<b style=\"color: ") + cssColor(ThemeHelper::textColor()) +
-                           QStringLiteral(";\">%1</b>");
+    const QString strong =
+        QStringLiteral("<b style=\"color: ") + cssColor(ThemeHelper::textColor()) + QStringLiteral(";\">%1</b>");
     const QString link = QStringLiteral("<a href=\"more\" style=\"color: ") + cssColor(ThemeHelper::primaryColor()) +
                          QStringLiteral(";\">了解更多&gt;</a>");
     const QString text = QStringLiteral("建议勾选&quot;到期自动续费&quot;，可") +
