@@ -2,10 +2,14 @@
 #include "purchase_catalogue.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/captcha_solver.h"
 #include "ui/dev_server_window.h"
 
 #include "api/cloud/servers_api.h"
 #include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "controls/verify_code_input.h"
+#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/cloud_server/purchase/server_package_section.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
@@ -22,6 +26,7 @@
 #include "theme/theme_provider.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -129,6 +134,47 @@ private slots:
         shoot(ui.window.get(), QStringLiteral("cloud_purchase_payment"));
         const QString orderNo = dialog->paymentCode()->orderNo;
         await(ui.app.core->api.post(QStringLiteral("/dev/payOrder"), QJsonObject{{"orderNo", orderNo}}));
+        QTRY_VERIFY(dialog->isPaid());
+        QTRY_VERIFY(dialog->successButton()->isVisible());
+        QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
+        QCOMPARE(int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size()), before + 1);
+    }
+
+    void anotherServerIsPaidFromTheBalanceWithTheSmsCode() {
+        const int before = int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size());
+        ui.router->go(SelectGamePage::packagePath(1, QStringLiteral("方块世界")));
+        QTRY_VERIFY(current<SelectPackagePage>());
+        SelectPackagePage *page = current<SelectPackagePage>();
+        QTRY_VERIFY(page->priceBar()->buyButton()->isActive());
+        QTest::mouseClick(page->priceBar()->buyButton(), Qt::LeftButton);
+        QTRY_COMPARE(OverlayDialog::openDialogs(ui.window->overlayHost()).size(), 1);
+        auto *dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).first());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->paymentCode());
+        QTest::mouseClick(dialog->payTypeTile(PaymentDialog::kBalance), Qt::LeftButton);
+        QTRY_VERIFY(dialog->payButton()->isActive());
+        ui.devServer.readOutput();
+        QTest::mouseClick(dialog->codeInput()->sendButton(), Qt::LeftButton);
+        // The code is sent after the block puzzle, solved as a person drags it.
+        QPointer<BlockPuzzleCaptcha> captcha;
+        QTRY_VERIFY((captcha = ui.window->findChild<BlockPuzzleCaptcha *>()));
+        captcha->setTimings({0, 300, 100});
+        QTRY_VERIFY(!captcha->backgroundImage().isNull());
+        const int gap = solvePuzzle(captcha->backgroundImage(), captcha->pieceImage());
+        const double handle = gap / BlockPuzzleCaptcha::kPieceTravel * BlockPuzzleCaptcha::kHandleTravel;
+        auto *track = captcha->findChild<QWidget *>("captchaSlider");
+        const QPoint start(22, 22);
+        const QPoint end(22 + qRound(handle), 22);
+        QTest::mousePress(track, Qt::LeftButton, {}, start);
+        QTest::mouseMove(track, (start + end) / 2);
+        QTest::mouseMove(track, end);
+        QTest::mouseRelease(track, Qt::LeftButton, {}, end);
+        static const QRegularExpression sent(QStringLiteral("\\[sms\\] balance code for \\S+: (\\d+)"));
+        QString output;
+        QTRY_VERIFY((output += ui.devServer.readOutput(), sent.match(output).hasMatch()));
+        dialog->codeInput()->field()->setText(sent.match(output).captured(1));
+        QTest::mouseClick(dialog->payButton(), Qt::LeftButton);
         QTRY_VERIFY(dialog->isPaid());
         QTRY_VERIFY(dialog->successButton()->isVisible());
         QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
