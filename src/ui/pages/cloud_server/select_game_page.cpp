@@ -17,6 +17,7 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/rounded_box.h"
+#include "views/themed_icon.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -174,9 +175,7 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(tokens::spacing().m, 0, tokens::spacing().m, 0);
     searchRow->setSpacing(tokens::spacing().s);
-    auto *icon = new QLabel(searchBox);
-    icon->setPixmap(
-        IconFont::pixmap(QStringLiteral("search"), 20, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
+    auto *icon = new ThemedIcon(QStringLiteral("search"), 20, &ThemeHelper::secondaryTextColor, searchBox);
     searchRow->addWidget(icon);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("gameSearch"));

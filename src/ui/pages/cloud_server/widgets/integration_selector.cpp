@@ -17,6 +17,7 @@
 #include "utils/start_detached.h"
 #include "views/elided_label.h"
 #include "views/rounded_box.h"
+#include "views/themed_icon.h"
 #include "views/user_avatar.h"
 
 #include <QDebug>
@@ -47,10 +48,8 @@ QLabel *smallLabel(const QString &text, QWidget *parent, const QString &role = Q
     return label;
 }
 
-QLabel *glyphLabel(const QString &icon, QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setPixmap(IconFont::pixmap(icon, 14, ThemeHelper::secondaryTextColor(), parent->devicePixelRatioF()));
-    return label;
+QWidget *glyphLabel(const QString &icon, QWidget *parent) {
+    return new ThemedIcon(icon, 14, &ThemeHelper::secondaryTextColor, parent);
 }
 
 // A mod pack: title and author, its introduction, core, the like and dislike counts with the server version, and
@@ -193,9 +192,7 @@ IntegrationSelector::IntegrationSelector(ApiService &api, ImageLoader *images, O
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(tokens::spacing().m, 0, tokens::spacing().s, 0);
     searchRow->setSpacing(tokens::spacing().s);
-    auto *icon = new QLabel(searchBox);
-    icon->setPixmap(
-        IconFont::pixmap(QStringLiteral("search"), 20, ThemeHelper::secondaryTextColor(), devicePixelRatioF()));
+    auto *icon = new ThemedIcon(QStringLiteral("search"), 20, &ThemeHelper::secondaryTextColor, searchBox);
     searchRow->addWidget(icon);
     m_search = new QLineEdit(searchBox);
     m_search->setObjectName(QStringLiteral("integrationSearch"));
