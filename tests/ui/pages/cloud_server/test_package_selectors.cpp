@@ -124,7 +124,7 @@ private slots:
         server->setHandler("GET", "/cloudServerIntegration/getIntegration", [](const RecordedRequest &request) {
             const QString keyword = request.query.queryItemValue("keyword", QUrl::FullyDecoded);
             QJsonObject page = PurchaseCatalogue::packPage(keyword == "旧" ? 23 : 3, 1);
-            return keyword == "旧" ? FakeReply::ok(page).withDelay(300) : FakeReply::ok(page);
+            return keyword == "旧" ? FakeReply::ok(page).withDelay(2000) : FakeReply::ok(page);
         });
         packs->searchField()->setText("旧");
         QTRY_COMPARE(keywords().size(), 3);
