@@ -58,6 +58,7 @@ struct AppServicesFixture {
     StoreServices store() { return storeServices(*services, navigator); }
     FrameServices frame() { return frameServices(*services, navigator); }
     LoginServices login() { return loginServices(*services, navigator); }
+    PurchaseServices purchase() { return purchaseServices(*services, navigator); }
 };
 
 } // namespace kivo::test

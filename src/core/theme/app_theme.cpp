@@ -97,6 +97,15 @@ ThemeTokens baseTokens() {
                       .pending = argb(0xFFFFEB3B),
                       .installing = argb(0xFFFF9800),
                       .unknown = argb(0xFF757575)};
+    k.cloudShop = {.discountStart = argb(0xFFFF6B00),
+                   .discountEnd = argb(0xFFFF3D00),
+                   .discountGlow = argb(0x4DFF6B00),
+                   .couponNote = argb(0xBBFFFFFF),
+                   .pictureText = Qt::white,
+                   .pictureAccent = argb(0xFFFF6B00),
+                   .pictureLink = argb(0xFF2196F3),
+                   .tested = argb(0xFF4CAF50),
+                   .cardTitleSize = 15};
     k.cloudServer = {.listSkeletonBase = argb(0xFFE0E0E0),
                      .listSkeletonHighlight = argb(0xFFF5F5F5),
                      .settingsSkeleton = argb(0xFF9E9E9E),

@@ -1,4 +1,6 @@
 #include "app/app_services.h"
+#include "pages/cloud_server/select_game_page.h"
+#include "pages/cloud_server/select_package/select_package_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
@@ -15,7 +17,16 @@ Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.
 
 } // namespace
 
-RouteDefinition cloudServerRoutes(AppServices &) {
+PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
+    CloudServerProvider &servers = services.core.cloudServers;
+    CoreServices &core = services.core;
+    // Until the server list reloads through its own client, a purchase only asks its views to redraw.
+    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&servers] {
+                emit servers.changed();
+            }};
+}
+
+RouteDefinition cloudServerRoutes(AppServices &services) {
     std::vector<RouteDefinition> manage{
         RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
             return std::optional<QString>(QStringLiteral("/cloud-server/manage/") +
@@ -30,25 +41,22 @@ RouteDefinition cloudServerRoutes(AppServices &) {
     return RouteDefinition::makePage(
         QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
         {RouteDefinition::makePage(QStringLiteral("select-game"),
-                                   [](const RouteState &s) -> QWidget * {
-                                       auto *page = new PlaceholderPage(QStringLiteral("SelectGamePage"));
-                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
-                                           if (router)
-                                               router->pop();
-                                       });
-                                       return page;
+                                   [&services](const RouteState &s) -> QWidget * {
+                                       return new SelectGamePage(purchaseServices(services, *s.router),
+                                                                 [router = QPointer<AppRouter>(s.router)] {
+                                                                     if (router)
+                                                                         router->pop();
+                                                                 });
                                    }),
          RouteDefinition::makePage(QStringLiteral("select-package/:gameId/:gameName"),
-                                   [](const RouteState &s) -> QWidget * {
-                                       auto *page = new PlaceholderPage(
-                                           QStringLiteral("SelectPackagePage"),
-                                           {{QStringLiteral("gameId"), s.param(QStringLiteral("gameId"))},
-                                            {QStringLiteral("gameName"), s.param(QStringLiteral("gameName"))}});
-                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
-                                           if (router)
-                                               router->go(QStringLiteral("/cloud-server/select-game"));
-                                       });
-                                       return page;
+                                   [&services](const RouteState &s) -> QWidget * {
+                                       return new SelectPackagePage(
+                                           purchaseServices(services, *s.router), s.param(QStringLiteral("gameId")),
+                                           s.param(QStringLiteral("gameName")),
+                                           [router = QPointer<AppRouter>(s.router)] {
+                                               if (router)
+                                                   router->go(QStringLiteral("/cloud-server/select-game"));
+                                           });
                                    }),
          RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf),
                                     std::move(manage))});
