@@ -19,6 +19,8 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
 # Wine needs an X display to create windows; the test's own windows live on Xvfb.
+# The prefix is set up to the end first: on a loaded machine the test could otherwise start programs
+# (ping.exe, rundll32.exe) that the prefix does not hold yet.
 # The server ends before Xvfb does, so nothing is left talking to a closed display.
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '"$1" "$2"; status=$?; wineserver -k >/dev/null 2>&1; exit $status' \
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '"$1" wineboot --init >/dev/null 2>&1; wineserver -w; "$1" "$2"; status=$?; wineserver -k >/dev/null 2>&1; exit $status' \
     sh "$wine" "$program"

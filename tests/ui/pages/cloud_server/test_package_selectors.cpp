@@ -84,8 +84,9 @@ private slots:
         QVERIFY(!paging->isActive());
         QCOMPARE(packs->grid()->items().size(), 23);
         QCOMPARE(server->requestCount("/cloudServerIntegration/getIntegration"), 3);
-        // The automatic choice came once; the caller never handed it back, yet later pages add no report.
-        QCOMPARE(seen.size(), 3);
+        // The caller never handed the choice back, so each page reports the first pack again, a turn after it
+        // is shown.
+        QTRY_COMPARE(seen, (QStringList{"pack-1", "pack-1", "pack-1"}));
     }
 
     void anEmptyResultReadsAllLoaded() {
