@@ -1,8 +1,11 @@
 #include "app/app_services.h"
+#include "pages/cloud_server/cloud_server_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace kivo {
@@ -15,7 +18,26 @@ Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.
 
 } // namespace
 
-RouteDefinition cloudServerRoutes(AppServices &) {
+CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.user,
+            core.cloudServers,
+            core.cloudConsoles,
+            core.serverList,
+            services.images,
+            services.toaster,
+            navigator,
+            [](const QString &text) {
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                if (!clipboard)
+                    return false;
+                clipboard->setText(text);
+                return true;
+            }};
+}
+
+RouteDefinition cloudServerRoutes(AppServices &services) {
     std::vector<RouteDefinition> manage{
         RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
             return std::optional<QString>(QStringLiteral("/cloud-server/manage/") +
@@ -28,7 +50,10 @@ RouteDefinition cloudServerRoutes(AppServices &) {
                         page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
     }
     return RouteDefinition::makePage(
-        QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
+        QStringLiteral("/cloud-server"),
+        [&services](const RouteState &s) -> QWidget * {
+            return new CloudServerPage(cloudServerServices(services, *s.router));
+        },
         {RouteDefinition::makePage(QStringLiteral("select-game"),
                                    [](const RouteState &s) -> QWidget * {
                                        auto *page = new PlaceholderPage(QStringLiteral("SelectGamePage"));
