@@ -176,7 +176,10 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerPtr serve
         rightColumn->addWidget(buildUsageRow(i, icons[i]), 0, Qt::AlignRight);
     row->addWidget(right, 2, Qt::AlignTop);
 
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ServerCard::refresh);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
+        m_shown.clear();
+        refresh();
+    });
     refresh();
 }
 
@@ -212,12 +215,32 @@ void ServerCard::setServer(cloud::CloudServerPtr server) {
     if (!server || server == m_server)
         return;
     m_server = std::move(server);
+    m_shown.clear();
     refresh();
 }
 
 void ServerCard::refresh() {
     const cloud::CloudServer &s = *m_server;
     const QColor colour = s.displayColor();
+    // Console lines notify too; a card whose figures did not change is not redrawn.
+    const QString values[3] = {cpuText(s), memoryText(s), diskText(s)};
+    const QStringList shown{s.name,
+                            s.addrPort,
+                            QString::number(s.expireDay),
+                            s.getDisplayStatusTitle(),
+                            colour.name(QColor::HexArgb),
+                            s.runningStatus.value_or(QStringLiteral("-")),
+                            values[0],
+                            values[1],
+                            values[2],
+                            QString::number(s.cpu),
+                            QString::number(s.memory),
+                            QString::number(s.disk),
+                            s.nest.image,
+                            ThemeHelper::secondaryColor().name()};
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     m_name->setFullText(s.name);
     m_address->setText(s.addrPort);
     const QString bold = QStringLiteral("<b style=\"color:%1\">%2</b>");
@@ -232,7 +255,6 @@ void ServerCard::refresh() {
                               .arg(cssColor(colour), cssColor(ThemeHelper::withOpacity(colour, 0.2)))
                               .arg(tokens::radius().small));
     m_power->setServer(s);
-    const QString values[3] = {cpuText(s), memoryText(s), diskText(s)};
     const QString limits[3] = {FileSizeFormatter::formatNumber(double(s.cpu)) + QLatin1Char('%'),
                                FileSizeFormatter::formatMB(s.memory), FileSizeFormatter::formatMB(s.disk)};
     for (int i = 0; i < 3; ++i) {

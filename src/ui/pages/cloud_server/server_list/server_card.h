@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -76,6 +77,7 @@ private:
     QLabel *m_limits[3] = {};
     QWidget *m_usageRows[3] = {};
     CustomTooltip *m_cpuTip = nullptr;
+    QStringList m_shown; // what the card showed when last refreshed
 };
 
 } // namespace kivo
