@@ -1,8 +1,8 @@
 #pragma once
 
 #include "frame/frame_services.h"
-#include "pages/cloud_server/cloud_server_services.h"
 #include "pages/channel/channel_services.h"
+#include "pages/cloud_server/cloud_server_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"

@@ -14,8 +14,8 @@
 #include "style/app_style.h"
 
 #include <QJsonArray>
-#include <QTest>
 #include <QJsonObject>
+#include <QTest>
 #include <memory>
 #include <vector>
 

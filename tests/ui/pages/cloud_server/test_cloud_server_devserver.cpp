@@ -81,9 +81,9 @@ private slots:
         ServerList *list = homePage()->serverList();
         QTRY_COMPARE(list->cards().size(), 6);
         QCOMPARE(homePage()->countLabel()->text(), QStringLiteral("6"));
-        const QHash<QString, QString> expected{
-            {"cs-1001", "运行中"}, {"cs-1002", "已停止"}, {"cs-1003", "安装中"},
-            {"cs-1004", "已过期"}, {"cs-1005", "运行中"}, {"cs-1006", "无法连接，我们正在修复中..."}};
+        const QHash<QString, QString> expected{{"cs-1001", "运行中"}, {"cs-1002", "已停止"},
+                                               {"cs-1003", "安装中"}, {"cs-1004", "已过期"},
+                                               {"cs-1005", "运行中"}, {"cs-1006", "无法连接，我们正在修复中..."}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             QTRY_COMPARE(list->card(it.key())->chipLabel()->text(), it.value());
             if (it.key() != "cs-1004")
@@ -133,8 +133,8 @@ private slots:
         ui.router->go(QStringLiteral("/frp"));
         QTRY_VERIFY(ui.app.core->cloudServers.servers().isEmpty());
         await(ui.app.core->user.logout());
-        const QJsonObject payload = await(UserApi(ui.app.core->api).pwdLogin(QStringLiteral("13800138001"),
-                                                                             QStringLiteral("kivo1234")));
+        const QJsonObject payload =
+            await(UserApi(ui.app.core->api).pwdLogin(QStringLiteral("13800138001"), QStringLiteral("kivo1234")));
         await(ui.app.core->user.saveUserInfo(payload));
         QVERIFY(ui.app.core->user.isLoggedIn());
         ui.router->go(QStringLiteral("/cloud-server"));

@@ -87,10 +87,10 @@ private slots:
     // Loading shows the placeholder; a failure shows the error with "重试" while the count keeps the earlier
     // number; an empty list shows the no-server page and "--".
     void listStates() {
-        f->expectLoads({{CloudServerPageFixture::serverJson("a", "expire"),
-                         CloudServerPageFixture::serverJson("b", "expire")},
-                        {},
-                        {}});
+        f->expectLoads(
+            {{CloudServerPageFixture::serverJson("a", "expire"), CloudServerPageFixture::serverJson("b", "expire")},
+             {},
+             {}});
         CloudServerPage *page = f->openPage();
         ServerList *list = page->serverList();
         QTRY_COMPARE(f->fetches, 1);
@@ -130,10 +130,14 @@ private slots:
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QString>("cpu");
         QTest::addColumn<QString>("memory");
-        QTest::newRow("expired 3 days, no statistics")
-            << -3 << QVariant() << QVariant() << "已过期3天" << "--" << "--";
-        QTest::newRow("last day, idle") << 0 << QVariant(0.0) << QVariant(qint64(0)) << "剩余天数：0天" << "--" << "--";
-        QTest::newRow("running") << 12 << QVariant(37.25) << QVariant(qint64(1536)) << "剩余天数：12天" << "37.25%"
+        QTest::newRow("expired 3 days, no statistics") << -3 << QVariant() << QVariant() << "已过期3天"
+                                                       << "--"
+                                                       << "--";
+        QTest::newRow("last day, idle") << 0 << QVariant(0.0) << QVariant(qint64(0)) << "剩余天数：0天"
+                                        << "--"
+                                        << "--";
+        QTest::newRow("running") << 12 << QVariant(37.25) << QVariant(qint64(1536)) << "剩余天数：12天"
+                                 << "37.25%"
                                  << "1.5 KB";
     }
     void cardTexts() {
@@ -261,13 +265,17 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("not yet connecting") << "normal" << QString() << QString() << QString();
         QTest::newRow("connecting") << "normal" << QString() << "connecting" << QString();
-        QTest::newRow("installing") << "normal" << "installing" << QString() << "/cloud-server/manage/s";
-        QTest::newRow("restoring") << "normal" << "restore" << QString() << QString();
-        QTest::newRow("expired") << "expire" << "suspended" << QString() << "/cloud-server/manage/s/renewal";
-        QTest::newRow("expired, not reached") << "expire" << QString() << QString()
-                                              << "/cloud-server/manage/s/renewal";
-        QTest::newRow("error") << "normal" << QString() << "error" << "/cloud-server/manage/s";
-        QTest::newRow("running") << "normal" << QString() << "running" << "/cloud-server/manage/s";
+        QTest::newRow("installing") << "normal"
+                                    << "installing" << QString() << "/cloud-server/manage/s";
+        QTest::newRow("restoring") << "normal"
+                                   << "restore" << QString() << QString();
+        QTest::newRow("expired") << "expire"
+                                 << "suspended" << QString() << "/cloud-server/manage/s/renewal";
+        QTest::newRow("expired, not reached") << "expire" << QString() << QString() << "/cloud-server/manage/s/renewal";
+        QTest::newRow("error") << "normal" << QString() << "error"
+                               << "/cloud-server/manage/s";
+        QTest::newRow("running") << "normal" << QString() << "running"
+                                 << "/cloud-server/manage/s";
     }
     void enterServer() {
         QFETCH(QString, state);
@@ -290,7 +298,8 @@ private slots:
 
     // A statistics event redraws its card in place: the same widget, the new figures, the legend still open.
     void statisticsUpdateTheCardInPlace() {
-        ServerList *list = openWith({CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")});
+        ServerList *list =
+            openWith({CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")});
         QVERIFY(list);
         QTRY_COMPARE(f->daemon.received("auth").size(), 2);
         f->daemon.sendEvent("auth success");

@@ -10,6 +10,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
@@ -18,6 +19,7 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/file_size_formatter.h"
 #include "views/elided_label.h"
+#include "views/icon_glyph.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,9 +191,7 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(tokens::spacing().xs);
-    auto *glyph = new QLabel(rowWidget);
-    glyph->setPixmap(IconFont::pixmap(icon, 16, {}, devicePixelRatioF()));
-    row->addWidget(glyph);
+    row->addWidget(new IconGlyph(icon, tokens::sizes().iconSmall, &ThemeHelper::iconColor, rowWidget));
     m_usage[index] = cardLabel(rowWidget);
     m_usage[index]->setFixedWidth(kValueWidth);
     m_usage[index]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -245,11 +245,11 @@ void ServerCard::refresh() {
     m_address->setText(s.addrPort);
     const QString bold = QStringLiteral("<b style=\"color:%1\">%2</b>");
     if (s.expireDay < 0)
-        m_expiry->setText(QStringLiteral("已过期") +
-                          bold.arg(cssColor(tokens::status().warning)).arg(-s.expireDay) + QStringLiteral("天"));
-    else
-        m_expiry->setText(QStringLiteral("剩余天数：") + bold.arg(cssColor(ThemeHelper::secondaryColor())).arg(s.expireDay) +
+        m_expiry->setText(QStringLiteral("已过期") + bold.arg(cssColor(tokens::status().warning)).arg(-s.expireDay) +
                           QStringLiteral("天"));
+    else
+        m_expiry->setText(QStringLiteral("剩余天数：") +
+                          bold.arg(cssColor(ThemeHelper::secondaryColor())).arg(s.expireDay) + QStringLiteral("天"));
     m_chip->setText(s.getDisplayStatusTitle());
     m_chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: %3px;")
                               .arg(cssColor(colour), cssColor(ThemeHelper::withOpacity(colour, 0.2)))
@@ -289,7 +289,8 @@ void ServerCard::loadPicture() {
 }
 
 std::optional<QString> ServerCard::enterPath(const cloud::CloudServer &server) {
-    if (!server.runningStatus && server.status != QStringLiteral("installing") && server.state == QLatin1String("normal"))
+    if (!server.runningStatus && server.status != QStringLiteral("installing") &&
+        server.state == QLatin1String("normal"))
         return std::nullopt;
     if (server.runningStatus == QStringLiteral("connecting"))
         return std::nullopt;
