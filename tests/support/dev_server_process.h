@@ -33,6 +33,9 @@ public:
             20000);
         return started ? match.captured(1) : QString();
     }
+    // What the server wrote to its console since the last call (the development SMS codes go there).
+    QString readOutput() { return QString::fromUtf8(m_process.readAllStandardOutput()); }
+
     void stop() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();

@@ -59,6 +59,7 @@ struct AppServicesFixture {
     CloudServerServices cloudServers() { return cloudServerServices(*services, navigator); }
     FrameServices frame() { return frameServices(*services, navigator); }
     LoginServices login() { return loginServices(*services, navigator); }
+    PurchaseServices purchase() { return purchaseServices(*services, navigator); }
 };
 
 } // namespace kivo::test

@@ -1,12 +1,13 @@
 #include "cloud_consoles.h"
 
+#include "closing_listener.h"
 #include "cloud_demo_ids.h"
 #include "fake_console_daemon.h"
 
-#include <QTcpServer>
 #include <QTimer>
 #include <QUuid>
 
+using kivo::test::ClosingListener;
 using kivo::test::FakeConsoleDaemon;
 
 namespace kivo::dev::cloud {
@@ -32,16 +33,6 @@ QStringList startupLinesOf(int nestId) {
     }
 }
 
-// An address on loopback where nothing listens: a port that was bound and let go again.
-QString closedAddress() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return QStringLiteral("ws://127.0.0.1:1");
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("ws://127.0.0.1:%1").arg(port);
-}
-
 } // namespace
 
 CloudConsoles::CloudConsoles(CloudServerStore &store, QObject *parent) : QObject(parent), m_store(store) {}
@@ -50,7 +41,7 @@ CloudConsoles::~CloudConsoles() = default;
 
 void CloudConsoles::open(RentedServer &server) {
     if (server.unreachable) {
-        m_closedAddresses.insert(server.id, closedAddress());
+        m_closedAddresses.insert(server.id, closingAddress());
         return;
     }
     const CloudTimings &t = m_store.timings();
@@ -62,6 +53,15 @@ void CloudConsoles::open(RentedServer &server) {
         qWarning("kivo-devserver: the console of %s cannot listen", qPrintable(server.id));
     daemon->setState(server.initialPowerState);
     m_daemons.insert(server.id, daemon);
+}
+
+QString CloudConsoles::closingAddress() {
+    if (!m_closingListener) {
+        m_closingListener = new ClosingListener(this);
+        if (!m_closingListener->listen())
+            qWarning("kivo-devserver: the unreachable consoles cannot listen");
+    }
+    return m_closingListener->isListening() ? m_closingListener->url() : QStringLiteral("ws://127.0.0.1:1");
 }
 
 CloudConsoles::Ticket CloudConsoles::ticket(const RentedServer &server) {

@@ -8,8 +8,9 @@
 #include <QString>
 
 namespace kivo::test {
+class ClosingListener;
 class FakeConsoleDaemon;
-}
+} // namespace kivo::test
 
 namespace kivo::dev::cloud {
 
@@ -21,7 +22,7 @@ public:
     ~CloudConsoles() override;
 
     // Starts the server's daemon with the game server in the server's initial power state. An unreachable
-    // server gets an address of a loopback port that was bound and released, and no daemon.
+    // server gets no daemon and the address of a loopback listener that closes each connection at once.
     void open(RentedServer &server);
 
     struct Ticket {
@@ -49,10 +50,12 @@ private:
     test::FakeConsoleDaemon *daemonOf(const QString &serverId) const;
     void runInstall(const QString &serverId);
     void finishInstall(const QString &serverId);
+    QString closingAddress();
 
     CloudServerStore &m_store;
     QHash<QString, QPointer<test::FakeConsoleDaemon>> m_daemons;
     QHash<QString, QString> m_closedAddresses;
+    test::ClosingListener *m_closingListener = nullptr;
 };
 
 } // namespace kivo::dev::cloud

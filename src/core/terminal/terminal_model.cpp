@@ -163,9 +163,13 @@ struct TerminalModelCallbacks {
             VTermScreenCell &cell = cells[column];
             cell = {};
             const QString text = column < stored ? row.cellText(column) : QString();
+            const bool wide = column + 1 < stored && row.cellText(column + 1).isEmpty();
+            // A row stored wider than the screen can have a wide character half past the last column; the
+            // emulator would write its right half off the row, so that column stays blank.
+            const bool cut = wide && column + 1 >= columns;
             if (column < stored && text.isEmpty()) {
                 cell.chars[0] = kWideCharacterTail;
-            } else {
+            } else if (!cut) {
                 int length = 0;
                 for (const char32_t c : text.toUcs4()) {
                     if (length < VTERM_MAX_CHARS_PER_CELL) {
@@ -173,8 +177,7 @@ struct TerminalModelCallbacks {
                     }
                 }
             }
-            const bool wide = column + 1 < stored && row.cellText(column + 1).isEmpty();
-            cell.width = wide ? 2 : 1;
+            cell.width = wide && !cut ? 2 : 1;
             const TerminalStyle style = row.styleAt(column);
             cell.fg = defaultForeground;
             cell.bg = defaultBackground;

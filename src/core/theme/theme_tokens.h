@@ -2,6 +2,8 @@
 
 #include "theme/tokens/captcha_colors.h"
 #include "theme/tokens/channel_colors.h"
+#include "theme/tokens/cloud_server_look.h"
+#include "theme/tokens/cloud_shop_style.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/on_accent_colors.h"
@@ -40,6 +42,8 @@ struct ThemeTokens {
     PicturePlaceholderColors picturePlaceholder;
     WalletColors wallet;
     ServerStatusColors serverStatus;
+    CloudShopStyle cloudShop;
+    CloudServerLook cloudServer;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;

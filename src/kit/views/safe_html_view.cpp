@@ -62,6 +62,11 @@ void SafeHtmlView::setHtmlContent(const QString &html) {
     render();
 }
 
+void SafeHtmlView::setExtraStyles(std::function<QString()> styles) {
+    m_extraStyles = std::move(styles);
+    render();
+}
+
 void SafeHtmlView::setFixedTheme(std::optional<ThemeType> type) {
     m_fixedTheme = type;
     render();
@@ -75,7 +80,8 @@ void SafeHtmlView::render() {
     // Built apart from the view, so nothing is laid out (and no picture looked up) before it is cleaned.
     auto *document = new NoResourceDocument(this);
     document->setDocumentMargin(this->document()->documentMargin());
-    document->setDefaultStyleSheet(AppTheme::htmlContentStyleSheet(theme));
+    document->setDefaultStyleSheet(AppTheme::htmlContentStyleSheet(theme) +
+                                   (m_extraStyles ? m_extraStyles() : QString()));
     document->setHtml(m_html);
     forgetPictureNames(document);
     QPointer<QTextDocument> previous = this->document();

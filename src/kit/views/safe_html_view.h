@@ -3,6 +3,7 @@
 #include "theme/theme_type.h"
 
 #include <QTextBrowser>
+#include <functional>
 #include <optional>
 
 namespace kivo {
@@ -19,6 +20,8 @@ public:
     const QString &htmlContent() const { return m_html; }
     // Styles of one fixed theme instead of the current one (screens with a fixed background).
     void setFixedTheme(std::optional<ThemeType> type);
+    // Styles read after the theme's (a view drawn over a picture); asked again on every render.
+    void setExtraStyles(std::function<QString()> styles);
 
     QVariant loadResource(int type, const QUrl &name) override;
 
@@ -27,6 +30,7 @@ private:
 
     QString m_html;
     std::optional<ThemeType> m_fixedTheme;
+    std::function<QString()> m_extraStyles;
 };
 
 } // namespace kivo

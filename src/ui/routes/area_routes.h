@@ -3,6 +3,7 @@
 #include "frame/frame_services.h"
 #include "pages/channel/channel_services.h"
 #include "pages/cloud_server/cloud_server_services.h"
+#include "pages/cloud_server/purchase/purchase_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"
@@ -33,6 +34,7 @@ StoreServices storeServices(AppServices &services, Navigator &navigator);
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator);
 FrameServices frameServices(AppServices &services, Navigator &navigator);
 LoginServices loginServices(AppServices &services, Navigator &navigator);
+PurchaseServices purchaseServices(AppServices &services, Navigator &navigator);
 
 // The friends hub: its shell with the information tabs and the conversations.
 RouteDefinition friendRoutes(AppServices &services);

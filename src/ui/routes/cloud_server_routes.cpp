@@ -1,8 +1,11 @@
 #include "app/app_services.h"
 #include "pages/cloud_server/cloud_server_page.h"
+#include "pages/cloud_server/select_game_page.h"
+#include "pages/cloud_server/select_package/select_package_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
+#include "utils/start_detached.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,6 +40,14 @@ CloudServerServices cloudServerServices(AppServices &services, Navigator &naviga
             }};
 }
 
+PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
+    ServerListLoader &serverList = services.core.serverList;
+    CoreServices &core = services.core;
+    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&serverList] {
+                startDetached(serverList.refreshServerList());
+            }};
+}
+
 RouteDefinition cloudServerRoutes(AppServices &services) {
     std::vector<RouteDefinition> manage{
         RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
@@ -55,25 +66,22 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
             return new CloudServerPage(cloudServerServices(services, *s.router));
         },
         {RouteDefinition::makePage(QStringLiteral("select-game"),
-                                   [](const RouteState &s) -> QWidget * {
-                                       auto *page = new PlaceholderPage(QStringLiteral("SelectGamePage"));
-                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
-                                           if (router)
-                                               router->pop();
-                                       });
-                                       return page;
+                                   [&services](const RouteState &s) -> QWidget * {
+                                       return new SelectGamePage(purchaseServices(services, *s.router),
+                                                                 [router = QPointer<AppRouter>(s.router)] {
+                                                                     if (router)
+                                                                         router->pop();
+                                                                 });
                                    }),
          RouteDefinition::makePage(QStringLiteral("select-package/:gameId/:gameName"),
-                                   [](const RouteState &s) -> QWidget * {
-                                       auto *page = new PlaceholderPage(
-                                           QStringLiteral("SelectPackagePage"),
-                                           {{QStringLiteral("gameId"), s.param(QStringLiteral("gameId"))},
-                                            {QStringLiteral("gameName"), s.param(QStringLiteral("gameName"))}});
-                                       page->setBackAction([router = QPointer<AppRouter>(s.router)] {
-                                           if (router)
-                                               router->go(QStringLiteral("/cloud-server/select-game"));
-                                       });
-                                       return page;
+                                   [&services](const RouteState &s) -> QWidget * {
+                                       return new SelectPackagePage(
+                                           purchaseServices(services, *s.router), s.param(QStringLiteral("gameId")),
+                                           s.param(QStringLiteral("gameName")),
+                                           [router = QPointer<AppRouter>(s.router)] {
+                                               if (router)
+                                                   router->go(QStringLiteral("/cloud-server/select-game"));
+                                           });
                                    }),
          RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf),
                                     std::move(manage))});

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 #include <QWebSocket>
@@ -178,6 +180,21 @@ private slots:
         QTRY_VERIFY(client.has("status", "running"));
         QVERIFY(client.find("auth success") < client.find("status"));
         QTRY_VERIFY(client.has("console output"));
+    }
+
+    // The unreachable console's address stays taken by a listener that drops every connection before the
+    // handshake, so no other program can answer there.
+    void theUnreachableConsoleDropsEveryConnection() {
+        const QJsonObject ticket = await(demo->api.get("/servers/getWebsocket/cs-1006")).toObject();
+        const QUrl socket(ticket["socket"].toString());
+        QCOMPARE(socket.host(), "127.0.0.1");
+        QTcpServer other;
+        QVERIFY(!other.listen(QHostAddress::LocalHost, quint16(socket.port())));
+        QTcpSocket client;
+        bool reached = false;
+        QObject::connect(&client, &QTcpSocket::connected, &client, [&] { reached = true; });
+        client.connectToHost(QHostAddress::LocalHost, quint16(socket.port()));
+        QTRY_VERIFY(reached && client.state() == QAbstractSocket::UnconnectedState);
     }
 
     // A stopped server started through its console goes through "starting" to "running" with its start-up lines.

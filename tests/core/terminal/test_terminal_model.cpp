@@ -361,6 +361,33 @@ private slots:
         model.write("next");
         QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("next"));
     }
+
+    void aWideCharacterCutByANarrowerScreenComesBackBlank_data() {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<QString>("firstRow");
+        // The lines scroll off at 80 columns with the wide character in columns 39 and 40.
+        QTest::newRow("narrower, then taller") << QList<QSize>{{40, 24}, {40, 40}} << QString(39, QLatin1Char('x'));
+        QTest::newRow("narrower and taller at once") << QList<QSize>{{40, 40}} << QString(39, QLatin1Char('x'));
+        QTest::newRow("wide enough") << QList<QSize>{{60, 40}} << QString(39, QLatin1Char('x')) + QStringLiteral("中");
+    }
+
+    void aWideCharacterCutByANarrowerScreenComesBackBlank() {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QString, firstRow);
+        TerminalModel model;
+        const QString line = QString(39, QLatin1Char('x')) + QStringLiteral("中");
+        for (int i = 0; i < 30; ++i) {
+            model.write((line + QStringLiteral("\r\n")).toUtf8());
+        }
+        QCOMPARE(model.scrollbackCount(), 7);
+        for (const QSize &size : std::as_const(sizes)) {
+            model.resize(size.width(), size.height());
+        }
+        QCOMPARE(model.columns(), sizes.last().width());
+        QCOMPARE(model.rowText(0), firstRow);
+        model.write("next");
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("next"));
+    }
 };
 
 KIVO_TEST(TestTerminalModel)

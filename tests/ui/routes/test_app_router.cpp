@@ -2,10 +2,14 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
+#include "controls/icon_button.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
 #include "pages/channel/text_channel_page.h"
 #include "pages/cloud_server/cloud_server_page.h"
+#include "pages/cloud_server/select_game_page.h"
+#include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/widgets/page_header.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
@@ -180,6 +184,11 @@ private slots:
         QTest::newRow("package page") << true << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << QVariant()
                                       << "/cloud-server/select-package/3/%E6%88%91%E7%9A%84" << 0 << "SelectPackagePage"
                                       << QStringList{"gameId=3", "gameName=我的"};
+        // The game picker encodes the display name as one segment; it arrives whole.
+        const QString odd = QStringLiteral("a/b?c#d e 世界");
+        QTest::newRow("package page: a name with / ? # and spaces")
+            << true << SelectGamePage::packagePath(12, odd) << QVariant() << SelectGamePage::packagePath(12, odd) << 0
+            << "SelectPackagePage" << QStringList{"gameId=12", "gameName=" + odd};
         QTest::newRow("rooms without extra: unknown game")
             << true << "/games/rooms/7" << QVariant() << "/games/rooms/7" << 0 << "GameRoomsPage"
             << QStringList{"gameId=7", "gameTitle=未知游戏", "gameClassId=", "gameClassName="};
@@ -290,6 +299,15 @@ private slots:
             QCOMPARE(server->channelId(), channel->channelId());
             return;
         }
+        if (page == QLatin1String("SelectPackagePage")) {
+            auto *purchase = qobject_cast<SelectPackagePage *>(router->currentPage());
+            QVERIFY(purchase && purchase->isVisible());
+            QCOMPARE(QStringLiteral("gameId=") + purchase->gameId(), values.at(0));
+            QCOMPARE(QStringLiteral("gameName=") + purchase->gameName(), values.at(1));
+            QCOMPARE(purchase->header()->titleLabel()->text(), "选择云服游戏 > " + values.at(1).section('=', 1));
+            QCOMPARE(purchase->form().nestId, purchase->gameId());
+            return;
+        }
         if (page == QLatin1String("StorePage")) {
             auto *store = qobject_cast<StorePage *>(router->currentPage());
             QVERIFY(store && store->isVisible());
@@ -335,10 +353,10 @@ private slots:
         QPointer<QWidget> home = router->currentPage();
         router->push("/cloud-server/select-game");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server/select-game"));
-        auto *select = shownPage(*router);
-        QVERIFY(select);
+        auto *select = qobject_cast<SelectGamePage *>(router->currentPage());
+        QVERIFY(select && select->isVisible());
         QVERIFY(!home->isVisible());
-        select->back(); // the page's back action pops it
+        QTest::mouseClick(select->header()->backButton(), Qt::LeftButton); // the page's back arrow pops it
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
         QCOMPARE(router->currentPage(), home.data()); // kept, not rebuilt
         QVERIFY(home->isVisible());
@@ -351,7 +369,9 @@ private slots:
         router->go("/cloud-server/select-game");
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server/select-game"));
         QVERIFY(router->canPop());
-        shownPage(*router)->back();
+        auto *select = qobject_cast<SelectGamePage *>(router->currentPage());
+        QVERIFY(select);
+        QTest::mouseClick(select->header()->backButton(), Qt::LeftButton);
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
         QVERIFY(qobject_cast<CloudServerPage *>(router->currentPage()));
     }

@@ -9,6 +9,8 @@
 #include <QJsonParseError>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 namespace kivo {
 
@@ -44,6 +46,12 @@ void CloudServerConsoleAttempt::close() {
     m_closedByClient = true;
     m_authFrame.clear();
     m_reports.clear();
+    m_pendingOutput = 0;
+    // Already ended: its end report was just dropped and no other will come, so it leaves now.
+    if (m_connection->state() == WebSocketConnection::State::Closed) {
+        m_service.forget(this);
+        return;
+    }
     m_connection->close(WebSocketConnection::kNormalClosure);
 }
 
@@ -61,28 +69,69 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
             m_service.forget(this);
         return;
     }
-    m_reports.enqueue({kind, text});
-    if (!m_drainScheduled) {
-        m_drainScheduled = true;
-        QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
+    if (kind != Kind::Frame) {
+        m_reports.push_back({kind, text, {}, false});
+        scheduleDrain();
+        return;
     }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (!document.isObject()) {
+        const QString reason =
+            error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
+        // Logged when its turn comes, in order with the rest.
+        const QString line = QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text;
+        m_reports.push_back({Kind::Unreadable, line, {}, false});
+        scheduleDrain();
+        return;
+    }
+    const QJsonObject message = document.object();
+    const QString event = message.value(QStringLiteral("event")).toString();
+    const bool output = event == QLatin1String("console output") || event == QLatin1String("install output");
+    m_reports.push_back({Kind::Frame, {}, message, output});
+    if (output && ++m_pendingOutput > kMaxPendingOutput) {
+        // The terminal keeps no more lines than this, so the oldest waiting line would scroll away unseen.
+        const auto oldest = std::find_if(m_reports.begin(), m_reports.end(), [](const Report &r) { return r.output; });
+        m_reports.erase(oldest);
+        --m_pendingOutput;
+    }
+    m_service.m_pendingOutputHighWater = std::max(m_service.m_pendingOutputHighWater, m_pendingOutput);
+    scheduleDrain();
+}
+
+void CloudServerConsoleAttempt::scheduleDrain() {
+    if (m_drainScheduled || m_reports.empty())
+        return;
+    m_drainScheduled = true;
+    QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
 }
 
 void CloudServerConsoleAttempt::drain() {
     m_drainScheduled = false;
+    const std::optional<int> budget = m_service.m_reportsPerTurn;
+    // Held: the service schedules the drain again when the budget changes.
+    if (budget == 0)
+        return;
     QElapsedTimer slice;
     slice.start();
     QPointer self(this);
-    while (!m_reports.isEmpty() && !m_closedByClient) {
-        if (slice.elapsed() >= kSliceMs) {
-            m_drainScheduled = true;
-            QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
+    int handled = 0;
+    while (!m_reports.empty() && !m_closedByClient) {
+        if (slice.elapsed() >= kSliceMs || (budget && handled >= *budget)) {
+            scheduleDrain();
             return;
         }
-        const Report report = m_reports.dequeue();
+        ++handled;
+        const Report report = std::move(m_reports.front());
+        m_reports.pop_front();
+        if (report.output)
+            --m_pendingOutput;
         switch (report.kind) {
         case Kind::Frame:
-            handleFrame(report.text);
+            handleFrame(report.message);
+            break;
+        case Kind::Unreadable:
+            qDebug().noquote() << report.text;
             break;
         case Kind::Error:
             m_failed = true;
@@ -98,16 +147,7 @@ void CloudServerConsoleAttempt::drain() {
     }
 }
 
-void CloudServerConsoleAttempt::handleFrame(const QString &text) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (!document.isObject()) {
-        const QString reason =
-            error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
-        qDebug().noquote() << QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text;
-        return;
-    }
-    const QJsonObject message = document.object();
+void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
     if (message.value(QStringLiteral("event")).toString() == QLatin1String("auth success") && !m_authenticated) {
         m_authenticated = true;
         m_service.onAuthenticated(this, message);

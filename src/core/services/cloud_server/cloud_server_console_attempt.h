@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/cloud/cloud_server.h"
+#include "terminal/terminal_model.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
-#include <QQueue>
 #include <QString>
 #include <QUrl>
+#include <deque>
 
 namespace kivo {
 
@@ -22,6 +24,8 @@ class CloudServerConsoleAttempt : public QObject {
 public:
     // How long one turn of the event loop may spend on queued frames.
     static constexpr int kSliceMs = 8;
+    // Console lines waiting beyond what the terminal keeps (scroll-back and screen) are dropped, oldest first.
+    static constexpr qsizetype kMaxPendingOutput = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
     ~CloudServerConsoleAttempt() override;
@@ -37,17 +41,24 @@ public:
     const cloud::CloudServerPtr &record() const { return m_record; }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
+    qsizetype pendingReports() const { return qsizetype(m_reports.size()); }
+    // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
+    void scheduleDrain();
 
 private:
-    enum class Kind { Frame, Error, End };
+    enum class Kind { Frame, Unreadable, Error, End };
     struct Report {
         Kind kind;
+        // The error, the close text, or the debug line of a frame that is no JSON object.
         QString text;
+        QJsonObject message;
+        // Console or install output, which may be dropped when too much waits.
+        bool output;
     };
 
     void enqueue(Kind kind, const QString &text);
     void drain();
-    void handleFrame(const QString &text);
+    void handleFrame(const QJsonObject &message);
     QString closeText() const;
 
     CloudServerWebSocketService &m_service;
@@ -55,7 +66,8 @@ private:
     cloud::CloudServerPtr m_record;
     WebSocketConnection *m_connection = nullptr;
     QString m_authFrame;
-    QQueue<Report> m_reports;
+    std::deque<Report> m_reports;
+    qsizetype m_pendingOutput = 0;
     bool m_drainScheduled = false;
     bool m_authenticated = false;
     bool m_closedByClient = false;

@@ -112,6 +112,19 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     startDetached(connectAll(m_passes.next()));
 }
 
+void CloudServerWebSocketService::setReportsPerTurn(std::optional<int> reports) {
+    m_reportsPerTurn = reports;
+    for (const auto &attempt : m_attempts)
+        attempt->scheduleDrain();
+}
+
+qsizetype CloudServerWebSocketService::pendingConsoleReports() const {
+    qsizetype pending = 0;
+    for (const auto &attempt : m_attempts)
+        pending += attempt->pendingReports();
+    return pending;
+}
+
 QList<cloud::CloudServerPtr> CloudServerWebSocketService::servers() const {
     QList<cloud::CloudServerPtr> out;
     out.reserve(qsizetype(m_order.size()));
@@ -234,6 +247,12 @@ bool CloudServerWebSocketService::isCurrent(const CloudServerConsoleAttempt *att
     return m_current.value(attempt->serverId()) == attempt && getServerById(attempt->serverId()) == attempt->record();
 }
 
+bool CloudServerWebSocketService::stillListening(const QPointer<CloudServerWebSocketService> &self,
+                                                 const CloudServerConsoleAttempt *attempt) {
+    // A listener of consoleEvent may have closed the console, replaced the list or ended the service.
+    return self && self->isCurrent(attempt) && !attempt->isClosedByClient();
+}
+
 CloudServerConsoleAttempt *CloudServerWebSocketService::channel(const QString &serverId) const {
     CloudServerConsoleAttempt *attempt = m_current.value(serverId);
     return attempt && attempt->isAuthenticated() && isCurrent(attempt) ? attempt : nullptr;
@@ -314,7 +333,10 @@ void CloudServerWebSocketService::onAuthenticated(CloudServerConsoleAttempt *att
         return;
     record->isAuthenticated = true;
     record->initTerminal();
+    QPointer self(this);
     emit consoleEvent(id, message);
+    if (!stillListening(self, attempt))
+        return;
     sendMessage(id, frame(QStringLiteral("send stats"), {QJsonValue()}));
     sendMessage(id, frame(QStringLiteral("send logs"), {QJsonValue()}));
 }
@@ -324,7 +346,10 @@ void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, 
     const auto record = getServerById(id);
     if (!record || !isCurrent(attempt))
         return;
+    QPointer self(this);
     emit consoleEvent(id, message);
+    if (!stillListening(self, attempt))
+        return;
     handleServerEvent(message, record, id);
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -36,6 +37,14 @@ public:
     // Where console tickets come from; by default ServersApi::getWebsocket.
     using TicketSource = std::function<QCoro::Task<cloud::WebsocketInfo>(QString serverId)>;
     void setTicketSource(TicketSource source) { m_ticketSource = std::move(source); }
+    // At most this many queued console reports per turn of the event loop, on top of the time slice; none: no
+    // count limit; 0 holds them until the budget changes. Lets tests decide when reports are handled.
+    void setReportsPerTurn(std::optional<int> reports);
+    // For tests: the consoles not yet gone, and the reports waiting in their queues.
+    int consoleAttemptCount() const { return int(m_attempts.size()); }
+    qsizetype pendingConsoleReports() const;
+    // For tests: the most console lines one console's queue has held at once.
+    qsizetype pendingOutputHighWater() const { return m_pendingOutputHighWater; }
 
     // Closes every console, replaces the records (a repeated id keeps its first place and takes the later
     // record) and starts one connection pass without waiting for it. A newer list stops an older pass.
@@ -85,6 +94,8 @@ private:
 
     // Called by the attempts.
     bool isCurrent(const CloudServerConsoleAttempt *attempt) const;
+    static bool stillListening(const QPointer<CloudServerWebSocketService> &self,
+                               const CloudServerConsoleAttempt *attempt);
     void onAuthenticated(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onMessage(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onFailure(CloudServerConsoleAttempt *attempt, const QString &error);
@@ -103,6 +114,8 @@ private:
     RequestGeneration m_passes;
     QTimer m_statsTimer;
     int m_statsIntervalMs = kStatsIntervalMs;
+    std::optional<int> m_reportsPerTurn;
+    qsizetype m_pendingOutputHighWater = 0;
 };
 
 } // namespace kivo

@@ -155,6 +155,13 @@ private slots:
         await(api.post("/dev/payOrder", QJsonObject{{"orderNo", code.orderNo}}));
         QTRY_COMPARE(paid, QStringList{code.orderNo});
         QVERIFY(toasts.toasts.isEmpty());
+
+        // The paid order took effect: the bought server is listed, installing.
+        const QList<CloudServerPtr> servers = await(ServersApi(api).getMyServers());
+        const auto bought = std::find_if(servers.begin(), servers.end(),
+                                         [&form](const CloudServerPtr &s) { return s->name == form.serverName; });
+        QVERIFY(bought != servers.end());
+        QCOMPARE((*bought)->getDisplayStatusTitle(), QStringLiteral("安装中"));
     }
 
     void modPackServerPackageAndLike() {

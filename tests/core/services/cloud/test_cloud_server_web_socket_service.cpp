@@ -1,12 +1,16 @@
 #include "api_test_bed.h"
+#include "closing_listener.h"
 #include "fake_console_daemon.h"
 #include "test_gate.h"
 #include "test_registry.h"
 
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "terminal/terminal_model.h"
 
 #include "../log_capture.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -39,13 +43,6 @@ int rowOf(const CloudServer &server, const QString &text) {
         if (server.terminal->rowText(i) == text)
             return i;
     return -1;
-}
-
-// A port nothing listens on.
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 FakeConsoleDaemon::Timings quickTimings() {
@@ -281,7 +278,14 @@ private slots:
         QVERIFY(record->isAuthenticated);
     }
 
-    void tokenRefreshAuthenticatesAgainOnTheSameConnection() {
+    void tokenExpiringRenewsOnTheSameConnection_data() {
+        QTest::addColumn<bool>("ticketFails");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("no new ticket") << true;
+    }
+    void tokenExpiringRenewsOnTheSameConnection() {
+        QFETCH(bool, ticketFails);
+        LogCapture log;
         // The first token warns at once; the renewed one lasts.
         daemon->setTokenWarningMs(599990);
         auto record = makeServer("s1");
@@ -289,14 +293,22 @@ private slots:
         // The first ticket names the daemon; a renewal's address is not used.
         server->setHandler("GET", "/servers/getWebsocket/s1", [&](const RecordedRequest &) {
             const bool first = tickets++ == 0;
+            if (!first && ticketFails)
+                return FakeReply::fail(500, "boom");
             const QString token = daemon->issueToken(first ? 600000 : 6000000);
             issuedTokens.append(token);
             return FakeReply::ok(
                 QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"}, {"token", token}});
         });
         service->setServers({record});
-        QTRY_COMPARE(daemon->received("auth").size(), 2);
-        QCOMPARE(daemon->received("auth").last().value("args").toArray(), QJsonArray{issuedTokens.at(1)});
+        if (ticketFails) {
+            QTRY_VERIFY(LogCapture::contains("获取新的WebSocket令牌失败"));
+            QCOMPARE(daemon->received("auth").size(), 1);
+        } else {
+            QTRY_COMPARE(daemon->received("auth").size(), 2);
+            QCOMPARE(daemon->received("auth").last().value("args").toArray(), QJsonArray{issuedTokens.at(1)});
+        }
+        QCOMPARE(tickets, 2);
         QTRY_COMPARE(daemon->authenticatedCount(), 1);
         QCOMPARE(daemon->connectionCount(), 1);
         QVERIFY(record->isAuthenticated);
@@ -304,8 +316,10 @@ private slots:
     }
 
     void aFailingConnectionShowsTheErrorInRed() {
+        ClosingListener unreachable;
+        QVERIFY(unreachable.listen());
         auto record = makeServer("s1");
-        serveTickets("s1", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        serveTickets("s1", unreachable.url());
         service->setServers({record});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(record->getDisplayStatusTitle(), QStringLiteral("无法连接，我们正在修复中..."));
@@ -357,7 +371,8 @@ private slots:
             QCOMPARE(consoleLines(*record).mid(lines), QStringList{"连接错误: daemon restarting"});
             QVERIFY(!updates.isEmpty());
         } else {
-            QCoreApplication::processEvents();
+            // Once the console is gone nothing more can come from it.
+            QTRY_COMPARE(service->consoleAttemptCount(), 0);
             QCOMPARE(record->runningStatus, std::optional<QString>("running"));
             QCOMPARE(int(consoleLines(*record).size()), lines);
             QVERIFY(updates.isEmpty());
@@ -366,6 +381,133 @@ private slots:
         service->startServer("s1");
         service->sendCommand("s1", "list");
         QVERIFY(daemon->received("send command").isEmpty());
+    }
+
+    // The client closing a console whose end is queued but not handled yet still lets it go.
+    void aConsoleClosedAfterTheDaemonEndedItGoesAway_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("disconnect") << "disconnect";
+        QTest::newRow("disconnect all") << "disconnect all";
+        QTest::newRow("new list") << "new list";
+    }
+    void aConsoleClosedAfterTheDaemonEndedItGoesAway() {
+        QFETCH(QString, closer);
+        auto record = authenticatedServer();
+        const auto status = record->runningStatus;
+        const QStringList lines = consoleLines(*record);
+        QCOMPARE(service->consoleAttemptCount(), 1);
+        service->setReportsPerTurn(0);
+        daemon->closeConnections(4000, "daemon restarting");
+        // Only the end is queued: the close frame came first, so the connection has ended.
+        QTRY_COMPARE(service->pendingConsoleReports(), 1);
+        if (closer == "disconnect")
+            service->disconnect("s1");
+        else if (closer == "disconnect all")
+            service->disconnectAll();
+        else
+            service->setServers({});
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_COMPARE(service->consoleAttemptCount(), 0);
+        QCOMPARE(record->runningStatus, status);
+        QCOMPARE(consoleLines(*record), lines);
+        QVERIFY(!record->isAuthenticated);
+    }
+
+    // A burst of output waits no deeper than the terminal reaches; the other events inside it all count.
+    void aBurstOfOutputWaitsOnlyAsDeepAsTheTerminalReaches() {
+        auto record = authenticatedServer();
+        const qsizetype bound = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
+        constexpr int kLines = 5000;
+        QSignalSpy events(service.get(), &CloudServerWebSocketService::consoleEvent);
+        service->setReportsPerTurn(0);
+        for (int i = 0; i < kLines; ++i) {
+            if (i == 100)
+                daemon->sendEvent("status", {"starting"});
+            if (i == kLines - 10)
+                daemon->sendEvent("status", {"running"});
+            daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
+        }
+        daemon->sendEvent("stats", {"{\"uptime\":5000,\"network\":{\"rx_bytes\":7,\"tx_bytes\":9}}"});
+        // Everything has arrived once the lines the terminal can hold, both statuses and the statistics wait.
+        QTRY_VERIFY(service->pendingConsoleReports() == bound + 3 || service->pendingOutputHighWater() > bound);
+        QCOMPARE(service->pendingOutputHighWater(), bound);
+
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_VERIFY(record->uptime.has_value());
+        QCOMPARE(service->pendingConsoleReports(), 0);
+        QStringList statuses;
+        for (const auto &args : std::as_const(events)) {
+            const QJsonObject message = args.at(1).toJsonObject();
+            if (message.value("event") == "status")
+                statuses.append(message.value("args").toArray().first().toString());
+        }
+        QCOMPARE(statuses, (QStringList{"starting", "running"}));
+        QCOMPARE(record->runningStatus, std::optional<QString>("running"));
+        // The terminal shows the burst's last lines, in order and without a gap.
+        const QStringList lines = consoleLines(*record).filter(QRegularExpression("^line \\d+$"));
+        QVERIFY(lines.size() > TerminalModel::kScrollbackLines);
+        const int first = kLines - int(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i), QStringLiteral("line %1").arg(first + i));
+        QCOMPARE(events.count(), bound + 3);
+    }
+
+    // A listener of the console's events may close the consoles or end the service; the event then stops.
+    void aListenerClosingTheConsolesStopsTheEvent_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("disconnect on a status") << "disconnect"
+                                                << "status";
+        QTest::newRow("disconnect all on a status") << "disconnect all"
+                                                    << "status";
+        QTest::newRow("new list on a status") << "new list"
+                                              << "status";
+        QTest::newRow("service ended on a status") << "end service"
+                                                   << "status";
+        QTest::newRow("disconnect all on auth success") << "disconnect all"
+                                                        << "auth success";
+        QTest::newRow("service ended on auth success") << "end service"
+                                                       << "auth success";
+    }
+    void aListenerClosingTheConsolesStopsTheEvent() {
+        QFETCH(QString, closer);
+        QFETCH(QString, event);
+        daemon->setSimulation(false);
+        auto record = makeServer("s1");
+        serveTickets("s1");
+        service->setServers({record});
+        QTRY_COMPARE(daemon->received("auth").size(), 1);
+        if (event != "auth success") {
+            daemon->sendEvent("auth success");
+            QTRY_COMPARE(daemon->received("send logs").size(), 1);
+        }
+        const auto status = record->runningStatus;
+        const QStringList lines = consoleLines(*record);
+        const int sent = int(daemon->received().size());
+        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        bool heard = false;
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+                         [&](const QString &, const QJsonObject &message) {
+                             if (message.value("event") != event)
+                                 return;
+                             heard = true;
+                             if (closer == "disconnect")
+                                 service->disconnect("s1");
+                             else if (closer == "disconnect all")
+                                 service->disconnectAll();
+                             else if (closer == "new list")
+                                 service->setServers({});
+                             else
+                                 service.reset();
+                         });
+        daemon->sendEvent(event, {"running"});
+        QTRY_VERIFY(heard);
+        QTRY_COMPARE(daemon->connectionCount(), 0);
+        QCOMPARE(updates.count(), 0);
+        QCOMPARE(record->runningStatus, status);
+        QCOMPARE(consoleLines(*record), lines);
+        // Nothing more went out after "auth success" either.
+        QCOMPARE(int(daemon->received().size()), sent);
     }
 
     void aNewerListStopsTheOlderPassAndClosesItsPendingConsoles() {
@@ -383,6 +525,14 @@ private slots:
             FakeConsoleDaemon &target = id == "a" ? *daemon : other;
             co_return cloud::WebsocketInfo{target.url(), target.issueToken(600000)};
         });
+        // Also when a check fails: the waiting ticket ends (it resumes in a later turn) while what it uses still
+        // exists, then the source goes.
+        const auto releaseTheTicket = qScopeGuard([&] {
+            slowTicket.release();
+            if (!QTest::qWaitFor([&] { return slowTicket.calls == 0 || slowTicketDone; }, kWaitBoundMs))
+                qWarning("the slow ticket never ended");
+            service->setTicketSource({});
+        });
         // The first pass leaves "a" waiting for "auth success" and waits for the ticket of "b".
         service->setServers({makeServer("a"), makeServer("b")});
         QTRY_COMPARE(daemon->received("auth").size(), 1);
@@ -394,10 +544,13 @@ private slots:
         QTRY_VERIFY(newB->isAuthenticated);
         QCOMPARE(other.connectionCount(), 1);
 
-        // The older pass resumes and stops: "b" keeps its console.
+        // The older pass resumes and stops: "b" keeps its console, and no other one is opened.
         slowTicket.release();
         QTRY_VERIFY(slowTicketDone);
-        QCoreApplication::processEvents();
+        QCOMPARE(service->consoleAttemptCount(), 1);
+        other.sendEvent("console output", {"still here"});
+        QTRY_VERIFY(consoleLines(*newB).contains("still here"));
+        QCOMPARE(service->consoleAttemptCount(), 1);
         QCOMPARE(ticketsForB, 2);
         QVERIFY(newB->isAuthenticated);
         QCOMPARE(newB->runningStatus, std::optional<QString>("offline"));
@@ -421,8 +574,8 @@ private slots:
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(consoleLines(*record).size(), 1);
         QVERIFY(consoleLines(*record).first().startsWith("连接创建失败: "));
-        QCoreApplication::processEvents();
-        QVERIFY(!listener.hasPendingConnections());
+        // Refused before any console was opened, so nothing could carry the token anywhere.
+        QCOMPARE(service->consoleAttemptCount(), 0);
     }
 
     void noTokenReachesTheDebugOutput() {
@@ -431,7 +584,9 @@ private slots:
         auto record = makeServer("s1");
         auto broken = makeServer("s2");
         serveTickets("s1");
-        serveTickets("s2", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        ClosingListener unreachable;
+        QVERIFY(unreachable.listen());
+        serveTickets("s2", unreachable.url());
         service->setServers({record, broken});
         QTRY_COMPARE(broken->runningStatus, std::optional<QString>("error"));
         // The warning comes at once, so renewals follow.

@@ -1,8 +1,8 @@
 #include "pages/cloud_server/server_list/server_card.h"
 
 #include "images/image_loader.h"
-#include "pages/cloud_server/server_list/server_status_legend.h"
 #include "pages/cloud_server/widgets/server_power_buttons.h"
+#include "pages/cloud_server/widgets/server_status_tooltip.h"
 #include "popups/popup_overlay.h"
 #include "services/navigator.h"
 #include "style/icon_font.h"
@@ -162,12 +162,7 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerPtr serve
     m_chip->setObjectName(QStringLiteral("serverStatusChip"));
     m_chip->setFont(cardFont(font(), type.caption, type.bold));
     m_chip->setContentsMargins(space.s, space.xxs, space.s, space.xxs);
-    PopupOverlayOptions legend;
-    legend.hoverMode = true;
-    legend.direction = PopupDirection::bottom;
-    legend.offset = QPoint(-50, 448);
-    legend.contentBuilder = [](const std::function<void()> &) { return serverStatusLegend(); };
-    m_legend = new PopupOverlay(m_chip, nullptr, legend, right);
+    m_legend = ServerStatusTooltip::attachTo(m_chip, PopupDirection::bottom, QPoint(-50, 448), right);
     top->addWidget(m_legend, 0, Qt::AlignVCenter);
     m_power = new ServerPowerButtons(m_services.consoles, m_server->id, right);
     top->addWidget(m_power, 0, Qt::AlignVCenter);

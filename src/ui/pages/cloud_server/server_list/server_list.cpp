@@ -54,7 +54,7 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     errorColumn->addStretch();
     m_stack->addWidget(m_error);
 
-    m_empty = noServerPlaceholder(m_services, m_stack);
+    m_empty = noServerPlaceholder(m_stack);
     m_stack->addWidget(m_empty);
 
     m_scroll = new QScrollArea(m_stack);

@@ -1,20 +1,20 @@
 #include "pages/cloud_server/server_list/server_list_placeholders.h"
 
-#include <QLabel>
+#include "pages/cloud_server/widgets/loading/server_list_skeleton.h"
+#include "pages/cloud_server/widgets/no_server_placeholder.h"
 
 namespace kivo {
 
 QWidget *serverListSkeleton(QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("ServerListSkeleton"));
-    return label;
+    auto *skeleton = new ServerListSkeleton(parent);
+    skeleton->setObjectName(QStringLiteral("ServerListSkeleton"));
+    return skeleton;
 }
 
-QWidget *noServerPlaceholder(const CloudServerServices &, QWidget *parent) {
-    auto *label = new QLabel(QStringLiteral("云服-您的云端服务器"), parent);
-    label->setObjectName(QStringLiteral("NoServerPlaceholder"));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+QWidget *noServerPlaceholder(QWidget *parent) {
+    auto *placeholder = new NoServerPlaceholder(parent);
+    placeholder->setObjectName(QStringLiteral("NoServerPlaceholder"));
+    return placeholder;
 }
 
 } // namespace kivo
