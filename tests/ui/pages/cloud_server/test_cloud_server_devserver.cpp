@@ -84,10 +84,12 @@ private slots:
         const QHash<QString, QString> expected{{"cs-1001", "运行中"}, {"cs-1002", "已停止"},
                                                {"cs-1003", "安装中"}, {"cs-1004", "已过期"},
                                                {"cs-1005", "运行中"}, {"cs-1006", "无法连接，我们正在修复中..."}};
+        // A server the pass has not reached yet reads "已停止" in grey too, so each first goes through "正在连接".
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            QTRY_COMPARE(list->card(it.key())->chipLabel()->text(), it.value());
             if (it.key() != "cs-1004")
-                QVERIFY2(seen[it.key()].contains("正在连接"), qPrintable(it.key() + ": " + seen[it.key()].join(",")));
+                QTRY_VERIFY2(seen[it.key()].contains("正在连接"),
+                             qPrintable(it.key() + ": " + seen[it.key()].join(",")));
+            QTRY_COMPARE(list->card(it.key())->chipLabel()->text(), it.value());
         }
         // The usage follows the statistics.
         ServerCard *survival = list->card("cs-1001");
