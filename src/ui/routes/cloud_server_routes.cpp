@@ -1,10 +1,14 @@
 #include "app/app_services.h"
+#include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
+#include "utils/start_detached.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace kivo {
@@ -17,12 +21,30 @@ Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.
 
 } // namespace
 
-PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
-    CloudServerProvider &servers = services.core.cloudServers;
+CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
     CoreServices &core = services.core;
-    // Until the server list reloads through its own client, a purchase only asks its views to redraw.
-    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&servers] {
-                emit servers.changed();
+    return {core.api,
+            core.user,
+            core.cloudServers,
+            core.cloudConsoles,
+            core.serverList,
+            services.images,
+            services.toaster,
+            navigator,
+            [](const QString &text) {
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                if (!clipboard)
+                    return false;
+                clipboard->setText(text);
+                return true;
+            }};
+}
+
+PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
+    ServerListLoader &serverList = services.core.serverList;
+    CoreServices &core = services.core;
+    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&serverList] {
+                startDetached(serverList.refreshServerList());
             }};
 }
 
@@ -39,7 +61,10 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                         page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
     }
     return RouteDefinition::makePage(
-        QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
+        QStringLiteral("/cloud-server"),
+        [&services](const RouteState &s) -> QWidget * {
+            return new CloudServerPage(cloudServerServices(services, *s.router));
+        },
         {RouteDefinition::makePage(QStringLiteral("select-game"),
                                    [&services](const RouteState &s) -> QWidget * {
                                        return new SelectGamePage(purchaseServices(services, *s.router),
