@@ -56,6 +56,7 @@ CoreServices::CoreServices(CoreServiceOptions options)
                  engineOptions(std::move(options.gameOnline), enginePaths, &gameBroadcast, &joinChecks)),
       gameOnlineSession(gameOnline, options.rejoinWaitMs) {
     user.setWebSocketService(&webSocket);
+    cloudServers.attach(cloudConsoles);
     // The next member must not see the previous member's servers or rights.
     QObject::connect(&user, &UserService::loggedOut, &channels, &ChannelProvider::clear);
     SessionServices &session = user.sessionServices();

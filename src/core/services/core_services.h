@@ -7,6 +7,7 @@
 #include "services/channel/channel_provider.h"
 #include "services/channel/member_list_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/game/game_broadcast_service.h"
 #include "services/game/game_join_check_service.h"
 #include "services/game/game_online_service.h"
@@ -72,6 +73,7 @@ public:
     ChannelProvider channels;
     MemberListService memberLists{preferences};
     GameRoomProvider gameRooms;
+    CloudServerWebSocketService cloudConsoles{api};
     CloudServerProvider cloudServers;
     UpdateCheckService updates;
     UserProcessService processes;

@@ -234,6 +234,7 @@ void WebSocketConnection::process(const QByteArray &bytes) {
 void WebSocketConnection::onCloseFrame(const QByteArray &payload) {
     const quint16 code = payload.size() >= 2 ? qFromBigEndian<quint16>(payload.constData()) : kNoStatus;
     m_closeCode = code;
+    m_closeReason = QString::fromUtf8(payload.mid(2));
     if (m_state == State::Open)
         writeFrame(kClose, code == kNoStatus ? QByteArray() : bigEndian(code));
     // Both close frames are exchanged: the TCP connection goes once our frame is written.

@@ -55,6 +55,8 @@ public:
     State state() const { return m_state; }
     // The code of the server's close frame; nothing before one arrived.
     std::optional<quint16> closeCode() const { return m_closeCode; }
+    // The reason text of the server's close frame; empty when it gave none.
+    QString closeReason() const { return m_closeReason; }
 
 signals:
     void connected();
@@ -88,6 +90,7 @@ private:
     QByteArray m_key;
     QByteArray m_response;
     std::optional<quint16> m_closeCode;
+    QString m_closeReason;
     quint64 m_maxIncomingBytes = kDefaultMaxIncomingBytes;
     int m_handshakeTimeoutMs = kDefaultHandshakeTimeoutMs;
 };

@@ -158,7 +158,7 @@ private slots:
         QVERIFY(client.open(daemon->url()));
         client.send("auth", {daemon->issueToken(60000)});
         QTRY_VERIFY(client.events().contains("token expiring"));
-        client.send("auth", {daemon->issueToken(60000)});
+        client.send("auth", {daemon->issueToken(6000000)}); // warns in well over an hour
         QTRY_COMPARE(client.events().count("auth success"), 2);
         daemon->setTokenWarningMs(50);
         daemon->announceTokenExpiryNow();

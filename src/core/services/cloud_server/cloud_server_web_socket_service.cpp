@@ -1,0 +1,461 @@
+#include "services/cloud_server/cloud_server_web_socket_service.h"
+
+#include "api/cloud/servers_api.h"
+#include "services/cloud_server/cloud_server_console_attempt.h"
+#include "utils/json_reader.h"
+#include "utils/start_detached.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <stdexcept>
+
+namespace kivo {
+
+namespace {
+
+const QString kConnecting = QStringLiteral("connecting");
+const QString kError = QStringLiteral("error");
+const QString kOffline = QStringLiteral("offline");
+const QString kRunning = QStringLiteral("running");
+const QString kStarting = QStringLiteral("starting");
+const QString kStopping = QStringLiteral("stopping");
+
+void debug(const QString &text) { qDebug().noquote() << text; }
+
+QString redLine(const QString &prefix, const QString &error) {
+    return QStringLiteral("\033[1;31m") + prefix + error + QStringLiteral("\033[0m");
+}
+
+// The console token goes only to a WebSocket address with a host; the daemons decide about TLS.
+QString addressError(const QUrl &url) {
+    if (!url.isValid())
+        return QStringLiteral("invalid console address");
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || url.host().isEmpty())
+        return QStringLiteral("not a ws:// or wss:// console address");
+    return {};
+}
+
+QJsonValue firstArg(const QJsonObject &message) {
+    const QJsonValue args = message.value(QStringLiteral("args"));
+    if (!args.isArray())
+        throw std::runtime_error("\"args\" is not a list");
+    const QJsonArray list = args.toArray();
+    if (list.isEmpty())
+        throw std::runtime_error("\"args\" is empty");
+    return list.first();
+}
+
+// A text or null (the empty text); anything else fails the event.
+QString textOrEmpty(const QJsonValue &value) {
+    if (value.isNull())
+        return {};
+    if (!value.isString())
+        throw std::runtime_error("the argument is not a text");
+    return value.toString();
+}
+
+std::optional<qint64> integerOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue value = object.value(key);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    if (!json::isInteger(value))
+        throw std::runtime_error(QStringLiteral("\"%1\" is not an integer").arg(key).toStdString());
+    return value.toInteger();
+}
+
+std::optional<double> numberOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue value = object.value(key);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    if (!value.isDouble())
+        throw std::runtime_error(QStringLiteral("\"%1\" is not a number").arg(key).toStdString());
+    return value.toDouble();
+}
+
+} // namespace
+
+CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, QObject *parent)
+    : QObject(parent), m_api(api) {
+    QObject::connect(&m_statsTimer, &QTimer::timeout, this, &CloudServerWebSocketService::sendStatsRequests);
+}
+
+CloudServerWebSocketService::~CloudServerWebSocketService() {
+    m_current.clear();
+    m_attempts.clear();
+}
+
+QString CloudServerWebSocketService::frame(const QString &event, const QJsonArray &args) {
+    // Written by hand: the document writer would sort "args" before "event".
+    const QByteArray eventText = QJsonDocument(QJsonArray{event}).toJson(QJsonDocument::Compact);
+    const QByteArray argsText = QJsonDocument(args).toJson(QJsonDocument::Compact);
+    return QStringLiteral("{\"event\":") + QString::fromUtf8(eventText.mid(1, eventText.size() - 2)) +
+           QStringLiteral(",\"args\":") + QString::fromUtf8(argsText) + QLatin1Char('}');
+}
+
+void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> &servers) {
+    disconnectAll();
+    m_order.clear();
+    m_records.clear();
+    for (const auto &record : servers) {
+        if (!record)
+            continue;
+        if (!m_records.contains(record->id))
+            m_order.push_back(record->id);
+        m_records.insert(record->id, record);
+    }
+    startDetached(connectAll(m_passes.next()));
+}
+
+QList<cloud::CloudServerPtr> CloudServerWebSocketService::servers() const {
+    QList<cloud::CloudServerPtr> out;
+    out.reserve(qsizetype(m_order.size()));
+    for (const auto &id : m_order)
+        out.append(m_records.value(id));
+    return out;
+}
+
+cloud::CloudServerPtr CloudServerWebSocketService::getServerById(const QString &id) const {
+    return m_records.value(id);
+}
+
+QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
+    QPointer self(this);
+    const auto records = servers();
+    for (const auto &record : records) {
+        if (!m_passes.isCurrent(generation))
+            co_return;
+        if (record->state == QLatin1String("expire")) {
+            record->setStatus(QStringLiteral("suspended"));
+            continue;
+        }
+        record->setRunningStatus(kConnecting);
+        notify(record->id);
+        auto info = co_await websocketInfo(record->id);
+        if (!self || !m_passes.isCurrent(generation))
+            co_return;
+        if (!info) {
+            record->setRunningStatus(kError);
+            notify(record->id);
+            continue;
+        }
+        co_await connect(record->id, *info);
+        if (!self)
+            co_return;
+    }
+    if (m_passes.isCurrent(generation))
+        startStatsTimer();
+}
+
+QCoro::Task<std::optional<cloud::WebsocketInfo>> CloudServerWebSocketService::websocketInfo(QString serverId) {
+    try {
+        if (m_ticketSource)
+            co_return co_await m_ticketSource(serverId);
+        co_return co_await cloud::ServersApi(m_api).getWebsocket(serverId);
+    } catch (const std::exception &e) {
+        debug(QStringLiteral("获取WebSocket连接信息失败: ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> CloudServerWebSocketService::connect(QString serverId, cloud::WebsocketInfo info) {
+    const auto record = getServerById(serverId);
+    if (!record)
+        co_return;
+    disconnect(serverId);
+    record->setRunningStatus(kConnecting);
+    notify(serverId);
+    const QUrl url(info.socket, QUrl::StrictMode);
+    if (const QString error = addressError(url); !error.isEmpty()) {
+        failCreation(record, error);
+        co_return;
+    }
+    auto attempt = std::make_unique<CloudServerConsoleAttempt>(*this, serverId, record);
+    m_current.insert(serverId, attempt.get());
+    attempt->open(url, info.token);
+    m_attempts.push_back(std::move(attempt));
+}
+
+void CloudServerWebSocketService::failCreation(const cloud::CloudServerPtr &record, const QString &error) {
+    debug(QStringLiteral("WebSocket连接创建失败: ") + error);
+    if (getServerById(record->id) != record)
+        return;
+    record->isAuthenticated = false;
+    record->setRunningStatus(kError);
+    record->addConsoleMessage(redLine(QStringLiteral("连接创建失败: "), error));
+    notify(record->id);
+}
+
+void CloudServerWebSocketService::disconnect(const QString &serverId) {
+    // A close can end an attempt at once; the attempt then leaves m_attempts later, not under this loop.
+    QList<QPointer<CloudServerConsoleAttempt>> attempts;
+    for (const auto &attempt : m_attempts)
+        if (attempt->serverId() == serverId)
+            attempts.append(attempt.get());
+    m_current.remove(serverId);
+    for (const auto &attempt : attempts)
+        if (attempt)
+            attempt->close();
+    if (const auto record = getServerById(serverId))
+        record->isAuthenticated = false;
+}
+
+void CloudServerWebSocketService::disconnectAll() {
+    QList<QPointer<CloudServerConsoleAttempt>> attempts;
+    for (const auto &attempt : m_attempts)
+        attempts.append(attempt.get());
+    m_current.clear();
+    for (const auto &attempt : attempts)
+        if (attempt)
+            attempt->close();
+    for (const auto &record : std::as_const(m_records))
+        record->isAuthenticated = false;
+}
+
+void CloudServerWebSocketService::forget(CloudServerConsoleAttempt *attempt) {
+    if (m_current.value(attempt->serverId()) == attempt)
+        m_current.remove(attempt->serverId());
+    for (auto it = m_attempts.begin(); it != m_attempts.end(); ++it) {
+        if (it->get() == attempt) {
+            // It may be reporting right now; it goes once control is back in the event loop.
+            it->release()->deleteLater();
+            m_attempts.erase(it);
+            return;
+        }
+    }
+}
+
+bool CloudServerWebSocketService::isCurrent(const CloudServerConsoleAttempt *attempt) const {
+    return m_current.value(attempt->serverId()) == attempt && getServerById(attempt->serverId()) == attempt->record();
+}
+
+CloudServerConsoleAttempt *CloudServerWebSocketService::channel(const QString &serverId) const {
+    CloudServerConsoleAttempt *attempt = m_current.value(serverId);
+    return attempt && attempt->isAuthenticated() && isCurrent(attempt) ? attempt : nullptr;
+}
+
+bool CloudServerWebSocketService::sendMessage(const QString &serverId, const QString &text) {
+    CloudServerConsoleAttempt *attempt = channel(serverId);
+    return attempt && attempt->send(text);
+}
+
+QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
+    if (!getServerById(serverId) || !channel(serverId))
+        co_return;
+    QPointer self(this);
+    const auto info = co_await websocketInfo(serverId);
+    if (!self)
+        co_return;
+    if (!info) {
+        debug(QStringLiteral("获取新的WebSocket令牌失败"));
+        co_return;
+    }
+    // The new ticket's address is not used: the token renews the open console.
+    sendAuth(serverId, info->token);
+}
+
+void CloudServerWebSocketService::sendAuth(const QString &serverId, const QString &token) {
+    if (!getServerById(serverId) || !channel(serverId)) {
+        debug(QStringLiteral("无法发送认证消息：服务器 ") + serverId + QStringLiteral(" 未连接"));
+        return;
+    }
+    sendMessage(serverId, frame(QStringLiteral("auth"), {token}));
+}
+
+void CloudServerWebSocketService::sendCommand(const QString &serverId, const QString &command) {
+    const auto record = getServerById(serverId);
+    if (record && record->isAuthenticated)
+        sendMessage(serverId, frame(QStringLiteral("send command"), {command}));
+}
+
+void CloudServerWebSocketService::sendPowerAction(const QString &serverId, const QString &action,
+                                                  const QStringList &requiredStatus) {
+    const auto record = getServerById(serverId);
+    if (!record || !record->isAuthenticated || !record->runningStatus ||
+        !requiredStatus.contains(*record->runningStatus))
+        return;
+    sendMessage(serverId, frame(QStringLiteral("set state"), {action}));
+}
+
+void CloudServerWebSocketService::startServer(const QString &serverId) {
+    sendPowerAction(serverId, QStringLiteral("start"), {kOffline});
+}
+
+void CloudServerWebSocketService::stopServer(const QString &serverId) {
+    sendPowerAction(serverId, QStringLiteral("stop"), {kRunning, kStarting});
+}
+
+void CloudServerWebSocketService::restartServer(const QString &serverId) {
+    sendPowerAction(serverId, QStringLiteral("restart"), {kRunning});
+}
+
+void CloudServerWebSocketService::killServer(const QString &serverId) {
+    sendPowerAction(serverId, QStringLiteral("kill"), {kStopping});
+}
+
+void CloudServerWebSocketService::startStatsTimer() { m_statsTimer.start(m_statsIntervalMs); }
+
+void CloudServerWebSocketService::sendStatsRequests() {
+    const auto records = servers();
+    for (const auto &record : records)
+        if (record->isAuthenticated && getServerById(record->id))
+            sendMessage(record->id, frame(QStringLiteral("send stats"), {QJsonValue()}));
+}
+
+void CloudServerWebSocketService::onAuthenticated(CloudServerConsoleAttempt *attempt, const QJsonObject &message) {
+    const QString id = attempt->serverId();
+    const auto record = getServerById(id);
+    if (!record || !isCurrent(attempt))
+        return;
+    record->isAuthenticated = true;
+    record->initTerminal();
+    emit consoleEvent(id, message);
+    sendMessage(id, frame(QStringLiteral("send stats"), {QJsonValue()}));
+    sendMessage(id, frame(QStringLiteral("send logs"), {QJsonValue()}));
+}
+
+void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, const QJsonObject &message) {
+    const QString id = attempt->serverId();
+    const auto record = getServerById(id);
+    if (!record || !isCurrent(attempt))
+        return;
+    emit consoleEvent(id, message);
+    handleServerEvent(message, record, id);
+}
+
+void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
+    // What the connection reports first, then what its stream passes on: the console shows the line twice.
+    debug(QStringLiteral("WebSocket原始流错误: ") + error);
+    const auto record = getServerById(attempt->serverId());
+    if (!record || !isCurrent(attempt))
+        return;
+    record->setRunningStatus(kError);
+    record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), error));
+    notify(record->id);
+    debug(QStringLiteral("WebSocket连接错误: ") + error);
+    record->isAuthenticated = false;
+    record->setRunningStatus(kError);
+    record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), error));
+    notify(record->id);
+}
+
+void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon,
+                                        const QString &closeText) {
+    if (!attempt->isAuthenticated())
+        debug(QStringLiteral("WebSocket连接关闭，认证未完成"));
+    const auto record = getServerById(attempt->serverId());
+    if (!record || !isCurrent(attempt))
+        return;
+    record->isAuthenticated = false;
+    // A console the daemon ended is lost: power actions and commands would go nowhere.
+    if (closedByDaemon && attempt->isAuthenticated()) {
+        record->setRunningStatus(kError);
+        record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), closeText));
+        notify(record->id);
+    }
+}
+
+void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, const cloud::CloudServerPtr &record,
+                                                    const QString &id) {
+    const QString event = message.value(QStringLiteral("event")).toString();
+    // Each event runs under its own guard: what it stored before failing stays, its notification is skipped.
+    const auto guarded = [&](const QString &failure, const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            debug(failure + QString::fromUtf8(e.what()));
+        }
+    };
+    const QString yellow = QStringLiteral("\033[1;33m");
+    const QString reset = QStringLiteral("\033[0m");
+
+    if (event == QLatin1String("stats")) {
+        guarded(QStringLiteral("处理stats数据错误: "), [&] {
+            const QJsonValue arg = firstArg(message);
+            if (!arg.isString())
+                throw std::runtime_error("the statistics are not a text");
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(arg.toString().toUtf8(), &error);
+            if (!document.isObject())
+                throw std::runtime_error(error.error == QJsonParseError::NoError ? "the statistics are no object"
+                                                                                 : error.errorString().toStdString());
+            const QJsonObject stats = document.object();
+            record->uptime = integerOrNull(stats, QStringLiteral("uptime"));
+            record->cpuAbsolute = numberOrNull(stats, QStringLiteral("cpu_absolute"));
+            record->memoryBytes = integerOrNull(stats, QStringLiteral("memory_bytes"));
+            record->diskBytes = integerOrNull(stats, QStringLiteral("disk_bytes"));
+            const QJsonValue network = stats.value(QStringLiteral("network"));
+            if (!network.isObject())
+                throw std::runtime_error("\"network\" is not an object");
+            record->rxBytes = integerOrNull(network.toObject(), QStringLiteral("rx_bytes"));
+            record->txBytes = integerOrNull(network.toObject(), QStringLiteral("tx_bytes"));
+            notify(id);
+        });
+    } else if (event == QLatin1String("console output")) {
+        guarded(QStringLiteral("处理console output事件错误: "), [&] {
+            const QString text = textOrEmpty(firstArg(message));
+            if (text.isEmpty())
+                return;
+            record->addConsoleMessage(text);
+            notify(id);
+        });
+    } else if (event == QLatin1String("install output")) {
+        guarded(QStringLiteral("处理install output事件错误: "), [&] {
+            const QString text = textOrEmpty(firstArg(message));
+            if (text.isEmpty())
+                return;
+            record->addConsoleMessage(yellow + QStringLiteral("【安装中】") + reset + QLatin1Char(' ') + text);
+            notify(id);
+        });
+    } else if (event == QLatin1String("status")) {
+        guarded(QStringLiteral("处理status数据错误: "), [&] {
+            if (record->installStatus == QLatin1String("installing")) {
+                record->setRunningStatus(std::nullopt);
+                record->setStatus(QStringLiteral("installing"));
+            } else {
+                record->clearStatus();
+                const QJsonValue arg = firstArg(message);
+                if (!arg.isNull() && !arg.isString())
+                    throw std::runtime_error("the status is not a text");
+                record->setRunningStatus(arg.isNull() ? std::nullopt : std::optional<QString>(arg.toString()));
+            }
+            const QString label =
+                record->runningStatusLabel.value_or(record->statusLabel.value_or(QStringLiteral("null")));
+            record->addConsoleMessage(yellow + QStringLiteral("服务器状态:") + label + reset);
+            notify(id);
+        });
+    } else if (event == QLatin1String("install started")) {
+        record->setRunningStatus(std::nullopt);
+        record->setStatus(QStringLiteral("installing"));
+        notify(id);
+    } else if (event == QLatin1String("install completed")) {
+        record->setRunningStatus(kOffline);
+        record->clearStatus();
+        notify(id);
+    } else if (event == QLatin1String("daemon message")) {
+        guarded(QStringLiteral("处理daemon message事件错误: "), [&] {
+            const QString text = textOrEmpty(firstArg(message));
+            if (!text.contains(QLatin1String("(restoring)")))
+                return;
+            record->setRunningStatus(std::nullopt);
+            record->setStatus(QStringLiteral("restore"));
+            record->addConsoleMessage(yellow + QStringLiteral("【正在回档】") + reset + QLatin1Char(' ') + text);
+            notify(id);
+        });
+    } else if (event == QLatin1String("backup restore completed")) {
+        record->setRunningStatus(kOffline);
+        record->clearStatus();
+        record->addConsoleMessage(yellow + QStringLiteral("【回档完成】你现在可以启动服务器了") + reset);
+        notify(id);
+    } else if (event == QLatin1String("token expiring")) {
+        debug(QStringLiteral("服务器 ") + record->name + QStringLiteral(" 的令牌即将过期，准备刷新..."));
+        startDetached(refreshToken(id));
+    }
+}
+
+} // namespace kivo

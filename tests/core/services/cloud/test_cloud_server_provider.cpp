@@ -1,0 +1,163 @@
+#include "api_test_bed.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
+
+#include "../log_capture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+using namespace kivo;
+using namespace kivo::test;
+using cloud::CloudServer;
+using cloud::CloudServerPtr;
+
+namespace {
+
+// Expired servers: the list holds them without opening consoles.
+CloudServerPtr expiredServer(const QString &id, const QString &name = {}) {
+    return CloudServer::fromJson(QJsonObject{{"id", id}, {"name", name}, {"state", "expire"}});
+}
+
+QStringList serverIds(const QList<CloudServerPtr> &servers) {
+    QStringList out;
+    for (const auto &s : servers)
+        out.append(s->id);
+    return out;
+}
+
+class RecordingUploads : public FileUploadQueue {
+public:
+    QCoro::Task<> uploadFiles(QString serverId, QString remoteFolder, QStringList localFiles,
+                              std::function<void()> onDone) override {
+        if (fail)
+            throw std::runtime_error("disk full");
+        calls.append(serverId + "|" + remoteFolder + "|" + localFiles.join(","));
+        if (onDone)
+            onDone();
+        co_return;
+    }
+    void cancelUpload(const QString &fileName) override { cancelled.append(fileName); }
+    void cancelAllUploads() override { ++cancelledAll; }
+
+    QStringList calls;
+    QStringList cancelled;
+    int cancelledAll = 0;
+    bool fail = false;
+};
+
+} // namespace
+
+class TestCloudServerProvider : public QObject, ApiTestBed {
+    Q_OBJECT
+
+    std::unique_ptr<CloudServerWebSocketService> service;
+    std::unique_ptr<CloudServerProvider> provider;
+
+private slots:
+    void init() {
+        QVERIFY(startApi());
+        service = std::make_unique<CloudServerWebSocketService>(*api);
+        provider = std::make_unique<CloudServerProvider>();
+        provider->attach(*service);
+    }
+    void cleanup() {
+        provider.reset();
+        service.reset();
+        stopApi();
+    }
+
+    void listOperations() {
+        QCOMPARE(provider->getServerById("a"), nullptr);
+        auto a = expiredServer("a", "first");
+        auto b = expiredServer("b");
+        auto laterA = expiredServer("a", "later");
+        QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
+        provider->setServers({a, b, laterA});
+        // A repeated id keeps its first place and takes the later record; the records are the live objects.
+        QCOMPARE(serverIds(provider->servers()), (QStringList{"a", "b"}));
+        QCOMPARE(provider->getServerById("a"), laterA);
+        QCOMPARE(provider->getServerById("b"), b);
+        QCOMPARE(provider->getServerById("c"), nullptr);
+        QTRY_COMPARE(changed.count(), 1);
+
+        b->isAuthenticated = true;
+        provider->disconnectAll();
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(serverIds(provider->servers()), (QStringList{"a", "b"}));
+        QVERIFY(!b->isAuthenticated);
+
+        provider->setLoading(true);
+        provider->setErrorMessage("加载失败");
+        QTRY_COMPARE(changed.count(), 2);
+        QVERIFY(provider->isLoading());
+        QCOMPARE(provider->errorMessage(), QStringLiteral("加载失败"));
+
+        provider->resetServers();
+        QVERIFY(provider->servers().isEmpty());
+        QCOMPARE(provider->getServerById("b"), nullptr);
+        QVERIFY(!provider->isLoading());
+        QVERIFY(provider->errorMessage().isEmpty());
+        QTRY_COMPARE(changed.count(), 3);
+    }
+
+    void notificationsAreCoalescedPerTurn() {
+        auto a = expiredServer("a");
+        auto b = expiredServer("b");
+        provider->setServers({a, b});
+        QCoreApplication::processEvents();
+        QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
+        QSignalSpy serverChanged(provider.get(), &CloudServerProvider::serverChanged);
+        for (int i = 0; i < 100; ++i)
+            emit service->serverUpdated("a");
+        provider->serverUpdated("b");
+        provider->setLoading(true);
+        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(serverChanged.count(), 2);
+        QCOMPARE(serverChanged.at(0).first().toString(), QStringLiteral("a"));
+        QCOMPARE(serverChanged.at(1).first().toString(), QStringLiteral("b"));
+        // The next turn notifies again.
+        provider->serverUpdated("a");
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(serverChanged.count(), 3);
+    }
+
+    void uploadsGoThroughTheQueue() {
+        QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
+        // The stand-in queues nothing and completes.
+        int done = 0;
+        await(provider->uploadFiles("a", "/plugins", {"/tmp/x.jar"}, [&] { ++done; }));
+        QCOMPARE(done, 0);
+
+        RecordingUploads uploads;
+        provider->setUploadQueue(&uploads);
+        await(provider->uploadFiles("a", "/plugins", {"/tmp/x.jar", "/tmp/y.jar"}, [&] { ++done; }));
+        QCOMPARE(uploads.calls, QStringList{"a|/plugins|/tmp/x.jar,/tmp/y.jar"});
+        QCOMPARE(done, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), 0);
+
+        provider->cancelFileUpload("unknown.jar");
+        QCOMPARE(uploads.cancelled, QStringList{"unknown.jar"});
+        QTRY_COMPARE(changed.count(), 1);
+        provider->cancelAllFileUploads();
+        QCOMPARE(uploads.cancelledAll, 1);
+        QTRY_COMPARE(changed.count(), 2);
+
+        LogCapture log;
+        uploads.fail = true;
+        QCOMPARE(awaitFailure(provider->uploadFiles("a", "/", {"/tmp/z"}, {})), QStringLiteral("disk full"));
+        QVERIFY(LogCapture::contains("Error uploading files: disk full"));
+        provider->setUploadQueue(nullptr);
+    }
+};
+
+KIVO_TEST(TestCloudServerProvider)
+#include "test_cloud_server_provider.moc"

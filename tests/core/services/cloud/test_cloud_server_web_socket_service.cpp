@@ -1,0 +1,465 @@
+#include "api_test_bed.h"
+#include "fake_console_daemon.h"
+#include "test_gate.h"
+#include "test_registry.h"
+
+#include "services/cloud_server/cloud_server_web_socket_service.h"
+
+#include "../log_capture.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+using cloud::CloudServer;
+using cloud::CloudServerPtr;
+
+namespace {
+
+CloudServerPtr makeServer(const QString &id, const QString &state = QStringLiteral("normal")) {
+    return CloudServer::fromJson(QJsonObject{{"id", id}, {"name", "Server " + id}, {"state", state}});
+}
+
+// The console's rows as text, without the empty ones.
+QStringList consoleLines(const CloudServer &server) {
+    QStringList out;
+    if (!server.terminal)
+        return out;
+    for (int i = 0; i < server.terminal->rowCount(); ++i)
+        if (const QString text = server.terminal->rowText(i); !text.isEmpty())
+            out.append(text);
+    return out;
+}
+
+// The terminal row that shows `text`; -1 when none does.
+int rowOf(const CloudServer &server, const QString &text) {
+    for (int i = 0; server.terminal && i < server.terminal->rowCount(); ++i)
+        if (server.terminal->rowText(i) == text)
+            return i;
+    return -1;
+}
+
+// A port nothing listens on.
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+FakeConsoleDaemon::Timings quickTimings() {
+    FakeConsoleDaemon::Timings t;
+    t.startMs = 10;
+    t.stopMs = 10;
+    t.statsIntervalMs = 0;
+    t.outputIntervalMs = 0;
+    return t;
+}
+
+} // namespace
+
+class TestCloudServerWebSocketService : public QObject, ApiTestBed {
+    Q_OBJECT
+
+    std::unique_ptr<FakeConsoleDaemon> daemon;
+    std::unique_ptr<CloudServerWebSocketService> service;
+    QStringList issuedTokens;
+
+    // The ticket of `id` names `socket` (the daemon by default) and a token the daemon issued.
+    void serveTickets(const QString &id, std::optional<QString> socket = std::nullopt, int lifetimeMs = 600000) {
+        server->setHandler("GET", "/servers/getWebsocket/" + id, [this, socket, lifetimeMs](const RecordedRequest &) {
+            const QString token = daemon->issueToken(lifetimeMs);
+            issuedTokens.append(token);
+            return FakeReply::ok(QJsonObject{{"socket", socket.value_or(daemon->url())}, {"token", token}});
+        });
+    }
+
+    // One server whose console has authenticated, with the daemon scripted by the test.
+    CloudServerPtr authenticatedServer() {
+        daemon->setSimulation(false);
+        auto record = makeServer("s1");
+        serveTickets("s1");
+        service->setServers({record});
+        [&] { QTRY_COMPARE(daemon->received("auth").size(), 1); }();
+        daemon->sendEvent("auth success");
+        [&] { QTRY_COMPARE(daemon->received("send logs").size(), 1); }();
+        return record;
+    }
+
+    // Waits until the daemon has the command `marker`: everything the client sent before it has arrived.
+    void sendMarker(const QString &id, const QString &marker) {
+        service->sendCommand(id, marker);
+        QTRY_VERIFY(!daemon->received("send command").isEmpty() &&
+                    daemon->received("send command").last().value("args").toArray().first() == marker);
+    }
+
+    // Waits until the console shows `marker`: everything the daemon sent before it has been handled.
+    void showMarker(const CloudServer &record, const QString &marker) {
+        daemon->sendEvent("console output", {marker});
+        QTRY_VERIFY(consoleLines(record).contains(marker));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(startApi());
+        daemon = std::make_unique<FakeConsoleDaemon>();
+        daemon->setTimings(quickTimings());
+        QVERIFY(daemon->listen());
+        service = std::make_unique<CloudServerWebSocketService>(*api);
+        issuedTokens.clear();
+    }
+    void cleanup() {
+        service.reset();
+        daemon.reset();
+        stopApi();
+    }
+
+    void framesAreWrittenEventFirstWithoutSpaces_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QJsonArray>("args");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("auth") << "auth" << QJsonArray{"tok\"en"} << "{\"event\":\"auth\",\"args\":[\"tok\\\"en\"]}";
+        QTest::newRow("stats") << "send stats" << QJsonArray{QJsonValue()}
+                               << "{\"event\":\"send stats\",\"args\":[null]}";
+        QTest::newRow("command") << "send command" << QJsonArray{"say 你好"}
+                                 << QString::fromUtf8("{\"event\":\"send command\",\"args\":[\"say 你好\"]}");
+    }
+    void framesAreWrittenEventFirstWithoutSpaces() {
+        QFETCH(QString, event);
+        QFETCH(QJsonArray, args);
+        QFETCH(QString, text);
+        QCOMPARE(CloudServerWebSocketService::frame(event, args), text);
+    }
+
+    void expiredServerIsSuspendedAndNormalOneConnects() {
+        daemon->setState("running");
+        auto expired = makeServer("e1", "expire");
+        auto normal = makeServer("n1");
+        serveTickets("n1");
+        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        service->setServers({expired, normal});
+
+        QCOMPARE(expired->getDisplayStatusTitle(), QStringLiteral("已过期"));
+        QCOMPARE(normal->getDisplayStatusTitle(), QStringLiteral("正在连接"));
+        QTRY_VERIFY(normal->isAuthenticated);
+        QTRY_COMPARE(normal->getDisplayStatusTitle(), QStringLiteral("运行中"));
+        QCOMPARE(server->requestCount("/servers/getWebsocket/e1"), 0);
+        QVERIFY(!expired->runningStatus);
+        for (const auto &args : updates)
+            QCOMPARE(args.first().toString(), QStringLiteral("n1"));
+
+        // The ticket's token went out as the first frame, then the requests for statistics and logs.
+        QTRY_COMPARE(daemon->received().size(), 3);
+        const auto frames = daemon->received();
+        QCOMPARE(frames.at(0).value("event").toString(), QStringLiteral("auth"));
+        QCOMPARE(frames.at(0).value("args").toArray(), QJsonArray{issuedTokens.first()});
+        QCOMPARE(frames.at(1), (QJsonObject{{"event", "send stats"}, {"args", QJsonArray{QJsonValue()}}}));
+        QCOMPARE(frames.at(2), (QJsonObject{{"event", "send logs"}, {"args", QJsonArray{QJsonValue()}}}));
+
+        // The status line in bold yellow.
+        const int row = rowOf(*normal, "服务器状态:运行中");
+        QVERIFY(row >= 0);
+        const auto cell = normal->terminal->row(row).first();
+        QVERIFY(cell.bold);
+        QCOMPARE(cell.foreground.isValid(), true);
+        QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() > 128 && cell.foreground.blue() < 128);
+    }
+
+    void framesBeforeAuthSuccessAreDroppedAndASecondOneSendsNothing() {
+        daemon->setSimulation(false);
+        auto record = makeServer("s1");
+        serveTickets("s1");
+        service->setServers({record});
+        QTRY_COMPARE(daemon->received("auth").size(), 1);
+        daemon->sendEvent("console output", {"early"});
+        daemon->sendEvent("status", {"running"});
+        daemon->sendEvent("auth success");
+        daemon->sendEvent("console output", {""});
+        daemon->sendEvent("console output", {"late"});
+        QTRY_VERIFY(consoleLines(*record).contains("late"));
+        QCOMPARE(consoleLines(*record), QStringList{"late"});
+        QCOMPARE(record->runningStatus, std::optional<QString>("connecting"));
+        QVERIFY(record->isAuthenticated);
+        QTRY_COMPARE(daemon->received().size(), 3);
+
+        daemon->sendEvent("auth success");
+        showMarker(*record, "marker");
+        sendMarker("s1", "after");
+        QCOMPARE(daemon->received().size(), 4); // only the marker command
+    }
+
+    void powerActionsFollowTheirTable_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("authenticated");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("start offline") << "offline"
+                                       << "start" << true << true;
+        QTest::newRow("start running") << "running"
+                                       << "start" << true << false;
+        QTest::newRow("stop running") << "running"
+                                      << "stop" << true << true;
+        QTest::newRow("stop starting") << "starting"
+                                       << "stop" << true << true;
+        QTest::newRow("stop offline") << "offline"
+                                      << "stop" << true << false;
+        QTest::newRow("restart running") << "running"
+                                         << "restart" << true << true;
+        QTest::newRow("restart starting") << "starting"
+                                          << "restart" << true << false;
+        QTest::newRow("kill stopping") << "stopping"
+                                       << "kill" << true << true;
+        QTest::newRow("kill running") << "running"
+                                      << "kill" << true << false;
+        QTest::newRow("start unauthenticated") << "offline"
+                                               << "start" << false << false;
+    }
+    void powerActionsFollowTheirTable() {
+        QFETCH(QString, status);
+        QFETCH(QString, action);
+        QFETCH(bool, authenticated);
+        QFETCH(bool, sent);
+        auto record = authenticatedServer();
+        daemon->sendEvent("status", {status});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>(status));
+        if (!authenticated)
+            record->isAuthenticated = false;
+        const QHash<QString, std::function<void(const QString &)>> actions{
+            {"start", [&](const QString &id) { service->startServer(id); }},
+            {"stop", [&](const QString &id) { service->stopServer(id); }},
+            {"restart", [&](const QString &id) { service->restartServer(id); }},
+            {"kill", [&](const QString &id) { service->killServer(id); }},
+        };
+        actions.value(action)("s1");
+        record->isAuthenticated = true;
+        sendMarker("s1", "marker");
+        const auto frames = daemon->received("set state");
+        QCOMPARE(frames.size(), sent ? 1 : 0);
+        if (sent)
+            QCOMPARE(frames.first().value("args").toArray(), QJsonArray{action});
+        QCOMPARE(record->runningStatus, std::optional<QString>(status)); // the new state comes as an event
+    }
+
+    void statsUpdateTheRecord_data() {
+        QTest::addColumn<QString>("stats");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<bool>("updated");
+        QTest::addColumn<bool>("notified");
+        const QString base = "\"uptime\":5000,\"cpu_absolute\":12.5,\"memory_bytes\":1024,\"disk_bytes\":2048";
+        QTest::newRow("with network") << "{" + base + ",\"network\":{\"rx_bytes\":7,\"tx_bytes\":9}}" << true << true
+                                      << true;
+        QTest::newRow("without network") << "{" + base + "}" << false << true << false;
+        QTest::newRow("not JSON") << "{uptime" << false << false << false;
+        QTest::newRow("uptime not an integer") << "{\"uptime\":1.5}" << false << false << false;
+    }
+    void statsUpdateTheRecord() {
+        QFETCH(QString, stats);
+        QFETCH(bool, network);
+        QFETCH(bool, updated);
+        QFETCH(bool, notified);
+        auto record = authenticatedServer();
+        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        daemon->sendEvent("stats", {stats});
+        showMarker(*record, "marker");
+        QCOMPARE(updates.count(), notified ? 2 : 1);
+        QCOMPARE(record->uptime.has_value(), updated);
+        if (updated) {
+            QCOMPARE(*record->uptime, 5000);
+            QCOMPARE(*record->cpuAbsolute, 12.5);
+            QCOMPARE(*record->memoryBytes, 1024);
+            QCOMPARE(*record->diskBytes, 2048);
+        }
+        QCOMPARE(record->rxBytes, network ? std::optional<qint64>(7) : std::nullopt);
+        QCOMPARE(record->txBytes, network ? std::optional<qint64>(9) : std::nullopt);
+    }
+
+    void statisticsAreAskedForOnTheInterval() {
+        service->setStatsIntervalMs(10);
+        auto record = authenticatedServer();
+        QTRY_VERIFY(daemon->received("send stats").size() >= 4);
+        QVERIFY(record->isAuthenticated);
+    }
+
+    void tokenExpiringRenewsOnTheSameConnection_data() {
+        QTest::addColumn<bool>("ticketFails");
+        QTest::newRow("renewed") << false;
+        QTest::newRow("no new ticket") << true;
+    }
+    void tokenExpiringRenewsOnTheSameConnection() {
+        QFETCH(bool, ticketFails);
+        LogCapture log;
+        // The first token warns at once; the renewed one lasts.
+        daemon->setTokenWarningMs(599990);
+        auto record = makeServer("s1");
+        int tickets = 0;
+        // The first ticket names the daemon; a renewal's address is not used.
+        server->setHandler("GET", "/servers/getWebsocket/s1", [&](const RecordedRequest &) {
+            const bool first = tickets++ == 0;
+            if (!first && ticketFails)
+                return FakeReply::fail(500, "boom");
+            const QString token = daemon->issueToken(first ? 600000 : 6000000);
+            issuedTokens.append(token);
+            return FakeReply::ok(
+                QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"}, {"token", token}});
+        });
+        service->setServers({record});
+        if (ticketFails) {
+            QTRY_VERIFY(LogCapture::contains("获取新的WebSocket令牌失败"));
+            QCOMPARE(daemon->received("auth").size(), 1);
+        } else {
+            QTRY_COMPARE(daemon->received("auth").size(), 2);
+            QCOMPARE(daemon->received("auth").last().value("args").toArray(), QJsonArray{issuedTokens.at(1)});
+        }
+        QCOMPARE(tickets, 2);
+        QTRY_COMPARE(daemon->authenticatedCount(), 1);
+        QCOMPARE(daemon->connectionCount(), 1);
+        QVERIFY(record->isAuthenticated);
+        QCOMPARE(record->runningStatus, std::optional<QString>("offline"));
+    }
+
+    void aFailingConnectionShowsTheErrorInRed() {
+        auto record = makeServer("s1");
+        serveTickets("s1", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        service->setServers({record});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        QCOMPARE(record->getDisplayStatusTitle(), QStringLiteral("无法连接，我们正在修复中..."));
+        QVERIFY(!record->isAuthenticated);
+        const QStringList lines = consoleLines(*record);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.first().startsWith("连接错误: "));
+        const auto cell = record->terminal->row(rowOf(*record, lines.first())).first();
+        QVERIFY(cell.bold);
+        QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() < 128);
+    }
+
+    void aFailedTicketShowsError() {
+        server->setReply("GET", "/servers/getWebsocket/s1", FakeReply::fail(500, "boom"));
+        auto record = makeServer("s1");
+        auto second = makeServer("s2");
+        serveTickets("s2");
+        service->setServers({record, second});
+        QTRY_VERIFY(second->isAuthenticated);
+        QCOMPARE(record->runningStatus, std::optional<QString>("error"));
+    }
+
+    // Only the daemon ending an authenticated console loses it; the client's own closes change nothing.
+    void aConsoleTheDaemonEndsShowsAsLost_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("daemon") << "daemon";
+        QTest::newRow("disconnect") << "disconnect";
+        QTest::newRow("disconnect all") << "disconnect all";
+        QTest::newRow("new list") << "new list";
+    }
+    void aConsoleTheDaemonEndsShowsAsLost() {
+        QFETCH(QString, closer);
+        auto record = authenticatedServer();
+        daemon->sendEvent("status", {"running"});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>("running"));
+        const int lines = int(consoleLines(*record).size());
+        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        if (closer == "daemon")
+            daemon->closeConnections(4000, "daemon restarting");
+        else if (closer == "disconnect")
+            service->disconnect("s1");
+        else if (closer == "disconnect all")
+            service->disconnectAll();
+        else
+            service->setServers({});
+        QTRY_COMPARE(daemon->connectionCount(), 0);
+        if (closer == "daemon") {
+            QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+            QCOMPARE(consoleLines(*record).mid(lines), QStringList{"连接错误: daemon restarting"});
+            QVERIFY(!updates.isEmpty());
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(record->runningStatus, std::optional<QString>("running"));
+            QCOMPARE(int(consoleLines(*record).size()), lines);
+            QVERIFY(updates.isEmpty());
+        }
+        QVERIFY(!record->isAuthenticated);
+        service->startServer("s1");
+        service->sendCommand("s1", "list");
+        QVERIFY(daemon->received("send command").isEmpty());
+    }
+
+    void aNewerListStopsTheOlderPassAndClosesItsPendingConsoles() {
+        daemon->setSimulation(false);
+        FakeConsoleDaemon other;
+        QVERIFY(other.listen());
+        Gate slowTicket;
+        int ticketsForB = 0;
+        bool slowTicketDone = false;
+        service->setTicketSource([&](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+            if (id == "b" && ticketsForB++ == 0) {
+                co_await slowTicket.wait();
+                slowTicketDone = true;
+            }
+            FakeConsoleDaemon &target = id == "a" ? *daemon : other;
+            co_return cloud::WebsocketInfo{target.url(), target.issueToken(600000)};
+        });
+        // The first pass leaves "a" waiting for "auth success" and waits for the ticket of "b".
+        service->setServers({makeServer("a"), makeServer("b")});
+        QTRY_COMPARE(daemon->received("auth").size(), 1);
+        QCOMPARE(slowTicket.calls, 1);
+
+        auto newB = makeServer("b");
+        service->setServers({newB});
+        QTRY_COMPARE(daemon->connectionCount(), 0);
+        QTRY_VERIFY(newB->isAuthenticated);
+        QCOMPARE(other.connectionCount(), 1);
+
+        // The older pass resumes and stops: "b" keeps its console.
+        slowTicket.release();
+        QTRY_VERIFY(slowTicketDone);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticketsForB, 2);
+        QVERIFY(newB->isAuthenticated);
+        QCOMPARE(newB->runningStatus, std::optional<QString>("offline"));
+        QCOMPARE(other.received("auth").size(), 1);
+    }
+
+    void theTokenGoesOnlyToAWebSocketAddressWithAHost_data() {
+        QTest::addColumn<QString>("socket");
+        QTest::newRow("file") << "file:///tmp/console";
+        QTest::newRow("http") << "http://127.0.0.1:%1/console";
+        QTest::newRow("no host") << "ws:///console";
+        QTest::newRow("no URI") << "ws://127.0.0.1:%1 /con sole";
+    }
+    void theTokenGoesOnlyToAWebSocketAddressWithAHost() {
+        QFETCH(QString, socket);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        auto record = makeServer("s1");
+        serveTickets("s1", socket.contains("%1") ? socket.arg(listener.serverPort()) : socket);
+        service->setServers({record});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        QCOMPARE(consoleLines(*record).size(), 1);
+        QVERIFY(consoleLines(*record).first().startsWith("连接创建失败: "));
+        QCoreApplication::processEvents();
+        QVERIFY(!listener.hasPendingConnections());
+    }
+
+    void noTokenReachesTheDebugOutput() {
+        LogCapture log;
+        daemon->setTokenWarningMs(599990);
+        auto record = makeServer("s1");
+        auto broken = makeServer("s2");
+        serveTickets("s1");
+        serveTickets("s2", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort()));
+        service->setServers({record, broken});
+        QTRY_COMPARE(broken->runningStatus, std::optional<QString>("error"));
+        // The warning comes at once, so renewals follow.
+        QTRY_VERIFY(daemon->received("auth").size() >= 3);
+        daemon->sendRaw("not json");
+        QTRY_VERIFY(LogCapture::contains("消息解析错误"));
+        QVERIFY(LogCapture::contains("令牌即将过期"));
+        QVERIFY(LogCapture::contains("WebSocket连接错误"));
+        for (const QString &token : std::as_const(issuedTokens))
+            for (const QString &line : LogCapture::lines())
+                QVERIFY2(!line.contains(token.left(8)), qPrintable(line));
+    }
+};
+
+KIVO_TEST(TestCloudServerWebSocketService)
+#include "test_cloud_server_web_socket_service.moc"
