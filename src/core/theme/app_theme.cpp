@@ -97,6 +97,31 @@ ThemeTokens baseTokens() {
                       .pending = argb(0xFFFFEB3B),
                       .installing = argb(0xFFFF9800),
                       .unknown = argb(0xFF757575)};
+    k.serverPanel = {
+        .terminal = {.background = argb(0xFF1E1E1E),
+                     .foreground = argb(0xFFCCCCCC),
+                     .selection = argb(0xAAAEAFAD),
+                     .basic = {argb(0xFF000000), argb(0xFFCD3131), argb(0xFF0DBC79), argb(0xFFE5E510),
+                               argb(0xFF2472C8), argb(0xFFBC3FBC), argb(0xFF11A8CD), argb(0xFFE5E5E5),
+                               argb(0xFF666666), argb(0xFFF14C4C), argb(0xFF23D18B), argb(0xFFF5F543),
+                               argb(0xFF3B8EEA), argb(0xFFD670D6), argb(0xFF29B8DB), argb(0xFFFFFFFF)}},
+        .clearConsole = argb(0xFF5865F2),
+        .consoleHelp = argb(0xFF43B581),
+        .start = argb(0xFF4CAF50),
+        .restart = argb(0xFF2196F3),
+        .stop = argb(0xFFF44336),
+        .inactive = argb(0xFF9E9E9E),
+        .barTrack = argb(0xFFEEEEEE),
+        .barLow = {argb(0xFF4CAF50), argb(0xFF8BC34A)},
+        .barHigh = {argb(0xFFFF9800), argb(0xFFFFC107)},
+        .barFull = {argb(0xFFF44336), argb(0xFFFF5252)},
+        .cpuLine = {argb(0xFF2196F3), argb(0xFF00BCD4)},
+        .memoryLine = {argb(0xFF9C27B0), argb(0xFF673AB7)},
+        .upload = argb(0xFF4CAF50),
+        .download = argb(0xFFFF9800),
+        .gameChip = argb(0xFF424242),
+        .chartLabelSize = 10,
+        .badgeTextSize = 11};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

@@ -22,6 +22,7 @@ const UpdateScreenColors &updateScreen() { return currentTokens().updateScreen; 
 const PicturePlaceholderColors &picturePlaceholder() { return currentTokens().picturePlaceholder; }
 const WalletColors &wallet() { return currentTokens().wallet; }
 const ServerStatusColors &serverStatus() { return currentTokens().serverStatus; }
+const ServerPanelColors &serverPanel() { return currentTokens().serverPanel; }
 const ThemeChoiceColors &themeChoice() { return currentTokens().themeChoice; }
 const CornerRadii &radius() { return currentTokens().radius; }
 const Spacing &spacing() { return currentTokens().spacing; }

@@ -9,6 +9,7 @@
 #include "theme/tokens/presence_colors.h"
 #include "theme/tokens/room_colors.h"
 #include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/server_status_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/shell_colors.h"
@@ -40,6 +41,7 @@ struct ThemeTokens {
     PicturePlaceholderColors picturePlaceholder;
     WalletColors wallet;
     ServerStatusColors serverStatus;
+    ServerPanelColors serverPanel;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;
