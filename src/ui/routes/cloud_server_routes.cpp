@@ -1,8 +1,13 @@
 #include "app/app_services.h"
+#include "build_settings.h"
+#include "pages/cloud_server/server_manage/console/server_console_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 
 namespace kivo {
@@ -15,13 +20,38 @@ Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.
 
 } // namespace
 
-RouteDefinition cloudServerRoutes(AppServices &) {
+ServerManageServices serverManageServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.cloudServers,
+            core.cloudConsoles,
+            services.images,
+            services.toaster,
+            navigator,
+            QString::fromUtf8(build::kSiteUrl),
+            [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+}
+
+RouteDefinition cloudServerRoutes(AppServices &services) {
+    AppServices *app = &services;
     std::vector<RouteDefinition> manage{
         RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
             return std::optional<QString>(QStringLiteral("/cloud-server/manage/") +
                                           s.param(QStringLiteral("serverId")) + QStringLiteral("/dashboard"));
         })};
     for (const auto &page : AppRoutes::managePages()) {
+        const QString path = QStringLiteral("manage/:serverId/") + page.name;
+        if (page.name == QLatin1String("dashboard") || page.name == QLatin1String("console")) {
+            const bool console = page.name == QLatin1String("console");
+            manage.push_back(RouteDefinition::makePage(path, [app, console](const RouteState &s) -> QWidget * {
+                const ServerManageServices area = serverManageServices(*app, *s.router);
+                const QString id = s.param(QStringLiteral("serverId"));
+                if (console)
+                    return new ServerConsolePage(area, id);
+                return new ServerDashboardPage(area, id);
+            }));
+            continue;
+        }
         manage.push_back(RouteDefinition::makePage(
             QStringLiteral("manage/:serverId/") + page.name,
             placeholder(page.page,
@@ -50,8 +80,11 @@ RouteDefinition cloudServerRoutes(AppServices &) {
                                        });
                                        return page;
                                    }),
-         RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf),
-                                    std::move(manage))});
+         RouteDefinition::makeShell(
+             [app](const RouteState &s) -> RouteShell * {
+                 return new ServerManagePage(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
+             },
+             std::move(manage))});
 }
 
 } // namespace kivo
