@@ -17,7 +17,7 @@
 
 namespace kivo {
 
-CommandInput::CommandInput(ServerManageServices &services, const QString &serverId, int panelHeight,
+CommandInput::CommandInput(const ServerManageServices &services, const QString &serverId, int panelHeight,
                            QPoint popupOffset, QWidget *parent)
     : QWidget(parent), m_services(services), m_serverId(serverId), m_controller(new PopupOverlayController(this)) {
     setFixedHeight(kHeight);

@@ -21,7 +21,7 @@ class CommandInput : public QWidget {
 public:
     static constexpr int kHeight = 40;
 
-    CommandInput(ServerManageServices &services, const QString &serverId, int panelHeight, QPoint popupOffset,
+    CommandInput(const ServerManageServices &services, const QString &serverId, int panelHeight, QPoint popupOffset,
                  QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }

@@ -9,7 +9,7 @@
 
 namespace kivo {
 
-TerminalService::Column TerminalService::buildTerminalView(ServerManageServices &services, QPoint popupOffset,
+TerminalService::Column TerminalService::buildTerminalView(const ServerManageServices &services, QPoint popupOffset,
                                                            TerminalSelection *selection, const QString &serverId,
                                                            TerminalModel *terminal, int panelHeight,
                                                            QWidget *parent) {

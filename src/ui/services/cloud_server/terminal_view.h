@@ -1,6 +1,8 @@
 #pragma once
 
 #include "terminal/terminal_cell.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -8,8 +10,6 @@
 
 namespace kivo {
 
-class TerminalModel;
-class TerminalSelection;
 class Toaster;
 
 // A read-only painted view of a server's console: only the visible rows of the model are drawn, a burst of

@@ -145,14 +145,14 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(space.s, 0, space.xs, 0);
     searchRow->setSpacing(space.xs);
-    searchRow->addWidget(new IconGlyph(QStringLiteral("search"), tokens::sizes().iconSmall, &ThemeHelper::secondaryTextColor, searchBox));
+    searchRow->addWidget(new IconGlyph(QStringLiteral("search"), tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); }, searchBox));
     m_search = new QLineEdit(searchBox);
     m_search->setPlaceholderText(QStringLiteral("搜索指令..."));
     m_search->setFrame(false);
     m_search->setFont(pixelFont(m_search->font(), tokens::type().caption, false));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     searchRow->addWidget(m_search, 1);
-    m_clear = new IconButton(QStringLiteral("close"), IconButton::bare(tokens::sizes().iconSmall, &ThemeHelper::secondaryTextColor),
+    m_clear = new IconButton(QStringLiteral("close"), IconButton::bare(tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); }),
                              [this] {
                                  m_search->clear();
                                  m_search->setFocus();

@@ -154,7 +154,7 @@ bool ServerManagePage::selects(const QString &key, const QString &relative, cons
     return relative.endsWith(key);
 }
 
-ServerManagePage::ServerManagePage(ServerManageServices &services, const QString &serverId, QWidget *parent)
+ServerManagePage::ServerManagePage(const ServerManageServices &services, const QString &serverId, QWidget *parent)
     : RouteShell(parent), m_services(services), m_serverId(serverId) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

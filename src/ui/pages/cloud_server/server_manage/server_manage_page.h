@@ -29,7 +29,7 @@ public:
     // Whether a tab is selected for a location relative to "/cloud-server" ("manage/<id>/<key>").
     static bool selects(const QString &key, const QString &relative, const QString &serverId);
 
-    ServerManagePage(ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
+    ServerManagePage(const ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
 
     QString headerText() const;
     QWidget *header() const { return m_header; }

@@ -23,7 +23,7 @@ QCoro::Task<void> sendKill(QPointer<CloudServerWebSocketService> consoles, QStri
 
 } // namespace
 
-ServerButtons::ServerButtons(ServerManageServices &services, const QString &serverId, QWidget *parent)
+ServerButtons::ServerButtons(const ServerManageServices &services, const QString &serverId, QWidget *parent)
     : QWidget(parent), m_services(services), m_serverId(serverId), m_layout(new QHBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(tokens::spacing().s);

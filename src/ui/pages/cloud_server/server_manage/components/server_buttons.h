@@ -21,7 +21,7 @@ class HoverButton;
 class ServerButtons : public QWidget {
     Q_OBJECT
 public:
-    ServerButtons(ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
+    ServerButtons(const ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
 
     // Rebuilds the buttons only when the status really changed.
     void setRunningStatus(const std::optional<QString> &runningStatus);

@@ -23,7 +23,7 @@ constexpr int kPanelHeight = 550;
 const QPoint kPopupOffset(85, -570);
 } // namespace
 
-ServerConsolePage::ServerConsolePage(ServerManageServices &services, const QString &serverId, QWidget *parent)
+ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const QString &serverId, QWidget *parent)
     : QWidget(parent), m_services(services), m_serverId(serverId) {
     const auto &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);

@@ -24,7 +24,7 @@ class ServerStateBadge;
 class ServerConsolePage : public QWidget {
     Q_OBJECT
 public:
-    ServerConsolePage(ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
+    ServerConsolePage(const ServerManageServices &services, const QString &serverId, QWidget *parent = nullptr);
 
     bool showsUnknown() const;
     QLabel *unknownLabel() const { return m_unknown; }
