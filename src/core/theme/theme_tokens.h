@@ -2,6 +2,7 @@
 
 #include "theme/tokens/captcha_colors.h"
 #include "theme/tokens/channel_colors.h"
+#include "theme/tokens/cloud_server_look.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/on_accent_colors.h"
@@ -42,6 +43,7 @@ struct ThemeTokens {
     WalletColors wallet;
     ServerStatusColors serverStatus;
     ServerPanelColors serverPanel;
+    CloudServerLook cloudServer;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;

@@ -1,0 +1,19 @@
+#include "pages/cloud_server/widgets/loading/integration_grid_skeleton.h"
+
+#include "pages/cloud_server/widgets/loading/integration_card_skeleton.h"
+#include "views/wrap_layout.h"
+
+namespace kivo {
+
+IntegrationGridSkeleton::IntegrationGridSkeleton(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("integrationGridSkeleton"));
+    auto *layout = new WrapLayout(kGap, this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kCount; ++i) {
+        auto *card = new IntegrationCardSkeleton(this);
+        m_cards.append(card);
+        layout->addWidget(card);
+    }
+}
+
+} // namespace kivo
