@@ -97,7 +97,6 @@ ThemeTokens baseTokens() {
                       .pending = argb(0xFFFFEB3B),
                       .installing = argb(0xFFFF9800),
                       .unknown = argb(0xFF757575)};
-<<<<<<< HEAD
     k.serverPanel = {
         .terminal = {.background = argb(0xFF1E1E1E),
                      .foreground = argb(0xFFCCCCCC),
@@ -123,7 +122,6 @@ ThemeTokens baseTokens() {
         .gameChip = argb(0xFF424242),
         .chartLabelSize = 10,
         .badgeTextSize = 11};
-=======
     k.cloudServer = {.listSkeletonBase = argb(0xFFE0E0E0),
                      .listSkeletonHighlight = argb(0xFFF5F5F5),
                      .settingsSkeleton = argb(0xFF9E9E9E),
@@ -131,7 +129,6 @@ ThemeTokens baseTokens() {
                      .featureAccent = argb(0xFF00BCD4),
                      .bannerTitleSize = 28,
                      .bannerSubtitleSize = 15};
->>>>>>> f44-parts
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

@@ -22,11 +22,8 @@ const UpdateScreenColors &updateScreen() { return currentTokens().updateScreen; 
 const PicturePlaceholderColors &picturePlaceholder() { return currentTokens().picturePlaceholder; }
 const WalletColors &wallet() { return currentTokens().wallet; }
 const ServerStatusColors &serverStatus() { return currentTokens().serverStatus; }
-<<<<<<< HEAD
 const ServerPanelColors &serverPanel() { return currentTokens().serverPanel; }
-=======
 const CloudServerLook &cloudServer() { return currentTokens().cloudServer; }
->>>>>>> f44-parts
 const ThemeChoiceColors &themeChoice() { return currentTokens().themeChoice; }
 const CornerRadii &radius() { return currentTokens().radius; }
 const Spacing &spacing() { return currentTokens().spacing; }
