@@ -28,7 +28,7 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             services.images,
             services.toaster,
             navigator,
-            QString::fromUtf8(build::kSiteUrl),
+            QString::fromUtf8(build::kHelpUrl),
             [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
 }
 

@@ -1,5 +1,7 @@
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 
+#include "pages/cloud_server/widgets/server_status_tooltip.h"
+#include "popups/popup_overlay.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -13,7 +15,7 @@
 
 namespace kivo::cloud {
 
-ServerStateBadge::ServerStateBadge(QWidget *parent) : QWidget(parent), m_badge(new QLabel(this)) {
+ServerStateBadge::ServerStateBadge(bool legendRight, QWidget *parent) : QWidget(parent), m_badge(new QLabel(this)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(tokens::spacing().xxs);
@@ -23,7 +25,9 @@ ServerStateBadge::ServerStateBadge(QWidget *parent) : QWidget(parent), m_badge(n
     m_badge->setTextFormat(Qt::PlainText);
     m_badge->setObjectName(QStringLiteral("serverStateBadge"));
     m_badge->setFont(pixelFont(m_badge->font(), tokens::serverPanel().badgeTextSize, false));
-    row->addWidget(m_badge);
+    // The legend shows while the pointer is over the badge.
+    row->addWidget(ServerStatusTooltip::attachTo(m_badge, legendRight ? PopupDirection::right : PopupDirection::bottom,
+                                                 QPoint(), this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

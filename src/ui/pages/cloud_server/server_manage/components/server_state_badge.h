@@ -11,7 +11,8 @@ namespace kivo::cloud {
 class ServerStateBadge : public QWidget {
     Q_OBJECT
 public:
-    explicit ServerStateBadge(QWidget *parent = nullptr);
+    // `legendRight`: the legend opens to the right of the badge (the dashboard), else below it.
+    explicit ServerStateBadge(bool legendRight = false, QWidget *parent = nullptr);
 
     void setState(const QString &title, const QColor &color);
     QString title() const;

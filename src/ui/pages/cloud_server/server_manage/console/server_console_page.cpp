@@ -2,9 +2,9 @@
 
 #include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
-#include "pages/cloud_server/server_manage/components/server_page_header.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/server_manage_services.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/terminal_view.h"
 #include "theme/tokens/server_panel_colors.h"
@@ -29,7 +29,7 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(cloud::serverPageTitle(QStringLiteral("控制台"), QStringLiteral("在此页面可以查看和控制服务器的命令行控制台"),
+    column->addWidget(new CloudServerPageTitle(QStringLiteral("控制台"), QStringLiteral("在此页面可以查看和控制服务器的命令行控制台"),
                                              QStringLiteral("computer"), this));
     auto *stackHolder = new QWidget(this);
     m_stack = new QStackedLayout(stackHolder);
@@ -66,7 +66,7 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     left->addWidget(m_help);
     toolbar->addLayout(left);
     toolbar->addStretch(1);
-    m_badge = new cloud::ServerStateBadge(content);
+    m_badge = new cloud::ServerStateBadge(false, content);
     toolbar->addWidget(m_badge);
     toolbar->addStretch(1);
     m_buttons = new cloud::ServerButtons(services, serverId, content);

@@ -1,12 +1,12 @@
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 
 #include "images/image_loader.h"
-#include "pages/cloud_server/server_manage/components/server_page_header.h"
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
 #include "pages/cloud_server/server_manage/dashboard/cpu_usage_card.h"
 #include "pages/cloud_server/server_manage/dashboard/memory_usage_card.h"
 #include "pages/cloud_server/server_manage/dashboard/network_usage_card.h"
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -68,7 +68,7 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(cloud::serverPageTitle(
+    column->addWidget(new CloudServerPageTitle(
         QStringLiteral("仪表盘"), QStringLiteral("在仪表盘中您可以查看服务器的实时运行状态、资源占用情况及控制台输出"),
         QStringLiteral("dashboard"), this));
     auto *scroll = new QScrollArea(this);

@@ -58,7 +58,7 @@ ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &ser
     column->setContentsMargins(space.l, space.l, space.l, space.l);
     column->setSpacing(space.s);
     auto *top = new QHBoxLayout;
-    m_badge = new ServerStateBadge(content);
+    m_badge = new ServerStateBadge(true, content);
     top->addWidget(m_badge);
     top->addStretch();
     m_buttons = new ServerButtons(m_services, serverId, content);
