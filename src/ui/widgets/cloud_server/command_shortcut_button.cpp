@@ -4,6 +4,7 @@
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"

@@ -7,6 +7,7 @@
 #include "theme/text_style.h"
 #include "utils/start_detached.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
