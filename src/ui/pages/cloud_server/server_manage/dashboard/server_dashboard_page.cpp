@@ -33,10 +33,12 @@ namespace {
 // The scrolling column's ground: the game's picture scaled to cover it, darkened by 70 %.
 class PictureBackdrop : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit PictureBackdrop(std::function<void(bool)> onPicture) : m_onPicture(std::move(onPicture)) {}
     void setPicture(const QImage &image) {
         m_image = image;
         update();
+        if (m_onPicture)
+            m_onPicture(!image.isNull());
     }
 
 protected:
@@ -53,6 +55,7 @@ protected:
 
 private:
     QImage m_image;
+    std::function<void(bool)> m_onPicture;
 };
 
 QCoro::Task<> fetchPicture(QPointer<QWidget> backdrop, ImageLoader *images, QUrl url) {
@@ -75,7 +78,11 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_backdrop = new PictureBackdrop;
+    // The name is white on the darkened picture; without a picture it takes the page's text colour.
+    m_backdrop = new PictureBackdrop([this](bool picture) {
+        m_name->setStyleSheet(QStringLiteral("color: %1;").arg(
+            cssColor(picture ? ThemeHelper::onPictureTextColor() : ThemeHelper::textColor())));
+    });
     auto *body = new QVBoxLayout(m_backdrop);
     const auto &space = tokens::spacing();
     body->setContentsMargins(space.l, space.l, space.l, space.l);
@@ -86,7 +93,6 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     m_name = new QLabel(m_backdrop);
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
-    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::onPictureTextColor())));
     header->addWidget(m_name);
     auto *chip = new QWidget(m_backdrop);
     chip->setObjectName(QStringLiteral("gameChip"));
