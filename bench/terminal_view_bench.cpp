@@ -9,11 +9,11 @@
 #include "images/image_loader.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "services/api_service.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/terminal_view.h"
 #include "services/navigator.h"
 #include "toasts/toaster.h"
-#include "services/cloud_server/cloud_server_provider.h"
-#include "services/cloud_server/cloud_server_web_socket_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

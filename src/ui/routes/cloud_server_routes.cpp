@@ -82,7 +82,8 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                                    }),
          RouteDefinition::makeShell(
              [app](const RouteState &s) -> RouteShell * {
-                 return new ServerManagePage(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
+                 return new ServerManagePage(serverManageServices(*app, *s.router),
+                                             s.param(QStringLiteral("serverId")));
              },
              std::move(manage))});
 }

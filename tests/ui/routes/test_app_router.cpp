@@ -2,12 +2,12 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
-#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
-#include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
-#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
 #include "pages/channel/text_channel_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
+#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
 #include "pages/friend/friend_info_page.h"
@@ -236,8 +236,9 @@ private slots:
             auto *dashboard = qobject_cast<ServerDashboardPage *>(router->currentPage());
             QVERIFY(dashboard && dashboard->isVisible());
             QVERIFY(dashboard->infoCard()->showsUnknown());
-            auto *shell = dashboard->parentWidget() ? qobject_cast<ServerManagePage *>(dashboard->parentWidget()->parentWidget())
-                                                    : nullptr;
+            auto *shell = dashboard->parentWidget()
+                              ? qobject_cast<ServerManagePage *>(dashboard->parentWidget()->parentWidget())
+                              : nullptr;
             QVERIFY(shell);
             QVERIFY(shell->isSelected(QStringLiteral("dashboard")));
             QCOMPARE(shell->headerText(), QStringLiteral("未知服务器"));

@@ -24,7 +24,7 @@ struct ServerPanelColors {
     QColor stop;
     QColor inactive; // a power button whose action the state does not allow
     QColor barTrack;
-    std::array<QColor, 2> barLow; // below 80 %
+    std::array<QColor, 2> barLow;  // below 80 %
     std::array<QColor, 2> barHigh; // 80 % to below 90 %
     std::array<QColor, 2> barFull; // from 90 %
     std::array<QColor, 2> cpuLine;

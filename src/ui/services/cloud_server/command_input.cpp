@@ -25,22 +25,24 @@ CommandInput::CommandInput(const ServerManageServices &services, const QString &
     row->setContentsMargins(tokens::spacing().s, 1, tokens::spacing().s, 0);
     row->setSpacing(tokens::spacing().s);
     QPointer<CommandInput> self(this);
-    m_shortcuts = new CommandShortcutButton(services.api, serverId, m_controller, panelHeight, popupOffset,
-                                            [self](const QString &command) {
-                                                if (!self)
-                                                    return;
-                                                self->m_field->setText(command);
-                                                self->m_field->setFocus(Qt::OtherFocusReason);
-                                            },
-                                            this);
+    m_shortcuts = new CommandShortcutButton(
+        services.api, serverId, m_controller, panelHeight, popupOffset,
+        [self](const QString &command) {
+            if (!self)
+                return;
+            self->m_field->setText(command);
+            self->m_field->setFocus(Qt::OtherFocusReason);
+        },
+        this);
     row->addWidget(m_shortcuts, 0, Qt::AlignVCenter);
     m_field = new QLineEdit(this);
     m_field->setPlaceholderText(QStringLiteral("在此输入指令..."));
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     row->addWidget(m_field, 1);
-    m_send = new IconButton(QStringLiteral("send"), IconButton::bare(tokens::sizes().icon, &ThemeHelper::primaryColor),
-                            [this] { send(); }, this);
+    m_send = new IconButton(
+        QStringLiteral("send"), IconButton::bare(tokens::sizes().icon, &ThemeHelper::primaryColor), [this] { send(); },
+        this);
     m_send->setObjectName(QStringLiteral("commandSendButton"));
     row->addWidget(m_send, 0, Qt::AlignVCenter);
     connect(m_field, &QLineEdit::returnPressed, this, &CommandInput::send);

@@ -11,8 +11,7 @@ namespace kivo {
 
 TerminalService::Column TerminalService::buildTerminalView(const ServerManageServices &services, QPoint popupOffset,
                                                            TerminalSelection *selection, const QString &serverId,
-                                                           TerminalModel *terminal, int panelHeight,
-                                                           QWidget *parent) {
+                                                           TerminalModel *terminal, int panelHeight, QWidget *parent) {
     Column column;
     column.widget = new QWidget(parent);
     auto *layout = new QVBoxLayout(column.widget);

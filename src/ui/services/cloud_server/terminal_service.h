@@ -25,9 +25,9 @@ public:
 
     // The model and selection may be null while the server has no console yet: the view shows it empty and
     // takes it later through view->setTerminal.
-    static Column buildTerminalView(const ServerManageServices &services, QPoint popupOffset, TerminalSelection *selection,
-                                    const QString &serverId, TerminalModel *terminal, int panelHeight,
-                                    QWidget *parent = nullptr);
+    static Column buildTerminalView(const ServerManageServices &services, QPoint popupOffset,
+                                    TerminalSelection *selection, const QString &serverId, TerminalModel *terminal,
+                                    int panelHeight, QWidget *parent = nullptr);
     // Empties the console in memory only (nothing is sent): the next line is drawn in the first row.
     static void clearTerminal(TerminalModel *terminal);
 };

@@ -78,9 +78,7 @@ void TerminalView::setTerminal(TerminalModel *model, TerminalSelection *selectio
 
 int TerminalView::topRow() const { return verticalScrollBar()->value(); }
 
-int TerminalView::visibleRows() const {
-    return std::max(1, (viewport()->height() - 2 * kPaddingY) / m_lineHeight);
-}
+int TerminalView::visibleRows() const { return std::max(1, (viewport()->height() - 2 * kPaddingY) / m_lineHeight); }
 
 int TerminalView::visibleColumns() const { return std::max(1, int(viewport()->width() / m_cellWidth)); }
 
@@ -96,7 +94,9 @@ TerminalPoint TerminalView::pointAt(const QPoint &pos) const {
     return {row, column};
 }
 
-QColor TerminalView::paletteColor(int index) { return tokens::serverPanel().terminal.basic.at(std::clamp(index, 0, 15)); }
+QColor TerminalView::paletteColor(int index) {
+    return tokens::serverPanel().terminal.basic.at(std::clamp(index, 0, 15));
+}
 
 QColor TerminalView::foregroundOf(const TerminalCell &cell) {
     if (cell.foregroundIndex >= 0 && cell.foregroundIndex < 16)
@@ -209,9 +209,9 @@ void TerminalView::paintRow(QPainter &p, int modelRow, int y) {
         while (c < cells.size()) {
             const TerminalCell &cell = cells.at(c);
             const bool cellSimple = cell.text.size() == 1 && cell.text.at(0).unicode() < 0x7f;
-            if (c > start && (!simple || !cellSimple || cell.bold != head.bold || cell.italic != head.italic ||
-                              cell.underline != head.underline ||
-                              (cell.inverse ? backgroundOf(cell) : foregroundOf(cell)) != fg))
+            if (c > start &&
+                (!simple || !cellSimple || cell.bold != head.bold || cell.italic != head.italic ||
+                 cell.underline != head.underline || (cell.inverse ? backgroundOf(cell) : foregroundOf(cell)) != fg))
                 break;
             run += cell.text;
             ++c;

@@ -27,7 +27,8 @@ CommandShortcutButton::CommandShortcutButton(ApiService &api, const QString &ser
     m_box->setCursor(Qt::PointingHandCursor);
     const QColor primary = ThemeHelper::primaryColor();
     m_box->setStyleSheet(
-        QStringLiteral("QWidget#commandShortcutBox { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+        QStringLiteral(
+            "QWidget#commandShortcutBox { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
             .arg(cssColor(ThemeHelper::withOpacity(primary, 0.1)), cssColor(ThemeHelper::withOpacity(primary, 0.3)))
             .arg(tokens::radius().small));
     auto *row = new QHBoxLayout(m_box);

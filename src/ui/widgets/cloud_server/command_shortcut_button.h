@@ -19,9 +19,8 @@ class CommandShortcutButton : public QWidget {
 public:
     static constexpr int kPanelWidth = 688;
 
-    CommandShortcutButton(ApiService &api, const QString &serverId, PopupOverlayController *controller,
-                          int panelHeight, QPoint offset, std::function<void(const QString &)> onSelected,
-                          QWidget *parent = nullptr);
+    CommandShortcutButton(ApiService &api, const QString &serverId, PopupOverlayController *controller, int panelHeight,
+                          QPoint offset, std::function<void(const QString &)> onSelected, QWidget *parent = nullptr);
 
     PopupOverlay *popup() const { return m_popup; }
     QWidget *box() const { return m_box; }

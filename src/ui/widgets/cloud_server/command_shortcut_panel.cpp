@@ -5,13 +5,13 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
-#include "utils/start_detached.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
 
@@ -65,7 +65,8 @@ protected:
 
 private:
     void applyLook(bool hovered) {
-        const QColor fill = hovered ? ThemeHelper::hoverColor() : ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.3);
+        const QColor fill =
+            hovered ? ThemeHelper::hoverColor() : ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.3);
         setStyleSheet(QStringLiteral("QWidget#commandShortcutRow { background-color: %1; border-radius: %2px; }")
                           .arg(cssColor(fill))
                           .arg(tokens::radius().small));
@@ -124,7 +125,8 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
 
     auto *header = new QHBoxLayout;
     header->setSpacing(space.s);
-    header->addWidget(new IconGlyph(QStringLiteral("terminal"), tokens::type().title, &ThemeHelper::primaryColor, this));
+    header->addWidget(
+        new IconGlyph(QStringLiteral("terminal"), tokens::type().title, &ThemeHelper::primaryColor, this));
     auto *title = new QLabel(QStringLiteral("快捷指令"), this);
     title->setFont(pixelFont(title->font(), tokens::type().label, true));
     header->addWidget(title);
@@ -140,25 +142,30 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     searchBox->setAttribute(Qt::WA_StyledBackground);
     searchBox->setFixedHeight(kSearchHeight);
     searchBox->setStyleSheet(
-        QStringLiteral("QWidget#commandShortcutSearch { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+        QStringLiteral(
+            "QWidget#commandShortcutSearch { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
             .arg(cssColor(ThemeHelper::cardColor()), cssColor(ThemeHelper::dividerColor()))
             .arg(tokens::radius().small));
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(space.s, 0, space.xs, 0);
     searchRow->setSpacing(space.xs);
-    searchRow->addWidget(new IconGlyph(QStringLiteral("search"), tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); }, searchBox));
+    searchRow->addWidget(new IconGlyph(
+        QStringLiteral("search"), tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); },
+        searchBox));
     m_search = new QLineEdit(searchBox);
     m_search->setPlaceholderText(QStringLiteral("搜索指令..."));
     m_search->setFrame(false);
     m_search->setFont(pixelFont(m_search->font(), tokens::type().caption, false));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     searchRow->addWidget(m_search, 1);
-    m_clear = new IconButton(QStringLiteral("close"), IconButton::bare(tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); }),
-                             [this] {
-                                 m_search->clear();
-                                 m_search->setFocus();
-                             },
-                             searchBox);
+    m_clear = new IconButton(
+        QStringLiteral("close"),
+        IconButton::bare(tokens::sizes().iconSmall, [] { return ThemeHelper::secondaryTextColor(); }),
+        [this] {
+            m_search->clear();
+            m_search->setFocus();
+        },
+        searchBox);
     m_clear->setObjectName(QStringLiteral("commandShortcutClear"));
     m_clear->hide();
     searchRow->addWidget(m_clear);
@@ -168,7 +175,9 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     m_body = new QStackedLayout(body);
     auto *spinnerHolder = new QWidget(body);
     auto *spinnerLayout = new QVBoxLayout(spinnerHolder);
-    spinnerLayout->addWidget(new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke, std::nullopt, spinnerHolder), 0, Qt::AlignCenter);
+    spinnerLayout->addWidget(
+        new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke, std::nullopt, spinnerHolder), 0,
+        Qt::AlignCenter);
     m_body->addWidget(spinnerHolder);
     m_message = new QLabel(body);
     m_message->setAlignment(Qt::AlignCenter);
@@ -244,8 +253,8 @@ void CommandShortcutPanel::render() {
         return;
     }
     const auto groups = filtered(m_groups, m_query);
-    const bool any = std::any_of(groups.begin(), groups.end(),
-                                 [](const auto &g) { return !g.cloudServerCommands.isEmpty(); });
+    const bool any =
+        std::any_of(groups.begin(), groups.end(), [](const auto &g) { return !g.cloudServerCommands.isEmpty(); });
     if (!any) {
         m_message->setText(m_query.isEmpty() ? QStringLiteral("没有可用的指令") : QStringLiteral("没有找到匹配的指令"));
         m_body->setCurrentWidget(m_message);
@@ -276,10 +285,13 @@ void CommandShortcutPanel::render() {
 }
 
 QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &command, bool indent) {
-    auto *row = new CommandRow(command.command, [this](const QString &text) {
-        if (m_onSelected)
-            m_onSelected(text);
-    }, nullptr);
+    auto *row = new CommandRow(
+        command.command,
+        [this](const QString &text) {
+            if (m_onSelected)
+                m_onSelected(text);
+        },
+        nullptr);
     row->setProperty("rowText", command.command + QLatin1Char('\t') + command.introduce);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(tokens::spacing().s, tokens::spacing().xs, tokens::spacing().s, tokens::spacing().xs);

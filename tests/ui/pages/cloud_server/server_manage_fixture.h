@@ -68,7 +68,13 @@ protected:
     }
 
     ServerManageServices services() {
-        return {*api, *provider, *consoles, *images, toaster, *navigator, QStringLiteral("http://127.0.0.1:9"),
+        return {*api,
+                *provider,
+                *consoles,
+                *images,
+                toaster,
+                *navigator,
+                QStringLiteral("http://127.0.0.1:9"),
                 [this](const QUrl &url) {
                     opened.append(url);
                     return true;

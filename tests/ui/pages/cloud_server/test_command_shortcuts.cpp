@@ -98,11 +98,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("marked");
-        QTest::newRow("no overlap") << "aaaa" << "aa" << "[aa][aa]";
-        QTest::newRow("mixed case") << "Give OP status" << "op" << "Give [OP] status";
-        QTest::newRow("empty query") << "kick" << "" << "kick";
+        QTest::newRow("no overlap") << "aaaa"
+                                    << "aa"
+                                    << "[aa][aa]";
+        QTest::newRow("mixed case") << "Give OP status"
+                                    << "op"
+                                    << "Give [OP] status";
+        QTest::newRow("empty query") << "kick"
+                                     << ""
+                                     << "kick";
         // "İ" lower-cases to two characters: marks found on a lower-cased copy would land one too far.
-        QTest::newRow("length-changing case") << "İstanbul op" << "op" << "İstanbul [op]";
+        QTest::newRow("length-changing case") << "İstanbul op"
+                                              << "op"
+                                              << "İstanbul [op]";
     }
     void marksLandOnTheOriginalCharacters() {
         QFETCH(QString, text);
@@ -115,9 +123,9 @@ private slots:
         server->setReply("GET", treePath, FakeReply::ok(commandTree()));
         auto *panel = openPanel();
         QTRY_VERIFY(!panel->isLoading());
-        QCOMPARE(panel->rowTexts(), (QStringList{"# 玩家管理", "  op <player>\tGive Operator status", "  kick\t踢出玩家",
-                                                 "# 世界", "  TIME SET DAY\t白天", "  weather\tClear WEATHER now",
-                                                 "# 空组"}));
+        QCOMPARE(panel->rowTexts(),
+                 (QStringList{"# 玩家管理", "  op <player>\tGive Operator status", "  kick\t踢出玩家", "# 世界",
+                              "  TIME SET DAY\t白天", "  weather\tClear WEATHER now", "# 空组"}));
         QTest::keyClicks(panel->searchField(), "KICK");
         QCOMPARE(panel->rowTexts(), QStringList{"kick\t踢出玩家"});
         QTest::keyClicks(panel->searchField(), "zz");
@@ -148,7 +156,9 @@ private slots:
     }
 
     void emptyGroupsSayNoCommands() {
-        server->setReply("GET", treePath, FakeReply::ok(QJsonArray{QJsonObject{{"name", "空组"}, {"cloudServerCommands", QJsonArray{}}}}));
+        server->setReply(
+            "GET", treePath,
+            FakeReply::ok(QJsonArray{QJsonObject{{"name", "空组"}, {"cloudServerCommands", QJsonArray{}}}}));
         auto *panel = openPanel();
         QTRY_COMPARE(panel->bodyText(), QString("没有可用的指令"));
     }

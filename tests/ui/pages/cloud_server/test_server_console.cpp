@@ -127,7 +127,8 @@ private slots:
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
         daemon->sendEvent("console output", {"hello world"});
-        QTRY_VERIFY(record->terminal && record->terminal->rowText(record->terminal->scrollbackCount()).contains("hello"));
+        QTRY_VERIFY(record->terminal &&
+                    record->terminal->rowText(record->terminal->scrollbackCount()).contains("hello"));
         QTRY_COMPARE(view->model(), record->terminal.get());
         const QPoint from = view->viewport()->rect().topLeft() + QPoint(2, TerminalView::kPaddingY + 2);
         const QPoint to = from + QPoint(int(view->cellWidth() * 4.5), 0);
@@ -175,7 +176,8 @@ private slots:
         auto *card = new ConsoleCard(services(), "s1", page);
         card->hide();
         daemon->sendEvent("console output", {"old line"});
-        QTRY_VERIFY(record->terminal && record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("old line"));
+        QTRY_VERIFY(record->terminal &&
+                    record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("old line"));
         QTest::mouseClick(page->clearButton(), Qt::LeftButton);
         QCOMPARE(record->terminal->scrollbackCount(), 0);
         QVERIFY(!record->terminal->cursorVisible());
@@ -243,10 +245,11 @@ private slots:
 
     void aShortcutReplacesTypedTextWithoutSending() {
         auto record = connectedServer();
-        server->setReply("GET", "/cloudServerCommandGroup/getCommandTree/s1",
-                         FakeReply::ok(QJsonArray{QJsonObject{
-                             {"name", "g"},
-                             {"cloudServerCommands", QJsonArray{QJsonObject{{"command", "list"}, {"introduce", "玩家"}}}}}}));
+        server->setReply(
+            "GET", "/cloudServerCommandGroup/getCommandTree/s1",
+            FakeReply::ok(QJsonArray{QJsonObject{
+                {"name", "g"},
+                {"cloudServerCommands", QJsonArray{QJsonObject{{"command", "list"}, {"introduce", "玩家"}}}}}}));
         auto *page = openPage();
         CommandInput *input = page->terminalColumn().input;
         QTest::keyClicks(input->field(), "typed");

@@ -51,9 +51,12 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("band");
-        QTest::newRow("150 of 200") << 150.0 << qint64(200) << "75.00%" << "high";
-        QTest::newRow("150 of 100") << 150.0 << qint64(100) << "100.00%" << "full";
-        QTest::newRow("limit 0") << 150.0 << qint64(0) << "0.00%" << "low";
+        QTest::newRow("150 of 200") << 150.0 << qint64(200) << "75.00%"
+                                    << "high";
+        QTest::newRow("150 of 100") << 150.0 << qint64(100) << "100.00%"
+                                    << "full";
+        QTest::newRow("limit 0") << 150.0 << qint64(0) << "0.00%"
+                                 << "low";
     }
     void cpuValueAndColour() {
         QFETCH(double, used);
@@ -155,8 +158,8 @@ private slots:
         // Console output and another server's statistics notify the provider but add no point.
         for (int i = 0; i < 5; ++i)
             daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
-        QTRY_VERIFY(record->terminal && record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80})
-                                            .contains("line 4"));
+        QTRY_VERIFY(record->terminal &&
+                    record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("line 4"));
         ++other->statsCount;
         provider->serverUpdated("s2");
         QCoreApplication::processEvents();

@@ -16,10 +16,10 @@
 
 #include <QChartView>
 #include <QDir>
-#include <QVariantAnimation>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -36,8 +36,10 @@ class TestServerManageGallery : public QObject, ServerManageFixture {
         record->terminal->write("[08:00:01] [Server thread/INFO]: Starting minecraft server version 1.20.1\r\n");
         record->terminal->write("\033[32m[08:00:02] Preparing level \"world\"\033[0m\r\n");
         record->terminal->write("\033[1;31m[08:00:03] [WARN] Can't keep up! Is the server overloaded?\033[0m\r\n");
-        record->terminal->write("\033[38;5;208m256-colour orange\033[0m \033[38;2;120;200;255mtrue-colour sky\033[0m\r\n");
-        record->terminal->write("\033[34mblue\033[0m \033[35mmagenta\033[0m \033[36mcyan\033[0m \033[90mbright black\033[0m\r\n");
+        record->terminal->write(
+            "\033[38;5;208m256-colour orange\033[0m \033[38;2;120;200;255mtrue-colour sky\033[0m\r\n");
+        record->terminal->write(
+            "\033[34mblue\033[0m \033[35mmagenta\033[0m \033[36mcyan\033[0m \033[90mbright black\033[0m\r\n");
         record->terminal->write("[08:00:05] Done (3.2s)! For help, type \"help\"\r\n");
     }
 
@@ -111,15 +113,16 @@ private slots:
     }
 
     void shortcutPanel() {
-        server->setReply("GET", "/cloudServerCommandGroup/getCommandTree/s1",
-                         FakeReply::ok(QJsonArray{
-                             QJsonObject{{"name", "玩家管理"},
-                                         {"cloudServerCommands",
-                                          QJsonArray{QJsonObject{{"command", "list"}, {"introduce", "列出在线玩家"}},
-                                                     QJsonObject{{"command", "op <player>"}, {"introduce", "给予管理员权限"}}}}},
-                             QJsonObject{{"name", "世界"},
-                                         {"cloudServerCommands",
-                                          QJsonArray{QJsonObject{{"command", "time set day"}, {"introduce", "设为白天"}}}}}}));
+        server->setReply(
+            "GET", "/cloudServerCommandGroup/getCommandTree/s1",
+            FakeReply::ok(QJsonArray{
+                QJsonObject{{"name", "玩家管理"},
+                            {"cloudServerCommands",
+                             QJsonArray{QJsonObject{{"command", "list"}, {"introduce", "列出在线玩家"}},
+                                        QJsonObject{{"command", "op <player>"}, {"introduce", "给予管理员权限"}}}}},
+                QJsonObject{{"name", "世界"},
+                            {"cloudServerCommands",
+                             QJsonArray{QJsonObject{{"command", "time set day"}, {"introduce", "设为白天"}}}}}}));
         shoot("manage_shortcuts", [this] {
             auto *page = new ServerConsolePage(services(), "s1");
             shell("console", page);

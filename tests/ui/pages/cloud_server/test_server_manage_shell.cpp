@@ -1,13 +1,13 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
-#include "controls/app_button.h"
-#include "controls/text_button.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/server_panel_colors.h"
 
@@ -39,8 +39,10 @@ private slots:
         QTest::addColumn<QString>("selected");
         for (const auto &tab : ServerManagePage::tabs())
             QTest::newRow(qPrintable(tab.key)) << "/cloud-server/manage/s1/" + tab.key << tab.key;
-        QTest::newRow("bare manage path") << "/cloud-server/manage/s1" << "dashboard";
-        QTest::newRow("empty location") << "" << "dashboard";
+        QTest::newRow("bare manage path") << "/cloud-server/manage/s1"
+                                          << "dashboard";
+        QTest::newRow("empty location") << ""
+                                        << "dashboard";
     }
     void locationSelectsOneTab() {
         QFETCH(QString, path);
@@ -73,8 +75,7 @@ private slots:
             QVERIFY(shell->isTabEnabled(tab.key));
         QTest::mouseClick(shell->tab("files"), Qt::LeftButton);
         QTest::mouseClick(shell->header(), Qt::LeftButton);
-        QCOMPARE(navigator->paths,
-                 (QStringList{"/cloud-server/manage/nobody/files", "/cloud-server"}));
+        QCOMPARE(navigator->paths, (QStringList{"/cloud-server/manage/nobody/files", "/cloud-server"}));
     }
 
     void renameFollowsInPlaceWithoutRecreatingTheChild() {

@@ -148,8 +148,7 @@ const QList<ServerManagePage::Tab> &ServerManagePage::tabs() {
 }
 
 bool ServerManagePage::selects(const QString &key, const QString &relative, const QString &serverId) {
-    if (key == QLatin1String("dashboard") &&
-        (relative.isEmpty() || relative == QStringLiteral("manage/") + serverId))
+    if (key == QLatin1String("dashboard") && (relative.isEmpty() || relative == QStringLiteral("manage/") + serverId))
         return true;
     return relative.endsWith(key);
 }
@@ -173,7 +172,8 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(space.l, space.l, space.l, space.l);
     headerRow->setSpacing(space.s);
-    headerRow->addWidget(new IconGlyph(QStringLiteral("arrow_back"), tokens::sizes().icon, &ThemeHelper::iconColor, m_header));
+    headerRow->addWidget(
+        new IconGlyph(QStringLiteral("arrow_back"), tokens::sizes().icon, &ThemeHelper::iconColor, m_header));
     m_name = new ElidedLabel(QString(), m_header);
     m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
     headerRow->addWidget(m_name, 1);
@@ -195,7 +195,8 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     tabColumn->setSpacing(0);
     for (const Tab &tab : tabs()) {
         const QString path = QStringLiteral("/cloud-server/manage/") + serverId + QLatin1Char('/') + tab.key;
-        auto *w = new ManageTab(tab, [this, path] { m_services.navigator.go(path); }, tabHolder);
+        auto *w = new ManageTab(
+            tab, [this, path] { m_services.navigator.go(path); }, tabHolder);
         tabColumn->addWidget(w);
         m_tabs.append(w);
     }

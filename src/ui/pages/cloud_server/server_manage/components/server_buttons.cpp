@@ -73,8 +73,8 @@ void ServerButtons::rebuild() {
          &CloudServerWebSocketService::restartServer);
     if (showsForcedStop(m_status)) {
         auto colour = [] { return tokens::serverPanel().stop; };
-        m_layout->addWidget(new HoverButton(QStringLiteral("强制停止"), colour, QStringLiteral("power_settings_new"),
-                                            [this] { confirmKill(); }, this));
+        m_layout->addWidget(new HoverButton(
+            QStringLiteral("强制停止"), colour, QStringLiteral("power_settings_new"), [this] { confirmKill(); }, this));
     } else {
         make(QStringLiteral("停止"), QStringLiteral("stop"), &ServerPanelColors::stop, ServerPowerAction::stop,
              &CloudServerWebSocketService::stopServer);
@@ -87,8 +87,8 @@ void ServerButtons::confirmKill() {
     options.onConfirm = [consoles = QPointer<CloudServerWebSocketService>(&m_services.consoles), id = m_serverId] {
         return sendKill(consoles, id);
     };
-    showConfirmDialog(this, QStringLiteral("强制停止确认"), QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"),
-                      options);
+    showConfirmDialog(this, QStringLiteral("强制停止确认"),
+                      QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"), options);
 }
 
 } // namespace kivo::cloud

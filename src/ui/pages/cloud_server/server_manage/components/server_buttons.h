@@ -10,7 +10,6 @@ class QHBoxLayout;
 
 namespace kivo {
 
-
 namespace cloud {
 
 class HoverButton;

@@ -29,8 +29,9 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new CloudServerPageTitle(QStringLiteral("控制台"), QStringLiteral("在此页面可以查看和控制服务器的命令行控制台"),
-                                             QStringLiteral("computer"), this));
+    column->addWidget(new CloudServerPageTitle(QStringLiteral("控制台"),
+                                               QStringLiteral("在此页面可以查看和控制服务器的命令行控制台"),
+                                               QStringLiteral("computer"), this));
     auto *stackHolder = new QWidget(this);
     m_stack = new QStackedLayout(stackHolder);
     column->addWidget(stackHolder, 1);
@@ -47,22 +48,23 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     toolbar->setContentsMargins(0, space.m, 0, space.m);
     auto *left = new QHBoxLayout;
     left->setSpacing(space.s);
-    m_clear = new cloud::HoverButton(QStringLiteral("清空控制台"), [] { return tokens::serverPanel().clearConsole; },
-                                     QStringLiteral("cleaning_services"),
-                                     [this] {
-                                         if (auto record = m_services.servers.getServerById(m_serverId))
-                                             TerminalService::clearTerminal(record->terminal.get());
-                                     },
-                                     content);
+    m_clear = new cloud::HoverButton(
+        QStringLiteral("清空控制台"), [] { return tokens::serverPanel().clearConsole; },
+        QStringLiteral("cleaning_services"),
+        [this] {
+            if (auto record = m_services.servers.getServerById(m_serverId))
+                TerminalService::clearTerminal(record->terminal.get());
+        },
+        content);
     left->addWidget(m_clear);
-    m_help = new cloud::HoverButton(QStringLiteral("控制台教程"), [] { return tokens::serverPanel().consoleHelp; },
-                                    QStringLiteral("help_outline"),
-                                    [this] {
-                                        const QUrl url(m_services.helpSiteUrl + QStringLiteral("/post/146"));
-                                        if (m_services.openUrl && url.isValid())
-                                            m_services.openUrl(url);
-                                    },
-                                    content);
+    m_help = new cloud::HoverButton(
+        QStringLiteral("控制台教程"), [] { return tokens::serverPanel().consoleHelp; }, QStringLiteral("help_outline"),
+        [this] {
+            const QUrl url(m_services.helpSiteUrl + QStringLiteral("/post/146"));
+            if (m_services.openUrl && url.isValid())
+                m_services.openUrl(url);
+        },
+        content);
     left->addWidget(m_help);
     toolbar->addLayout(left);
     toolbar->addStretch(1);
@@ -72,8 +74,8 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     m_buttons = new cloud::ServerButtons(services, serverId, content);
     toolbar->addWidget(m_buttons);
     body->addLayout(toolbar);
-    m_column = TerminalService::buildTerminalView(services, kPopupOffset, nullptr, serverId, nullptr, kPanelHeight,
-                                                  content);
+    m_column =
+        TerminalService::buildTerminalView(services, kPopupOffset, nullptr, serverId, nullptr, kPanelHeight, content);
     body->addWidget(m_column.widget, 1);
     m_stack->addWidget(content);
 

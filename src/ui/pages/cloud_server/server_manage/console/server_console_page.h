@@ -12,7 +12,6 @@ class QStackedLayout;
 
 namespace kivo {
 
-
 namespace cloud {
 class HoverButton;
 class ServerButtons;

@@ -7,9 +7,9 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
-#include "views/icon_glyph.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "views/icon_glyph.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,14 +46,15 @@ ConsoleCard::ConsoleCard(ServerManageServices services, const QString &serverId,
     header->addStretch();
     const QString path = QStringLiteral("/cloud-server/manage/") + serverId + QStringLiteral("/console");
     Navigator *navigator = &m_services.navigator;
-    header->addWidget(new IconGlyph(QStringLiteral("visibility"), tokens::sizes().iconSmall, &ThemeHelper::primaryColor, content));
+    header->addWidget(
+        new IconGlyph(QStringLiteral("visibility"), tokens::sizes().iconSmall, &ThemeHelper::primaryColor, content));
     auto *details = new TextButton(QStringLiteral("查看详情"), TextButton::Tone::primary, content);
     connect(details, &TextButton::clicked, this, [navigator, path] { navigator->go(path); });
     m_details = details;
     header->addWidget(m_details);
     column->addLayout(header);
-    m_column = TerminalService::buildTerminalView(m_services, kPopupOffset, nullptr, serverId, nullptr, kPanelHeight,
-                                                  content);
+    m_column =
+        TerminalService::buildTerminalView(m_services, kPopupOffset, nullptr, serverId, nullptr, kPanelHeight, content);
     column->addWidget(m_column.widget, 1);
     m_stack->addWidget(content);
 

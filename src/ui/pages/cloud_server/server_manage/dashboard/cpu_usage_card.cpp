@@ -32,8 +32,8 @@ CpuUsageCard::CpuUsageCard(ServerManageServices services, const QString &serverI
     m_value->setFont(pixelFont(m_value->font(), tokens::type().body, true));
     headerRow()->addWidget(m_value);
     const auto &c = tokens::serverPanel();
-    auto *chart = new UsageChart({chartStyle(c.cpuLine)},
-                                 [](int, double v) { return QString::number(v, 'f', 2) + QLatin1Char('%'); }, this);
+    auto *chart = new UsageChart(
+        {chartStyle(c.cpuLine)}, [](int, double v) { return QString::number(v, 'f', 2) + QLatin1Char('%'); }, this);
     chart->setYAxis(100, 20, QStringLiteral("%d%%"));
     m_value->setText(QStringLiteral("0.00%"));
     m_value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(usageColor(0))));

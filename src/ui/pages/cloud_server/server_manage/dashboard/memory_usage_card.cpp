@@ -34,8 +34,9 @@ MemoryUsageCard::MemoryUsageCard(ServerManageServices services, const QString &s
     texts->addWidget(m_detail);
     headerRow()->addLayout(texts);
     const auto &c = tokens::serverPanel();
-    auto *chart = new UsageChart({{fade(c.memoryLine, 0.8, 0.8), fade(c.memoryLine, 0.2, 0.1), {}}},
-                                 [](int, double v) { return QString::number(v, 'f', 1) + QLatin1Char('%'); }, this);
+    auto *chart = new UsageChart(
+        {{fade(c.memoryLine, 0.8, 0.8), fade(c.memoryLine, 0.2, 0.1), {}}},
+        [](int, double v) { return QString::number(v, 'f', 1) + QLatin1Char('%'); }, this);
     chart->setYAxis(100, 20, QStringLiteral("%d%%"));
     m_value->setText(QStringLiteral("0.0%"));
     m_value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(usageColor(0))));

@@ -47,11 +47,9 @@ NetworkUsageCard::NetworkUsageCard(ServerManageServices services, const QString 
         const std::array<QColor, 2> ends{color, color};
         return UsageChart::LineStyle{ends, fade(ends, 0.1, 0.1), ThemeHelper::withOpacity(color, 0.8)};
     };
-    auto *chart = new UsageChart({style(c.upload), style(c.download)},
-                                 [this](int, double v) {
-                                     return QString::number(v, 'f', 2) + QLatin1Char(' ') + m_unit.name;
-                                 },
-                                 this);
+    auto *chart = new UsageChart(
+        {style(c.upload), style(c.download)},
+        [this](int, double v) { return QString::number(v, 'f', 2) + QLatin1Char(' ') + m_unit.name; }, this);
     present();
     start(chart);
     present();

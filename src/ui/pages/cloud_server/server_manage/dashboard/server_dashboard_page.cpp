@@ -80,8 +80,9 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The name is white on the darkened picture; without a picture it takes the page's text colour.
     m_backdrop = new PictureBackdrop([this](bool picture) {
-        m_name->setStyleSheet(QStringLiteral("color: %1;").arg(
-            cssColor(picture ? ThemeHelper::onPictureTextColor() : ThemeHelper::textColor())));
+        m_name->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(cssColor(picture ? ThemeHelper::onPictureTextColor() : ThemeHelper::textColor())));
     });
     auto *body = new QVBoxLayout(m_backdrop);
     const auto &space = tokens::spacing();

@@ -33,12 +33,13 @@ QString ServerInfoCard::expiryText(const QDateTime &time) {
         return QStringLiteral("--");
     const QDate d = time.date();
     const QTime t = time.time();
-    return QString::number(d.year()) + QLatin1Char('-') + QStringLiteral("%1-%2 %3:%4:%5")
-                                                              .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                                              .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.second(), 2, 10, QLatin1Char('0'));
+    return QString::number(d.year()) + QLatin1Char('-') +
+           QStringLiteral("%1-%2 %3:%4:%5")
+               .arg(d.month(), 2, 10, QLatin1Char('0'))
+               .arg(d.day(), 2, 10, QLatin1Char('0'))
+               .arg(t.hour(), 2, 10, QLatin1Char('0'))
+               .arg(t.minute(), 2, 10, QLatin1Char('0'))
+               .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
 ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &serverId, QWidget *parent)
@@ -101,7 +102,8 @@ ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &ser
     m_cpuTip = new CustomTooltip(QString(), m_cpu, false, kTipOffset);
     addRow(QStringLiteral("CPU占用:"), m_cpu);
     m_memory = new ResourceUsageInfo(content);
-    new CustomTooltip(QStringLiteral("运行内存占用过高可能会导致游戏卡顿、服务器无法启动"), m_memory, false, kTipOffset);
+    new CustomTooltip(QStringLiteral("运行内存占用过高可能会导致游戏卡顿、服务器无法启动"), m_memory, false,
+                      kTipOffset);
     addRow(QStringLiteral("运行内存:"), m_memory);
     m_disk = new ResourceUsageInfo(content);
     new CustomTooltip(QStringLiteral("磁盘空间占用过高会导致服务器无法启动"), m_disk, false, kTipOffset);
@@ -161,9 +163,8 @@ void ServerInfoCard::refresh() {
                          FileSizeFormatter::formatNumber(double(record->cpu) / 100.0) +
                          QStringLiteral(" 核心，某些游戏依赖单核性能，即使CPU使用率不高，游戏也可能会发生卡顿"));
     const auto bytesUsage = [](ResourceUsageInfo *info, const std::optional<qint64> &used, qint64 limitMb) {
-        const double percent = (!used || limitMb < 1)
-                                   ? 0
-                                   : double(*used) / double(FileSizeFormatter::mbToBytes(limitMb)) * 100.0;
+        const double percent =
+            (!used || limitMb < 1) ? 0 : double(*used) / double(FileSizeFormatter::mbToBytes(limitMb)) * 100.0;
         info->setUsage(percent, used ? FileSizeFormatter::formatBytes(*used) : QStringLiteral("0 MB"),
                        FileSizeFormatter::formatMB(limitMb));
     };

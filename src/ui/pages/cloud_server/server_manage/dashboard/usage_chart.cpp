@@ -127,8 +127,7 @@ QString UsageChart::tooltipText() const { return m_tipBox->isVisible() ? m_tipTe
 
 void UsageChart::showTooltip(int line, const QPointF &point) {
     m_tipText->setText(m_tooltip ? m_tooltip(line, point.y()) : QString());
-    const QColor fill =
-        m_styles.at(line).tooltip.isValid() ? m_styles.at(line).tooltip : m_styles.at(line).line[0];
+    const QColor fill = m_styles.at(line).tooltip.isValid() ? m_styles.at(line).tooltip : m_styles.at(line).line[0];
     m_tipBox->setBrush(fill);
     const int pad = tokens::spacing().xs;
     const QRectF text = m_tipText->boundingRect();
@@ -136,7 +135,8 @@ void UsageChart::showTooltip(int line, const QPointF &point) {
     m_tipText->setPos(pad, pad);
     const QPointF at = chart()->mapToPosition(point);
     const QRectF plot = chart()->plotArea();
-    const qreal x = std::clamp(at.x() - m_tipBox->rect().width() / 2, plot.left(), plot.right() - m_tipBox->rect().width());
+    const qreal x =
+        std::clamp(at.x() - m_tipBox->rect().width() / 2, plot.left(), plot.right() - m_tipBox->rect().width());
     const qreal y = std::max(plot.top(), at.y() - m_tipBox->rect().height() - pad);
     m_tipBox->setPos(x, y);
     m_tipBox->show();

@@ -4,8 +4,8 @@
 
 #include <QColor>
 #include <QString>
-#include <array>
 #include <QWidget>
+#include <array>
 
 class QHBoxLayout;
 class QLabel;
