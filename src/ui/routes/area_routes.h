@@ -2,7 +2,6 @@
 
 #include "frame/frame_services.h"
 #include "pages/channel/channel_services.h"
-#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"
@@ -10,6 +9,7 @@
 #include "pages/store/store_services.h"
 #include "routes/placeholder_shell.h"
 #include "routes/route_definition.h"
+#include "services/cloud_server/server_manage_services.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "services/cloud_server/terminal_service.h"
 
-#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/command_input.h"
+#include "services/cloud_server/server_manage_services.h"
 #include "services/cloud_server/terminal_view.h"
 #include "terminal/terminal_model.h"
 
