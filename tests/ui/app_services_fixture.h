@@ -56,6 +56,7 @@ struct AppServicesFixture {
     ChannelServices channels() { return channelServices(*services, navigator); }
     GameServices games() { return gameServices(*services, navigator); }
     StoreServices store() { return storeServices(*services, navigator); }
+    CloudServerServices cloudServers() { return cloudServerServices(*services, navigator); }
     FrameServices frame() { return frameServices(*services, navigator); }
     LoginServices login() { return loginServices(*services, navigator); }
 };

@@ -8,6 +8,7 @@
 #include "services/channel/member_list_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "services/cloud_server/server_list_loader.h"
 #include "services/game/game_broadcast_service.h"
 #include "services/game/game_join_check_service.h"
 #include "services/game/game_online_service.h"
@@ -75,6 +76,7 @@ public:
     GameRoomProvider gameRooms;
     CloudServerWebSocketService cloudConsoles{api};
     CloudServerProvider cloudServers;
+    ServerListLoader serverList{api, cloudServers};
     UpdateCheckService updates;
     UserProcessService processes;
     DatabaseProvider databases;

@@ -10,16 +10,17 @@
 #include "routes/area_routes.h"
 #include "routes/frame_shell.h"
 
+#include "utils/start_detached.h"
+
 #include <QRegularExpression>
 
 namespace kivo {
 
 StoreServices storeServices(AppServices &services, Navigator &navigator) {
-    CloudServerProvider &servers = services.core.cloudServers;
-    // Until the server list loads through its own client, a redemption only asks its views to redraw.
+    ServerListLoader &serverList = services.core.serverList;
     return {services.core.api, services.core.webSocket,
             services.images,   services.toaster,
-            navigator,         [&servers] { emit servers.changed(); }};
+            navigator,         [&serverList] { startDetached(serverList.refreshServerList()); }};
 }
 
 FrameServices frameServices(AppServices &services, Navigator &navigator) {

@@ -2,6 +2,7 @@
 
 #include "frame/frame_services.h"
 #include "pages/channel/channel_services.h"
+#include "pages/cloud_server/cloud_server_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"
@@ -31,6 +32,7 @@ ChannelServices channelServices(AppServices &services, Navigator &navigator);
 GameServices gameServices(AppServices &services, Navigator &navigator);
 StoreServices storeServices(AppServices &services, Navigator &navigator);
 ServerManageServices serverManageServices(AppServices &services, Navigator &navigator);
+CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator);
 FrameServices frameServices(AppServices &services, Navigator &navigator);
 LoginServices loginServices(AppServices &services, Navigator &navigator);
 

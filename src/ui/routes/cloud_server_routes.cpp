@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 #include "build_settings.h"
+#include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
@@ -7,7 +8,9 @@
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace kivo {
@@ -30,6 +33,25 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             navigator,
             QString::fromUtf8(build::kHelpUrl),
             [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+}
+
+CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.user,
+            core.cloudServers,
+            core.cloudConsoles,
+            core.serverList,
+            services.images,
+            services.toaster,
+            navigator,
+            [](const QString &text) {
+                QClipboard *clipboard = QGuiApplication::clipboard();
+                if (!clipboard)
+                    return false;
+                clipboard->setText(text);
+                return true;
+            }};
 }
 
 RouteDefinition cloudServerRoutes(AppServices &services) {
@@ -58,7 +80,10 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                         page.takesServerId ? std::function<Values(const RouteState &)>(serverIdOf) : nullptr)));
     }
     return RouteDefinition::makePage(
-        QStringLiteral("/cloud-server"), placeholder(QStringLiteral("CloudServerPage")),
+        QStringLiteral("/cloud-server"),
+        [&services](const RouteState &s) -> QWidget * {
+            return new CloudServerPage(cloudServerServices(services, *s.router));
+        },
         {RouteDefinition::makePage(QStringLiteral("select-game"),
                                    [](const RouteState &s) -> QWidget * {
                                        auto *page = new PlaceholderPage(QStringLiteral("SelectGamePage"));

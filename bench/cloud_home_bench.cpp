@@ -1,0 +1,284 @@
+// Rented-server home page under load: the page in its main window over 20 servers, each with a loopback
+// console daemon (all on one thread of their own) that streams 200 coloured console lines a second and
+// statistics every second. Reports the longest stall of the UI thread, the stalls over 16 and 50 ms, the
+// share of one core the UI thread takes, and how often the cards and the list were redrawn.
+#include "fake_api_server.h"
+#include "fake_console_daemon.h"
+#include "ui/app_services_fixture.h"
+
+#include "app/main_window.h"
+#include "overlay/overlay_host.h"
+#include "pages/cloud_server/cloud_server_page.h"
+#include "pages/cloud_server/server_list/server_card.h"
+#include "pages/cloud_server/server_list/server_list.h"
+#include "services/cloud_server/server_list_loader.h"
+#include "style/app_style.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+using namespace kivo;
+
+namespace {
+
+constexpr int kServers = 20;
+constexpr int kLinesPerSecond = 200;
+constexpr int kTickMs = 50;
+constexpr int kMeasureMs = 20000;
+
+const char *const kColours[] = {"36", "32", "35", "1;34", "33"};
+
+QString line(int n) {
+    return QStringLiteral("\033[%1m[12:%2:%3 INFO]\033[0m: <Pebble_Fox> line %4 of the console, \033[1;32mgreen\033[0m")
+        .arg(QLatin1String(kColours[n % 5]))
+        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(n % 60, 2, 10, QLatin1Char('0'))
+        .arg(n);
+}
+
+bool spin(const std::function<bool()> &done, int boundMs = 120000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Runs the event loop (sleeping while idle) for `ms`.
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double threadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
+           usage.ru_stime.tv_usec / 1000.0;
+}
+
+// The longest gap between the ticks of a 1 ms timer on the UI thread.
+class StallProbe {
+public:
+    StallProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double gapMs = double(now - m_last) / 1e6;
+            m_last = now;
+            m_longest = std::max(m_longest, gapMs);
+            m_over16 += gapMs > 16;
+            m_over50 += gapMs > 50;
+        });
+    }
+    void start() {
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(1);
+    }
+    void stop() { m_timer.stop(); }
+    double longestMs() const { return m_longest; }
+    int over16() const { return m_over16; }
+    int over50() const { return m_over50; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+    int m_over16 = 0;
+    int m_over50 = 0;
+};
+
+// Counts paints of the cards and the list column.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+
+    QThread daemonThread;
+    daemonThread.start();
+    QObject anchor;
+    anchor.moveToThread(&daemonThread);
+    std::vector<test::FakeConsoleDaemon *> daemons;
+    QStringList urls;
+    QTimer *streamer = nullptr;
+    QMetaObject::invokeMethod(
+        &anchor,
+        [&] {
+            for (int i = 0; i < kServers; ++i) {
+                auto *daemon = new test::FakeConsoleDaemon;
+                auto timings = daemon->timings();
+                timings.outputIntervalMs = 0; // the stream below instead
+                timings.statsIntervalMs = 1000;
+                daemon->setTimings(timings);
+                daemon->setState(QStringLiteral("running"));
+                daemon->listen();
+                urls.append(daemon->url());
+                daemons.push_back(daemon);
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    QStringList tokens;
+    for (auto *daemon : daemons) {
+        QString token;
+        QMetaObject::invokeMethod(
+            daemon, [&] { token = daemon->issueToken(3600000); }, Qt::BlockingQueuedConnection);
+        tokens.append(token);
+    }
+
+    test::FakeApiServer api;
+    api.listen();
+    test::AppServicesFixture services;
+    services.build(api);
+    CoreServices &core = *services.core;
+    core.cloudConsoles.setTicketSource([urls, tokens](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+        const int i = id.mid(1).toInt();
+        co_return cloud::WebsocketInfo{urls.value(i), tokens.value(i)};
+    });
+    core.serverList.setFetch([]() -> QCoro::Task<QList<cloud::CloudServerPtr>> {
+        QList<cloud::CloudServerPtr> out;
+        for (int i = 0; i < kServers; ++i)
+            out.append(cloud::CloudServer::fromJson(QJsonObject{{"id", QStringLiteral("s%1").arg(i)},
+                                                                {"name", QStringLiteral("压测服务器 %1").arg(i)},
+                                                                {"state", "normal"},
+                                                                {"expireDay", 30},
+                                                                {"addrPort", "127.0.0.9:25565"},
+                                                                {"cpu", 200},
+                                                                {"memory", 4096},
+                                                                {"disk", 20480}}));
+        co_return out;
+    });
+
+    AppStyle::install();
+    MainWindow window;
+    window.resize(1280, 800);
+    OverlayHost::setMain(window.overlayHost());
+    auto *page = new CloudServerPage(services.cloudServers());
+    window.setScreen(page);
+    window.show();
+
+    ServerList *list = page->serverList();
+    if (!spin([&] { return list->cards().size() == kServers; })) {
+        std::printf("the list did not load\n");
+        return 1;
+    }
+    const bool live = spin([&] {
+        for (ServerCard *card : list->cards())
+            if (card->chipLabel()->text() != QStringLiteral("运行中"))
+                return false;
+        return true;
+    });
+    if (!live) {
+        std::printf("not every console reached the running state\n");
+        return 1;
+    }
+    PaintCounter paints;
+    for (ServerCard *card : list->cards())
+        card->installEventFilter(&paints);
+
+    std::atomic<int> linesSent = 0;
+    QMetaObject::invokeMethod(
+        &anchor,
+        [&] {
+            streamer = new QTimer;
+            streamer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(streamer, &QTimer::timeout, [&] {
+                const int perTick = kLinesPerSecond * kTickMs / 1000;
+                for (auto *daemon : daemons)
+                    for (int k = 0; k < perTick; ++k)
+                        daemon->sendEvent(QStringLiteral("console output"), {line(linesSent + k)});
+                linesSent += perTick;
+            });
+            streamer->start(kTickMs);
+        },
+        Qt::BlockingQueuedConnection);
+
+    // Settle for a second, then measure with the page shown, and again with the page gone (the consoles keep
+    // streaming into the records): the difference is the page's share.
+    runFor(1000);
+    int notifications = 0;
+    QObject::connect(&core.cloudServers, &CloudServerProvider::changed, &app, [&] { ++notifications; });
+    paints.paints = 0;
+    struct Phase {
+        double wallMs = 0;
+        double cpuMs = 0;
+        int lines = 0;
+        double longest = 0;
+        int over16 = 0;
+        int over50 = 0;
+    };
+    const auto measure = [&] {
+        Phase phase;
+        StallProbe probe;
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        const int linesBefore = linesSent;
+        probe.start();
+        runFor(kMeasureMs);
+        probe.stop();
+        phase.wallMs = double(wall.nsecsElapsed()) / 1e6;
+        phase.cpuMs = threadCpuMs() - cpuBefore;
+        phase.lines = (linesSent - linesBefore) * kServers;
+        phase.longest = probe.longestMs();
+        phase.over16 = probe.over16();
+        phase.over50 = probe.over50();
+        return phase;
+    };
+    const Phase shown = measure();
+    const int shownNotifications = notifications;
+    const int shownPaints = paints.paints;
+    auto *blank = new QWidget;
+    window.setScreen(blank); // the page goes
+    runFor(1000);
+    const Phase gone = measure();
+
+    std::printf("home page, %d servers, %d lines/s each, statistics every second, %.1f s per phase\n", kServers,
+                kLinesPerSecond, shown.wallMs / 1000);
+    std::printf("console lines delivered: %d (%.0f/s over all servers)\n", shown.lines,
+                shown.lines * 1000.0 / shown.wallMs);
+    std::printf("page shown: longest UI-thread stall %.1f ms, %d stalls over 16 ms, %d over 50 ms\n", shown.longest,
+                shown.over16, shown.over50);
+    std::printf("page shown: UI thread %.1f %% of one core; without the page: %.1f %% (longest stall %.1f ms)\n",
+                100.0 * shown.cpuMs / shown.wallMs, 100.0 * gone.cpuMs / gone.wallMs, gone.longest);
+    std::printf("the page's share: %.1f %% of one core\n",
+                100.0 * shown.cpuMs / shown.wallMs - 100.0 * gone.cpuMs / gone.wallMs);
+    std::printf("list notifications while shown: %d; card paints: %d\n", shownNotifications, shownPaints);
+
+    QMetaObject::invokeMethod(
+        &anchor,
+        [&] {
+            delete streamer;
+            for (auto *daemon : daemons)
+                delete daemon;
+        },
+        Qt::BlockingQueuedConnection);
+    core.cloudServers.disconnectAll();
+    core.cloudServers.resetServers();
+    daemonThread.quit();
+    daemonThread.wait();
+    OverlayHost::setMain(nullptr);
+    return 0;
+}

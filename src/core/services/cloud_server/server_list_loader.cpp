@@ -1,0 +1,59 @@
+#include "services/cloud_server/server_list_loader.h"
+
+#include "api/cloud/servers_api.h"
+#include "services/cloud_server/cloud_server_provider.h"
+
+#include <QPointer>
+#include <exception>
+
+#include <qcoro/qcorosignal.h>
+
+namespace kivo {
+
+ServerListLoader::ServerListLoader(ApiService &api, CloudServerProvider &provider, QObject *parent)
+    : QObject(parent), m_provider(provider), m_fetch([&api] { return cloud::ServersApi(api).getMyServers(); }) {}
+
+QCoro::Task<> ServerListLoader::refreshServerList() { return load({}); }
+
+QCoro::Task<> ServerListLoader::loadForPage(std::function<bool()> stillShown) { return load(std::move(stillShown)); }
+
+QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown) {
+    QPointer self(this);
+    // Wait for the running load; of several waiting, the first woken takes the turn and the rest wait again.
+    while (m_running) {
+        ++m_waiting;
+        co_await qCoro(this, &ServerListLoader::loadFinished);
+        if (!self)
+            co_return;
+        --m_waiting;
+    }
+    m_running = true;
+    CloudServerProvider &provider = m_provider;
+    provider.setLoading(true);
+    provider.setErrorMessage({});
+    QString error;
+    try {
+        const auto servers = co_await m_fetch();
+        if (!self)
+            co_return;
+        provider.setServers(servers);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty())
+            error = QStringLiteral("获取服务器列表失败");
+    } catch (...) {
+        error = QStringLiteral("获取服务器列表失败");
+    }
+    if (!self)
+        co_return;
+    const bool store = !stillShown || stillShown();
+    if (store) {
+        if (!error.isEmpty())
+            provider.setErrorMessage(error);
+        provider.setLoading(false);
+    }
+    m_running = false;
+    emit loadFinished();
+}
+
+} // namespace kivo
