@@ -5,6 +5,7 @@
 #include "pages/channel/channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
 #include "pages/channel/text_channel_page.h"
+#include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
@@ -368,7 +369,7 @@ private slots:
         QVERIFY(router->canPop());
         shownPage(*router)->back();
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/cloud-server"));
-        QCOMPARE(shownPage(*router)->pageName(), QStringLiteral("CloudServerPage"));
+        QVERIFY(qobject_cast<CloudServerPage *>(router->currentPage()));
     }
 
     void unknownPathShowsTheErrorPage() {
@@ -436,27 +437,29 @@ private slots:
         int clears = 0;
         provider.setConnectionHooks([&] { ++disconnects; }, [&] { ++clears; });
         RouteObserver observer(*router, provider);
-        QSignalSpy resets(&provider, &CloudServerProvider::changed);
 
         auto visit = [&](const QString &location) {
             router->go(location);
             QTRY_COMPARE(router->currentLocation(), location);
             QCoreApplication::processEvents();
         };
+        // The home page loads the list itself, so the provider notifies on its own; the resets are counted
+        // by the connection hooks they run.
         visit("/cloud-server");
         visit("/cloud-server/manage/1/console");
         visit("/cloud-server");
-        QCOMPARE(resets.count(), 0);
+        QCOMPARE(clears, 0);
+        QCOMPARE(disconnects, 0);
         visit("/friend/friend-info/online");
-        QTRY_COMPARE(resets.count(), 1);
+        QTRY_COMPARE(clears, 1);
         QCOMPARE(disconnects, 1);
-        QCOMPARE(clears, 1);
+        QVERIFY(!provider.isLoading());
         visit("/store");
         visit("/hot-channel");
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(clears, 1);
         visit("/cloud-server");
         visit("/games/hot-game");
-        QTRY_COMPARE(resets.count(), 2);
+        QTRY_COMPARE(clears, 2);
         provider.setConnectionHooks({}, {});
     }
 

@@ -5,7 +5,6 @@
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
-#include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -13,6 +12,7 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "views/elided_label.h"
+#include "views/icon_glyph.h"
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -123,10 +123,8 @@ QWidget *CloudServerPage::buildColumn() {
     layout->addSpacing(space.s);
     layout->addWidget(new HomeRule(Qt::Horizontal, column));
     layout->addStretch();
-    auto *upload = new QLabel(column);
-    upload->setPixmap(IconFont::pixmap(QStringLiteral("cloud_upload"), 64, {}, devicePixelRatioF()));
-    upload->setAlignment(Qt::AlignCenter);
-    layout->addWidget(upload);
+    layout->addWidget(new IconGlyph(QStringLiteral("cloud_upload"), 64, &ThemeHelper::iconColor, column), 0,
+                      Qt::AlignHCenter);
     auto *title = homeWrappedLabel(QStringLiteral("分享你的整合包"), column);
     title->setFont(homeFont(font(), type.title, type.bold));
     layout->addWidget(title);

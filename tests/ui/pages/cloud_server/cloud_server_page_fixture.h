@@ -12,6 +12,10 @@
 #include "pages/cloud_server/cloud_server_page.h"
 #include "services/cloud_server/server_list_loader.h"
 #include "style/app_style.h"
+#include "test_helpers.h"
+#include "theme/theme_provider.h"
+
+#include <QDir>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -99,6 +103,22 @@ struct CloudServerPageFixture : QObject {
         for (const auto &item : lists.value(n))
             out.append(cloud::CloudServer::fromJson(item.toObject()));
         co_return out;
+    }
+
+    // The window in the dark and the light theme as <name>_dark.png and <name>_light.png under tests/gallery/.
+    [[nodiscard]] bool shoot(const QString &name) {
+        const QString folder = buildPath(QStringLiteral("gallery"));
+        if (!QDir().mkpath(folder))
+            return false;
+        for (ThemeType type : {ThemeType::dark, ThemeType::light}) {
+            ThemeProvider::instance().setThemeType(type);
+            QCoreApplication::processEvents();
+            const char *suffix = type == ThemeType::light ? "_light.png" : "_dark.png";
+            if (!window->grab().save(QDir(folder).filePath(name + suffix)))
+                return false;
+        }
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        return true;
     }
 
     CloudServerPage *openPage() {

@@ -339,6 +339,18 @@ private slots:
         QCOMPARE(f->toasts->texts(ToastType::success), QStringList{"上传整合包功能开发中..."});
         QCOMPARE(page->width() >= CloudServerPage::kColumnWidth, true);
     }
+
+    // The list placeholder and the error view in both themes, under tests/gallery/.
+    void galleryOfTheListStates() {
+        f->expectLoads({{}, {}});
+        ServerList *list = f->openPage()->serverList();
+        QTRY_COMPARE(f->fetches, 1);
+        QTRY_COMPARE(list->view(), ServerList::View::loading);
+        QVERIFY(f->shoot("cloud_server_list_loading"));
+        f->gates[0]->fail();
+        QTRY_COMPARE(list->view(), ServerList::View::error);
+        QVERIFY(f->shoot("cloud_server_list_error"));
+    }
 };
 
 KIVO_TEST(TestCloudServerPage)

@@ -10,6 +10,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
@@ -18,6 +19,7 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/file_size_formatter.h"
 #include "views/elided_label.h"
+#include "views/icon_glyph.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -189,9 +191,7 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(tokens::spacing().xs);
-    auto *glyph = new QLabel(rowWidget);
-    glyph->setPixmap(IconFont::pixmap(icon, 16, {}, devicePixelRatioF()));
-    row->addWidget(glyph);
+    row->addWidget(new IconGlyph(icon, tokens::sizes().iconSmall, &ThemeHelper::iconColor, rowWidget));
     m_usage[index] = cardLabel(rowWidget);
     m_usage[index]->setFixedWidth(kValueWidth);
     m_usage[index]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
