@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "dialogs/confirm_dialog.h"
+#include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
