@@ -28,7 +28,12 @@ QStringList startupLinesOf(int nestId) {
         return {QStringLiteral("[Server thread/INFO]: Starting block world server version 1.21.1"),
                 QStringLiteral("[Server thread/INFO]: Loading properties"),
                 QStringLiteral("[Server thread/INFO]: Preparing level \"world\""),
-                QStringLiteral("[Server thread/INFO]: Preparing spawn area: 100%"),
+                // A window title (ignored), a progress line redrawn in place by a cursor move and an erase.
+                QStringLiteral("\033]0;block world server\007[Server thread/INFO]: Preparing spawn area: 0%\r"
+                               "\033[2K\033[1G[Server thread/INFO]: Preparing spawn area: 100%"),
+                QStringLiteral("\033[1;33m[Server thread/WARN]: 视距较大，可能占用更多内存\033[0m"),
+                QStringLiteral("\033[1;31m[Server thread/ERROR]: Could not load plugin \"old-map.jar\"\033[0m"),
+                QStringLiteral("\033[38;5;208m[Chat]\033[0m \033[38;2;120;200;255m小蓝\033[0m: 晚上好"),
                 QStringLiteral("\033[32m[Server thread/INFO]: Done (4.213s)! For help, type \"help\"\033[0m")};
     }
 }

@@ -123,8 +123,12 @@ QJsonArray commandTree() {
                                command("save-all", "立即保存世界")}),
             group("玩家管理", {command("whitelist add 玩家名", "把玩家加入白名单"),
                                command("kick 玩家名", "把玩家请出服务器"), command("op 玩家名", "授予管理员权限")}),
-            group("世界", {command("time set day", "把时间调到白天"), command("weather clear", "让天气转晴")})};
+            group("世界", {command("time set day", "把时间调到白天"), command("weather clear", "让天气转晴")}),
+            group("插件（暂无）", {})};
 }
+
+// The wild game's server answers a tree whose group lacks its commands: the panel reports the load as failed.
+const QString kMalformedTreeServer = QStringLiteral("cs-1003");
 
 bool mayUse(const DevContext &context, const QString &userId, const QString &serverId) {
     return !serverId.isEmpty() && (!context.ownsServer || context.ownsServer(userId, serverId));
@@ -185,6 +189,8 @@ KIVO_DEV_ROUTES(cloud_settings) {
         context.signedIn([&ctx, commandPrefix](const RecordedRequest &request, const QString &id) {
             if (!mayUse(ctx, id, request.path.mid(commandPrefix.size())))
                 return FakeReply::fail(500, QStringLiteral("服务器不存在"));
+            if (request.path.mid(commandPrefix.size()) == kMalformedTreeServer)
+                return FakeReply::ok(QJsonArray{QJsonObject{{"name", QStringLiteral("缺少指令列表")}}});
             return FakeReply::ok(commandTree());
         }));
 }

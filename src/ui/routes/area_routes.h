@@ -11,6 +11,7 @@
 #include "pages/store/store_services.h"
 #include "routes/placeholder_shell.h"
 #include "routes/route_definition.h"
+#include "services/cloud_server/server_manage_services.h"
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,7 @@ FriendServices friendServices(AppServices &services, Navigator &navigator);
 ChannelServices channelServices(AppServices &services, Navigator &navigator);
 GameServices gameServices(AppServices &services, Navigator &navigator);
 StoreServices storeServices(AppServices &services, Navigator &navigator);
+ServerManageServices serverManageServices(AppServices &services, Navigator &navigator);
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator);
 FrameServices frameServices(AppServices &services, Navigator &navigator);
 LoginServices loginServices(AppServices &services, Navigator &navigator);

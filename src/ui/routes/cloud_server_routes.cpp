@@ -1,13 +1,18 @@
 #include "app/app_services.h"
+#include "build_settings.h"
 #include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/server_manage/console/server_console_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
 #include "utils/start_detached.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -20,6 +25,18 @@ using Values = PlaceholderPage::Values;
 Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.param(QStringLiteral("serverId"))}}; }
 
 } // namespace
+
+ServerManageServices serverManageServices(AppServices &services, Navigator &navigator) {
+    CoreServices &core = services.core;
+    return {core.api,
+            core.cloudServers,
+            core.cloudConsoles,
+            services.images,
+            services.toaster,
+            navigator,
+            QString::fromUtf8(build::kHelpUrl),
+            [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+}
 
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
     CoreServices &core = services.core;
@@ -49,12 +66,25 @@ PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
 }
 
 RouteDefinition cloudServerRoutes(AppServices &services) {
+    AppServices *app = &services;
     std::vector<RouteDefinition> manage{
         RouteDefinition::makeRedirect(QStringLiteral("manage/:serverId"), [](const RouteState &s) {
             return std::optional<QString>(QStringLiteral("/cloud-server/manage/") +
                                           s.param(QStringLiteral("serverId")) + QStringLiteral("/dashboard"));
         })};
     for (const auto &page : AppRoutes::managePages()) {
+        const QString path = QStringLiteral("manage/:serverId/") + page.name;
+        if (page.name == QLatin1String("dashboard") || page.name == QLatin1String("console")) {
+            const bool console = page.name == QLatin1String("console");
+            manage.push_back(RouteDefinition::makePage(path, [app, console](const RouteState &s) -> QWidget * {
+                const ServerManageServices area = serverManageServices(*app, *s.router);
+                const QString id = s.param(QStringLiteral("serverId"));
+                if (console)
+                    return new ServerConsolePage(area, id);
+                return new ServerDashboardPage(area, id);
+            }));
+            continue;
+        }
         manage.push_back(RouteDefinition::makePage(
             QStringLiteral("manage/:serverId/") + page.name,
             placeholder(page.page,
@@ -83,8 +113,12 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                                                    router->go(QStringLiteral("/cloud-server/select-game"));
                                            });
                                    }),
-         RouteDefinition::makeShell(placeholderShell(QStringLiteral("ServerManagePage"), serverIdOf),
-                                    std::move(manage))});
+         RouteDefinition::makeShell(
+             [app](const RouteState &s) -> RouteShell * {
+                 return new ServerManagePage(serverManageServices(*app, *s.router),
+                                             s.param(QStringLiteral("serverId")));
+             },
+             std::move(manage))});
 }
 
 } // namespace kivo

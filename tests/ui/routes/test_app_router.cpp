@@ -9,6 +9,9 @@
 #include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
+#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "pages/cloud_server/widgets/page_header.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
@@ -236,6 +239,19 @@ private slots:
         if (page == QLatin1String("ChannelInvitePage")) {
             auto *invite = qobject_cast<ChannelInvitePage *>(router->currentPage());
             QVERIFY(invite && invite->isVisible());
+            return;
+        }
+        if (page == QLatin1String("ServerDashboardPage")) {
+            // The real dashboard inside the real management shell; the list is empty, so the server is unknown.
+            auto *dashboard = qobject_cast<ServerDashboardPage *>(router->currentPage());
+            QVERIFY(dashboard && dashboard->isVisible());
+            QVERIFY(dashboard->infoCard()->showsUnknown());
+            auto *shell = dashboard->parentWidget()
+                              ? qobject_cast<ServerManagePage *>(dashboard->parentWidget()->parentWidget())
+                              : nullptr;
+            QVERIFY(shell);
+            QVERIFY(shell->isSelected(QStringLiteral("dashboard")));
+            QCOMPARE(shell->headerText(), QStringLiteral("未知服务器"));
             return;
         }
         if (page == QLatin1String("HotGamePage")) {

@@ -101,6 +101,9 @@ public:
     std::optional<qint64> rxBytes;
     std::optional<qint64> txBytes;
     std::optional<double> cpuAbsolute; // percent of one core
+    // Advanced by every "stats" event, so views that sample the statistics take one sample per event and
+    // not one per notification (console lines notify too).
+    quint64 statsCount = 0;
     std::optional<QString> runningStatus;
     std::optional<QString> runningStatusLabel;
     std::optional<QString> statusLabel;

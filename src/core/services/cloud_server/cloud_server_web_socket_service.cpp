@@ -419,6 +419,7 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
                 throw std::runtime_error("\"network\" is not an object");
             record->rxBytes = integerOrNull(network.toObject(), QStringLiteral("rx_bytes"));
             record->txBytes = integerOrNull(network.toObject(), QStringLiteral("tx_bytes"));
+            ++record->statsCount;
             notify(id);
         });
     } else if (event == QLatin1String("console output")) {

@@ -3,6 +3,7 @@
 #include "controls/tap_area.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/cloud/cloud_server.h"
+#include "models/cloud/server_power.h"
 #include "popups/popup_overlay.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "style/icon_font.h"
@@ -52,15 +53,16 @@ QColor colourOf(Action action) {
     return {};
 }
 
+// The rule every set of power buttons shares; the forced stop is only shown while the server stops and is
+// always usable there.
 bool enabledFor(Action action, const std::optional<QString> &status) {
-    const QString s = status.value_or(QString());
     switch (action) {
     case Action::start:
-        return s == QLatin1String("offline");
+        return cloud::powerActionAllowed(cloud::ServerPowerAction::start, status);
     case Action::restart:
-        return s == QLatin1String("running");
+        return cloud::powerActionAllowed(cloud::ServerPowerAction::restart, status);
     case Action::stop:
-        return s == QLatin1String("running") || s == QLatin1String("starting");
+        return cloud::powerActionAllowed(cloud::ServerPowerAction::stop, status);
     case Action::kill:
         return true;
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace kivo {
+
+class ApiService;
+class CloudServerProvider;
+class CloudServerWebSocketService;
+class ImageLoader;
+class Navigator;
+class Toaster;
+
+// What the pages of one rented server may use; the route factory builds it.
+struct ServerManageServices {
+    ApiService &api;
+    CloudServerProvider &servers;
+    CloudServerWebSocketService &consoles;
+    ImageLoader &images;
+    Toaster &toasts;
+    Navigator &navigator;
+    // The root of the platform's help pages.
+    QString helpSiteUrl;
+    // Opens an address in the default browser; false when it could not.
+    std::function<bool(const QUrl &)> openUrl;
+};
+
+} // namespace kivo

@@ -1,0 +1,266 @@
+#include "server_manage_fixture.h"
+#include "test_registry.h"
+
+#include "controls/icon_button.h"
+#include "pages/cloud_server/server_manage/components/hover_button.h"
+#include "pages/cloud_server/server_manage/components/server_buttons.h"
+#include "pages/cloud_server/server_manage/components/server_state_badge.h"
+#include "pages/cloud_server/server_manage/console/server_console_page.h"
+#include "pages/cloud_server/server_manage/dashboard/console_card.h"
+#include "services/cloud_server/command_input.h"
+#include "services/cloud_server/terminal_service.h"
+#include "services/cloud_server/terminal_view.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
+#include "theme/tokens/server_panel_colors.h"
+#include "widgets/cloud_server/command_shortcut_button.h"
+#include "widgets/cloud_server/command_shortcut_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QScrollBar>
+
+using namespace kivo;
+using namespace kivo::cloud;
+using namespace kivo::test;
+
+// The console page and its painted terminal view, against the fake daemon.
+class TestServerConsole : public QObject, ServerManageFixture {
+    Q_OBJECT
+
+    ServerConsolePage *openPage(const QString &id = QStringLiteral("s1")) {
+        auto *page = new ServerConsolePage(services(), id);
+        show(page);
+        return page;
+    }
+    QStringList sentCommands() const {
+        QStringList out;
+        for (const auto &frame : daemon->received("send command"))
+            out.append(frame.value("args").toArray().first().toString());
+        return out;
+    }
+
+private slots:
+    void init() { QVERIFY(startFixture()); }
+    void cleanup() { stopFixture(); }
+
+    void basicColoursComeFromThePalette_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QColor>("color");
+        const quint32 values[16] = {0xFF000000, 0xFFCD3131, 0xFF0DBC79, 0xFFE5E510, 0xFF2472C8, 0xFFBC3FBC,
+                                    0xFF11A8CD, 0xFFE5E5E5, 0xFF666666, 0xFFF14C4C, 0xFF23D18B, 0xFFF5F543,
+                                    0xFF3B8EEA, 0xFFD670D6, 0xFF29B8DB, 0xFFFFFFFF};
+        for (int i = 0; i < 16; ++i)
+            QTest::addRow("%d", i) << (i < 8 ? 30 + i : 90 + i - 8) << QColor::fromRgba(values[i]);
+    }
+    void basicColoursComeFromThePalette() {
+        QFETCH(int, code);
+        QFETCH(QColor, color);
+        TerminalModel model;
+        model.write(QStringLiteral("\033[%1mX").arg(code));
+        QCOMPARE(TerminalView::foregroundOf(model.row(model.scrollbackCount()).first()), color);
+    }
+
+    void boldAndRichColoursReachTheView() {
+        TerminalModel model;
+        model.write("\033[1;33mB\033[0m\033[38;5;202mC\033[38;2;10;20;30mT");
+        const TerminalRow row = model.row(0);
+        QVERIFY(row.at(0).bold);
+        QCOMPARE(TerminalView::foregroundOf(row.at(0)), tokens::serverPanel().terminal.basic[3]);
+        // A 256-colour run is painted as the model holds it, not through the 16-colour palette.
+        QCOMPARE(row.at(1).foregroundIndex, -1);
+        QVERIFY(row.at(1).foreground.isValid());
+        QCOMPARE(TerminalView::foregroundOf(row.at(1)), row.at(1).foreground);
+        QCOMPARE(TerminalView::foregroundOf(row.at(2)), QColor(10, 20, 30));
+        QCOMPARE(TerminalView::backgroundOf(row.at(2)), tokens::serverPanel().terminal.background);
+    }
+
+    void theViewFitsTheModelAndScrollsTheScrollBack() {
+        TerminalModel model;
+        TerminalSelection selection;
+        auto *view = new TerminalView(nullptr);
+        view->setTerminal(&model, &selection);
+        view->resize(640, 400);
+        show(view);
+        QTRY_COMPARE(model.columns(), view->visibleColumns());
+        QCOMPARE(model.screenRows(), (view->viewport()->height() - 24) / view->lineHeight());
+        view->resize(400, 200);
+        QTRY_COMPARE(model.columns(), view->visibleColumns());
+        QCOMPARE(model.screenRows(), (view->viewport()->height() - 24) / view->lineHeight());
+        for (int i = 0; i < 1500; ++i)
+            model.write(QStringLiteral("line %1\r\n").arg(i));
+        QCOMPARE(model.scrollbackCount(), 1000);
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), model.rowCount() - view->visibleRows());
+        QVERIFY(view->followsOutput());
+        view->verticalScrollBar()->setValue(0);
+        QCOMPARE(view->topRow(), 0);
+        QVERIFY(model.rowText(0).startsWith("line "));
+    }
+
+    void rightClickCopiesTheSelectionAcrossTheScrollBack() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_VERIFY(record->terminal);
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        for (int i = 0; i < 60; ++i)
+            daemon->sendEvent("console output", {QStringLiteral("row %1").arg(i)});
+        QTRY_VERIFY(record->terminal->rowText(record->terminal->scrollbackCount() - 1).contains("row"));
+        TerminalModel *model = record->terminal.get();
+        const int last = model->scrollbackCount() - 1;
+        // From the last scroll-back row into the first screen row.
+        record->terminalController->select({last, 0}, {last + 1, 3});
+        const QString expected = model->rowText(last) + "\n" + model->rowText(last + 1).left(3);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QVERIFY(!record->terminalController->hasSelection());
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"已复制到剪贴板"});
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+        QCOMPARE(toasts->texts(ToastType::success).size(), 1);
+    }
+
+    void dragSelectsAndKeysChangeNothing() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        daemon->sendEvent("console output", {"hello world"});
+        QTRY_VERIFY(record->terminal &&
+                    record->terminal->rowText(record->terminal->scrollbackCount()).contains("hello"));
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        const QPoint from = view->viewport()->rect().topLeft() + QPoint(2, TerminalView::kPaddingY + 2);
+        const QPoint to = from + QPoint(int(view->cellWidth() * 4.5), 0);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        QVERIFY(record->terminalController->hasSelection());
+        const QString before = record->terminal->rowText(record->terminal->scrollbackCount());
+        QTest::keyClicks(view, "abc\r");
+        QTest::keyClick(view->viewport(), Qt::Key_Return);
+        QCOMPARE(record->terminal->rowText(record->terminal->scrollbackCount()), before);
+        QCOMPARE(daemon->received("send command").size(), 0);
+    }
+
+    void commandsAreSentExactlyAsTyped() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        QLineEdit *field = page->terminalColumn().input->field();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, "   ");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "say hi ");
+        QTest::mouseClick(page->terminalColumn().input->sendButton(), Qt::LeftButton);
+        QTRY_COMPARE(sentCommands(), (QStringList{"   ", "say hi "}));
+        QCOMPARE(field->text(), QString());
+        QVERIFY(field->hasFocus());
+    }
+
+    void aSendWithoutConsoleEmptiesTheFieldAndSendsNothing() {
+        setOfflineServers({makeServer("s1")});
+        auto *page = openPage();
+        QLineEdit *field = page->terminalColumn().input->field();
+        QTest::keyClicks(field, "list");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QString());
+        QVERIFY(field->hasFocus());
+        QCOMPARE(daemon->received("send command").size(), 0);
+    }
+
+    void clearingEmptiesEveryViewOfTheConsole() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        auto *card = new ConsoleCard(services(), "s1", page);
+        card->hide();
+        daemon->sendEvent("console output", {"old line"});
+        QTRY_VERIFY(record->terminal &&
+                    record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("old line"));
+        QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+        QCOMPARE(record->terminal->scrollbackCount(), 0);
+        QVERIFY(!record->terminal->cursorVisible());
+        for (int r = 0; r < record->terminal->screenRows(); ++r)
+            QCOMPARE(record->terminal->rowText(r), QString());
+        QCOMPARE(card->terminalColumn().view->model(), record->terminal.get());
+        daemon->sendEvent("console output", {"new line"});
+        QTRY_COMPARE(record->terminal->rowText(0), QString("new line"));
+        QCOMPARE(daemon->received("send command").size(), 0);
+    }
+
+    void aStatusEventKeepsTypedTextAndFocus() {
+        auto record = connectedServer();
+        daemon->sendEvent("status", {"running"});
+        auto *page = openPage();
+        QLineEdit *field = page->terminalColumn().input->field();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, "half typed");
+        QTRY_VERIFY(page->serverButtons()->button("停止"));
+        const QColor runningColour = page->stateBadge()->color();
+        daemon->sendEvent("status", {"stopping"});
+        QTRY_VERIFY(page->serverButtons()->button("强制停止"));
+        QVERIFY(!page->serverButtons()->button("停止"));
+        QVERIFY(page->stateBadge()->color() != runningColour);
+        QCOMPARE(page->stateBadge()->title(), record->getDisplayStatusTitle());
+        QCOMPARE(field->text(), QString("half typed"));
+        QVERIFY(field->hasFocus());
+    }
+
+    void aReloadedListShowsTheNewRecordsTerminal() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        QTRY_VERIFY(record->terminal);
+        QTRY_COMPARE(page->terminalColumn().view->model(), record->terminal.get());
+        auto fresh = makeServer("s1");
+        fresh->addConsoleMessage("fresh record");
+        provider->setServers({fresh});
+        QTRY_COMPARE(page->terminalColumn().view->model(), fresh->terminal.get());
+    }
+
+    void aServerWithoutTerminalShowsTheEmptyViewUntilItHasOne() {
+        auto record = makeServer("s1");
+        setOfflineServers({record});
+        auto *page = openPage();
+        QVERIFY(!page->showsUnknown());
+        QVERIFY(!record->terminal);
+        QCOMPARE(page->terminalColumn().view->model(), nullptr);
+        QVERIFY(page->terminalColumn().input->isVisible());
+        record->addConsoleMessage("now there is one");
+        provider->serverUpdated("s1");
+        QTRY_COMPARE(page->terminalColumn().view->model(), record->terminal.get());
+    }
+
+    void anUnknownServerSaysSo() {
+        auto *page = openPage("missing");
+        QVERIFY(page->showsUnknown());
+        QCOMPARE(page->unknownLabel()->text(), QString("服务器数据不可用"));
+    }
+
+    void helpOpensTheArticle() {
+        auto *page = openPage();
+        QTest::mouseClick(page->helpButton(), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl("http://127.0.0.1:9/post/146")});
+    }
+
+    void aShortcutReplacesTypedTextWithoutSending() {
+        auto record = connectedServer();
+        server->setReply(
+            "GET", "/cloudServerCommandGroup/getCommandTree/s1",
+            FakeReply::ok(QJsonArray{QJsonObject{
+                {"name", "g"},
+                {"cloudServerCommands", QJsonArray{QJsonObject{{"command", "list"}, {"introduce", "玩家"}}}}}}));
+        auto *page = openPage();
+        CommandInput *input = page->terminalColumn().input;
+        QTest::keyClicks(input->field(), "typed");
+        QTest::mouseClick(input->shortcutButton()->box(), Qt::LeftButton);
+        CommandShortcutPanel *panel = nullptr;
+        QTRY_VERIFY((panel = input->shortcutButton()->panel()) && !panel->isLoading());
+        QVERIFY(panel->choose("list"));
+        QTRY_COMPARE(input->field()->text(), QString("list"));
+        QCOMPARE(daemon->received("send command").size(), 0);
+    }
+};
+
+KIVO_TEST(TestServerConsole)
+#include "test_server_console.moc"
