@@ -10,10 +10,13 @@
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
 #include "pages/captcha/widgets/block_puzzle_captcha.h"
+#include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/purchase/server_package_section.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/server_list/server_card.h"
+#include "pages/cloud_server/server_list/server_list.h"
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/coupon_section.h"
 #include "pages/cloud_server/widgets/integration_selector.h"
@@ -62,7 +65,9 @@ private slots:
     void cleanupTestCase() { ui.stop(); }
 
     void aMemberBuysAServerAndPaysByQrCode() {
-        const int before = int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size());
+        QStringList ownedBefore;
+        for (const cloud::CloudServerPtr &server : await(cloud::ServersApi(ui.app.core->api).getMyServers()))
+            ownedBefore << server->id;
         ui.router->go(QStringLiteral("/cloud-server/select-game"));
         QTRY_VERIFY(current<SelectGamePage>());
         SelectGamePage *games = current<SelectGamePage>();
@@ -138,7 +143,19 @@ private slots:
         QTRY_VERIFY(dialog->successButton()->isVisible());
         QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
         QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
-        QCOMPARE(int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size()), before + 1);
+        QStringList bought;
+        for (const cloud::CloudServerPtr &server : await(cloud::ServersApi(ui.app.core->api).getMyServers()))
+            bought << server->id;
+        for (const QString &id : ownedBefore)
+            bought.removeAll(id);
+        QCOMPARE(bought.size(), 1);
+
+        // On the home page the new server installs, then stops.
+        QTRY_VERIFY(current<CloudServerPage>());
+        ServerList *list = current<CloudServerPage>()->serverList();
+        QTRY_VERIFY(list->card(bought.first()));
+        QTRY_COMPARE(list->card(bought.first())->chipLabel()->text(), QStringLiteral("安装中"));
+        QTRY_COMPARE(list->card(bought.first())->chipLabel()->text(), QStringLiteral("已停止"));
     }
 
     void anotherServerIsPaidFromTheBalanceWithTheSmsCode() {
