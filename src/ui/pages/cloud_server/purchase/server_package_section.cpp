@@ -26,7 +26,7 @@ namespace {
 constexpr int kPackageCardWidth = 180;
 constexpr int kPackageCheckSize = 18;
 
-// A package: its title, a check on the chosen one, and its specification lines.
+// A package: its title, a check on the chosen one, and the lines of what it offers (cores, memory, disk, ports).
 class PackageCard : public TapArea {
 public:
     PackageCard(const cloud::ServerPackage &package, std::function<void()> onTap, QWidget *parent)
