@@ -4,6 +4,7 @@
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
@@ -25,12 +26,17 @@ CommandShortcutButton::CommandShortcutButton(ApiService &api, const QString &ser
     m_box->setObjectName(QStringLiteral("commandShortcutBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
     m_box->setCursor(Qt::PointingHandCursor);
-    const QColor primary = ThemeHelper::primaryColor();
-    m_box->setStyleSheet(
-        QStringLiteral(
-            "QWidget#commandShortcutBox { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
-            .arg(cssColor(ThemeHelper::withOpacity(primary, 0.1)), cssColor(ThemeHelper::withOpacity(primary, 0.3)))
-            .arg(tokens::radius().small));
+    // The tint is drawn from the theme's primary colour, which differs between themes.
+    const auto styleBox = [box = m_box] {
+        const QColor primary = ThemeHelper::primaryColor();
+        box->setStyleSheet(
+            QStringLiteral(
+                "QWidget#commandShortcutBox { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+                .arg(cssColor(ThemeHelper::withOpacity(primary, 0.1)), cssColor(ThemeHelper::withOpacity(primary, 0.3)))
+                .arg(tokens::radius().small));
+    };
+    styleBox();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_box, styleBox);
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(tokens::spacing().s, tokens::spacing().xs, tokens::spacing().s, tokens::spacing().xs);
     row->setSpacing(tokens::spacing().xs);

@@ -6,6 +6,7 @@
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/server_panel_colors.h"
@@ -51,6 +52,7 @@ public:
         setAttribute(Qt::WA_StyledBackground);
         setObjectName(QStringLiteral("commandShortcutRow"));
         applyLook(false);
+        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyLook(underMouse()); });
     }
     const QString &command() const { return m_command; }
     void tap() { m_onTap(m_command); }
@@ -133,19 +135,28 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     header->addStretch();
     column->addLayout(header);
     auto *divider = new QWidget(this);
+    divider->setObjectName(QStringLiteral("commandShortcutDivider"));
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
+    const auto styleDivider = [divider] {
+        divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
+    };
+    styleDivider();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, divider, styleDivider);
     column->addWidget(divider);
 
     auto *searchBox = new QWidget(this);
     searchBox->setObjectName(QStringLiteral("commandShortcutSearch"));
     searchBox->setAttribute(Qt::WA_StyledBackground);
     searchBox->setFixedHeight(kSearchHeight);
-    searchBox->setStyleSheet(
-        QStringLiteral(
-            "QWidget#commandShortcutSearch { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
-            .arg(cssColor(ThemeHelper::cardColor()), cssColor(ThemeHelper::dividerColor()))
-            .arg(tokens::radius().small));
+    const auto styleSearchBox = [searchBox] {
+        searchBox->setStyleSheet(
+            QStringLiteral(
+                "QWidget#commandShortcutSearch { background-color: %1; border: 1px solid %2; border-radius: %3px; }")
+                .arg(cssColor(ThemeHelper::cardColor()), cssColor(ThemeHelper::dividerColor()))
+                .arg(tokens::radius().small));
+    };
+    styleSearchBox();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, searchBox, styleSearchBox);
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(space.s, 0, space.xs, 0);
     searchRow->setSpacing(space.xs);
@@ -271,8 +282,7 @@ void CommandShortcutPanel::render() {
             header->setTextFormat(Qt::PlainText);
             header->setObjectName(QStringLiteral("commandShortcutGroup"));
             header->setFont(pixelFont(header->font(), tokens::serverPanel().chartLabelSize, true));
-            header->setStyleSheet(
-                QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.65))));
+            header->setProperty("textRole", QStringLiteral("secondary"));
             rows->addWidget(header);
         }
         for (const auto &command : group.cloudServerCommands)

@@ -78,11 +78,11 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The name is white on the darkened picture; without a picture it takes the page's text colour.
+    // The name is white on the darkened picture; without a picture the app sheet's text colour applies, so it
+    // follows a theme switch.
     m_backdrop = new PictureBackdrop([this](bool picture) {
-        m_name->setStyleSheet(
-            QStringLiteral("color: %1;")
-                .arg(cssColor(picture ? ThemeHelper::onPictureTextColor() : ThemeHelper::textColor())));
+        m_name->setStyleSheet(picture ? QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::onPictureTextColor()))
+                                      : QString());
     });
     auto *body = new QVBoxLayout(m_backdrop);
     const auto &space = tokens::spacing();
@@ -92,6 +92,7 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     auto *header = new QVBoxLayout;
     header->setSpacing(space.s);
     m_name = new QLabel(m_backdrop);
+    m_name->setObjectName(QStringLiteral("serverDashboardName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
     header->addWidget(m_name);
