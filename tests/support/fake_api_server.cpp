@@ -1,5 +1,7 @@
 #include "fake_api_server.h"
 
+#include "test_gate.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +94,12 @@ FakeReply FakeReply::json(const QJsonValue &value, int httpStatus) {
 FakeReply FakeReply::silence() {
     FakeReply r;
     r.noAnswer = true;
+    return r;
+}
+
+FakeReply FakeReply::heldBy(Gate &gate) const {
+    FakeReply r = *this;
+    r.gate = &gate;
     return r;
 }
 
@@ -341,6 +349,17 @@ void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
     const FakeReply reply = resolve(request);
     if (reply.noAnswer) {
         m_silenced.append(socket);
+        return;
+    }
+    if (reply.gate) {
+        QPointer<QTcpSocket> guard(socket);
+        connect(
+            reply.gate.data(), &Gate::opened, this,
+            [this, guard, reply] {
+                if (guard)
+                    write(guard, reply);
+            },
+            Qt::SingleShotConnection);
         return;
     }
     if (reply.delayMs > 0) {

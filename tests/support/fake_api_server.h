@@ -20,6 +20,8 @@ class QWebSocketServer;
 
 namespace kivo::test {
 
+class Gate;
+
 // One HTTP request as the server saw it. `path` has the "/api" prefix removed so tests name
 // endpoints as the client code does; `fullPath` keeps it.
 struct RecordedRequest {
@@ -43,6 +45,8 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool noAnswer = false;
+    // Held until the test opens the gate: ordering a reply after what the test checks first, at any load.
+    QPointer<Gate> gate;
 
     static FakeReply envelope(int status, const QString &message, const QJsonValue &body = QJsonValue::Undefined);
     static FakeReply ok(const QJsonValue &body = QJsonValue::Undefined);
@@ -51,6 +55,7 @@ struct FakeReply {
     static FakeReply json(const QJsonValue &value, int httpStatus = 200);
     static FakeReply silence();
     FakeReply withDelay(int ms) const;
+    FakeReply heldBy(Gate &gate) const;
     FakeReply withHttpStatus(int status) const;
 };
 

@@ -1,3 +1,4 @@
+#include "test_gate.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/recording_navigator.h"
@@ -72,14 +73,17 @@ private slots:
 
     void listComesFromTheCacheThenTheServer() {
         await(fixture.core().friendSessions.saveSessions({session("c1", "friend", "缓存里的")}));
+        Gate serverList;
         fixture.server.setReply(
             "GET", "/friendSession/getSessionList",
             FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群")})
-                .withDelay(400));
+                .heldBy(serverList));
         makePage();
+        QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
         QTRY_COMPARE(titles(), QStringList{"缓存里的"});
         QVERIFY(!page->isLoading());
         QCOMPARE(page->listStack()->currentIndex(), 1);
+        serverList.release();
         QTRY_COMPARE(titles(), (QStringList{"阿柯", "开黑群"}));
         QVERIFY(page->item("s1") && !page->item("c1"));
     }
@@ -200,15 +204,17 @@ private slots:
     void aConversationClosedWhileTheListLoadsStaysClosed() {
         await(fixture.core().friendSessions.saveSessions(
             {session("s1", "friend", "阿柯"), session("s2", "friend", "小雨")}));
+        Gate serverList;
         fixture.server.setReply(
             "GET", "/friendSession/getSessionList",
             FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "friend", "小雨的新名字")})
-                .withDelay(3000));
+                .heldBy(serverList));
         makePage();
         QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
         QTRY_COMPARE(titles(), (QStringList{"阿柯", "小雨"})); // from the cache
         page->closeSession("s1");
         QCOMPARE(titles(), QStringList{"小雨"});
+        serverList.release();
         QTRY_COMPARE(titles(), QStringList{"小雨的新名字"}); // the server's list, without the closed one
     }
 
