@@ -108,7 +108,7 @@ ThemeTokens baseTokens() {
                    .cardTitleSize = 15};
     k.serverChange = {.expired = argb(0xFFFF9800),
                       .normal = argb(0xFF4CAF50),
-                      .caution = argb(0xFFFFC107),
+                      .caution = argb(0xFFFFA000),
                       .danger = argb(0xFFE53935),
                       .bannerVeil = argb(0x80000000),
                       .bannerText = Qt::white,

@@ -313,6 +313,8 @@ void PackageInfoCard::showPackage() {
     m_stack->setCurrentWidget(m_content);
 }
 
+bool PackageInfoCard::hasPicture() const { return !static_cast<const Banner *>(m_banner)->picture.isNull(); }
+
 QString PackageInfoCard::firstLine(const QString &text) {
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
     QString line = end < 0 ? text : text.left(end);

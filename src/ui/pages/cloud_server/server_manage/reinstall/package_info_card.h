@@ -42,6 +42,8 @@ public:
     // Opens the matching game client's address when it is an http(s) link with a host.
     void launchClientUrl();
 
+    // The package's picture has arrived under the banner.
+    bool hasPicture() const;
     BusySpinner *spinner() const { return m_spinner; }
     QWidget *content() const { return m_content; }
     QLabel *badgeLabel() const { return m_badge; }

@@ -41,7 +41,7 @@ void UpgradeTrack::paintEvent(QPaintEvent *) {
     const qreal top = (height() - kBarHeight) / 2.0;
     const qreal radius = kBarHeight / 2.0;
     p.setPen(Qt::NoPen);
-    p.setBrush(ThemeHelper::progressBackgroundColor());
+    p.setBrush(ThemeHelper::dividerColor());
     p.drawRoundedRect(QRectF(left, top, trackWidth(), kBarHeight), radius, radius);
     QColor pale = ThemeHelper::primaryColor();
     pale.setAlphaF(0.5);
