@@ -1,5 +1,6 @@
 #include "server_order_fixture.h"
 #include "test_registry.h"
+#include "theme_shots.h"
 
 #include "pages/cloud_server/server_manage/reinstall/package_info_card.h"
 #include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
@@ -11,13 +12,7 @@
 #include "pages/cloud_server/widgets/integration_selector.h"
 #include "pages/cloud_server/widgets/package_selector.h"
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
-#include "style/app_style.h"
-#include "theme/theme_provider.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QStackedWidget>
 
 using namespace kivo;
@@ -29,22 +24,6 @@ using namespace kivo::test;
 class TestServerOrderGallery : public QObject, ServerOrderFixture {
     Q_OBJECT
 
-    // A picture for the mod pack's banner, served by the fake server.
-    static QByteArray bannerPicture() {
-        QImage image(640, 200, QImage::Format_RGB32);
-        QPainter p(&image);
-        QLinearGradient sky(0, 0, 640, 200);
-        sky.setColorAt(0, QColor(40, 90, 160));
-        sky.setColorAt(1, QColor(70, 160, 90));
-        p.fillRect(image.rect(), sky);
-        p.end();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
     void inShell(const QString &key, QWidget *child) {
         auto *shell = new ServerManagePage(services(), "s1");
         RouteState state;
@@ -54,20 +33,8 @@ class TestServerOrderGallery : public QObject, ServerOrderFixture {
         show(shell);
     }
 
-    // Each theme builds the scene anew, so every colour is that theme's.
     template <typename Build> void shoot(const QString &name, Build build) {
-        const QString folder = buildPath("gallery");
-        QVERIFY(QDir().mkpath(folder));
-        for (ThemeType type : {ThemeType::dark, ThemeType::light}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            build();
-            QCoreApplication::processEvents();
-            const QString file = name + (type == ThemeType::light ? "_light.png" : "_dark.png");
-            QVERIFY(window->grab().save(QDir(folder).filePath(file)));
-        }
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        shootThemes(window.get(), name, build, [] {});
     }
 
 private slots:
@@ -78,7 +45,8 @@ private slots:
             return FakeReply::ok(request.query.hasQueryItem("userCouponId") ? "89.90" : "99.90");
         });
         server->setReply("GET", "/servers/getUpgradationPrice", FakeReply::ok("36.50"));
-        server->setReply("GET", "/pictures/pack.png", FakeReply::raw(bannerPicture(), 200, "image/png"));
+        server->setReply("GET", "/pictures/pack.png",
+                         FakeReply::raw(pngBytes(QSize(640, 200), QColor(40, 110, 140)), 200, "image/png"));
     }
     void cleanup() { stopOrderFixture(); }
 

@@ -8,9 +8,9 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/package_selector.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
-#include "theme/theme_helper.h"
 #include "theme/tokens/server_change_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -69,7 +69,7 @@ ServerReinstallPage::ServerReinstallPage(ServerOrderServices services, QString s
     list->addWidget(heading);
     auto *hint = new QLabel(QStringLiteral("选择您要重新部署的整合包"), body);
     hint->setObjectName(QStringLiteral("reinstallHint"));
-    hint->setStyleSheet(QStringLiteral("color: ") + cssColor(ThemeHelper::secondaryTextColor()) + QLatin1Char(';'));
+    AppStyle::setTextRole(hint, AppStyle::TextRole::secondary);
     list->addWidget(hint);
 
     PackageSelector::Options kinds;

@@ -8,9 +8,8 @@
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
 #include "pages/cloud_server/widgets/titled_block.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
-#include "theme/text_style.h"
-#include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
@@ -88,7 +87,7 @@ ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serve
     m_hint = new QLabel(QStringLiteral("选择购买的周期数量"), quantity);
     m_hint->setObjectName(QStringLiteral("renewalQuantityHint"));
     m_hint->setFont(pixelFont(m_hint->font(), tokens::type().caption, false));
-    m_hint->setStyleSheet(QStringLiteral("color: ") + cssColor(ThemeHelper::secondaryTextColor()) + QLatin1Char(';'));
+    AppStyle::setTextRole(m_hint, AppStyle::TextRole::secondary);
     quantityColumn->addWidget(m_hint);
     m_quantityBlock = new TitledBlock(QStringLiteral("购买数量"), quantity, body);
     list->addWidget(m_quantityBlock);
