@@ -69,14 +69,17 @@ protected:
     }
 };
 
-// The test result on a dark box with a coloured left edge.
+// The test result on a dark box with a coloured left edge. Draws its own text in the result's colour: a style
+// sheet on the label would change its font after its size was taken.
 class Badge : public QLabel {
 public:
     using QLabel::QLabel;
     bool tested = false;
 
+    QColor colour() const { return tested ? tokens::serverChange().badgeTested : tokens::serverChange().badgeUntested; }
+
 protected:
-    void paintEvent(QPaintEvent *event) override {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const qreal r = tokens::radius().small;
@@ -85,12 +88,10 @@ protected:
         p.setClipPath(box);
         p.fillRect(rect(), tokens::serverChange().badgeBox);
         p.fillRect(QRect(0, 0, kBadgeEdge, height()), colour());
-        p.end();
-        QLabel::paintEvent(event);
+        p.setPen(colour());
+        p.setFont(font());
+        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
-
-public:
-    QColor colour() const { return tested ? tokens::serverChange().badgeTested : tokens::serverChange().badgeUntested; }
 };
 
 // The rounded card under the banner with the author's avatar reaching over its upper edge.
@@ -297,7 +298,7 @@ void PackageInfoCard::showPackage() {
     badge->tested = pack.isTest == QLatin1String("true");
     m_badge->setText(badge->tested ? QStringLiteral("已经过测试，可直接启动")
                                    : QStringLiteral("尚未测试，可能无法启动"));
-    m_badge->setStyleSheet(QStringLiteral("color: ") + cssColor(badge->colour()) + QLatin1Char(';'));
+    m_badge->update();
     m_introduction->setText(firstLine(pack.introduction));
     m_core->setText(pack.core);
     m_version->setText(pack.gameVersion);
