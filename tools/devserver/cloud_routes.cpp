@@ -6,6 +6,7 @@
 #include "utils/json_reader.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 using kivo::dev::DevContext;
 using namespace kivo::dev::cloud;
@@ -94,13 +95,17 @@ void setSeams(CloudArea &area) {
         }
     };
 
-    // Targets in cores and GB as the upgrade page sends them; nothing ever shrinks.
+    // Targets in cores and GB as the upgrade page sends them (cores and memory may be decimal texts such as
+    // "1.5"); nothing ever shrinks.
     dev.upgradeServer = [&store](const QString &serverId, const QJsonObject &params) {
         RentedServer *server = store.find(serverId);
         if (!server)
             return;
-        server->cpu = qMax(server->cpu, intOf(params, "targetCpu", 0) * 100);
-        server->memory = qMax(server->memory, intOf(params, "targetMemory", 0) * 1024);
+        const auto scaled = [&params](const char *key, int unit) {
+            return int(std::lround(params.value(QLatin1String(key)).toVariant().toDouble() * unit));
+        };
+        server->cpu = qMax(server->cpu, scaled("targetCpu", 100));
+        server->memory = qMax(server->memory, scaled("targetMemory", 1024));
         server->disk = qMax(server->disk, intOf(params, "targetDisk", 0) * 1024);
         server->allocationLimit = qMax(server->allocationLimit, intOf(params, "targetPort", 0));
         server->backupLimit = qMax(server->backupLimit, intOf(params, "targetBackups", 0));

@@ -1,4 +1,6 @@
+#include "cloud_catalogue.h"
 #include "cloud_consoles.h"
+#include "cloud_demo_ids.h"
 #include "cloud_route_support.h"
 #include "cloud_startup_rules.h"
 
@@ -112,6 +114,34 @@ void installServerSettingsRoutes(CloudRouteContext &cloud) {
                              cloud.consoles.install(rented);
                              return FakeReply::ok();
                          });
+
+    // A reinstallation from another deployment package or mod pack of the server's game; the console shows the
+    // installation as for a new server.
+    server.setHandler("POST", "/servers/integrationPackageReinstall",
+                      bodyServerHandler(cloud, [&cloud](const RecordedRequest &request, RentedServer &rented) {
+                          if (const auto reply = busyRefusal(rented))
+                              return *reply;
+                          const QJsonObject body = request.json().toObject();
+                          const QString kind = body.value("packageType").toString();
+                          if (kind == QLatin1String("egg")) {
+                              const DemoEgg *egg = findEgg(body.value("eggId").toVariant().toString().toInt());
+                              if (!egg || egg->nestId != rented.nestId)
+                                  return refused(QStringLiteral("部署包不存在"));
+                              rented.eggId = egg->id;
+                              rented.integrationId.clear();
+                          } else if (kind == QLatin1String("integration")) {
+                              const QString packId = body.value("integrationId").toString();
+                              if (rented.nestId != kBlockWorldNest || !findModPack(packId))
+                                  return refused(QStringLiteral("整合包不存在"));
+                              rented.eggId = kBlockWorldModdedEgg;
+                              rented.integrationId = packId;
+                          } else {
+                              return refused(QStringLiteral("部署类型不正确"));
+                          }
+                          rented.packageType = kind;
+                          cloud.consoles.install(rented);
+                          return FakeReply::ok();
+                      }));
 }
 
 } // namespace kivo::dev::cloud

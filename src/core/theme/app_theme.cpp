@@ -106,6 +106,15 @@ ThemeTokens baseTokens() {
                    .pictureLink = argb(0xFF2196F3),
                    .tested = argb(0xFF4CAF50),
                    .cardTitleSize = 15};
+    k.serverChange = {.expired = argb(0xFFFF9800),
+                      .normal = argb(0xFF4CAF50),
+                      .caution = argb(0xFFFFA000),
+                      .danger = argb(0xFFE53935),
+                      .bannerVeil = argb(0x80000000),
+                      .bannerText = Qt::white,
+                      .badgeBox = argb(0xCC303030),
+                      .badgeTested = argb(0xFF0CD99D),
+                      .badgeUntested = argb(0xFFFF6B6B)};
     k.serverPanel = {.terminal = {.background = argb(0xFF1E1E1E),
                                   .foreground = argb(0xFFCCCCCC),
                                   .selection = argb(0xAAAEAFAD),

@@ -23,6 +23,7 @@ const PicturePlaceholderColors &picturePlaceholder() { return currentTokens().pi
 const WalletColors &wallet() { return currentTokens().wallet; }
 const ServerStatusColors &serverStatus() { return currentTokens().serverStatus; }
 const CloudShopStyle &cloudShop() { return currentTokens().cloudShop; }
+const ServerChangeColors &serverChange() { return currentTokens().serverChange; }
 const ServerPanelColors &serverPanel() { return currentTokens().serverPanel; }
 const CloudServerLook &cloudServer() { return currentTokens().cloudServer; }
 const ThemeChoiceColors &themeChoice() { return currentTokens().themeChoice; }

@@ -11,6 +11,7 @@
 #include "theme/tokens/presence_colors.h"
 #include "theme/tokens/room_colors.h"
 #include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/server_change_colors.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/server_status_colors.h"
 #include "theme/tokens/shadow_styles.h"
@@ -44,6 +45,7 @@ struct ThemeTokens {
     WalletColors wallet;
     ServerStatusColors serverStatus;
     CloudShopStyle cloudShop;
+    ServerChangeColors serverChange;
     ServerPanelColors serverPanel;
     CloudServerLook cloudServer;
     ThemeChoiceColors themeChoice;

@@ -20,6 +20,13 @@ void ThemedIcon::setName(const QString &name) {
     update();
 }
 
+void ThemedIcon::setColour(Colour colour) {
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
 void ThemedIcon::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -16,6 +16,7 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name);
+    void setColour(Colour colour);
     QColor currentColour() const { return m_colour(); }
 
     QSize sizeHint() const override { return QSize(m_size, m_size); }

@@ -5,7 +5,10 @@
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
+#include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
+#include "pages/cloud_server/server_manage/upgrade/server_upgrade_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
@@ -23,6 +26,12 @@ namespace {
 using Values = PlaceholderPage::Values;
 
 Values serverIdOf(const RouteState &s) { return {{QStringLiteral("serverId"), s.param(QStringLiteral("serverId"))}}; }
+
+ServerOrderServices serverOrderServices(AppServices &services, Navigator &navigator) {
+    ServerListLoader &serverList = services.core.serverList;
+    return {serverManageServices(services, navigator), services.core.webSocket,
+            [&serverList] { return serverList.refreshServerList(); }};
+}
 
 } // namespace
 
@@ -82,6 +91,20 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                 if (console)
                     return new ServerConsolePage(area, id);
                 return new ServerDashboardPage(area, id);
+            }));
+            continue;
+        }
+        if (page.name == QLatin1String("renewal") || page.name == QLatin1String("upgrade") ||
+            page.name == QLatin1String("reinstall")) {
+            const QString name = page.name;
+            manage.push_back(RouteDefinition::makePage(path, [app, name](const RouteState &s) -> QWidget * {
+                ServerOrderServices area = serverOrderServices(*app, *s.router);
+                const QString id = s.param(QStringLiteral("serverId"));
+                if (name == QLatin1String("renewal"))
+                    return new ServerRenewalPage(std::move(area), id);
+                if (name == QLatin1String("upgrade"))
+                    return new ServerUpgradePage(std::move(area), id);
+                return new ServerReinstallPage(std::move(area), id);
             }));
             continue;
         }

@@ -1,6 +1,7 @@
 #include "server_manage_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "theme_shots.h"
 
 #include "dialogs/confirm_dialog.h"
 #include "pages/cloud_server/server_manage/components/hover_button.h"
@@ -66,22 +67,11 @@ class TestServerManageGallery : public QObject, ServerManageFixture {
         return page;
     }
 
-    // Each theme builds the scene anew, so every colour is that theme's.
     template <typename Build> void shoot(const QString &name, Build build) {
-        const QString folder = buildPath("gallery");
-        QVERIFY(QDir().mkpath(folder));
-        for (ThemeType type : {ThemeType::dark, ThemeType::light}) {
-            ThemeProvider::instance().setThemeType(type);
-            AppStyle::applyTheme(ThemeProvider::instance().theme());
-            build();
-            QCoreApplication::processEvents();
-            const QString file = name + (type == ThemeType::light ? "_light.png" : "_dark.png");
-            QVERIFY(window->grab().save(QDir(folder).filePath(file)));
+        shootThemes(window.get(), name, build, [this] {
             for (auto *dialog : window->overlayHost()->findChildren<ConfirmDialog *>())
                 dialog->cancel();
-        }
-        ThemeProvider::instance().setThemeType(ThemeType::dark);
-        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        });
     }
 
 private slots:

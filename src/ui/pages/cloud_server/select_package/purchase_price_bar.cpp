@@ -11,6 +11,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "theme/tokens/wallet_colors.h"
+#include "views/busy_spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +34,10 @@ QString link(const QString &key, const QString &text) {
 } // namespace
 
 PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy, QWidget *parent)
-    : QWidget(parent), m_api(api), m_onBuy(std::move(onBuy)) {
+    : PurchasePriceBar(api, std::move(onBuy), Texts(), parent) {}
+
+PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy, Texts labels, QWidget *parent)
+    : QWidget(parent), m_api(api), m_onBuy(std::move(onBuy)), m_texts(std::move(labels)) {
     setObjectName(QStringLiteral("purchasePriceBar"));
     auto *row = new QHBoxLayout(this);
     const int pad = tokens::spacing().l;
@@ -41,11 +45,18 @@ PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy,
     row->setSpacing(pad);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(tokens::spacing().xs);
+    auto *priceRow = new QHBoxLayout;
+    priceRow->setSpacing(tokens::spacing().s);
+    m_spinner = new BusySpinner(tokens::type().title, 2, std::nullopt, this);
+    m_spinner->setObjectName(QStringLiteral("priceSpinner"));
+    m_spinner->hide();
+    priceRow->addWidget(m_spinner);
     m_price = new QLabel(this);
     m_price->setObjectName(QStringLiteral("priceLabel"));
     m_price->setTextFormat(Qt::RichText);
     m_price->setFont(pixelFont(m_price->font(), tokens::type().title, false));
-    texts->addWidget(m_price);
+    priceRow->addWidget(m_price, 1);
+    texts->addLayout(priceRow);
     m_agreements = new QLabel(this);
     m_agreements->setObjectName(QStringLiteral("agreementLine"));
     m_agreements->setTextFormat(Qt::RichText);
@@ -57,7 +68,7 @@ PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy,
     row->addLayout(texts, 1);
 
     AppButtonOptions buy;
-    buy.text = QStringLiteral("购买");
+    buy.text = m_texts.button;
     buy.loadingText = QStringLiteral("请稍等...");
     buy.padding = QMargins(32, 16, 32, 16);
     buy.borderRadius = int(tokens::radius().small);
@@ -83,23 +94,27 @@ QString PurchasePriceBar::priceText() const {
 }
 
 void PurchasePriceBar::render() {
+    const QString label = QStringLiteral("价格: ");
+    const auto bold = [](const QColor &color, const QString &text) {
+        return QStringLiteral("<span style=\"color: ") + cssColor(color) + QStringLiteral("; font-weight: bold;\">") +
+               text + QStringLiteral("</span>");
+    };
+    m_spinner->setVisible(m_loading && m_texts.loadingSpinner);
     if (m_loading) {
-        m_price->setText(QStringLiteral("正在计算价格..."));
+        m_price->setText(m_texts.loadingAfterLabel ? label + bold(ThemeHelper::textColor(), m_texts.loading)
+                                                   : m_texts.loading);
     } else {
-        const QString amount =
-            m_priceValue ? QStringLiteral("￥") + m_priceValue->toHtmlEscaped() : QStringLiteral("--");
-        m_price->setText(QStringLiteral("价格: <span style=\"color: ") + cssColor(tokens::wallet().price) +
-                         QStringLiteral("; font-weight: bold;\">") + amount + QStringLiteral("</span> / ") +
-                         m_unit.toHtmlEscaped());
+        const QString sign = m_priceValue || m_texts.currencyWithoutPrice ? m_texts.currency : QString();
+        const QString amount = sign + (m_priceValue ? m_priceValue->toHtmlEscaped() : QStringLiteral("--"));
+        const QString unit = m_unit.isEmpty() ? QString() : QStringLiteral(" / ") + m_unit.toHtmlEscaped();
+        m_price->setText(label + bold(tokens::wallet().price, amount) + unit);
     }
     const QString plain = QStringLiteral("<span style=\"color: ") + cssColor(ThemeHelper::secondaryTextColor()) +
                           QStringLiteral(";\">%1</span>");
-    m_agreements->setText(plain.arg(QStringLiteral("创建即表示同意并阅读")) +
-                          link(QStringLiteral("cloudserver_agreement"), QStringLiteral("《云服服务协议》")) +
-                          plain.arg(QStringLiteral(" 含 ")) +
-                          link(QStringLiteral("cloudserver_feerules"), QStringLiteral("《云服收费规则》")) +
-                          plain.arg(QStringLiteral(" 与 ")) +
-                          link(QStringLiteral("cloudserver_delete"), QStringLiteral("《云服删服策略》")));
+    QString agreements;
+    for (const AgreementPart &part : m_texts.agreements)
+        agreements += part.key.isEmpty() ? plain.arg(part.text.toHtmlEscaped()) : link(part.key, part.text);
+    m_agreements->setText(agreements);
     const bool canBuy = !m_loading && m_priceValue.has_value();
     m_buy->setOnPressed(canBuy ? m_onBuy : nullptr);
 }

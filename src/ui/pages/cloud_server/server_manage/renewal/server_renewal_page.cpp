@@ -1,0 +1,231 @@
+#include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
+
+#include "api/cloud/cloud_server_renew_order_api.h"
+#include "controls/number_input.h"
+#include "pages/cloud_server/select_package/purchase_price_bar.h"
+#include "pages/cloud_server/server_manage/renewal/renewal_server_card.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/purchase_cycle_section.h"
+#include "pages/cloud_server/widgets/titled_block.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "style/app_style.h"
+#include "style/pixel_font.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "toasts/toaster.h"
+#include "utils/start_detached.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+const QString kPermanent = QStringLiteral("永久");
+
+PurchasePriceBar::Texts renewalTexts() {
+    PurchasePriceBar::Texts texts;
+    texts.button = QStringLiteral("续费");
+    texts.loading = QStringLiteral("计算价格中...");
+    texts.loadingSpinner = true;
+    texts.currency = QStringLiteral("¥");
+    texts.currencyWithoutPrice = true;
+    texts.agreements = {{QStringLiteral("续费即表示同意并阅读 "), {}},
+                        {QStringLiteral("《云服续费协议》"), QStringLiteral("cloudserver_renew")}};
+    return texts;
+}
+
+} // namespace
+
+ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serverId, CouponSection::Clock clock,
+                                     QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
+    setObjectName(QStringLiteral("ServerRenewalPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new CloudServerPageTitle(QStringLiteral("产品续费"),
+                                               QStringLiteral("在此页面可以为您的云服务器进行续费操作"),
+                                               QStringLiteral("update"), this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("renewalScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    auto *list = new QVBoxLayout(body);
+    const int pad = tokens::spacing().l;
+    list->setContentsMargins(pad, pad, pad, pad);
+    list->setSpacing(0);
+
+    m_card = new RenewalServerCard(body);
+    list->addWidget(m_card);
+    list->addSpacing(tokens::spacing().xxl);
+
+    ApiService &api = m_services.manage.api;
+    m_cycleSection = new PurchaseCycleSection(
+        api, [this](const QString &id) { onCycleSelected(id); }, body);
+    list->addWidget(m_cycleSection);
+
+    auto *quantity = new QWidget;
+    auto *quantityColumn = new QVBoxLayout(quantity);
+    quantityColumn->setContentsMargins(0, 0, 0, 0);
+    quantityColumn->setSpacing(tokens::spacing().xs);
+    NumberInput::Options number;
+    number.value = m_buyNum;
+    number.min = 1;
+    number.step = 1;
+    number.unit = cycleUnit();
+    m_quantity = new NumberInput(number, quantity);
+    m_quantity->setObjectName(QStringLiteral("renewalQuantity"));
+    connect(m_quantity, &NumberInput::changed, this, [this](int count) { onBuyNumChanged(count); });
+    quantityColumn->addWidget(m_quantity, 0, Qt::AlignLeft);
+    m_hint = new QLabel(QStringLiteral("选择购买的周期数量"), quantity);
+    m_hint->setObjectName(QStringLiteral("renewalQuantityHint"));
+    m_hint->setFont(pixelFont(m_hint->font(), tokens::type().caption, false));
+    AppStyle::setTextRole(m_hint, AppStyle::TextRole::secondary);
+    quantityColumn->addWidget(m_hint);
+    m_quantityBlock = new TitledBlock(QStringLiteral("购买数量"), quantity, body);
+    list->addWidget(m_quantityBlock);
+
+    m_couponSection = new CouponSection(
+        api, [this](const QString &id) { onCouponSelected(id); }, std::move(clock), body);
+    list->addWidget(m_couponSection);
+    list->addStretch();
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    m_priceBar = new PurchasePriceBar(
+        api, [this] { renew(); }, renewalTexts(), this);
+    column->addWidget(m_priceBar);
+
+    CloudServerProvider &provider = m_services.manage.servers;
+    connect(&provider, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
+        if (id == m_serverId)
+            showServer();
+    });
+    connect(&provider, &CloudServerProvider::changed, this, &ServerRenewalPage::showServer);
+    showServer();
+    render();
+}
+
+QString ServerRenewalPage::cycleUnit() const {
+    if (!m_cycleId.isEmpty())
+        for (const cloud::ServerCycle &cycle : m_cycleSection->cycleList())
+            if (cycle.id == m_cycleId)
+                return cycle.unit;
+    return QStringLiteral("月");
+}
+
+cloud::ServerRenewForm ServerRenewalPage::form(const QString &payType) const {
+    cloud::ServerRenewForm form;
+    form.serverId = m_serverId;
+    form.serverCycleId = m_cycleId;
+    form.buyNum = m_buyNum;
+    if (!m_couponId.isEmpty())
+        form.userCouponId = m_couponId;
+    form.payType = payType;
+    return form;
+}
+
+void ServerRenewalPage::onCycleSelected(const QString &cycleId) {
+    m_cycleId = cycleId;
+    if (cycleUnit() == kPermanent)
+        m_buyNum = 1;
+    updatePrice();
+}
+
+void ServerRenewalPage::onBuyNumChanged(int count) {
+    m_buyNum = count;
+    updatePrice();
+}
+
+void ServerRenewalPage::onCouponSelected(const QString &couponId) {
+    m_couponId = couponId;
+    updatePrice();
+}
+
+void ServerRenewalPage::updatePrice() {
+    if (m_cycleId.isEmpty()) {
+        render();
+        return;
+    }
+    // The price of the previous choice is no price for this one.
+    m_price.reset();
+    m_calculating = true;
+    render();
+    startDetached(runPrice(this, m_priceGeneration.next(), &m_services.manage.api, form(QStringLiteral("WeChat"))));
+}
+
+QCoro::Task<void> ServerRenewalPage::runPrice(QPointer<ServerRenewalPage> self, quint64 ticket, ApiService *api,
+                                              cloud::ServerRenewForm form) {
+    std::optional<QString> price;
+    try {
+        price = co_await cloud::CloudServerRenewOrderApi(*api).getRenewOrderPrice(form);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("获取续费价格失败: ") + QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!self->m_priceGeneration.isCurrent(ticket)) {
+        ++self->m_staleReplies;
+        co_return;
+    }
+    self->m_calculating = false;
+    self->m_price = price;
+    self->render();
+}
+
+void ServerRenewalPage::renew() {
+    if (m_cycleId.isEmpty()) {
+        m_services.manage.toasts.showWarning(QStringLiteral("请先选择续费周期"));
+        return;
+    }
+    if (m_calculating || !m_price)
+        return;
+    ApiService *api = &m_services.manage.api;
+    Toaster *toasts = &m_services.manage.toasts;
+    const cloud::ServerRenewForm chosen = form(QStringLiteral("WeChat"));
+    PaymentDialog::GetQrCode order = [api, toasts,
+                                      chosen](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+        cloud::ServerRenewForm paid = chosen;
+        paid.payType = payType;
+        std::optional<QString> failure;
+        try {
+            co_return co_await cloud::CloudServerRenewOrderApi(*api).createRenewOrder(paid);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        toasts->showError(QStringLiteral("创建订单失败: ") + failure.value_or(QString()));
+        co_return std::nullopt;
+    };
+    PaymentDialog::BalancePay balance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
+        co_await cloud::CloudServerRenewOrderApi(*api).balancePay(orderNo, code);
+    };
+    const std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
+    std::function<void()> onSuccess = [toasts, refresh] {
+        toasts->showSuccess(QStringLiteral("续费成功"));
+        if (refresh)
+            startDetached(refresh());
+    };
+    startDetached(PaymentDialog::show(this, m_services.payment(), *m_price, std::move(balance), std::move(onSuccess),
+                                      std::move(order)));
+}
+
+void ServerRenewalPage::showServer() { m_card->setServer(m_services.manage.servers.getServerById(m_serverId)); }
+
+void ServerRenewalPage::render() {
+    m_cycleSection->setSelectedCycleId(m_cycleId);
+    const QString unit = cycleUnit();
+    m_quantityBlock->setVisible(!m_cycleId.isEmpty() && unit != kPermanent);
+    m_quantity->setValue(m_buyNum);
+    m_quantity->unitLabel()->setText(unit);
+    m_couponSection->setSelectedCouponId(m_couponId);
+    m_priceBar->setState(m_calculating, m_price, QString());
+}
+
+} // namespace kivo
