@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -24,6 +25,29 @@ namespace kivo::cloud {
 
 namespace {
 constexpr int kDeleteListMaxHeight = 300;
+
+// A name cut with an ellipsis to the width it gets; the whole name stays in text() for readers.
+class DeleteEntryName : public QLabel {
+public:
+    DeleteEntryName(const QString &name, QWidget *parent) : QLabel(name, parent), m_name(name) {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(name);
+    }
+    QString fullName() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(m_name, Qt::ElideRight, contentsRect().width()));
+    }
+
+private:
+    QString m_name;
+};
 
 QWidget *deleteEntryRow(const DeleteEntry &entry, QWidget *parent) {
     auto *row = new QWidget(parent);
@@ -33,12 +57,11 @@ QWidget *deleteEntryRow(const DeleteEntry &entry, QWidget *parent) {
     const int size = tokens::sizes().icon;
     line->addWidget(FileDialogParts::icon(entry.isFolder ? QStringLiteral("folder") : QStringLiteral("insert_drive_file"),
                                           size, ThemeHelper::iconColor(), row));
-    auto *name = FileDialogParts::text(entry.name, tokens::type().body, tokens::type().regular, {}, row);
+    auto *name = new DeleteEntryName(entry.name, row);
     name->setObjectName(QStringLiteral("deleteEntryName"));
-    // Long names are cut at the end rather than widening the dialog.
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(entry.name);
+    QFont f = name->font();
+    f.setPixelSize(tokens::type().body);
+    name->setFont(f);
     line->addWidget(name, 1);
     return row;
 }

@@ -34,9 +34,10 @@ QLabel *FileDialogParts::text(const QString &text, int pixelSize, QFont::Weight 
 QWidget *FileDialogParts::note(const QString &iconName, const QString &text, const QColor &color, qreal radius,
                                int textSize, QFont::Weight weight, QWidget *parent) {
     auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("fileNote"));
+    // A property, not the object name, picks the box: callers name their notes.
+    box->setProperty("fileNote", true);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget#fileNote { background-color: %1; border-radius: %2px; }")
+    box->setStyleSheet(QStringLiteral("QWidget[fileNote=\"true\"] { background-color: %1; border-radius: %2px; }")
                            .arg(cssColor(ThemeHelper::withOpacity(color, 0.1)))
                            .arg(radius));
     const auto &space = tokens::spacing();

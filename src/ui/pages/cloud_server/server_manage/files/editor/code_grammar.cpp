@@ -13,6 +13,8 @@
 #include <Qsci/qscilexeryaml.h>
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 
 namespace kivo::cloud {
@@ -124,11 +126,18 @@ QString CodeGrammars::name(CodeGrammar grammar) {
     return QString();
 }
 
+QFont CodeGrammars::editorFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.setPointSizeF(tokens::fileManager().editorFontSize * 72.0 / dpi);
+    return font;
+}
+
 QsciLexer *CodeGrammars::createLexer(CodeGrammar grammar, QObject *parent) {
     QsciLexer *lexer = bareLexer(grammar, parent);
     const CodeEditorPalette &colors = tokens::fileManager().editor;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(tokens::fileManager().editorFontSize);
+    const QFont font = editorFont();
     lexer->setDefaultFont(font);
     lexer->setDefaultColor(colors.text);
     lexer->setDefaultPaper(colors.background);

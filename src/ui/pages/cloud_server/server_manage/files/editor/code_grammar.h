@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QObject;
@@ -15,6 +16,8 @@ public:
     // The text after the name's last "." (the whole name without one), lower-cased; anything unknown is dart.
     static CodeGrammar forFileName(const QString &fileName);
     static QString name(CodeGrammar grammar);
+    // The editor's monospace font at its pixel size (the editor component reads point sizes).
+    static QFont editorFont();
     // A lexer of the grammar in the editor's fixed dark colours and monospace font.
     static QsciLexer *createLexer(CodeGrammar grammar, QObject *parent);
 };

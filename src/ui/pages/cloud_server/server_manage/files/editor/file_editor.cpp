@@ -21,7 +21,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +50,8 @@ QsciScintilla *plainCodeEditor(QWidget *parent) {
     for (int margin = 0; margin < 5; ++margin)
         code->setMarginWidth(margin, 0);
     code->setFolding(QsciScintilla::NoFoldStyle);
+    // A little air between the box's edge and the text; no gutter takes that space.
+    code->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, long(tokens::spacing().xs));
     code->setWrapMode(QsciScintilla::WrapNone);
     code->setAutoCompletionSource(QsciScintilla::AcsNone);
     code->setBraceMatching(QsciScintilla::NoBraceMatch);
@@ -59,9 +60,10 @@ QsciScintilla *plainCodeEditor(QWidget *parent) {
     code->setSelectionBackgroundColor(colors.selection);
     code->setPaper(colors.background);
     code->setColor(colors.text);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(tokens::fileManager().editorFontSize);
-    code->setFont(font);
+    code->setFont(CodeGrammars::editorFont());
+    // The sideways scroll range follows the longest line instead of a fixed width.
+    code->setScrollWidth(1);
+    code->setScrollWidthTracking(true);
     return code;
 }
 

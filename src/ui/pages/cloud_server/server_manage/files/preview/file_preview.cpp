@@ -114,9 +114,11 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
     column->addWidget(divider);
 
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(space.l, space.l, space.l, space.l);
     m_stack = new QStackedWidget(panel());
-    m_stack->setContentsMargins(space.l, space.l, space.l, space.l);
-    column->addWidget(m_stack, 1);
+    body->addWidget(m_stack, 1);
+    column->addLayout(body, 1);
 
     m_spinner = new BusySpinner(kPreviewRing, tokens::sizes().spinnerStroke * 2, std::nullopt, panel());
     m_ring = new PreviewRing(panel());
@@ -141,6 +143,9 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     m_urlLabel = previewText(url, type.caption, type.regular, ThemeHelper::secondaryTextColor(), panel());
     m_urlLabel->setWordWrap(true);
     m_urlLabel->setAlignment(Qt::AlignCenter);
+    // An address wraps after its slashes; short ones keep one line.
+    const int urlWidth = std::min(m_urlLabel->fontMetrics().horizontalAdvance(url) + 2, tokens::sizes().dialogBodyWidth);
+    m_urlLabel->setMinimumWidth(urlWidth);
     m_urlLabel->setMaximumWidth(tokens::sizes().dialogBodyWidth);
     m_stack->addWidget(previewCentred(
         m_stack, {previewIcon(QStringLiteral("videocam"), kPreviewIcon, ThemeHelper::secondaryTextColor(), panel()),
