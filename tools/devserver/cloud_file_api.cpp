@@ -151,20 +151,19 @@ void CloudFileApi::install(test::FakeApiServer &server) {
                               return FakeReply::ok();
                           },
                           fromBody));
-    server.setHandler("POST", "/servers/files/decompress",
-                      guarded(
-                          [this, operations](const RecordedRequest &request, const QString &serverId) {
-                              // Unpacked at once; the answer (success or refusal) comes after the delay.
-                              try {
-                                  operations(serverId).decompress(fileApiField(request, "path"),
-                                                                  fileApiField(request, "file"));
-                              } catch (const CloudFileRefusal &refusal) {
-                                  return FakeReply::fail(refusal.status, refusal.message)
-                                      .withDelay(m_decompressDelayMs);
-                              }
-                              return FakeReply::ok().withDelay(m_decompressDelayMs);
-                          },
-                          fromBody));
+    server.setHandler(
+        "POST", "/servers/files/decompress",
+        guarded(
+            [this, operations](const RecordedRequest &request, const QString &serverId) {
+                // Unpacked at once; the answer (success or refusal) comes after the delay.
+                try {
+                    operations(serverId).decompress(fileApiField(request, "path"), fileApiField(request, "file"));
+                } catch (const CloudFileRefusal &refusal) {
+                    return FakeReply::fail(refusal.status, refusal.message).withDelay(m_decompressDelayMs);
+                }
+                return FakeReply::ok().withDelay(m_decompressDelayMs);
+            },
+            fromBody));
 }
 
 } // namespace kivo::dev::cloud

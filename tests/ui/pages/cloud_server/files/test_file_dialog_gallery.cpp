@@ -108,7 +108,9 @@ private slots:
                 dialog->open();
                 dialog->confirm();
             },
-            [this] { return top<DeleteConfirmationDialog>() && !top<DeleteConfirmationDialog>()->errorText().isEmpty(); });
+            [this] {
+                return top<DeleteConfirmationDialog>() && !top<DeleteConfirmationDialog>()->errorText().isEmpty();
+            });
     }
 
     void decompressDialog_data() {
@@ -126,8 +128,7 @@ private slots:
                          : outcome == 1 ? FakeReply::ok()
                                         : FakeReply::fail(400, "压缩包已损坏或格式不受支持"));
         shoot(
-            name,
-            [this] { (new DecompressWaitingDialog(page, *api, "s1", "/", "spawn-build.zip", {}))->open(); },
+            name, [this] { (new DecompressWaitingDialog(page, *api, "s1", "/", "spawn-build.zip", {}))->open(); },
             [this, outcome] {
                 auto *dialog = top<DecompressWaitingDialog>();
                 return dialog && int(dialog->state()) == outcome;
@@ -168,9 +169,10 @@ private slots:
     }
 
     void editorJson() {
-        server->setReply("GET", "/servers/files/previewFile",
-                         FakeReply::ok(QStringLiteral("{\n  \"name\": \"Pinecone\",\n  \"level\": 4,\n  \"bypassesPlayerLimit\": "
-                                                      "false,\n  \"tags\": [\"builder\", \"ops\"]\n}\n")));
+        server->setReply(
+            "GET", "/servers/files/previewFile",
+            FakeReply::ok(QStringLiteral("{\n  \"name\": \"Pinecone\",\n  \"level\": 4,\n  \"bypassesPlayerLimit\": "
+                                         "false,\n  \"tags\": [\"builder\", \"ops\"]\n}\n")));
         shoot(
             "files_editor_json",
             [this] {

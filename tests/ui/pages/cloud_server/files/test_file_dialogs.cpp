@@ -34,9 +34,7 @@ class TestFileDialogs : public QObject, ServerManageFixture {
         return page;
     }
     // A click on the dimmed area beside the card.
-    static void clickOutside(OverlayDialog *dialog) {
-        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
-    }
+    static void clickOutside(OverlayDialog *dialog) { QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4)); }
     static void press(AppButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void press(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -80,8 +78,8 @@ private slots:
         QTest::newRow("one folder") << QStringList{"world/"} << "您确定要删除以下文件吗？" << QString() << true;
         QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << "您确定要删除以下内容吗？"
                                    << "共 2 个文件/文件夹：" << false;
-        QTest::newRow("a file and a folder")
-            << QStringList{"a.txt", "logs/"} << "您确定要删除以下内容吗？" << "共 2 个文件/文件夹：" << true;
+        QTest::newRow("a file and a folder") << QStringList{"a.txt", "logs/"} << "您确定要删除以下内容吗？"
+                                             << "共 2 个文件/文件夹：" << true;
     }
     void deleteQuestionNamesWhatIsDeleted() {
         QFETCH(QStringList, names);
@@ -111,7 +109,7 @@ private slots:
         server->setReply("POST", "/servers/files/deleteFile", FakeReply::ok());
         int deleted = 0;
         auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-        startDetached(keep(DeleteConfirmationDialog::show(context(), *api, "s1", "/world/",
+        startDetached(keep(DeleteConfirmationDialog::show(context(), api.get(), "s1", "/world/",
                                                           entries({"region/", "level.dat"}), [&] { ++deleted; }),
                            outcome));
         auto *dialog = openDialog<DeleteConfirmationDialog>();
@@ -130,8 +128,7 @@ private slots:
     void deleteFailureStaysInTheDialog() {
         server->setReply("POST", "/servers/files/deleteFile", FakeReply::fail(500, "磁盘忙"));
         int deleted = 0;
-        auto *dialog = new DeleteConfirmationDialog(context(), *api, "s1", "/", entries({"a.txt"}),
-                                                    [&] { ++deleted; });
+        auto *dialog = new DeleteConfirmationDialog(context(), *api, "s1", "/", entries({"a.txt"}), [&] { ++deleted; });
         dialog->open();
         shown(dialog);
         press(dialog->deleteButton());
@@ -154,7 +151,7 @@ private slots:
         server->setReply("POST", "/servers/files/deleteFile", FakeReply::ok());
         int deleted = 0;
         auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-        startDetached(keep(DeleteConfirmationDialog::show(context(), *api, "s1", "/", entries({"a.txt", "b/"}),
+        startDetached(keep(DeleteConfirmationDialog::show(context(), api.get(), "s1", "/", entries({"a.txt", "b/"}),
                                                           [&] { ++deleted; }),
                            outcome));
         auto *dialog = openDialog<DeleteConfirmationDialog>();
@@ -169,7 +166,7 @@ private slots:
     void deleteCancelClosesWithFalse() {
         auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
         startDetached(
-            keep(DeleteConfirmationDialog::show(context(), *api, "s1", "/", entries({"a.txt"}), {}), outcome));
+            keep(DeleteConfirmationDialog::show(context(), api.get(), "s1", "/", entries({"a.txt"}), {}), outcome));
         press(openDialog<DeleteConfirmationDialog>()->cancelButton());
         QTRY_VERIFY(outcome->done);
         QCOMPARE(outcome->value, std::optional<bool>(false));
@@ -182,8 +179,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("button");
-        QTest::newRow("done") << true << "解压完成" << "解压已完成，文件已解压至当前目录" << QString() << "确定";
-        QTest::newRow("failed") << false << "解压失败" << "解压失败" << "压缩包已损坏或格式不受支持" << "关闭";
+        QTest::newRow("done") << true << "解压完成"
+                              << "解压已完成，文件已解压至当前目录" << QString() << "确定";
+        QTest::newRow("failed") << false << "解压失败"
+                                << "解压失败"
+                                << "压缩包已损坏或格式不受支持"
+                                << "关闭";
     }
     void decompressionOffersOneButtonAtTheEnd() {
         QFETCH(bool, succeeds);
@@ -199,8 +200,8 @@ private slots:
             co_await std::move(t);
             o->done = true;
         };
-        startDetached(task(DecompressWaitingDialog::show(context(), *api, "/backups/", "world.zip",
-                                                         [&] { ++completed; }, "s1"),
+        startDetached(task(DecompressWaitingDialog::show(
+                               context(), api.get(), "/backups/", "world.zip", [&] { ++completed; }, "s1"),
                            outcome));
         auto *dialog = openDialog<DecompressWaitingDialog>();
         // While it runs: no button at all, and a click outside does nothing.

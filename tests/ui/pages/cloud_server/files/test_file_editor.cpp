@@ -66,14 +66,22 @@ private slots:
     void nameIsChecked_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << "" << "文件名不能为空";
-        QTest::newRow("blanks only") << "   " << "文件名不能为空";
-        QTest::newRow("slash") << "conf/a.txt" << "文件名不能包含路径分隔符";
-        QTest::newRow("trailing slash") << "a.txt/" << "文件名不能包含路径分隔符";
-        QTest::newRow("backslash") << "..\\a.txt" << "文件名不能包含路径分隔符";
-        QTest::newRow("an existing name") << "eula.txt" << "文件已存在";
-        QTest::newRow("an existing name with blanks") << "  eula.txt " << "文件已存在";
-        QTest::newRow("an existing folder's name") << "logs" << "文件已存在";
+        QTest::newRow("empty") << ""
+                               << "文件名不能为空";
+        QTest::newRow("blanks only") << "   "
+                                     << "文件名不能为空";
+        QTest::newRow("slash") << "conf/a.txt"
+                               << "文件名不能包含路径分隔符";
+        QTest::newRow("trailing slash") << "a.txt/"
+                                        << "文件名不能包含路径分隔符";
+        QTest::newRow("backslash") << "..\\a.txt"
+                                   << "文件名不能包含路径分隔符";
+        QTest::newRow("an existing name") << "eula.txt"
+                                          << "文件已存在";
+        QTest::newRow("an existing name with blanks") << "  eula.txt "
+                                                      << "文件已存在";
+        QTest::newRow("an existing folder's name") << "logs"
+                                                   << "文件已存在";
         QTest::newRow("another case") << "EULA.txt" << QString();
     }
     void nameIsChecked() {
@@ -157,8 +165,10 @@ private slots:
         QTest::newRow("emptied") << FakeReply::ok(QStringLiteral("[\n  \"Pinecone\"\n]\n")) << "[\n  \"Pinecone\"\n]\n"
                                  << "";
         // An empty file's preview reply carries no body at all.
-        QTest::newRow("empty file") << FakeReply::ok() << "" << "";
-        QTest::newRow("changed") << FakeReply::ok(QStringLiteral("a=1\n")) << "a=1\n" << "a=2\n";
+        QTest::newRow("empty file") << FakeReply::ok() << ""
+                                    << "";
+        QTest::newRow("changed") << FakeReply::ok(QStringLiteral("a=1\n")) << "a=1\n"
+                                 << "a=2\n";
     }
     void editedTextIsSavedWhole() {
         QFETCH(FakeReply, preview);

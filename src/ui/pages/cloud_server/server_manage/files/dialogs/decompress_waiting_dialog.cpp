@@ -58,7 +58,7 @@ DecompressWaitingDialog::DecompressWaitingDialog(QWidget *context, ApiService &a
 
     setTitle(QStringLiteral("archive"), ThemeHelper::primaryColor(), QStringLiteral("正在解压"));
     m_message->setText(QStringLiteral("正在解压文件，请稍候...\n解压时长取决于压缩包大小，请耐心等待"));
-    startDetached(run(this, api, std::move(serverId), std::move(path), std::move(fileName)));
+    startDetached(run(this, &api, std::move(serverId), std::move(path), std::move(fileName)));
 }
 
 void DecompressWaitingDialog::setTitle(const QString &icon, const QColor &color, const QString &title) {
@@ -73,9 +73,9 @@ QString DecompressWaitingDialog::title() const { return m_title->text(); }
 QString DecompressWaitingDialog::message() const { return m_message->text(); }
 QString DecompressWaitingDialog::detail() const { return m_detail->isHidden() ? QString() : m_detail->text(); }
 
-QCoro::Task<void> DecompressWaitingDialog::run(QPointer<DecompressWaitingDialog> self, ApiService &api,
+QCoro::Task<void> DecompressWaitingDialog::run(QPointer<DecompressWaitingDialog> self, ApiService *api,
                                                QString serverId, QString path, QString fileName) {
-    ServersApi servers(api);
+    ServersApi servers(*api);
     try {
         co_await servers.decompressFile(serverId, path, fileName);
     } catch (const std::exception &e) {
@@ -103,25 +103,26 @@ void DecompressWaitingDialog::finishWith(State state, const QString &detail) {
         m_detail->setText(detail);
         m_detail->setVisible(!detail.isEmpty());
     }
-    m_action = DialogActions::confirmButton(done ? QStringLiteral("确定") : QStringLiteral("关闭"), QString(),
-                                            [this, done] {
-                                                if (isClosing())
-                                                    return;
-                                                close(done);
-                                                // The caller reloads the folder only after a success.
-                                                if (done && m_onCompleted) {
-                                                    auto onCompleted = m_onCompleted;
-                                                    onCompleted();
-                                                }
-                                            },
-                                            panel());
+    m_action = DialogActions::confirmButton(
+        done ? QStringLiteral("确定") : QStringLiteral("关闭"), QString(),
+        [this, done] {
+            if (isClosing())
+                return;
+            close(done);
+            // The caller reloads the folder only after a success.
+            if (done && m_onCompleted) {
+                auto onCompleted = m_onCompleted;
+                onCompleted();
+            }
+        },
+        panel());
     m_actions->addWidget(m_action);
     relayout();
 }
 
-QCoro::Task<void> DecompressWaitingDialog::show(QWidget *context, ApiService &api, QString path, QString fileName,
+QCoro::Task<void> DecompressWaitingDialog::show(QWidget *context, ApiService *api, QString path, QString fileName,
                                                 std::function<void()> onCompleted, QString serverId) {
-    auto *dialog = new DecompressWaitingDialog(context, api, std::move(serverId), std::move(path), std::move(fileName),
+    auto *dialog = new DecompressWaitingDialog(context, *api, std::move(serverId), std::move(path), std::move(fileName),
                                                std::move(onCompleted));
     dialog->open();
     auto closing = dialog->result();

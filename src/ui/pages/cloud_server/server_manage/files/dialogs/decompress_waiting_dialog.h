@@ -29,7 +29,7 @@ public:
                             std::function<void()> onCompleted);
 
     // Opens the dialog, starts the decompression and completes when the dialog has closed.
-    static QCoro::Task<void> show(QWidget *context, ApiService &api, QString path, QString fileName,
+    static QCoro::Task<void> show(QWidget *context, ApiService *api, QString path, QString fileName,
                                   std::function<void()> onCompleted, QString serverId);
 
     State state() const { return m_state; }
@@ -40,7 +40,7 @@ public:
     AppButton *actionButton() const { return m_action; }
 
 private:
-    static QCoro::Task<void> run(QPointer<DecompressWaitingDialog> self, ApiService &api, QString serverId,
+    static QCoro::Task<void> run(QPointer<DecompressWaitingDialog> self, ApiService *api, QString serverId,
                                  QString path, QString fileName);
     void finishWith(State state, const QString &detail);
     void setTitle(const QString &icon, const QColor &color, const QString &title);

@@ -55,8 +55,9 @@ QWidget *deleteEntryRow(const DeleteEntry &entry, QWidget *parent) {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(tokens::spacing().s);
     const int size = tokens::sizes().icon;
-    line->addWidget(FileDialogParts::icon(entry.isFolder ? QStringLiteral("folder") : QStringLiteral("insert_drive_file"),
-                                          size, ThemeHelper::iconColor(), row));
+    line->addWidget(
+        FileDialogParts::icon(entry.isFolder ? QStringLiteral("folder") : QStringLiteral("insert_drive_file"), size,
+                              ThemeHelper::iconColor(), row));
     auto *name = new DeleteEntryName(entry.name, row);
     name->setObjectName(QStringLiteral("deleteEntryName"));
     QFont f = name->font();
@@ -67,9 +68,8 @@ QWidget *deleteEntryRow(const DeleteEntry &entry, QWidget *parent) {
 }
 } // namespace
 
-DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService &api, QString serverId,
-                                                   QString path, QList<DeleteEntry> files,
-                                                   std::function<void()> onDeleted)
+DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService &api, QString serverId, QString path,
+                                                   QList<DeleteEntry> files, std::function<void()> onDeleted)
     : OverlayDialog(context), m_api(api), m_serverId(std::move(serverId)), m_path(std::move(path)),
       m_files(std::move(files)), m_onDeleted(std::move(onDeleted)) {
     setObjectName(QStringLiteral("deleteConfirmationDialog"));
@@ -78,8 +78,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService 
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
     column->setSpacing(space.l);
-    column->addWidget(new DialogTitleRow(QStringLiteral("确认删除"), QStringLiteral("delete"),
-                                         ThemeHelper::errorColor(), panel()));
+    column->addWidget(
+        new DialogTitleRow(QStringLiteral("确认删除"), QStringLiteral("delete"), ThemeHelper::errorColor(), panel()));
 
     m_question = FileDialogParts::text(QStringLiteral("您确定要删除以下") +
                                            (m_files.size() > 1 ? QStringLiteral("内容") : QStringLiteral("文件")) +
@@ -90,12 +90,12 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService 
     column->addWidget(m_question);
     column->addWidget(entryBox());
 
-    const bool anyFolder = std::any_of(m_files.cbegin(), m_files.cend(), [](const DeleteEntry &e) { return e.isFolder; });
+    const bool anyFolder =
+        std::any_of(m_files.cbegin(), m_files.cend(), [](const DeleteEntry &e) { return e.isFolder; });
     if (anyFolder) {
-        auto *warning = FileDialogParts::note(QStringLiteral("warning"),
-                                              QStringLiteral("删除文件夹将同时删除其中的所有内容，此操作不可恢复。"),
-                                              tokens::status().warning, tokens::radius().large, type.label,
-                                              type.regular, panel());
+        auto *warning = FileDialogParts::note(
+            QStringLiteral("warning"), QStringLiteral("删除文件夹将同时删除其中的所有内容，此操作不可恢复。"),
+            tokens::status().warning, tokens::radius().large, type.label, type.regular, panel());
         warning->setObjectName(QStringLiteral("folderWarning"));
         column->addWidget(warning);
     }
@@ -110,7 +110,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService 
         if (!m_deleting)
             close(false);
     });
-    m_delete = DialogActions::confirmButton(QStringLiteral("删除"), QString(), [this] { confirm(); }, panel());
+    m_delete = DialogActions::confirmButton(
+        QStringLiteral("删除"), QString(), [this] { confirm(); }, panel());
     AppButtonOptions options = m_delete->options();
     options.backgroundColor = ThemeHelper::errorColor();
     options.textColor = ThemeHelper::onAccentColor();
@@ -186,13 +187,13 @@ void DeleteConfirmationDialog::confirm() {
     QStringList names;
     for (const DeleteEntry &entry : std::as_const(m_files))
         names.append(entry.name);
-    startDetached(runDelete(this, m_api, m_serverId, m_path, names, m_onDeleted));
+    startDetached(runDelete(this, &m_api, m_serverId, m_path, names, m_onDeleted));
 }
 
-QCoro::Task<void> DeleteConfirmationDialog::runDelete(QPointer<DeleteConfirmationDialog> self, ApiService &api,
+QCoro::Task<void> DeleteConfirmationDialog::runDelete(QPointer<DeleteConfirmationDialog> self, ApiService *api,
                                                       QString serverId, QString path, QStringList names,
                                                       std::function<void()> onDeleted) {
-    ServersApi servers(api);
+    ServersApi servers(*api);
     QString error;
     try {
         co_await servers.deleteFiles(serverId, path, names);
@@ -215,10 +216,10 @@ QCoro::Task<void> DeleteConfirmationDialog::runDelete(QPointer<DeleteConfirmatio
     self->setError(QStringLiteral("删除失败: ") + error);
 }
 
-QCoro::Task<std::optional<bool>> DeleteConfirmationDialog::show(QWidget *context, ApiService &api, QString serverId,
+QCoro::Task<std::optional<bool>> DeleteConfirmationDialog::show(QWidget *context, ApiService *api, QString serverId,
                                                                 QString path, QList<DeleteEntry> files,
                                                                 std::function<void()> onDeleted) {
-    QPointer dialog = new DeleteConfirmationDialog(context, api, std::move(serverId), std::move(path),
+    QPointer dialog = new DeleteConfirmationDialog(context, *api, std::move(serverId), std::move(path),
                                                    std::move(files), std::move(onDeleted));
     dialog->open();
     const QVariant result = co_await dialog->result();

@@ -34,7 +34,7 @@ public:
                              QList<DeleteEntry> files, std::function<void()> onDeleted);
 
     // true after a deletion, false after "取消", nothing when closed by a click outside.
-    static QCoro::Task<std::optional<bool>> show(QWidget *context, ApiService &api, QString serverId, QString path,
+    static QCoro::Task<std::optional<bool>> show(QWidget *context, ApiService *api, QString serverId, QString path,
                                                  QList<DeleteEntry> files, std::function<void()> onDeleted);
 
     QString question() const;
@@ -46,7 +46,7 @@ public:
     void confirm();
 
 private:
-    static QCoro::Task<void> runDelete(QPointer<DeleteConfirmationDialog> self, ApiService &api, QString serverId,
+    static QCoro::Task<void> runDelete(QPointer<DeleteConfirmationDialog> self, ApiService *api, QString serverId,
                                        QString path, QStringList names, std::function<void()> onDeleted);
     void setDeleting(bool deleting);
     void setError(const QString &error);

@@ -52,9 +52,7 @@ QWidget *FileDialogParts::note(const QString &iconName, const QString &text, con
     return box;
 }
 
-QLabel *FileDialogParts::noteLabel(QWidget *note) {
-    return note->findChild<QLabel *>(QStringLiteral("fileNoteText"));
-}
+QLabel *FileDialogParts::noteLabel(QWidget *note) { return note->findChild<QLabel *>(QStringLiteral("fileNoteText")); }
 
 QHBoxLayout *FileDialogParts::titleRow(QLabel *icon, QLabel *title) {
     auto *row = new QHBoxLayout;

@@ -141,9 +141,9 @@ void FileDropOverlay::paintPanel(QPainter &p, const QRectF &panel) {
                     QStringLiteral("folder"), soft);
     p.setFont(pathFont);
     p.setPen(soft);
-    p.drawText(QRectF(pill.left() + space.l + iconSize + space.s, pill.top(), pm.horizontalAdvance(path) + 1,
-                      pillHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, path);
+    p.drawText(
+        QRectF(pill.left() + space.l + iconSize + space.s, pill.top(), pm.horizontalAdvance(path) + 1, pillHeight),
+        Qt::AlignLeft | Qt::AlignVCenter, path);
 }
 
 void FileDropOverlay::paintHint(QPainter &p, const QRectF &panel) {
@@ -168,8 +168,7 @@ void FileDropOverlay::paintHint(QPainter &p, const QRectF &panel) {
     x += iconSize + space.s;
     p.setFont(plain);
     p.setPen(ThemeHelper::withOpacity(white, 0.7));
-    p.drawText(QRectF(x, pill.top(), fm.horizontalAdvance(first) + 1, height), Qt::AlignLeft | Qt::AlignVCenter,
-               first);
+    p.drawText(QRectF(x, pill.top(), fm.horizontalAdvance(first) + 1, height), Qt::AlignLeft | Qt::AlignVCenter, first);
     x += fm.horizontalAdvance(first);
     p.setFont(strong);
     p.setPen(ThemeHelper::withOpacity(tokens::status().error, 0.9));

@@ -34,8 +34,7 @@ QString FtpInfoDialog::address(const CloudServer &server) {
 }
 
 FtpInfoDialog::FtpInfoDialog(QWidget *context, const CloudServer &server, ServerManageServices services)
-    : OverlayDialog(context), m_services(std::move(services)), m_address(address(server)),
-      m_user(server.sftpUsername) {
+    : OverlayDialog(context), m_services(std::move(services)), m_address(address(server)), m_user(server.sftpUsername) {
     setObjectName(QStringLiteral("ftpInfoDialog"));
     setPanelShape(tokens::radius().dialog, false);
     const auto &space = tokens::spacing();
@@ -49,8 +48,8 @@ FtpInfoDialog::FtpInfoDialog(QWidget *context, const CloudServer &server, Server
     column->addWidget(valueRow(QStringLiteral("SFTP 地址"), m_address, m_copyAddress));
     column->addWidget(valueRow(QStringLiteral("用户名"), m_user, m_copyUser));
     column->addWidget(FileDialogParts::note(QStringLiteral("info"), QStringLiteral("你的 SFTP 密码与柯沃登录密码相同"),
-                                            tokens::status().warning, tokens::radius().medium, type.label,
-                                            type.medium, panel()));
+                                            tokens::status().warning, tokens::radius().medium, type.label, type.medium,
+                                            panel()));
 
     m_guide = new TapArea([this] { openGuide(); }, panel());
     m_guide->setObjectName(QStringLiteral("sftpGuide"));
@@ -58,12 +57,10 @@ FtpInfoDialog::FtpInfoDialog(QWidget *context, const CloudServer &server, Server
     auto *guide = new QHBoxLayout(m_guide);
     guide->setContentsMargins(0, 0, 0, 0);
     guide->setSpacing(space.xs);
-    auto *guideIcon =
-        FileDialogParts::icon(QStringLiteral("help_outline"), tokens::sizes().iconSmall, ThemeHelper::primaryColor(),
-                              m_guide);
-    auto *guideText =
-        FileDialogParts::text(QStringLiteral("SFTP 使用教程"), type.body, type.regular, ThemeHelper::primaryColor(),
-                              m_guide);
+    auto *guideIcon = FileDialogParts::icon(QStringLiteral("help_outline"), tokens::sizes().iconSmall,
+                                            ThemeHelper::primaryColor(), m_guide);
+    auto *guideText = FileDialogParts::text(QStringLiteral("SFTP 使用教程"), type.body, type.regular,
+                                            ThemeHelper::primaryColor(), m_guide);
     for (QWidget *part : {static_cast<QWidget *>(guideIcon), static_cast<QWidget *>(guideText)}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         guide->addWidget(part);
@@ -129,8 +126,8 @@ void FtpInfoDialog::openGuide() {
         m_services.openUrl(url);
 }
 
-QCoro::Task<void> FtpInfoDialog::show(QWidget *context, const CloudServer &server, ServerManageServices services) {
-    auto *dialog = new FtpInfoDialog(context, server, std::move(services));
+QCoro::Task<void> FtpInfoDialog::show(QWidget *context, const CloudServer *server, ServerManageServices services) {
+    auto *dialog = new FtpInfoDialog(context, *server, std::move(services));
     dialog->open();
     auto closing = dialog->result();
     co_await closing;

@@ -23,7 +23,7 @@ class FtpInfoDialog : public OverlayDialog {
 public:
     FtpInfoDialog(QWidget *context, const CloudServer &server, ServerManageServices services);
 
-    static QCoro::Task<void> show(QWidget *context, const CloudServer &server, ServerManageServices services);
+    static QCoro::Task<void> show(QWidget *context, const CloudServer *server, ServerManageServices services);
 
     // "sftp://" + the allocation's alias host + ":" + its port.
     static QString address(const CloudServer &server);

@@ -33,8 +33,8 @@ QFont optionFont(const QFont &base, int size, QFont::Weight weight) {
 }
 } // namespace
 
-OptionCard::OptionCard(const QString &icon, const QString &title, const QString &subtitle,
-                       std::function<void()> onTap, QWidget *parent)
+OptionCard::OptionCard(const QString &icon, const QString &title, const QString &subtitle, std::function<void()> onTap,
+                       QWidget *parent)
     : TapArea(std::move(onTap), parent), m_icon(icon), m_title(title), m_subtitle(subtitle) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -94,9 +94,9 @@ void OptionCard::paintEvent(QPaintEvent *) {
 
     const QRectF arrow(box.right() - space.l - kOptionArrow, box.center().y() - kOptionArrow / 2.0, kOptionArrow,
                        kOptionArrow);
-    IconFont::paint(p, arrow, QStringLiteral("arrow_forward_ios"),
-                    mixOption(ThemeHelper::withOpacity(ThemeHelper::iconColor(), 0.5),
-                              ThemeHelper::withOpacity(primary, 0.7), t));
+    IconFont::paint(
+        p, arrow, QStringLiteral("arrow_forward_ios"),
+        mixOption(ThemeHelper::withOpacity(ThemeHelper::iconColor(), 0.5), ThemeHelper::withOpacity(primary, 0.7), t));
 
     const qreal textLeft = circle.right() + space.l;
     const qreal textWidth = arrow.left() - space.s - textLeft;

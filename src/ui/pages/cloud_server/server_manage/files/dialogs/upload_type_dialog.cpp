@@ -31,12 +31,13 @@ UploadTypeDialog::UploadTypeDialog(QWidget *context) : OverlayDialog(context) {
     column->addWidget(
         new DialogTitleRow(QStringLiteral("选择上传类型"), QStringLiteral("cloud_upload"), std::nullopt, panel()));
 
-    m_files = new OptionCard(QStringLiteral("insert_drive_file"), QStringLiteral("上传文件"),
-                             QStringLiteral("选择一个或多个文件进行上传"),
-                             [this] { close(static_cast<int>(UploadType::files)); }, panel());
-    m_folder = new OptionCard(QStringLiteral("folder"), QStringLiteral("上传文件夹"),
-                              QStringLiteral("上传整个文件夹，将保留内部目录结构，但不包含外层文件夹本身"),
-                              [this] { close(static_cast<int>(UploadType::folder)); }, panel());
+    m_files = new OptionCard(
+        QStringLiteral("insert_drive_file"), QStringLiteral("上传文件"), QStringLiteral("选择一个或多个文件进行上传"),
+        [this] { close(static_cast<int>(UploadType::files)); }, panel());
+    m_folder = new OptionCard(
+        QStringLiteral("folder"), QStringLiteral("上传文件夹"),
+        QStringLiteral("上传整个文件夹，将保留内部目录结构，但不包含外层文件夹本身"),
+        [this] { close(static_cast<int>(UploadType::folder)); }, panel());
     for (OptionCard *card : {m_files, m_folder}) {
         card->setFixedWidth(DialogActions::bodyWidth());
         column->addWidget(card);
@@ -53,7 +54,8 @@ UploadTypeDialog::UploadTypeDialog(QWidget *context) : OverlayDialog(context) {
         {QStringLiteral("warning"), ThemeHelper::errorColor(),
          QStringLiteral("文件上传过程中请勿离开当前页面，否则将导致上传任务中断。")},
         {QStringLiteral("info"), warning,
-         QStringLiteral("上传文件数量过多的文件夹时，建议打包成压缩文件上传，避免可能出现网络原因导致部分文件上传失败。")},
+         QStringLiteral(
+             "上传文件数量过多的文件夹时，建议打包成压缩文件上传，避免可能出现网络原因导致部分文件上传失败。")},
         {QStringLiteral("info"), warning,
          QStringLiteral("支持拖放文件上传，如果你是以“管理员身份”运行，那么这个功能会失效。")},
     };

@@ -14,8 +14,8 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHash>
+#include <QScreen>
 
 namespace kivo::cloud {
 
@@ -88,12 +88,12 @@ QsciLexer *bareLexer(CodeGrammar grammar, QObject *parent) {
 
 CodeGrammar CodeGrammars::forFileName(const QString &fileName) {
     static const QHash<QString, CodeGrammar> byExtension = {
-        {QStringLiteral("dart"), CodeGrammar::dart},   {QStringLiteral("js"), CodeGrammar::javascript},
-        {QStringLiteral("py"), CodeGrammar::python},   {QStringLiteral("go"), CodeGrammar::go},
-        {QStringLiteral("java"), CodeGrammar::java},   {QStringLiteral("php"), CodeGrammar::php},
-        {QStringLiteral("sh"), CodeGrammar::bash},     {QStringLiteral("bash"), CodeGrammar::bash},
-        {QStringLiteral("yaml"), CodeGrammar::yaml},   {QStringLiteral("yml"), CodeGrammar::yaml},
-        {QStringLiteral("json"), CodeGrammar::json},   {QStringLiteral("css"), CodeGrammar::css},
+        {QStringLiteral("dart"), CodeGrammar::dart}, {QStringLiteral("js"), CodeGrammar::javascript},
+        {QStringLiteral("py"), CodeGrammar::python}, {QStringLiteral("go"), CodeGrammar::go},
+        {QStringLiteral("java"), CodeGrammar::java}, {QStringLiteral("php"), CodeGrammar::php},
+        {QStringLiteral("sh"), CodeGrammar::bash},   {QStringLiteral("bash"), CodeGrammar::bash},
+        {QStringLiteral("yaml"), CodeGrammar::yaml}, {QStringLiteral("yml"), CodeGrammar::yaml},
+        {QStringLiteral("json"), CodeGrammar::json}, {QStringLiteral("css"), CodeGrammar::css},
     };
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString extension = (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();

@@ -83,8 +83,8 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     auto *icon = new QLabel(this);
     const int iconSize = tokens::sizes().iconLarge;
     icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("description"), iconSize, ThemeHelper::primaryColor(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("description"), iconSize, ThemeHelper::primaryColor(), devicePixelRatioF()));
     header->addWidget(icon);
     header->addWidget(editorLabel(m_request.isEdit ? QStringLiteral("编辑文件") : QStringLiteral("新建文件"),
                                   type.dialogTitle, type.bold, this),
@@ -118,9 +118,9 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     auto *loading = new QWidget(m_body);
     auto *loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke,
-                                             std::nullopt, loading),
-                             0, Qt::AlignHCenter);
+    loadingColumn->addWidget(
+        new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke, std::nullopt, loading), 0,
+        Qt::AlignHCenter);
     m_loadingLabel = editorLabel(QStringLiteral("正在加载文件内容..."), type.body, type.regular, loading);
     m_loadingLabel->setProperty("textRole", QStringLiteral("secondary"));
     loadingColumn->addWidget(m_loadingLabel, 0, Qt::AlignHCenter);
@@ -147,7 +147,8 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
         if (!m_loading && !m_saving)
             emit cancelled();
     });
-    m_save = DialogActions::confirmButton(QStringLiteral("保存"), QString(), [this] { save(); }, this);
+    m_save = DialogActions::confirmButton(
+        QStringLiteral("保存"), QString(), [this] { save(); }, this);
     AppButtonOptions options = m_save->options();
     options.textColor = ThemeHelper::onAccentColor();
     options.inertBackgroundOpacity = 0.5;
@@ -198,7 +199,9 @@ void FileEditor::setContent(const QString &content) { m_code->setText(content); 
 QString FileEditor::text() const { return m_code->text(); }
 void FileEditor::setText(const QString &text) { m_code->setText(text); }
 
-QString FileEditor::nameError() const { return m_nameError && !m_nameError->isHidden() ? m_nameError->text() : QString(); }
+QString FileEditor::nameError() const {
+    return m_nameError && !m_nameError->isHidden() ? m_nameError->text() : QString();
+}
 
 bool FileEditor::validateName() {
     const auto error = checkName(m_name->text(), m_request.existingNames);
@@ -226,24 +229,24 @@ void FileEditor::save() {
         return;
     setSaving(true);
     const QString target = m_request.isEdit ? m_request.path : m_request.path + m_name->text().trimmed();
-    startDetached(runSave(this, m_api, m_toasts, m_request.serverId, target, text(), m_request.isEdit));
+    startDetached(runSave(this, &m_api, &m_toasts, m_request.serverId, target, text(), m_request.isEdit));
 }
 
-QCoro::Task<void> FileEditor::runSave(QPointer<FileEditor> self, ApiService &api, Toaster &toasts, QString serverId,
+QCoro::Task<void> FileEditor::runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
                                       QString target, QString content, bool isEdit) {
-    ServersApi servers(api);
+    ServersApi servers(*api);
     try {
         co_await servers.saveFile(serverId, target, content);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        toasts.showError(QStringLiteral("保存文件失败: ") + QString::fromUtf8(e.what()));
+        toasts->showError(QStringLiteral("保存文件失败: ") + QString::fromUtf8(e.what()));
         self->setSaving(false);
         co_return;
     }
     if (!self)
         co_return;
-    toasts.showSuccess(QStringLiteral("文件") + (isEdit ? QStringLiteral("已更新") : QStringLiteral("已创建")));
+    toasts->showSuccess(QStringLiteral("文件") + (isEdit ? QStringLiteral("已更新") : QStringLiteral("已创建")));
     // Saving stays on until the dialog has gone.
     emit self->saved();
 }

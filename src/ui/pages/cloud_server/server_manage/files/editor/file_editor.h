@@ -74,7 +74,7 @@ signals:
     void cancelled();
 
 private:
-    static QCoro::Task<void> runSave(QPointer<FileEditor> self, ApiService &api, Toaster &toasts, QString serverId,
+    static QCoro::Task<void> runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
                                      QString target, QString content, bool isEdit);
     void setGrammar(CodeGrammar grammar);
     bool validateName();

@@ -50,8 +50,8 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     auto *icon = new QLabel(failure);
     const int iconSize = tokens::sizes().closeLarge;
     icon->setFixedSize(iconSize, iconSize);
-    icon->setPixmap(IconFont::pixmap(QStringLiteral("error_outline"), iconSize, ThemeHelper::errorColor(),
-                                     devicePixelRatioF()));
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("error_outline"), iconSize, ThemeHelper::errorColor(), devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     m_errorLabel = new QLabel(failure);
     m_errorLabel->setObjectName(QStringLiteral("editorLoadError"));
@@ -63,7 +63,8 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     f.setPixelSize(type.body);
     m_errorLabel->setFont(f);
     column->addWidget(m_errorLabel);
-    m_errorClose = DialogActions::confirmButton(QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
+    m_errorClose = DialogActions::confirmButton(
+        QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
     column->addWidget(m_errorClose, 0, Qt::AlignHCenter);
     column->addStretch(1);
     m_stack->addWidget(failure);
@@ -75,7 +76,7 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
         m_editor->setLoading(true);
         QTimer::singleShot(0, this, [this, &api] {
             if (!isClosing())
-                startDetached(load(this, api, m_request.serverId, m_request.path));
+                startDetached(load(this, &api, m_request.serverId, m_request.path));
         });
     }
 }
@@ -88,9 +89,9 @@ QRect FileEditorDialog::panelGeometry(const QSize &) const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiService &api, QString serverId,
+QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId,
                                          QString path) {
-    ServersApi servers(api);
+    ServersApi servers(*api);
     QString content;
     QString error;
     try {

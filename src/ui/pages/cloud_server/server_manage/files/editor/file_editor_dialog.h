@@ -37,7 +37,7 @@ protected:
     QRect panelGeometry(const QSize &hint) const override;
 
 private:
-    static QCoro::Task<void> load(QPointer<FileEditorDialog> self, ApiService &api, QString serverId, QString path);
+    static QCoro::Task<void> load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId, QString path);
     void showError(const QString &error);
 
     FileEditorRequest m_request;

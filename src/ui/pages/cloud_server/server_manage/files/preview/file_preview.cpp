@@ -99,14 +99,15 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(space.l, space.s, space.s, space.s);
     headerRow->setSpacing(space.s);
-    headerRow->addWidget(previewIcon(video ? QStringLiteral("videocam") : QStringLiteral("image"),
-                                     tokens::sizes().icon, ThemeHelper::primaryColor(), header));
+    headerRow->addWidget(previewIcon(video ? QStringLiteral("videocam") : QStringLiteral("image"), tokens::sizes().icon,
+                                     ThemeHelper::primaryColor(), header));
     auto *name = previewText(fileName, type.title, type.bold, ThemeHelper::textColor(), header);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideRight, tokens::sizes().dialogBodyWidth));
     name->setToolTip(fileName);
     headerRow->addWidget(name, 1);
-    headerRow->addWidget(new CloseButton(CloseButton::dialog(), [this] { close(); }, header));
+    headerRow->addWidget(new CloseButton(
+        CloseButton::dialog(), [this] { close(); }, header));
     column->addWidget(header);
     auto *divider = new QWidget(panel());
     divider->setFixedHeight(1);
@@ -136,15 +137,16 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     m_stack->addWidget(m_picture);
 
     const QColor error = ThemeHelper::errorColor();
-    m_stack->addWidget(previewCentred(m_stack, {previewIcon(QStringLiteral("error"), kPreviewIcon, error, panel()),
-                                                previewText(QStringLiteral("加载图片失败"), type.body, type.regular,
-                                                            error, panel())}));
+    m_stack->addWidget(previewCentred(
+        m_stack, {previewIcon(QStringLiteral("error"), kPreviewIcon, error, panel()),
+                  previewText(QStringLiteral("加载图片失败"), type.body, type.regular, error, panel())}));
 
     m_urlLabel = previewText(url, type.caption, type.regular, ThemeHelper::secondaryTextColor(), panel());
     m_urlLabel->setWordWrap(true);
     m_urlLabel->setAlignment(Qt::AlignCenter);
     // An address wraps after its slashes; short ones keep one line.
-    const int urlWidth = std::min(m_urlLabel->fontMetrics().horizontalAdvance(url) + 2, tokens::sizes().dialogBodyWidth);
+    const int urlWidth =
+        std::min(m_urlLabel->fontMetrics().horizontalAdvance(url) + 2, tokens::sizes().dialogBodyWidth);
     m_urlLabel->setMinimumWidth(urlWidth);
     m_urlLabel->setMaximumWidth(tokens::sizes().dialogBodyWidth);
     m_stack->addWidget(previewCentred(
