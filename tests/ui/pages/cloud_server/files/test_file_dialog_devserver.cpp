@@ -41,9 +41,7 @@ class TestFileDialogDevServer : public QObject {
         }();
         return dialog;
     }
-    void waitClosed() {
-        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
-    }
+    void waitClosed() { QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty()); }
     FileEditorDialog *openEditor(FileEditorRequest request, int *saved) {
         request.serverId = serverId;
         request.onSaved = [saved] { ++*saved; };
@@ -130,8 +128,8 @@ private slots:
         QFETCH(QString, archive);
         QFETCH(bool, succeeds);
         int completed = 0;
-        startDetached(DecompressWaitingDialog::show(page(), &ui.app.core->api, "/", archive, [&] { ++completed; },
-                                                    serverId));
+        startDetached(DecompressWaitingDialog::show(
+            page(), &ui.app.core->api, "/", archive, [&] { ++completed; }, serverId));
         auto *dialog = shown<DecompressWaitingDialog>();
         QCOMPARE(dialog->state(), DecompressWaitingDialog::State::running);
         QVERIFY(!dialog->actionButton());

@@ -34,8 +34,16 @@ const char *const kGoKeywords =
 enum class StyleRole { text, keyword, string, title, comment };
 
 // Sorts a lexer's style by its own description, so one table serves every grammar.
-StyleRole roleOf(const QString &description) {
+StyleRole roleOf(CodeGrammar grammar, const QString &description) {
     const QString d = description.toLower();
+    // YAML's keys are its identifiers, and its anchors and references its variables.
+    if (grammar == CodeGrammar::yaml) {
+        if (d == QLatin1String("identifier") || d.contains(QLatin1String("reference")) ||
+            d.contains(QLatin1String("text block")))
+            return StyleRole::string;
+        if (d.contains(QLatin1String("document delimiter")))
+            return StyleRole::keyword;
+    }
     if (d.contains(QLatin1String("comment")) || d.contains(QLatin1String("preprocessor")) ||
         d.contains(QLatin1String("documentation")) || d.contains(QLatin1String("doc ")))
         return StyleRole::comment;
@@ -47,7 +55,8 @@ StyleRole roleOf(const QString &description) {
         d.contains(QLatin1String("variable")) || d.contains(QLatin1String("parameter")) ||
         d.contains(QLatin1String("here document")) || d.contains(QLatin1String("backtick")) ||
         d.contains(QLatin1String("regular expression")) || d.contains(QLatin1String("symbol")) ||
-        d == QLatin1String("key") || d.contains(QLatin1String("identifier inside")))
+        d.contains(QLatin1String("scalar")) || d.contains(QLatin1String("expansion")) || d == QLatin1String("key") ||
+        d.contains(QLatin1String("identifier inside")))
         return StyleRole::string;
     if (d.contains(QLatin1String("keyword")) || d.contains(QLatin1String("tag")) ||
         d.contains(QLatin1String("selector")) || d.contains(QLatin1String("section")) ||
@@ -150,7 +159,7 @@ QsciLexer *CodeGrammars::createLexer(CodeGrammar grammar, QObject *parent) {
             continue;
         QFont styled = font;
         QColor color = colors.text;
-        switch (roleOf(description)) {
+        switch (roleOf(grammar, description)) {
         case StyleRole::keyword:
             color = colors.keyword;
             styled.setBold(true);
