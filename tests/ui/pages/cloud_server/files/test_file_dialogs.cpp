@@ -7,6 +7,7 @@
 #include "controls/text_button.h"
 #include "pages/cloud_server/server_manage/files/dialogs/decompress_waiting_dialog.h"
 #include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "pages/cloud_server/server_manage/files/dialogs/file_drop_overlay.h"
 #include "pages/cloud_server/server_manage/files/dialogs/ftp_info_dialog.h"
 #include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
 #include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 #include <variant>
 
 using namespace kivo;
@@ -252,6 +254,40 @@ private slots:
             QVERIFY(!label->text().contains(QStringLiteral("密码:")));
         clickOutside(dialog);
         QVERIFY(dialog->isClosing());
+    }
+
+    // The overlay covers the whole page, names the folder shown and lets every click through to what lies below.
+    void dropOverlayLetsThePointerThrough() {
+        auto *page = context();
+        auto *button = new QPushButton(QStringLiteral("下面的按钮"), page);
+        button->setGeometry(40, 40, 160, 40);
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        auto *overlay = new FileDropOverlay(page);
+        QCOMPARE(overlay->currentPath(), QStringLiteral("/"));
+        QVERIFY(!overlay->isVisible());
+        overlay->setOverlayVisible(true);
+        QVERIFY(overlay->isVisible());
+        QCOMPARE(overlay->geometry(), page->rect());
+        page->resize(page->width() - 100, page->height());
+        QCOMPARE(overlay->geometry(), page->rect());
+
+        // What a click at the button's place reaches, as the window routes it.
+        QWidget *top = page->window();
+        const QPoint at = button->mapTo(top, button->rect().center());
+        QWidget *target = top->childAt(at);
+        QCOMPARE(target, button);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, at));
+        QCOMPARE(clicks, 1);
+
+        // Only a new colour redraws the dashed frame.
+        DashedBorderPainter same = overlay->borderPainter();
+        QVERIFY(!same.shouldRepaint(overlay->borderPainter()));
+        same.color = Qt::red;
+        QVERIFY(same.shouldRepaint(overlay->borderPainter()));
+        overlay->setOverlayVisible(false);
+        QVERIFY(!overlay->isVisible());
     }
 
     void uploadTypeAnswers_data() {
