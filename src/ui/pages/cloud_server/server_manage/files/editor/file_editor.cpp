@@ -111,7 +111,6 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
             if (text != m_request.fileName)
                 setGrammar(CodeGrammars::forFileName(text));
         });
-        connect(m_name, &QLineEdit::returnPressed, this, &FileEditor::save);
     }
 
     m_body = new QStackedWidget(this);
