@@ -98,7 +98,9 @@ void CloudFileApi::install(test::FakeApiServer &server) {
     server.setHandler("GET", "/servers/files/previewFile",
                       guarded(
                           [operations](const RecordedRequest &request, const QString &serverId) {
-                              return FakeReply::ok(operations(serverId).preview(fileApiQuery(request, "file")));
+                              // The daemon answers an empty file with an envelope that has no body at all.
+                              const QString text = operations(serverId).preview(fileApiQuery(request, "file"));
+                              return text.isEmpty() ? FakeReply::ok() : FakeReply::ok(text);
                           },
                           fromQuery));
     server.setHandler("POST", "/servers/files/saveFile",
@@ -149,14 +151,19 @@ void CloudFileApi::install(test::FakeApiServer &server) {
                               return FakeReply::ok();
                           },
                           fromBody));
-    server.setHandler("POST", "/servers/files/decompress",
-                      guarded(
-                          [operations](const RecordedRequest &request, const QString &serverId) {
-                              operations(serverId).decompress(fileApiField(request, "path"),
-                                                              fileApiField(request, "file"));
-                              return FakeReply::ok();
-                          },
-                          fromBody));
+    server.setHandler(
+        "POST", "/servers/files/decompress",
+        guarded(
+            [this, operations](const RecordedRequest &request, const QString &serverId) {
+                // Unpacked at once; the answer (success or refusal) comes after the delay.
+                try {
+                    operations(serverId).decompress(fileApiField(request, "path"), fileApiField(request, "file"));
+                } catch (const CloudFileRefusal &refusal) {
+                    return FakeReply::fail(refusal.status, refusal.message).withDelay(m_decompressDelayMs);
+                }
+                return FakeReply::ok().withDelay(m_decompressDelayMs);
+            },
+            fromBody));
 }
 
 } // namespace kivo::dev::cloud

@@ -26,6 +26,8 @@ public:
     ~CloudFileApi() override;
 
     CloudFileStore &store() { return *m_store; }
+    // How long a decompression's answer takes, so the client's waiting state shows (0 in tests).
+    void setDecompressDelayMs(int ms) { m_decompressDelayMs = ms; }
     CloudFileTransferServer &transfers() { return *m_transfers; }
 
 private:
@@ -38,6 +40,7 @@ private:
     CloudFileAccess m_access;
     CloudFileStore *m_store;
     CloudFileTransferServer *m_transfers;
+    int m_decompressDelayMs = 0;
 };
 
 } // namespace kivo::dev::cloud

@@ -92,6 +92,8 @@ void writeDemoFileTree(const QString &folder) {
          {QStringLiteral("spawn-build/blocks.json"), root.filePath(QStringLiteral("spawn-build/blocks.json"))}},
         &error);
     QDir(root.filePath(QStringLiteral("spawn-build"))).removeRecursively();
+    // An archive cut short in transfer: its decompression fails.
+    demoWrite(root, QStringLiteral("damaged-backup.zip"), demoBinary("PK\x03\x04", 700));
 }
 
 } // namespace kivo::dev::cloud

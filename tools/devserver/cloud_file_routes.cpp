@@ -9,5 +9,7 @@ KIVO_DEV_ROUTES(cloud_files) {
         [&context](const QString &userId, const QString &serverId) {
             return context.ownsServer && context.ownsServer(userId, serverId);
         }};
-    new kivo::dev::cloud::CloudFileApi(context.server, std::move(access), &context.server);
+    auto *files = new kivo::dev::cloud::CloudFileApi(context.server, std::move(access), &context.server);
+    // A few seconds, as a real unpacking takes, so the waiting dialog is seen.
+    files->setDecompressDelayMs(3000);
 }

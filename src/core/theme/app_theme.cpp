@@ -146,6 +146,15 @@ ThemeTokens baseTokens() {
                      .featureAccent = argb(0xFF00BCD4),
                      .bannerTitleSize = 28,
                      .bannerSubtitleSize = 15};
+    k.fileManager = {.editor = {.text = argb(0xFFF8F8F2),
+                                .background = argb(0xFF282A36),
+                                .keyword = argb(0xFF8BE9FD),
+                                .string = argb(0xFFF1FA8C),
+                                .comment = argb(0xFF6272A4),
+                                .selection = argb(0xFF44475A)},
+                     .editorFontSize = 14,
+                     .optionTitleSize = 15,
+                     .dropScrim = 0.7};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

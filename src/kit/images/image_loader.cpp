@@ -142,10 +142,14 @@ QCoro::Task<QByteArray> ImageLoader::download(QUrl url) {
     QPointer<QNetworkReply> reply = m_network.get(request);
     const qint64 maxBytes = m_maxBytes;
     // Oversized pictures are abandoned as soon as their size shows.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            reply->abort();
-    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [this, reply, url, maxBytes](qint64 received, qint64 total) {
+                if (received > maxBytes || total > maxBytes) {
+                    reply->abort();
+                    return;
+                }
+                emit downloadProgress(url, received, total > 0 ? total : -1);
+            });
     co_await reply.get();
     if (!reply)
         co_return QByteArray();

@@ -52,6 +52,10 @@ public:
     static constexpr int kDefaultTimeoutMs = 30000;
     static constexpr qint64 kDefaultMaxBytes = 20 * 1024 * 1024;
 
+signals:
+    // A download's progress, by the address it was asked for; `total` is -1 when the server gives no size.
+    void downloadProgress(const QUrl &url, qint64 received, qint64 total);
+
 private:
 public:
     struct Entry {

@@ -169,12 +169,14 @@ private slots:
             QVERIFY(value[QStringLiteral("last_modified")].toInteger() > 1700000000);
         }
         // Folders first, each group by name.
-        QCOMPARE(names, QStringList({"logs", "plugins", "world", "eula.txt", "notes.txt", "ops.json", "server-icon.png",
-                                     "server.properties", "spawn-build.zip", "start.sh"}));
+        QCOMPARE(names,
+                 QStringList({"logs", "plugins", "world", "damaged-backup.zip", "eula.txt", "notes.txt", "ops.json",
+                              "server-icon.png", "server.properties", "spawn-build.zip", "start.sh"}));
         QCOMPARE(entry("/server.properties")[QStringLiteral("type")], QJsonValue("properties"));
         QCOMPARE(entry("/server.properties")[QStringLiteral("url")], QJsonValue(QJsonValue::Null));
         QCOMPARE(entry("/notes.txt")[QStringLiteral("file_size")], QJsonValue(0));
-        QCOMPARE(preview("/notes.txt"), QString());
+        // An empty file's preview comes without a body, as the daemon sends it.
+        QCOMPARE(preview("/notes.txt"), QStringLiteral("(no text)"));
         QCOMPARE(entry("/plugins/TidyChat-2.1.jar")[QStringLiteral("type")], QJsonValue("jar"));
         QCOMPARE(list("/logs/").size(), 2);
         QVERIFY(preview("/logs/latest.log").contains(QStringLiteral("Pinecone joined")));
@@ -279,7 +281,7 @@ private slots:
             << QJsonArray{post("/servers/files/saveFile", {{"file", "/plugins/motd.txt"}, {"content", "你好\n"}}),
                           post("/servers/files/saveFile", {{"file", "/eula.txt"}, {"content", ""}})}
             << QStringList{"/plugins/motd.txt"} << QStringList{}
-            << QJsonObject{{"/plugins/motd.txt", "你好\n"}, {"/eula.txt", ""}};
+            << QJsonObject{{"/plugins/motd.txt", "你好\n"}, {"/eula.txt", "(no text)"}};
         QTest::newRow("rename a file") << QJsonArray{post("/servers/files/renameFile",
                                                           {{"path", "/"}, {"files", moves("eula.txt", "terms.txt")}})}
                                        << QStringList{"/terms.txt"} << QStringList{"/eula.txt"}
@@ -341,6 +343,16 @@ private slots:
         for (auto it = contents.begin(); it != contents.end(); ++it)
             QCOMPARE(preview(it.key()), it.value().toString());
         QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // The demo's damaged archive is refused with the unpacker's reason, after the answer's delay as well.
+    void damagedArchiveIsRefused() {
+        files->setDecompressDelayMs(1);
+        QCOMPARE(
+            refusal(api->post("/servers/files/decompress",
+                              QJsonObject{{"serverId", kServerId}, {"path", "/"}, {"file", "damaged-backup.zip"}})),
+            std::make_pair(400, QStringLiteral("压缩包已损坏或格式不受支持")));
+        QVERIFY(entry("/damaged-backup.zip").value(QStringLiteral("file_size")).toInteger() > 0);
     }
 
     // The archive of several entries holds them all: unpacked elsewhere, the folder comes back whole.

@@ -48,6 +48,21 @@ private slots:
         QCOMPARE(server->requestCount("/img/a.png"), 1);
     }
 
+    // A download reports its progress under the address it was asked for, ending at the whole size.
+    void reportsTheDownloadsProgress() {
+        const QByteArray bytes = pngBytes({40, 40}, Qt::green);
+        server->setReply("GET", "/img/p.png", FakeReply::raw(bytes, 200, "image/png"));
+        QList<std::pair<qint64, qint64>> seen;
+        connect(loader.get(), &ImageLoader::downloadProgress, this,
+                [&](const QUrl &url, qint64 received, qint64 total) {
+                    if (url == at("/img/p.png"))
+                        seen.append({received, total});
+                });
+        QVERIFY(!test::await(loader->load(at("/img/p.png"))).isNull());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+    }
+
     void simultaneousRequestsShareOneDownload() {
         server->setReply("GET", "/img/b.png",
                          FakeReply::raw(pngBytes({8, 8}, Qt::green), 200, "image/png").withDelay(50));

@@ -4,6 +4,7 @@
 #include "ui/pages/cloud_server/cloud_server_page_fixture.h"
 
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "pages/cloud_server/server_list/server_card.h"
 #include "pages/cloud_server/server_list/server_list.h"

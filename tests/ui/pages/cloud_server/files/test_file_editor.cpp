@@ -1,0 +1,275 @@
+#include "test_registry.h"
+#include "ui/pages/cloud_server/server_manage_fixture.h"
+
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "pages/cloud_server/server_manage/files/editor/code_grammar.h"
+#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
+#include "pages/cloud_server/server_manage/files/editor/file_editor_dialog.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kivo;
+using namespace kivo::cloud;
+using namespace kivo::test;
+
+Q_DECLARE_METATYPE(kivo::cloud::CodeGrammar)
+
+// The file editor over the real main window against the fake API server.
+class TestFileEditor : public QObject, ServerManageFixture {
+    Q_OBJECT
+
+    int savedCalls = 0;
+
+    FileEditorDialog *open(FileEditorRequest request) {
+        auto *page = new QWidget;
+        show(page);
+        request.serverId = "s1";
+        request.onSaved = [this] { ++savedCalls; };
+        auto *dialog = FileEditor::show(page, *api, toaster, std::move(request));
+        // The host shows a new overlay on its next layout pass.
+        [&] { QTRY_VERIFY(dialog->isVisible()); }();
+        return dialog;
+    }
+    FileEditorDialog *edit(const QString &path, const QString &name) {
+        FileEditorRequest request;
+        request.path = path;
+        request.fileName = name;
+        return open(request);
+    }
+    FileEditorDialog *create(const QString &folder, const QStringList &existing = {}) {
+        FileEditorRequest request;
+        request.path = folder;
+        request.isEdit = false;
+        request.existingNames = existing;
+        return open(request);
+    }
+    void servePreview(const FakeReply &reply) { server->setReply("GET", "/servers/files/previewFile", reply); }
+    QJsonObject lastSave() const {
+        const auto request = server->lastRequest("/servers/files/saveFile");
+        return request ? request->json().toObject() : QJsonObject();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(startFixture());
+        savedCalls = 0;
+        server->setReply("POST", "/servers/files/saveFile", FakeReply::ok());
+    }
+    void cleanup() { stopFixture(); }
+
+    void nameIsChecked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << ""
+                               << "文件名不能为空";
+        QTest::newRow("blanks only") << "   "
+                                     << "文件名不能为空";
+        QTest::newRow("slash") << "conf/a.txt"
+                               << "文件名不能包含路径分隔符";
+        QTest::newRow("trailing slash") << "a.txt/"
+                                        << "文件名不能包含路径分隔符";
+        QTest::newRow("backslash") << "..\\a.txt"
+                                   << "文件名不能包含路径分隔符";
+        QTest::newRow("an existing name") << "eula.txt"
+                                          << "文件已存在";
+        QTest::newRow("an existing name with blanks") << "  eula.txt "
+                                                      << "文件已存在";
+        QTest::newRow("an existing folder's name") << "logs"
+                                                   << "文件已存在";
+        QTest::newRow("another case") << "EULA.txt" << QString();
+    }
+    void nameIsChecked() {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        auto *dialog = create("/", {"logs", "eula.txt"});
+        FileEditor *editor = dialog->editor();
+        QVERIFY(editor->nameField()->hasFocus());
+        QTest::keyClicks(editor->nameField(), name);
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QCOMPARE(editor->nameError(), error);
+        if (error.isEmpty()) {
+            QTRY_COMPARE(savedCalls, 1);
+            QCOMPARE(lastSave().value("file").toString(), "/" + name.trimmed());
+        } else {
+            QVERIFY(!editor->isSaving());
+            QVERIFY(!dialog->isClosing());
+            QCOMPARE(server->requestCount("/servers/files/saveFile"), 0);
+        }
+    }
+
+    void newFileSavesIntoTheFolderShown() {
+        auto *dialog = create("/config/");
+        FileEditor *editor = dialog->editor();
+        QTest::keyClicks(editor->nameField(), "server.properties");
+        editor->setText("motd=hello\n");
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(savedCalls, 1);
+        QCOMPARE(lastSave(),
+                 (QJsonObject{{"serverId", "s1"}, {"file", "/config/server.properties"}, {"content", "motd=hello\n"}}));
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"文件已创建"});
+        QVERIFY(dialog->isClosing());
+        QCOMPARE(server->requestCount("/servers/files/previewFile"), 0);
+    }
+
+    void grammarFollowsTheExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<CodeGrammar>("grammar");
+        QTest::newRow("sh") << "start.sh" << CodeGrammar::bash;
+        QTest::newRow("bash") << "env.bash" << CodeGrammar::bash;
+        QTest::newRow("YML in capitals") << "CONFIG.YML" << CodeGrammar::yaml;
+        QTest::newRow("yaml") << "a.yaml" << CodeGrammar::yaml;
+        QTest::newRow("json") << "ops.json" << CodeGrammar::json;
+        QTest::newRow("js") << "index.js" << CodeGrammar::javascript;
+        QTest::newRow("py") << "tool.py" << CodeGrammar::python;
+        QTest::newRow("go") << "main.go" << CodeGrammar::go;
+        QTest::newRow("java") << "Main.java" << CodeGrammar::java;
+        QTest::newRow("php") << "index.php" << CodeGrammar::php;
+        QTest::newRow("css") << "site.css" << CodeGrammar::css;
+        QTest::newRow("dart") << "main.dart" << CodeGrammar::dart;
+        QTest::newRow("no dot") << "Makefile" << CodeGrammar::dart;
+        QTest::newRow("txt") << "notes.txt" << CodeGrammar::dart;
+        QTest::newRow("properties") << "server.properties" << CodeGrammar::dart;
+        QTest::newRow("last dot decides") << "backup.json.sh" << CodeGrammar::bash;
+    }
+    void grammarFollowsTheExtension() {
+        QFETCH(QString, name);
+        QFETCH(CodeGrammar, grammar);
+        QCOMPARE(CodeGrammars::forFileName(name), grammar);
+        servePreview(FakeReply::ok(QStringLiteral("x")));
+        auto *dialog = edit("/" + name, name);
+        QCOMPARE(dialog->editor()->grammar(), grammar);
+        QVERIFY(dialog->editor()->codeEditor()->lexer());
+    }
+
+    void typingTheNameSwitchesTheGrammar() {
+        auto *dialog = create("/");
+        FileEditor *editor = dialog->editor();
+        QCOMPARE(editor->grammar(), CodeGrammar::dart);
+        QTest::keyClicks(editor->nameField(), "start.s");
+        QCOMPARE(editor->grammar(), CodeGrammar::dart);
+        QTest::keyClicks(editor->nameField(), "h");
+        QCOMPARE(editor->grammar(), CodeGrammar::bash);
+        QCOMPARE(QString::fromLatin1(editor->codeEditor()->lexer()->language()), QStringLiteral("Bash"));
+    }
+
+    void editedTextIsSavedWhole_data() {
+        QTest::addColumn<FakeReply>("preview");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("emptied") << FakeReply::ok(QStringLiteral("[\n  \"Pinecone\"\n]\n")) << "[\n  \"Pinecone\"\n]\n"
+                                 << "";
+        // An empty file's preview reply carries no body at all.
+        QTest::newRow("empty file") << FakeReply::ok() << ""
+                                    << "";
+        QTest::newRow("changed") << FakeReply::ok(QStringLiteral("a=1\n")) << "a=1\n"
+                                 << "a=2\n";
+    }
+    void editedTextIsSavedWhole() {
+        QFETCH(FakeReply, preview);
+        QFETCH(QString, loaded);
+        QFETCH(QString, saved);
+        servePreview(preview);
+        auto *dialog = edit("/ops.json", "ops.json");
+        QTRY_VERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->editor()->text(), loaded);
+        QCOMPARE(server->lastRequest("/servers/files/previewFile")->query.queryItemValue("file", QUrl::FullyDecoded),
+                 "/ops.json");
+        dialog->editor()->setText(saved);
+        QTest::mouseClick(dialog->editor()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(savedCalls, 1);
+        QCOMPARE(lastSave(), (QJsonObject{{"serverId", "s1"}, {"file", "/ops.json"}, {"content", saved}}));
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"文件已更新"});
+    }
+
+    void failedSaveKeepsTheTextForAnotherTry() {
+        servePreview(FakeReply::ok(QStringLiteral("a=1\n")));
+        server->setReply("POST", "/servers/files/saveFile", FakeReply::fail(500, "磁盘已满"));
+        auto *dialog = edit("/a.properties", "a.properties");
+        QTRY_VERIFY(!dialog->isLoading());
+        FileEditor *editor = dialog->editor();
+        editor->setText("a=2\n");
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!editor->isSaving());
+        QCOMPARE(toasts->texts(ToastType::error), (QStringList{"磁盘已满", "保存文件失败: 磁盘已满"}));
+        QCOMPARE(editor->text(), QStringLiteral("a=2\n"));
+        QVERIFY(!dialog->isClosing());
+        QCOMPARE(savedCalls, 0);
+        server->setReply("POST", "/servers/files/saveFile", FakeReply::ok());
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(savedCalls, 1);
+        const auto requests = server->requests("/servers/files/saveFile");
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].json(), requests[1].json());
+    }
+
+    void buttonsRestWhileLoadingAndSaving() {
+        servePreview(FakeReply::ok(QStringLiteral("x")));
+        auto *dialog = edit("/a.txt", "a.txt");
+        FileEditor *editor = dialog->editor();
+        QVERIFY(dialog->isLoading());
+        QVERIFY(editor->loadingLabel()->isVisible());
+        QCOMPARE(editor->loadingLabel()->text(), QStringLiteral("正在加载文件内容..."));
+        QVERIFY(!editor->cancelButton()->isEnabled());
+        QVERIFY(!editor->saveButton()->isActive());
+        // Neither a click outside nor Escape closes it.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isClosing());
+        QTRY_VERIFY(!dialog->isLoading());
+        QVERIFY(editor->cancelButton()->isEnabled());
+        QVERIFY(editor->saveButton()->isActive());
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QVERIFY(editor->isSaving());
+        QVERIFY(!editor->cancelButton()->isEnabled());
+        QVERIFY(!editor->saveButton()->isActive());
+        QTRY_COMPARE(savedCalls, 1);
+    }
+
+    void cancelClosesWithoutSaving() {
+        auto *dialog = create("/");
+        QTest::keyClicks(dialog->editor()->nameField(), "a.txt");
+        QTest::mouseClick(dialog->editor()->cancelButton(), Qt::LeftButton);
+        QVERIFY(dialog->isClosing());
+        QCOMPARE(savedCalls, 0);
+        QCOMPARE(server->requestCount("/servers/files/saveFile"), 0);
+    }
+
+    void failedLoadShowsTheErrorView() {
+        servePreview(FakeReply::fail(500, "文件不存在"));
+        auto *dialog = edit("/gone.txt", "gone.txt");
+        QTRY_COMPARE(dialog->error(), QStringLiteral("加载文件内容失败: 文件不存在"));
+        QVERIFY(dialog->errorCloseButton()->isVisible());
+        QVERIFY(!dialog->editor()->isVisible());
+        QTest::mouseClick(dialog->errorCloseButton(), Qt::LeftButton);
+        QVERIFY(dialog->isClosing());
+    }
+
+    // A dialog closed while its file loads keeps nothing of the answer, which here would be an error view.
+    void loadEndingAfterClosingChangesNothing() {
+        servePreview(FakeReply::fail(500, "文件不存在"));
+        auto *dialog = edit("/gone.txt", "gone.txt");
+        // Kept on screen while closing, so the late answer would have something to change.
+        dialog->setAnimationDurations(0, 3600000);
+        QPointer<FileEditorDialog> guard(dialog);
+        // Closed as the server takes the request, so its answer is certain to come after.
+        connect(server.get(), &FakeApiServer::requestReceived, dialog, [dialog](const RecordedRequest &request) {
+            if (request.path == QStringLiteral("/servers/files/previewFile"))
+                dialog->close();
+        });
+        // The request layer's own toast shows the answer has arrived.
+        QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"文件不存在"});
+        QVERIFY(guard);
+        QCOMPARE(dialog->error(), QString());
+        QVERIFY(dialog->isLoading());
+        QCOMPARE(dialog->editor()->text(), QString());
+    }
+};
+
+KIVO_TEST(TestFileEditor)
+#include "test_file_editor.moc"
