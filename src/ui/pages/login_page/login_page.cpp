@@ -142,8 +142,10 @@ private:
         const QSize cover = picture.size().scaled(device, Qt::KeepAspectRatioByExpanding);
         QPainter p(&composed);
         p.setOpacity(0.5);
-        p.drawImage(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2),
-                    picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled while drawn: a scaled copy first would hold a second panel-sized picture at the first paint.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2), cover),
+                    picture);
         return composed;
     }
 
