@@ -20,14 +20,6 @@ namespace {
 
 QCoro::Task<bool> isLoggedIn(kivo::UserService *users) { co_return users->isLoggedIn(); }
 
-// The stored session first: the platform services start only for a signed-in user.
-QCoro::Task<void> startPlatformServices(kivo::CoreServices *core) {
-    auto loading = core->user.load();
-    co_await loading;
-    auto starting = core->platform.initialize();
-    co_await starting;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -59,7 +51,9 @@ int main(int argc, char *argv[]) {
 
     kivo::AppStartup startup(arguments, services);
     startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });
-    startup.setPlatformServices([core = &core] { return startPlatformServices(core); });
+    // The stored session comes first: the platform services start only for a signed-in user.
+    startup.setSessionRestore([users = &core.user] { return users->load(); });
+    startup.setPlatformServices([platform = &core.platform] { return platform->initialize(); });
     startup.setUpdateCheck(
         [updates = &core.updates] { return kivo::UpdatingApp::checkForUpdate(updates); },
         [updates = &core.updates] { return new kivo::UpdatingApp(*updates, kivo::UpdateStatus::checking); });

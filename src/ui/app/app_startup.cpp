@@ -32,6 +32,9 @@ QCoro::Task<void> AppStartup::run() {
     std::optional<QCoro::Task<QWidget *>> checking;
     if (m_updateCheck)
         checking.emplace(m_updateCheck());
+    std::optional<QCoro::Task<void>> restoring;
+    if (m_sessionRestore)
+        restoring.emplace(m_sessionRestore());
     m_window = new MainWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose);
     m_window->setScreen(m_checkingScreen ? m_checkingScreen() : new QWidget);
@@ -68,6 +71,17 @@ QCoro::Task<void> AppStartup::run() {
 
     StartupProbe::mark("update-checked");
     m_services.tray.initSystemTray();
+
+    if (restoring) {
+        try {
+            co_await *restoring;
+        } catch (const std::exception &e) {
+            qDebug() << "读取登录状态失败: " << e.what();
+        }
+        if (!self || !m_window)
+            co_return;
+    }
+    StartupProbe::mark("session");
 
     QString platformFailure;
     if (m_platformServices) {

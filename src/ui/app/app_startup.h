@@ -18,7 +18,8 @@ namespace kivo {
 class AppServices;
 
 // The start-up of the main program over the services it is handed: the window, the update check,
-// the tray, the platform services, the route observer and the root application, in that order.
+// the tray, the platform services, the route observer and the root application, in that order. The stored
+// session is read beside the update check, so its wait does not add to the check's.
 class AppStartup : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
 
     void setUpdateCheck(UpdateCheck check, ScreenFactory checkingScreen = {});
     void setPlatformServices(PlatformServices services) { m_platformServices = std::move(services); }
+    // Reads the stored session; it runs while the update check is asked and ends before the platform services.
+    void setSessionRestore(PlatformServices restore) { m_sessionRestore = std::move(restore); }
     void setSignedInCheck(AuthGuard::SignedInCheck check) { m_signedIn = std::move(check); }
 
     QCoro::Task<void> run();
@@ -50,6 +53,7 @@ private:
     UpdateCheck m_updateCheck;
     ScreenFactory m_checkingScreen;
     PlatformServices m_platformServices;
+    PlatformServices m_sessionRestore;
     AuthGuard::SignedInCheck m_signedIn;
     QPointer<MainWindow> m_window;
     QPointer<MainApp> m_app;

@@ -147,10 +147,12 @@ private slots:
 
     void signInStartsAndSignOutStopsEverything() {
         QVERIFY(!http->isRunning());
+        QVERIFY(!database->workerStarted());
         const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
         await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
 
         QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+        QVERIFY(database->workerStarted());
         QVERIFY(QFileInfo::exists(dir->filePath("kivo_db/kivo_db_10001.db")));
         QVERIFY(monitor->isMonitoring());
         QCOMPARE(server->lastRequest("/userProcess/subProcess")->body, QByteArray("[]"));
@@ -198,6 +200,7 @@ private slots:
         platform.setInvitationServer(http.get());
         await(platform.initialize());
         QVERIFY(!QFileInfo::exists(dir->filePath("kivo_db")));
+        QVERIFY(!database->workerStarted());
         QVERIFY(!monitor->isMonitoring());
         QVERIFY(!http->isRunning());
         QCOMPARE(server->requests().size(), 0);

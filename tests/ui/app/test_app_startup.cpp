@@ -1,3 +1,4 @@
+#include "test_gate.h"
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
@@ -125,6 +126,41 @@ private slots:
         });
         auto running = s.run();
         QTRY_VERIFY(s.app());
+        QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
+    }
+
+    // The stored session is read while the update check is out; the platform services wait for both, and a
+    // failed read still reaches the sign-in screen.
+    void theSessionIsReadBesideTheUpdateCheck_data() {
+        QTest::addColumn<bool>("readFails");
+        QTest::newRow("read") << false;
+        QTest::newRow("read fails") << true;
+    }
+    void theSessionIsReadBesideTheUpdateCheck() {
+        QFETCH(bool, readFails);
+        auto &s = make({});
+        Gate check;
+        Gate session;
+        int platformStarts = 0;
+        s.setUpdateCheck([&check]() -> QCoro::Task<QWidget *> {
+            co_await check.wait();
+            co_return nullptr;
+        });
+        s.setSessionRestore([&session] { return session.wait(); });
+        s.setPlatformServices([&platformStarts]() -> QCoro::Task<void> {
+            ++platformStarts;
+            co_return;
+        });
+        auto running = s.run();
+        QCOMPARE(check.calls, 1);
+        QCOMPARE(session.calls, 1);
+        check.release();
+        QCoreApplication::processEvents();
+        QCOMPARE(platformStarts, 0);
+        QVERIFY(!s.app());
+        readFails ? session.fail() : session.release();
+        QTRY_VERIFY(s.app());
+        QCOMPARE(platformStarts, 1);
         QTRY_COMPARE(s.app()->router().currentLocation(), QStringLiteral("/login"));
     }
 

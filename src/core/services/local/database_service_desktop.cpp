@@ -240,11 +240,13 @@ DatabaseServiceDesktop::DatabaseServiceDesktop(SignedInUser &user)
     : m_user(&user), m_worker(std::make_unique<Worker>()) {
     m_thread.setObjectName(QStringLiteral("kivo-database"));
     m_worker->context.moveToThread(&m_thread);
-    m_thread.start();
 }
 
 DatabaseServiceDesktop::~DatabaseServiceDesktop() {
     *m_alive = false;
+    // A blocking call into a thread that never started would wait for ever; nothing was opened then.
+    if (!m_thread.isRunning())
+        return;
     Worker *worker = m_worker.get();
     QMetaObject::invokeMethod(
         &worker->context, [worker] { worker->closeFile(); }, Qt::BlockingQueuedConnection);
@@ -255,6 +257,12 @@ DatabaseServiceDesktop::~DatabaseServiceDesktop() {
 bool DatabaseServiceDesktop::isUsableUserId(const QString &userId) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_-]+$"));
     return valid.match(userId).hasMatch();
+}
+
+DatabaseServiceDesktop::Worker *DatabaseServiceDesktop::worker() {
+    if (!m_thread.isRunning())
+        m_thread.start();
+    return m_worker.get();
 }
 
 QString DatabaseServiceDesktop::databaseFolder() const {
@@ -286,7 +294,7 @@ QCoro::Task<void> DatabaseServiceDesktop::open(QString userId) {
     try {
         if (!isUsableUserId(userId))
             throw DatabaseError(QStringLiteral("无效的用户ID"));
-        Worker *worker = m_worker.get();
+        Worker *worker = this->worker();
         auto future =
             runOn<void>(&worker->context, [worker, userId, folder = databaseFolder(), path = databasePath(userId)] {
                 worker->open(userId, folder, path);
@@ -300,6 +308,8 @@ QCoro::Task<void> DatabaseServiceDesktop::open(QString userId) {
 
 QCoro::Task<void> DatabaseServiceDesktop::close() {
     ++m_closeCount;
+    if (!m_thread.isRunning())
+        co_return; // nothing to close
     Worker *worker = m_worker.get();
     auto future = runOn<void>(&worker->context, [worker] { worker->closeFile(); });
     co_await future;
@@ -308,6 +318,8 @@ QCoro::Task<void> DatabaseServiceDesktop::close() {
 QCoro::Task<void> DatabaseServiceDesktop::dispose() { return close(); }
 
 QCoro::Task<std::optional<QString>> DatabaseServiceDesktop::openUserId() {
+    if (!m_thread.isRunning())
+        co_return std::nullopt; // nothing was ever opened
     Worker *worker = m_worker.get();
     auto future = runOn<std::optional<QString>>(&worker->context, [worker] { return worker->userId; });
     co_return co_await future;
@@ -322,7 +334,7 @@ QCoro::Task<void> DatabaseServiceDesktop::ensureOpen() {
 
 QCoro::Task<QList<DatabaseRow>> DatabaseServiceDesktop::query(QString table) {
     co_await ensureOpen();
-    Worker *worker = m_worker.get();
+    Worker *worker = this->worker();
     auto future = runOn<QList<DatabaseRow>>(&worker->context, [worker, table] { return worker->query(table); });
     co_return co_await future;
 }
@@ -330,7 +342,7 @@ QCoro::Task<QList<DatabaseRow>> DatabaseServiceDesktop::query(QString table) {
 QCoro::Task<int> DatabaseServiceDesktop::update(QString table, DatabaseRow values, QString where,
                                                 QVariantList whereArgs) {
     co_await ensureOpen();
-    Worker *worker = m_worker.get();
+    Worker *worker = this->worker();
     auto future = runOn<int>(&worker->context, [worker, table, values, where, whereArgs] {
         return worker->update(table, values, where, whereArgs);
     });
@@ -340,7 +352,7 @@ QCoro::Task<int> DatabaseServiceDesktop::update(QString table, DatabaseRow value
 QCoro::Task<int> DatabaseServiceDesktop::deleteRows(QString table, std::optional<QString> where,
                                                     QVariantList whereArgs) {
     co_await ensureOpen();
-    Worker *worker = m_worker.get();
+    Worker *worker = this->worker();
     auto future = runOn<int>(&worker->context,
                              [worker, table, where, whereArgs] { return worker->deleteRows(table, where, whereArgs); });
     co_return co_await future;
@@ -348,7 +360,7 @@ QCoro::Task<int> DatabaseServiceDesktop::deleteRows(QString table, std::optional
 
 QCoro::Task<void> DatabaseServiceDesktop::batchInsert(QString table, QList<DatabaseRow> rows) {
     co_await ensureOpen();
-    Worker *worker = m_worker.get();
+    Worker *worker = this->worker();
     auto future = runOn<void>(&worker->context, [worker, table, rows] {
         worker->inTransaction([&](QSqlQuery &query) { Worker::insertAll(query, table, rows); });
     });
@@ -357,7 +369,7 @@ QCoro::Task<void> DatabaseServiceDesktop::batchInsert(QString table, QList<Datab
 
 QCoro::Task<void> DatabaseServiceDesktop::replaceAll(QString table, QList<DatabaseRow> rows) {
     co_await ensureOpen();
-    Worker *worker = m_worker.get();
+    Worker *worker = this->worker();
     auto future = runOn<void>(&worker->context, [worker, table, rows] {
         worker->inTransaction([&](QSqlQuery &query) {
             Worker::deleteWith(query, table, std::nullopt, {});

@@ -10,7 +10,8 @@ namespace kivo {
 class SignedInUser;
 
 // The conversation cache over Qt SQL (SQLite). The connection lives on a worker thread of its own,
-// so statements never block the event loop; requests run there one at a time.
+// so statements never block the event loop; requests run there one at a time. The thread starts with
+// the first file opened or statement run: a signed-out start has no use for it.
 // The file: <documents>/kivo_db/kivo_db_<user id>.db
 class DatabaseServiceDesktop : public DatabaseService {
 public:
@@ -32,6 +33,8 @@ public:
 
     // The user id of the open file, or nothing.
     QCoro::Task<std::optional<QString>> openUserId();
+    // Whether the worker thread has been started.
+    bool workerStarted() const { return m_thread.isRunning(); }
 
     // Only ids of letters, digits, "-" and "_" name a file; others could leave the folder.
     static bool isUsableUserId(const QString &userId);
@@ -47,6 +50,8 @@ public:
 
 private:
     QCoro::Task<void> ensureOpen();
+    // The worker, its thread started first.
+    Worker *worker();
 
     SignedInUser *m_user;
     QString m_folder;

@@ -9,6 +9,7 @@
 #include "controls/tap_area.h"
 #include "controls/verify_code_input.h"
 #include "dialogs/confirm_dialog.h"
+#include "images/bundled_picture.h"
 #include "pages/captcha/widgets/captcha_gated_send.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -83,7 +84,8 @@ class HeroPanel : public QWidget {
 public:
     // The picture is decoded on a worker thread while the rest of the screen is built and laid out.
     explicit HeroPanel(QWidget *parent)
-        : QWidget(parent), m_picture(std::async(std::launch::async, [] { return QImage(kBackgroundPath); })) {
+        : QWidget(parent),
+          m_picture(std::async(std::launch::async, [] { return readBundledPicture(kBackgroundPath); })) {
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(40, 32, 40, 40);
@@ -92,7 +94,7 @@ public:
         brand->setSpacing(12);
         auto *logo = new QLabel(this);
         logo->setObjectName(QStringLiteral("loginLogo"));
-        QPixmap logoPixmap(kLogoPath);
+        QPixmap logoPixmap = bundledPixmap(kLogoPath);
         logoPixmap.setDevicePixelRatio(logoPixmap.width() / 40.0);
         logo->setPixmap(logoPixmap);
         logo->setFixedSize(40, 40);
@@ -136,14 +138,16 @@ private:
     QPixmap composeBackground(const QSize &device, const QColor &hero) {
         QPixmap composed(device);
         composed.fill(hero);
-        const QImage picture = m_picture.valid() ? m_picture.get() : QImage(kBackgroundPath);
+        const QImage picture = m_picture.valid() ? m_picture.get() : readBundledPicture(kBackgroundPath);
         if (picture.isNull() || device.isEmpty())
             return composed;
         const QSize cover = picture.size().scaled(device, Qt::KeepAspectRatioByExpanding);
         QPainter p(&composed);
         p.setOpacity(0.5);
-        p.drawImage(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2),
-                    picture.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // Scaled while drawn: a scaled copy first would hold a second panel-sized picture at the first paint.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(QPoint((device.width() - cover.width()) / 2, (device.height() - cover.height()) / 2), cover),
+                    picture);
         return composed;
     }
 
@@ -171,7 +175,7 @@ public:
     }
 
     void set(QString picture, QString label) {
-        m_picture = QImage(picture);
+        m_picture = readBundledPicture(picture);
         m_label = std::move(label);
         setAccessibleName(m_label);
         update();

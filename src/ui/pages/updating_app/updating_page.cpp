@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "controls/close_button.h"
 #include "dialogs/confirm_dialog.h"
+#include "images/bundled_picture.h"
 #include "platform/installer_runner.h"
 #include "services/api_exception.h"
 #include "services/update_check_service.h"
@@ -57,7 +58,7 @@ public:
     explicit AnimatedFloatingLogo(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("animatedFloatingLogo"));
         setFixedSize(kLogoSize + 64, kLogoSize + 64 + 2 * kFloat);
-        m_logo.load(QStringLiteral(":/assets/images/app/app_logo.png"));
+        m_logo = bundledPixmap(QStringLiteral(":/assets/images/app/app_logo.png"));
         m_controller = new PingPongAnimation(0.0, 1.0, 2000, QEasingCurve::InOutQuad, this);
         connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_offset = -kFloat + 2 * kFloat * value.toReal();

@@ -1,0 +1,26 @@
+#include "images/bundled_picture.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmapCache>
+
+namespace kivo {
+
+QImage readBundledPicture(const QString &path) {
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QPixmap bundledPixmap(const QString &path) {
+    const QString key = QStringLiteral("kivo-bundled:") + path;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(readBundledPicture(path));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace kivo
