@@ -5,6 +5,9 @@
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/database/server_database_page.h"
+#include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
+#include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -14,6 +17,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 
 namespace kivo {
@@ -82,6 +86,25 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                 if (console)
                     return new ServerConsolePage(area, id);
                 return new ServerDashboardPage(area, id);
+            }));
+            continue;
+        }
+        using Make = QWidget *(*)(const ServerManageServices &, const QString &);
+        static const QHash<QString, Make> built{
+            {QStringLiteral("launch-settings"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerLaunchSettingsPage(a, id);
+             }},
+            {QStringLiteral("game-settings"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerGameSettingsPage(a, id);
+             }},
+            {QStringLiteral("database"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerDatabasePage(a, id);
+             }}};
+        if (const Make make = built.value(page.name)) {
+            manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {
+                return make(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
             }));
             continue;
         }
