@@ -95,6 +95,12 @@ FakeReply FakeReply::silence() {
     return r;
 }
 
+FakeReply FakeReply::heldBy(Gate *gate) const {
+    FakeReply r = *this;
+    r.hold = gate;
+    return r;
+}
+
 FakeReply FakeReply::withDelay(int ms) const {
     FakeReply r = *this;
     r.delayMs = ms;
@@ -341,6 +347,17 @@ void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
     const FakeReply reply = resolve(request);
     if (reply.noAnswer) {
         m_silenced.append(socket);
+        return;
+    }
+    if (reply.hold) {
+        QPointer<QTcpSocket> guard(socket);
+        connect(
+            reply.hold, &Gate::opened, this,
+            [this, guard, reply] {
+                if (guard)
+                    write(guard, reply);
+            },
+            Qt::SingleShotConnection);
         return;
     }
     if (reply.delayMs > 0) {

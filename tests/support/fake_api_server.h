@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_gate.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonValue>
@@ -43,6 +45,7 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool noAnswer = false;
+    QPointer<Gate> hold; // answered when the gate opens (either way), not before
 
     static FakeReply envelope(int status, const QString &message, const QJsonValue &body = QJsonValue::Undefined);
     static FakeReply ok(const QJsonValue &body = QJsonValue::Undefined);
@@ -51,6 +54,8 @@ struct FakeReply {
     static FakeReply json(const QJsonValue &value, int httpStatus = 200);
     static FakeReply silence();
     FakeReply withDelay(int ms) const;
+    // The same reply, held back until the test opens `gate`: replies that end in an order the test chooses.
+    FakeReply heldBy(Gate *gate) const;
     FakeReply withHttpStatus(int status) const;
 };
 

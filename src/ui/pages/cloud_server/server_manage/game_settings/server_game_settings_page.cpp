@@ -332,6 +332,8 @@ QScrollArea *ServerGameSettingsPage::tabScroll(int index) const {
     return qobject_cast<QScrollArea *>(m_pages->widget(index));
 }
 
+QWidget *ServerGameSettingsPage::resultList() const { return m_resultBox; }
+
 DynamicConfigField *ServerGameSettingsPage::field(int groupIndex, const QString &id) const {
     return m_fields.value(keyOf(groupIndex, id));
 }

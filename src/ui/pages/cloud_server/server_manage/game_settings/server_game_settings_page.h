@@ -65,7 +65,7 @@ public:
     AppTextField *searchField() const { return m_search; }
     bool isSearchVisible() const { return m_searchVisible; }
     const QList<GameConfigSearchResult> &searchResults() const { return m_results; }
-    QWidget *resultList() const { return m_resultBox; }
+    QWidget *resultList() const;
     QLabel *notFoundText() const { return m_notFound; }
     void toggleSearch();
     void clearSearch();
