@@ -108,10 +108,17 @@ void DatabaseDetailsDialog::addRow(QVBoxLayout *column, const QString &label, co
     line->setContentsMargins(space.m, space.xs, space.xs, space.xs);
     auto *text = new QLabel(value, box);
     text->setTextFormat(Qt::PlainText);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setWordWrap(multiLine);
-    if (multiLine)
+    if (multiLine) {
+        // A connection text has no spaces: it may break after each of its separators. Its copy button copies it.
+        QString shown = value;
+        for (const QChar separator : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('&'), QLatin1Char('=')})
+            shown.replace(separator, QString(separator) + QChar(0x200B));
+        text->setText(shown);
         text->setMinimumWidth(1);
+    } else {
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     line->addWidget(text, 1);
     auto copy = [this, label, value] {
         if (QClipboard *clipboard = QGuiApplication::clipboard())

@@ -11,6 +11,7 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
@@ -205,6 +206,8 @@ QWidget *ServerGameSettingsPage::buildForm() {
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
     tabRow->addWidget(m_tabs, 1);
+    applyTabLook();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ServerGameSettingsPage::applyTabLook);
     IconButton::Style toggleStyle = IconButton::wash(kSearchToggleBox, kSearchToggleGlyph);
     m_searchToggle = new IconButton(QStringLiteral("search"), toggleStyle, [this] { toggleSearch(); }, form);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
@@ -222,6 +225,16 @@ QWidget *ServerGameSettingsPage::buildForm() {
     showSearch();
     showSave();
     return form;
+}
+
+// The chosen group stands on the primary colour.
+void ServerGameSettingsPage::applyTabLook() {
+    const QString sheet = QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0px %1px; }"
+                                         "QTabBar::tab:selected { background-color: %2; color: %3; }")
+                              .arg(tokens::spacing().l)
+                              .arg(ThemeHelper::primaryColor().name(QColor::HexArgb),
+                                   ThemeHelper::onAccentColor().name(QColor::HexArgb));
+    m_tabs->setStyleSheet(sheet);
 }
 
 ServerGameSettingsPage::View ServerGameSettingsPage::view() const {

@@ -84,6 +84,7 @@ private:
     void showSearch();
     void showSave();
     void showView();
+    void applyTabLook();
 
     ServerManageServices m_services;
     QString m_serverId;
