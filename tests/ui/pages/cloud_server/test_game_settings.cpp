@@ -264,7 +264,11 @@ private slots:
         QCOMPARE(page->notFoundText()->text(), QString("未找到包含\"无此项\"的表单项"));
 
         page->searchField()->setText("SPAWN");
-        page->openResult(0);
+        QWidget *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = page->resultList()->findChild<QWidget *>("searchResultRow")) &&
+                                     row->isVisible(),
+                                 kWaitBoundMs);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 3));
         QCOMPARE(page->tabBar()->currentIndex(), 2);
         QVERIFY(page->isSearchVisible());
         QCOMPARE(page->searchField()->text(), QString());
@@ -306,6 +310,8 @@ private slots:
         page->load();
         QTRY_COMPARE_WITH_TIMEOUT(page->view(), ServerGameSettingsPage::View::form, kWaitBoundMs);
         QCOMPARE(page->tabBar()->count(), 3);
+        // The bar, laid out while it was empty, shows its tabs.
+        QTRY_VERIFY_WITH_TIMEOUT(page->tabBar()->height() >= 40, kWaitBoundMs);
     }
 };
 

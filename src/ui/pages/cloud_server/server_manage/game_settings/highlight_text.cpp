@@ -66,6 +66,8 @@ QList<HighlightText::Mark> HighlightText::marks(const QString &text, const QStri
 HighlightText::HighlightText(const QString &text, const QString &query, bool elide, QWidget *parent)
     : QLabel(parent), m_text(text), m_query(query), m_elide(elide) {
     setTextFormat(Qt::RichText);
+    // Only marks, no links: a tap goes to the row the text sits in.
+    setTextInteractionFlags(Qt::NoTextInteraction);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     render();
 }

@@ -50,6 +50,7 @@ public:
     SearchResultRow(const GameConfigSearchResult &result, const QString &query, std::function<void()> onTap,
               QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("searchResultRow"));
         setCursor(Qt::PointingHandCursor);
         const Spacing &space = tokens::spacing();
         auto *row = new QHBoxLayout(this);
@@ -78,6 +79,8 @@ public:
     }
 
 protected:
+    // Taken, so the release comes here too.
+    void mousePressEvent(QMouseEvent *event) override { event->setAccepted(event->button() == Qt::LeftButton); }
     void mouseReleaseEvent(QMouseEvent *event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
             m_onTap();
@@ -322,6 +325,8 @@ void ServerGameSettingsPage::applyGroups(const QList<cloud::GameConfigGroup> &gr
     }
     if (!groups.isEmpty())
         m_tabs->setCurrentIndex(0);
+    // The bar was laid out empty: its height comes from the tabs it holds now.
+    m_tabs->updateGeometry();
     showSave();
     if (m_query.size())
         onSearchChanged(m_search->text());
