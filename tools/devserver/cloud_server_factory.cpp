@@ -92,10 +92,9 @@ BackupRecord demoBackup(const QString &name, int daysAgo, qint64 bytes, bool loc
 void addDatabase(RentedServer &server, const QString &name, const QString &remote,
                  std::optional<QString> password = std::nullopt) {
     const QString number = server.id.section(QLatin1Char('-'), -1);
-    server.databases.append({QStringLiteral("db%1").arg(server.nextDatabase++),
-                             QStringLiteral("s%1_%2").arg(number, name),
-                             QStringLiteral("u%1_%2").arg(number, randomText(6).toLower()), remote,
-                             password.value_or(randomText(16))});
+    server.databases.append(
+        {QStringLiteral("db%1").arg(server.nextDatabase++), QStringLiteral("s%1_%2").arg(number, name),
+         QStringLiteral("u%1_%2").arg(number, randomText(6).toLower()), remote, password.value_or(randomText(16))});
 }
 
 } // namespace

@@ -223,8 +223,9 @@ QJsonObject databaseJson(const DatabaseRecord &database) {
             {"relationships",
              database.password.isEmpty()
                  ? QJsonValue(QJsonValue::Null)
-                 : QJsonValue(QJsonObject{{"password", QJsonObject{{"object", "database_password"},
-                                                                   {"attributes", QJsonObject{{"password", database.password}}}}}})}};
+                 : QJsonValue(QJsonObject{
+                       {"password", QJsonObject{{"object", "database_password"},
+                                                {"attributes", QJsonObject{{"password", database.password}}}}}})}};
 }
 
 QJsonObject startupVariableJson(const StartupVariableRecord &variable) {

@@ -46,7 +46,8 @@ QJsonArray defaultForm() {
                 QJsonObject{{"required", true}, {"integer", true}, {"min_value", 1}, {"max_value", 200}}),
         setting("online-mode", "正版验证", "开启后只有验证过的账号可以加入", "switch", false),
         setting("pvp", "玩家对战", "", "switch", QStringLiteral("TRUE")),
-        setting("welcome", "入服欢迎语", "玩家进入时看到的第一句话", "input", QString(), QJsonObject{{"required", true}}),
+        setting("welcome", "入服欢迎语", "玩家进入时看到的第一句话", "input", QString(),
+                QJsonObject{{"required", true}}),
     };
     const QJsonArray world{
         setting("difficulty", "游戏难度", "", "select", QStringLiteral("normal"), QJsonValue(),
@@ -183,6 +184,13 @@ KIVO_DEV_ROUTES(cloud_settings) {
                                           if (!known.contains(settingId) || !item.toObject().contains("defaultValue"))
                                               continue;
                                           const QJsonValue value = item["defaultValue"];
+                                          // A value sent back as it is stored is kept without a check: the
+                                          // form returns every setting, also those the member left alone.
+                                          const QJsonValue stored =
+                                              values.value(settingId, known.value(settingId)["defaultValue"]);
+                                          if (formText(QJsonObject{{"value", value}}, "value") ==
+                                              formText(QJsonObject{{"value", stored}}, "value"))
+                                              continue;
                                           const QJsonObject single{{"value", value}};
                                           const QString error =
                                               ruleError(known.value(settingId), formText(single, "value"));

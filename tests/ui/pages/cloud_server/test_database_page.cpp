@@ -58,7 +58,9 @@ class TestDatabasePage : public QObject, ServerManageFixture {
 
     template <typename Dialog> Dialog *openDialog() {
         Dialog *dialog = nullptr;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<Dialog *>()) && !dialog->isClosing(), kWaitBoundMs); }();
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<Dialog *>()) && !dialog->isClosing(), kWaitBoundMs);
+        }();
         return dialog;
     }
 
@@ -101,9 +103,18 @@ private slots:
         QTest::addColumn<QString>("remote"); // the remote field's text; "%" is the preset
         QTest::addColumn<QString>("nameError");
         QTest::addColumn<QString>("remoteError");
-        QTest::newRow("preset remote") << " game_db" << "%" << "" << "";
-        QTest::newRow("emptied remote") << "game" << "" << "" << "请输入连接IP白名单";
-        QTest::newRow("no name") << "" << "%" << "请输入数据库名称" << "";
+        QTest::newRow("preset remote") << " game_db"
+                                       << "%"
+                                       << ""
+                                       << "";
+        QTest::newRow("emptied remote") << "game"
+                                        << ""
+                                        << ""
+                                        << "请输入连接IP白名单";
+        QTest::newRow("no name") << ""
+                                 << "%"
+                                 << "请输入数据库名称"
+                                 << "";
     }
     void creationChecksAndSendsAsTyped() {
         QFETCH(QString, name);
@@ -143,9 +154,9 @@ private slots:
                                      << "jdbc:mysql://127.0.0.1:3306/s1_a?user=u_d1&password=" + tail;
         QTest::newRow("twelve characters") << std::optional<QString>("abcdefghijkl")
                                            << "jdbc:mysql://127.0.0.1:3306/s1_a?user=u_d1&password=abcdefghijkl" + tail;
-        QTest::newRow("characters of a query") << std::optional<QString>("a&b#c?d%e")
-                                               << "jdbc:mysql://127.0.0.1:3306/s1_a?user=u_d1&password=a%26b%23c%3Fd%25e" +
-                                                      tail;
+        QTest::newRow("characters of a query")
+            << std::optional<QString>("a&b#c?d%e")
+            << "jdbc:mysql://127.0.0.1:3306/s1_a?user=u_d1&password=a%26b%23c%3Fd%25e" + tail;
     }
     void detailsOfPasswords() {
         QFETCH(std::optional<QString>, password);
@@ -163,7 +174,8 @@ private slots:
         QCOMPARE(item->shownText(), real);
         dialog->copyRow("JDBC 连接代码");
         QCOMPARE(QGuiApplication::clipboard()->text(), jdbc);
-        QCOMPARE(toasts->texts(ToastType::success), (QStringList{"密码已复制到剪贴板", "JDBC 连接代码 已复制到剪贴板"}));
+        QCOMPARE(toasts->texts(ToastType::success),
+                 (QStringList{"密码已复制到剪贴板", "JDBC 连接代码 已复制到剪贴板"}));
     }
 
     void resetClosesBothDialogsAndReloads() {

@@ -30,7 +30,7 @@ using Marks = QList<HighlightText::Mark>;
 QJsonObject setting(const QString &id, const QString &title, const QString &component, const QJsonValue &value,
                     const QJsonValue &rules = QJsonValue(), const QJsonValue &options = QJsonValue(),
                     const QString &desc = QString()) {
-    QJsonObject json{{"id", id}, {"title", title}, {"desc", desc}, {"component", component},
+    QJsonObject json{{"id", id},       {"title", title},    {"desc", desc}, {"component", component},
                      {"rules", rules}, {"options", options}};
     if (!value.isUndefined())
         json.insert("defaultValue", value);
@@ -80,9 +80,7 @@ class TestGameSettings : public QObject, ServerManageFixture {
         server->setReply("GET", "/cloudServerSetting/getGameConfig/s1", FakeReply::ok(groups));
         auto *page = new ServerGameSettingsPage(services(), "s1");
         show(page);
-        [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(page->view() != ServerGameSettingsPage::View::loading, kWaitBoundMs);
-        }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page->view() != ServerGameSettingsPage::View::loading, kWaitBoundMs); }();
         return page;
     }
 
@@ -148,12 +146,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<Marks>("marks");
-        QTest::newRow("any case, not overlapping") << "Spawn SPAWN spawnspawn" << "spawn"
-                                                   << Marks{{0, 5}, {6, 5}, {12, 5}, {17, 5}};
-        QTest::newRow("no query") << "Spawn" << "" << Marks{};
+        QTest::newRow("any case, not overlapping") << "Spawn SPAWN spawnspawn"
+                                                   << "spawn" << Marks{{0, 5}, {6, 5}, {12, 5}, {17, 5}};
+        QTest::newRow("no query") << "Spawn"
+                                  << "" << Marks{};
         // "İ" lower-cases to two characters: the mark after it stays on the original "b".
-        QTest::newRow("case mapping changes length") << "aİb İb" << "b" << Marks{{2, 1}, {5, 1}};
-        QTest::newRow("mark on the changed character") << "xİy" << "i" << Marks{{1, 1}};
+        QTest::newRow("case mapping changes length") << "aİb İb"
+                                                     << "b" << Marks{{2, 1}, {5, 1}};
+        QTest::newRow("mark on the changed character") << "xİy"
+                                                       << "i" << Marks{{1, 1}};
     }
     void highlightMarks() {
         QFETCH(QString, text);
@@ -265,9 +266,8 @@ private slots:
 
         page->searchField()->setText("SPAWN");
         QWidget *row = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((row = page->resultList()->findChild<QWidget *>("searchResultRow")) &&
-                                     row->isVisible(),
-                                 kWaitBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (row = page->resultList()->findChild<QWidget *>("searchResultRow")) && row->isVisible(), kWaitBoundMs);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 3));
         QCOMPARE(page->tabBar()->currentIndex(), 2);
         QVERIFY(page->isSearchVisible());
@@ -276,8 +276,7 @@ private slots:
         QScrollArea *scroll = page->tabScroll(2);
         DynamicConfigField *deep = page->field(2, "deep");
         QTRY_VERIFY_WITH_TIMEOUT(scroll->verticalScrollBar()->value() > 0, kWaitBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(scroll->viewport()->rect().contains(
-                                     deep->mapTo(scroll->viewport(), QPoint(0, 0))),
+        QTRY_VERIFY_WITH_TIMEOUT(scroll->viewport()->rect().contains(deep->mapTo(scroll->viewport(), QPoint(0, 0))),
                                  kWaitBoundMs);
 
         page->searchField()->setText("spawn");

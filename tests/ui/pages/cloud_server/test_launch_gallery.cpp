@@ -29,17 +29,16 @@ using namespace kivo::test;
 namespace {
 
 QJsonObject galleryVariable(const QString &name, const QString &env, const QString &value, const QString &rules,
-                     bool editable, const QString &description) {
-    return {{"name", name},           {"description", description}, {"env_variable", env},
-            {"default_value", value}, {"server_value", value},      {"is_editable", editable},
-            {"rules", rules}};
+                            bool editable, const QString &description) {
+    return {{"name", name},          {"description", description}, {"env_variable", env}, {"default_value", value},
+            {"server_value", value}, {"is_editable", editable},    {"rules", rules}};
 }
 
 QJsonObject gallerySetting(const QString &id, const QString &title, const QString &desc, const QString &component,
-                    const QJsonValue &value, const QJsonValue &rules = QJsonValue(),
-                    const QJsonValue &options = QJsonValue()) {
-    return {{"id", id},           {"title", title},     {"desc", desc},      {"component", component},
-            {"defaultValue", value}, {"rules", rules}, {"options", options}};
+                           const QJsonValue &value, const QJsonValue &rules = QJsonValue(),
+                           const QJsonValue &options = QJsonValue()) {
+    return {{"id", id},       {"title", title},    {"desc", desc}, {"component", component}, {"defaultValue", value},
+            {"rules", rules}, {"options", options}};
 }
 
 QJsonArray galleryOptions(const QList<QPair<QString, QString>> &list) {
@@ -50,13 +49,13 @@ QJsonArray galleryOptions(const QList<QPair<QString, QString>> &list) {
 }
 
 QJsonObject galleryDatabase(const QString &id, const QString &name, const QString &remote, const QString &password) {
-    return {{"id", id},
-            {"host", QJsonObject{{"address", "127.0.0.1"}, {"port", 3306}}},
-            {"name", name},
-            {"username", "u1001_" + id},
-            {"connections_from", remote},
-            {"relationships",
-             QJsonObject{{"password", QJsonObject{{"attributes", QJsonObject{{"password", password}}}}}}}};
+    return {
+        {"id", id},
+        {"host", QJsonObject{{"address", "127.0.0.1"}, {"port", 3306}}},
+        {"name", name},
+        {"username", "u1001_" + id},
+        {"connections_from", remote},
+        {"relationships", QJsonObject{{"password", QJsonObject{{"attributes", QJsonObject{{"password", password}}}}}}}};
 }
 
 } // namespace
@@ -122,13 +121,15 @@ private slots:
         provider->setServers({record});
         server->setReply(
             "GET", "/servers/getStartup/s1",
-            FakeReply::ok(QJsonArray{
-                galleryVariable("游戏版本", "GAME_VERSION", "1.21.1", "required|string|in: 1.20.4, 1.21.1 ,latest|max:20", true,
-                         "服务端的游戏版本"),
-                galleryVariable("服务端文件", "SERVER_JARFILE", "server.jar", "required|string|max:64", true,
-                         "启动时运行的jar文件"),
-                galleryVariable("最大玩家数", "MAX_PLAYERS", "10", "required|integer|between:1,100", true, "同时在线的玩家上限"),
-                galleryVariable("内存上限", "SERVER_MEMORY", "8192", "required|integer", false, "由套餐决定，单位MB")}));
+            FakeReply::ok(QJsonArray{galleryVariable("游戏版本", "GAME_VERSION", "1.21.1",
+                                                     "required|string|in: 1.20.4, 1.21.1 ,latest|max:20", true,
+                                                     "服务端的游戏版本"),
+                                     galleryVariable("服务端文件", "SERVER_JARFILE", "server.jar",
+                                                     "required|string|max:64", true, "启动时运行的jar文件"),
+                                     galleryVariable("最大玩家数", "MAX_PLAYERS", "10",
+                                                     "required|integer|between:1,100", true, "同时在线的玩家上限"),
+                                     galleryVariable("内存上限", "SERVER_MEMORY", "8192", "required|integer", false,
+                                                     "由套餐决定，单位MB")}));
         server->setReply(
             "GET", "/cloudServerSetting/getGameConfig/s1",
             FakeReply::ok(QJsonArray{
@@ -136,20 +137,22 @@ private slots:
                     {"groupId", "basic"},
                     {"groupName", "基础设置"},
                     {"settings",
-                     QJsonArray{gallerySetting("motd", "服务器介绍", "玩家在服务器列表中看到的介绍", "input", "欢迎来到方块世界",
-                                        QJsonObject{{"required", true}}),
-                                gallerySetting("max-players", "最大玩家数", "同时在线的玩家上限", "input", "20",
+                     QJsonArray{
+                         gallerySetting("motd", "服务器介绍", "玩家在服务器列表中看到的介绍", "input",
+                                        "欢迎来到方块世界", QJsonObject{{"required", true}}),
+                         gallerySetting("max-players", "最大玩家数", "同时在线的玩家上限", "input", "20",
                                         QJsonObject{{"integer", true}, {"min_value", 1}, {"max_value", 200}}),
-                                gallerySetting("pvp", "玩家对战", "允许玩家之间互相攻击", "switch", "TRUE"),
-                                gallerySetting("mode", "默认模式", "", "select", "survival", QJsonValue(),
+                         gallerySetting("pvp", "玩家对战", "允许玩家之间互相攻击", "switch", "TRUE"),
+                         gallerySetting("mode", "默认模式", "", "select", "survival", QJsonValue(),
                                         galleryOptions({{"survival", "生存"}, {"creative", "创造"}})),
-                                gallerySetting("features", "启用玩法", "至少选择一项", "select_box", "pets",
-                                        QJsonObject{{"required", true}},
-                                        galleryOptions({{"market", "夜市"}, {"weather", "天气循环"}, {"pets", "宠物系统"}}))}}},
+                         gallerySetting(
+                             "features", "启用玩法", "至少选择一项", "select_box", "pets",
+                             QJsonObject{{"required", true}},
+                             galleryOptions({{"market", "夜市"}, {"weather", "天气循环"}, {"pets", "宠物系统"}}))}}},
                 QJsonObject{{"groupId", "world"},
                             {"groupName", "世界设置"},
                             {"settings", QJsonArray{gallerySetting("view-distance", "视距", "玩家能看到的区块距离",
-                                                            "input", "10", QJsonObject{{"integer", true}})}}}}));
+                                                                   "input", "10", QJsonObject{{"integer", true}})}}}}));
         server->setReply("GET", "/servers/databases/getDatabases/s1",
                          FakeReply::ok(QJsonArray{galleryDatabase("db1", "s1001_world", "%", "Kv8tq2LmXw3Z"),
                                                   galleryDatabase("db2", "s1001_shop", "127.0.0.1", "a&b#c?d%e")}));

@@ -29,24 +29,20 @@ using Images = ServerLaunchSettingsPage::Images;
 
 // A server with a runtime image, its egg's labelled images, a startup command and a renewal state.
 CloudServerPtr launchServer(const QString &id, const QString &image, const QJsonObject &images, int autoRenew = 0) {
-    QJsonObject json{{"id", id},
-                     {"name", "Block Town"},
-                     {"state", "normal"},
-                     {"startup", "java -Xmx{{SERVER_MEMORY}}M -jar {{SERVER_JARFILE}}"},
-                     {"image", image},
-                     {"autoRenew", autoRenew}};
+    QJsonObject json{{"id", id},          {"name", "Block Town"},
+                     {"state", "normal"}, {"startup", "java -Xmx{{SERVER_MEMORY}}M -jar {{SERVER_JARFILE}}"},
+                     {"image", image},    {"autoRenew", autoRenew}};
     if (!images.isEmpty())
         json.insert("egg", QJsonObject{{"id", 3},
                                        {"name", "原版"},
-                                       {"dockerImages", QString::fromUtf8(QJsonDocument(images).toJson(
-                                                            QJsonDocument::Compact))}});
+                                       {"dockerImages",
+                                        QString::fromUtf8(QJsonDocument(images).toJson(QJsonDocument::Compact))}});
     return CloudServer::fromJson(json);
 }
 
 QJsonObject variable(const QString &env, const QString &value, const QString &rules, bool editable = true) {
-    return {{"name", env + " 名称"},     {"description", "说明"}, {"env_variable", env},
-            {"default_value", value},     {"server_value", value}, {"is_editable", editable},
-            {"rules", rules}};
+    return {{"name", env + " 名称"}, {"description", "说明"},   {"env_variable", env}, {"default_value", value},
+            {"server_value", value}, {"is_editable", editable}, {"rules", rules}};
 }
 
 } // namespace
@@ -74,7 +70,8 @@ class TestLaunchSettings : public QObject, ServerManageFixture {
 private slots:
     void init() {
         QVERIFY(startFixture());
-        record = launchServer("s1", "ghcr.io/kivo/java:17", {{"Java 17", "ghcr.io/kivo/java:17"}, {"Java 21", "ghcr.io/kivo/java:21"}});
+        record = launchServer("s1", "ghcr.io/kivo/java:17",
+                              {{"Java 17", "ghcr.io/kivo/java:17"}, {"Java 21", "ghcr.io/kivo/java:21"}});
         provider->setServers({record});
         server->setReply("POST", "/servers/renameServer", FakeReply::ok());
         server->setReply("POST", "/servers/updateAutoRenew", FakeReply::ok());
@@ -194,9 +191,9 @@ private slots:
                                                    << "L2";
         QTest::newRow("current inside an image") << two << "b:2"
                                                  << "L2";
-        QTest::newRow("exact beats containing") << Images{{"L1", "registry/b:2-slim"}, {"L2", "registry/b:2"}}
-                                                << "registry/b:2"
-                                                << "L2";
+        QTest::newRow("exact beats containing")
+            << Images{{"L1", "registry/b:2-slim"}, {"L2", "registry/b:2"}} << "registry/b:2"
+            << "L2";
         QTest::newRow("none: the first label") << two << "other/c:3"
                                                << "L1";
         QTest::newRow("no images: the image itself") << Images{} << "other/c:3"
@@ -251,7 +248,8 @@ private slots:
         QCOMPARE(page->reinstallButton()->options().loadingText, QString("处理中..."));
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount("/servers/reinstall/s1"), 1, kWaitBoundMs);
         gate.release();
-        QTRY_COMPARE_WITH_TIMEOUT(toasts->texts(ToastType::success), QStringList{"服务器正在开始重新安装"}, kWaitBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts->texts(ToastType::success), QStringList{"服务器正在开始重新安装"},
+                                  kWaitBoundMs);
         QVERIFY(!page->reinstallButton()->options().isLoading);
     }
 

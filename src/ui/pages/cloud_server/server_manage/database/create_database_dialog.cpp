@@ -51,7 +51,8 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget *context, ApiService &api, To
     auto *column = new QVBoxLayout(panel());
     column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.l);
     column->setSpacing(space.xs);
-    column->addWidget(new DialogTitleRow(QStringLiteral("创建新数据库"), QStringLiteral("storage"), std::nullopt, panel()));
+    column->addWidget(
+        new DialogTitleRow(QStringLiteral("创建新数据库"), QStringLiteral("storage"), std::nullopt, panel()));
     column->addSpacing(space.xl);
     column->addWidget(new QLabel(QStringLiteral("数据库名称"), panel()));
     m_name = new AppTextField(QStringLiteral("请输入数据库名称"), panel());
@@ -80,7 +81,8 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget *context, ApiService &api, To
         if (!m_creating)
             close(false);
     });
-    m_create = DialogActions::confirmButton(QStringLiteral("创建"), QString(), [this] { submit(); }, panel());
+    m_create = DialogActions::confirmButton(
+        QStringLiteral("创建"), QString(), [this] { submit(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_create));
 }
 
@@ -103,8 +105,8 @@ void CreateDatabaseDialog::submit() {
     startDetached(runCreate(this, &m_api, &m_toasts, m_serverId, m_name->text(), m_remote->text(), m_onSuccess));
 }
 
-QCoro::Task<void> CreateDatabaseDialog::runCreate(QPointer<CreateDatabaseDialog> self, ApiService *api,
-                                                  Toaster *toasts, QString serverId, QString name, QString remote,
+QCoro::Task<void> CreateDatabaseDialog::runCreate(QPointer<CreateDatabaseDialog> self, ApiService *api, Toaster *toasts,
+                                                  QString serverId, QString name, QString remote,
                                                   std::function<void()> onSuccess) {
     bool ok = true;
     try {

@@ -41,8 +41,7 @@ public:
 
 private:
     static QCoro::Task<void> runCreate(QPointer<CreateDatabaseDialog> self, ApiService *api, Toaster *toasts,
-                                       QString serverId, QString name, QString remote,
-                                       std::function<void()> onSuccess);
+                                       QString serverId, QString name, QString remote, std::function<void()> onSuccess);
     void setCreating(bool creating);
 
     ApiService &m_api;

@@ -46,8 +46,8 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
     row->setContentsMargins(space.l, space.l, space.l, space.l);
     row->setSpacing(space.l);
     row->addWidget(new ThemedIcon(QStringLiteral("storage"), kDatabaseIconSize, &ThemeHelper::primaryColor, this));
-    const QStringList labels{QStringLiteral("数据库名称"), QStringLiteral("数据库主机地址"), QStringLiteral("连接IP白名单"),
-                             QStringLiteral("用户名")};
+    const QStringList labels{QStringLiteral("数据库名称"), QStringLiteral("数据库主机地址"),
+                             QStringLiteral("连接IP白名单"), QStringLiteral("用户名")};
     for (const QString &text : labels) {
         auto *column = new QVBoxLayout;
         column->setSpacing(space.xs);
@@ -62,12 +62,14 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
         m_values.append(value);
         row->addLayout(column, 1);
     }
-    m_details = new IconButton(QStringLiteral("info_outline"), databaseRoundStyle(&ThemeHelper::primaryColor),
-                               [this, onDetails] { onDetails(m_database); }, this);
+    m_details = new IconButton(
+        QStringLiteral("info_outline"), databaseRoundStyle(&ThemeHelper::primaryColor),
+        [this, onDetails] { onDetails(m_database); }, this);
     new CustomTooltip(QStringLiteral("查看详情"), m_details, false, QPoint(0, 16));
     row->addWidget(m_details);
-    m_delete = new IconButton(QStringLiteral("delete_outline"), databaseRoundStyle(&ThemeHelper::errorColor),
-                              [this, onDelete] { onDelete(m_database); }, this);
+    m_delete = new IconButton(
+        QStringLiteral("delete_outline"), databaseRoundStyle(&ThemeHelper::errorColor),
+        [this, onDelete] { onDelete(m_database); }, this);
     new CustomTooltip(QStringLiteral("删除数据库"), m_delete, false, QPoint(0, 16));
     row->addWidget(m_delete);
     m_spinner = new BusySpinner(kDatabaseRoundGlyph, 2, ThemeHelper::errorColor(), this);

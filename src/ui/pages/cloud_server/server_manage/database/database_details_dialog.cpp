@@ -33,9 +33,9 @@ QString jdbcEncoded(const QString &text) { return QString::fromLatin1(QUrl::toPe
 QString DatabaseDetailsDialog::jdbcText(const cloud::ServerDatabase &database) {
     const QString password = database.databasePassword ? database.databasePassword->password : QString();
     return QStringLiteral("jdbc:mysql://") + database.host.address + QLatin1Char(':') +
-           QString::number(database.host.port) + QLatin1Char('/') + jdbcEncoded(database.name) + QStringLiteral("?user=") +
-           jdbcEncoded(database.username) + QStringLiteral("&password=") + jdbcEncoded(password) +
-           QStringLiteral("&useUnicode=true&characterEncoding=utf-8&useSSL=false");
+           QString::number(database.host.port) + QLatin1Char('/') + jdbcEncoded(database.name) +
+           QStringLiteral("?user=") + jdbcEncoded(database.username) + QStringLiteral("&password=") +
+           jdbcEncoded(password) + QStringLiteral("&useUnicode=true&characterEncoding=utf-8&useSSL=false");
 }
 
 DatabaseDetailsDialog *DatabaseDetailsDialog::show(QWidget *context, ApiService &api, Toaster &toasts,
@@ -67,7 +67,8 @@ DatabaseDetailsDialog::DatabaseDetailsDialog(QWidget *context, ApiService &api, 
     column->setSpacing(space.l);
     auto *head = new QHBoxLayout;
     head->addWidget(new DialogTitleRow(QStringLiteral("数据库详情"), QStringLiteral("storage"), std::nullopt, body), 1);
-    auto *closeButton = new IconButton(QStringLiteral("close"), DetailRowLook::glyphButton(), [this] { close(); }, body);
+    auto *closeButton = new IconButton(
+        QStringLiteral("close"), DetailRowLook::glyphButton(), [this] { close(); }, body);
     closeButton->setObjectName(QStringLiteral("detailsCloseButton"));
     head->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(head);
@@ -90,7 +91,8 @@ DatabaseDetailsDialog::DatabaseDetailsDialog(QWidget *context, ApiService &api, 
 
 QRect DatabaseDetailsDialog::panelGeometry(const QSize &hint) const {
     Q_UNUSED(hint);
-    const int want = m_body->hasHeightForWidth() ? m_body->heightForWidth(kDetailsPanelWidth) : m_body->sizeHint().height();
+    const int want =
+        m_body->hasHeightForWidth() ? m_body->heightForWidth(kDetailsPanelWidth) : m_body->sizeHint().height();
     const int height = qMin(want, int(this->height() * kDetailsMostHeight));
     return QRect((width() - kDetailsPanelWidth) / 2, (this->height() - height) / 2, kDetailsPanelWidth, height);
 }
@@ -162,8 +164,7 @@ void DatabaseDetailsDialog::resetPassword() {
         self->showResetting();
         return runReset(self, &self->m_api, &self->m_toasts, self->m_serverId, self->m_database.id, self->m_onChanged);
     };
-    showConfirmDialog(this,
-                      QStringLiteral("重置密码确认"),
+    showConfirmDialog(this, QStringLiteral("重置密码确认"),
                       QStringLiteral("确定要重置数据库\"") + m_database.name +
                           QStringLiteral("\"的密码吗？重置后原密码将失效。"),
                       options);

@@ -4,8 +4,8 @@
 #include "theme/tokens/spacing.h"
 #include "toasts/toaster.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,14 +29,17 @@ PasswordItem::PasswordItem(const QString &password, Toaster &toasts, QWidget *pa
     m_value = new QLabel(box);
     m_value->setTextFormat(Qt::PlainText);
     row->addWidget(m_value, 1);
-    m_eye = new IconButton(QStringLiteral("visibility"), DetailRowLook::glyphButton(),
-                           [this] { setPasswordVisible(!m_visible); }, box);
+    m_eye = new IconButton(
+        QStringLiteral("visibility"), DetailRowLook::glyphButton(), [this] { setPasswordVisible(!m_visible); }, box);
     row->addWidget(m_eye);
-    m_copy = new IconButton(QStringLiteral("content_copy"), DetailRowLook::glyphButton(), [this, &toasts] {
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setText(m_password);
-        toasts.showSuccess(QStringLiteral("密码已复制到剪贴板"));
-    }, box);
+    m_copy = new IconButton(
+        QStringLiteral("content_copy"), DetailRowLook::glyphButton(),
+        [this, &toasts] {
+            if (QClipboard *clipboard = QGuiApplication::clipboard())
+                clipboard->setText(m_password);
+            toasts.showSuccess(QStringLiteral("密码已复制到剪贴板"));
+        },
+        box);
     row->addWidget(m_copy);
     column->addWidget(box);
     setPasswordVisible(false);

@@ -81,8 +81,9 @@ QWidget *ServerDatabasePage::buildError() {
     auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
-    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kDatabaseStateIcon, &ThemeHelper::errorColor, view), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        new ThemedIcon(QStringLiteral("error_outline"), kDatabaseStateIcon, &ThemeHelper::errorColor, view), 0,
+        Qt::AlignHCenter);
     column->addWidget(centredDatabaseText(QStringLiteral("加载数据库失败"), view));
     m_errorText = centredDatabaseText(QString(), view, "secondary");
     column->addWidget(m_errorText);
@@ -99,8 +100,8 @@ QWidget *ServerDatabasePage::buildEmpty() {
     auto *column = new QVBoxLayout(view);
     column->setSpacing(tokens::spacing().m);
     column->addStretch(1);
-    column->addWidget(new ThemedIcon(QStringLiteral("dns"), kDatabaseStateIcon, &ThemeHelper::secondaryTextColor, view), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new ThemedIcon(QStringLiteral("dns"), kDatabaseStateIcon, &ThemeHelper::secondaryTextColor, view),
+                      0, Qt::AlignHCenter);
     column->addWidget(centredDatabaseText(QStringLiteral("暂无数据库"), view));
     m_emptyHint = centredDatabaseText(QString(), view, "secondary");
     column->addWidget(m_emptyHint);
@@ -211,18 +212,24 @@ void ServerDatabasePage::refresh() {
 
 void ServerDatabasePage::openCreateDialog() {
     QPointer self(this);
-    CreateDatabaseDialog::show(this, m_services.api, m_services.toasts, [self] {
-        if (self)
-            self->reload();
-    }, m_serverId);
+    CreateDatabaseDialog::show(
+        this, m_services.api, m_services.toasts,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        m_serverId);
 }
 
 void ServerDatabasePage::openDetails(const cloud::ServerDatabase &database) {
     QPointer self(this);
-    DatabaseDetailsDialog::show(this, m_services.api, m_services.toasts, database, [self] {
-        if (self)
-            self->reload();
-    }, m_serverId);
+    DatabaseDetailsDialog::show(
+        this, m_services.api, m_services.toasts, database,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        m_serverId);
 }
 
 void ServerDatabasePage::deleteDatabase(const cloud::ServerDatabase &database) {

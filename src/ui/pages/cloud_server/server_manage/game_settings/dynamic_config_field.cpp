@@ -85,13 +85,15 @@ DynamicConfigField::DynamicConfigField(const cloud::GameConfigSetting &setting, 
         buildSelectBox();
 }
 
-QString DynamicConfigField::errorText() const { return m_errorLabel && !m_errorLabel->isHidden() ? m_errorLabel->text() : QString(); }
+QString DynamicConfigField::errorText() const {
+    return m_errorLabel && !m_errorLabel->isHidden() ? m_errorLabel->text() : QString();
+}
 
 void DynamicConfigField::buildSwitch() {
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacing().s);
-    const bool on = m_value.typeId() == QMetaType::Bool ? m_value.toBool()
-                                                        : m_value.toString().toLower() == QLatin1String("true");
+    const bool on =
+        m_value.typeId() == QMetaType::Bool ? m_value.toBool() : m_value.toString().toLower() == QLatin1String("true");
     m_switchText = new QLabel(on ? QStringLiteral("开启") : QStringLiteral("关闭"), this);
     row->addWidget(m_switchText);
     m_switch = new ToggleSwitch(QSize(44, 24), this);

@@ -1,5 +1,6 @@
 #include "pages/cloud_server/server_manage/game_settings/highlight_text.h"
 
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 
 #include <QEvent>
@@ -31,10 +32,6 @@ LoweredText lowerWithOrigins(const QString &text) {
 
 qsizetype characterEnd(const QString &text, qsizetype start) {
     return start + (text[start].isHighSurrogate() && start + 1 < text.size() ? 2 : 1);
-}
-
-QString highlightCss(const QColor &color) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alphaF());
 }
 
 } // namespace
@@ -90,7 +87,7 @@ void HighlightText::render() {
         shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
     const QColor primary = ThemeHelper::primaryColor();
     const QString open = QStringLiteral("<span style=\"font-weight:bold; color:%1; background-color:%2;\">")
-                             .arg(highlightCss(primary), highlightCss(ThemeHelper::withOpacity(primary, 0.1)));
+                             .arg(cssColor(primary), cssColor(ThemeHelper::withOpacity(primary, 0.1)));
     QString html;
     qsizetype at = 0;
     for (const Mark &mark : marks(m_text, m_query)) {

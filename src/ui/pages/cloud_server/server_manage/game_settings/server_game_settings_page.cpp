@@ -10,6 +10,7 @@
 #include "pages/cloud_server/widgets/loading/game_settings_skeleton.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
+#include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "theme/tokens/spacing.h"
@@ -48,7 +49,7 @@ constexpr int kSearchToggleGlyph = 20;
 class SearchResultRow : public QWidget {
 public:
     SearchResultRow(const GameConfigSearchResult &result, const QString &query, std::function<void()> onTap,
-              QWidget *parent)
+                    QWidget *parent)
         : QWidget(parent), m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("searchResultRow"));
         setCursor(Qt::PointingHandCursor);
@@ -128,9 +129,9 @@ ServerGameSettingsPage::ServerGameSettingsPage(ServerManageServices services, QS
     auto *empty = new QWidget(area);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(new ThemedIcon(QStringLiteral("info_outline"), kConfigStateIcon, &ThemeHelper::secondaryTextColor,
-                                          empty),
-                           0, Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        new ThemedIcon(QStringLiteral("info_outline"), kConfigStateIcon, &ThemeHelper::secondaryTextColor, empty), 0,
+        Qt::AlignHCenter);
     m_emptyText = centredConfigText(QStringLiteral("没有可用的游戏配置"), empty);
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch(1);
@@ -145,8 +146,8 @@ QWidget *ServerGameSettingsPage::buildError() {
     auto *column = new QVBoxLayout(view);
     column->setSpacing(tokens::spacing().m);
     column->addStretch(1);
-    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kConfigStateIcon, &ThemeHelper::errorColor, view), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kConfigStateIcon, &ThemeHelper::errorColor, view),
+                      0, Qt::AlignHCenter);
     m_errorText = centredConfigText(QString(), view);
     m_errorText->setProperty("textRole", QStringLiteral("error"));
     column->addWidget(m_errorText);
@@ -194,8 +195,8 @@ QWidget *ServerGameSettingsPage::buildForm() {
     m_notFoundBox->setAttribute(Qt::WA_StyledBackground);
     auto *notFoundRow = new QHBoxLayout(m_notFoundBox);
     notFoundRow->setContentsMargins(space.m, space.m, space.m, space.m);
-    notFoundRow->addWidget(new ThemedIcon(QStringLiteral("info_outline"), 18, &ThemeHelper::secondaryTextColor,
-                                          m_notFoundBox));
+    notFoundRow->addWidget(
+        new ThemedIcon(QStringLiteral("info_outline"), 18, &ThemeHelper::secondaryTextColor, m_notFoundBox));
     m_notFound = new QLabel(m_notFoundBox);
     m_notFound->setTextFormat(Qt::PlainText);
     m_notFound->setProperty("textRole", QStringLiteral("secondary"));
@@ -212,7 +213,8 @@ QWidget *ServerGameSettingsPage::buildForm() {
     applyTabLook();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ServerGameSettingsPage::applyTabLook);
     IconButton::Style toggleStyle = IconButton::wash(kSearchToggleBox, kSearchToggleGlyph);
-    m_searchToggle = new IconButton(QStringLiteral("search"), toggleStyle, [this] { toggleSearch(); }, form);
+    m_searchToggle = new IconButton(
+        QStringLiteral("search"), toggleStyle, [this] { toggleSearch(); }, form);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
     m_searchTip = new CustomTooltip(QStringLiteral("展开搜索"), m_searchToggle, false, QPoint(0, 16));
     tabRow->addWidget(m_searchToggle);
@@ -235,8 +237,7 @@ void ServerGameSettingsPage::applyTabLook() {
     const QString sheet = QStringLiteral("QTabBar::tab { min-height: 40px; padding: 0px %1px; }"
                                          "QTabBar::tab:selected { background-color: %2; color: %3; }")
                               .arg(tokens::spacing().l)
-                              .arg(ThemeHelper::primaryColor().name(QColor::HexArgb),
-                                   ThemeHelper::onAccentColor().name(QColor::HexArgb));
+                              .arg(cssColor(ThemeHelper::primaryColor()), cssColor(ThemeHelper::onAccentColor()));
     m_tabs->setStyleSheet(sheet);
 }
 
@@ -449,8 +450,8 @@ void ServerGameSettingsPage::showSearch() {
         delete item;
     }
     for (int i = 0; i < m_results.size(); ++i)
-        m_resultRows->addWidget(new SearchResultRow(m_results[i], m_query, [this, i] { openResult(i); },
-                                              m_resultBox->widget()));
+        m_resultRows->addWidget(new SearchResultRow(
+            m_results[i], m_query, [this, i] { openResult(i); }, m_resultBox->widget()));
     const bool searching = m_searchVisible && !m_query.isEmpty();
     m_resultBox->setVisible(searching && !m_results.isEmpty());
     m_notFoundBox->setVisible(searching && m_results.isEmpty());
@@ -475,7 +476,8 @@ void ServerGameSettingsPage::openResult(int index) {
             move->setEasingCurve(QEasingCurve::InOutCubic);
             move->setStartValue(bar->value());
             move->setEndValue(bar->value() + y - kJumpTarget);
-            connect(move, &QVariantAnimation::valueChanged, bar, [bar](const QVariant &v) { bar->setValue(v.toInt()); });
+            connect(move, &QVariantAnimation::valueChanged, bar,
+                    [bar](const QVariant &v) { bar->setValue(v.toInt()); });
             move->start(QAbstractAnimation::DeleteWhenStopped);
         });
     }

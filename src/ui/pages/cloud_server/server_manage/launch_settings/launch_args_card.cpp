@@ -161,7 +161,8 @@ QWidget *LaunchArgsCard::buildCard(const cloud::StartupVariable &variable) {
         field->setFieldDisabled(!variable.is_editable);
         field->setProperty("env", env);
         if (variable.is_editable)
-            connect(field, &AppTextField::textEdited, this, [this, env](const QString &text) { m_current.insert(env, text); });
+            connect(field, &AppTextField::textEdited, this,
+                    [this, env](const QString &text) { m_current.insert(env, text); });
         field->installEventFilter(this);
         column->addWidget(field);
         m_controls.insert(env, field);

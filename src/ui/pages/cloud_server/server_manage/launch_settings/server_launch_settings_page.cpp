@@ -134,9 +134,10 @@ QWidget *ServerLaunchSettingsPage::buildReinstallCard() {
     column->addWidget(launchCardTitle(QStringLiteral("重新安装服务器"), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacing().l);
-    row->addWidget(launchSecondaryText(QStringLiteral("重新安装服务器将停止当前, 然后重新运行最初设置的安装包。在此过程中可能会删除"
-                                                "或修改某些文件，请在操作之前备份您的数据。"),
-                                 card),
+    row->addWidget(launchSecondaryText(
+                       QStringLiteral("重新安装服务器将停止当前, 然后重新运行最初设置的安装包。在此过程中可能会删除"
+                                      "或修改某些文件，请在操作之前备份您的数据。"),
+                       card),
                    1);
     m_reinstall = new AppButton({}, card);
     m_reinstall->setObjectName(QStringLiteral("reinstallButton"));
@@ -379,7 +380,8 @@ QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(QPointer<ServerLaunchSe
             server->autoRenew = on ? 1 : 0;
             services.servers.serverUpdated(serverId);
         }
-        services.toasts.showSuccess(QStringLiteral("自动续费状态已") + (on ? QStringLiteral("开启") : QStringLiteral("关闭")));
+        services.toasts.showSuccess(QStringLiteral("自动续费状态已") +
+                                    (on ? QStringLiteral("开启") : QStringLiteral("关闭")));
     }
     self->m_updatingAutoRenew = false;
     self->showRenew();
