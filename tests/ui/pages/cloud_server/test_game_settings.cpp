@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QVariantAnimation>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -276,6 +277,8 @@ private slots:
         QScrollArea *scroll = page->tabScroll(2);
         DynamicConfigField *deep = page->field(2, "deep");
         QTRY_VERIFY_WITH_TIMEOUT(scroll->verticalScrollBar()->value() > 0, kWaitBoundMs);
+        // The scroll's animation removes itself when it has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!scroll->findChild<QVariantAnimation *>(), kWaitBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(scroll->viewport()->rect().contains(deep->mapTo(scroll->viewport(), QPoint(0, 0))),
                                  kWaitBoundMs);
 
