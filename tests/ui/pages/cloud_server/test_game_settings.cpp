@@ -269,7 +269,10 @@ private slots:
         QWidget *row = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             (row = page->resultList()->findChild<QWidget *>("searchResultRow")) && row->isVisible(), kWaitBoundMs);
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 3, row->height() / 3));
+        // A tap lands on the marked title, not on the row itself.
+        auto *title = row->findChild<HighlightText *>();
+        QVERIFY(title);
+        QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(2, title->height() / 2));
         QCOMPARE(page->tabBar()->currentIndex(), 2);
         QVERIFY(page->isSearchVisible());
         QCOMPARE(page->searchField()->text(), QString());
