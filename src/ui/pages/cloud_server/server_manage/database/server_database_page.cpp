@@ -17,6 +17,7 @@
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -28,6 +29,7 @@ namespace kivo {
 namespace {
 
 constexpr int kDatabaseStateIcon = 48;
+constexpr int kDatabaseBarRoom = 60;
 
 QLabel *centredDatabaseText(const QString &text, QWidget *parent, const char *role = nullptr) {
     auto *label = new QLabel(text, parent);
@@ -66,14 +68,16 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     m_listView = new QWidget;
     m_listView->setProperty("surface", QStringLiteral("transparent"));
     m_list = new QVBoxLayout(m_listView);
-    m_list->setContentsMargins(0, 0, 0, space.l);
+    // Room under the last card, so the bar laid over the list's lower edge covers none of it.
+    m_list->setContentsMargins(0, 0, 0, kDatabaseBarRoom);
     m_list->setSpacing(space.m);
     m_list->addStretch(1);
     scroll->setWidget(m_listView);
     m_stack->addWidget(scroll);
     column->addWidget(area, 1);
+    m_area = area;
     m_bar = buildBar();
-    column->addWidget(m_bar);
+    area->installEventFilter(this);
     reload();
 }
 
@@ -116,8 +120,20 @@ QWidget *ServerDatabasePage::buildEmpty() {
     return view;
 }
 
+bool ServerDatabasePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServerDatabasePage::placeBar() {
+    const int height = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, m_area->height() - height, m_area->width(), height);
+    m_bar->raise();
+}
+
 QWidget *ServerDatabasePage::buildBar() {
-    auto *bar = new QWidget(this);
+    auto *bar = new QWidget(m_area);
     bar->setProperty("surface", QStringLiteral("card"));
     bar->setAttribute(Qt::WA_StyledBackground);
     const Spacing &space = tokens::spacing();
@@ -190,6 +206,7 @@ void ServerDatabasePage::refresh() {
                                    : QStringLiteral("点击右下角的【新建数据库】按钮创建数据库"));
     m_upgrade->setVisible(most == 0);
     m_bar->setVisible(most > 0);
+    m_bar->raise();
     m_count->setText(QString::number(m_databases.size()) + QStringLiteral(" / ") + QString::number(most) +
                      QStringLiteral("个数据库已为此服务器创建"));
     const auto changes = m_rows.sync(

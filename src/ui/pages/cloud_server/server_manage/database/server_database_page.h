@@ -50,6 +50,9 @@ public:
     void openCreateDialog();
     void openDetails(const cloud::ServerDatabase &database);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     static QCoro::Task<void> runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
                                      quint64 ticket);
@@ -60,6 +63,7 @@ private:
     QWidget *buildError();
     QWidget *buildEmpty();
     QWidget *buildBar();
+    void placeBar();
 
     ServerManageServices m_services;
     QString m_serverId;
@@ -70,6 +74,7 @@ private:
     RequestGeneration m_generation;
     KeyedRows<DatabaseCard *> m_rows;
 
+    QWidget *m_area = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_skeleton = nullptr;
     QWidget *m_errorView = nullptr;
