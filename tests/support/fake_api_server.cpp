@@ -1,7 +1,5 @@
 #include "fake_api_server.h"
 
-#include "test_gate.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,9 +95,9 @@ FakeReply FakeReply::silence() {
     return r;
 }
 
-FakeReply FakeReply::heldBy(Gate &gate) const {
+FakeReply FakeReply::heldBy(Gate *gate) const {
     FakeReply r = *this;
-    r.gate = &gate;
+    r.hold = gate;
     return r;
 }
 
@@ -351,10 +349,10 @@ void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
         m_silenced.append(socket);
         return;
     }
-    if (reply.gate) {
+    if (reply.hold) {
         QPointer<QTcpSocket> guard(socket);
         connect(
-            reply.gate.data(), &Gate::opened, this,
+            reply.hold, &Gate::opened, this,
             [this, guard, reply] {
                 if (guard)
                     write(guard, reply);

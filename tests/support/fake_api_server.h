@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_gate.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonValue>
@@ -19,8 +21,6 @@ class QWebSocket;
 class QWebSocketServer;
 
 namespace kivo::test {
-
-class Gate;
 
 // One HTTP request as the server saw it. `path` has the "/api" prefix removed so tests name
 // endpoints as the client code does; `fullPath` keeps it.
@@ -45,8 +45,7 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool noAnswer = false;
-    // Held until the test opens the gate: ordering a reply after what the test checks first, at any load.
-    QPointer<Gate> gate;
+    QPointer<Gate> hold; // answered when the gate opens (either way), not before
 
     static FakeReply envelope(int status, const QString &message, const QJsonValue &body = QJsonValue::Undefined);
     static FakeReply ok(const QJsonValue &body = QJsonValue::Undefined);
@@ -55,7 +54,8 @@ struct FakeReply {
     static FakeReply json(const QJsonValue &value, int httpStatus = 200);
     static FakeReply silence();
     FakeReply withDelay(int ms) const;
-    FakeReply heldBy(Gate &gate) const;
+    // The same reply, held back until the test opens `gate`: replies that end in an order the test chooses.
+    FakeReply heldBy(Gate *gate) const;
     FakeReply withHttpStatus(int status) const;
 };
 

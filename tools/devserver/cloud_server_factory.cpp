@@ -55,7 +55,7 @@ QList<StartupVariableRecord> startupVariablesOf(int eggId, int memory) {
     default:
         return {startupVariable(QStringLiteral("游戏版本"), QStringLiteral("服务端的游戏版本"),
                                 QStringLiteral("GAME_VERSION"), QStringLiteral("1.21.1"),
-                                QStringLiteral("required|string|in:1.20.4,1.20.6,1.21.1,latest|max:20")),
+                                QStringLiteral("required|string|in: 1.20.4, 1.20.6 ,1.21.1 , latest|max:20")),
                 startupVariable(QStringLiteral("服务端文件"), QStringLiteral("启动时运行的jar文件"),
                                 QStringLiteral("SERVER_JARFILE"), QStringLiteral("server.jar"),
                                 QStringLiteral("required|string|max:64")),
@@ -89,11 +89,12 @@ BackupRecord demoBackup(const QString &name, int daysAgo, qint64 bytes, bool loc
     return backup;
 }
 
-void addDatabase(RentedServer &server, const QString &name, const QString &remote) {
+void addDatabase(RentedServer &server, const QString &name, const QString &remote,
+                 std::optional<QString> password = std::nullopt) {
     const QString number = server.id.section(QLatin1Char('-'), -1);
-    server.databases.append({QStringLiteral("db%1").arg(server.nextDatabase++),
-                             QStringLiteral("s%1_%2").arg(number, name),
-                             QStringLiteral("u%1_%2").arg(number, randomText(6).toLower()), remote, randomText(16)});
+    server.databases.append(
+        {QStringLiteral("db%1").arg(server.nextDatabase++), QStringLiteral("s%1_%2").arg(number, name),
+         QStringLiteral("u%1_%2").arg(number, randomText(6).toLower()), remote, password.value_or(randomText(16))});
 }
 
 } // namespace
@@ -144,7 +145,7 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
     RentedServer survival = newServer(owner, QStringLiteral("方块生存服"), kBlockWorldNest, kBlockWorldVanillaEgg,
-                                      kEastNode, {400, 8192, 40960, 4, 2, 3});
+                                      kEastNode, {400, 8192, 40960, 4, 3, 3});
     survival.id = QStringLiteral("cs-1001");
     survival.initialPowerState = QStringLiteral("running");
     survival.autoRenew = 1;
@@ -153,7 +154,10 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     survival.ports.append({g_nextPortId++, 8123, QStringLiteral("在线地图")});
     survival.backups = {demoBackup(QStringLiteral("开服存档"), 20, 268435456, true),
                         demoBackup(QStringLiteral("每日备份"), 1, 734003200, false)};
+    // At its limit of three: one database whose password holds characters of an address, one without a password.
     addDatabase(survival, QStringLiteral("world"), QStringLiteral("%"));
+    addDatabase(survival, QStringLiteral("shop"), QStringLiteral("%"), QStringLiteral("Kv&8#tq?2%Lm"));
+    addDatabase(survival, QStringLiteral("logs"), QStringLiteral("127.0.0.1"), QString());
 
     RentedServer terra =
         newServer(owner, QStringLiteral("泰拉冒险岛"), kTerraNest, kTerraEgg, kSouthNode, {200, 4096, 20480, 2, 0, 2});
@@ -180,7 +184,8 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     modded.packageType = QStringLiteral("integration");
     modded.integrationId = modPackId(1);
     modded.initialPowerState = QStringLiteral("running");
-    modded.image = runtimeImagesOf(kBlockWorldModdedEgg).at(2).second; // one of several offered
+    // One of several offered, written with its registry: it matches its label only by containment.
+    modded.image = QStringLiteral("registry.kivo.test/") + runtimeImagesOf(kBlockWorldModdedEgg).at(2).second;
     modded.permanent = true;
     modded.expireTime = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
     modded.serverCycleId = QStringLiteral("cycle-forever");
@@ -192,6 +197,8 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
         newServer(owner, QStringLiteral("备用节点服"), kTerraNest, kTerraEgg, kSouthNode, {100, 2048, 10240, 1, 0, 1});
     away.id = QStringLiteral("cs-1006");
     away.unreachable = true;
+    away.eggId = 0; // deployed from a package that offers no runtime images
+    away.image = QStringLiteral("kivo/runtime-legacy:2019");
 
     for (RentedServer *server : {&survival, &terra, &wild, &old, &modded, &away}) {
         RentedServer &added = store.add(std::move(*server));

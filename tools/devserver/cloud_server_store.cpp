@@ -219,9 +219,13 @@ QJsonObject databaseJson(const DatabaseRecord &database) {
             {"username", database.username},
             {"connections_from", database.remote},
             {"max_connections", 0},
+            // A database whose user has no password yet comes without the password level.
             {"relationships",
-             QJsonObject{{"password", QJsonObject{{"object", "database_password"},
-                                                  {"attributes", QJsonObject{{"password", database.password}}}}}}}};
+             database.password.isEmpty()
+                 ? QJsonValue(QJsonValue::Null)
+                 : QJsonValue(QJsonObject{
+                       {"password", QJsonObject{{"object", "database_password"},
+                                                {"attributes", QJsonObject{{"password", database.password}}}}}})}};
 }
 
 QJsonObject startupVariableJson(const StartupVariableRecord &variable) {

@@ -31,6 +31,11 @@ QJsonObject setting(const char *id, const char *title, const char *desc, const c
             {"options", choices}};
 }
 
+QJsonObject noValue(QJsonObject setting) {
+    setting.remove("defaultValue");
+    return setting;
+}
+
 // The game-settings form of a new server: every input kind and every rule the form knows, values of several JSON
 // types, and one setting of a kind the form draws no input for.
 QJsonArray defaultForm() {
@@ -40,13 +45,18 @@ QJsonArray defaultForm() {
         setting("max-players", "最大玩家数", "同时在线的玩家上限", "input", 20,
                 QJsonObject{{"required", true}, {"integer", true}, {"min_value", 1}, {"max_value", 200}}),
         setting("online-mode", "正版验证", "开启后只有验证过的账号可以加入", "switch", false),
-        setting("pvp", "玩家对战", "", "switch", QStringLiteral("true")),
+        setting("pvp", "玩家对战", "", "switch", QStringLiteral("TRUE")),
+        setting("welcome", "入服欢迎语", "玩家进入时看到的第一句话", "input", QString(),
+                QJsonObject{{"required", true}}),
     };
     const QJsonArray world{
         setting("difficulty", "游戏难度", "", "select", QStringLiteral("normal"), QJsonValue(),
                 options({{"peaceful", "和平"}, {"easy", "简单"}, {"normal", "普通"}, {"hard", "困难"}})),
         setting("gamemode", "默认模式", "新玩家加入时的游戏模式", "select", QStringLiteral("survival"), QJsonValue(),
                 options({{"survival", "生存"}, {"creative", "创造"}, {"adventure", "冒险"}})),
+        // Stored by an older version of the form: no longer among the choices.
+        setting("level-type", "地形类型", "生成新世界时使用", "select", QStringLiteral("legacy_flat"), QJsonValue(),
+                options({{"default", "默认"}, {"flat", "超平坦"}, {"amplified", "放大化"}})),
         setting("level-seed", "世界种子", "留空则随机生成", "input", QString(), QJsonObject{{"integer", true}}),
         setting("view-distance", "视距", "以区块计", "input", QStringLiteral("10"),
                 QJsonObject{{"integer", true}, {"min_value", 3}, {"max_value", 32}}),
@@ -60,7 +70,9 @@ QJsonArray defaultForm() {
                          {"fast_travel", "快速旅行"}})),
         setting("resource-pack", "资源包地址", "客户端加入时下载的资源包", "input", QString(),
                 QJsonObject{{"url", "^https?://[^\\s/]+"}}),
-        setting("restart-note", "生效方式", "以上设置保存后需重启服务器生效", "notice", QString()),
+        setting("rewards", "签到奖励", "至少选择一种，未选择时无法保存", "select_box", QString(),
+                QJsonObject{{"required", true}}, options({{"coins", "金币"}, {"gems", "宝石"}, {"pets", "宠物蛋"}})),
+        noValue(setting("restart-note", "生效方式", "以上设置保存后需重启服务器生效", "notice", QString())),
     };
     return {QJsonObject{{"groupId", "basic"}, {"groupName", QStringLiteral("基础设置")}, {"settings", basic}},
             QJsonObject{{"groupId", "world"}, {"groupName", QStringLiteral("世界设置")}, {"settings", world}},
@@ -172,6 +184,13 @@ KIVO_DEV_ROUTES(cloud_settings) {
                                           if (!known.contains(settingId) || !item.toObject().contains("defaultValue"))
                                               continue;
                                           const QJsonValue value = item["defaultValue"];
+                                          // A value sent back as it is stored is kept without a check: the
+                                          // form returns every setting, also those the member left alone.
+                                          const QJsonValue stored =
+                                              values.value(settingId, known.value(settingId)["defaultValue"]);
+                                          if (formText(QJsonObject{{"value", value}}, "value") ==
+                                              formText(QJsonObject{{"value", stored}}, "value"))
+                                              continue;
                                           const QJsonObject single{{"value", value}};
                                           const QString error =
                                               ruleError(known.value(settingId), formText(single, "value"));

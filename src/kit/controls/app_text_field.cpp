@@ -41,10 +41,19 @@ void AppTextField::applyTheme() {
 
 void AppTextField::setFieldDisabled(bool disabled) { setEnabled(!disabled); }
 
+void AppTextField::setErrorState(bool error) {
+    if (error == m_error)
+        return;
+    m_error = error;
+    update();
+}
+
 QColor AppTextField::currentBorderColor() const {
     const QColor divider = ThemeHelper::dividerColor();
     if (!isEnabled())
         return ThemeHelper::withOpacity(divider, divider.alphaF() * 0.5);
+    if (m_error)
+        return ThemeHelper::errorColor();
     return hasFocus() ? ThemeHelper::primaryColor() : divider;
 }
 

@@ -14,6 +14,9 @@ public:
     void setFieldDisabled(bool disabled);
     bool isFieldDisabled() const { return !isEnabled(); }
 
+    // A field whose entry breaks a rule draws its border in the error colour.
+    void setErrorState(bool error);
+    bool hasErrorState() const { return m_error; }
     QColor currentBorderColor() const;
 
     QSize sizeHint() const override;
@@ -28,6 +31,8 @@ protected:
 
 private:
     void applyTheme();
+
+    bool m_error = false;
 };
 
 } // namespace kivo

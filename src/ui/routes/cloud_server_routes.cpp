@@ -5,6 +5,9 @@
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/database/server_database_page.h"
+#include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
+#include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
 #include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
 #include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
@@ -17,6 +20,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 
 namespace kivo {
@@ -83,14 +87,30 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
         })};
     for (const auto &page : AppRoutes::managePages()) {
         const QString path = QStringLiteral("manage/:serverId/") + page.name;
-        if (page.name == QLatin1String("dashboard") || page.name == QLatin1String("console")) {
-            const bool console = page.name == QLatin1String("console");
-            manage.push_back(RouteDefinition::makePage(path, [app, console](const RouteState &s) -> QWidget * {
-                const ServerManageServices area = serverManageServices(*app, *s.router);
-                const QString id = s.param(QStringLiteral("serverId"));
-                if (console)
-                    return new ServerConsolePage(area, id);
-                return new ServerDashboardPage(area, id);
+        using Make = QWidget *(*)(const ServerManageServices &, const QString &);
+        static const QHash<QString, Make> built{
+            {QStringLiteral("dashboard"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerDashboardPage(a, id);
+             }},
+            {QStringLiteral("console"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerConsolePage(a, id);
+             }},
+            {QStringLiteral("launch-settings"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerLaunchSettingsPage(a, id);
+             }},
+            {QStringLiteral("game-settings"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerGameSettingsPage(a, id);
+             }},
+            {QStringLiteral("database"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerDatabasePage(a, id);
+             }}};
+        if (const Make make = built.value(page.name)) {
+            manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {
+                return make(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
             }));
             continue;
         }

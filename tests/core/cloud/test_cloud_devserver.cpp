@@ -124,8 +124,8 @@ private slots:
                                  << "expire" << QJsonValue("suspended") << "egg" << 1 << true;
         QTest::newRow("mod pack, several images") << "cs-1005"
                                                   << "normal" << QJsonValue() << "integration" << 4 << false;
-        QTest::newRow("unreachable console") << "cs-1006"
-                                             << "normal" << QJsonValue() << "egg" << 1 << false;
+        QTest::newRow("unreachable console, no images") << "cs-1006"
+                                                        << "normal" << QJsonValue() << "egg" << 0 << false;
     }
     void listsTheDemoServers() {
         QFETCH(QString, id);
@@ -145,10 +145,14 @@ private slots:
         QCOMPARE(server["expireDay"].toInt() < 0, expired);
         QCOMPARE(QDateTime::fromString(server["expireTime"].toString(), Qt::ISODate) < QDateTime::currentDateTime(),
                  expired);
-        // The runtime images come as the JSON text of a label -> image map; the node's limits as texts.
+        // The runtime images come as the JSON text of a label -> image map, null without any; the node's limits
+        // as texts.
         const QJsonValue images = server["egg"]["dockerImages"];
-        QVERIFY(images.isString());
-        QCOMPARE(QJsonDocument::fromJson(images.toString().toUtf8()).object().size(), runtimeImages);
+        QCOMPARE(images.isNull(), runtimeImages == 0);
+        if (runtimeImages > 0) {
+            QVERIFY(images.isString());
+            QCOMPARE(QJsonDocument::fromJson(images.toString().toUtf8()).object().size(), runtimeImages);
+        }
         for (const char *limit : {"cpuMax", "memoryMax", "diskMax", "portMax", "dbMax", "backupsMax"})
             QVERIFY2(server["node"][limit].isString() && server["node"][limit].toString().toInt() > 0, limit);
         QVERIFY(server["addrPort"].toString().startsWith("127.0.0.1:"));

@@ -77,7 +77,7 @@ private slots:
         fixture.server.setReply(
             "GET", "/friendSession/getSessionList",
             FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "group", "开黑群")})
-                .heldBy(serverList));
+                .heldBy(&serverList));
         makePage();
         QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
         QTRY_COMPARE(titles(), QStringList{"缓存里的"});
@@ -208,7 +208,7 @@ private slots:
         fixture.server.setReply(
             "GET", "/friendSession/getSessionList",
             FakeReply::ok(QJsonArray{sessionJson("s1", "friend", "阿柯"), sessionJson("s2", "friend", "小雨的新名字")})
-                .heldBy(serverList));
+                .heldBy(&serverList));
         makePage();
         QTRY_COMPARE(fixture.server.requestCount("/friendSession/getSessionList"), 1);
         QTRY_COMPARE(titles(), (QStringList{"阿柯", "小雨"})); // from the cache

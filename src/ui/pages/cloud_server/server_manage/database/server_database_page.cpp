@@ -1,0 +1,293 @@
+#include "pages/cloud_server/server_manage/database/server_database_page.h"
+
+#include "api/cloud/servers_api.h"
+#include "controls/app_button.h"
+#include "dialogs/confirm_dialog.h"
+#include "pages/cloud_server/server_manage/database/create_database_dialog.h"
+#include "pages/cloud_server/server_manage/database/database_card.h"
+#include "pages/cloud_server/server_manage/database/database_details_dialog.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/navigator.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
+#include "toasts/toaster.h"
+#include "utils/start_detached.h"
+#include "views/themed_icon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kDatabaseStateIcon = 48;
+constexpr int kDatabaseBarRoom = 60;
+
+QLabel *centredDatabaseText(const QString &text, QWidget *parent, const char *role = nullptr) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (role)
+        label->setProperty("textRole", QString::fromLatin1(role));
+    return label;
+}
+
+} // namespace
+
+ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString serverId, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
+    setObjectName(QStringLiteral("serverDatabasePage"));
+    const Spacing &space = tokens::spacing();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(space.xxl, 0, space.xxl, space.l);
+    column->setSpacing(space.l);
+    column->addWidget(new CloudServerPageTitle(QStringLiteral("数据库"),
+                                               QStringLiteral("使用前确保您的服务器涉及到MySQL数据库存储"),
+                                               QStringLiteral("storage"), this));
+    auto *area = new QWidget(this);
+    m_stack = new QStackedLayout(area);
+    m_skeleton = new DatabaseListSkeleton(area);
+    m_stack->addWidget(m_skeleton);
+    m_errorView = buildError();
+    m_stack->addWidget(m_errorView);
+    m_emptyView = buildEmpty();
+    m_stack->addWidget(m_emptyView);
+    auto *scroll = new QScrollArea(area);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView = new QWidget;
+    m_listView->setProperty("surface", QStringLiteral("transparent"));
+    m_list = new QVBoxLayout(m_listView);
+    // Room under the last card, so the bar laid over the list's lower edge covers none of it.
+    m_list->setContentsMargins(0, 0, 0, kDatabaseBarRoom);
+    m_list->setSpacing(space.m);
+    m_list->addStretch(1);
+    scroll->setWidget(m_listView);
+    m_stack->addWidget(scroll);
+    column->addWidget(area, 1);
+    m_area = area;
+    m_bar = buildBar();
+    area->installEventFilter(this);
+    reload();
+}
+
+QWidget *ServerDatabasePage::buildError() {
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->addStretch(1);
+    column->addWidget(
+        new ThemedIcon(QStringLiteral("error_outline"), kDatabaseStateIcon, &ThemeHelper::errorColor, view), 0,
+        Qt::AlignHCenter);
+    column->addWidget(centredDatabaseText(QStringLiteral("加载数据库失败"), view));
+    m_errorText = centredDatabaseText(QString(), view, "secondary");
+    column->addWidget(m_errorText);
+    AppButtonOptions retry;
+    retry.text = QStringLiteral("重试");
+    retry.onPressed = [this] { reload(); };
+    column->addWidget(new AppButton(retry, view), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return view;
+}
+
+QWidget *ServerDatabasePage::buildEmpty() {
+    auto *view = new QWidget;
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(tokens::spacing().m);
+    column->addStretch(1);
+    column->addWidget(new ThemedIcon(QStringLiteral("dns"), kDatabaseStateIcon, &ThemeHelper::secondaryTextColor, view),
+                      0, Qt::AlignHCenter);
+    column->addWidget(centredDatabaseText(QStringLiteral("暂无数据库"), view));
+    m_emptyHint = centredDatabaseText(QString(), view, "secondary");
+    column->addWidget(m_emptyHint);
+    AppButtonOptions upgrade;
+    upgrade.text = QStringLiteral("升级");
+    upgrade.onPressed = [this] {
+        m_services.navigator.go(QStringLiteral("/cloud-server/manage/") + m_serverId + QStringLiteral("/upgrade"));
+    };
+    m_upgrade = new AppButton(upgrade, view);
+    column->addWidget(m_upgrade, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return view;
+}
+
+bool ServerDatabasePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServerDatabasePage::placeBar() {
+    const int height = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, m_area->height() - height, m_area->width(), height);
+    m_bar->raise();
+}
+
+QWidget *ServerDatabasePage::buildBar() {
+    auto *bar = new QWidget(m_area);
+    bar->setProperty("surface", QStringLiteral("card"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    const Spacing &space = tokens::spacing();
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(space.l, space.s, space.s, space.s);
+    m_count = new QLabel(bar);
+    m_count->setProperty("textRole", QStringLiteral("secondary"));
+    row->addWidget(m_count, 1);
+    AppButtonOptions create;
+    create.text = QStringLiteral("新建数据库");
+    create.icon = QStringLiteral("add");
+    create.onPressed = [this] { openCreateDialog(); };
+    m_create = new AppButton(create, bar);
+    row->addWidget(m_create);
+    return bar;
+}
+
+qint64 ServerDatabasePage::limit() const {
+    const cloud::CloudServerPtr server = m_services.servers.getServerById(m_serverId);
+    return server ? server->databaseLimit : 0;
+}
+
+ServerDatabasePage::View ServerDatabasePage::view() const {
+    if (m_loading)
+        return View::loading;
+    if (m_error)
+        return View::error;
+    return m_databases.isEmpty() ? View::empty : View::list;
+}
+
+DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
+    for (DatabaseCard *row : m_rows.rows())
+        if (row->database().id == databaseId)
+            return row;
+    return nullptr;
+}
+
+void ServerDatabasePage::reload() { startDetached(loadDatabases()); }
+
+QCoro::Task<void> ServerDatabasePage::loadDatabases() {
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    return runLoad(this, &m_services.api, m_serverId, m_generation.next());
+}
+
+QCoro::Task<void> ServerDatabasePage::runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
+                                              quint64 ticket) {
+    QList<cloud::ServerDatabase> databases;
+    std::optional<QString> error;
+    try {
+        databases = co_await cloud::ServersApi(*api).getDatabases(serverId);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!self || !self->m_generation.isCurrent(ticket))
+        co_return;
+    self->m_loading = false;
+    if (error)
+        self->m_error = error;
+    else
+        self->m_databases = databases;
+    self->refresh();
+}
+
+void ServerDatabasePage::refresh() {
+    const qint64 most = limit();
+    m_stack->setCurrentIndex(static_cast<int>(view()));
+    m_emptyHint->setText(most == 0 ? QStringLiteral("请前往【升级】页面添加数据库")
+                                   : QStringLiteral("点击右下角的【新建数据库】按钮创建数据库"));
+    m_upgrade->setVisible(most == 0);
+    m_bar->setVisible(most > 0);
+    m_bar->raise();
+    m_count->setText(QString::number(m_databases.size()) + QStringLiteral(" / ") + QString::number(most) +
+                     QStringLiteral("个数据库已为此服务器创建"));
+    const auto changes = m_rows.sync(
+        m_databases, [](const cloud::ServerDatabase &d) { return d.id; },
+        [this](const cloud::ServerDatabase &d) {
+            return new DatabaseCard(
+                d, [this](const cloud::ServerDatabase &one) { openDetails(one); },
+                [this](const cloud::ServerDatabase &one) { deleteDatabase(one); }, m_listView);
+        },
+        [](DatabaseCard *row, const cloud::ServerDatabase &d) { row->setDatabase(d); });
+    for (DatabaseCard *gone : changes.removed)
+        gone->deleteLater();
+    const QList<DatabaseCard *> rows = m_rows.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        m_list->removeWidget(rows[i]);
+        m_list->insertWidget(i, rows[i]);
+        rows[i]->setDeleting(m_deleting.contains(rows[i]->database().id));
+    }
+}
+
+void ServerDatabasePage::openCreateDialog() {
+    QPointer self(this);
+    CreateDatabaseDialog::show(
+        this, m_services.api, m_services.toasts,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        m_serverId);
+}
+
+void ServerDatabasePage::openDetails(const cloud::ServerDatabase &database) {
+    QPointer self(this);
+    DatabaseDetailsDialog::show(
+        this, m_services.api, m_services.toasts, database,
+        [self] {
+            if (self)
+                self->reload();
+        },
+        m_serverId);
+}
+
+void ServerDatabasePage::deleteDatabase(const cloud::ServerDatabase &database) {
+    if (m_deleting.contains(database.id))
+        return;
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("warning_amber");
+    options.iconColor = tokens::status().warning;
+    options.onConfirm = [self = QPointer(this), id = database.id, name = database.name]() -> QCoro::Task<void> {
+        if (!self)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return self->runDelete(id, name);
+    };
+    showConfirmDialog(this, QStringLiteral("删除确认"),
+                      QStringLiteral("您确定要删除数据库\"") + database.name + QStringLiteral("\"吗？此操作不可恢复。"),
+                      options);
+}
+
+QCoro::Task<void> ServerDatabasePage::runDelete(QString databaseId, QString name) {
+    QPointer self(this);
+    m_deleting.insert(databaseId);
+    refresh();
+    ApiService *api = &m_services.api;
+    Toaster *toasts = &m_services.toasts;
+    const QString serverId = m_serverId;
+    bool ok = true;
+    try {
+        co_await cloud::ServersApi(*api).deleteDatabase(serverId, databaseId);
+    } catch (const std::exception &) {
+        ok = false;
+    }
+    if (!self)
+        co_return;
+    if (ok) {
+        toasts->showSuccess(QStringLiteral("数据库\"") + name + QStringLiteral("\"已删除"));
+        co_await self->loadDatabases();
+        if (!self)
+            co_return;
+    }
+    self->m_deleting.remove(databaseId);
+    self->refresh();
+}
+
+} // namespace kivo
