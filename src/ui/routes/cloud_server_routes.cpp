@@ -3,9 +3,12 @@
 #include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/server_manage/backup/server_backup_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/port/server_port_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
+#include "pages/cloud_server/server_manage/tutorial/tutorial_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
@@ -82,6 +85,22 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                 if (console)
                     return new ServerConsolePage(area, id);
                 return new ServerDashboardPage(area, id);
+            }));
+            continue;
+        }
+        if (page.name == QLatin1String("backup") || page.name == QLatin1String("port") ||
+            page.name == QLatin1String("tutorial")) {
+            const QString key = page.name;
+            manage.push_back(RouteDefinition::makePage(path, [app, key](const RouteState &s) -> QWidget * {
+                if (key == QLatin1String("tutorial"))
+                    return new TutorialPage({QString::fromUtf8(build::kSupportName),
+                                             QString::fromUtf8(build::kSupportWeChat),
+                                             QString::fromUtf8(build::kSupportQq)});
+                const ServerManageServices area = serverManageServices(*app, *s.router);
+                const QString id = s.param(QStringLiteral("serverId"));
+                if (key == QLatin1String("port"))
+                    return new ServerPortPage(area, id);
+                return new ServerBackupPage(area, app->core.platform, id);
             }));
             continue;
         }
