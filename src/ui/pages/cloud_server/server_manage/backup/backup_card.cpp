@@ -100,10 +100,19 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     m_delete->setObjectName(QStringLiteral("backupDelete"));
     new CustomTooltip(QStringLiteral("删除备份"), m_delete, false, kTipOffset);
     m_deleteSpinner = new BusySpinner(kButtonBox, tokens::sizes().spinnerStroke, ThemeHelper::errorColor(), this);
+    // The actions keep the room of four, so the values of locked and unlocked backups line up.
+    auto *actionRow = new QHBoxLayout;
+    actionRow->setSpacing(space.s);
+    actionRow->addStretch();
     for (QWidget *w : {static_cast<QWidget *>(m_restore), static_cast<QWidget *>(m_download),
                        static_cast<QWidget *>(m_lock), static_cast<QWidget *>(m_lockSpinner),
                        static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_deleteSpinner)})
-        row->addWidget(w);
+        actionRow->addWidget(w);
+    auto *actionBox = new QWidget(this);
+    actionBox->setLayout(actionRow);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionBox->setFixedWidth(4 * kButtonBox + 3 * space.s);
+    row->addWidget(actionBox);
     refresh();
 }
 

@@ -109,6 +109,8 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
                                               ".pteroignore 文件的内容（如果存在）。"),
                                panel());
     ignoredNote->setFixedWidth(DialogActions::bodyWidth());
+    // The card takes its layout's size hint, which knows nothing of wrapped lines.
+    ignoredNote->setFixedHeight(ignoredNote->heightForWidth(DialogActions::bodyWidth()));
     column->addWidget(ignoredNote);
 
     auto *lockRow = new QHBoxLayout;
@@ -175,6 +177,7 @@ void CreateBackupDialog::setSubmitting(bool submitting) {
 void CreateBackupDialog::setError(const QString &error) {
     m_error->setText(error);
     m_errorBox->setVisible(!error.isEmpty());
+    relayout();
 }
 
 QCoro::Task<void> CreateBackupDialog::submitForm() {
@@ -183,6 +186,7 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     m_nameError->setVisible(!invalid.isEmpty());
     m_name->setProperty("error", !invalid.isEmpty());
     m_name->style()->polish(m_name);
+    relayout(); // the card grows or shrinks with the message
     if (!invalid.isEmpty())
         co_return;
     QPointer<CreateBackupDialog> self(this);

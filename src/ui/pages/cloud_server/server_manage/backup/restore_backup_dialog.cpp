@@ -6,7 +6,9 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/backup/backup_name_line.h"
+#include "style/style_sheet.h"
 #include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
@@ -73,6 +75,12 @@ RestoreBackupDialog::RestoreBackupDialog(QWidget *context, ApiService &api, Toas
     m_box = new QCheckBox(m_row);
     m_box->setObjectName(QStringLiteral("restoreTruncateBox"));
     connect(m_box, &QCheckBox::clicked, this, [this](bool checked) { setTruncate(checked); });
+    const auto restyle = [this] {
+        m_box->setStyleSheet(
+            StyleSheet::choiceIndicators(ThemeHelper::primaryColor(), ThemeHelper::secondaryTextColor()));
+    };
+    restyle();
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, m_box, restyle);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     column->addWidget(m_row);
 

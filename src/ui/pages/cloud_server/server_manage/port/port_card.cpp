@@ -4,6 +4,7 @@
 #include "controls/app_text_field.h"
 #include "pages/cloud_server/server_manage/port/port_info_item.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "tooltips/custom_tooltip.h"
@@ -62,6 +63,11 @@ PortCard::PortCard(const cloud::ServerPort &port, Actions actions, QWidget *pare
     look.text = QStringLiteral("设为默认");
     look.loadingText = QStringLiteral("设置中...");
     look.height = kButtonHeight;
+    look.width = kSideWidth;
+    // "设置中..." with its spinner fits the column.
+    look.padding = QMargins(tokens::spacing().xs, 0, tokens::spacing().xs, 0);
+    look.spinnerGap = tokens::spacing().xxs;
+    look.spinnerSize = tokens::sizes().spinnerSmall;
     look.onPressed = [this] {
         if (!m_busy && m_actions.setDefault)
             m_actions.setDefault(m_port);

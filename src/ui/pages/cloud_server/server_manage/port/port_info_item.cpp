@@ -34,21 +34,24 @@ PortInfoItem::PortInfoItem(const QString &caption, std::function<void(const QStr
     m_text = new QLabel(m_area);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setMinimumWidth(0);
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // cut to the room; never wider than its text
     QFont f = m_text->font();
     f.setPixelSize(tokens::type().body);
     f.setWeight(tokens::type().medium);
     m_text->setFont(f);
     m_text->installEventFilter(this);
-    row->addWidget(m_text, 1);
+    row->addWidget(m_text, 100); // the stretch after it only takes what the text does not need
     row->addWidget(new ThemedIcon(QStringLiteral("content_copy"), tokens::sizes().iconSmall,
                                   &ThemeHelper::secondaryTextColor, m_area));
+    row->addStretch(1);
     column->addWidget(m_area);
     new CustomTooltip(QStringLiteral("点击复制"), m_area, false, QPoint(0, 16));
 }
 
 void PortInfoItem::setValue(const QString &value) {
     m_value = value;
+    // The copy icon follows the text; a long value is cut instead of pushing it out.
+    m_text->setMaximumWidth(m_text->fontMetrics().horizontalAdvance(value) + 1);
     elide();
 }
 
