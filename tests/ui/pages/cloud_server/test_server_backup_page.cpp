@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -233,6 +234,22 @@ private slots:
         QTRY_VERIFY(!card->isLockBusy());
         QCOMPARE(toastTexts(fails ? ToastType::error : ToastType::success).last(), toast);
         QTRY_COMPARE(loads(), fails ? 1 : 2);
+    }
+
+    // The delete dialog opens for a click that comes through the window, as the user's does.
+    void deleteDialogStaysOpenAfterAWindowClick() {
+        openList({backupJson("u2", "nightly")});
+        IconButton *button = page->card("u2")->deleteButton();
+        const QPoint at = button->mapTo(window.get(), button->rect().center());
+        QTest::mouseMove(window->windowHandle(), at);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        DeleteBackupDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<DeleteBackupDialog>()) && settled(dialog));
+        // Once its fade-in has ended it is still there: nothing of the click dismissed it.
+        QPointer<QVariantAnimation> fade = dialog->findChild<QVariantAnimation *>();
+        QTRY_VERIFY(!fade || fade->state() == QAbstractAnimation::Stopped);
+        QVERIFY(!dialog->isClosing());
+        QCOMPARE(page->card("u2")->backup().name, QStringLiteral("nightly"));
     }
 
     // A locked backup is refused before any request and opens no dialog.

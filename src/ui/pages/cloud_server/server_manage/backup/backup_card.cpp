@@ -103,11 +103,11 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     // The actions keep the room of four, so the values of locked and unlocked backups line up.
     auto *actionRow = new QHBoxLayout;
     actionRow->setSpacing(space.s);
-    actionRow->addStretch();
     for (QWidget *w : {static_cast<QWidget *>(m_restore), static_cast<QWidget *>(m_download),
                        static_cast<QWidget *>(m_lock), static_cast<QWidget *>(m_lockSpinner),
                        static_cast<QWidget *>(m_delete), static_cast<QWidget *>(m_deleteSpinner)})
         actionRow->addWidget(w);
+    actionRow->addStretch(); // the three first keep their places when the delete button comes and goes
     auto *actionBox = new QWidget(this);
     actionBox->setLayout(actionRow);
     actionRow->setContentsMargins(0, 0, 0, 0);
