@@ -108,6 +108,8 @@ void installBackupRoutes(CloudRouteContext &cloud) {
                                  return refused(QStringLiteral("备份不存在"));
                              if (!backup->successful)
                                  return refused(QStringLiteral("备份尚未完成"));
+                             if (backup->addressWithoutBody)
+                                 return FakeReply::ok();
                              backup->downloadKey = randomText(24);
                              return FakeReply::ok(cloud.dev.server.origin() + kDownloadPrefix + urlSegment(rented.id) +
                                                   QLatin1Char('/') + urlSegment(backup->uuid) +

@@ -48,6 +48,9 @@ void installPortRoutes(CloudRouteContext &cloud) {
                                     const QJsonValue notes = body.value("notes");
                                     if (!notes.isString())
                                         return refused(QStringLiteral("备注必须是文本"));
+                                    // Addresses are kept out of notes, which other members of the server may see.
+                                    if (notes.toString().contains(QStringLiteral("://")))
+                                        return refused(QStringLiteral("备注不能包含网址"));
                                     if (notes.toString().size() > kMaxNoteLength)
                                         return refused(QStringLiteral("备注不能超过%1个字符").arg(kMaxNoteLength));
                                     port->notes = notes.toString();

@@ -165,6 +165,7 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     terra.expireTime = now.addDays(12);
     terra.serverCycleId = QStringLiteral("cycle-quarter");
     terra.cycleName = QStringLiteral("季付");
+    terra.backups = {demoBackup(QStringLiteral("空白地图"), 9, 512, false)};
 
     RentedServer wild =
         newServer(owner, QStringLiteral("荒野求生联机"), kWildNest, kWildEgg, kEastNode, {400, 16384, 51200, 2, 1, 1});
@@ -190,11 +191,13 @@ void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     modded.expireTime = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
     modded.serverCycleId = QStringLiteral("cycle-forever");
     modded.cycleName = QStringLiteral("永久");
-    modded.backups = {demoBackup(QStringLiteral("装模组前"), 6, 1288490188, false)};
+    modded.backups = {demoBackup(QStringLiteral("装模组前"), 6, 1288490188, false),
+                      demoBackup(QStringLiteral("插件配置"), 2, 47104, false)};
+    modded.backups.last().addressWithoutBody = true;
     addDatabase(modded, QStringLiteral("plugins"), QStringLiteral("127.0.0.1"));
 
     RentedServer away =
-        newServer(owner, QStringLiteral("备用节点服"), kTerraNest, kTerraEgg, kSouthNode, {100, 2048, 10240, 1, 0, 1});
+        newServer(owner, QStringLiteral("备用节点服"), kTerraNest, kTerraEgg, kSouthNode, {100, 2048, 10240, 1, 0, 0});
     away.id = QStringLiteral("cs-1006");
     away.unreachable = true;
     away.eggId = 0; // deployed from a package that offers no runtime images

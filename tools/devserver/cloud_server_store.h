@@ -44,8 +44,9 @@ struct BackupRecord {
     QString checksum;
     qint64 bytes = 0;
     QDateTime createdAt;
-    QDateTime completedAt; // invalid while the backup runs
-    QString downloadKey;   // part of the download address handed out last
+    QDateTime completedAt;           // invalid while the backup runs
+    QString downloadKey;             // part of the download address handed out last
+    bool addressWithoutBody = false; // its download address comes back as a reply without a body
 };
 
 struct DatabaseRecord {

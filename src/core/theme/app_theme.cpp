@@ -155,6 +155,11 @@ ThemeTokens baseTokens() {
                      .editorFontSize = 14,
                      .optionTitleSize = 15,
                      .dropScrim = 0.7};
+    k.tutorialBanner = {.background = argb(0xFF14213D),
+                        .title = Qt::white,
+                        .subtitle = argb(0xFFB0B8C8),
+                        .button = argb(0xFF22D3EE),
+                        .buttonText = Qt::black};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

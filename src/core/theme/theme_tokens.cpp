@@ -27,6 +27,7 @@ const ServerChangeColors &serverChange() { return currentTokens().serverChange; 
 const ServerPanelColors &serverPanel() { return currentTokens().serverPanel; }
 const CloudServerLook &cloudServer() { return currentTokens().cloudServer; }
 const FileManagerLook &fileManager() { return currentTokens().fileManager; }
+const TutorialBannerColors &tutorialBanner() { return currentTokens().tutorialBanner; }
 const ThemeChoiceColors &themeChoice() { return currentTokens().themeChoice; }
 const CornerRadii &radius() { return currentTokens().radius; }
 const Spacing &spacing() { return currentTokens().spacing; }

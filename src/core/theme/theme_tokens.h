@@ -20,6 +20,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/theme_choice_colors.h"
+#include "theme/tokens/tutorial_banner_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "theme/tokens/update_screen_colors.h"
 #include "theme/tokens/wallet_colors.h"
@@ -50,6 +51,7 @@ struct ThemeTokens {
     ServerPanelColors serverPanel;
     CloudServerLook cloudServer;
     FileManagerLook fileManager;
+    TutorialBannerColors tutorialBanner;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;

@@ -3,14 +3,17 @@
 #include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/select_game_page.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
+#include "pages/cloud_server/server_manage/backup/server_backup_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/database/server_database_page.h"
 #include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
 #include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
+#include "pages/cloud_server/server_manage/port/server_port_page.h"
 #include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
 #include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
+#include "pages/cloud_server/server_manage/tutorial/tutorial_page.h"
 #include "pages/cloud_server/server_manage/upgrade/server_upgrade_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -125,6 +128,22 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                 if (name == QLatin1String("upgrade"))
                     return new ServerUpgradePage(std::move(area), id);
                 return new ServerReinstallPage(std::move(area), id);
+            }));
+            continue;
+        }
+        if (page.name == QLatin1String("backup") || page.name == QLatin1String("port") ||
+            page.name == QLatin1String("tutorial")) {
+            const QString key = page.name;
+            manage.push_back(RouteDefinition::makePage(path, [app, key](const RouteState &s) -> QWidget * {
+                if (key == QLatin1String("tutorial"))
+                    return new TutorialPage({QString::fromUtf8(build::kSupportName),
+                                             QString::fromUtf8(build::kSupportWeChat),
+                                             QString::fromUtf8(build::kSupportQq)});
+                const ServerManageServices area = serverManageServices(*app, *s.router);
+                const QString id = s.param(QStringLiteral("serverId"));
+                if (key == QLatin1String("port"))
+                    return new ServerPortPage(area, id);
+                return new ServerBackupPage(area, app->core.platform, id);
             }));
             continue;
         }

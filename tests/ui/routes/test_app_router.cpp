@@ -2,6 +2,7 @@
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
 
+#include "build_settings.h"
 #include "controls/icon_button.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/invite/channel_invite_page.h"
@@ -12,6 +13,7 @@
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
+#include "pages/cloud_server/server_manage/tutorial/tutorial_page.h"
 #include "pages/cloud_server/widgets/page_header.h"
 #include "pages/error_page.h"
 #include "pages/friend/black_list/black_list_page.h"
@@ -252,6 +254,16 @@ private slots:
             QVERIFY(shell);
             QVERIFY(shell->isSelected(QStringLiteral("dashboard")));
             QCOMPARE(shell->headerText(), QStringLiteral("未知服务器"));
+            return;
+        }
+        if (page == QLatin1String("TutorialPage")) {
+            // The real page, with the support contact of the build settings.
+            auto *tutorial = qobject_cast<TutorialPage *>(router->currentPage());
+            QVERIFY(tutorial && tutorial->isVisible());
+            QCOMPARE(tutorial->text("supportName"), QString::fromUtf8(build::kSupportName));
+            QCOMPARE(tutorial->text("supportWeChat"),
+                     QStringLiteral("微信号：") + QString::fromUtf8(build::kSupportWeChat));
+            QCOMPARE(tutorial->text("supportQq"), QStringLiteral("QQ号：") + QString::fromUtf8(build::kSupportQq));
             return;
         }
         if (page == QLatin1String("HotGamePage")) {

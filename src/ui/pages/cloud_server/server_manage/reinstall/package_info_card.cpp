@@ -40,7 +40,7 @@ QColor likeColour() { return tokens::serverChange().caution; }
 QColor dislikeColour() { return tokens::serverChange().danger; }
 
 // The mod pack's picture covering the banner under a veil, with rounded upper corners.
-class Banner : public QWidget {
+class PackageBanner : public QWidget {
 public:
     using QWidget::QWidget;
     QImage picture;
@@ -178,7 +178,7 @@ void PackageInfoCard::buildContent() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(tokens::spacing().l);
 
-    auto *banner = new Banner(m_content);
+    auto *banner = new PackageBanner(m_content);
     m_banner = banner;
     banner->setFixedHeight(kBannerHeight);
     auto *bannerColumn = new QVBoxLayout(banner);
@@ -307,14 +307,14 @@ void PackageInfoCard::showPackage() {
     const QUrl picture(m_package->image);
     if (!m_package->image.isEmpty())
         m_services.images.fetch(picture, {}, this, [this](const QImage &image) {
-            static_cast<Banner *>(m_banner)->picture = image;
+            static_cast<PackageBanner *>(m_banner)->picture = image;
             m_banner->update();
         });
     renderVotes();
     m_stack->setCurrentWidget(m_content);
 }
 
-bool PackageInfoCard::hasPicture() const { return !static_cast<const Banner *>(m_banner)->picture.isNull(); }
+bool PackageInfoCard::hasPicture() const { return !static_cast<const PackageBanner *>(m_banner)->picture.isNull(); }
 
 QString PackageInfoCard::firstLine(const QString &text) {
     const qsizetype end = text.indexOf(QLatin1Char('\n'));

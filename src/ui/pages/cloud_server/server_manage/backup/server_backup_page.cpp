@@ -1,0 +1,388 @@
+#include "pages/cloud_server/server_manage/backup/server_backup_page.h"
+
+#include "api/cloud/servers_api.h"
+#include "controls/app_button.h"
+#include "dialogs/file_download_dialog.h"
+#include "models/cloud/cloud_server.h"
+#include "pages/cloud_server/server_manage/backup/backup_card.h"
+#include "pages/cloud_server/server_manage/backup/create_backup_dialog.h"
+#include "pages/cloud_server/server_manage/backup/delete_backup_dialog.h"
+#include "pages/cloud_server/server_manage/backup/restore_backup_dialog.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
+#include "services/api_exception.h"
+#include "services/cloud_server/cloud_server_provider.h"
+#include "services/navigator.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "toasts/toaster.h"
+#include "utils/start_detached.h"
+#include "views/themed_icon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kStateIcon = 48;
+
+QLabel *centredText(const QString &text, QWidget *parent, bool strong = false) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setPixelSize(strong ? tokens::type().title : tokens::type().body);
+    if (strong)
+        f.setWeight(tokens::type().bold);
+    label->setFont(f);
+    return label;
+}
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+QString ServerBackupPage::downloadFileName(const cloud::ServerBackup &backup) {
+    const QDate d = backup.created_at.date();
+    return backup.name + QLatin1Char('_') +
+           QStringLiteral("%1-%2-%3.zip")
+               .arg(d.year(), 4, 10, QLatin1Char('0'))
+               .arg(d.month(), 2, 10, QLatin1Char('0'))
+               .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+ServerBackupPage::ServerBackupPage(ServerManageServices services, PlatformService &platform, QString serverId,
+                                   Fetch fetch, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_platform(platform), m_serverId(std::move(serverId)),
+      m_fetch(std::move(fetch)) {
+    setObjectName(QStringLiteral("serverBackupPage"));
+    if (!m_fetch) {
+        ApiService *api = &m_services.api;
+        m_fetch = [api](QString id) { return cloud::ServersApi(*api).getBackups(std::move(id)); };
+    }
+    const Spacing &space = tokens::spacing();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(space.xl, 0, space.xl, space.l);
+    column->setSpacing(space.m);
+    column->addWidget(new CloudServerPageTitle(
+        QStringLiteral("备份"), QStringLiteral("在此页面可以创建和管理服务器备份，以防服务器数据丢失或损坏"),
+        QStringLiteral("backup"), this));
+
+    m_area = new QWidget(this);
+    m_area->installEventFilter(this);
+    m_stack = new QStackedLayout(m_area);
+    m_skeleton = new BackupListSkeleton(m_area);
+    m_stack->addWidget(m_skeleton);
+    m_errorView = buildError();
+    m_stack->addWidget(m_errorView);
+    m_emptyView = buildEmpty();
+    m_stack->addWidget(m_emptyView);
+
+    auto *scroll = new QScrollArea(m_area);
+    scroll->setObjectName(QStringLiteral("backupList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *holder = new QWidget(scroll);
+    holder->setProperty("surface", QStringLiteral("transparent"));
+    m_listColumn = new QVBoxLayout(holder);
+    m_listColumn->setContentsMargins(0, 0, 0, kListBottomRoom);
+    m_listColumn->setSpacing(space.m);
+    m_listColumn->addStretch();
+    scroll->setWidget(holder);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_listView = scroll;
+    m_stack->addWidget(m_listView);
+    column->addWidget(m_area, 1);
+
+    m_bar = buildBar();
+    startDetached(load());
+}
+
+QWidget *ServerBackupPage::buildError() {
+    auto *view = new QWidget(m_area);
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(tokens::spacing().m);
+    column->addStretch();
+    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kStateIcon, &ThemeHelper::errorColor, view), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(centredText(QStringLiteral("加载备份失败"), view, true));
+    m_errorText = centredText(QString(), view);
+    m_errorText->setObjectName(QStringLiteral("backupLoadError"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(m_errorText);
+    AppButtonOptions look;
+    look.text = QStringLiteral("重试");
+    look.onPressed = [this] { loadBackups(); };
+    m_retry = new AppButton(look, view);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+
+QWidget *ServerBackupPage::buildEmpty() {
+    auto *view = new QWidget(m_area);
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(tokens::spacing().m);
+    column->addStretch();
+    column->addWidget(new ThemedIcon(QStringLiteral("backup"), kStateIcon, &ThemeHelper::secondaryTextColor, view), 0,
+                      Qt::AlignHCenter);
+    column->addWidget(centredText(QStringLiteral("暂无备份"), view, true));
+    m_emptyHint = centredText(QString(), view);
+    m_emptyHint->setObjectName(QStringLiteral("backupEmptyHint"));
+    m_emptyHint->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(m_emptyHint);
+    AppButtonOptions look;
+    look.text = QStringLiteral("升级");
+    look.onPressed = [this] {
+        m_services.navigator.go(QStringLiteral("/cloud-server/manage/") + m_serverId + QStringLiteral("/upgrade"));
+    };
+    m_upgrade = new AppButton(look, view);
+    m_upgrade->setObjectName(QStringLiteral("backupUpgrade"));
+    column->addWidget(m_upgrade, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+
+QWidget *ServerBackupPage::buildBar() {
+    auto *bar = new QWidget(m_area);
+    bar->setObjectName(QStringLiteral("backupBar"));
+    bar->setProperty("surface", QStringLiteral("card"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    const Spacing &space = tokens::spacing();
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(space.l, space.s, space.l, space.s);
+    m_count = new QLabel(bar);
+    m_count->setObjectName(QStringLiteral("backupCount"));
+    row->addWidget(m_count, 1);
+    AppButtonOptions look;
+    look.text = QStringLiteral("新建备份");
+    look.icon = QStringLiteral("add");
+    look.onPressed = [this] { createBackup(); };
+    m_newBackup = new AppButton(look, bar);
+    m_newBackup->setObjectName(QStringLiteral("newBackup"));
+    row->addWidget(m_newBackup);
+    return bar;
+}
+
+int ServerBackupPage::backupLimit() const {
+    const auto record = m_services.servers.getServerById(m_serverId);
+    return record ? int(record->backupLimit) : 0;
+}
+
+ServerBackupPage::View ServerBackupPage::view() const {
+    if (m_loading)
+        return View::loading;
+    if (m_error)
+        return View::error;
+    return m_backups.isEmpty() ? View::empty : View::list;
+}
+
+BackupCard *ServerBackupPage::card(const QString &uuid) const {
+    const qsizetype i = m_rows.keys().indexOf(uuid);
+    return i < 0 ? nullptr : m_rows.rows().at(i);
+}
+
+bool ServerBackupPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_area && event->type() == QEvent::Resize)
+        placeBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Laid over the lower edge of the content area.
+void ServerBackupPage::placeBar() {
+    const int height = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, m_area->height() - height, m_area->width(), height);
+    m_bar->raise();
+}
+
+void ServerBackupPage::refresh() {
+    const int limit = backupLimit();
+    const View shown = view();
+    m_stack->setCurrentWidget(shown == View::loading ? m_skeleton
+                              : shown == View::error ? m_errorView
+                              : shown == View::empty ? m_emptyView
+                                                     : m_listView);
+    if (m_error)
+        m_errorText->setText(*m_error);
+    m_emptyHint->setText(limit == 0 ? QStringLiteral("请前往【升级】页面添加备份")
+                                    : QStringLiteral("点击右下角的【新建备份】按钮创建备份"));
+    m_upgrade->setVisible(limit == 0);
+    m_count->setText(QString::number(m_backups.size()) + QStringLiteral(" / ") + QString::number(limit) +
+                     QStringLiteral("个备份已为此服务器创建"));
+    m_bar->setVisible(limit > 0);
+    placeBar();
+    syncRows();
+}
+
+// Rows stay in place by uuid; only new backups get cards.
+void ServerBackupPage::syncRows() {
+    BackupCard::Actions actions{[this](const cloud::ServerBackup &b) { restoreBackup(b); },
+                                [this](const cloud::ServerBackup &b) { downloadBackup(b); },
+                                [this](const cloud::ServerBackup &b) { toggleBackupLock(b); },
+                                [this](const cloud::ServerBackup &b) { confirmDelete(b); }};
+    QWidget *holder = m_listColumn->parentWidget();
+    const auto changes = m_rows.sync(
+        m_backups, [](const cloud::ServerBackup &b) { return b.uuid; },
+        [&](const cloud::ServerBackup &b) { return new BackupCard(b, actions, holder); },
+        [](BackupCard *card, const cloud::ServerBackup &b) { card->setBackup(b); });
+    for (BackupCard *gone : changes.removed)
+        gone->deleteLater();
+    for (BackupCard *card : m_rows.rows())
+        m_listColumn->removeWidget(card);
+    int place = 0;
+    for (BackupCard *card : m_rows.rows()) {
+        m_listColumn->insertWidget(place++, card);
+        card->setLocking(m_lockingIds.contains(card->backup().uuid));
+        card->setDeleting(m_deletingIds.contains(card->backup().uuid));
+        card->show();
+    }
+}
+
+void ServerBackupPage::loadBackups() { startDetached(load()); }
+
+// Only the latest load applies its reply: an older one that ends later would bring back what has changed since.
+QCoro::Task<void> ServerBackupPage::load() {
+    QPointer<ServerBackupPage> self(this);
+    const quint64 ticket = m_generation.next();
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    const Fetch fetch = m_fetch;
+    std::optional<QList<cloud::ServerBackup>> list;
+    QString failure;
+    try {
+        auto fetching = fetch(m_serverId);
+        list = co_await fetching;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self || !self->m_generation.isCurrent(ticket))
+        co_return;
+    self->m_loading = false;
+    if (list)
+        self->m_backups = *list;
+    else
+        self->m_error = failure;
+    self->refresh();
+}
+
+void ServerBackupPage::createBackup() { startDetached(create()); }
+
+QCoro::Task<void> ServerBackupPage::create() {
+    QPointer<ServerBackupPage> self(this);
+    auto asking = CreateBackupDialog::show(this, &m_services.api, m_serverId);
+    const std::optional<CreateBackupDialog::Result> result = co_await asking;
+    if (!self || !result)
+        co_return;
+    self->m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(result->value(QStringLiteral("name"))) +
+                                        QStringLiteral("创建成功"));
+    self->loadBackups();
+}
+
+void ServerBackupPage::restoreBackup(const cloud::ServerBackup &backup) {
+    RestoreBackupDialog::show(this, m_services.api, m_services.toasts, backup, m_serverId);
+}
+
+void ServerBackupPage::downloadBackup(const cloud::ServerBackup &backup) { startDetached(download(backup)); }
+
+QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
+    QPointer<ServerBackupPage> self(this);
+    Toaster &toasts = m_services.toasts;
+    cloud::ServersApi servers(m_services.api);
+    try {
+        auto asking = servers.getBackupDownloadUrl(m_serverId, backup.uuid);
+        const QString url = co_await asking;
+        if (!self)
+            co_return;
+        if (url.isEmpty()) {
+            toasts.showError(QStringLiteral("获取备份下载链接失败"));
+            co_return;
+        }
+        auto downloading = FileDownloadDialog::show(this, downloadFileName(backup), url, &m_platform, &toasts);
+        co_await downloading;
+    } catch (const std::exception &e) {
+        if (self)
+            toasts.showError(QStringLiteral("下载备份失败: ") + errorText(e));
+    }
+}
+
+void ServerBackupPage::toggleBackupLock(const cloud::ServerBackup &backup) {
+    if (m_lockingIds.contains(backup.uuid))
+        return;
+    startDetached(toggleLock(backup));
+}
+
+QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
+    QPointer<ServerBackupPage> self(this);
+    const QString word = backup.is_locked ? QStringLiteral("解锁") : QStringLiteral("锁定");
+    m_lockingIds.insert(backup.uuid);
+    syncRows();
+    cloud::ServersApi servers(m_services.api);
+    std::optional<QString> failure;
+    try {
+        auto toggling = servers.toggleBackupLock(m_serverId, backup.uuid);
+        co_await toggling;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    self->m_lockingIds.remove(backup.uuid);
+    self->syncRows();
+    if (failure) {
+        self->m_services.toasts.showError(word + QStringLiteral("备份失败: ") + *failure);
+        co_return;
+    }
+    self->m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(backup.name) + word + QStringLiteral("成功"));
+    self->loadBackups();
+}
+
+void ServerBackupPage::confirmDelete(const cloud::ServerBackup &backup) {
+    if (backup.is_locked) {
+        m_services.toasts.showError(QStringLiteral("此备份已被锁定，无法删除"));
+        return;
+    }
+    QPointer<ServerBackupPage> self(this);
+    ApiService *api = &m_services.api;
+    const QString serverId = m_serverId;
+    auto *dialog = new DeleteBackupDialog(
+        this, backup, m_services.toasts, [self, api, serverId, backup] { return remove(self, api, serverId, backup); });
+    dialog->open();
+}
+
+QCoro::Task<void> ServerBackupPage::remove(QPointer<ServerBackupPage> self, ApiService *api, QString serverId,
+                                           cloud::ServerBackup backup) {
+    if (self) {
+        self->m_deletingIds.insert(backup.uuid);
+        self->syncRows();
+    }
+    cloud::ServersApi servers(*api);
+    try {
+        auto deleting = servers.deleteBackup(serverId, backup.uuid);
+        co_await deleting;
+    } catch (...) {
+        if (self) {
+            self->m_deletingIds.remove(backup.uuid);
+            self->syncRows();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    self->m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(backup.name) + QStringLiteral("删除成功"));
+    self->m_deletingIds.remove(backup.uuid);
+    self->syncRows();
+    self->loadBackups();
+}
+
+} // namespace kivo

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "models/cloud/server_backup.h"
+#include "services/cloud_server/server_manage_services.h"
+#include "utils/keyed_rows.h"
+#include "utils/request_generation.h"
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace kivo {
+
+class AppButton;
+class BackupCard;
+class PlatformService;
+
+// The backups of one server: the list with restore, download, lock and delete per backup, and a bar with the count
+// against the plan's limit and "新建备份". A plan without backups points to the upgrade page instead.
+class ServerBackupPage : public QWidget {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QCoro::Task<QList<cloud::ServerBackup>>(QString serverId)>;
+    enum class View { loading, error, empty, list };
+    static constexpr int kListBottomRoom = 60; // under the last card, so the bar covers none
+
+    // `fetch`: how the list is loaded; absent: from the API server.
+    ServerBackupPage(ServerManageServices services, PlatformService &platform, QString serverId, Fetch fetch = {},
+                     QWidget *parent = nullptr);
+
+    // "name_YYYY-MM-DD.zip", from the creation date as the record holds it.
+    static QString downloadFileName(const cloud::ServerBackup &backup);
+
+    View view() const;
+    int backupLimit() const;
+    QList<BackupCard *> cards() const { return m_rows.rows(); }
+    BackupCard *card(const QString &uuid) const;
+    QWidget *bottomBar() const { return m_bar; }
+    QLabel *countLabel() const { return m_count; }
+    AppButton *newBackupButton() const { return m_newBackup; }
+    QLabel *errorLabel() const { return m_errorText; }
+    AppButton *retryButton() const { return m_retry; }
+    QLabel *emptyHint() const { return m_emptyHint; }
+    AppButton *upgradeButton() const { return m_upgrade; }
+
+    void loadBackups();
+    void createBackup();
+    void restoreBackup(const cloud::ServerBackup &backup);
+    void downloadBackup(const cloud::ServerBackup &backup);
+    void toggleBackupLock(const cloud::ServerBackup &backup);
+    void confirmDelete(const cloud::ServerBackup &backup);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<void> load();
+    QCoro::Task<void> create();
+    QCoro::Task<void> download(cloud::ServerBackup backup);
+    QCoro::Task<void> toggleLock(cloud::ServerBackup backup);
+    static QCoro::Task<void> remove(QPointer<ServerBackupPage> self, ApiService *api, QString serverId,
+                                    cloud::ServerBackup backup);
+    void refresh();
+    void syncRows();
+    void placeBar();
+    QWidget *buildError();
+    QWidget *buildEmpty();
+    QWidget *buildBar();
+
+    ServerManageServices m_services;
+    PlatformService &m_platform;
+    QString m_serverId;
+    Fetch m_fetch;
+    RequestGeneration m_generation;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QList<cloud::ServerBackup> m_backups;
+    QSet<QString> m_deletingIds;
+    QSet<QString> m_lockingIds;
+
+    QWidget *m_area = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_skeleton = nullptr;
+    QWidget *m_errorView = nullptr;
+    QLabel *m_errorText = nullptr;
+    AppButton *m_retry = nullptr;
+    QWidget *m_emptyView = nullptr;
+    QLabel *m_emptyHint = nullptr;
+    AppButton *m_upgrade = nullptr;
+    QWidget *m_listView = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
+    KeyedRows<BackupCard *> m_rows;
+    QWidget *m_bar = nullptr;
+    QLabel *m_count = nullptr;
+    AppButton *m_newBackup = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,241 @@
+#include "pages/cloud_server/server_manage/port/server_port_page.h"
+
+#include "api/cloud/servers_api.h"
+#include "controls/app_button.h"
+#include "pages/cloud_server/server_manage/port/port_card.h"
+#include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/loading/port_list_skeleton.h"
+#include "services/api_exception.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "toasts/toaster.h"
+#include "utils/start_detached.h"
+#include "views/themed_icon.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+constexpr int kStateIcon = 48;
+} // namespace
+
+ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
+    setObjectName(QStringLiteral("serverPortPage"));
+    const Spacing &space = tokens::spacing();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(space.xl, 0, space.xl, space.l);
+    column->setSpacing(space.m);
+    column->addWidget(new CloudServerPageTitle(QStringLiteral("端口"),
+                                               QStringLiteral("在此页面可以配置服务器的端口映射，管理对外开放的端口"),
+                                               QStringLiteral("settings_ethernet"), this));
+    auto *area = new QWidget(this);
+    m_stack = new QStackedLayout(area);
+    m_skeleton = new PortListSkeleton(area);
+    m_stack->addWidget(m_skeleton);
+    m_errorView = buildError();
+    m_errorView->setParent(area);
+    m_stack->addWidget(m_errorView);
+
+    auto *scroll = new QScrollArea(area);
+    scroll->setObjectName(QStringLiteral("portList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *holder = new QWidget(scroll);
+    holder->setProperty("surface", QStringLiteral("transparent"));
+    m_listColumn = new QVBoxLayout(holder);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(space.m);
+    m_listColumn->addStretch();
+    scroll->setWidget(holder);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_listView = scroll;
+    m_stack->addWidget(m_listView);
+    column->addWidget(area, 1);
+    startDetached(load());
+}
+
+QWidget *ServerPortPage::buildError() {
+    auto *view = new QWidget(this);
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(tokens::spacing().m);
+    column->addStretch();
+    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kStateIcon, &ThemeHelper::errorColor, view), 0,
+                      Qt::AlignHCenter);
+    auto *title = new QLabel(QStringLiteral("加载端口列表失败"), view);
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setPixelSize(tokens::type().title);
+    bold.setWeight(tokens::type().bold);
+    title->setFont(bold);
+    column->addWidget(title);
+    m_errorText = new QLabel(view);
+    m_errorText->setObjectName(QStringLiteral("portLoadError"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setProperty("textRole", QStringLiteral("secondary"));
+    column->addWidget(m_errorText);
+    AppButtonOptions look;
+    look.text = QStringLiteral("重试");
+    look.onPressed = [this] { loadPorts(); };
+    m_retry = new AppButton(look, view);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+
+ServerPortPage::View ServerPortPage::view() const {
+    if (m_loading)
+        return View::loading;
+    return m_error ? View::error : View::list;
+}
+
+PortCard *ServerPortPage::card(qint64 id) const {
+    const qsizetype i = m_rows.keys().indexOf(QString::number(id));
+    return i < 0 ? nullptr : m_rows.rows().at(i);
+}
+
+void ServerPortPage::refresh() {
+    const View shown = view();
+    m_stack->setCurrentWidget(shown == View::loading ? m_skeleton : shown == View::error ? m_errorView : m_listView);
+    if (m_error)
+        m_errorText->setText(*m_error);
+}
+
+// Cards stay by allocation id; a load puts each allocation's note back into its field.
+void ServerPortPage::syncRows() {
+    PortCard::Actions actions{
+        [this](const QString &value) { copy(value); },
+        [this](const cloud::ServerPort &port, const QString &text) { updatePortNotes(port, text); },
+        [this](const cloud::ServerPort &port) { setDefaultPort(port); }};
+    QWidget *holder = m_listColumn->parentWidget();
+    const auto changes = m_rows.sync(
+        m_ports, [](const cloud::ServerPort &p) { return QString::number(p.id); },
+        [&](const cloud::ServerPort &p) { return new PortCard(p, actions, holder); },
+        [](PortCard *card, const cloud::ServerPort &p) { card->setPort(p); });
+    for (PortCard *gone : changes.removed)
+        gone->deleteLater();
+    for (PortCard *card : m_rows.rows())
+        m_listColumn->removeWidget(card);
+    int place = 0;
+    for (PortCard *card : m_rows.rows()) {
+        m_listColumn->insertWidget(place++, card);
+        card->setSettingDefault(m_settingDefaultId == card->port().id);
+        card->show();
+    }
+}
+
+void ServerPortPage::loadPorts() { startDetached(load()); }
+
+QCoro::Task<void> ServerPortPage::load() {
+    QPointer<ServerPortPage> self(this);
+    const quint64 ticket = m_generation.next();
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    cloud::ServersApi servers(m_services.api);
+    std::optional<QList<cloud::ServerPort>> list;
+    QString failure;
+    try {
+        auto fetching = servers.getNetworks(m_serverId);
+        list = co_await fetching;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self || !self->m_generation.isCurrent(ticket))
+        co_return;
+    self->m_loading = false;
+    if (!list) {
+        self->m_error = failure;
+        self->refresh();
+        co_return;
+    }
+    self->m_ports = *list;
+    self->m_savedNotes.clear();
+    for (const cloud::ServerPort &port : self->m_ports)
+        self->m_savedNotes.insert(port.id, port.notes.value_or(QString()));
+    self->syncRows();
+    self->refresh();
+}
+
+void ServerPortPage::copy(const QString &value) {
+    QGuiApplication::clipboard()->setText(value);
+    m_services.toasts.showSuccess(QStringLiteral("已复制: ") + value);
+}
+
+void ServerPortPage::updatePortNotes(const cloud::ServerPort &port, const QString &text) {
+    if (text == m_savedNotes.value(port.id))
+        return;
+    // Enter and the loss of focus that follows end one edit: its text goes out once.
+    const auto sending = m_sendingNotes.constFind(port.id);
+    if (sending != m_sendingNotes.cend() && *sending == text)
+        return;
+    m_sendingNotes.insert(port.id, text);
+    startDetached(saveNote(port, text));
+}
+
+QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text) {
+    QPointer<ServerPortPage> self(this);
+    cloud::ServersApi servers(m_services.api);
+    std::optional<QString> failure;
+    try {
+        auto saving = servers.updateNetworkNotes(m_serverId, port.id, text);
+        co_await saving;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (self->m_sendingNotes.value(port.id) == text)
+        self->m_sendingNotes.remove(port.id);
+    if (!failure) {
+        self->m_savedNotes.insert(port.id, text);
+        self->m_services.toasts.showSuccess(QStringLiteral("备注已更新"));
+        co_return;
+    }
+    self->m_services.toasts.showError(QStringLiteral("更新备注失败: ") + *failure);
+    if (PortCard *card = self->card(port.id))
+        card->setNoteText(self->m_savedNotes.value(port.id));
+}
+
+void ServerPortPage::setDefaultPort(const cloud::ServerPort &port) {
+    if (port.isDefault)
+        return;
+    startDetached(setDefault(port));
+}
+
+QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
+    QPointer<ServerPortPage> self(this);
+    m_settingDefaultId = port.id;
+    syncRows();
+    cloud::ServersApi servers(m_services.api);
+    std::optional<QString> failure;
+    try {
+        auto setting = servers.setDefaultNetwork(m_serverId, port.id);
+        co_await setting;
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    self->m_settingDefaultId.reset();
+    self->syncRows();
+    if (failure) {
+        self->m_services.toasts.showError(QStringLiteral("设置默认端口失败: ") + *failure);
+        co_return;
+    }
+    self->m_services.toasts.showSuccess(QStringLiteral("已将\"") + port.ipAlias + QLatin1Char(':') +
+                                        QString::number(port.port) + QStringLiteral("\"设为默认"));
+    self->loadPorts();
+}
+
+} // namespace kivo
