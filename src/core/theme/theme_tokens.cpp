@@ -25,6 +25,7 @@ const ServerStatusColors &serverStatus() { return currentTokens().serverStatus; 
 const CloudShopStyle &cloudShop() { return currentTokens().cloudShop; }
 const ServerPanelColors &serverPanel() { return currentTokens().serverPanel; }
 const CloudServerLook &cloudServer() { return currentTokens().cloudServer; }
+const FileManagerLook &fileManager() { return currentTokens().fileManager; }
 const ThemeChoiceColors &themeChoice() { return currentTokens().themeChoice; }
 const CornerRadii &radius() { return currentTokens().radius; }
 const Spacing &spacing() { return currentTokens().spacing; }

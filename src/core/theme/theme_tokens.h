@@ -6,6 +6,7 @@
 #include "theme/tokens/cloud_shop_style.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/picture_placeholder_colors.h"
 #include "theme/tokens/presence_colors.h"
@@ -46,6 +47,7 @@ struct ThemeTokens {
     CloudShopStyle cloudShop;
     ServerPanelColors serverPanel;
     CloudServerLook cloudServer;
+    FileManagerLook fileManager;
     ThemeChoiceColors themeChoice;
     CornerRadii radius;
     Spacing spacing;

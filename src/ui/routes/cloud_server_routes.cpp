@@ -5,6 +5,7 @@
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -35,7 +36,8 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             services.toaster,
             navigator,
             QString::fromUtf8(build::kHelpUrl),
-            [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+            [](const QUrl &url) { return QDesktopServices::openUrl(url); },
+            &core.uploadingFiles};
 }
 
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
@@ -74,6 +76,12 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
         })};
     for (const auto &page : AppRoutes::managePages()) {
         const QString path = QStringLiteral("manage/:serverId/") + page.name;
+        if (page.name == QLatin1String("files")) {
+            manage.push_back(RouteDefinition::makePage(path, [app](const RouteState &s) -> QWidget * {
+                return new ServerFilesPage(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
+            }));
+            continue;
+        }
         if (page.name == QLatin1String("dashboard") || page.name == QLatin1String("console")) {
             const bool console = page.name == QLatin1String("console");
             manage.push_back(RouteDefinition::makePage(path, [app, console](const RouteState &s) -> QWidget * {
