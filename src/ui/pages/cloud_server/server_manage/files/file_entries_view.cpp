@@ -37,7 +37,8 @@ FileEntriesView::FileEntriesView(FileListModel &model, QWidget *parent)
         drag->setPixmap(preview);
         drag->exec(Qt::CopyAction);
     };
-    modelReset();
+    // The layout follows at the first resize, once the subclass exists.
+    setAttribute(Qt::WA_TransparentForMouseEvents, isEmptyView());
 }
 
 FileEntriesView::~FileEntriesView() { m_clickTimer->stop(); }

@@ -47,6 +47,7 @@ public:
     const QSet<QString> &selectedPaths() const { return m_selectedPaths; }
     void setSelectedPaths(const QSet<QString> &paths);
     bool isCached(const QString &folder) const { return m_folderCache.contains(folder); }
+    bool isRefreshing(const QString &folder) const { return m_pendingLoads.contains(folder); }
 
     FileToolbar *toolbar() const { return m_toolbar; }
     FileBreadcrumb *breadcrumb() const { return m_breadcrumb; }
