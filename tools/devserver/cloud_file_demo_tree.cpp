@@ -69,7 +69,10 @@ void writeShowcase(const QDir &root) {
     demoWrite(root, QStringLiteral("scripts/greeting.js"), "export const greet = (name) => `hello ${name}`;\n");
     demoWrite(root, QStringLiteral("scripts/backup nightly.sh"), "#!/bin/sh\ntar czf world.tar.gz world\n");
     demoWrite(root, QStringLiteral("read me & notes.txt"), "Rules: be kind & build together.\n");
-    demoWrite(root, QStringLiteral("trailer clip.mp4"), demoBinary("\x00\x00\x00\x18" "ftypmp42", 6144));
+    demoWrite(root, QStringLiteral("trailer clip.mp4"),
+              demoBinary("\x00\x00\x00\x18"
+                         "ftypmp42",
+                         6144));
     demoWrite(root, QStringLiteral("theme song.ogg"), demoBinary("OggS", 5120));
     demoWrite(root, QStringLiteral("old backups.rar"), demoBinary("Rar!\x1a\x07", 4096));
     demoWrite(root, QStringLiteral("texture pack.7z"), demoBinary("7z\xbc\xaf\x27\x1c", 4096));

@@ -41,7 +41,8 @@ QByteArray quotedFileName(const QString &name) {
 bool isWebAddress(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace
@@ -89,8 +90,7 @@ QCoro::Task<> FileUploadService::uploadFiles(QString serverId, QString remoteFol
     for (const LocalUploadFile &file : files) {
         const QString id = UploadTask::idOf(serverId, remoteFolder, file.name);
         const bool busy = std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const UploadTask &t) {
-            return t.id() == id &&
-                   (t.status == UploadTaskStatus::pending || t.status == UploadTaskStatus::uploading);
+            return t.id() == id && (t.status == UploadTaskStatus::pending || t.status == UploadTaskStatus::uploading);
         });
         if (busy || appended.contains(id))
             continue;
@@ -198,13 +198,13 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
         delete body;
         co_return fail(serial, true);
     }
-    const QString requestAddress = address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
-                                   QStringLiteral("directory=") + QString::fromLatin1(QUrl::toPercentEncoding(directory));
+    const QString requestAddress =
+        address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+        QStringLiteral("directory=") + QString::fromLatin1(QUrl::toPercentEncoding(directory));
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"files\"; filename=") +
-                           quotedFileName(QFileInfo(*file.path).fileName()));
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"files\"; filename=") +
+                                                                      quotedFileName(QFileInfo(*file.path).fileName()));
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
     filePart.setBodyDevice(body);
     body->setParent(form);
@@ -316,7 +316,8 @@ void FileUploadService::runCallbacks(const QString &uploadId) {
 }
 
 void FileUploadService::cancelUpload(const QString &uploadId) {
-    const auto it = std::find_if(m_queue.begin(), m_queue.end(), [&](const UploadTask &t) { return t.id() == uploadId; });
+    const auto it =
+        std::find_if(m_queue.begin(), m_queue.end(), [&](const UploadTask &t) { return t.id() == uploadId; });
     if (it == m_queue.end())
         return;
     QPointer<QNetworkReply> running = it->request;

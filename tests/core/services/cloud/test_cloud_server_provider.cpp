@@ -141,7 +141,8 @@ private slots:
 
         RecordingUploads uploads;
         provider->setUploadQueue(&uploads);
-        await(provider->uploadFiles("a", "/plugins", {{"/tmp/x.jar", "x.jar", 1}, {"/tmp/y.jar", "y.jar", 1}}, [&] { ++done; }));
+        await(provider->uploadFiles("a", "/plugins", {{"/tmp/x.jar", "x.jar", 1}, {"/tmp/y.jar", "y.jar", 1}},
+                                    [&] { ++done; }));
         QCOMPARE(uploads.calls, QStringList{"a|/plugins|/tmp/x.jar,/tmp/y.jar"});
         QCOMPARE(done, 1);
         QCoreApplication::processEvents();

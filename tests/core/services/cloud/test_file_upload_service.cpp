@@ -34,7 +34,7 @@ class TestFileUploadService : public QObject, ApiTestBed {
     std::unique_ptr<QTemporaryDir> folder;
     qint64 clock = 1000000;
     QList<Delayed> delayed;
-    QStringList received;   // "serverId|directory|name" per upload POST
+    QStringList received;    // "serverId|directory|name" per upload POST
     bool overlapped = false; // an upload arrived while another task was still sending
     QHash<QString, Gate *> addressGates;
 
@@ -97,8 +97,8 @@ private slots:
             overlapped |= uploadingCount() != 1;
             const QString body = QString::fromUtf8(request.body);
             const QString name = body.section("name=\"name\"", 1).section("\r\n\r\n", 1).section("\r\n", 0, 0);
-            received.append(request.path.section('/', 2, 2) + "|" + request.query.queryItemValue("directory", QUrl::FullyDecoded) +
-                            "|" + name);
+            received.append(request.path.section('/', 2, 2) + "|" +
+                            request.query.queryItemValue("directory", QUrl::FullyDecoded) + "|" + name);
             return FakeReply::raw("ok");
         });
     }
@@ -119,12 +119,12 @@ private slots:
         QTest::addColumn<QList<qint64>>("times");
         QTest::addColumn<QList<qint64>>("bytes");
         QTest::addColumn<QList<qint64>>("speeds");
-        QTest::newRow("1000, 4000, 1001 measured") << QList<qint64>{1000, 2000, 3000} << QList<qint64>{1000, 5000, 6001}
-                                                   << QList<qint64>{1000, 2000, 1667};
-        QTest::newRow("under 100 ms keeps") << QList<qint64>{1000, 1050} << QList<qint64>{1000, 9000}
-                                            << QList<qint64>{1000, 1000};
-        QTest::newRow("no new bytes keeps") << QList<qint64>{1000, 2000} << QList<qint64>{1000, 1000}
-                                            << QList<qint64>{1000, 1000};
+        QTest::newRow("1000, 4000, 1001 measured")
+            << QList<qint64>{1000, 2000, 3000} << QList<qint64>{1000, 5000, 6001} << QList<qint64>{1000, 2000, 1667};
+        QTest::newRow("under 100 ms keeps")
+            << QList<qint64>{1000, 1050} << QList<qint64>{1000, 9000} << QList<qint64>{1000, 1000};
+        QTest::newRow("no new bytes keeps")
+            << QList<qint64>{1000, 2000} << QList<qint64>{1000, 1000} << QList<qint64>{1000, 1000};
         QTest::newRow("halves round away") << QList<qint64>{2000} << QList<qint64>{3} << QList<qint64>{2};
     }
     void speedSmoothing() {

@@ -4,6 +4,7 @@
 #include "ui/dev_server_window.h"
 
 #include "api/user/user_api.h"
+#include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "kit/open_dialog.h"
 #include "pages/cloud_server/cloud_server_page.h"

@@ -41,8 +41,8 @@ protected:
 
     static QJsonObject entry(const QString &name, const QString &type, qint64 size = 100,
                              qint64 modified = 1709622240) {
-        return QJsonObject{{"type", type},         {"file_size", size}, {"last_modified", modified},
-                           {"basename", name},     {"extension", ""},   {"url", QJsonValue::Null}};
+        return QJsonObject{{"type", type},     {"file_size", size}, {"last_modified", modified},
+                           {"basename", name}, {"extension", ""},   {"url", QJsonValue::Null}};
     }
 
     void serveListings() {

@@ -90,9 +90,8 @@ private slots:
         show(bar);
         QVERIFY(!bar->isBadgeVisible());
         bar->showUploadList();
-        auto *list = qobject_cast<UploadingFilesList *>(bar->uploadPopup()->card()
-                                                            ? bar->uploadPopup()->card()->findChild<UploadingFilesList *>()
-                                                            : nullptr);
+        auto *list = qobject_cast<UploadingFilesList *>(
+            bar->uploadPopup()->card() ? bar->uploadPopup()->card()->findChild<UploadingFilesList *>() : nullptr);
         QVERIFY(list);
         QVERIFY(list->isShowingEmpty());
         QTRY_COMPARE(list->width(), FileToolbar::kPopupWidth);
@@ -101,7 +100,8 @@ private slots:
         QVERIFY(bar->isBadgeVisible());
         QTRY_COMPARE(list->rowCount(), 1);
         QVERIFY(!list->isShowingEmpty());
-        QCOMPARE(UploadingFilesList::bytesText(rows.uploadingFiles().first()), QStringLiteral("50 B / 100 B • 1.5 KB/s"));
+        QCOMPARE(UploadingFilesList::bytesText(rows.uploadingFiles().first()),
+                 QStringLiteral("50 B / 100 B • 1.5 KB/s"));
         QCOMPARE(UploadingFilesList::percentText(rows.uploadingFiles().first()), QStringLiteral("50%"));
         list->cancelAll();
         QVERIFY(toasts->texts(ToastType::info).contains("已取消所有上传任务"));

@@ -19,12 +19,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
         QTest::addColumn<FileType>("kind");
-        QTest::newRow("folder") << "dir" << "world" << "/srv/world/" << FileType::folder;
-        QTest::newRow("properties") << "properties" << "server.properties" << "/srv/server.properties"
-                                    << FileType::properties;
-        QTest::newRow("archive by name first") << "file" << "mods & tweaks.tar.gz" << "/srv/mods & tweaks.tar.gz"
-                                               << FileType::archive;
-        QTest::newRow("unknown") << "file" << "mystery.dat" << "/srv/mystery.dat" << FileType::unknown;
+        QTest::newRow("folder") << "dir"
+                                << "world"
+                                << "/srv/world/" << FileType::folder;
+        QTest::newRow("properties") << "properties"
+                                    << "server.properties"
+                                    << "/srv/server.properties" << FileType::properties;
+        QTest::newRow("archive by name first") << "file"
+                                               << "mods & tweaks.tar.gz"
+                                               << "/srv/mods & tweaks.tar.gz" << FileType::archive;
+        QTest::newRow("unknown") << "file"
+                                 << "mystery.dat"
+                                 << "/srv/mystery.dat" << FileType::unknown;
     }
     void fromListing() {
         QFETCH(QString, type);
@@ -62,30 +68,48 @@ private slots:
     }
 
     void date() {
-        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59))), QStringLiteral("2024-03-05 07:04"));
-        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 0))), QStringLiteral("2024-12-31 23:00"));
+        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59))),
+                 QStringLiteral("2024-03-05 07:04"));
+        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 0))),
+                 QStringLiteral("2024-12-31 23:00"));
     }
 
     void kinds_data() {
         QTest::addColumn<FileType>("kind");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("iconLabel");
-        QTest::newRow("folder") << FileType::folder << "文件夹" << "";
-        QTest::newRow("json") << FileType::json << "JSON 文件" << "{...}";
-        QTest::newRow("yml") << FileType::yml << "YAML 文件" << "YML";
-        QTest::newRow("properties") << FileType::properties << "属性文件" << "PROP";
-        QTest::newRow("js") << FileType::js << "JavaScript 文件" << "JS";
-        QTest::newRow("sh") << FileType::sh << "Shell 脚本" << "SH";
-        QTest::newRow("text") << FileType::text << "文本文件" << "TXT";
-        QTest::newRow("jar") << FileType::jar << "JAR 文件" << "JAR";
-        QTest::newRow("image") << FileType::image << "图片" << "";
-        QTest::newRow("audio") << FileType::audio << "音频文件" << "";
-        QTest::newRow("video") << FileType::video << "视频文件" << "";
-        QTest::newRow("zip") << FileType::zip << "ZIP 压缩文件" << "ZIP";
-        QTest::newRow("rar") << FileType::rar << "RAR 压缩文件" << "RAR";
-        QTest::newRow("7z") << FileType::sevenZ << "7Z 压缩文件" << "7Z";
-        QTest::newRow("tar") << FileType::archive << "压缩文件" << "TAR";
-        QTest::newRow("unknown") << FileType::unknown << "未知类型" << "";
+        QTest::newRow("folder") << FileType::folder << "文件夹"
+                                << "";
+        QTest::newRow("json") << FileType::json << "JSON 文件"
+                              << "{...}";
+        QTest::newRow("yml") << FileType::yml << "YAML 文件"
+                             << "YML";
+        QTest::newRow("properties") << FileType::properties << "属性文件"
+                                    << "PROP";
+        QTest::newRow("js") << FileType::js << "JavaScript 文件"
+                            << "JS";
+        QTest::newRow("sh") << FileType::sh << "Shell 脚本"
+                            << "SH";
+        QTest::newRow("text") << FileType::text << "文本文件"
+                              << "TXT";
+        QTest::newRow("jar") << FileType::jar << "JAR 文件"
+                             << "JAR";
+        QTest::newRow("image") << FileType::image << "图片"
+                               << "";
+        QTest::newRow("audio") << FileType::audio << "音频文件"
+                               << "";
+        QTest::newRow("video") << FileType::video << "视频文件"
+                               << "";
+        QTest::newRow("zip") << FileType::zip << "ZIP 压缩文件"
+                             << "ZIP";
+        QTest::newRow("rar") << FileType::rar << "RAR 压缩文件"
+                             << "RAR";
+        QTest::newRow("7z") << FileType::sevenZ << "7Z 压缩文件"
+                            << "7Z";
+        QTest::newRow("tar") << FileType::archive << "压缩文件"
+                             << "TAR";
+        QTest::newRow("unknown") << FileType::unknown << "未知类型"
+                                 << "";
     }
     void kinds() {
         QFETCH(FileType, kind);

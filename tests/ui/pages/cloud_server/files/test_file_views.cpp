@@ -167,8 +167,9 @@ private slots:
         QCOMPARE(drags, 0);
         view->setSelectedPaths({model->at(2).path, model->at(0).path});
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(30, 30)), view->viewport()->mapToGlobal(from + QPoint(30, 30)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(30, 30)),
+                         view->viewport()->mapToGlobal(from + QPoint(30, 30)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
         QCOMPARE(drags, 1);
         // Every selected entry, in display order.
@@ -202,11 +203,12 @@ private slots:
         QCOMPARE(map["files"].toArray().size(), items.size());
         QCOMPARE(map["files"][0]["isFolder"].toBool(), items[0].isFolder());
         QCOMPARE(data->text(), QStringList([&] {
-                     QStringList n;
-                     for (const auto &i : items)
-                         n << i.name;
-                     return n;
-                 }()).join('\n'));
+                                   QStringList n;
+                                   for (const auto &i : items)
+                                       n << i.name;
+                                   return n;
+                               }())
+                                   .join('\n'));
         QCOMPARE(QString::fromUtf8(data->data(FileDragData::kNameMimeType)), suggested);
         QCOMPARE(data->hasUrls(), withFile);
         if (withFile) {

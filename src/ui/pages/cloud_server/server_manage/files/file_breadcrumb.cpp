@@ -30,9 +30,7 @@ protected:
     }
 };
 
-QStringList partsOf(const QString &path) {
-    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-}
+QStringList partsOf(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
 
 } // namespace
 
@@ -84,7 +82,8 @@ FileBreadcrumb::FileBreadcrumb(FileBreadcrumbActions actions, QWidget *parent)
     add(QStringLiteral("refresh"), QStringLiteral("刷新"), m_actions.onRefresh);
     auto *box = new PathBox(this);
     auto *boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(tokens::spacing().xs, tokens::spacing().xxs, tokens::spacing().xs, tokens::spacing().xxs);
+    boxRow->setContentsMargins(tokens::spacing().xs, tokens::spacing().xxs, tokens::spacing().xs,
+                               tokens::spacing().xxs);
     m_scroll = new QScrollArea(box);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -111,8 +110,8 @@ void FileBreadcrumb::setPath(const QString &path) {
     for (int i = 0; i < segments.size(); ++i) {
         const Segment &s = segments[i];
         if (i > 0) {
-            row->addWidget(new IconGlyph(QStringLiteral("chevron_right"), 16,
-                                         [] { return ThemeHelper::secondaryTextColor(); }, inner));
+            row->addWidget(new IconGlyph(
+                QStringLiteral("chevron_right"), 16, [] { return ThemeHelper::secondaryTextColor(); }, inner));
             ++m_chevrons;
         }
         const QString folder = s.folder;

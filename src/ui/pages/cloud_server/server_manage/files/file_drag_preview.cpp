@@ -5,10 +5,10 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/spacing.h"
-#include "theme/tokens/file_manager_look.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +23,8 @@ constexpr int kShadowRoom = 6;
 FileDragPreview::FileDragPreview(int count, std::optional<cloud::FileType> fileType, QWidget *parent)
     : QWidget(parent), m_count(count), m_type(fileType) {
     const int pad = tokens::spacing().s;
-    setFixedSize(2 * kShadowRoom + 2 * pad + 2 * kPreviewIcon + tokens::spacing().s, 2 * kShadowRoom + 2 * pad + kPreviewIcon);
+    setFixedSize(2 * kShadowRoom + 2 * pad + 2 * kPreviewIcon + tokens::spacing().s,
+                 2 * kShadowRoom + 2 * pad + kPreviewIcon);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -141,11 +141,16 @@ FileEntriesView::Highlight FileEntriesView::highlightOf(int row) const {
 
 QColor FileEntriesView::highlightFill(Highlight highlight) const {
     switch (highlight) {
-    case Highlight::dragOver: return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.3);
-    case Highlight::selected: return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.2);
-    case Highlight::hovered: return ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.1);
-    case Highlight::stripe: return ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.05);
-    case Highlight::none: break;
+    case Highlight::dragOver:
+        return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.3);
+    case Highlight::selected:
+        return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.2);
+    case Highlight::hovered:
+        return ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.1);
+    case Highlight::stripe:
+        return ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.05);
+    case Highlight::none:
+        break;
     }
     return Qt::transparent;
 }

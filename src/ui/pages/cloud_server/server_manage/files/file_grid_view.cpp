@@ -50,8 +50,8 @@ int FileGridView::columnCount() const {
 
 QRect FileGridView::contentRect(int row) const {
     const int columns = columnCount();
-    return QRect(kMargin + (row % columns) * (kTile + kColumnGap), kMargin + (row / columns) * (kTile + kRowGap),
-                 kTile, kTile);
+    return QRect(kMargin + (row % columns) * (kTile + kColumnGap), kMargin + (row / columns) * (kTile + kRowGap), kTile,
+                 kTile);
 }
 
 int FileGridView::contentHeight() const {

@@ -183,7 +183,9 @@ void FileToolbar::paintEvent(QPaintEvent *) {
     p.fillRect(QRect(0, height() - 1, width(), 1), ThemeHelper::dividerColor());
 }
 
-void FileToolbar::setDeleteAction(std::function<void()> onDelete) { asButton(m_delete)->setAction(std::move(onDelete)); }
+void FileToolbar::setDeleteAction(std::function<void()> onDelete) {
+    asButton(m_delete)->setAction(std::move(onDelete));
+}
 
 void FileToolbar::setGridView(bool grid) {
     // The switch names the view it switches to.

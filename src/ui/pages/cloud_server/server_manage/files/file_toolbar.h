@@ -28,8 +28,8 @@ public:
     static constexpr int kPopupWidth = 320;
     static constexpr QPoint kPopupOffset{-110, 418};
 
-    FileToolbar(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
-                FileToolbarActions actions, QWidget *parent = nullptr);
+    FileToolbar(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts, FileToolbarActions actions,
+                QWidget *parent = nullptr);
 
     // None while nothing is selected: the button is dimmed and inert.
     void setDeleteAction(std::function<void()> onDelete);

@@ -14,9 +14,8 @@ class HoverableBreadcrumbSegment : public QWidget {
 public:
     using DropHandler = std::function<void(const QList<cloud::FileItem> &, const QString &relativePath)>;
 
-    HoverableBreadcrumbSegment(const QString &label, const QString &folder, const QString &relativePath,
-                               bool isCurrent, std::function<void()> onTap, DropHandler onFilesDropped,
-                               QWidget *parent = nullptr);
+    HoverableBreadcrumbSegment(const QString &label, const QString &folder, const QString &relativePath, bool isCurrent,
+                               std::function<void()> onTap, DropHandler onFilesDropped, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     QString folder() const { return m_folder; }

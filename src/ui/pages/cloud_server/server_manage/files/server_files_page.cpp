@@ -85,7 +85,8 @@ ServerFilesPage::~ServerFilesPage() {
     m_pendingLoads.clear();
     // Leaving the file manager cancels every upload, right after the page has gone.
     CloudServerProvider *servers = &m_services.servers;
-    QMetaObject::invokeMethod(servers, [servers] { servers->cancelAllFileUploads(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        servers, [servers] { servers->cancelAllFileUploads(); }, Qt::QueuedConnection);
 }
 
 void ServerFilesPage::connectView(FileEntriesView *view) {

@@ -96,11 +96,13 @@ public:
         column->setSpacing(tokens::spacing().xs);
         auto *top = new QHBoxLayout;
         top->setSpacing(tokens::spacing().s);
-        top->addWidget(new IconGlyph(QStringLiteral("insert_drive_file"), 16, [] { return ThemeHelper::iconColor(); }, this));
+        top->addWidget(new IconGlyph(
+            QStringLiteral("insert_drive_file"), 16, [] { return ThemeHelper::iconColor(); }, this));
         m_name = new ElidedLabel(info.name, this);
         m_name->setFont(pixelFont(m_name->font(), look.headerTextSize, false));
         top->addWidget(m_name, 1);
-        top->addWidget(new CloseButton(CloseButton::row(), [this, onClose] { onClose(m_id); }, this));
+        top->addWidget(new CloseButton(
+            CloseButton::row(), [this, onClose] { onClose(m_id); }, this));
         column->addLayout(top);
         m_bar = new ProgressLine(this);
         column->addWidget(m_bar);
@@ -129,8 +131,8 @@ private:
     QLabel *m_percent;
 };
 
-QCoro::Task<> queueFiles(CloudServerProvider *servers, Toaster *toasts,
-                         QList<LocalUploadFile> files, QString serverId, QString directory, std::function<void()> onDone) {
+QCoro::Task<> queueFiles(CloudServerProvider *servers, Toaster *toasts, QList<LocalUploadFile> files, QString serverId,
+                         QString directory, std::function<void()> onDone) {
     try {
         co_await servers->uploadFiles(serverId, directory, files, onDone);
     } catch (const std::exception &e) {
@@ -200,8 +202,9 @@ UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServer
     m_empty = new QWidget(this);
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    auto *cloud = new IconGlyph(QStringLiteral("cloud_upload"), 48,
-                                [] { return ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.3); }, m_empty);
+    auto *cloud = new IconGlyph(
+        QStringLiteral("cloud_upload"), 48, [] { return ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.3); },
+        m_empty);
     emptyColumn->addWidget(cloud, 0, Qt::AlignHCenter);
     auto *emptyText = textLabel(QStringLiteral("没有正在上传的文件"), look.uploadEmptySize, false, m_empty);
     colour(emptyText, ThemeHelper::secondaryTextColor());
