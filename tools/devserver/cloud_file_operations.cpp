@@ -118,7 +118,7 @@ QJsonArray CloudFileOperations::list(const QString &path) const {
     if (!QFileInfo(local).isDir())
         refuse(400, QStringLiteral("不是文件夹"));
     const QString folder = m_root.remotePath(local);
-    if (folder == QLatin1String("/crowded/"))
+    if (folder == QLatin1String("/crowded") || folder == QLatin1String("/crowded/"))
         fillCrowdedFolder(local);
     QJsonArray entries;
     for (const QFileInfo &info : QDir(local).entryInfoList(kEntryFilters, QDir::Name | QDir::DirsFirst)) {
