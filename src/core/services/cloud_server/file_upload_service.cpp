@@ -122,6 +122,8 @@ QCoro::Task<> FileUploadService::processQueue() {
         co_return;
     m_processing = true;
     const quint64 generation = ++m_generation;
+    // A run can outlive the queue (an address request still out when it goes).
+    const QPointer<FileUploadService> self(this);
     QList<quint64> serials;
     for (const UploadTask &task : m_queue)
         if (task.status == UploadTaskStatus::pending)
@@ -134,9 +136,12 @@ QCoro::Task<> FileUploadService::processQueue() {
             if (!task || task->status != UploadTaskStatus::pending)
                 continue;
             co_await upload(serial, generation);
+            if (!self)
+                co_return;
         }
     } catch (...) {
-        endRun(generation);
+        if (self)
+            endRun(generation);
         throw;
     }
     endRun(generation);
@@ -160,7 +165,10 @@ QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
         co_return m_address->address;
     auto request = m_options.addressSource ? m_options.addressSource(serverId)
                                            : cloud::ServersApi(m_api).getUploadFileUrl(serverId);
+    const QPointer<FileUploadService> self(this);
     const QString address = co_await request;
+    if (!self)
+        co_return address;
     m_address = CachedAddress{serverId, address, now() + m_options.addressLifetimeMs};
     co_return address;
 }
@@ -179,13 +187,16 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     if (isCancelled(serial))
         co_return endCancelled(serial);
     QString address;
+    const QPointer<FileUploadService> self(this);
     try {
         address = co_await uploadAddress(serverId);
     } catch (const std::exception &) {
-        if (generation == m_generation && !isCancelled(serial))
+        if (self && generation == m_generation && !isCancelled(serial))
             fail(serial, true);
         co_return;
     }
+    if (!self)
+        co_return;
     if (generation != m_generation || isCancelled(serial))
         co_return endCancelled(serial);
     if (!isWebAddress(address))
@@ -222,6 +233,8 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     connect(reply, &QNetworkReply::uploadProgress, this,
             [this, id](qint64 sent, qint64 total) { reportProgress(id, sent, total); });
     co_await qCoro(reply.data()).waitForFinished();
+    if (!self)
+        co_return;
     if (!reply)
         co_return endCancelled(serial);
     reply->deleteLater();

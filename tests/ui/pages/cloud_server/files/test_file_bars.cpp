@@ -6,6 +6,7 @@
 #include "pages/cloud_server/server_manage/files/file_toolbar.h"
 #include "pages/cloud_server/server_manage/files/uploading_files_list.h"
 #include "popups/popup_overlay.h"
+#include "services/cloud_server/file_upload_service.h"
 #include "theme/theme_helper.h"
 
 #include <QTest>
@@ -18,7 +19,10 @@ class TestFileBars : public QObject, FilesFixture {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(startFixture()); }
+    void init() {
+        QVERIFY(startFixture());
+        rows.clear();
+    }
     void cleanup() { stopFixture(); }
 
     void segments_data() {
@@ -105,6 +109,22 @@ private slots:
         QCOMPARE(UploadingFilesList::percentText(rows.uploadingFiles().first()), QStringLiteral("50%"));
         list->cancelAll();
         QVERIFY(toasts->texts(ToastType::info).contains("已取消所有上传任务"));
+    }
+
+    void aFileWaitingForTheSameFolderIsNamedAndSkipped() {
+        FileUploadService uploads(*api, rows);
+        provider->setUploadQueue(&uploads);
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::silence());
+        const LocalUploadFile file{QStringLiteral("/nonexistent/config.yml"), "config.yml", 10};
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/", {});
+        QTRY_COMPARE(rows.uploadingFiles().size(), 1);
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/", {});
+        QVERIFY(toasts->texts(ToastType::info).contains("已在上传队列中: config.yml"));
+        // Another folder is another upload.
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/plugins/", {});
+        QTRY_COMPARE(rows.uploadingFiles().size(), 2);
+        uploads.cancelAllUploads();
+        provider->setUploadQueue(nullptr);
     }
 
     void viewSwitchNamesTheOtherView() {

@@ -40,6 +40,7 @@ class TestServerFilesPage : public QObject, FilesFixture {
 private slots:
     void init() {
         QVERIFY(startFixture());
+        rows.clear();
         listings.clear();
         listingFailures.clear();
         listings["/"] = QJsonArray{entry("world", "dir"), entry("empty", "dir"), entry("eula.txt", "text")};
