@@ -7,6 +7,7 @@
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/database/server_database_page.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
 #include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
 #include "pages/cloud_server/server_manage/port/server_port_page.h"
@@ -51,7 +52,8 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             services.toaster,
             navigator,
             QString::fromUtf8(build::kHelpUrl),
-            [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+            [](const QUrl &url) { return QDesktopServices::openUrl(url); },
+            &core.uploadingFiles};
 }
 
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
@@ -108,9 +110,12 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
              [](const ServerManageServices &a, const QString &id) -> QWidget * {
                  return new ServerGameSettingsPage(a, id);
              }},
-            {QStringLiteral("database"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
+            {QStringLiteral("database"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
                  return new ServerDatabasePage(a, id);
-             }}};
+             }},
+            {QStringLiteral("files"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerFilesPage(a, id); }}};
         if (const Make make = built.value(page.name)) {
             manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {
                 return make(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
