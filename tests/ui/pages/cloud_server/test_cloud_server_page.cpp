@@ -142,6 +142,9 @@ private slots:
         QTest::newRow("running") << 12 << QVariant(37.25) << QVariant(qint64(1536)) << "剩余天数：12天"
                                  << "37.25%"
                                  << "1.5 KB";
+        QTest::newRow("a wide figure") << 12 << QVariant(399.5) << QVariant(qint64(1073731824)) << "剩余天数：12天"
+                                       << "399.5%"
+                                       << "1023.99 MB";
     }
     void cardTexts() {
         QFETCH(int, expireDay);
@@ -159,6 +162,11 @@ private slots:
         QTEST(card->usageLabel(0)->text(), "cpu");
         QTEST(card->usageLabel(1)->text(), "memory");
         QCOMPARE(card->usageLabel(2)->text(), QStringLiteral("--"));
+        for (int row = 0; row < 2; ++row) {
+            const QLabel *figure = card->usageLabel(row);
+            QVERIFY2(figure->fontMetrics().horizontalAdvance(figure->text()) <= figure->contentsRect().width(),
+                     qPrintable(figure->text()));
+        }
         QCOMPARE(card->addressLabel()->text(), QStringLiteral("127.0.0.5:25565"));
         auto *tip = card->usageRow(0)->findChild<CustomTooltip *>();
         QVERIFY(tip);

@@ -35,7 +35,8 @@ namespace {
 constexpr int kStripWidth = 4;
 constexpr int kThumbSize = 60;
 constexpr int kRightHeight = 120;
-constexpr int kValueWidth = 60;
+// Wide enough for the longest figure a row shows, in the label's own font, so the rows stay aligned.
+int valueWidth(const QLabel *label) { return label->fontMetrics().horizontalAdvance(QStringLiteral("0000.00 MB")); }
 
 QFont cardFont(QFont font, int pixelSize, QFont::Weight weight) {
     font.setPixelSize(pixelSize);
@@ -188,14 +189,14 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
     row->setSpacing(tokens::spacing().xs);
     row->addWidget(new IconGlyph(icon, tokens::sizes().iconSmall, &ThemeHelper::iconColor, rowWidget));
     m_usage[index] = cardLabel(rowWidget);
-    m_usage[index]->setFixedWidth(kValueWidth);
+    m_usage[index]->setFixedWidth(valueWidth(m_usage[index]));
     m_usage[index]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_usage[index]);
     auto *slash = cardLabel(rowWidget);
     slash->setText(QStringLiteral(" / "));
     row->addWidget(slash);
     m_limits[index] = cardLabel(rowWidget);
-    m_limits[index]->setFixedWidth(kValueWidth);
+    m_limits[index]->setFixedWidth(valueWidth(m_limits[index]));
     m_limits[index]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_limits[index]);
     const QString tips[3] = {QString(), QStringLiteral("内存使用量"), QStringLiteral("磁盘使用量")};
