@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 namespace kivo::dev::cloud {
 
@@ -62,6 +63,26 @@ const char *const kDemoOldLog = "[21:30:00] [main/INFO] Server starting, version
                                 "[21:30:08] [main/INFO] Ready in 8.0 s\n"
                                 "[23:59:59] [main/INFO] Stopping\n";
 
+// An entry of every kind the file manager tells apart, names with blanks and "&", an empty folder and a folder
+// of 10,000 entries.
+void writeShowcase(const QDir &root) {
+    demoWrite(root, QStringLiteral("scripts/greeting.js"), "export const greet = (name) => `hello ${name}`;\n");
+    demoWrite(root, QStringLiteral("scripts/backup nightly.sh"), "#!/bin/sh\ntar czf world.tar.gz world\n");
+    demoWrite(root, QStringLiteral("read me & notes.txt"), "Rules: be kind & build together.\n");
+    demoWrite(root, QStringLiteral("trailer clip.mp4"),
+              demoBinary("\x00\x00\x00\x18"
+                         "ftypmp42",
+                         6144));
+    demoWrite(root, QStringLiteral("theme song.ogg"), demoBinary("OggS", 5120));
+    demoWrite(root, QStringLiteral("old backups.rar"), demoBinary("Rar!\x1a\x07", 4096));
+    demoWrite(root, QStringLiteral("texture pack.7z"), demoBinary("7z\xbc\xaf\x27\x1c", 4096));
+    demoWrite(root, QStringLiteral("mods & tweaks.tar.gz"), demoBinary("\x1f\x8b\x08\x00", 3072));
+    demoWrite(root, QStringLiteral("mystery.dat"), demoBinary("DATA", 512));
+    root.mkpath(QStringLiteral("empty folder"));
+    // Filled on its first listing (fillCrowdedFolder): ten thousand files per server would slow every start.
+    root.mkpath(QStringLiteral("crowded"));
+}
+
 } // namespace
 
 void writeDemoFileTree(const QString &folder) {
@@ -94,6 +115,20 @@ void writeDemoFileTree(const QString &folder) {
     QDir(root.filePath(QStringLiteral("spawn-build"))).removeRecursively();
     // An archive cut short in transfer: its decompression fails.
     demoWrite(root, QStringLiteral("damaged-backup.zip"), demoBinary("PK\x03\x04", 700));
+    writeShowcase(root);
+}
+
+void fillCrowdedFolder(const QString &folder) {
+    static QSet<QString> filled;
+    if (filled.contains(folder) || !QDir(folder).isEmpty())
+        return;
+    filled.insert(folder);
+    const QDir crowded(folder);
+    for (int i = 0; i < 10000; ++i) {
+        QFile file(crowded.filePath(QStringLiteral("chunk-%1.txt").arg(i, 5, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::number(i));
+    }
 }
 
 } // namespace kivo::dev::cloud

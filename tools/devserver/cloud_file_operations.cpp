@@ -1,5 +1,7 @@
 #include "cloud_file_operations.h"
 
+#include "cloud_file_demo_tree.h"
+
 #include "cloud_file_root.h"
 #include "cloud_file_zip.h"
 
@@ -116,6 +118,8 @@ QJsonArray CloudFileOperations::list(const QString &path) const {
     if (!QFileInfo(local).isDir())
         refuse(400, QStringLiteral("不是文件夹"));
     const QString folder = m_root.remotePath(local);
+    if (folder == QLatin1String("/crowded") || folder == QLatin1String("/crowded/"))
+        fillCrowdedFolder(local);
     QJsonArray entries;
     for (const QFileInfo &info : QDir(local).entryInfoList(kEntryFilters, QDir::Name | QDir::DirsFirst)) {
         const QString kind = kindOf(info.fileName(), info.isDir());

@@ -57,6 +57,7 @@ CoreServices::CoreServices(CoreServiceOptions options)
       gameOnlineSession(gameOnline, options.rejoinWaitMs) {
     user.setWebSocketService(&webSocket);
     cloudServers.attach(cloudConsoles);
+    cloudServers.setUploadQueue(&fileUploads);
     // The next member must not see the previous member's servers or rights.
     QObject::connect(&user, &UserService::loggedOut, &channels, &ChannelProvider::clear);
     SessionServices &session = user.sessionServices();

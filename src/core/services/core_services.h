@@ -8,7 +8,9 @@
 #include "services/channel/member_list_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "services/cloud_server/file_upload_service.h"
 #include "services/cloud_server/server_list_loader.h"
+#include "services/cloud_server/uploading_files_notifier.h"
 #include "services/game/game_broadcast_service.h"
 #include "services/game/game_join_check_service.h"
 #include "services/game/game_online_service.h"
@@ -75,6 +77,8 @@ public:
     MemberListService memberLists{preferences};
     GameRoomProvider gameRooms;
     CloudServerWebSocketService cloudConsoles{api};
+    UploadingFilesNotifier uploadingFiles; // the rows of the upload list
+    FileUploadService fileUploads{api, uploadingFiles};
     CloudServerProvider cloudServers;
     ServerListLoader serverList{api, cloudServers};
     UpdateCheckService updates;

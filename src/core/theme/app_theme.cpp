@@ -92,6 +92,36 @@ ThemeTokens baseTokens() {
                       .scrollHandle = QColor(255, 255, 255, 60)};
     k.picturePlaceholder = {.fill = argb(0xFFEEEEEE), .icon = argb(0xFF9E9E9E), .text = argb(0xFF757575)};
     k.wallet = {argb(0xFFFF6B00), Qt::black, Qt::white, argb(0xFF2196F3), argb(0xFF9C27B0)};
+    k.fileManager = {.folder = argb(0xFFFFC107),
+                     .picture = argb(0xFF2196F3),
+                     .script = argb(0xFFF9A825),
+                     .scriptLabel = argb(0xFFF57F17),
+                     .shell = argb(0xFF4CAF50),
+                     .jar = argb(0xFFFF9800),
+                     .audio = argb(0xFF9C27B0),
+                     .video = argb(0xFFF44336),
+                     .zip = argb(0xFF009688),
+                     .rar = argb(0xFF673AB7),
+                     .sevenZ = argb(0xFF3F51B5),
+                     .tarball = argb(0xFF795548),
+                     .kindLabelSize = 6,
+                     .jsonLabelSize = 7.2,
+                     .propertiesLabelSize = 4.8,
+                     .rowTextSize = 13,
+                     .headerTextSize = 12,
+                     .tileTextSize = 11,
+                     .rowDetailSize = 10,
+                     .uploadTitleSize = 14,
+                     .uploadEmptySize = 13,
+                     .editor = {.text = argb(0xFFF8F8F2),
+                                .background = argb(0xFF282A36),
+                                .keyword = argb(0xFF8BE9FD),
+                                .string = argb(0xFFF1FA8C),
+                                .comment = argb(0xFF6272A4),
+                                .selection = argb(0xFF44475A)},
+                     .editorFontSize = 14,
+                     .optionTitleSize = 15,
+                     .dropScrim = 0.7};
     k.serverStatus = {.running = argb(0xFF4CAF50),
                       .stopped = argb(0xFFE53935),
                       .pending = argb(0xFFFFEB3B),
@@ -146,15 +176,6 @@ ThemeTokens baseTokens() {
                      .featureAccent = argb(0xFF00BCD4),
                      .bannerTitleSize = 28,
                      .bannerSubtitleSize = 15};
-    k.fileManager = {.editor = {.text = argb(0xFFF8F8F2),
-                                .background = argb(0xFF282A36),
-                                .keyword = argb(0xFF8BE9FD),
-                                .string = argb(0xFFF1FA8C),
-                                .comment = argb(0xFF6272A4),
-                                .selection = argb(0xFF44475A)},
-                     .editorFontSize = 14,
-                     .optionTitleSize = 15,
-                     .dropScrim = 0.7};
     k.themeChoice = {argb(0xFF7986CB), argb(0xFFFFB74D), argb(0xFFFF6B6B), argb(0xFF81C784)};
     k.radius = {.small = 4, .medium = 6, .large = 8, .dialog = 12};
     k.spacing = {.xxs = 2, .xs = 4, .s = 8, .m = 12, .l = 16, .xl = 20, .xxl = 24, .xxxl = 32};

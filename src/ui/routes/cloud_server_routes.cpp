@@ -6,6 +6,7 @@
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/database/server_database_page.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
 #include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
 #include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
@@ -48,7 +49,8 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             services.toaster,
             navigator,
             QString::fromUtf8(build::kHelpUrl),
-            [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+            [](const QUrl &url) { return QDesktopServices::openUrl(url); },
+            &core.uploadingFiles};
 }
 
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {
@@ -105,8 +107,12 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
              [](const ServerManageServices &a, const QString &id) -> QWidget * {
                  return new ServerGameSettingsPage(a, id);
              }},
-            {QStringLiteral("database"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
+            {QStringLiteral("database"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * {
                  return new ServerDatabasePage(a, id);
+             }},
+            {QStringLiteral("files"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
+                 return new ServerFilesPage(a, id);
              }}};
         if (const Make make = built.value(page.name)) {
             manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {

@@ -169,9 +169,27 @@ private slots:
             QVERIFY(value[QStringLiteral("last_modified")].toInteger() > 1700000000);
         }
         // Folders first, each group by name.
-        QCOMPARE(names,
-                 QStringList({"logs", "plugins", "world", "damaged-backup.zip", "eula.txt", "notes.txt", "ops.json",
-                              "server-icon.png", "server.properties", "spawn-build.zip", "start.sh"}));
+        QCOMPARE(names, QStringList({"crowded",
+                                     "empty folder",
+                                     "logs",
+                                     "plugins",
+                                     "scripts",
+                                     "world",
+                                     "damaged-backup.zip",
+                                     "eula.txt",
+                                     "mods & tweaks.tar.gz",
+                                     "mystery.dat",
+                                     "notes.txt",
+                                     "old backups.rar",
+                                     "ops.json",
+                                     "read me & notes.txt",
+                                     "server-icon.png",
+                                     "server.properties",
+                                     "spawn-build.zip",
+                                     "start.sh",
+                                     "texture pack.7z",
+                                     "theme song.ogg",
+                                     "trailer clip.mp4"}));
         QCOMPARE(entry("/server.properties")[QStringLiteral("type")], QJsonValue("properties"));
         QCOMPARE(entry("/server.properties")[QStringLiteral("url")], QJsonValue(QJsonValue::Null));
         QCOMPARE(entry("/notes.txt")[QStringLiteral("file_size")], QJsonValue(0));

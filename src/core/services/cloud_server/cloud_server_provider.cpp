@@ -61,10 +61,10 @@ void CloudServerProvider::resetServers() {
 
 void CloudServerProvider::serverUpdated(const QString &serverId) { notify(serverId); }
 
-QCoro::Task<> CloudServerProvider::uploadFiles(QString serverId, QString remoteFolder, QStringList localFiles,
+QCoro::Task<> CloudServerProvider::uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,
                                                std::function<void()> onDone) {
     try {
-        co_await m_uploads->uploadFiles(std::move(serverId), std::move(remoteFolder), std::move(localFiles),
+        co_await m_uploads->uploadFiles(std::move(serverId), std::move(remoteFolder), std::move(files),
                                         std::move(onDone));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error uploading files: ") + QString::fromUtf8(e.what());
@@ -72,8 +72,8 @@ QCoro::Task<> CloudServerProvider::uploadFiles(QString serverId, QString remoteF
     }
 }
 
-void CloudServerProvider::cancelFileUpload(const QString &fileName) {
-    m_uploads->cancelUpload(fileName);
+void CloudServerProvider::cancelFileUpload(const QString &uploadId) {
+    m_uploads->cancelUpload(uploadId);
     notify();
 }
 

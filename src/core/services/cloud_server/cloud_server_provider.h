@@ -49,9 +49,9 @@ public:
     void serverUpdated(const QString &serverId = {});
 
     // Queues the files and completes at once; a failure to queue is logged and rethrown.
-    QCoro::Task<> uploadFiles(QString serverId, QString remoteFolder, QStringList localFiles,
+    QCoro::Task<> uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,
                               std::function<void()> onDone);
-    void cancelFileUpload(const QString &fileName);
+    void cancelFileUpload(const QString &uploadId);
     void cancelAllFileUploads();
 
     // The console connection service's operations: close all consoles; replace the list by an empty one.

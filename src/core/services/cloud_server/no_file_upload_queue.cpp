@@ -2,7 +2,9 @@
 
 namespace kivo {
 
-QCoro::Task<> NoFileUploadQueue::uploadFiles(QString, QString, QStringList, std::function<void()>) { co_return; }
+QCoro::Task<> NoFileUploadQueue::uploadFiles(QString, QString, QList<LocalUploadFile>, std::function<void()>) {
+    co_return;
+}
 
 void NoFileUploadQueue::cancelUpload(const QString &) {}
 

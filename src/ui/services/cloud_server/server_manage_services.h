@@ -12,6 +12,7 @@ class CloudServerWebSocketService;
 class ImageLoader;
 class Navigator;
 class Toaster;
+class UploadingFilesNotifier;
 
 // What the pages of one rented server may use; the route factory builds it.
 struct ServerManageServices {
@@ -25,6 +26,8 @@ struct ServerManageServices {
     QString helpSiteUrl;
     // Opens an address in the default browser; false when it could not.
     std::function<bool(const QUrl &)> openUrl;
+    // The rows of the upload list; null: a page keeps its own.
+    UploadingFilesNotifier *uploadingFiles = nullptr;
 };
 
 } // namespace kivo

@@ -33,16 +33,19 @@ QStringList serverIds(const QList<CloudServerPtr> &servers) {
 
 class RecordingUploads : public FileUploadQueue {
 public:
-    QCoro::Task<> uploadFiles(QString serverId, QString remoteFolder, QStringList localFiles,
+    QCoro::Task<> uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,
                               std::function<void()> onDone) override {
         if (fail)
             throw std::runtime_error("disk full");
-        calls.append(serverId + "|" + remoteFolder + "|" + localFiles.join(","));
+        QStringList names;
+        for (const auto &file : files)
+            names.append(file.path.value_or(QString()));
+        calls.append(serverId + "|" + remoteFolder + "|" + names.join(","));
         if (onDone)
             onDone();
         co_return;
     }
-    void cancelUpload(const QString &fileName) override { cancelled.append(fileName); }
+    void cancelUpload(const QString &uploadId) override { cancelled.append(uploadId); }
     void cancelAllUploads() override { ++cancelledAll; }
 
     QStringList calls;
@@ -133,12 +136,13 @@ private slots:
         QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
         // The stand-in queues nothing and completes.
         int done = 0;
-        await(provider->uploadFiles("a", "/plugins", {"/tmp/x.jar"}, [&] { ++done; }));
+        await(provider->uploadFiles("a", "/plugins", {{"/tmp/x.jar", "x.jar", 1}}, [&] { ++done; }));
         QCOMPARE(done, 0);
 
         RecordingUploads uploads;
         provider->setUploadQueue(&uploads);
-        await(provider->uploadFiles("a", "/plugins", {"/tmp/x.jar", "/tmp/y.jar"}, [&] { ++done; }));
+        await(provider->uploadFiles("a", "/plugins", {{"/tmp/x.jar", "x.jar", 1}, {"/tmp/y.jar", "y.jar", 1}},
+                                    [&] { ++done; }));
         QCOMPARE(uploads.calls, QStringList{"a|/plugins|/tmp/x.jar,/tmp/y.jar"});
         QCOMPARE(done, 1);
         QCoreApplication::processEvents();
@@ -153,7 +157,7 @@ private slots:
 
         LogCapture log;
         uploads.fail = true;
-        QCOMPARE(awaitFailure(provider->uploadFiles("a", "/", {"/tmp/z"}, {})), QStringLiteral("disk full"));
+        QCOMPARE(awaitFailure(provider->uploadFiles("a", "/", {{"/tmp/z", "z", 1}}, {})), QStringLiteral("disk full"));
         QVERIFY(LogCapture::contains("Error uploading files: disk full"));
         provider->setUploadQueue(nullptr);
     }

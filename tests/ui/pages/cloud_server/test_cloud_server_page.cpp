@@ -1,6 +1,8 @@
 #include "kit/open_dialog.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+
+#include "controls/text_button.h"
 #include "ui/pages/cloud_server/cloud_server_page_fixture.h"
 
 #include "controls/app_button.h"

@@ -1,0 +1,104 @@
+// File manager views: a folder of 10,000 entries, from the listing reply to the view shown, in the grid and the
+// list; then scrolled end to end in steps of one page, the slowest repaint of a step.
+#include "models/cloud/file_item.h"
+#include "models/cloud/server_file.h"
+#include "pages/cloud_server/server_manage/files/file_grid_view.h"
+#include "pages/cloud_server/server_manage/files/file_list_model.h"
+#include "pages/cloud_server/server_manage/files/file_list_view.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+
+using namespace kivo;
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+QByteArray listingReply() {
+    QJsonArray list;
+    for (int i = 0; i < kEntries; ++i)
+        list.append(QJsonObject{{"type", i % 10 == 0 ? "dir" : "text"},
+                                {"file_size", 1000 + i},
+                                {"last_modified", 1709622240 + i},
+                                {"basename", QStringLiteral("chunk-%1.txt").arg(i, 5, 10, QLatin1Char('0'))},
+                                {"extension", ".txt"},
+                                {"url", QJsonValue::Null}});
+    return QJsonDocument(QJsonObject{{"status", 200}, {"message", "ok"}, {"body", list}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct Figures {
+    double shownMs = 0;
+    double worstStepMs = 0;
+    double medianStepMs = 0;
+    int steps = 0;
+};
+
+template <typename View> Figures measure(const QByteArray &reply) {
+    Figures f;
+    QWidget window;
+    window.resize(1280, 800);
+    FileListModel model;
+    View view(model, &window);
+    view.setGeometry(window.rect());
+    window.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    // What the page does with a reply: read the envelope, make the entries, hand them to the model, paint.
+    const QJsonArray body = QJsonDocument::fromJson(reply).object().value(QStringLiteral("body")).toArray();
+    QList<cloud::FileItem> items;
+    items.reserve(body.size());
+    for (const QJsonValue &value : body)
+        items.append(cloud::FileItem::fromServerFile(cloud::ServerFile::fromJson(value.toObject()),
+                                                     QStringLiteral("/crowded/")));
+    model.setFiles(items);
+    view.viewport()->repaint();
+    f.shownMs = timer.nsecsElapsed() / 1e6;
+
+    QList<double> steps;
+    QScrollBar *bar = view.verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        timer.restart();
+        bar->setValue(bar->value() + bar->pageStep());
+        view.viewport()->repaint();
+        steps.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(steps.begin(), steps.end());
+    f.steps = int(steps.size());
+    f.worstStepMs = steps.isEmpty() ? 0 : steps.last();
+    f.medianStepMs = steps.isEmpty() ? 0 : steps[steps.size() / 2];
+    return f;
+}
+
+void report(const char *name, const Figures &f) {
+    std::printf("%s: shown %.1f ms (limit 100); %d scroll steps, median %.2f ms, worst %.2f ms (limit 16)\n", name,
+                f.shownMs, f.steps, f.medianStepMs, f.worstStepMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppStyle::applyTheme(ThemeProvider::instance().theme());
+    const QByteArray reply = listingReply();
+    // One warm-up so the icon cache and fonts are not counted against the first view.
+    measure<FileGridView>(reply);
+    const Figures grid = measure<FileGridView>(reply);
+    const Figures list = measure<FileListView>(reply);
+    report("grid", grid);
+    report("list", list);
+    const bool ok = grid.shownMs <= 100 && list.shownMs <= 100 && grid.worstStepMs <= 16 && list.worstStepMs <= 16;
+    return ok ? 0 : 1;
+}

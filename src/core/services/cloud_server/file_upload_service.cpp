@@ -1,0 +1,367 @@
+#include "services/cloud_server/file_upload_service.h"
+
+#include "api/cloud/servers_api.h"
+#include "services/api_service.h"
+#include "services/cloud_server/uploading_files_notifier.h"
+#include "services/toasts.h"
+#include "utils/start_detached.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace kivo {
+
+namespace {
+
+const QString kFailedPrefix = QStringLiteral("上传失败: ");
+
+// A quoted-string for the part's header: quotes and backslashes escaped, line breaks dropped.
+QByteArray quotedFileName(const QString &name) {
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        if (c == '\r' || c == '\n')
+            continue;
+        if (c == '"' || c == '\\')
+            out.append('\\');
+        out.append(c);
+    }
+    return '"' + out + '"';
+}
+
+bool isWebAddress(const QString &address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+FileUploadService::FileUploadService(ApiService &api, UploadingFilesNotifier &rows, FileUploadOptions options,
+                                     QObject *parent)
+    : QObject(parent), m_api(api), m_rows(rows), m_options(std::move(options)) {
+    if (!m_options.later)
+        m_options.later = [](int ms, QObject *context, std::function<void()> action) {
+            QTimer::singleShot(ms, context, std::move(action));
+        };
+}
+
+FileUploadService::~FileUploadService() {
+    // A run still waiting must not come back to a destroyed queue.
+    ++m_generation;
+    QList<QPointer<QNetworkReply>> running;
+    for (const UploadTask &task : m_queue)
+        running.append(task.request);
+    m_queue.clear();
+    for (const auto &reply : running)
+        if (reply)
+            reply->abort();
+}
+
+qint64 FileUploadService::now() const {
+    return m_options.nowMs ? m_options.nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
+
+UploadTask *FileUploadService::find(quint64 serial) {
+    for (UploadTask &task : m_queue)
+        if (task.serial == serial)
+            return &task;
+    return nullptr;
+}
+
+bool FileUploadService::isCancelled(quint64 serial) {
+    const UploadTask *task = find(serial);
+    return !task || task->cancelled;
+}
+
+QCoro::Task<> FileUploadService::uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,
+                                             std::function<void()> onDone) {
+    QStringList appended;
+    for (const LocalUploadFile &file : files) {
+        const QString id = UploadTask::idOf(serverId, remoteFolder, file.name);
+        const bool busy = std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const UploadTask &t) {
+            return t.id() == id && (t.status == UploadTaskStatus::pending || t.status == UploadTaskStatus::uploading);
+        });
+        if (busy || appended.contains(id))
+            continue;
+        // A finished upload of the same file gives way to the new one.
+        m_queue.removeIf([&](const UploadTask &t) { return t.id() == id; });
+        UploadTask task;
+        task.serverId = serverId;
+        task.directory = remoteFolder;
+        task.file = file;
+        task.serial = m_nextSerial++;
+        m_queue.append(task);
+        const UploadingFileInfo row{id, file.name, 0, 0, file.size, 0, UploadTaskStatus::pending};
+        if (!m_rows.replace(row))
+            m_rows.append(row);
+        appended.append(id);
+    }
+    if (appended.isEmpty())
+        co_return;
+    for (const QString &id : appended)
+        m_callbacks[id].append(onDone);
+    m_rows.notify();
+    if (!m_processing)
+        startDetached(processQueue());
+    co_return;
+}
+
+QCoro::Task<> FileUploadService::processQueue() {
+    if (m_processing || m_queue.isEmpty())
+        co_return;
+    m_processing = true;
+    const quint64 generation = ++m_generation;
+    // A run can outlive the queue (an address request still out when it goes).
+    const QPointer<FileUploadService> self(this);
+    QList<quint64> serials;
+    for (const UploadTask &task : m_queue)
+        if (task.status == UploadTaskStatus::pending)
+            serials.append(task.serial);
+    try {
+        for (const quint64 serial : serials) {
+            if (generation != m_generation)
+                break;
+            const UploadTask *task = find(serial);
+            if (!task || task->status != UploadTaskStatus::pending)
+                continue;
+            co_await upload(serial, generation);
+            if (!self)
+                co_return;
+        }
+    } catch (...) {
+        if (self)
+            endRun(generation);
+        throw;
+    }
+    endRun(generation);
+}
+
+void FileUploadService::endRun(quint64 generation) {
+    // A cancelled run leaves the flag and the next run to whoever runs now.
+    if (generation != m_generation)
+        return;
+    m_processing = false;
+    const bool pending = std::any_of(m_queue.cbegin(), m_queue.cend(),
+                                     [](const UploadTask &t) { return t.status == UploadTaskStatus::pending; });
+    if (pending)
+        startDetached(processQueue());
+    else
+        m_address.reset();
+}
+
+QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
+    if (m_address && m_address->serverId == serverId && now() <= m_address->expiresMs)
+        co_return m_address->address;
+    auto request = m_options.addressSource ? m_options.addressSource(serverId)
+                                           : cloud::ServersApi(m_api).getUploadFileUrl(serverId);
+    const QPointer<FileUploadService> self(this);
+    const QString address = co_await request;
+    if (!self)
+        co_return address;
+    m_address = CachedAddress{serverId, address, now() + m_options.addressLifetimeMs};
+    co_return address;
+}
+
+QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
+    UploadTask *task = find(serial);
+    task->status = UploadTaskStatus::uploading;
+    task->cancelled = false;
+    const QString id = task->id();
+    const QString serverId = task->serverId;
+    const QString directory = task->directory;
+    const LocalUploadFile file = task->file;
+    m_stats.insert(id, UploadStats{now(), 0, 0});
+    m_rows.setStatus(id, UploadTaskStatus::uploading);
+
+    if (isCancelled(serial))
+        co_return endCancelled(serial);
+    QString address;
+    const QPointer<FileUploadService> self(this);
+    try {
+        address = co_await uploadAddress(serverId);
+    } catch (const std::exception &) {
+        if (self && generation == m_generation && !isCancelled(serial))
+            fail(serial, true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (generation != m_generation || isCancelled(serial))
+        co_return endCancelled(serial);
+    if (!isWebAddress(address))
+        co_return fail(serial, true);
+    if (!file.path) {
+        co_return fail(serial, false);
+    }
+    auto *body = new QFile(*file.path);
+    if (!body->open(QIODevice::ReadOnly)) {
+        delete body;
+        co_return fail(serial, true);
+    }
+    const QString requestAddress =
+        address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+        QStringLiteral("directory=") + QString::fromLatin1(QUrl::toPercentEncoding(directory));
+    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"files\"; filename=") +
+                                                                      quotedFileName(QFileInfo(*file.path).fileName()));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+    filePart.setBodyDevice(body);
+    body->setParent(form);
+    form->append(filePart);
+    QHttpPart namePart;
+    namePart.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"name\""));
+    namePart.setBody(file.name.toUtf8());
+    form->append(namePart);
+
+    QNetworkRequest request{QUrl(requestAddress, QUrl::TolerantMode)};
+    request.setTransferTimeout(m_options.transferTimeoutMs);
+    QPointer<QNetworkReply> reply = m_network.post(request, form);
+    form->setParent(reply);
+    find(serial)->request = reply;
+    connect(reply, &QNetworkReply::uploadProgress, this,
+            [this, id](qint64 sent, qint64 total) { reportProgress(id, sent, total); });
+    co_await qCoro(reply.data()).waitForFinished();
+    if (!self)
+        co_return;
+    if (!reply)
+        co_return endCancelled(serial);
+    reply->deleteLater();
+    if (reply->error() == QNetworkReply::OperationCanceledError || isCancelled(serial))
+        co_return endCancelled(serial);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+        co_return fail(serial, true);
+    succeed(serial);
+}
+
+void FileUploadService::reportProgress(const QString &uploadId, qint64 sent, qint64 total) {
+    const auto running = std::find_if(m_queue.cbegin(), m_queue.cend(), [&](const UploadTask &t) {
+        return t.id() == uploadId && t.status == UploadTaskStatus::uploading;
+    });
+    if (running == m_queue.cend())
+        return;
+    const qint64 at = now();
+    if (at - m_lastReport.value(uploadId, 0) < m_options.progressIntervalMs)
+        return;
+    m_lastReport.insert(uploadId, at);
+    const auto stats = m_stats.find(uploadId);
+    const qint64 speed = stats == m_stats.end() ? 0 : stats->measure(at, sent);
+    const double progress = total < 1 ? 0.0 : std::clamp(static_cast<double>(sent) / total, 0.0, 1.0);
+    m_rows.replace({uploadId, running->name(), progress, sent, total, speed, UploadTaskStatus::uploading});
+}
+
+void FileUploadService::succeed(quint64 serial) {
+    UploadTask *task = find(serial);
+    const QString id = task->id();
+    const qint64 size = task->file.size;
+    const auto stats = m_stats.find(id);
+    const qint64 speed = stats == m_stats.end() ? 0 : stats->measure(now(), size);
+    m_rows.replace({id, task->name(), size > 0 ? 1.0 : 0.0, size, size, speed, UploadTaskStatus::completed});
+    task->status = UploadTaskStatus::completed;
+    task->request = nullptr;
+    m_stats.remove(id);
+    runCallbacks(id);
+    m_rows.notify();
+    removeLater(serial);
+}
+
+void FileUploadService::removeLater(quint64 serial) {
+    m_options.later(m_options.completedRowMs, this, [this, serial] {
+        const UploadTask *task = find(serial);
+        if (!task || task->status != UploadTaskStatus::completed)
+            return;
+        const QString id = task->id();
+        m_queue.removeIf([serial](const UploadTask &t) { return t.serial == serial; });
+        m_rows.removeFile(id);
+    });
+}
+
+void FileUploadService::fail(quint64 serial, bool withCallbacks) {
+    UploadTask *task = find(serial);
+    if (!task)
+        return;
+    const QString id = task->id();
+    Toasts::showError(kFailedPrefix + task->name());
+    task->status = UploadTaskStatus::failed;
+    task->request = nullptr;
+    m_rows.setStatus(id, UploadTaskStatus::failed);
+    if (withCallbacks)
+        runCallbacks(id);
+    else
+        m_callbacks.remove(id);
+    m_stats.remove(id);
+    m_lastReport.remove(id);
+}
+
+void FileUploadService::endCancelled(quint64 serial) {
+    const UploadTask *task = find(serial);
+    if (!task)
+        return; // already removed by whoever cancelled it
+    const QString id = task->id();
+    m_queue.removeIf([serial](const UploadTask &t) { return t.serial == serial; });
+    forget(id);
+    m_rows.removeFile(id);
+}
+
+void FileUploadService::forget(const QString &uploadId) {
+    m_stats.remove(uploadId);
+    m_lastReport.remove(uploadId);
+    m_callbacks.remove(uploadId);
+}
+
+void FileUploadService::runCallbacks(const QString &uploadId) {
+    const QList<std::function<void()>> callbacks = m_callbacks.take(uploadId);
+    for (const auto &callback : callbacks)
+        if (callback)
+            callback();
+}
+
+void FileUploadService::cancelUpload(const QString &uploadId) {
+    const auto it =
+        std::find_if(m_queue.begin(), m_queue.end(), [&](const UploadTask &t) { return t.id() == uploadId; });
+    if (it == m_queue.end())
+        return;
+    QPointer<QNetworkReply> running = it->request;
+    const quint64 serial = it->serial;
+    m_queue.removeIf([serial](const UploadTask &t) { return t.serial == serial; });
+    forget(uploadId);
+    m_rows.removeFile(uploadId);
+    m_rows.notify();
+    // Last: the aborted request's run resumes inside abort() and must find the queue as it now is.
+    if (running)
+        running->abort();
+}
+
+void FileUploadService::cancelAllUploads() {
+    m_processing = false;
+    ++m_generation;
+    QList<QPointer<QNetworkReply>> running;
+    for (const UploadTask &task : m_queue) {
+        if (task.request)
+            running.append(task.request);
+        m_rows.removeFile(task.id());
+    }
+    m_queue.clear();
+    m_stats.clear();
+    m_lastReport.clear();
+    m_callbacks.clear();
+    m_address.reset();
+    m_rows.notify();
+    for (const auto &reply : running)
+        if (reply)
+            reply->abort();
+}
+
+} // namespace kivo

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "models/cloud/file_item.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QMimeData;
+class QTemporaryDir;
+
+namespace kivo {
+
+class ClickTimer;
+class FileListModel;
+
+// What the list and the grid share: entries painted from the model (no widget per entry), their highlights,
+// taps and double taps, right clicks, dragging the selected entries and drops on folder entries. The page owns
+// the entries and the selection; the view reports and draws.
+class FileEntriesView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class Highlight { none, stripe, hovered, selected, dragOver };
+    static constexpr int kDoubleTapMs = 300;
+
+    explicit FileEntriesView(FileListModel &model, QWidget *parent = nullptr);
+    ~FileEntriesView() override;
+
+    void setSelectedPaths(const QSet<QString> &paths);
+    const QSet<QString> &selectedPaths() const { return m_selected; }
+    void setClickTimer(ClickTimer *timer); // the view takes it
+    // Starts a drag of the data with its preview; the default runs the platform's drag.
+    void setDragStarter(std::function<void(QMimeData *, const QPixmap &)> starter) { m_startDrag = std::move(starter); }
+
+    // The entry's rectangle where it is drawn now, in `in`'s coordinates (an ancestor); empty when the entry is
+    // not in the view.
+    QRect entryRect(const QString &path, const QWidget *in) const;
+    // Every entry laid out at least partly in sight, with its current rectangle in `in`'s coordinates.
+    QList<std::pair<QString, QRect>> visibleEntryRects(const QWidget *in) const;
+    Highlight highlightOf(int row) const;
+    QString hoveredPath() const { return m_hovered; }
+    QString dragOverPath() const { return m_dragOver; }
+    bool isEmptyView() const;
+    // The entry under a point of the viewport; -1 for none.
+    int rowAt(const QPoint &viewportPoint) const;
+    void scrollToRow(int row);
+
+signals:
+    void fileTap(const kivo::cloud::FileItem &item);
+    void fileDoubleTap(const kivo::cloud::FileItem &item);
+    void fileSecondaryTap(const kivo::cloud::FileItem &item, const QPoint &globalPosition);
+    void filesDroppedOnFolder(const QList<kivo::cloud::FileItem> &items, const kivo::cloud::FileItem &folder);
+    // A drag entered a folder entry (its name) or left it or dropped (empty).
+    void dragOverFolderChanged(const QString &folderName);
+    // The entries moved on screen (scrolled, laid out anew, changed).
+    void entriesMoved();
+
+protected:
+    // The entry's rectangle in content coordinates (the top of the content is 0 before scrolling).
+    virtual QRect contentRect(int row) const = 0;
+    virtual int contentHeight() const = 0;
+    // The rows whose rectangles may meet the content rectangle, as [first, last].
+    virtual std::pair<int, int> rowsIn(const QRect &content) const = 0;
+    virtual void paintEntry(QPainter &painter, int row, const QRect &rect, Highlight highlight) = 0;
+    virtual void paintAbove(QPainter &painter, int scroll);
+    virtual bool hasStripes() const { return false; }
+    QColor highlightFill(Highlight highlight) const;
+    void paintHighlight(QPainter &painter, const QRectF &rect, Highlight highlight, qreal radius) const;
+    void relayout();
+    int scrollOffset() const;
+    const FileListModel &model() const { return m_model; }
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void press(QMouseEvent *event);
+    void tap(int row);
+    void setHovered(const QString &path);
+    void setDragOver(const QString &path);
+    void startDrag();
+    void modelReset();
+    int folderRowAt(const QPoint &viewportPoint) const;
+
+    FileListModel &m_model;
+    QSet<QString> m_selected;
+    QString m_hovered;
+    QString m_dragOver;
+    ClickTimer *m_clickTimer;
+    std::optional<cloud::FileItem> m_lastClicked;
+    int m_clickCount = 0;
+    int m_pressRow = -1;
+    QPoint m_pressPoint;
+    bool m_dragged = false;
+    std::function<void(QMimeData *, const QPixmap &)> m_startDrag;
+    std::unique_ptr<QTemporaryDir> m_dragFolder; // the dragged-out files live as long as the view
+};
+
+} // namespace kivo

@@ -1,0 +1,89 @@
+#include "pages/cloud_server/server_manage/files/file_grid_view.h"
+
+#include "pages/cloud_server/server_manage/files/file_list_model.h"
+#include "pages/cloud_server/server_manage/files/file_utils.h"
+#include "style/pixel_font.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/file_manager_look.h"
+#include "theme/tokens/spacing.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace kivo {
+
+namespace {
+
+// The name in at most two lines of `width`, the second cut with an ellipsis.
+QStringList twoLines(const QString &name, const QFont &font, int width) {
+    QTextLayout layout(name, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (lines.size() < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            lines.append(QFontMetrics(font).elidedText(name.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(name.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+FileGridView::FileGridView(FileListModel &model, QWidget *parent) : FileEntriesView(model, parent) {
+    setObjectName(QStringLiteral("fileGridView"));
+}
+
+int FileGridView::columnCount() const {
+    return qMax(1, (viewport()->width() - 2 * kMargin + kColumnGap) / (kTile + kColumnGap));
+}
+
+QRect FileGridView::contentRect(int row) const {
+    const int columns = columnCount();
+    return QRect(kMargin + (row % columns) * (kTile + kColumnGap), kMargin + (row / columns) * (kTile + kRowGap), kTile,
+                 kTile);
+}
+
+int FileGridView::contentHeight() const {
+    const int rows = (model().rowCount() + columnCount() - 1) / columnCount();
+    return rows == 0 ? 0 : 2 * kMargin + rows * kTile + (rows - 1) * kRowGap;
+}
+
+std::pair<int, int> FileGridView::rowsIn(const QRect &content) const {
+    const int columns = columnCount();
+    const int step = kTile + kRowGap;
+    const int firstLine = qMax(0, (content.top() - kMargin) / step);
+    const int lastLine = qMax(0, (content.bottom() - kMargin) / step);
+    return {firstLine * columns, (lastLine + 1) * columns - 1};
+}
+
+void FileGridView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight highlight) {
+    const cloud::FileItem &item = model().at(row);
+    paintHighlight(p, rect, highlight, tokens::radius().large);
+    const int pad = tokens::spacing().xs;
+    const int iconTop = rect.top() + tokens::spacing().s;
+    p.drawPixmap(rect.left() + (rect.width() - FileUtils::kIconSize) / 2, iconTop,
+                 FileUtils::getFileIcon(item.type, devicePixelRatioF()));
+    const QFont font = pixelFont(this->font(), tokens::fileManager().tileTextSize, false);
+    p.setFont(font);
+    p.setPen(ThemeHelper::textColor());
+    const QFontMetrics metrics(font);
+    const int width = rect.width() - 2 * pad;
+    int top = iconTop + FileUtils::kIconSize + tokens::spacing().xs;
+    for (const QString &line : twoLines(item.name, font, width)) {
+        p.drawText(QRect(rect.left() + pad, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        top += metrics.height();
+    }
+}
+
+} // namespace kivo

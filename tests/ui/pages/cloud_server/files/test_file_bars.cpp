@@ -1,0 +1,143 @@
+#include "files_fixture.h"
+#include "generous_waits.h"
+#include "test_registry.h"
+
+#include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
+#include "pages/cloud_server/server_manage/files/file_toolbar.h"
+#include "pages/cloud_server/server_manage/files/uploading_files_list.h"
+#include "popups/popup_overlay.h"
+#include "services/cloud_server/file_upload_service.h"
+#include "theme/theme_helper.h"
+
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The toolbar and the path bar, in the real main window.
+class TestFileBars : public QObject, FilesFixture {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(startFixture());
+        rows.clear();
+    }
+    void cleanup() { stopFixture(); }
+
+    void segments_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("relative");
+        QTest::addColumn<int>("chevrons");
+        QTest::newRow("root") << "/" << QStringList{"根目录"} << QStringList{"/"} << QStringList{""} << 0;
+        QTest::newRow("world/region") << "/world/region/" << QStringList{"根目录", "world", "region"}
+                                      << QStringList{"/", "/world/", "/world/region/"}
+                                      << QStringList{"../../", "../", ""} << 2;
+    }
+    void segments() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, relative);
+        QFETCH(int, chevrons);
+        QStringList navigated;
+        FileBreadcrumbActions actions;
+        actions.onNavigate = [&](const QString &folder) { navigated << folder; };
+        auto *bar = new FileBreadcrumb(actions);
+        bar->setPath(path);
+        show(bar);
+        QCOMPARE(bar->segments().size(), labels.size());
+        QCOMPARE(bar->chevronCount(), chevrons);
+        for (int i = 0; i < labels.size(); ++i) {
+            HoverableBreadcrumbSegment *segment = bar->segments()[i];
+            QCOMPARE(segment->label(), labels[i]);
+            QCOMPARE(segment->folder(), folders[i]);
+            QCOMPARE(segment->relativePath(), relative[i]);
+            QCOMPARE(segment->isCurrent(), i == labels.size() - 1);
+        }
+        QTest::mouseClick(bar->segments().first(), Qt::LeftButton);
+        QCOMPARE(navigated, QStringList{"/"});
+        for (const char *label : {"后退", "前进", "上级目录", "主目录", "刷新"})
+            QVERIFY2(bar->button(QString::fromUtf8(label)), label);
+    }
+
+    void segmentHoverLook() {
+        auto *bar = new FileBreadcrumb({});
+        bar->setPath("/world/");
+        show(bar);
+        HoverableBreadcrumbSegment *segment = bar->segments().first();
+        QCOMPARE(segment->fillColor().alpha(), 0);
+        QTest::mouseMove(segment, segment->rect().center());
+        QTRY_VERIFY(segment->isHovered());
+        QCOMPARE(segment->fillColor(), ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
+    }
+
+    void deleteButtonLooks() {
+        int deletes = 0;
+        auto *bar = new FileToolbar(rows, *provider, toaster, {});
+        show(bar);
+        QVERIFY(!bar->isDeleteEnabled());
+        QCOMPARE(bar->deleteIconColor(), ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.5));
+        QTest::mouseClick(bar->button("删除"), Qt::LeftButton);
+        QCOMPARE(deletes, 0);
+        bar->setDeleteAction([&] { ++deletes; });
+        QVERIFY(bar->isDeleteEnabled());
+        QCOMPARE(bar->deleteIconColor(), ThemeHelper::errorColor());
+        QTest::mouseClick(bar->button("删除"), Qt::LeftButton);
+        QCOMPARE(deletes, 1);
+    }
+
+    void badgeAndUploadList() {
+        auto *bar = new FileToolbar(rows, *provider, toaster, {});
+        show(bar);
+        QVERIFY(!bar->isBadgeVisible());
+        bar->showUploadList();
+        auto *list = qobject_cast<UploadingFilesList *>(
+            bar->uploadPopup()->card() ? bar->uploadPopup()->card()->findChild<UploadingFilesList *>() : nullptr);
+        QVERIFY(list);
+        QVERIFY(list->isShowingEmpty());
+        QTRY_COMPARE(list->width(), FileToolbar::kPopupWidth);
+        rows.append({"s1\n/a.txt", "a.txt", 0.5, 50, 100, 1536, UploadTaskStatus::uploading});
+        QCOMPARE(bar->badgeCount(), 1);
+        QVERIFY(bar->isBadgeVisible());
+        QTRY_COMPARE(list->rowCount(), 1);
+        QVERIFY(!list->isShowingEmpty());
+        QCOMPARE(UploadingFilesList::bytesText(rows.uploadingFiles().first()),
+                 QStringLiteral("50 B / 100 B • 1.5 KB/s"));
+        QCOMPARE(UploadingFilesList::percentText(rows.uploadingFiles().first()), QStringLiteral("50%"));
+        list->cancelAll();
+        QVERIFY(toasts->texts(ToastType::info).contains("已取消所有上传任务"));
+    }
+
+    void aFileWaitingForTheSameFolderIsNamedAndSkipped() {
+        FileUploadService uploads(*api, rows);
+        provider->setUploadQueue(&uploads);
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::silence());
+        const LocalUploadFile file{QStringLiteral("/nonexistent/config.yml"), "config.yml", 10};
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/", {});
+        QTRY_COMPARE(rows.uploadingFiles().size(), 1);
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/", {});
+        QVERIFY(toasts->texts(ToastType::info).contains("已在上传队列中: config.yml"));
+        // Another folder is another upload.
+        UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/plugins/", {});
+        QTRY_COMPARE(rows.uploadingFiles().size(), 2);
+        uploads.cancelAllUploads();
+        provider->setUploadQueue(nullptr);
+    }
+
+    void viewSwitchNamesTheOtherView() {
+        auto *bar = new FileToolbar(rows, *provider, toaster, {});
+        show(bar);
+        bar->setGridView(true);
+        QCOMPARE(bar->viewToggleIcon(), QStringLiteral("list"));
+        QCOMPARE(bar->viewToggleTooltip(), QStringLiteral("列表视图"));
+        bar->setGridView(false);
+        QCOMPARE(bar->viewToggleIcon(), QStringLiteral("grid_view"));
+        QCOMPARE(bar->viewToggleTooltip(), QStringLiteral("网格视图"));
+    }
+};
+
+KIVO_TEST(TestFileBars)
+#include "test_file_bars.moc"

@@ -1,0 +1,216 @@
+#include "files_fixture.h"
+#include "generous_waits.h"
+#include "test_registry.h"
+
+#include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
+#include "pages/cloud_server/server_manage/files/file_grid_view.h"
+#include "pages/cloud_server/server_manage/files/file_list_view.h"
+#include "pages/cloud_server/server_manage/files/linear_loading_indicator.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
+#include "services/cloud_server/file_upload_service.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::cloud;
+using namespace kivo::test;
+
+// The file manager page against the fake API server, in the real main window.
+class TestServerFilesPage : public QObject, FilesFixture {
+    Q_OBJECT
+
+    QPointer<ServerFilesPage> page;
+
+    void open() {
+        page = new ServerFilesPage(fileServices(), "s1");
+        show(page);
+        QTRY_VERIFY(!page->isLoading());
+    }
+
+    QStringList names() const {
+        QStringList out;
+        for (const FileItem &f : page->files())
+            out << f.name;
+        return out;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(startFixture());
+        rows.clear();
+        listings.clear();
+        listingFailures.clear();
+        listings["/"] = QJsonArray{entry("world", "dir"), entry("empty", "dir"), entry("eula.txt", "text")};
+        listings["/world/"] = QJsonArray{entry("region", "dir"), entry("level.dat", "file")};
+        listings["/world/region/"] = QJsonArray{entry("r.0.0.region", "file")};
+        listings["/empty/"] = QJsonArray{};
+        serveListings();
+    }
+    void cleanup() {
+        delete page;
+        stopFixture();
+    }
+
+    void historyRules() {
+        open();
+        QCOMPARE(names(), (QStringList{"world", "empty", "eula.txt"}));
+        // At the root, up, home and back do nothing.
+        page->navigateUp();
+        page->navigateHome();
+        page->navigateBack();
+        page->navigateToPath("/");
+        QCOMPARE(page->history(), QStringList{"/"});
+        page->enterFolder(page->files().first());
+        page->navigateToPath("/world/region/");
+        QCOMPARE(page->history(), (QStringList{"/", "/world/", "/world/region/"}));
+        page->navigateBack();
+        page->navigateBack();
+        QCOMPARE(page->currentPath(), QStringLiteral("/"));
+        QCOMPARE(page->historyIndex(), 0);
+        page->navigateForward();
+        QCOMPARE(page->currentPath(), QStringLiteral("/world/"));
+        // A new folder after going back drops the forward entries.
+        page->navigateUp();
+        QCOMPARE(page->history(), (QStringList{"/", "/world/", "/"}));
+        page->navigateForward();
+        QCOMPARE(page->currentPath(), QStringLiteral("/"));
+        QCOMPARE(page->breadcrumb()->segments().size(), 1);
+    }
+
+    void doubleClickEntersAFolderThroughTheView() {
+        open();
+        FileGridView *grid = page->gridView();
+        const QPoint at = grid->viewport()->mapFrom(page, page->entryRect("/world/").center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(page->selectedPaths(), QSet<QString>{"/world/"});
+        QVERIFY(page->statusLine()->isVisible());
+        QCOMPARE(page->statusLine()->text(), QStringLiteral("已选择 1 个文件"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(page->currentPath(), QStringLiteral("/world/"));
+        QVERIFY(page->selectedPaths().isEmpty());
+        QVERIFY(!page->statusLine()->isVisible());
+        QTRY_COMPARE(names(), (QStringList{"region", "level.dat"}));
+    }
+
+    void cachedFolders_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("unchanged") << false << false << false;
+        QTest::newRow("changed") << true << false << true;
+        QTest::newRow("changed but selected") << true << true << false;
+    }
+    void cachedFolders() {
+        QFETCH(bool, changed);
+        QFETCH(bool, selected);
+        QFETCH(bool, replaced);
+        open();
+        page->navigateToPath("/world/");
+        QTRY_COMPARE(names(), (QStringList{"region", "level.dat"}));
+        page->navigateBack();
+        QTRY_COMPARE(listingRequests("/"), 2);
+        QTRY_VERIFY(!page->isRefreshing("/"));
+        const int before = listingRequests("/");
+        if (changed)
+            listings["/"] = QJsonArray{entry("world", "dir"), entry("empty", "dir"), entry("eula.txt", "text", 999)};
+        QSignalSpy filesChanged(page.data(), &ServerFilesPage::filesChanged);
+        page->navigateForward();
+        page->navigateBack(); // back to the cached root: shown at once, asked again quietly
+        QCOMPARE(names(), (QStringList{"world", "empty", "eula.txt"}));
+        QVERIFY(!page->isLoading());
+        QVERIFY(!page->loadingIndicator()->isVisible());
+        if (selected)
+            page->setSelectedPaths({"/world/"});
+        const int shown = int(filesChanged.count());
+        QTRY_VERIFY(!page->isRefreshing("/"));
+        QCOMPARE(listingRequests("/"), before + 1);
+        QCOMPARE(int(filesChanged.count()) > shown, replaced);
+        QCOMPARE(page->files().last().size, replaced ? 999 : 100);
+    }
+
+    void neverListedFolder_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("arrives") << false;
+        QTest::newRow("fails") << true;
+    }
+    void neverListedFolder() {
+        QFETCH(bool, fails);
+        open();
+        if (fails)
+            listingFailures["/world/"] = 500;
+        page->navigateToPath("/world/");
+        QVERIFY(page->files().isEmpty());
+        QVERIFY(page->isLoading());
+        QVERIFY(page->loadingIndicator()->isVisible());
+        QVERIFY(page->currentView()->isEmptyView());
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->files().isEmpty(), fails);
+        QVERIFY(!page->loadingIndicator()->isVisible());
+    }
+
+    void aRefreshAskedForDuringAListingRunsAfterIt() {
+        open();
+        // The quiet refresh is answered with the listing from before a change that lands right after it.
+        int served = 0;
+        server->setHandler("GET", "/servers/files/getFilesList", [&](const RecordedRequest &) {
+            ++served;
+            const QJsonArray now = listings["/"];
+            listings["/"] = QJsonArray{entry("world", "dir"), entry("renamed.txt", "text")};
+            return FakeReply::ok(now);
+        });
+        page->refreshFolderFromServer(false, "/");
+        page->refreshCurrentFolder(); // after the change
+        page->refreshCurrentFolder(); // however many callers, one follow-up
+        QTRY_COMPARE(names(), (QStringList{"world", "renamed.txt"}));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(served, 2);
+    }
+
+    void rightClickOnAnEmptyFolderReachesThePage() {
+        open();
+        page->navigateToPath("/empty/");
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->currentView()->isEmptyView());
+        QSignalSpy menu(page.data(), &ServerFilesPage::backgroundSecondaryTapped);
+        const QPoint inWindow = page->currentView()->mapTo(window.get(), page->currentView()->rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, inWindow);
+        QTRY_COMPARE(menu.count(), 1);
+    }
+
+    void leavingThePageCancelsEveryUpload() {
+        FileUploadService uploads(*api, rows);
+        provider->setUploadQueue(&uploads);
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::silence());
+        open();
+        QTemporaryDir folder;
+        QFile file(folder.filePath("a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        page->uploadFiles({{file.fileName(), "a.txt", 1}, {file.fileName(), "b.txt", 1}});
+        QTRY_COMPARE(rows.uploadingFiles().size(), 2);
+        const int listed = listingRequests("/");
+        delete page;
+        QTRY_VERIFY(rows.uploadingFiles().isEmpty());
+        QVERIFY(uploads.queue().isEmpty());
+        QCOMPARE(listingRequests("/"), listed);
+        provider->setUploadQueue(nullptr);
+    }
+
+    void repliesAfterLeavingChangeNothing() {
+        page = new ServerFilesPage(fileServices(), "s1");
+        show(page);
+        delete page;
+        // A second page's listing is answered after the first one's, which lands on nothing.
+        open();
+        QCOMPARE(listingRequests("/"), 2);
+        QCOMPARE(names(), (QStringList{"world", "empty", "eula.txt"}));
+        QVERIFY(toasts->toasts.isEmpty());
+    }
+};
+
+KIVO_TEST(TestServerFilesPage)
+#include "test_server_files_page.moc"
