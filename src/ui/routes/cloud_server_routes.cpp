@@ -112,9 +112,8 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
              [](const ServerManageServices &a, const QString &id) -> QWidget * {
                  return new ServerDatabasePage(a, id);
              }},
-            {QStringLiteral("files"), [](const ServerManageServices &a, const QString &id) -> QWidget * {
-                 return new ServerFilesPage(a, id);
-             }}};
+            {QStringLiteral("files"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerFilesPage(a, id); }}};
         if (const Make make = built.value(page.name)) {
             manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {
                 return make(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));

@@ -77,7 +77,8 @@ private slots:
         listings["/a/"] = QJsonArray{entry("b", "dir")};
         listings["/a/b/"] = QJsonArray{entry("old", "dir"), entry("x.txt", "text"), entry("y.txt", "text")};
         serveListings();
-        server->setHandler("POST", "/servers/files/renameFile", [](const RecordedRequest &) { return FakeReply::ok(); });
+        server->setHandler("POST", "/servers/files/renameFile",
+                           [](const RecordedRequest &) { return FakeReply::ok(); });
     }
     void cleanup() {
         delete page;
@@ -92,11 +93,21 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("result");
-        QTest::newRow("absolute") << "/a/b/" << "/c/" << "/c/";
-        QTest::newRow("one up") << "/a/b/" << "../" << "/a/";
-        QTest::newRow("to the root") << "/a/b/" << "../../" << "/";
-        QTest::newRow("past the root") << "/a/" << "../../../" << "/";
-        QTest::newRow("dot and name") << "/a/" << "./c" << "/a/c/";
+        QTest::newRow("absolute") << "/a/b/"
+                                  << "/c/"
+                                  << "/c/";
+        QTest::newRow("one up") << "/a/b/"
+                                << "../"
+                                << "/a/";
+        QTest::newRow("to the root") << "/a/b/"
+                                     << "../../"
+                                     << "/";
+        QTest::newRow("past the root") << "/a/"
+                                       << "../../../"
+                                       << "/";
+        QTest::newRow("dot and name") << "/a/"
+                                      << "./c"
+                                      << "/a/c/";
     }
     void absolutePaths() {
         QFETCH(QString, base);

@@ -78,8 +78,8 @@ private slots:
         listings.clear();
         listingFailures.clear();
         QJsonObject picture = entry("server-icon.png", "image");
-        listings["/"] = QJsonArray{entry("world", "dir"), entry("eula.txt", "text"), entry("MapPainter.jar", "file"),
-                                   picture};
+        listings["/"] =
+            QJsonArray{entry("world", "dir"), entry("eula.txt", "text"), entry("MapPainter.jar", "file"), picture};
         listings["/world/"] = QJsonArray{entry("level.dat", "file")};
         serveListings();
         for (const char *path : {"/servers/files/renameFile", "/servers/files/createFolder",
@@ -98,13 +98,20 @@ private slots:
     void renameValidation_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << "" << "文件名不能为空";
-        QTest::newRow("blanks only") << "   " << "文件名不能为空";
-        QTest::newRow("slash") << "a/b" << "文件名不能包含 / 或 \\";
-        QTest::newRow("backslash") << "a\\b" << "文件名不能包含 / 或 \\";
-        QTest::newRow("same, after trimming") << "  eula.txt " << "新文件名与原文件名相同";
-        QTest::newRow("slash before same") << "eula/txt" << "文件名不能包含 / 或 \\";
-        QTest::newRow("valid") << " rules.txt " << "";
+        QTest::newRow("empty") << ""
+                               << "文件名不能为空";
+        QTest::newRow("blanks only") << "   "
+                                     << "文件名不能为空";
+        QTest::newRow("slash") << "a/b"
+                               << "文件名不能包含 / 或 \\";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "文件名不能包含 / 或 \\";
+        QTest::newRow("same, after trimming") << "  eula.txt "
+                                              << "新文件名与原文件名相同";
+        QTest::newRow("slash before same") << "eula/txt"
+                                           << "文件名不能包含 / 或 \\";
+        QTest::newRow("valid") << " rules.txt "
+                               << "";
     }
     void renameValidation() {
         QFETCH(QString, text);
@@ -116,10 +123,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         const QString forbidden = "文件夹名称不能包含以下字符: \\ / : * ? \" < > |";
-        QTest::newRow("empty") << " " << "文件夹名称不能为空";
+        QTest::newRow("empty") << " "
+                               << "文件夹名称不能为空";
         QTest::newRow("colon") << "a:b" << forbidden;
         QTest::newRow("pipe") << "a|b" << forbidden;
-        QTest::newRow("dot") << "backups.old" << "";
+        QTest::newRow("dot") << "backups.old"
+                             << "";
     }
     void folderNameValidation() {
         QFETCH(QString, text);
@@ -194,14 +203,17 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("decompress a text") << "decompress" << "eula.txt" << int(ToastType::warning)
-                                           << "只能解压 ZIP、RAR、7Z 或 TAR.GZ 文件";
-        QTest::newRow("download a folder") << "download" << "world" << int(ToastType::info) << "文件夹不能下载";
-        QTest::newRow("open a jar") << "open" << "MapPainter.jar" << int(ToastType::info)
-                                    << "暂不支持打开此类型的文件";
-        QTest::newRow("delete nothing") << "delete" << "" << int(ToastType::info) << "请先选择要删除的文件或文件夹";
-        QTest::newRow("compress nothing") << "compress" << "" << int(ToastType::info)
-                                          << "请先选择要压缩的文件或文件夹";
+        QTest::newRow("decompress a text")
+            << "decompress"
+            << "eula.txt" << int(ToastType::warning) << "只能解压 ZIP、RAR、7Z 或 TAR.GZ 文件";
+        QTest::newRow("download a folder") << "download"
+                                           << "world" << int(ToastType::info) << "文件夹不能下载";
+        QTest::newRow("open a jar") << "open"
+                                    << "MapPainter.jar" << int(ToastType::info) << "暂不支持打开此类型的文件";
+        QTest::newRow("delete nothing") << "delete"
+                                        << "" << int(ToastType::info) << "请先选择要删除的文件或文件夹";
+        QTest::newRow("compress nothing") << "compress"
+                                          << "" << int(ToastType::info) << "请先选择要压缩的文件或文件夹";
     }
     void refusals() {
         QFETCH(QString, action);
@@ -230,9 +242,12 @@ private slots:
         QTest::addColumn<bool>("hasBody");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("error");
-        QTest::newRow("link") << true << "http://127.0.0.1:1/f" << "";
-        QTest::newRow("empty link") << true << "" << "获取下载链接失败";
-        QTest::newRow("no body") << false << "" << "获取下载链接失败: ";
+        QTest::newRow("link") << true << "http://127.0.0.1:1/f"
+                              << "";
+        QTest::newRow("empty link") << true << ""
+                                    << "获取下载链接失败";
+        QTest::newRow("no body") << false << ""
+                                 << "获取下载链接失败: ";
     }
     void downloadLink() {
         QFETCH(bool, hasBody);

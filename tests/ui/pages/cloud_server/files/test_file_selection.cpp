@@ -51,9 +51,7 @@ class TestFileSelection : public QObject, FilesFixture {
 
     QWidget *viewport() const { return page->currentView()->viewport(); }
 
-    QPoint centreOf(const QString &path) const {
-        return viewport()->mapFrom(page, page->entryRect(path).center());
-    }
+    QPoint centreOf(const QString &path) const { return viewport()->mapFrom(page, page->entryRect(path).center()); }
 
     void click(const QString &path, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(viewport(), button, modifiers, centreOf(path));
@@ -139,7 +137,8 @@ private slots:
         QTRY_VERIFY(!page->menus()->openMenu());
         // Outside every entry: the selection goes and the empty-area menu opens; "全选" takes the listing.
         const QRect area(page->fileArea()->mapTo(page, QPoint()), page->fileArea()->size());
-        QTest::mouseClick(viewport(), Qt::RightButton, {}, viewport()->mapFrom(page, area.bottomRight() - QPoint(20, 20)));
+        QTest::mouseClick(viewport(), Qt::RightButton, {},
+                          viewport()->mapFrom(page, area.bottomRight() - QPoint(20, 20)));
         QVERIFY(page->selectedPaths().isEmpty());
         QTRY_COMPARE(menuTexts(), (QStringList{"刷新", "新建文件夹", "新建文件", "上传", "全选"}));
         for (auto *entry : page->menus()->openMenu()->findChildren<ContextMenuEntry *>())
@@ -152,25 +151,31 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("decompress");
-        QTest::newRow("zip") << "a.zip" << "file" << true;
-        QTest::newRow("upper-case rar") << "a.RAR" << "file" << true;
-        QTest::newRow("7z") << "a.7z" << "file" << true;
-        QTest::newRow("tar.gz") << "a.tar.gz" << "file" << true;
-        QTest::newRow("tgz") << "a.tgz" << "file" << true;
-        QTest::newRow("text") << "a.txt" << "text" << false;
-        QTest::newRow("folder") << "backups" << "dir" << false;
+        QTest::newRow("zip") << "a.zip"
+                             << "file" << true;
+        QTest::newRow("upper-case rar") << "a.RAR"
+                                        << "file" << true;
+        QTest::newRow("7z") << "a.7z"
+                            << "file" << true;
+        QTest::newRow("tar.gz") << "a.tar.gz"
+                                << "file" << true;
+        QTest::newRow("tgz") << "a.tgz"
+                             << "file" << true;
+        QTest::newRow("text") << "a.txt"
+                              << "text" << false;
+        QTest::newRow("folder") << "backups"
+                                << "dir" << false;
     }
     void fileMenuByKind() {
         QFETCH(QString, name);
         QFETCH(QString, type);
         QFETCH(bool, decompress);
         page = new ServerFilesPage(fileServices(), "s1");
-        const FileItem item = FileItem::fromServerFile(
-            ServerFile::fromJson(entry(name, type)), "/");
+        const FileItem item = FileItem::fromServerFile(ServerFile::fromJson(entry(name, type)), "/");
         const bool folder = item.isFolder();
         QStringList texts;
-        for (const auto &row : page->menus()->rows(folder ? FileContextMenus::Kind::folder : FileContextMenus::Kind::file,
-                                                   item))
+        for (const auto &row :
+             page->menus()->rows(folder ? FileContextMenus::Kind::folder : FileContextMenus::Kind::file, item))
             texts << row.text;
         QCOMPARE(texts.contains("解压"), decompress);
         QCOMPARE(texts.last(), QStringLiteral("删除"));

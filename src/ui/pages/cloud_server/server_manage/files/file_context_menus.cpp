@@ -60,17 +60,16 @@ QList<FileContextMenus::Row> FileContextMenus::rows(Kind kind, const FileItem &i
     };
     switch (kind) {
     case Kind::file: {
-        QList<Row> out{
-            {QStringLiteral("open_in_new"), QStringLiteral("打开"), [this, ops, item] { later([ops, item] {
-                 ops->openFile(item);
-             }); }},
-            {QStringLiteral("download"), QStringLiteral("下载"), [ops, item] { ops->downloadFile(item); }},
-            {QStringLiteral("content_copy"), QStringLiteral("复制"), [ops, item] { ops->copyFile(item); }},
-            {QStringLiteral("drive_file_rename_outline"), QStringLiteral("重命名"),
-             [ops, item] { ops->renameFile(item, false); }},
-            compressRow()};
+        QList<Row> out{{QStringLiteral("open_in_new"), QStringLiteral("打开"),
+                        [this, ops, item] { later([ops, item] { ops->openFile(item); }); }},
+                       {QStringLiteral("download"), QStringLiteral("下载"), [ops, item] { ops->downloadFile(item); }},
+                       {QStringLiteral("content_copy"), QStringLiteral("复制"), [ops, item] { ops->copyFile(item); }},
+                       {QStringLiteral("drive_file_rename_outline"), QStringLiteral("重命名"),
+                        [ops, item] { ops->renameFile(item, false); }},
+                       compressRow()};
         if (FileOperations::isArchive(item.type))
-            out.append({QStringLiteral("unarchive"), QStringLiteral("解压"), [ops, item] { ops->decompressFile(item); }});
+            out.append(
+                {QStringLiteral("unarchive"), QStringLiteral("解压"), [ops, item] { ops->decompressFile(item); }});
         out.append(deleteRow(true));
         return out;
     }

@@ -77,8 +77,8 @@ void FileDropHandler::dropOnFolder(const QList<FileItem> &items, const FileItem 
 void FileDropHandler::dropOnPath(const QList<FileItem> &items, const QString &relativeTarget) {
     if (items.isEmpty() || relativeTarget.isEmpty())
         return;
-    startDetached(runMove(QPointer(this), items, relativeTarget,
-                          getAbsolutePath(m_page.currentPath(), relativeTarget), false));
+    startDetached(
+        runMove(QPointer(this), items, relativeTarget, getAbsolutePath(m_page.currentPath(), relativeTarget), false));
 }
 
 QCoro::Task<> FileDropHandler::runMove(QPointer<FileDropHandler> self, QList<FileItem> items, QString target,

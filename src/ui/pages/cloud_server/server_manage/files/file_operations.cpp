@@ -128,7 +128,8 @@ QCoro::Task<std::optional<QString>> FileOperations::confirmRename(QPointer<FileO
         page.invalidateCache(entry.path);
         page.invalidateCache(folder + name + QLatin1Char('/'));
     }
-    self->m_services.toasts.showSuccess(isFolder ? QStringLiteral("文件夹重命名成功") : QStringLiteral("文件重命名成功"));
+    self->m_services.toasts.showSuccess(isFolder ? QStringLiteral("文件夹重命名成功")
+                                                 : QStringLiteral("文件重命名成功"));
     page.refreshCurrentFolder();
     co_return name;
 }
@@ -281,8 +282,8 @@ QCoro::Task<> FileOperations::runDecompress(QPointer<FileOperations> self, FileI
         if (self)
             self->reload(folder);
     };
-    co_await cloud::DecompressWaitingDialog::show(&self->m_page, &self->m_services.api, folder, entry.name,
-                                                  onCompleted, self->m_page.serverId());
+    co_await cloud::DecompressWaitingDialog::show(&self->m_page, &self->m_services.api, folder, entry.name, onCompleted,
+                                                  self->m_page.serverId());
 }
 
 // Download and open.
