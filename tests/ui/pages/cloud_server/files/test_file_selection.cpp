@@ -57,19 +57,15 @@ class TestFileSelection : public QObject, FilesFixture {
         QTest::mouseClick(viewport(), button, modifiers, centreOf(path));
     }
 
-    // A drag on the page from `from` to `to` (page coordinates), the press landing where the user presses.
+    // A drag from `from` to `to` (page coordinates), delivered through the window as the user's mouse is.
     void band(const QPoint &from, const QPoint &to) {
         QTest::mousePress(viewport(), Qt::LeftButton, {}, viewport()->mapFrom(page, from));
         QVERIFY(page->selector()->isSelecting());
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(page->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(page, &move);
+        QTest::mouseMove(viewport(), viewport()->mapFrom(page, to));
     }
 
     void release(const QPoint &at) {
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(page->mapToGlobal(at)), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &up);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, viewport()->mapFrom(page, at));
     }
 
     QStringList menuTexts() const {

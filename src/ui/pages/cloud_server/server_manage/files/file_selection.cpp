@@ -59,6 +59,17 @@ bool FileSelection::eventFilter(QObject *watched, QEvent *event) {
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
             type == QEvent::MouseButtonDblClick)
             m_clickModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        // A band started on a view's empty space: the viewport keeps the mouse until the button comes up.
+        if (m_selecting && (type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = static_cast<QWidget *>(watched)->mapTo(&m_page, mouse->position().toPoint());
+            if (type == QEvent::MouseMove) {
+                update(at);
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton)
+                end();
+        }
         return false;
     }
     switch (type) {
