@@ -146,6 +146,12 @@ private slots:
         page->setSelectedPaths({"/a/b/x.txt"});
         QWidget *viewport = page->currentView()->viewport();
         const QPoint onFolder = viewport->mapFrom(page, page->entryRect("/a/b/old/").center());
+        // A drag that comes in off every folder is still taken, so its moves reach the folders.
+        std::unique_ptr<QMimeData> data(FileDragData::create({item("x.txt")}, {}));
+        QDragEnterEvent enter(viewport->rect().bottomRight() - QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
         QVERIFY(drop(viewport, onFolder, FileDragData::create({item("x.txt")}, {})));
         QTRY_COMPARE(toasts->texts(ToastType::success), QStringList{"移动文件夹成功"});
         QCOMPARE(moves()[0].toObject()["from"].toString(), QStringLiteral("x.txt"));
