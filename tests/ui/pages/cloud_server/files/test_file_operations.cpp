@@ -192,8 +192,12 @@ private slots:
         page->setSelectedPaths({"/world/", "/eula.txt"});
         page->operations()->deleteFile();
         auto *confirm = dialog<DeleteConfirmationDialog>();
+        listings["/"] = QJsonArray{entry("MapPainter.jar", "file")};
         confirm->confirm();
         QTRY_VERIFY(!page->isCached("/world/"));
+        // The reloaded listing no longer holds them: nothing stays selected.
+        QTRY_COMPARE(page->files().size(), 1);
+        QVERIFY(page->selectedPaths().isEmpty());
         const QJsonObject body = server->requests("/servers/files/deleteFile").first().json().toObject();
         QCOMPARE(body["path"].toString(), QStringLiteral("/"));
     }

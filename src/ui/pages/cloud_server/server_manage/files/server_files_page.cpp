@@ -141,6 +141,14 @@ void ServerFilesPage::syncSelection() {
 void ServerFilesPage::setFiles(const QList<FileItem> &files) {
     m_files = files;
     m_model->setFiles(files);
+    // Entries gone from the listing (deleted, moved) leave the selection too.
+    QSet<QString> listed;
+    for (const FileItem &item : files)
+        listed.insert(item.path);
+    if (!(m_selectedPaths - listed).isEmpty()) {
+        m_selectedPaths &= listed;
+        syncSelection();
+    }
     emit filesChanged();
 }
 
