@@ -4,6 +4,7 @@
 
 #include "dialogs/input_dialog.h"
 #include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
 #include "pages/cloud_server/server_manage/files/file_operations.h"
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
 
@@ -171,6 +172,17 @@ private slots:
         input->submit();
         QTRY_VERIFY(!window->overlayHost()->findChild<InputDialog *>());
         QVERIFY(toasts->texts(ToastType::success).isEmpty());
+    }
+
+    // A new file never takes the name of an entry shown: saving it would wipe that file.
+    void newFileRefusesAnExistingName() {
+        open();
+        page->operations()->createNewFile();
+        auto *editor = dialog<FileEditor>();
+        editor->nameField()->setText("eula.txt");
+        editor->save();
+        QCOMPARE(editor->nameError(), QStringLiteral("文件已存在"));
+        QVERIFY(server->requests("/servers/files/saveFile").isEmpty());
     }
 
     void duplicateFailure() {
