@@ -28,7 +28,7 @@ class TestFileSelection : public QObject, FilesFixture {
     ManualClickTimer *clicks[2] = {nullptr, nullptr};
 
     // The page, optionally behind a side column `side` pixels wide.
-    void open(int side = 0) {
+    void open(int side = 0, const QString &shown = "/eula.txt") {
         screen = new QWidget;
         auto *row = new QHBoxLayout(screen);
         row->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +46,7 @@ class TestFileSelection : public QObject, FilesFixture {
         page->listView()->setClickTimer(clicks[1]);
         show(screen);
         QTRY_VERIFY(!page->isLoading());
-        QTRY_VERIFY(!page->entryRect("/eula.txt").isEmpty());
+        QTRY_VERIFY(!page->entryRect(shown).isEmpty());
     }
 
     QWidget *viewport() const { return page->currentView()->viewport(); }
@@ -141,6 +141,29 @@ private slots:
             if (entry->text() == "全选")
                 QTest::mouseClick(entry, Qt::LeftButton);
         QCOMPARE(page->selectedPaths().size(), 4);
+    }
+
+    // After the grid scrolled, the band takes the entries drawn under it now.
+    void rubberBandAfterScrolling() {
+        QJsonArray many;
+        for (int i = 0; i < 301; ++i)
+            many.append(entry(QString("log-%1.txt").arg(i, 3, 10, QChar('0')), "text"));
+        listings["/"] = many;
+        open(0, "/log-000.txt");
+        page->currentView()->scrollToRow(300);
+        QTRY_VERIFY(!page->entryRect("/log-300.txt").isEmpty());
+        QTRY_VERIFY(page->entryRect("/log-000.txt").isEmpty());
+        const QRect last = page->entryRect("/log-300.txt");
+        // From the empty space right of the last tile, up into the row above it.
+        const QPoint from(last.right() + 30, last.center().y());
+        band(from, QPoint(last.center().x(), last.top() - 20));
+        QVERIFY(page->selectedPaths().contains("/log-300.txt"));
+        QVERIFY(page->selectedPaths().contains("/log-299.txt") || page->selectedPaths().size() > 1);
+        QVERIFY(!page->selectedPaths().contains("/log-000.txt"));
+        const QRectF drawn = page->selector()->selectionRect();
+        for (const QString &path : page->selectedPaths())
+            QVERIFY2(drawn.intersects(QRectF(page->entryRect(path))), qPrintable(path));
+        release(from);
     }
 
     void fileMenuByKind_data() {
