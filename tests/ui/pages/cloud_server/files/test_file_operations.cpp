@@ -4,6 +4,8 @@
 
 #include "dialogs/input_dialog.h"
 #include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
+#include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
 #include "pages/cloud_server/server_manage/files/editor/file_editor.h"
 #include "pages/cloud_server/server_manage/files/file_operations.h"
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
@@ -290,6 +292,29 @@ private slots:
         page->operations()->openFile(item("server-icon.png"));
         QVERIFY(toasts->toasts.isEmpty());
         QVERIFY(!window->overlayHost()->findChild<OverlayDialog *>());
+    }
+
+    // "上传文件": the type dialog, then the picker; the picked files are queued for the folder shown.
+    void uploadThroughTheDialogs_data() {
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("files") << false;
+        QTest::newRow("folder") << true;
+    }
+    void uploadThroughTheDialogs() {
+        QFETCH(bool, asFolder);
+        QTemporaryDir local;
+        write(local.filePath("one.txt"), "1");
+        write(local.filePath("two.txt"), "22");
+        holdUploads();
+        open();
+        FileOperations::Pickers pickers;
+        pickers.files = [&] { return QStringList{local.filePath("one.txt"), local.filePath("two.txt")}; };
+        pickers.folder = [&] { return local.path(); };
+        page->operations()->setPickers(pickers);
+        page->operations()->uploadFile();
+        auto *type = dialog<UploadTypeDialog>();
+        QTest::mouseClick(asFolder ? type->folderCard() : type->filesCard(), Qt::LeftButton);
+        QTRY_COMPARE(queuedNames(), (QStringList{"one.txt", "two.txt"}));
     }
 
     // A folder upload keeps sub-folders in the names, and links are neither entered nor sent.
