@@ -53,7 +53,8 @@ ServerManageServices serverManageServices(AppServices &services, Navigator &navi
             navigator,
             QString::fromUtf8(build::kHelpUrl),
             [](const QUrl &url) { return QDesktopServices::openUrl(url); },
-            &core.uploadingFiles};
+            &core.uploadingFiles,
+            &core.platform};
 }
 
 CloudServerServices cloudServerServices(AppServices &services, Navigator &navigator) {

@@ -11,6 +11,7 @@ class CloudServerProvider;
 class CloudServerWebSocketService;
 class ImageLoader;
 class Navigator;
+class PlatformService;
 class Toaster;
 class UploadingFilesNotifier;
 
@@ -28,6 +29,8 @@ struct ServerManageServices {
     std::function<bool(const QUrl &)> openUrl;
     // The rows of the upload list; null: a page keeps its own.
     UploadingFilesNotifier *uploadingFiles = nullptr;
+    // Saves downloads; null: nothing is downloaded.
+    PlatformService *platform = nullptr;
 };
 
 } // namespace kivo

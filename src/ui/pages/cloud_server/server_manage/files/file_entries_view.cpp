@@ -319,9 +319,10 @@ int FileEntriesView::folderRowAt(const QPoint &viewportPoint) const {
 }
 
 void FileEntriesView::dragEnterEvent(QDragEnterEvent *event) {
+    dragMoveEvent(event);
+    // Taken even off a folder entry: a refused entry would stop the moves that reach the folders.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    dragMoveEvent(event);
 }
 
 void FileEntriesView::dragMoveEvent(QDragMoveEvent *event) {

@@ -2,9 +2,13 @@
 
 #include "api/cloud/servers_api.h"
 #include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
+#include "pages/cloud_server/server_manage/files/file_context_menus.h"
+#include "pages/cloud_server/server_manage/files/file_drop_handler.h"
 #include "pages/cloud_server/server_manage/files/file_grid_view.h"
 #include "pages/cloud_server/server_manage/files/file_list_model.h"
 #include "pages/cloud_server/server_manage/files/file_list_view.h"
+#include "pages/cloud_server/server_manage/files/file_operations.h"
+#include "pages/cloud_server/server_manage/files/file_selection.h"
 #include "pages/cloud_server/server_manage/files/file_toolbar.h"
 #include "pages/cloud_server/server_manage/files/linear_loading_indicator.h"
 #include "pages/cloud_server/server_manage/files/selection_rectangle_painter.h"
@@ -21,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -38,7 +43,12 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_operations = new FileOperations(*this, m_services);
     FileToolbarActions toolbar;
+    toolbar.onCreateFolder = [this] { m_operations->createNewFolder(); };
+    toolbar.onCreateFile = [this] { m_operations->createNewFile(); };
+    toolbar.onUpload = [this] { m_operations->uploadFile(); };
+    toolbar.onShowFtpInfo = [this] { m_operations->showFtpInfo(); };
     toolbar.onToggleView = [this] { toggleViewMode(); };
     m_toolbar = new FileToolbar(*m_rows, m_services.servers, m_services.toasts, toolbar, this);
     column->addWidget(m_toolbar);
@@ -76,6 +86,14 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
     column->addWidget(m_status);
     m_selection = new SelectionRectanglePainter(this);
     m_selection->hide();
+    m_selector = new FileSelection(*this, m_views);
+    m_menus = new FileContextMenus(*this, *m_operations, *m_selector);
+    m_drops = new FileDropHandler(*this, *m_operations, m_services);
+    for (FileEntriesView *view : {static_cast<FileEntriesView *>(m_grid), static_cast<FileEntriesView *>(m_list)}) {
+        m_selector->watchView(view);
+        m_drops->watchView(view);
+    }
+    setFocusPolicy(Qt::ClickFocus);
     m_toolbar->setGridView(m_isGridView);
     loadCurrentFolder();
 }
@@ -100,6 +118,8 @@ FileEntriesView *ServerFilesPage::currentView() const {
     return m_isGridView ? static_cast<FileEntriesView *>(m_grid) : m_list;
 }
 
+QWidget *ServerFilesPage::fileArea() const { return m_views; }
+
 QRect ServerFilesPage::entryRect(const QString &path) const { return currentView()->entryRect(path, this); }
 
 void ServerFilesPage::setSelectedPaths(const QSet<QString> &paths) {
@@ -111,12 +131,24 @@ void ServerFilesPage::syncSelection() {
     m_grid->setSelectedPaths(m_selectedPaths);
     m_list->setSelectedPaths(m_selectedPaths);
     m_status->setVisible(!m_selectedPaths.isEmpty());
+    if (m_selectedPaths.isEmpty())
+        m_toolbar->setDeleteAction(nullptr);
+    else
+        m_toolbar->setDeleteAction([this] { m_operations->deleteFile(); });
     m_status->setText(QStringLiteral("已选择 ") + QString::number(m_selectedPaths.size()) + QStringLiteral(" 个文件"));
 }
 
 void ServerFilesPage::setFiles(const QList<FileItem> &files) {
     m_files = files;
     m_model->setFiles(files);
+    // Entries gone from the listing (deleted, moved) leave the selection too.
+    QSet<QString> listed;
+    for (const FileItem &item : files)
+        listed.insert(item.path);
+    if (!(m_selectedPaths - listed).isEmpty()) {
+        m_selectedPaths &= listed;
+        syncSelection();
+    }
     emit filesChanged();
 }
 
@@ -125,11 +157,15 @@ void ServerFilesPage::setLoading(bool loading) {
     m_loading->setLoading(loading);
 }
 
-void ServerFilesPage::handleFileTap(const FileItem &item) { setSelectedPaths({item.path}); }
+void ServerFilesPage::handleFileTap(const FileItem &item) { m_selector->tap(item); }
 
 void ServerFilesPage::handleFileDoubleTap(const FileItem &item) {
-    if (item.isFolder())
+    if (item.isFolder()) {
         enterFolder(item);
+        return;
+    }
+    // After the click has been handled through, and only while the page is still there.
+    QTimer::singleShot(0, this, [this, item] { m_operations->openFile(item); });
 }
 
 void ServerFilesPage::mousePressEvent(QMouseEvent *event) {
@@ -238,6 +274,16 @@ void ServerFilesPage::invalidateCache(const QString &path) {
     const QString parent = getParentDirectory(path);
     if (parent != path)
         m_folderCache.remove(parent);
+}
+
+void ServerFilesPage::removeEntries(const QSet<QString> &paths) {
+    QList<FileItem> kept;
+    for (const FileItem &item : m_files)
+        if (!paths.contains(item.path))
+            kept.append(item);
+    m_selectedPaths -= paths;
+    setFiles(kept);
+    syncSelection();
 }
 
 QString ServerFilesPage::getParentDirectory(const QString &path) {

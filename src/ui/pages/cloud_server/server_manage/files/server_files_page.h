@@ -20,6 +20,10 @@ class QStackedWidget;
 namespace kivo {
 
 class FileBreadcrumb;
+class FileContextMenus;
+class FileDropHandler;
+class FileOperations;
+class FileSelection;
 class FileEntriesView;
 class FileGridView;
 class FileListModel;
@@ -56,6 +60,11 @@ public:
     FileGridView *gridView() const { return m_grid; }
     FileListView *listView() const { return m_list; }
     SelectionRectanglePainter *selectionPainter() const { return m_selection; }
+    QWidget *fileArea() const;
+    FileOperations *operations() const { return m_operations; }
+    FileSelection *selector() const { return m_selector; }
+    FileContextMenus *menus() const { return m_menus; }
+    FileDropHandler *drops() const { return m_drops; }
     QLabel *statusLine() const { return m_status; }
     // Where an entry is drawn now, in this page's coordinates; empty when it is not in sight.
     QRect entryRect(const QString &path) const;
@@ -77,6 +86,8 @@ public:
     // nothing is selected.
     void refreshFolderFromServer(bool showLoading, const QString &path);
     void invalidateCache(const QString &path);
+    // Entries moved away: they leave the listing and the selection without a reload.
+    void removeEntries(const QSet<QString> &paths);
     static QString getParentDirectory(const QString &path);
     static bool hasFileListChanges(const QList<cloud::FileItem> &before, const QList<cloud::FileItem> &after);
 
@@ -136,6 +147,10 @@ private:
     FileListView *m_list;
     QLabel *m_status;
     SelectionRectanglePainter *m_selection;
+    FileOperations *m_operations = nullptr;
+    FileSelection *m_selector = nullptr;
+    FileContextMenus *m_menus = nullptr;
+    FileDropHandler *m_drops = nullptr;
 };
 
 } // namespace kivo

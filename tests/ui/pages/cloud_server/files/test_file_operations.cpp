@@ -1,0 +1,349 @@
+#include "files_fixture.h"
+#include "services/cloud_server/file_upload_service.h"
+#include "test_registry.h"
+
+#include "dialogs/input_dialog.h"
+#include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
+#include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
+#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
+#include "pages/cloud_server/server_manage/files/file_operations.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kivo;
+using namespace kivo::cloud;
+using namespace kivo::test;
+
+// The file operations on the real page in the main window, against the fake API server.
+class TestFileOperations : public QObject, FilesFixture {
+    Q_OBJECT
+
+    QPointer<ServerFilesPage> page;
+    std::unique_ptr<FileUploadService> uploads;
+
+    // Uploads queue and then wait on an upload address that never comes.
+    void holdUploads() {
+        uploads = std::make_unique<FileUploadService>(*api, rows);
+        provider->setUploadQueue(uploads.get());
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::silence());
+    }
+    QList<std::pair<QString, QString>> downloads;
+
+    void open() {
+        page = new ServerFilesPage(fileServices(), "s1");
+        FileOperations::Pickers pickers;
+        pickers.download = [this](const QString &name, const QString &url) { downloads.append({name, url}); };
+        page->operations()->setPickers(pickers);
+        show(page);
+        QTRY_VERIFY(!page->isLoading());
+    }
+
+    FileItem item(const QString &name) const {
+        for (const FileItem &f : page->files())
+            if (f.name == name)
+                return f;
+        return {};
+    }
+
+    template <typename D> D *dialog() {
+        D *found = nullptr;
+        [&] { QTRY_VERIFY((found = window->overlayHost()->findChild<D *>()) != nullptr); }();
+        return found;
+    }
+
+    static void write(const QString &path, const QByteArray &data) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    QStringList queuedNames() const {
+        QStringList out;
+        for (const auto &row : rows.uploadingFiles())
+            out << row.name;
+        out.sort();
+        return out;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(startFixture());
+        rows.clear();
+        downloads.clear();
+        listings.clear();
+        listingFailures.clear();
+        QJsonObject picture = entry("server-icon.png", "image");
+        listings["/"] =
+            QJsonArray{entry("world", "dir"), entry("eula.txt", "text"), entry("MapPainter.jar", "file"), picture};
+        listings["/world/"] = QJsonArray{entry("level.dat", "file")};
+        serveListings();
+        for (const char *path : {"/servers/files/renameFile", "/servers/files/createFolder",
+                                 "/servers/files/deleteFile", "/servers/files/compress"})
+            server->setHandler("POST", path, [](const RecordedRequest &) { return FakeReply::ok(); });
+    }
+    void cleanup() {
+        delete page;
+        if (uploads) {
+            provider->setUploadQueue(nullptr);
+            uploads.reset();
+        }
+        stopFixture();
+    }
+
+    void renameValidation_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << ""
+                               << "文件名不能为空";
+        QTest::newRow("blanks only") << "   "
+                                     << "文件名不能为空";
+        QTest::newRow("slash") << "a/b"
+                               << "文件名不能包含 / 或 \\";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "文件名不能包含 / 或 \\";
+        QTest::newRow("same, after trimming") << "  eula.txt "
+                                              << "新文件名与原文件名相同";
+        QTest::newRow("slash before same") << "eula/txt"
+                                           << "文件名不能包含 / 或 \\";
+        QTest::newRow("valid") << " rules.txt "
+                               << "";
+    }
+    void renameValidation() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QCOMPARE(FileOperations::renameError(text, "eula.txt").value_or(QString()), error);
+    }
+
+    void folderNameValidation_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString forbidden = "文件夹名称不能包含以下字符: \\ / : * ? \" < > |";
+        QTest::newRow("empty") << " "
+                               << "文件夹名称不能为空";
+        QTest::newRow("colon") << "a:b" << forbidden;
+        QTest::newRow("pipe") << "a|b" << forbidden;
+        QTest::newRow("dot") << "backups.old"
+                             << "";
+    }
+    void folderNameValidation() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QCOMPARE(FileOperations::folderNameError(text).value_or(QString()), error);
+    }
+
+    // Renaming a folder through its dialog drops the listings of the folder shown, the old and the new path.
+    void folderRenameDropsCaches() {
+        open();
+        page->enterFolder(item("world"));
+        QTRY_VERIFY(page->isCached("/world/") && !page->isRefreshing("/world/"));
+        page->navigateBack();
+        QTRY_VERIFY(!page->isRefreshing("/"));
+        const int listedBefore = listingRequests("/");
+        page->operations()->renameFile(item("world"), true);
+        auto *input = dialog<InputDialog>();
+        QCOMPARE(input->field()->text(), QStringLiteral("world"));
+        input->field()->setText(" maps ");
+        input->submit();
+        QTRY_COMPARE(toasts->texts(ToastType::success), QStringList{"文件夹重命名成功"});
+        const QJsonObject body = server->requests("/servers/files/renameFile").first().json().toObject();
+        QCOMPARE(body["path"].toString(), QStringLiteral("/"));
+        QCOMPARE(body["files"].toArray().first().toObject()["from"].toString(), QStringLiteral("world"));
+        QCOMPARE(body["files"].toArray().first().toObject()["to"].toString(), QStringLiteral("maps"));
+        QVERIFY(!page->isCached("/world/"));
+        QVERIFY(!page->isCached("/maps/"));
+        QTRY_VERIFY(listingRequests("/") > listedBefore);
+        QTRY_VERIFY(!window->overlayHost()->findChild<InputDialog *>());
+    }
+
+    // A refused rename closes the dialog without a result and reports nothing more.
+    void refusedRenameClosesDialog() {
+        server->setHandler("POST", "/servers/files/renameFile",
+                           [](const RecordedRequest &) { return FakeReply::fail(500, "不行"); });
+        open();
+        page->operations()->renameFile(item("eula.txt"), false);
+        auto *input = dialog<InputDialog>();
+        input->field()->setText("rules.txt");
+        input->submit();
+        QTRY_VERIFY(!window->overlayHost()->findChild<InputDialog *>());
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+    }
+
+    // A new file never takes the name of an entry shown: saving it would wipe that file.
+    void newFileRefusesAnExistingName() {
+        open();
+        page->operations()->createNewFile();
+        auto *editor = dialog<FileEditor>();
+        editor->nameField()->setText("eula.txt");
+        editor->save();
+        QCOMPARE(editor->nameError(), QStringLiteral("文件已存在"));
+        QVERIFY(server->requests("/servers/files/saveFile").isEmpty());
+    }
+
+    void duplicateFailure() {
+        server->setHandler("POST", "/servers/files/copy",
+                           [](const RecordedRequest &) { return FakeReply::fail(500, "磁盘已满"); });
+        open();
+        page->operations()->copyFile(item("eula.txt"));
+        QTRY_VERIFY(!toasts->texts(ToastType::error).filter("复制文件失败: ").isEmpty());
+        QCOMPARE(toasts->texts(ToastType::info).first(), QStringLiteral("正在复制文件..."));
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+    }
+
+    void deletingFoldersDropsTheirCaches() {
+        open();
+        page->enterFolder(item("world"));
+        QTRY_VERIFY(page->isCached("/world/") && !page->isRefreshing("/world/"));
+        page->navigateBack();
+        QTRY_VERIFY(!page->isRefreshing("/"));
+        page->setSelectedPaths({"/world/", "/eula.txt"});
+        page->operations()->deleteFile();
+        auto *confirm = dialog<DeleteConfirmationDialog>();
+        listings["/"] = QJsonArray{entry("MapPainter.jar", "file")};
+        confirm->confirm();
+        QTRY_VERIFY(!page->isCached("/world/"));
+        // The reloaded listing no longer holds them: nothing stays selected.
+        QTRY_COMPARE(page->files().size(), 1);
+        QVERIFY(page->selectedPaths().isEmpty());
+        const QJsonObject body = server->requests("/servers/files/deleteFile").first().json().toObject();
+        QCOMPARE(body["path"].toString(), QStringLiteral("/"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decompress a text")
+            << "decompress"
+            << "eula.txt" << int(ToastType::warning) << "只能解压 ZIP、RAR、7Z 或 TAR.GZ 文件";
+        QTest::newRow("download a folder") << "download"
+                                           << "world" << int(ToastType::info) << "文件夹不能下载";
+        QTest::newRow("open a jar") << "open"
+                                    << "MapPainter.jar" << int(ToastType::info) << "暂不支持打开此类型的文件";
+        QTest::newRow("delete nothing") << "delete"
+                                        << "" << int(ToastType::info) << "请先选择要删除的文件或文件夹";
+        QTest::newRow("compress nothing") << "compress"
+                                          << "" << int(ToastType::info) << "请先选择要压缩的文件或文件夹";
+    }
+    void refusals() {
+        QFETCH(QString, action);
+        QFETCH(QString, entry);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        open();
+        FileOperations *ops = page->operations();
+        const FileItem target = item(entry);
+        if (action == "decompress")
+            ops->decompressFile(target);
+        else if (action == "download")
+            ops->downloadFile(target);
+        else if (action == "open")
+            ops->openFile(target);
+        else if (action == "delete")
+            ops->deleteFile();
+        else
+            ops->compressFiles();
+        QCOMPARE(toasts->texts(ToastType(type)), QStringList{text});
+        QVERIFY(server->requests("/servers/files/download").isEmpty());
+        QVERIFY(!window->overlayHost()->findChild<OverlayDialog *>());
+    }
+
+    void downloadLink_data() {
+        QTest::addColumn<bool>("hasBody");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("link") << true << "http://127.0.0.1:1/f"
+                              << "";
+        QTest::newRow("empty link") << true << ""
+                                    << "获取下载链接失败";
+        QTest::newRow("no body") << false << ""
+                                 << "获取下载链接失败: ";
+    }
+    void downloadLink() {
+        QFETCH(bool, hasBody);
+        QFETCH(QString, link);
+        QFETCH(QString, error);
+        server->setHandler("GET", "/servers/files/download", [hasBody, link](const RecordedRequest &) {
+            return hasBody ? FakeReply::ok(QJsonValue(link)) : FakeReply::ok();
+        });
+        open();
+        page->operations()->downloadFile(item("eula.txt"));
+        QTRY_COMPARE(server->requests("/servers/files/download").size(), 1);
+        if (error.isEmpty()) {
+            QTRY_COMPARE(downloads.size(), 1);
+            QCOMPARE(downloads.first().first, QStringLiteral("eula.txt"));
+            return;
+        }
+        QTRY_COMPARE(toasts->texts(ToastType::error).size(), 1);
+        QVERIFY(toasts->texts(ToastType::error).first().startsWith(error));
+        QVERIFY(downloads.isEmpty());
+    }
+
+    void pictureWithoutUrlDoesNothing() {
+        open();
+        page->operations()->openFile(item("server-icon.png"));
+        QVERIFY(toasts->toasts.isEmpty());
+        QVERIFY(!window->overlayHost()->findChild<OverlayDialog *>());
+    }
+
+    // "上传文件": the type dialog, then the picker; the picked files are queued for the folder shown.
+    void uploadThroughTheDialogs_data() {
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("files") << false;
+        QTest::newRow("folder") << true;
+    }
+    void uploadThroughTheDialogs() {
+        QFETCH(bool, asFolder);
+        QTemporaryDir local;
+        write(local.filePath("one.txt"), "1");
+        write(local.filePath("two.txt"), "22");
+        holdUploads();
+        open();
+        FileOperations::Pickers pickers;
+        pickers.files = [&] { return QStringList{local.filePath("one.txt"), local.filePath("two.txt")}; };
+        pickers.folder = [&] { return local.path(); };
+        page->operations()->setPickers(pickers);
+        page->operations()->uploadFile();
+        auto *type = dialog<UploadTypeDialog>();
+        QTest::mouseClick(asFolder ? type->folderCard() : type->filesCard(), Qt::LeftButton);
+        QTRY_COMPARE(queuedNames(), (QStringList{"one.txt", "two.txt"}));
+    }
+
+    // A folder upload keeps sub-folders in the names, and links are neither entered nor sent.
+    void folderUpload() {
+        QTemporaryDir outside;
+        write(outside.filePath("secret.txt"), "x");
+        QTemporaryDir chosen;
+        write(chosen.filePath("a.txt"), "a");
+        write(chosen.filePath("sub/b.txt"), "bb");
+        QVERIFY(QFile::link(outside.filePath("secret.txt"), chosen.filePath("linked.txt")));
+        QVERIFY(QFile::link(outside.path(), chosen.filePath("linked-folder")));
+        const auto files = FileOperations::getAllFilesFromFolder(chosen.path());
+        QVERIFY(files.has_value());
+        QStringList names;
+        for (const LocalUploadFile &f : *files)
+            names << f.name;
+        names.sort();
+        QCOMPARE(names, (QStringList{"a.txt", "sub/b.txt"}));
+
+        holdUploads();
+        open();
+        page->operations()->handleFolderSelected(chosen.path());
+        QTRY_COMPARE(queuedNames(), (QStringList{"a.txt", "sub/b.txt"}));
+
+        QTemporaryDir empty;
+        page->operations()->handleFolderSelected(empty.path());
+        QCOMPARE(toasts->texts(ToastType::info).filter("文件夹为空或未选择文件").size(), 1);
+    }
+};
+
+KIVO_TEST(TestFileOperations)
+#include "test_file_operations.moc"
