@@ -50,6 +50,18 @@ private slots:
             preview->pictureLabel()->mapTo(preview, preview->pictureLabel()->rect().bottomRight())));
     }
 
+    // A picture smaller than the panel is drawn in the middle of the panel, not in its corner.
+    void aSmallPictureSitsInTheMiddle() {
+        server->setReply("GET", "/files/s1/icon.png", FakeReply::raw(png({64, 64}), 200, "image/png"));
+        auto *preview = FilePreview::show(context(), *images, "icon.png", FileType::image, pictureUrl());
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->view(), FilePreview::View::picture);
+        QLabel *picture = preview->pictureLabel();
+        QTRY_VERIFY(picture->isVisible());
+        const QPoint centre = picture->mapTo(preview, picture->rect().center());
+        QTRY_VERIFY(qAbs(centre.x() - preview->panel()->geometry().center().x()) <= 2);
+    }
+
     void unreadablePictureShowsTheFailure_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("fetched");

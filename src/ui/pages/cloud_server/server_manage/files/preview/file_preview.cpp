@@ -134,7 +134,8 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     m_picture = new QLabel(m_stack);
     m_picture->setObjectName(QStringLiteral("previewPicture"));
     m_picture->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_picture);
+    // A picture smaller than the panel sits in its middle, not in a corner.
+    m_stack->addWidget(previewCentred(m_stack, {m_picture}));
 
     const QColor error = ThemeHelper::errorColor();
     m_stack->addWidget(previewCentred(
