@@ -55,7 +55,9 @@ inline CoreServiceOptions fastEngineOptions(const QString &apiBaseUrl, const QSt
     timings.nodeStartWaitMs = 500;
     timings.oldNodeStopWaitMs = 100;
     timings.leaveWaitMs = 100;
-    timings.addressDeadlineMs = 3000;
+    // The node stand-in is another process, which a loaded machine may start slowly; a test of this deadline
+    // sets its own.
+    timings.addressDeadlineMs = 30000;
     timings.addressPollMs = 50;
     timings.relayStartWaitMs = 10;
     timings.noticeDelayMs = 10;

@@ -78,11 +78,13 @@ class TestGameOnlineService : public QObject {
 
     // The engine over the fake server and the node stand-in; `fakeNode` is written as the node's settings.
     void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = kivo::test::fakeNodePath(),
-               int rejoinWaitMs = 10000) {
+               int rejoinWaitMs = 10000, int addressDeadlineMs = 0) {
         presenter.reset();
         core.reset();
         CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(), nodeProgram);
         options.rejoinWaitMs = rejoinWaitMs;
+        if (addressDeadlineMs > 0)
+            options.gameOnline.timings.addressDeadlineMs = addressDeadlineMs;
         options.gameOnline.ping = [script = ping](QString address) { return pingWith(script, address); };
         core = std::make_unique<CoreServices>(std::move(options));
         engine().setScreen(&screen);
@@ -309,7 +311,9 @@ private slots:
         QFETCH(bool, missingProgram);
         QFETCH(QString, text);
         const QString missing = dir->filePath(QStringLiteral("assets/nowhere/kivo-network"));
-        build(fakeNode, missingProgram ? missing : kivo::test::fakeNodePath());
+        // The row whose node never answers in time waits out a short deadline rather than the generous default.
+        const int deadlineMs = fakeNode.contains("okAfterMs") ? 1000 : 0;
+        build(fakeNode, missingProgram ? missing : kivo::test::fakeNodePath(), 10000, deadlineMs);
         if (missingProgram)
             text = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: ") +
                    QDir::toNativeSeparators(missing);
