@@ -4,7 +4,7 @@
 #include "controls/app_button.h"
 #include "controls/number_input.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/server_manage/components/spec_card.h"
+#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "pages/cloud_server/server_manage/renewal/renewal_server_card.h"
 #include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
 #include "pages/cloud_server/widgets/coupon_section.h"

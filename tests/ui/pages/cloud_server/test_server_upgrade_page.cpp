@@ -3,7 +3,7 @@
 
 #include "controls/app_button.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/server_manage/components/spec_card.h"
+#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "pages/cloud_server/server_manage/upgrade/server_upgrade_page.h"
 #include "pages/cloud_server/server_manage/upgrade/upgrade_resource_row.h"
 #include "pages/cloud_server/server_manage/upgrade/upgrade_track.h"

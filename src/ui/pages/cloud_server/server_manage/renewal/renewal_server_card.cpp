@@ -1,6 +1,6 @@
 #include "pages/cloud_server/server_manage/renewal/renewal_server_card.h"
 
-#include "pages/cloud_server/server_manage/components/spec_card.h"
+#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/server_change_colors.h"
@@ -49,7 +49,7 @@ RenewalServerCard::RenewalServerCard(QWidget *parent) : QWidget(parent) {
     m_missing->setMinimumHeight(tokens::spacing().xxxl * 2);
     m_stack->addWidget(m_missing);
 
-    m_card = new SpecCard(QStringLiteral("服务器信息"), QString(), false, this);
+    m_card = new ResourceLinesCard(QStringLiteral("服务器信息"), QString(), false, this);
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacing().xs);
     m_expiry = addItem(row, m_card, QStringLiteral("calendar_today"), &ThemeHelper::iconColor);

@@ -9,7 +9,7 @@ class QStackedLayout;
 
 namespace kivo {
 
-class SpecCard;
+class ResourceLinesCard;
 class ThemedIcon;
 
 // "服务器信息" of the renewal page: the server's plan, its expiry, cycle and rental state; "无法获取服务器信息"
@@ -22,7 +22,7 @@ public:
     void setServer(const cloud::CloudServerPtr &server);
 
     bool showsServer() const;
-    SpecCard *card() const { return m_card; }
+    ResourceLinesCard *card() const { return m_card; }
     QLabel *missingLabel() const { return m_missing; }
     QLabel *expiryLabel() const { return m_expiry; }
     QLabel *cycleLabel() const { return m_cycle; }
@@ -35,7 +35,7 @@ public:
 private:
     QStackedLayout *m_stack = nullptr;
     QLabel *m_missing = nullptr;
-    SpecCard *m_card = nullptr;
+    ResourceLinesCard *m_card = nullptr;
     QLabel *m_expiry = nullptr;
     QLabel *m_cycle = nullptr;
     QLabel *m_state = nullptr;

@@ -3,7 +3,7 @@
 #include "api/cloud/nodes_api.h"
 #include "api/cloud/servers_api.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/server_manage/components/spec_card.h"
+#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "pages/cloud_server/server_manage/upgrade/upgrade_resource_row.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/processor_node_selector.h"
@@ -109,8 +109,8 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
     list->addWidget(upgradeHeading(QStringLiteral("升级产品清单"), body));
     auto *cards = new QHBoxLayout;
     cards->setSpacing(tokens::spacing().l);
-    m_currentCard = new SpecCard(QStringLiteral("原云器产品"), QStringLiteral("cloud_queue"), false, body);
-    m_upgradedCard = new SpecCard(QStringLiteral("升级云器产品"), QStringLiteral("cloud"), true, body);
+    m_currentCard = new ResourceLinesCard(QStringLiteral("原云器产品"), QStringLiteral("cloud_queue"), false, body);
+    m_upgradedCard = new ResourceLinesCard(QStringLiteral("升级云器产品"), QStringLiteral("cloud"), true, body);
     cards->addWidget(m_currentCard, 1);
     cards->addWidget(new ThemedIcon(QStringLiteral("arrow_forward"), kArrowSize, &ThemeHelper::iconColor, body), 0,
                      Qt::AlignVCenter);

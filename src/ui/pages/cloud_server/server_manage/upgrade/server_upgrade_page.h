@@ -20,7 +20,7 @@ namespace kivo {
 
 class ProcessorNodeSelector;
 class PurchasePriceBar;
-class SpecCard;
+class ResourceLinesCard;
 class UpgradeResourceRow;
 
 // What tests change of the upgrade page: the pause before pricing and the coupon section's clock.
@@ -53,8 +53,8 @@ public:
 
     ProcessorNodeSelector *nodeSelector() const { return m_nodeSelector; }
     UpgradeResourceRow *row(UpgradeResources::Index index) const { return m_rows.at(index); }
-    SpecCard *currentCard() const { return m_currentCard; }
-    SpecCard *upgradedCard() const { return m_upgradedCard; }
+    ResourceLinesCard *currentCard() const { return m_currentCard; }
+    ResourceLinesCard *upgradedCard() const { return m_upgradedCard; }
     CouponSection *couponSection() const { return m_couponSection; }
     PurchasePriceBar *priceBar() const { return m_priceBar; }
 
@@ -93,8 +93,8 @@ private:
 
     ProcessorNodeSelector *m_nodeSelector = nullptr;
     QList<UpgradeResourceRow *> m_rows;
-    SpecCard *m_currentCard = nullptr;
-    SpecCard *m_upgradedCard = nullptr;
+    ResourceLinesCard *m_currentCard = nullptr;
+    ResourceLinesCard *m_upgradedCard = nullptr;
     CouponSection *m_couponSection = nullptr;
     PurchasePriceBar *m_priceBar = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "pages/cloud_server/server_manage/components/spec_card.h"
+#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -23,9 +23,9 @@ constexpr qreal kAccentBorder = 2;
 
 } // namespace
 
-SpecCard::SpecCard(const QString &heading, const QString &icon, bool accented, QWidget *parent)
+ResourceLinesCard::ResourceLinesCard(const QString &heading, const QString &icon, bool accented, QWidget *parent)
     : QWidget(parent), m_accented(accented) {
-    setObjectName(QStringLiteral("specCard"));
+    setObjectName(QStringLiteral("resourceLinesCard"));
     const int pad = tokens::spacing().l;
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(pad, pad, pad, pad);
@@ -37,7 +37,7 @@ SpecCard::SpecCard(const QString &heading, const QString &icon, bool accented, Q
             row->addWidget(new ThemedIcon(icon, kHeadingIconSize,
                                           accented ? &ThemeHelper::primaryColor : &ThemeHelper::iconColor, this));
         auto *title = new QLabel(heading, this);
-        title->setObjectName(QStringLiteral("specCardHeading"));
+        title->setObjectName(QStringLiteral("resourceLinesCardHeading"));
         title->setFont(pixelFont(title->font(), tokens::type().title, true));
         row->addWidget(title);
         row->addStretch();
@@ -48,7 +48,7 @@ SpecCard::SpecCard(const QString &heading, const QString &icon, bool accented, Q
     m_body->addLayout(m_lines);
 }
 
-QLabel *SpecCard::addLine(const QString &label, const QString &value) {
+QLabel *ResourceLinesCard::addLine(const QString &label, const QString &value) {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,7 +70,7 @@ QLabel *SpecCard::addLine(const QString &label, const QString &value) {
     return shown;
 }
 
-void SpecCard::setLines(const QList<std::pair<QString, QString>> &lines) {
+void ResourceLinesCard::setLines(const QList<std::pair<QString, QString>> &lines) {
     // The same labels again: only the values change, in place.
     bool same = lines.size() == m_shown.size();
     for (int i = 0; same && i < lines.size(); ++i)
@@ -90,14 +90,14 @@ void SpecCard::setLines(const QList<std::pair<QString, QString>> &lines) {
         addLine(label, value);
 }
 
-QStringList SpecCard::lineTexts() const {
+QStringList ResourceLinesCard::lineTexts() const {
     QStringList texts;
     for (const auto &[name, value] : m_shown)
         texts.append((name ? name->text() : QString()) + value->text());
     return texts;
 }
 
-void SpecCard::paintEvent(QPaintEvent *) {
+void ResourceLinesCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal radius = tokens::radius().large;

@@ -11,12 +11,12 @@ namespace kivo {
 
 class ThemedIcon;
 
-// A rounded card of specification lines ("• 标签: 值", the value bold), used by the pages that change a server.
+// A rounded card of labelled resource lines ("• 标签: 值", the value bold), used by the pages that change a server.
 // Its heading sits behind an optional icon; the accented form has a border and an icon in the primary colour.
-class SpecCard : public QWidget {
+class ResourceLinesCard : public QWidget {
     Q_OBJECT
 public:
-    SpecCard(const QString &heading, const QString &icon, bool accented, QWidget *parent = nullptr);
+    ResourceLinesCard(const QString &heading, const QString &icon, bool accented, QWidget *parent = nullptr);
 
     // Adds a line; an empty label shows the value alone. Returns the value's label, which shows plain text.
     QLabel *addLine(const QString &label, const QString &value);
