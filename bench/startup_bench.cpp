@@ -1,6 +1,7 @@
 // Measures the time from process start to the first painted sign-in screen, and the resident
-// memory then, for the client and for a bare Qt Widgets window; prints the medians of several runs, the
-// client's steps on the way, and whether the goals are met (exit status 2 when they are not).
+// memory then, for the client, a bare Qt Widgets window and the sign-in reference (the screen's texts and
+// picture drawn by Qt alone); prints the medians of several runs, the client's steps on the way, and whether
+// the goals are met (exit status 2 when they are not).
 
 #include "median.h"
 
@@ -83,7 +84,9 @@ int main(int argc, char *argv[]) {
                                     QStringLiteral("path"), QStringLiteral(KIVO_CLIENT_PATH));
     QCommandLineOption bareOption(QStringLiteral("bare"), QStringLiteral("The bare window program."),
                                   QStringLiteral("path"), QStringLiteral(KIVO_BARE_WINDOW_PATH));
-    parser.addOptions({runsOption, clientOption, bareOption});
+    QCommandLineOption referenceOption(QStringLiteral("reference"), QStringLiteral("The sign-in reference program."),
+                                       QStringLiteral("path"), QStringLiteral(KIVO_SIGNIN_REFERENCE_PATH));
+    parser.addOptions({runsOption, clientOption, bareOption, referenceOption});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
 
@@ -97,6 +100,7 @@ int main(int argc, char *argv[]) {
         std::map<QString, std::pair<std::vector<double>, std::vector<double>>> steps;
     };
     std::vector<Subject> subjects{{QStringLiteral("bare Qt window"), parser.value(bareOption), {}, {}, {}, {}},
+                                  {QStringLiteral("sign-in reference"), parser.value(referenceOption), {}, {}, {}, {}},
                                   {QStringLiteral("kivo client"), parser.value(clientOption), {}, {}, {}, {}}};
     // One unmeasured round warms the file cache; then the two alternate so drift hits both alike.
     for (int round = -1; round < runs; ++round) {
@@ -120,16 +124,16 @@ int main(int argc, char *argv[]) {
         }
     }
     out << QStringLiteral("%1 %2 %3\n")
-               .arg(QStringLiteral("program"), -16)
+               .arg(QStringLiteral("program"), -18)
                .arg(QStringLiteral("first paint (ms)"), 18)
                .arg(QStringLiteral("resident (MiB)"), 16);
     for (const auto &s : subjects)
         out << QStringLiteral("%1 %2 %3\n")
-                   .arg(s.name, -16)
+                   .arg(s.name, -18)
                    .arg(median(s.ms), 18, 'f', 1)
                    .arg(median(s.mib), 16, 'f', 1);
     // Where the client's time goes: each step's median and what it added since the one before.
-    const Subject &client = subjects[1];
+    const Subject &client = subjects.back();
     out << "\nclient steps (median ms since process start, +ms since the step before, resident MiB):\n";
     double before = 0;
     for (const QString &name : client.stepNames) {
@@ -149,7 +153,12 @@ int main(int argc, char *argv[]) {
                .arg(QStringLiteral("+%1").arg(paint - before, 0, 'f', 1), 8)
                .arg(median(client.mib), 8, 'f', 1);
 
-    const double ratio = paint / median(subjects[0].ms);
+    const double bare = median(subjects[0].ms);
+    const double ratio = paint / bare;
+    // What the screen as drawn costs before any of the client's own work: a goal below it cannot be met.
+    out << QStringLiteral("\nsign-in reference/bare first paint %1x, resident %2 MiB\n")
+               .arg(median(subjects[1].ms) / bare, 0, 'f', 2)
+               .arg(median(subjects[1].mib), 0, 'f', 1);
     const double clientMib = median(client.mib);
     const bool timeMet = ratio <= kTimeGoal;
     const bool memoryMet = clientMib <= kResidentGoalMiB;

@@ -26,12 +26,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <future>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -81,6 +83,30 @@ class TestLoginPage : public QObject {
     VerifyCodeInput *code() const { return find<VerifyCodeInput>("codeField"); }
     AppButton *button() const { return find<AppButton>("loginButton"); }
     QWidget *modeTile() const { return find("modeTile"); }
+
+    // How many of a 5 x 5 grid of the hero's points show something other than the bare hero colour.
+    static int picturedPoints(QWidget *hero) {
+        const QImage shot = hero->grab().toImage();
+        const QColor bare = tokens::shell().hero;
+        int pictured = 0;
+        for (int gx = 0; gx < 5; ++gx)
+            for (int gy = 0; gy < 5; ++gy)
+                pictured += shot.pixelColor(gx * (shot.width() - 1) / 4, gy * (shot.height() - 1) / 4) != bare;
+        return pictured;
+    }
+    static bool closeTo(const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+    }
+    // `over` drawn at half opacity on `under`, as the raster engine rounds it.
+    static QColor mixedHalfway(const QColor &under, const QColor &over) {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        probe.fill(under);
+        QPainter p(&probe);
+        p.setOpacity(0.5);
+        p.fillRect(probe.rect(), over);
+        p.end();
+        return probe.pixelColor(0, 0);
+    }
 
     void toggleMode() { QTest::mouseClick(modeTile(), Qt::LeftButton); }
     void type(QLineEdit *field, const QString &text) {
@@ -152,19 +178,52 @@ private slots:
             QWidget *hero = find("loginHero");
             QVERIFY(hero);
             QTRY_COMPARE(hero->height(), windowSize.height());
-            const QImage shot = hero->grab().toImage();
-            const QColor bare = tokens::shell().hero;
-            int pictured = 0;
-            for (int gx = 0; gx < 5; ++gx)
-                for (int gy = 0; gy < 5; ++gy) {
-                    const QPoint at(gx * (shot.width() - 1) / 4, gy * (shot.height() - 1) / 4);
-                    pictured += shot.pixelColor(at) != bare;
-                }
-            QVERIFY2(pictured >= 20, qPrintable(QStringLiteral("%1 of 25 points show the picture at %2x%3")
-                                                    .arg(pictured)
-                                                    .arg(windowSize.width())
-                                                    .arg(windowSize.height())));
+            // The picture arrives from its worker after the panel's first paint.
+            QTRY_VERIFY2(picturedPoints(hero) >= 20,
+                         qPrintable(QStringLiteral("%1 of 25 points show the picture at %2x%3")
+                                        .arg(picturedPoints(hero))
+                                        .arg(windowSize.width())
+                                        .arg(windowSize.height())));
         }
+    }
+
+    // The window is painted while the picture is still being read; the picture follows without any input.
+    void heroPaintsBeforeItsPictureArrives() {
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        LoginServices services{*api, *users, toaster, *navigator};
+        services.heroPicture = [opened] {
+            opened.wait();
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            return picture;
+        };
+        QWidget held;
+        held.resize(1280, 720);
+        auto *layout = new QVBoxLayout(&held);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new LoginPage(services, &held));
+        // Declared after the window: the panel's end waits for its reader, so the gate opens first.
+        auto open = qScopeGuard([&gate] { gate.set_value(); });
+        held.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&held));
+        QWidget *hero = held.findChild<QWidget *>("loginHero");
+        QVERIFY(hero);
+        QTRY_VERIFY(hero->isVisible() && hero->width() > 0);
+        // The lower corners, where no text sits: bare hero colour while the reader is held.
+        const auto corners = [hero] {
+            const QImage shot = hero->grab().toImage();
+            return QList<QColor>{shot.pixelColor(2, shot.height() - 3),
+                                 shot.pixelColor(shot.width() - 3, shot.height() - 3)};
+        };
+        for (const QColor &corner : corners())
+            QCOMPARE(corner, tokens::shell().hero);
+
+        open.dismiss();
+        gate.set_value();
+        const QColor expected = mixedHalfway(tokens::shell().hero, Qt::white);
+        QTRY_VERIFY2(closeTo(corners().constFirst(), expected) && closeTo(corners().constLast(), expected),
+                     qPrintable(corners().constFirst().name() + " against " + expected.name()));
     }
 
     void opensInPasswordMode() {

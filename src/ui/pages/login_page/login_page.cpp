@@ -82,10 +82,19 @@ QFont loginPixelFont(const QFont &base, int px, QFont::Weight weight = QFont::No
 // The left panel: the dark blue hero with its picture at half opacity, the logo and the slogan.
 class HeroPanel : public QWidget {
 public:
-    // The picture is decoded on a worker thread while the rest of the screen is built and laid out.
-    explicit HeroPanel(QWidget *parent)
+    // The picture is decoded on a worker thread while the rest of the screen is built, laid out and first
+    // painted; the panel is painted again when it arrives, so the window never waits for it.
+    HeroPanel(std::function<QImage()> readPicture, QWidget *parent)
         : QWidget(parent),
-          m_picture(std::async(std::launch::async, [] { return readBundledPicture(kBackgroundPath); })) {
+          m_readPicture(readPicture ? std::move(readPicture) : [] { return readBundledPicture(kBackgroundPath); }) {
+        // The future's destructor waits for the worker, so `this` outlives the posted repaint's sending;
+        // the event itself is dropped if the panel is gone when it would be delivered.
+        m_picture = std::async(std::launch::async, [this] {
+            QImage picture = m_readPicture();
+            QMetaObject::invokeMethod(
+                this, [this] { update(); }, Qt::QueuedConnection);
+            return picture;
+        });
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(40, 32, 40, 40);
@@ -122,7 +131,7 @@ protected:
         const QColor hero = tokens::shell().hero;
         const qreal ratio = devicePixelRatioF();
         const QSize device = (QSizeF(size()) * ratio).toSize();
-        if (m_composed.size() != device || m_composedOn != hero) {
+        if (m_composed.size() != device || m_composedOn != hero || (!m_pictured && pictureArrived())) {
             m_composed = composeBackground(device, hero);
             m_composed.setDevicePixelRatio(ratio);
             m_composedOn = hero;
@@ -138,7 +147,11 @@ private:
     QPixmap composeBackground(const QSize &device, const QColor &hero) {
         QPixmap composed(device);
         composed.fill(hero);
-        const QImage picture = m_picture.valid() ? m_picture.get() : readBundledPicture(kBackgroundPath);
+        // Until the worker is done, the bare hero colour; its repaint brings the picture.
+        m_pictured = !m_picture.valid() || pictureArrived();
+        if (!m_pictured)
+            return composed;
+        const QImage picture = m_picture.valid() ? m_picture.get() : m_readPicture();
         if (picture.isNull() || device.isEmpty())
             return composed;
         const QSize cover = picture.size().scaled(device, Qt::KeepAspectRatioByExpanding);
@@ -159,7 +172,13 @@ private:
         return label;
     }
 
+    bool pictureArrived() const {
+        return m_picture.valid() && m_picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
+    std::function<QImage()> m_readPicture;
     std::future<QImage> m_picture;
+    bool m_pictured = false;
     QPixmap m_composed;
     QColor m_composedOn;
 };
@@ -263,7 +282,7 @@ LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildLeftPanel(), 3);
+    row->addWidget(buildLeftPanel(services.heroPicture), 3);
     row->addWidget(buildRightPanel(), 2);
 
     // Above both panels: the drag strip along the top and the close button at its right end.
@@ -301,7 +320,9 @@ LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
     applyMode();
 }
 
-QWidget *LoginPage::buildLeftPanel() { return new HeroPanel(this); }
+QWidget *LoginPage::buildLeftPanel(std::function<QImage()> readPicture) {
+    return new HeroPanel(std::move(readPicture), this);
+}
 
 QWidget *LoginPage::buildRightPanel() {
     auto *panel = new QWidget(this);

@@ -41,7 +41,7 @@ private:
     QString secretText() const;
     QWidget *buildSocialLoginButton(const QString &assetPath, const QString &label, std::function<void()> onTap,
                                     bool useThemeColor = false);
-    QWidget *buildLeftPanel();
+    QWidget *buildLeftPanel(std::function<QImage()> readPicture);
     QWidget *buildRightPanel();
 
     ApiService &m_api;

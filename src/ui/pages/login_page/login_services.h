@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QImage>
+#include <functional>
+
 namespace kivo {
 
 class ApiService;
@@ -13,6 +16,8 @@ struct LoginServices {
     UserService &user;
     Toaster &toasts;
     Navigator &navigator;
+    // Reads the hero picture (on a worker thread); the bundled picture when unset.
+    std::function<QImage()> heroPicture = {};
 };
 
 } // namespace kivo
