@@ -1,11 +1,11 @@
 #include "pages/game/game_text.h"
 
+#include "style/wrapped_text.h"
 #include "theme/text_theme.h"
 #include "theme/theme_helper.h"
 
 #include <QPainter>
 #include <QStringList>
-#include <QTextLayout>
 
 namespace kivo::game_text {
 
@@ -18,21 +18,7 @@ QFont font(int pixelSize, bool bold) {
 
 qreal drawWrapped(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, int maxLines) {
     const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList lines;
-    int consumed = 0;
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width());
-        lines.append(text.mid(line.textStart(), line.textLength()));
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    if (!lines.isEmpty() && consumed < text.size())
-        lines.last() = metrics.elidedText(lines.last() + text.mid(consumed), Qt::ElideRight, box.width());
+    const QStringList lines = wrapped_text::lines(text, font, box.width(), maxLines);
     painter.setFont(font);
     qreal y = box.top();
     for (const QString &line : lines) {

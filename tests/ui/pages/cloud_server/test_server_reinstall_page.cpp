@@ -10,6 +10,7 @@
 #include "pages/cloud_server/widgets/integration_selector.h"
 #include "pages/cloud_server/widgets/package_selector.h"
 #include "views/busy_spinner.h"
+#include "views/line_clamp_label.h"
 
 #include <QLabel>
 
@@ -238,13 +239,33 @@ private slots:
         QTest::newRow("capitals") << "TRUE"
                                   << "尚未测试，可能无法启动";
     }
+    // A long first line fills at most two lines of the banner, the second ending in an ellipsis.
+    void aLongIntroductionIsCutAtTwoLines() {
+        QJsonObject pack = installedPack();
+        const QString first = QStringLiteral("这个整合包收录了上百个模组，").repeated(30);
+        pack["introduction"] = first + QStringLiteral("\n第二行不显示");
+        auto *card = openCard(packageReply(pack));
+        QVERIFY(card);
+        LineClampLabel *intro = card->introductionLabel();
+        QTRY_VERIFY(intro->isVisible() && intro->width() > 100);
+        QCOMPARE(intro->fullText(), first);
+        const QStringList lines = intro->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().endsWith(QChar(0x2026)),
+                 qPrintable(QStringLiteral("%1 px: %2").arg(intro->width()).arg(lines.last())));
+        const QFontMetrics metrics(intro->font());
+        QVERIFY(intro->height() >= 2 * metrics.lineSpacing()); // both lines are seen
+        for (const QString &line : lines)
+            QVERIFY(metrics.horizontalAdvance(line) <= intro->contentsRect().width());
+    }
+
     void theBadgeFollowsTheTestResult() {
         QFETCH(QString, isTest);
         QFETCH(QString, text);
         auto *card = openCard(packageReply(installedPack(isTest)));
         QVERIFY(card);
         QCOMPARE(card->badgeLabel()->text(), text);
-        QCOMPARE(card->introductionLabel()->text(), QStringLiteral("第一行介绍"));
+        QCOMPARE(card->introductionLabel()->fullText(), QStringLiteral("第一行介绍"));
         QCOMPARE(card->nameLabel()->text(), QStringLiteral("星辰冒险"));
         QCOMPARE(card->authorLabel()->text(), QStringLiteral("作者小林#1024"));
         QCOMPARE(card->coreLabel()->text(), QStringLiteral("Anvil"));

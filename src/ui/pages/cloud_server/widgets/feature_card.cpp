@@ -3,6 +3,7 @@
 #include "pages/cloud_server/widgets/hover_scale_image.h"
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
+#include "style/wrapped_text.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/cloud_server_look.h"
 #include "theme/tokens/corner_radii.h"
@@ -11,7 +12,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -41,24 +41,9 @@ QRectF FeatureCard::textRect() const {
 }
 
 QStringList FeatureCard::shownLines() const {
-    const QRectF area = textRect();
-    if (area.width() <= 0)
-        return {};
-    const QFont font = textFont();
-    QTextLayout layout(m_text, font);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        if (lines.size() + 1 == kMaxLines) {
-            // The last line shown takes the rest of the text, cut to the width.
-            lines.append(QFontMetricsF(font).elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight,
-                                                        area.width()));
-            break;
-        }
-        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
+    QStringList lines = wrapped_text::lines(m_text.simplified(), textFont(), textRect().width(), kMaxLines);
+    for (QString &line : lines)
+        line = line.trimmed();
     return lines;
 }
 

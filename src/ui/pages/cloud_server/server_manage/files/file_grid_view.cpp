@@ -3,42 +3,15 @@
 #include "pages/cloud_server/server_manage/files/file_list_model.h"
 #include "pages/cloud_server/server_manage/files/file_utils.h"
 #include "style/pixel_font.h"
+#include "style/wrapped_text.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace kivo {
-
-namespace {
-
-// The name in at most two lines of `width`, the second cut with an ellipsis.
-QStringList twoLines(const QString &name, const QFont &font, int width) {
-    QTextLayout layout(name, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    while (lines.size() < 2) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == 1) {
-            lines.append(QFontMetrics(font).elidedText(name.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(name.mid(line.textStart(), line.textLength()));
-    }
-    layout.endLayout();
-    return lines;
-}
-
-} // namespace
 
 FileGridView::FileGridView(FileListModel &model, QWidget *parent) : FileEntriesView(model, parent) {
     setObjectName(QStringLiteral("fileGridView"));
@@ -80,7 +53,8 @@ void FileGridView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight
     const QFontMetrics metrics(font);
     const int width = rect.width() - 2 * pad;
     int top = iconTop + FileUtils::kIconSize + tokens::spacing().xs;
-    for (const QString &line : twoLines(item.name, font, width)) {
+    for (const QString &line :
+         wrapped_text::lines(item.name, font, width, 2, QTextOption::WrapAtWordBoundaryOrAnywhere)) {
         p.drawText(QRect(rect.left() + pad, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
         top += metrics.height();
     }

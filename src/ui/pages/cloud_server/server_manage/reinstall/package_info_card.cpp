@@ -14,6 +14,7 @@
 #include "utils/network_utils.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/line_clamp_label.h"
 #include "views/user_avatar.h"
 
 #include <QDebug>
@@ -205,11 +206,10 @@ void PackageInfoCard::buildContent() {
     m_badge->setFont(pixelFont(m_badge->font(), tokens::type().label, true));
     top->addWidget(m_badge);
     bannerColumn->addLayout(top);
-    m_introduction = cardText(QString(), tokens::type().body, false, banner);
+    m_introduction = new LineClampLabel(QString(), kIntroductionLines, banner);
+    m_introduction->setFont(pixelFont(m_introduction->font(), tokens::type().body, false));
     m_introduction->setObjectName(QStringLiteral("packageIntroduction"));
-    m_introduction->setWordWrap(true);
     m_introduction->setStyleSheet(onPicture);
-    m_introduction->setMaximumHeight(m_introduction->fontMetrics().lineSpacing() * kIntroductionLines);
     bannerColumn->addWidget(m_introduction);
     bannerColumn->addStretch();
     m_clientLink = new QLabel(banner);
@@ -299,7 +299,7 @@ void PackageInfoCard::showPackage() {
     m_badge->setText(badge->tested ? QStringLiteral("已经过测试，可直接启动")
                                    : QStringLiteral("尚未测试，可能无法启动"));
     m_badge->update();
-    m_introduction->setText(firstLine(pack.introduction));
+    m_introduction->setFullText(firstLine(pack.introduction));
     m_core->setText(pack.core);
     m_version->setText(pack.gameVersion);
     m_avatar->setHeadPortrait(pack.headPortrait);

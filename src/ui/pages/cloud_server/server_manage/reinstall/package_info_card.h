@@ -16,6 +16,7 @@ class QStackedLayout;
 namespace kivo {
 
 class BusySpinner;
+class LineClampLabel;
 class UserAvatar;
 class VoteIcon;
 
@@ -48,7 +49,7 @@ public:
     QWidget *content() const { return m_content; }
     QLabel *badgeLabel() const { return m_badge; }
     QLabel *nameLabel() const { return m_name; }
-    QLabel *introductionLabel() const { return m_introduction; }
+    LineClampLabel *introductionLabel() const { return m_introduction; }
     QLabel *clientLink() const { return m_clientLink; }
     QLabel *likeCount() const { return m_likeCount; }
     QLabel *dislikeCount() const { return m_dislikeCount; }
@@ -78,7 +79,7 @@ private:
     QWidget *m_banner = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_badge = nullptr;
-    QLabel *m_introduction = nullptr;
+    LineClampLabel *m_introduction = nullptr;
     QLabel *m_clientLink = nullptr;
     VoteIcon *m_likeIcon = nullptr;
     VoteIcon *m_dislikeIcon = nullptr;
