@@ -7,11 +7,14 @@
 #include "ui/app_services_fixture.h"
 
 #include "app/main_window.h"
+#include "console_lines.h"
 #include "overlay/overlay_host.h"
 #include "pages/cloud_server/cloud_server_page.h"
 #include "pages/cloud_server/server_list/server_card.h"
 #include "pages/cloud_server/server_list/server_list.h"
 #include "services/cloud_server/server_list_loader.h"
+#include "spin.h"
+#include "stall_probe.h"
 #include "style/app_style.h"
 
 #include <QApplication>
@@ -32,27 +35,6 @@ constexpr int kLinesPerSecond = 200;
 constexpr int kTickMs = 50;
 constexpr int kMeasureMs = 20000;
 
-const char *const kColours[] = {"36", "32", "35", "1;34", "33"};
-
-QString line(int n) {
-    return QStringLiteral("\033[%1m[12:%2:%3 INFO]\033[0m: <Pebble_Fox> line %4 of the console, \033[1;32mgreen\033[0m")
-        .arg(QLatin1String(kColours[n % 5]))
-        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(n % 60, 2, 10, QLatin1Char('0'))
-        .arg(n);
-}
-
-bool spin(const std::function<bool()> &done, int boundMs = 120000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
 // Runs the event loop (sleeping while idle) for `ms`.
 void runFor(int ms) {
     QEventLoop loop;
@@ -66,39 +48,6 @@ double threadCpuMs() {
     return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
            usage.ru_stime.tv_usec / 1000.0;
 }
-
-// The longest gap between the ticks of a 1 ms timer on the UI thread.
-class StallProbe {
-public:
-    StallProbe() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const double gapMs = double(now - m_last) / 1e6;
-            m_last = now;
-            m_longest = std::max(m_longest, gapMs);
-            m_over16 += gapMs > 16;
-            m_over50 += gapMs > 50;
-        });
-    }
-    void start() {
-        m_clock.start();
-        m_last = 0;
-        m_timer.start(1);
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return m_longest; }
-    int over16() const { return m_over16; }
-    int over50() const { return m_over50; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    double m_longest = 0;
-    int m_over16 = 0;
-    int m_over50 = 0;
-};
 
 // Counts paints of the cards and the list column.
 class PaintCounter : public QObject {
@@ -208,7 +157,7 @@ int main(int argc, char **argv) {
                 const int perTick = kLinesPerSecond * kTickMs / 1000;
                 for (auto *daemon : daemons)
                     for (int k = 0; k < perTick; ++k)
-                        daemon->sendEvent(QStringLiteral("console output"), {line(linesSent + k)});
+                        daemon->sendEvent(QStringLiteral("console output"), {consoleLine(linesSent + k, false)});
                 linesSent += perTick;
             });
             streamer->start(kTickMs);

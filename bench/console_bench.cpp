@@ -7,9 +7,12 @@
 #include "median.h"
 #include "resident_memory.h"
 
+#include "console_lines.h"
 #include "services/api_service.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "spin.h"
+#include "stall_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,66 +29,6 @@ constexpr qint64 kTotalBytes = 10LL * 1000 * 1000;
 constexpr qint64 kFirstMark = 1000LL * 1000;
 constexpr int kBurstLines = 1000;
 constexpr int kBigBurstLines = 10000;
-
-const char *const kColours[] = {"36", "32", "35", "1;34", "33"};
-
-QString line(int n) {
-    return QStringLiteral("\033[%1m[12:%2:%3 INFO]\033[0m: <Pebble_Fox> line %4 of the console, \033[1;32mgreen\033[0m "
-                          "and \033[4munderlined\033[0m text")
-        .arg(QLatin1String(kColours[n % 5]))
-        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(n % 60, 2, 10, QLatin1Char('0'))
-        .arg(n);
-}
-
-// Runs the event loop until `done` holds; false after 120 s without it.
-bool spin(const std::function<bool()> &done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-// The longest gap between the ticks of a 1 ms timer on the main thread.
-class StallProbe {
-public:
-    StallProbe() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const double gapMs = double(now - m_last) / 1e6;
-            m_last = now;
-            m_longest = std::max(m_longest, gapMs);
-            if (gapMs > 50)
-                ++m_over50;
-            if (gapMs > 16)
-                ++m_over16;
-        });
-    }
-    void start() {
-        m_longest = 0;
-        m_over16 = m_over50 = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start(1);
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return m_longest; }
-    int over16() const { return m_over16; }
-    int over50() const { return m_over50; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    double m_longest = 0;
-    int m_over16 = 0;
-    int m_over50 = 0;
-};
 
 } // namespace
 
@@ -115,7 +58,7 @@ int main(int argc, char **argv) {
     auto sendLines = [daemon](int from, int count) {
         QMetaObject::invokeMethod(daemon, [daemon, from, count] {
             for (int n = from; n < from + count; ++n)
-                daemon->sendEvent(QStringLiteral("console output"), {line(n)});
+                daemon->sendEvent(QStringLiteral("console output"), {consoleLine(n)});
         });
     };
 
@@ -168,7 +111,7 @@ int main(int argc, char **argv) {
     std::vector<double> burstMs;
     while (bytes < kTotalBytes) {
         for (int n = sent; n < sent + kBurstLines; ++n)
-            bytes += line(n).toUtf8().size();
+            bytes += consoleLine(n).toUtf8().size();
         QElapsedTimer burst;
         burst.start();
         sendLines(sent, kBurstLines);

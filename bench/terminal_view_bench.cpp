@@ -6,6 +6,7 @@
 #include "median.h"
 #include "resident_memory.h"
 
+#include "console_lines.h"
 #include "images/image_loader.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "services/api_service.h"
@@ -13,6 +14,8 @@
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/terminal_view.h"
 #include "services/navigator.h"
+#include "spin.h"
+#include "stall_probe.h"
 #include "toasts/toaster.h"
 
 #include <QApplication>
@@ -41,66 +44,6 @@ public:
     void go(const QString &, const QVariant &) override {}
     QString currentPath() const override { return {}; }
     bool hasContext() const override { return false; }
-};
-
-const char *const kColours[] = {"36", "32", "35", "1;34", "33"};
-
-QString line(int n) {
-    return QStringLiteral("\033[%1m[12:%2:%3 INFO]\033[0m: <Pebble_Fox> line %4 of the console, \033[1;32mgreen\033[0m "
-                          "and \033[4munderlined\033[0m text")
-        .arg(QLatin1String(kColours[n % 5]))
-        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(n % 60, 2, 10, QLatin1Char('0'))
-        .arg(n);
-}
-
-// Runs the event loop until `done` holds; false after 120 s without it.
-bool spin(const std::function<bool()> &done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
-
-// The longest gap between the ticks of a 5 ms heartbeat on the UI thread.
-class StallProbe {
-public:
-    StallProbe() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const double gapMs = double(now - m_last) / 1e6;
-            m_last = now;
-            m_longest = std::max(m_longest, gapMs);
-            if (gapMs > 50)
-                ++m_over50;
-            if (gapMs > 16)
-                ++m_over16;
-        });
-    }
-    void start() {
-        m_longest = 0;
-        m_over16 = m_over50 = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start(5);
-    }
-    void stop() { m_timer.stop(); }
-    double longestMs() const { return m_longest; }
-    int over16() const { return m_over16; }
-    int over50() const { return m_over50; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    double m_longest = 0;
-    int m_over16 = 0;
-    int m_over50 = 0;
 };
 
 } // namespace
@@ -132,7 +75,7 @@ int main(int argc, char **argv) {
     auto sendLines = [daemon](int from, int count) {
         QMetaObject::invokeMethod(daemon, [daemon, from, count] {
             for (int n = from; n < from + count; ++n)
-                daemon->sendEvent(QStringLiteral("console output"), {line(n)});
+                daemon->sendEvent(QStringLiteral("console output"), {consoleLine(n)});
         });
     };
 
@@ -183,7 +126,7 @@ int main(int argc, char **argv) {
     const double before = residentMb();
     double atFirstMark = 0;
     double atMiddleMark = 0;
-    StallProbe probe;
+    StallProbe probe(5);
     probe.start();
     QElapsedTimer timer;
     timer.start();
@@ -192,7 +135,7 @@ int main(int argc, char **argv) {
     std::vector<double> burstMs;
     while (bytes < kTotalBytes) {
         for (int n = sent; n < sent + kBurstLines; ++n)
-            bytes += line(n).toUtf8().size();
+            bytes += consoleLine(n).toUtf8().size();
         QElapsedTimer burst;
         burst.start();
         sendLines(sent, kBurstLines);

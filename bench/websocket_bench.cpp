@@ -5,6 +5,7 @@
 #include "resident_memory.h"
 
 #include "services/websocket_connection.h"
+#include "spin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,18 +20,6 @@ namespace {
 constexpr int kMessages = 20000;
 constexpr int kBatch = 100;
 const QByteArray kPush = QByteArray(R"({"type":"chat_new_msg","body":{"text":")") + QByteArray(980, 'x') + "\"}}";
-
-// Runs the event loop until `done` holds; false after 30 s without it.
-bool spin(const std::function<bool()> &done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -47,7 +36,7 @@ int main(int argc, char **argv) {
         bytes += text.size();
     });
     connection.open(QUrl(server.wsUrl()), "bench-token/+=");
-    if (!spin([&] { return connection.state() == WebSocketConnection::State::Open; })) {
+    if (!spin([&] { return connection.state() == WebSocketConnection::State::Open; }, 30000)) {
         std::printf("the connection did not open\n");
         return 1;
     }
@@ -60,7 +49,7 @@ int main(int argc, char **argv) {
     timer.start();
     for (int sent = 0; sent < kMessages; sent += kBatch) {
         server.send(batch);
-        if (!spin([&] { return received >= sent + kBatch; })) {
+        if (!spin([&] { return received >= sent + kBatch; }, 30000)) {
             std::printf("pushes stalled at %lld\n", static_cast<long long>(received));
             return 1;
         }
@@ -74,7 +63,7 @@ int main(int argc, char **argv) {
     timer.restart();
     server.send(boundFrame);
     const qint64 target = received + 1;
-    if (!spin([&] { return received >= target; })) {
+    if (!spin([&] { return received >= target; }, 30000)) {
         std::printf("the message at the bound did not arrive\n");
         return 1;
     }
@@ -93,7 +82,7 @@ int main(int argc, char **argv) {
         server.send(piece);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    spin([&] { return connection.state() == WebSocketConnection::State::Closed; });
+    spin([&] { return connection.state() == WebSocketConnection::State::Closed; }, 30000);
     std::printf("100 MB frame: refused with close code %s, resident %.1f MB -> %.1f MB\n",
                 server.receivedFrames().isEmpty() ? "none"
                                                   : server.receivedFrames().constLast().payload.toHex().constData(),
