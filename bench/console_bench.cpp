@@ -82,10 +82,13 @@ int main(int argc, char **argv) {
             (void)record->terminal->rowCount();
     });
     int handled = 0;
+    QString lastHandled;
     QObject::connect(&service, &CloudServerWebSocketService::consoleEvent, &app,
                      [&](const QString &, const QJsonObject &message) {
-                         if (message.value(QStringLiteral("event")).toString() == QLatin1String("console output"))
+                         if (message.value(QStringLiteral("event")).toString() == QLatin1String("console output")) {
                              ++handled;
+                             lastHandled = message.value(QStringLiteral("args")).toArray().first().toString();
+                         }
                      });
 
     provider.setServers({record});
@@ -138,15 +141,20 @@ int main(int argc, char **argv) {
     // One large burst at once: the frames are handled in slices.
     probe.start();
     timer.restart();
+    const int handledBefore = handled;
     sendLines(sent, kBigBurstLines);
     sent += kBigBurstLines;
-    if (!spin([&] { return handled >= sent; })) {
+    // Lines that wait deeper than the terminal reaches are dropped unseen, so the burst ends with its last line.
+    const QString lastLine = consoleLine(sent - 1);
+    if (!spin([&] { return lastHandled == lastLine; })) {
         std::printf("the burst stalled at %d lines\n", handled);
         return 1;
     }
     probe.stop();
-    std::printf("burst of %d lines at once: %.1f ms, longest stall %.1f ms, %d over 50 ms, resident %.1f MB\n",
-                kBigBurstLines, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over50(), residentMb());
+    std::printf("burst of %d lines at once: %.1f ms, longest stall %.1f ms, %d over 50 ms, resident %.1f MB; %d lines "
+                "shown, %d dropped unseen\n",
+                kBigBurstLines, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over50(), residentMb(),
+                handled - handledBefore, kBigBurstLines - (handled - handledBefore));
 
     provider.resetServers();
     QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generous_waits.h"
 #include "recording_fakes.h"
 
 #include "platform/engine_programs.h"
@@ -8,10 +9,15 @@
 #include "services/memory_secret_backend.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTcpSocket>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcorotimer.h>
 
 namespace kivo::test {
 
@@ -62,6 +68,23 @@ inline CoreServiceOptions fastEngineOptions(const QString &apiBaseUrl, const QSt
     timings.relayStartWaitMs = 10;
     timings.noticeDelayMs = 10;
     options.gameOnline.timings = timings;
+    // The stand-in is another process, which a loaded machine may start slowly: wait until its local port
+    // answers (or it is gone) rather than a fixed time.
+    options.gameOnline.nodeStartWait = [nodeProgram](int port) -> QCoro::Task<void> {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitBoundMs) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+            const bool answered = co_await qCoro(probe).waitForConnected(100);
+            if (answered)
+                co_return;
+            // A stand-in that ended (or never started as one) will not answer; give a slow exec its time first.
+            if (clock.elapsed() > 1000 && platform::ProcessControl::system().processesOf(nodeProgram).isEmpty())
+                co_return;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        }
+    };
     return options;
 }
 

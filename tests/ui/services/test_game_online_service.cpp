@@ -72,16 +72,20 @@ class TestGameOnlineService : public QObject {
     FakeScreen screen;
     quint16 port = 0;
     QStringList steps;
+    // This test's own copy of the node stand-in: the engine stops leftovers of its node program by path, and
+    // another test process may run the stand-in meanwhile.
+    QString nodeProgram;
 
     GameOnlineService &engine() { return core->gameOnline; }
     QString dataFolder() const { return dir->filePath(QStringLiteral("data")); }
 
     // The engine over the fake server and the node stand-in; `fakeNode` is written as the node's settings.
-    void build(const QJsonObject &fakeNode = {}, const QString &nodeProgram = kivo::test::fakeNodePath(),
-               int rejoinWaitMs = 10000, int addressDeadlineMs = 0) {
+    void build(const QJsonObject &fakeNode = {}, const QString &program = {}, int rejoinWaitMs = 10000,
+               int addressDeadlineMs = 0) {
         presenter.reset();
         core.reset();
-        CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(), nodeProgram);
+        CoreServiceOptions options = fastEngineOptions(server->baseUrl(), server->wsUrl(), dir->path(),
+                                                       program.isEmpty() ? nodeProgram : program);
         options.rejoinWaitMs = rejoinWaitMs;
         if (addressDeadlineMs > 0)
             options.gameOnline.timings.addressDeadlineMs = addressDeadlineMs;
@@ -125,7 +129,7 @@ class TestGameOnlineService : public QObject {
         return reports;
     }
 
-    bool nodeRunning() { return !platform::ProcessControl::system().processesOf(kivo::test::fakeNodePath()).isEmpty(); }
+    bool nodeRunning() { return !platform::ProcessControl::system().processesOf(nodeProgram).isEmpty(); }
 
     QCoro::Task<bool> join(bool isInit = false) {
         return engine().initialize(kGameOnlineServiceRoom, nodeConfig(port), kNwid, QStringLiteral("pw"), isInit);
@@ -134,6 +138,8 @@ class TestGameOnlineService : public QObject {
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
+        nodeProgram = dir->filePath(QStringLiteral("fakenode"));
+        QVERIFY(QFile::copy(kivo::test::fakeNodePath(), nodeProgram));
         server = std::make_unique<FakeApiServer>();
         QVERIFY(server->listen());
         toasts = std::make_unique<RecordingToasts>();
@@ -313,7 +319,7 @@ private slots:
         const QString missing = dir->filePath(QStringLiteral("assets/nowhere/kivo-network"));
         // The row whose node never answers in time waits out a short deadline rather than the generous default.
         const int deadlineMs = fakeNode.contains("okAfterMs") ? 1000 : 0;
-        build(fakeNode, missingProgram ? missing : kivo::test::fakeNodePath(), 10000, deadlineMs);
+        build(fakeNode, missingProgram ? missing : nodeProgram, 10000, deadlineMs);
         if (missingProgram)
             text = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: ") +
                    QDir::toNativeSeparators(missing);
@@ -494,7 +500,7 @@ private slots:
     // Sign-in waits for the rejoin a bounded time, then goes on while the rejoin continues.
     void signInWaitsForRejoinAtMost() {
         ping->latency.clear();
-        build({}, kivo::test::fakeNodePath(), 300);
+        build({}, nodeProgram, 300);
         server->setReply("GET", "/gameRooms/initGameRooms",
                          FakeReply::ok(QJsonObject{
                              {"gameRoomId", kGameOnlineServiceRoom}, {"node", nodeConfig(port)}, {"nwid", kNwid}}));

@@ -159,7 +159,13 @@ QCoro::Task<void> GameNodeDriver::start(StillWanted current) {
         if (!current())
             co_return;
         m_state.setNodePid(m_node.start());
-        co_await sleep(m_options.timings.nodeStartWaitMs);
+        const std::optional<int> port = m_state.primaryPort();
+        if (m_options.nodeStartWait && port) {
+            auto waiting = m_options.nodeStartWait(*port);
+            co_await waiting;
+        } else {
+            co_await sleep(m_options.timings.nodeStartWaitMs);
+        }
         if (!current())
             co_return;
         auto reading = m_node.readToken();

@@ -25,6 +25,9 @@ struct GameOnlineOptions {
     GameOnlineTimings timings;
     // Milliseconds to the address, or -1; NetworkUtils::pingIp when empty.
     std::function<QCoro::Task<int>(QString)> ping;
+    // Waits after starting the node, given its local port, before its first use; when empty, the fixed
+    // timings.nodeStartWaitMs. (Tests wait for the stand-in to answer instead of for the clock.)
+    std::function<QCoro::Task<void>(int)> nodeStartWait;
     // The installation's folder that holds the adapter driver files to copy, and their names.
     QString assetFolder;
     QStringList driverFiles;
