@@ -1,5 +1,7 @@
 #include "popups/custom_context_menu.h"
 
+#include "views/vertical_scroll_area.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -23,10 +25,7 @@ CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder 
 
     auto *outer = new QVBoxLayout(panel());
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(panel());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(panel());
     auto *list = new QWidget(scroll);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, verticalPadding, 0, verticalPadding);

@@ -6,6 +6,7 @@
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -116,11 +117,8 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
     cellLayout(m_header, {});
     layout->addWidget(m_header);
 
-    m_body = new QScrollArea(this);
-    m_body->setFrameShape(QFrame::NoFrame);
-    m_body->setWidgetResizable(true);
+    m_body = verticalScrollArea(this);
     m_body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body->setFixedHeight(310);
     m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);

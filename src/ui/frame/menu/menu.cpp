@@ -16,6 +16,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "views/user_avatar.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -130,12 +131,9 @@ Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *p
     column->setSpacing(0);
     column->addWidget(new MenuHeader(this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("menuScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);

@@ -11,6 +11,7 @@
 #include "style/app_style.h"
 #include "views/drag_and_drop/custom_drag_and_drop_list_expansion.h"
 #include "views/drag_and_drop/drag_and_drop_lists.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDragMoveEvent>
 #include <QLabel>
@@ -26,10 +27,7 @@ ChannelColumn::ChannelColumn(ImageLoader &images, Callbacks callbacks, QWidget *
     // Banner, header and tree lie on top of each other.
     m_banner = new ChannelBanner(this);
     m_banner->setGeometry(0, 0, kWidth, kBannerHeight);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = verticalScrollArea(this);
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *content = new QWidget(m_scroll);

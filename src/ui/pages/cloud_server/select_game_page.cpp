@@ -18,6 +18,7 @@
 #include "utils/start_detached.h"
 #include "views/rounded_box.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -203,10 +204,7 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
     look.onRetry = [this] { fetchGames(); };
     look.retryGap = pad;
     m_state = new LoadStateView(placeholders, m_grid, look);
-    auto *scroll = new QScrollArea(body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(body);
     auto *inner = new QWidget;
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(0, 0, 0, 0);

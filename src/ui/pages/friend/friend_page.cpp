@@ -19,6 +19,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -152,11 +153,8 @@ QWidget *FriendPage::buildColumn() {
 
     m_listStack = new QStackedWidget(column);
     m_listStack->addWidget(new SkeletonScreen(m_listStack));
-    auto *scroll = new QScrollArea(m_listStack);
+    auto *scroll = verticalScrollArea(m_listStack);
     scroll->setObjectName(QStringLiteral("sessionList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *rows = new QWidget(scroll);
     AppStyle::setSurface(rows, AppStyle::Surface::transparent);
     AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);

@@ -13,6 +13,7 @@
 #include "utils/network_utils.h"
 #include "views/busy_spinner.h"
 #include "views/safe_html_view.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -125,11 +126,8 @@ QWidget *CarouselAnnouncementSection::buildPanel() {
     m_empty = centredLabel(QStringLiteral("暂无公告"), m_body);
     m_empty->setObjectName(QStringLiteral("noticeEmpty"));
 
-    auto *scroll = new QScrollArea(m_body);
+    auto *scroll = verticalScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("noticeList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget(scroll);
     AppStyle::setSurface(list, AppStyle::Surface::transparent);
     AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);

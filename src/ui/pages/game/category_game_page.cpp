@@ -9,6 +9,7 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -48,10 +49,7 @@ CategoryGamePage::CategoryGamePage(QString classId, QString className, std::opti
     setObjectName(QStringLiteral("CategoryGamePage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     outer->addWidget(scroll);
     auto *column = new QWidget(scroll);
     AppStyle::setSurface(column, AppStyle::Surface::transparent);

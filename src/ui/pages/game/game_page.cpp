@@ -12,6 +12,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -147,12 +148,9 @@ QWidget *GamePage::buildHeader() {
     m_retry = new RetryBarButton([this] { loadGameClasses(); }, retryPage);
     retryRow->addWidget(m_retry, 0, Qt::AlignCenter);
 
-    auto *scroll = new QScrollArea(m_bar);
+    auto *scroll = verticalScrollArea(m_bar);
     scroll->setObjectName(QStringLiteral("gameNavBar"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *items = new QWidget(scroll);
     AppStyle::setSurface(items, AppStyle::Surface::transparent);
     AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);

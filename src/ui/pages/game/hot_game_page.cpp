@@ -11,6 +11,7 @@
 #include "pages/game/widgets/loading/recent_games_skeleton.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -105,11 +106,8 @@ void HotGamePage::buildContent() {
             slides.append(game.toCarouselItem());
         m_section->carousel()->setItems(slides);
     } else {
-        auto *scroll = new QScrollArea(m_stack);
+        auto *scroll = verticalScrollArea(m_stack);
         scroll->setObjectName(QStringLiteral("hotGamesScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *column = new QWidget(scroll);
         AppStyle::setSurface(column, AppStyle::Surface::transparent);
         AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);

@@ -15,6 +15,7 @@
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,10 +196,7 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     m_message->setProperty("textRole", QStringLiteral("secondary"));
     m_message->setWordWrap(true);
     m_body->addWidget(m_message);
-    m_scroll = new QScrollArea(body);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = verticalScrollArea(body);
     m_body->addWidget(m_scroll);
     column->addWidget(body, 1);
 

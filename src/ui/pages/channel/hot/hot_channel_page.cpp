@@ -11,6 +11,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
+#include "views/vertical_scroll_area.h"
 #include "views/wrap_layout.h"
 
 #include <QLabel>
@@ -41,10 +42,7 @@ HotChannelPage::HotChannelPage(ApiService &api, ImageLoader *images, Navigator &
     AppStyle::setSurface(this, AppStyle::Surface::page);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     AppStyle::setSurface(scroll, AppStyle::Surface::transparent);
     outer->addWidget(scroll);
 

@@ -12,6 +12,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,10 +51,7 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
     prompt->setFixedWidth(kBodyWidth);
     column->addWidget(prompt);
 
-    auto *scroll = new QScrollArea(panel());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(panel());
     scroll->setFixedWidth(kBodyWidth);
     auto *grid = new QWidget;
     auto *gridLayout = new QGridLayout(grid);

@@ -21,6 +21,7 @@
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -38,7 +39,6 @@ namespace {
 using permission_page_parts::DividerLine;
 using permission_page_parts::halfStrength;
 using permission_page_parts::label;
-using permission_page_parts::scrolling;
 using permission_page_parts::setTabTitles;
 
 constexpr int kBottomRoom = 80; // keeps the last rows clear of the save bar
@@ -141,7 +141,7 @@ void GroupPermissionPage::buildContent() {
     };
     m_picker = new PopupOverlay(m_add, nullptr, picker, left);
     leftColumn->addWidget(m_picker);
-    auto *rowScroll = scrolling(left);
+    auto *rowScroll = verticalScrollArea(left);
     auto *rowHolder = new QWidget(rowScroll);
     m_rowList = new QVBoxLayout(rowHolder);
     m_rowList->setContentsMargins(0, 0, 0, kBottomRoom);
@@ -345,7 +345,7 @@ void GroupPermissionPage::rebuildTabs() {
         titles.append(group.groupName.value_or(QString()));
     setTabTitles(m_tabs, titles);
     for (int g = 0; g < groups.size(); ++g) {
-        auto *area = scrolling(m_tabPages);
+        auto *area = verticalScrollArea(m_tabPages);
         auto *page = new QWidget(area);
         auto *rows = new QVBoxLayout(page);
         rows->setContentsMargins(0, 0, 0, kBottomRoom);

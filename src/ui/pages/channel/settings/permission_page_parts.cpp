@@ -20,14 +20,6 @@ DividerLine::DividerLine(Qt::Orientation orientation, QWidget *parent) : QWidget
 
 void DividerLine::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), ThemeHelper::dividerColor()); }
 
-QScrollArea *scrolling(QWidget *parent) {
-    auto *area = new QScrollArea(parent);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return area;
-}
-
 QLabel *label(const QString &text, int size, bool bold, QWidget *parent) {
     auto *result = new QLabel(text, parent);
     result->setFont(pixelFont(result->font(), size, bold));

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QLabel;
-class QScrollArea;
 class QTabBar;
 
 namespace kivo::permission_page_parts {
@@ -19,8 +18,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A frameless vertical scroll area whose content takes its width.
-QScrollArea *scrolling(QWidget *parent);
 QLabel *label(const QString &text, int size, bool bold, QWidget *parent);
 // The style of texts in the body colour at half strength.
 QString halfStrength();

@@ -14,6 +14,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
@@ -39,7 +40,6 @@ namespace {
 using permission_page_parts::DividerLine;
 using permission_page_parts::halfStrength;
 using permission_page_parts::label;
-using permission_page_parts::scrolling;
 using permission_page_parts::setTabTitles;
 
 const QString kTemporaryPrefix = QStringLiteral("new_role_");
@@ -105,7 +105,7 @@ void PermissionSettingsPage::buildContent() {
     add.onPressed = [this] { addRole(); };
     m_add = new AppButton(add, left);
     leftColumn->addWidget(m_add);
-    auto *roleScroll = scrolling(left);
+    auto *roleScroll = verticalScrollArea(left);
     auto *roleHolder = new QWidget(roleScroll);
     m_roleList = new QVBoxLayout(roleHolder);
     m_roleList->setContentsMargins(0, 0, 0, kPermissionSettingsPageBottomRoom);
@@ -134,7 +134,7 @@ void PermissionSettingsPage::buildContent() {
     body->addLayout(right, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_tabPages, &QStackedWidget::setCurrentIndex);
 
-    auto *formScroll = scrolling(m_tabPages);
+    auto *formScroll = verticalScrollArea(m_tabPages);
     auto *form = new QWidget(formScroll);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 8, 0, kPermissionSettingsPageBottomRoom);
@@ -339,7 +339,7 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
     const RolePermissionDetail *role = selectedRole();
     for (int tab = 1; tab < m_tabNames.size(); ++tab) {
         if (m_tabPages->count() <= tab)
-            m_tabPages->addWidget(scrolling(m_tabPages));
+            m_tabPages->addWidget(verticalScrollArea(m_tabPages));
         auto *area = static_cast<QScrollArea *>(m_tabPages->widget(tab));
         auto *page = new QWidget(area);
         auto *rows = new QVBoxLayout(page);

@@ -13,6 +13,7 @@
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
 #include "views/user_avatar.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -209,10 +210,7 @@ MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, 
     layout->setContentsMargins(1, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(new MemberListSkeleton(m_stack));
-    m_scroll = new QScrollArea(m_stack);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = verticalScrollArea(m_stack);
     auto *content = new QWidget(m_scroll);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 4, 0, 8);

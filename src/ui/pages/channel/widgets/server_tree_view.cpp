@@ -13,6 +13,7 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,11 +35,8 @@ const QString kServerTreeViewInvite = QStringLiteral("邀请");
 const QString kInvited = QStringLiteral("已邀请");
 
 QScrollArea *scrollOver(QWidget *content, QWidget *parent) {
-    auto *scroll = new QScrollArea(parent);
+    auto *scroll = verticalScrollArea(parent);
     scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return scroll;

@@ -16,6 +16,7 @@
 #include "services/user/user_service.h"
 #include "theme/tokens/spacing.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -44,11 +45,8 @@ SelectPackagePage::SelectPackagePage(PurchaseServices services, QString gameId, 
     m_header = new PageHeader(QStringLiteral("选择云服游戏 > ") + m_gameName, std::move(onBack), this);
     column->addWidget(m_header);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("purchaseScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *sections = new QWidget;
     auto *list = new QVBoxLayout(sections);
     const int pad = tokens::spacing().l;

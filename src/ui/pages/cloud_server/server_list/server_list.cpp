@@ -12,6 +12,7 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/pull_to_refresh.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -57,11 +58,8 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     m_empty = noServerPlaceholder(m_stack);
     m_stack->addWidget(m_empty);
 
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = verticalScrollArea(m_stack);
     m_scroll->setObjectName(QStringLiteral("serverListScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column = new QWidget;
     m_column->setObjectName(QStringLiteral("serverListColumn"));
     m_columnLayout = new QVBoxLayout(m_column);

@@ -13,6 +13,7 @@
 #include "theme/tokens/type_scale.h"
 #include "views/elided_label.h"
 #include "views/icon_glyph.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -184,10 +185,7 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     divider->setAttribute(Qt::WA_StyledBackground);
     menuColumn->addWidget(divider);
 
-    auto *scroll = new QScrollArea(menu);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(menu);
     auto *tabHolder = new QWidget;
     tabHolder->setProperty("surface", QStringLiteral("transparent"));
     auto *tabColumn = new QVBoxLayout(tabHolder);

@@ -9,6 +9,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -35,11 +36,8 @@ GameRoomsBody::GameRoomsBody(std::function<void()> onRetry, QWidget *parent) : Q
     emptyColumn->addWidget(emptyHint, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = verticalScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("roomsScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AppStyle::setSurface(m_scroll->viewport(), AppStyle::Surface::transparent);
     auto *column = new QWidget(m_scroll);
     AppStyle::setSurface(column, AppStyle::Surface::transparent);

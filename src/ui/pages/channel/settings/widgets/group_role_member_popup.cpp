@@ -13,6 +13,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,10 +93,7 @@ GroupRoleMemberPopup::GroupRoleMemberPopup(ApiService &api, ImageLoader *images,
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     m_body->addWidget(m_errorLabel);
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = verticalScrollArea(m_body);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *holder = new QWidget(m_scroll);
     holder->setAutoFillBackground(false);

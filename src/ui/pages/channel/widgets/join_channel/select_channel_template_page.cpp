@@ -11,6 +11,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/channel_colors.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -120,11 +121,8 @@ QLabel *heading(const QString &text, QWidget *parent) {
 }
 
 QScrollArea *scrolling(QWidget *content, QWidget *parent) {
-    auto *area = new QScrollArea(parent);
+    auto *area = verticalScrollArea(parent);
     area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return area;

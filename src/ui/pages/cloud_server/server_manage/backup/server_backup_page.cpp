@@ -20,6 +20,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -86,11 +87,8 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, PlatformServic
     m_emptyView = buildEmpty();
     m_stack->addWidget(m_emptyView);
 
-    auto *scroll = new QScrollArea(m_area);
+    auto *scroll = verticalScrollArea(m_area);
     scroll->setObjectName(QStringLiteral("backupList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *holder = new QWidget(scroll);
     holder->setProperty("surface", QStringLiteral("transparent"));
     m_listColumn = new QVBoxLayout(holder);

@@ -18,6 +18,7 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/icon_glyph.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,10 +75,7 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     column->addWidget(new CloudServerPageTitle(
         QStringLiteral("仪表盘"), QStringLiteral("在仪表盘中您可以查看服务器的实时运行状态、资源占用情况及控制台输出"),
         QStringLiteral("dashboard"), this));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     // The name is white on the darkened picture; without a picture the app sheet's text colour applies, so it
     // follows a theme switch.
     m_backdrop = new PictureBackdrop([this](bool picture) {

@@ -10,6 +10,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "toasts/toaster.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,10 +56,7 @@ DatabaseDetailsDialog::DatabaseDetailsDialog(QWidget *context, ApiService &api, 
     const Spacing &space = tokens::spacing();
     auto *outer = new QVBoxLayout(panel());
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(panel());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(panel());
     auto *body = new QWidget;
     m_body = body;
     body->setProperty("surface", QStringLiteral("transparent"));

@@ -16,6 +16,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,10 +62,7 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     m_stack->addWidget(m_errorView);
     m_emptyView = buildEmpty();
     m_stack->addWidget(m_emptyView);
-    auto *scroll = new QScrollArea(area);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(area);
     m_listView = new QWidget;
     m_listView->setProperty("surface", QStringLiteral("transparent"));
     m_list = new QVBoxLayout(m_listView);

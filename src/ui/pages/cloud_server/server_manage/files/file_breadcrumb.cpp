@@ -5,6 +5,7 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "views/icon_glyph.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -84,11 +85,8 @@ FileBreadcrumb::FileBreadcrumb(FileBreadcrumbActions actions, QWidget *parent)
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(tokens::spacing().xs, tokens::spacing().xxs, tokens::spacing().xs,
                                tokens::spacing().xxs);
-    m_scroll = new QScrollArea(box);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
+    m_scroll = verticalScrollArea(box);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     boxRow->addWidget(m_scroll);

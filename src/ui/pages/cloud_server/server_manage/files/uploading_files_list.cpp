@@ -15,6 +15,7 @@
 #include "utils/start_detached.h"
 #include "views/elided_label.h"
 #include "views/icon_glyph.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,10 +213,7 @@ UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServer
     emptyColumn->addStretch(1);
     column->addWidget(m_empty, 1);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     m_list = scroll;
     auto *inner = new QWidget(scroll);
     m_listLayout = new QVBoxLayout(inner);

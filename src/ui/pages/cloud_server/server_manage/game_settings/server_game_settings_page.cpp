@@ -19,6 +19,7 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -175,12 +176,9 @@ QWidget *ServerGameSettingsPage::buildForm() {
     connect(m_search, &QLineEdit::textChanged, this, &ServerGameSettingsPage::onSearchChanged);
     column->addWidget(m_search);
 
-    m_resultBox = new QScrollArea(form);
+    m_resultBox = verticalScrollArea(form);
     m_resultBox->setObjectName(QStringLiteral("gameSettingsResults"));
-    m_resultBox->setWidgetResizable(true);
-    m_resultBox->setFrameShape(QFrame::NoFrame);
     m_resultBox->setMaximumHeight(kConfigResultsHeight);
-    m_resultBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *rows = new QWidget;
     rows->setProperty("surface", QStringLiteral("card"));
     rows->setAttribute(Qt::WA_StyledBackground);

@@ -18,6 +18,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -88,10 +89,7 @@ ServerLaunchSettingsPage::ServerLaunchSettingsPage(ServerManageServices services
         QStringLiteral("在此页面可以配置服务器的启动参数，包括启动脚本、内存分配和JVM参数。重启生效"),
         QStringLiteral("settings"), this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     auto *body = new QWidget;
     body->setProperty("surface", QStringLiteral("transparent"));
     auto *bodyColumn = new QVBoxLayout(body);

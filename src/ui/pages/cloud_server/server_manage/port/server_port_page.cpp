@@ -12,6 +12,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,11 +45,8 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     m_errorView->setParent(area);
     m_stack->addWidget(m_errorView);
 
-    auto *scroll = new QScrollArea(area);
+    auto *scroll = verticalScrollArea(area);
     scroll->setObjectName(QStringLiteral("portList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *holder = new QWidget(scroll);
     holder->setProperty("surface", QStringLiteral("transparent"));
     m_listColumn = new QVBoxLayout(holder);

@@ -17,6 +17,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,11 +51,8 @@ ServerReinstallPage::ServerReinstallPage(ServerOrderServices services, QString s
         QStringLiteral("重新安装"), QStringLiteral("在此页面可以重新安装服务器软件，选择不同的游戏版本或服务端类型"),
         QStringLiteral("refresh"), this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("reinstallScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     auto *list = new QVBoxLayout(body);
     const int pad = tokens::spacing().l;

@@ -14,6 +14,7 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -51,11 +52,8 @@ ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serve
                                                QStringLiteral("在此页面可以为您的云服务器进行续费操作"),
                                                QStringLiteral("update"), this));
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("renewalScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     auto *list = new QVBoxLayout(body);
     const int pad = tokens::spacing().l;

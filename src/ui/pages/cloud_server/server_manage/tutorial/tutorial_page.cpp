@@ -10,6 +10,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/tutorial_banner_colors.h"
 #include "theme/tokens/type_scale.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,10 +85,7 @@ TutorialPage::TutorialPage(Contact contact, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(this);
     outer->addWidget(scroll);
     auto *content = new QWidget(scroll);
     content->setProperty("surface", QStringLiteral("page"));

@@ -15,6 +15,7 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -80,11 +81,8 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
     column->addWidget(new CloudServerPageTitle(
         QStringLiteral("产品升级"), QStringLiteral("在此页面可以升级服务器硬件配置，包括CPU、内存和存储空间"),
         QStringLiteral("upgrade"), this));
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("upgradeScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget;
     auto *list = new QVBoxLayout(body);
     const int pad = tokens::spacing().l;

@@ -14,6 +14,7 @@
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,10 +142,7 @@ QWidget *DeleteConfirmationDialog::entryBox() {
                                         tokens::type().body, tokens::type().bold, {}, box);
     count->setObjectName(QStringLiteral("deleteCount"));
     column->addWidget(count);
-    auto *scroll = new QScrollArea(box);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea(box);
     scroll->setProperty("surface", QStringLiteral("transparent"));
     auto *list = new QWidget(scroll);
     list->setProperty("surface", QStringLiteral("transparent"));
