@@ -48,9 +48,11 @@ void LineClampLabel::clamp() {
                               .join(QLatin1Char('\n'));
     if (shown == text())
         return;
+    const bool moreOrFewerLines = shown.count(QLatin1Char('\n')) != text().count(QLatin1Char('\n'));
     setText(shown);
     // A different number of lines asks the layout for another height.
-    updateGeometry();
+    if (moreOrFewerLines)
+        updateGeometry();
 }
 
 } // namespace kivo
