@@ -27,7 +27,8 @@ QHBoxLayout *cellLayout(QWidget *row, const QList<TableCell> &cells) {
     auto *layout = new QHBoxLayout(row);
     const Spacing &space = tokens::spacing();
     layout->setContentsMargins(space.l, space.m, space.l, space.m);
-    layout->setSpacing(0);
+    // A text cut at its column's end keeps a gap to the next column's; header and rows share it, so they align.
+    layout->setSpacing(space.m);
     for (const auto &cell : cells)
         if (cell.widget)
             layout->addWidget(cell.widget, qMax(1, cell.flex));

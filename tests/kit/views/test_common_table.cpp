@@ -1,7 +1,9 @@
 #include "test_registry.h"
 
+#include "theme/tokens/spacing.h"
 #include "views/busy_spinner.h"
 #include "views/common_table.h"
+#include "views/elided_label.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -37,6 +39,32 @@ private slots:
         table->resize(600, 420);
     }
     void cleanup() { table.reset(); }
+
+    // A text too long for its column is cut short of the next column's text.
+    void aCutTextKeepsClearOfTheNextColumn() {
+        table->setRows({{TableCell{new ElidedLabel(QStringLiteral("云服务器升级 - 远古帝国 8核16G").repeated(4)), 3},
+                         CommonTable::textCell(QStringLiteral("713"), 2)}});
+        table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+        const QList<QLabel *> labels = table->findChildren<QLabel *>();
+        const auto cell = [&](const QString &start) -> QLabel * {
+            for (QLabel *label : labels)
+                if (label->isVisible() && label->text().startsWith(start))
+                    return label;
+            return nullptr;
+        };
+        QLabel *subject = cell(QStringLiteral("云服务器升级"));
+        QLabel *amount = cell(QStringLiteral("713"));
+        QLabel *codeHeader = cell(QStringLiteral("兑换码"));
+        QVERIFY(subject && amount && codeHeader);
+        QTRY_VERIFY(subject->text().endsWith(QChar(0x2026)));
+        const int textEnd =
+            subject->mapTo(table.get(), QPoint(subject->fontMetrics().horizontalAdvance(subject->text()), 0)).x();
+        const int nextStart = amount->mapTo(table.get(), QPoint(0, 0)).x();
+        QVERIFY2(nextStart - textEnd >= tokens::spacing().m,
+                 qPrintable(QStringLiteral("%1 then %2").arg(textEnd).arg(nextStart)));
+        QCOMPARE(subject->mapTo(table.get(), QPoint(0, 0)).x(), codeHeader->mapTo(table.get(), QPoint(0, 0)).x());
+    }
 
     void withoutRowsTheEmptyTextTakesTheBodysPlace() {
         table->setEmptyText(QStringLiteral("暂无数据"));
