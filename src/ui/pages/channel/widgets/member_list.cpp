@@ -12,6 +12,7 @@
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
+#include "views/keyed_row_layout.h"
 #include "views/user_avatar.h"
 #include "views/vertical_scroll_area.h"
 
@@ -386,12 +387,7 @@ void MemberList::rebuild() {
         });
     for (QWidget *gone : changes.removed)
         gone->deleteLater();
-    if (!changes.added.isEmpty() || changes.moved) {
-        for (QWidget *row : m_rows.rows())
-            m_column->removeWidget(row);
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            m_column->insertWidget(int(i), m_rows.rows().at(i));
-    }
+    placeKeyedRows(m_column, m_rows, changes);
     for (QWidget *row : m_rows.rows())
         row->show();
 }

@@ -3,6 +3,7 @@
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "services/navigator.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -161,8 +162,7 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     row->setSpacing(0);
     auto *menu = new QWidget(this);
     menu->setFixedWidth(kMenuWidth);
-    menu->setProperty("surface", QStringLiteral("card"));
-    menu->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(menu, AppStyle::Surface::card);
     menu->setObjectName(QStringLiteral("serverManageMenu"));
     auto *menuColumn = new QVBoxLayout(menu);
     menuColumn->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +187,7 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
 
     auto *scroll = verticalScrollArea(menu);
     auto *tabHolder = new QWidget;
-    tabHolder->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(tabHolder, AppStyle::Surface::transparent);
     auto *tabColumn = new QVBoxLayout(tabHolder);
     tabColumn->setContentsMargins(0, space.s, 0, space.s);
     tabColumn->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/backup/backup_card.h"
 
 #include "controls/icon_button.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
@@ -63,8 +64,7 @@ QLabel *valueColumn(const QString &caption, QHBoxLayout *row, QWidget *parent) {
 BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidget *parent)
     : QWidget(parent), m_backup(backup), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("backupCard"));
-    setProperty("surface", QStringLiteral("card"));
-    setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(this, AppStyle::Surface::card);
     const Spacing &space = tokens::spacing();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(space.l, space.m, space.l, space.m);

@@ -13,12 +13,14 @@
 #include "services/api_exception.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
+#include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
 
@@ -90,7 +92,7 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, PlatformServic
     auto *scroll = verticalScrollArea(m_area);
     scroll->setObjectName(QStringLiteral("backupList"));
     auto *holder = new QWidget(scroll);
-    holder->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(holder, AppStyle::Surface::transparent);
     m_listColumn = new QVBoxLayout(holder);
     m_listColumn->setContentsMargins(0, 0, 0, kListBottomRoom);
     m_listColumn->setSpacing(space.m);
@@ -154,8 +156,7 @@ QWidget *ServerBackupPage::buildEmpty() {
 QWidget *ServerBackupPage::buildBar() {
     auto *bar = new QWidget(m_area);
     bar->setObjectName(QStringLiteral("backupBar"));
-    bar->setProperty("surface", QStringLiteral("card"));
-    bar->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(bar, AppStyle::Surface::card);
     const Spacing &space = tokens::spacing();
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(space.l, space.s, space.l, space.s);
@@ -235,11 +236,8 @@ void ServerBackupPage::syncRows() {
         [](BackupCard *card, const cloud::ServerBackup &b) { card->setBackup(b); });
     for (BackupCard *gone : changes.removed)
         gone->deleteLater();
-    for (BackupCard *card : m_rows.rows())
-        m_listColumn->removeWidget(card);
-    int place = 0;
+    placeKeyedRows(m_listColumn, m_rows, changes);
     for (BackupCard *card : m_rows.rows()) {
-        m_listColumn->insertWidget(place++, card);
         card->setLocking(m_lockingIds.contains(card->backup().uuid));
         card->setDeleting(m_deletingIds.contains(card->backup().uuid));
         card->show();

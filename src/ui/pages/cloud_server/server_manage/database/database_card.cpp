@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/database/database_card.h"
 
 #include "controls/icon_button.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
@@ -39,8 +40,7 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
                            std::function<void(const cloud::ServerDatabase &)> onDelete, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("databaseCard"));
-    setProperty("surface", QStringLiteral("card"));
-    setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(this, AppStyle::Surface::card);
     const Spacing &space = tokens::spacing();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(space.l, space.l, space.l, space.l);

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/database/detail_row_look.h"
 #include "pages/cloud_server/server_manage/database/password_item.h"
+#include "style/app_style.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "toasts/toaster.h"
@@ -59,7 +60,7 @@ DatabaseDetailsDialog::DatabaseDetailsDialog(QWidget *context, ApiService &api, 
     auto *scroll = verticalScrollArea(panel());
     auto *body = new QWidget;
     m_body = body;
-    body->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(body, AppStyle::Surface::transparent);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.xl);
     column->setSpacing(space.l);

@@ -10,11 +10,13 @@
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
+#include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
 
@@ -64,7 +66,7 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     m_stack->addWidget(m_emptyView);
     auto *scroll = verticalScrollArea(area);
     m_listView = new QWidget;
-    m_listView->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(m_listView, AppStyle::Surface::transparent);
     m_list = new QVBoxLayout(m_listView);
     // Room under the last card, so the bar laid over the list's lower edge covers none of it.
     m_list->setContentsMargins(0, 0, 0, kDatabaseBarRoom);
@@ -132,8 +134,7 @@ void ServerDatabasePage::placeBar() {
 
 QWidget *ServerDatabasePage::buildBar() {
     auto *bar = new QWidget(m_area);
-    bar->setProperty("surface", QStringLiteral("card"));
-    bar->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(bar, AppStyle::Surface::card);
     const Spacing &space = tokens::spacing();
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(space.l, space.s, space.s, space.s);
@@ -217,12 +218,9 @@ void ServerDatabasePage::refresh() {
         [](DatabaseCard *row, const cloud::ServerDatabase &d) { row->setDatabase(d); });
     for (DatabaseCard *gone : changes.removed)
         gone->deleteLater();
-    const QList<DatabaseCard *> rows = m_rows.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        m_list->removeWidget(rows[i]);
-        m_list->insertWidget(i, rows[i]);
-        rows[i]->setDeleting(m_deleting.contains(rows[i]->database().id));
-    }
+    placeKeyedRows(m_list, m_rows, changes);
+    for (DatabaseCard *row : m_rows.rows())
+        row->setDeleting(m_deleting.contains(row->database().id));
 }
 
 void ServerDatabasePage::openCreateDialog() {

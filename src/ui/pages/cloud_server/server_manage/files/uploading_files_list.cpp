@@ -15,6 +15,7 @@
 #include "utils/start_detached.h"
 #include "views/elided_label.h"
 #include "views/icon_glyph.h"
+#include "views/keyed_row_layout.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -259,10 +260,7 @@ void UploadingFilesList::sync() {
         gone->hide();
         gone->deleteLater();
     }
-    for (QWidget *widget : m_rowWidgets.rows())
-        m_listLayout->removeWidget(widget);
-    for (int i = 0; i < m_rowWidgets.size(); ++i)
-        m_listLayout->insertWidget(i, m_rowWidgets.rows()[i]);
+    placeKeyedRows(m_listLayout, m_rowWidgets, changes);
     const bool empty = rows.isEmpty();
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);

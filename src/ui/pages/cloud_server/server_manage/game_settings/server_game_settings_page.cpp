@@ -8,6 +8,7 @@
 #include "pages/cloud_server/server_manage/game_settings/highlight_text.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/loading/game_settings_skeleton.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -180,8 +181,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
     m_resultBox->setObjectName(QStringLiteral("gameSettingsResults"));
     m_resultBox->setMaximumHeight(kConfigResultsHeight);
     auto *rows = new QWidget;
-    rows->setProperty("surface", QStringLiteral("card"));
-    rows->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(rows, AppStyle::Surface::card);
     m_resultRows = new QVBoxLayout(rows);
     m_resultRows->setContentsMargins(0, space.xs, 0, space.xs);
     m_resultRows->setSpacing(0);
@@ -189,8 +189,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
     column->addWidget(m_resultBox);
 
     m_notFoundBox = new QWidget(form);
-    m_notFoundBox->setProperty("surface", QStringLiteral("card"));
-    m_notFoundBox->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(m_notFoundBox, AppStyle::Surface::card);
     auto *notFoundRow = new QHBoxLayout(m_notFoundBox);
     notFoundRow->setContentsMargins(space.m, space.m, space.m, space.m);
     notFoundRow->addWidget(
@@ -296,8 +295,7 @@ void ServerGameSettingsPage::applyGroups(const QList<cloud::GameConfigGroup> &gr
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *card = new QWidget;
-        card->setProperty("surface", QStringLiteral("card"));
-        card->setAttribute(Qt::WA_StyledBackground);
+        AppStyle::setSurface(card, AppStyle::Surface::card);
         auto *fields = new QVBoxLayout(card);
         fields->setContentsMargins(space.xl, space.xl, space.xl, 0);
         fields->setSpacing(0);

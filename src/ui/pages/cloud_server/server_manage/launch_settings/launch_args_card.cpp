@@ -4,6 +4,7 @@
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
 #include "pages/cloud_server/server_manage/launch_settings/card_grid.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -27,8 +28,7 @@ constexpr int kArgSpinnerSize = 14;
 
 QWidget *argCardSurface(QWidget *parent = nullptr) {
     auto *card = new QWidget(parent);
-    card->setProperty("surface", QStringLiteral("card"));
-    card->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(card, AppStyle::Surface::card);
     return card;
 }
 

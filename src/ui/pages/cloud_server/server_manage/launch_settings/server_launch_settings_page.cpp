@@ -10,6 +10,7 @@
 #include "pages/cloud_server/server_manage/launch_settings/launch_args_card.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
@@ -37,8 +38,7 @@ constexpr int kCommandLines = 4;
 
 QWidget *launchCardSurface() {
     auto *card = new QWidget;
-    card->setProperty("surface", QStringLiteral("card"));
-    card->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(card, AppStyle::Surface::card);
     return card;
 }
 
@@ -91,7 +91,7 @@ ServerLaunchSettingsPage::ServerLaunchSettingsPage(ServerManageServices services
 
     auto *scroll = verticalScrollArea(this);
     auto *body = new QWidget;
-    body->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(body, AppStyle::Surface::transparent);
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, space.l, 0, space.xxl);
     bodyColumn->setSpacing(space.l);

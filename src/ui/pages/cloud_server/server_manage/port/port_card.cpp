@@ -3,6 +3,7 @@
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "pages/cloud_server/server_manage/port/port_info_item.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
@@ -25,8 +26,7 @@ QColor portDefaultColour() { return tokens::status().success; }
 PortCard::PortCard(const cloud::ServerPort &port, Actions actions, QWidget *parent)
     : QWidget(parent), m_port(port), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("portCard"));
-    setProperty("surface", QStringLiteral("card"));
-    setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(this, AppStyle::Surface::card);
     const Spacing &space = tokens::spacing();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(space.l, space.m, space.l, space.m);

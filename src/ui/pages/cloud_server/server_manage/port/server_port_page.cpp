@@ -6,11 +6,13 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/loading/port_list_skeleton.h"
 #include "services/api_exception.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
+#include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
 
@@ -48,7 +50,7 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     auto *scroll = verticalScrollArea(area);
     scroll->setObjectName(QStringLiteral("portList"));
     auto *holder = new QWidget(scroll);
-    holder->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(holder, AppStyle::Surface::transparent);
     m_listColumn = new QVBoxLayout(holder);
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(space.m);
@@ -122,11 +124,8 @@ void ServerPortPage::syncRows() {
         [](PortCard *card, const cloud::ServerPort &p) { card->setPort(p); });
     for (PortCard *gone : changes.removed)
         gone->deleteLater();
-    for (PortCard *card : m_rows.rows())
-        m_listColumn->removeWidget(card);
-    int place = 0;
+    placeKeyedRows(m_listColumn, m_rows, changes);
     for (PortCard *card : m_rows.rows()) {
-        m_listColumn->insertWidget(place++, card);
         card->setSettingDefault(m_settingDefaultId == card->port().id);
         card->show();
     }

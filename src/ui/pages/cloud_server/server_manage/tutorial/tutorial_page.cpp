@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/tutorial/tutorial_page.h"
 
 #include "controls/app_button.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -72,8 +73,7 @@ QLabel *picture(const QString &path, int size, QWidget *parent) {
 
 QWidget *card(QWidget *parent) {
     auto *w = new QWidget(parent);
-    w->setProperty("surface", QStringLiteral("card"));
-    w->setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(w, AppStyle::Surface::card);
     return w;
 }
 
@@ -81,14 +81,13 @@ QWidget *card(QWidget *parent) {
 
 TutorialPage::TutorialPage(Contact contact, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tutorialPage"));
-    setProperty("surface", QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
+    AppStyle::setSurface(this, AppStyle::Surface::page);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = verticalScrollArea(this);
     outer->addWidget(scroll);
     auto *content = new QWidget(scroll);
-    content->setProperty("surface", QStringLiteral("page"));
+    AppStyle::setSurface(content, AppStyle::Surface::page);
     scroll->setWidget(content);
     const Spacing &space = tokens::spacing();
     const TypeScale &type = tokens::type();

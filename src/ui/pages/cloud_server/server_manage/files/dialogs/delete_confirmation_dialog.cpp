@@ -6,6 +6,7 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
+#include "style/app_style.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
@@ -143,9 +144,9 @@ QWidget *DeleteConfirmationDialog::entryBox() {
     count->setObjectName(QStringLiteral("deleteCount"));
     column->addWidget(count);
     auto *scroll = verticalScrollArea(box);
-    scroll->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(scroll, AppStyle::Surface::transparent);
     auto *list = new QWidget(scroll);
-    list->setProperty("surface", QStringLiteral("transparent"));
+    AppStyle::setSurface(list, AppStyle::Surface::transparent);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(space.xs);
