@@ -136,6 +136,7 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     row->addWidget(m_box);
 
     m_unit = new QLabel(m_options.unit, this);
+    m_unit->setTextFormat(Qt::PlainText); // units come from the server
     QFont uf = m_unit->font();
     uf.setPixelSize(tokens::type().body);
     m_unit->setFont(uf);

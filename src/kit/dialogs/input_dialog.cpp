@@ -26,6 +26,7 @@ constexpr int kErrorLines = 2;
 
 QLabel *secondaryLine(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // a location is a server's folder path
     label->setWordWrap(true);
     QFont f = label->font();
     f.setPixelSize(tokens::type().body);

@@ -87,13 +87,14 @@ public:
     HeroPanel(std::function<QImage()> readPicture, QWidget *parent)
         : QWidget(parent),
           m_readPicture(readPicture ? std::move(readPicture) : [] { return readBundledPicture(kBackgroundPath); }) {
-        // The future's destructor waits for the worker, so `this` outlives the posted repaint's sending;
-        // the event itself is dropped if the panel is gone when it would be delivered.
-        m_picture = std::async(std::launch::async, [this] {
-            QImage picture = m_readPicture();
+        // The picture is handed over before the repaint is asked for, so that repaint finds it. The worker's
+        // future is the last member: its destructor waits for the worker, so `this` outlives the posting, and the
+        // event itself is dropped if the panel is gone when it would be delivered.
+        m_picture = m_delivered.get_future();
+        m_worker = std::async(std::launch::async, [this] {
+            m_delivered.set_value(m_readPicture());
             QMetaObject::invokeMethod(
                 this, [this] { update(); }, Qt::QueuedConnection);
-            return picture;
         });
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
@@ -177,10 +178,12 @@ private:
     }
 
     std::function<QImage()> m_readPicture;
+    std::promise<QImage> m_delivered;
     std::future<QImage> m_picture;
     bool m_pictured = false;
     QPixmap m_composed;
     QColor m_composedOn;
+    std::future<void> m_worker;
 };
 
 // A bordered tile of "其他登录方式": a 24 x 24 picture above its label.

@@ -192,8 +192,10 @@ QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text)
     }
     if (!self)
         co_return;
-    if (self->m_sendingNotes.value(port.id) == text)
-        self->m_sendingNotes.remove(port.id);
+    // A newer note for this port went out meanwhile: its reply decides what the port keeps.
+    if (self->m_sendingNotes.value(port.id) != text)
+        co_return;
+    self->m_sendingNotes.remove(port.id);
     if (!failure) {
         self->m_savedNotes.insert(port.id, text);
         self->m_services.toasts.showSuccess(QStringLiteral("备注已更新"));
@@ -224,7 +226,9 @@ QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
     }
     if (!self)
         co_return;
-    self->m_settingDefaultId.reset();
+    // Another port pressed meanwhile keeps its own busy button until its own reply.
+    if (self->m_settingDefaultId == port.id)
+        self->m_settingDefaultId.reset();
     self->syncRows();
     if (failure) {
         self->m_services.toasts.showError(QStringLiteral("设置默认端口失败: ") + *failure);

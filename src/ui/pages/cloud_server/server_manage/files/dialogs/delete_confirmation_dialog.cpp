@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kivo::cloud {
@@ -35,7 +36,7 @@ public:
         setTextFormat(Qt::PlainText);
         setMinimumWidth(0);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(name);
+        setToolTip(Qt::convertFromPlainText(name, Qt::WhiteSpaceNoWrap)); // a file name is never markup
     }
     QString fullName() const { return m_name; }
 
