@@ -15,6 +15,12 @@ QColor ThemeHelper::withOpacity(const QColor &color, qreal opacity) {
     return c;
 }
 
+QColor ThemeHelper::mix(const QColor &from, const QColor &to, qreal t) {
+    const auto between = [t](float a, float b) { return float(a + (b - a) * t); };
+    return QColor::fromRgbF(between(from.redF(), to.redF()), between(from.greenF(), to.greenF()),
+                            between(from.blueF(), to.blueF()), between(from.alphaF(), to.alphaF()));
+}
+
 QColor ThemeHelper::primaryColor() { return theme().colorScheme.primary; }
 QColor ThemeHelper::secondaryColor() { return theme().colorScheme.secondary; }
 QColor ThemeHelper::textColor() { return theme().colorScheme.onSurface; }

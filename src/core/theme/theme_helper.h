@@ -58,6 +58,8 @@ public:
 
     // A colour with its alpha replaced by opacity (0..1).
     static QColor withOpacity(const QColor &color, qreal opacity);
+    // The colour `t` of the way from `from` to `to` (0..1), alpha included.
+    static QColor mix(const QColor &from, const QColor &to, qreal t);
 };
 
 } // namespace kivo

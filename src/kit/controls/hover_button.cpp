@@ -11,16 +11,6 @@
 
 namespace kivo {
 
-namespace {
-
-QColor mix(const QColor &from, const QColor &to, qreal t) {
-    return QColor::fromRgbF(
-        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
-} // namespace
-
 HoverButton::HoverButton(std::function<void()> onTap, QWidget *content, QWidget *parent)
     : TapArea(std::move(onTap), parent), m_content(content), m_animation(new QVariantAnimation(this)) {
     setFixedHeight(kHeight);
@@ -68,9 +58,9 @@ void HoverButton::paintEvent(QPaintEvent *) {
         StylePainter::drawShadow(painter, box, radius, ThemeHelper::withOpacity(primary, 0.25 * m_progress),
                                  shadow.offsetY, shadow.blur);
     }
-    const QColor fill = mix(ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.3),
-                            ThemeHelper::withOpacity(primary, 0.15), m_progress);
-    const QColor border = mix(ThemeHelper::dividerColor(), primary, m_progress);
+    const QColor fill = ThemeHelper::mix(ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.3),
+                                         ThemeHelper::withOpacity(primary, 0.15), m_progress);
+    const QColor border = ThemeHelper::mix(ThemeHelper::dividerColor(), primary, m_progress);
     StylePainter::fillRoundedRect(painter, box, radius, fill, border);
 }
 

@@ -80,8 +80,8 @@ UploadTask *FileUploadService::find(quint64 serial) {
 }
 
 bool FileUploadService::isCancelled(quint64 serial) {
-    const UploadTask *task = find(serial);
-    return !task || task->cancelled;
+    // Cancelling takes a task out of the queue at once.
+    return !find(serial);
 }
 
 QCoro::Task<> FileUploadService::uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,
@@ -176,7 +176,6 @@ QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
 QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     UploadTask *task = find(serial);
     task->status = UploadTaskStatus::uploading;
-    task->cancelled = false;
     const QString id = task->id();
     const QString serverId = task->serverId;
     const QString directory = task->directory;
@@ -184,8 +183,6 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     m_stats.insert(id, UploadStats{now(), 0, 0});
     m_rows.setStatus(id, UploadTaskStatus::uploading);
 
-    if (isCancelled(serial))
-        co_return endCancelled(serial);
     QString address;
     const QPointer<FileUploadService> self(this);
     try {

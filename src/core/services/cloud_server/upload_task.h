@@ -19,7 +19,6 @@ struct UploadTask {
     LocalUploadFile file;
     quint64 serial = 0; // tells apart two tasks of one id, one after the other
     UploadTaskStatus status = UploadTaskStatus::pending;
-    bool cancelled = false;          // the cancel token
     QPointer<QNetworkReply> request; // the running POST, aborted on cancel
 
     QString name() const { return file.name; }

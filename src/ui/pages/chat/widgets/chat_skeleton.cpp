@@ -9,12 +9,6 @@ namespace kivo {
 
 namespace {
 
-QColor blend(const QColor &from, const QColor &to, qreal t) {
-    const auto mix = [t](qreal a, qreal b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
-                            float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
-}
-
 // Widths of the placeholder name and message bars, so the rows do not look stamped out.
 constexpr int kNameWidths[] = {90, 120, 70, 110, 80, 130, 100, 75};
 constexpr int kLineWidths[] = {260, 340, 180, 300, 220, 360, 240, 200};
@@ -33,8 +27,8 @@ ChatSkeleton::ChatSkeleton(QWidget *parent) : QWidget(parent) {
 bool ChatSkeleton::isAnimating() const { return m_pulse->state() == QAbstractAnimation::Running; }
 
 QColor ChatSkeleton::shapeColor() const {
-    return blend(ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.5),
-                 ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.8), m_progress);
+    return ThemeHelper::mix(ThemeHelper::withOpacity(ThemeHelper::dividerColor(), 0.5),
+                            ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.8), m_progress);
 }
 
 void ChatSkeleton::paintEvent(QPaintEvent *) {

@@ -6,6 +6,7 @@
 #include "theme/theme_provider.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/busy_spinner.h"
+#include "views/vertical_scroll_area.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -259,10 +260,7 @@ void EmojiPicker::loadEmojiData() {
 }
 
 QWidget *EmojiPicker::buildEmojiGrid(const QString &category) {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = verticalScrollArea();
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setStyleSheet(kScrollBarSheet);
     scroll->viewport()->setAutoFillBackground(false);

@@ -18,8 +18,6 @@ using cloud::FileItem;
 
 namespace {
 
-constexpr int kMenuWidth = 180;
-
 class MenuDivider : public QWidget {
 public:
     explicit MenuDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(tokens::spacing().s + 1); }
@@ -41,11 +39,8 @@ FileContextMenus::FileContextMenus(ServerFilesPage &page, FileOperations &operat
 }
 
 void FileContextMenus::later(std::function<void()> action) {
-    QPointer<ServerFilesPage> page(&m_page);
-    QTimer::singleShot(0, &m_page, [page, action] {
-        if (page)
-            action();
-    });
+    // The page is the timer's context: the action is dropped if the page goes first.
+    QTimer::singleShot(0, &m_page, std::move(action));
 }
 
 QList<FileContextMenus::Row> FileContextMenus::rows(Kind kind, const FileItem &item) {

@@ -99,8 +99,6 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
 }
 
 ServerFilesPage::~ServerFilesPage() {
-    m_folderCache.clear();
-    m_pendingLoads.clear();
     // Leaving the file manager cancels every upload, right after the page has gone.
     CloudServerProvider *servers = &m_services.servers;
     QMetaObject::invokeMethod(
@@ -234,8 +232,6 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
         }
         if (!self)
             co_return;
-        if (!m_pendingLoads.contains(path))
-            co_return; // the cache was emptied meanwhile
         const bool current = path == m_currentPath;
         if (!failed) {
             m_folderCache.insert(path, items);

@@ -290,10 +290,7 @@ void ServerGameSettingsPage::applyGroups(const QList<cloud::GameConfigGroup> &gr
     }
     const Spacing &space = tokens::spacing();
     for (int g = 0; g < groups.size(); ++g) {
-        auto *scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *scroll = verticalScrollArea();
         auto *card = new QWidget;
         AppStyle::setSurface(card, AppStyle::Surface::card);
         auto *fields = new QVBoxLayout(card);

@@ -157,7 +157,7 @@ QFrame *columnDivider(QWidget *parent) {
 } // namespace
 
 PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServerPtr server, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_server(std::move(server)) {
+    : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("packageInfoCard"));
     m_stack = new QStackedLayout(this);
     auto *waiting = new QWidget(this);
@@ -170,7 +170,7 @@ PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServ
     m_stack->addWidget(m_empty);
     buildContent();
     m_stack->setCurrentIndex(0);
-    startDetached(runFetch(this, &m_services.api, m_server ? m_server->id : QString()));
+    startDetached(runFetch(this, &m_services.api, server ? server->id : QString()));
 }
 
 void PackageInfoCard::buildContent() {

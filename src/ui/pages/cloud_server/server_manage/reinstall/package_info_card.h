@@ -66,7 +66,6 @@ private:
     void renderVotes();
 
     ServerManageServices m_services;
-    cloud::CloudServerPtr m_server;
     std::optional<cloud::IntegrationPackage> m_package;
     bool m_loading = true;
     bool m_liked = false;

@@ -25,10 +25,10 @@ UpgradeResourceRow::UpgradeResourceRow(const QString &key, QWidget *parent) : QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, tokens::spacing().xs, 0, tokens::spacing().xs);
     row->setSpacing(tokens::spacing().l);
-    m_name = new QLabel(key + QStringLiteral(":"), this);
-    m_name->setFixedWidth(kNameWidth);
-    m_name->setFont(pixelFont(m_name->font(), tokens::type().body, false));
-    row->addWidget(m_name);
+    auto *name = new QLabel(key + QStringLiteral(":"), this);
+    name->setFixedWidth(kNameWidth);
+    name->setFont(pixelFont(name->font(), tokens::type().body, false));
+    row->addWidget(name);
     m_track = new UpgradeTrack(this);
     connect(m_track, &UpgradeTrack::dragged, this, [this](int value) {
         updateControllerValue(value);

@@ -33,7 +33,6 @@ private:
     void onEdited(const QString &text);
 
     UpgradeResource m_resource;
-    QLabel *m_name = nullptr;
     UpgradeTrack *m_track = nullptr;
     QLineEdit *m_box = nullptr;
     QLabel *m_unit = nullptr;

@@ -20,11 +20,6 @@ constexpr int kOptionCircle = 42;
 constexpr int kOptionGlyph = 22;
 constexpr int kOptionArrow = 14;
 
-QColor mixOption(const QColor &a, const QColor &b, qreal t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 QFont optionFont(const QFont &base, int size, QFont::Weight weight) {
     QFont f = base;
     f.setPixelSize(size);
@@ -80,8 +75,8 @@ void OptionCard::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(border, border, -border, -border - 2);
     if (t > 0)
         StylePainter::drawShadow(p, box, radius, ThemeHelper::withOpacity(primary, 0.1 * t), 2, 8);
-    p.setPen(QPen(mixOption(ThemeHelper::dividerColor(), ThemeHelper::withOpacity(primary, 0.5), t), border));
-    p.setBrush(mixOption(ThemeHelper::cardColor(), ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.7), t));
+    p.setPen(QPen(ThemeHelper::mix(ThemeHelper::dividerColor(), ThemeHelper::withOpacity(primary, 0.5), t), border));
+    p.setBrush(ThemeHelper::mix(ThemeHelper::cardColor(), ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.7), t));
     p.drawRoundedRect(box, radius, radius);
 
     const QRectF circle(box.left() + space.l, box.center().y() - kOptionCircle / 2.0, kOptionCircle, kOptionCircle);
@@ -94,9 +89,9 @@ void OptionCard::paintEvent(QPaintEvent *) {
 
     const QRectF arrow(box.right() - space.l - kOptionArrow, box.center().y() - kOptionArrow / 2.0, kOptionArrow,
                        kOptionArrow);
-    IconFont::paint(
-        p, arrow, QStringLiteral("arrow_forward_ios"),
-        mixOption(ThemeHelper::withOpacity(ThemeHelper::iconColor(), 0.5), ThemeHelper::withOpacity(primary, 0.7), t));
+    IconFont::paint(p, arrow, QStringLiteral("arrow_forward_ios"),
+                    ThemeHelper::mix(ThemeHelper::withOpacity(ThemeHelper::iconColor(), 0.5),
+                                     ThemeHelper::withOpacity(primary, 0.7), t));
 
     const qreal textLeft = circle.right() + space.l;
     const qreal textWidth = arrow.left() - space.s - textLeft;

@@ -4,6 +4,7 @@
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
+#include "pages/cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
 #include "pages/cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
@@ -30,16 +31,6 @@
 namespace kivo::cloud {
 
 namespace {
-
-QLabel *editorLabel(const QString &text, int size, QFont::Weight weight, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    label->setFont(f);
-    return label;
-}
 
 QsciScintilla *plainCodeEditor(QWidget *parent) {
     auto *code = new QsciScintilla(parent);
@@ -86,15 +77,15 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     icon->setPixmap(
         IconFont::pixmap(QStringLiteral("description"), iconSize, ThemeHelper::primaryColor(), devicePixelRatioF()));
     header->addWidget(icon);
-    header->addWidget(editorLabel(m_request.isEdit ? QStringLiteral("编辑文件") : QStringLiteral("新建文件"),
-                                  type.dialogTitle, type.bold, this),
+    header->addWidget(FileDialogParts::text(m_request.isEdit ? QStringLiteral("编辑文件") : QStringLiteral("新建文件"),
+                                            type.dialogTitle, type.bold, QColor(), this),
                       1);
     column->addLayout(header);
 
     if (!m_request.isEdit) {
         auto *nameColumn = new QVBoxLayout;
         nameColumn->setSpacing(space.xs);
-        nameColumn->addWidget(editorLabel(QStringLiteral("文件名"), type.label, type.medium, this));
+        nameColumn->addWidget(FileDialogParts::text(QStringLiteral("文件名"), type.label, type.medium, QColor(), this));
         m_name = new QLineEdit(m_request.fileName, this);
         m_name->setObjectName(QStringLiteral("fileNameField"));
         m_name->setPlaceholderText(QStringLiteral("输入文件名（如：example.txt）"));
@@ -102,7 +93,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
         m_name->addAction(IconFont::icon(QStringLiteral("insert_drive_file"), tokens::sizes().icon),
                           QLineEdit::LeadingPosition);
         nameColumn->addWidget(m_name);
-        m_nameError = editorLabel(QString(), type.caption, type.regular, this);
+        m_nameError = FileDialogParts::text(QString(), type.caption, type.regular, QColor(), this);
         m_nameError->setProperty("textRole", QStringLiteral("error"));
         m_nameError->hide();
         nameColumn->addWidget(m_nameError);
@@ -120,7 +111,8 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     loadingColumn->addWidget(
         new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke, std::nullopt, loading), 0,
         Qt::AlignHCenter);
-    m_loadingLabel = editorLabel(QStringLiteral("正在加载文件内容..."), type.body, type.regular, loading);
+    m_loadingLabel =
+        FileDialogParts::text(QStringLiteral("正在加载文件内容..."), type.body, type.regular, QColor(), loading);
     m_loadingLabel->setProperty("textRole", QStringLiteral("secondary"));
     loadingColumn->addWidget(m_loadingLabel, 0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
@@ -192,8 +184,6 @@ void FileEditor::setLoading(bool loading) {
     m_body->setCurrentIndex(loading ? 0 : 1);
     updateButtons();
 }
-
-void FileEditor::setContent(const QString &content) { m_code->setText(content); }
 
 QString FileEditor::text() const { return m_code->text(); }
 void FileEditor::setText(const QString &text) { m_code->setText(text); }

@@ -54,7 +54,6 @@ public:
     static std::optional<QString> checkName(const QString &name, const QStringList &existingNames);
 
     void setLoading(bool loading);
-    void setContent(const QString &content);
 
     QString text() const;
     void setText(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "controls/close_button.h"
 #include "images/image_loader.h"
+#include "pages/cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kivo::cloud {
@@ -51,24 +53,6 @@ private:
     qreal m_fraction = 0;
 };
 
-QLabel *previewText(const QString &text, int size, QFont::Weight weight, const QColor &color, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    label->setFont(f);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    return label;
-}
-
-QLabel *previewIcon(const QString &name, int size, const QColor &color, QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setFixedSize(size, size);
-    label->setPixmap(IconFont::pixmap(name, size, color, parent->devicePixelRatioF()));
-    return label;
-}
-
 QWidget *previewCentred(QWidget *parent, std::initializer_list<QWidget *> parts) {
     auto *page = new QWidget(parent);
     auto *column = new QVBoxLayout(page);
@@ -99,12 +83,12 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(space.l, space.s, space.s, space.s);
     headerRow->setSpacing(space.s);
-    headerRow->addWidget(previewIcon(video ? QStringLiteral("videocam") : QStringLiteral("image"), tokens::sizes().icon,
-                                     ThemeHelper::primaryColor(), header));
-    auto *name = previewText(fileName, type.title, type.bold, ThemeHelper::textColor(), header);
+    headerRow->addWidget(FileDialogParts::icon(video ? QStringLiteral("videocam") : QStringLiteral("image"),
+                                               tokens::sizes().icon, ThemeHelper::primaryColor(), header));
+    auto *name = FileDialogParts::text(fileName, type.title, type.bold, ThemeHelper::textColor(), header);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideRight, tokens::sizes().dialogBodyWidth));
-    name->setToolTip(fileName);
+    name->setToolTip(Qt::convertFromPlainText(fileName, Qt::WhiteSpaceNoWrap)); // a file name is never markup
     headerRow->addWidget(name, 1);
     headerRow->addWidget(new CloseButton(
         CloseButton::dialog(), [this] { close(); }, header));
@@ -139,10 +123,10 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
 
     const QColor error = ThemeHelper::errorColor();
     m_stack->addWidget(previewCentred(
-        m_stack, {previewIcon(QStringLiteral("error"), kPreviewIcon, error, panel()),
-                  previewText(QStringLiteral("加载图片失败"), type.body, type.regular, error, panel())}));
+        m_stack, {FileDialogParts::icon(QStringLiteral("error"), kPreviewIcon, error, panel()),
+                  FileDialogParts::text(QStringLiteral("加载图片失败"), type.body, type.regular, error, panel())}));
 
-    m_urlLabel = previewText(url, type.caption, type.regular, ThemeHelper::secondaryTextColor(), panel());
+    m_urlLabel = FileDialogParts::text(url, type.caption, type.regular, ThemeHelper::secondaryTextColor(), panel());
     m_urlLabel->setWordWrap(true);
     m_urlLabel->setAlignment(Qt::AlignCenter);
     // An address wraps after its slashes; short ones keep one line.
@@ -151,9 +135,10 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     m_urlLabel->setMinimumWidth(urlWidth);
     m_urlLabel->setMaximumWidth(tokens::sizes().dialogBodyWidth);
     m_stack->addWidget(previewCentred(
-        m_stack, {previewIcon(QStringLiteral("videocam"), kPreviewIcon, ThemeHelper::secondaryTextColor(), panel()),
-                  previewText(QStringLiteral("视频预览"), type.body, type.regular, ThemeHelper::textColor(), panel()),
-                  m_urlLabel}));
+        m_stack,
+        {FileDialogParts::icon(QStringLiteral("videocam"), kPreviewIcon, ThemeHelper::secondaryTextColor(), panel()),
+         FileDialogParts::text(QStringLiteral("视频预览"), type.body, type.regular, ThemeHelper::textColor(), panel()),
+         m_urlLabel}));
 
     if (video) {
         setView(View::video);
