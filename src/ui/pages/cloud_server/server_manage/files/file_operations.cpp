@@ -19,8 +19,12 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
+#include <qcoro/qcorofuture.h>
 
 namespace kivo {
 
@@ -387,14 +391,35 @@ std::optional<QList<LocalUploadFile>> FileOperations::getAllFilesFromFolder(cons
 }
 
 void FileOperations::handleFolderSelected(const QString &folder) {
-    const std::optional<QList<LocalUploadFile>> files = getAllFilesFromFolder(folder);
-    if (!files)
+    const QDir root(folder);
+    if (!folder.isEmpty() && root.exists() && !root.isReadable())
         return;
-    if (files->isEmpty()) {
+    // An empty folder is told at once; a tree is walked off the UI thread, since a large one takes a while.
+    if (folder.isEmpty() || !root.exists() ||
+        root.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));
         return;
     }
-    handleFilesSelected(*files);
+    startDetached(runFolderUpload(this, folder));
+}
+
+QCoro::Task<> FileOperations::runFolderUpload(QPointer<FileOperations> self, QString folder) {
+    using Walk = std::optional<QList<LocalUploadFile>>;
+    auto promise = std::make_shared<QPromise<Walk>>();
+    QFuture<Walk> walked = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, folder] {
+        promise->addResult(getAllFilesFromFolder(folder));
+        promise->finish();
+    });
+    const Walk files = co_await walked;
+    if (!self || !files)
+        co_return;
+    if (files->isEmpty()) {
+        self->m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));
+        co_return;
+    }
+    self->handleFilesSelected(*files);
 }
 
 void FileOperations::handleFilesSelected(const QList<LocalUploadFile> &files) { m_page.uploadFiles(files); }

@@ -70,6 +70,7 @@ private:
     static QCoro::Task<> runDecompress(QPointer<FileOperations> self, cloud::FileItem entry);
     static QCoro::Task<> runDownload(QPointer<FileOperations> self, cloud::FileItem entry);
     static QCoro::Task<> runUpload(QPointer<FileOperations> self);
+    static QCoro::Task<> runFolderUpload(QPointer<FileOperations> self, QString folder);
     void reload(const QString &folder);
 
     ServerFilesPage &m_page;
