@@ -1,6 +1,7 @@
 #include "widgets/cloud_server/command_shortcut_button.h"
 
 #include "popups/popup_overlay.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -43,7 +44,7 @@ CommandShortcutButton::CommandShortcutButton(ApiService &api, const QString &ser
     row->addWidget(new IconGlyph(QStringLiteral("code"), tokens::sizes().iconSmall, &ThemeHelper::primaryColor, m_box));
     auto *label = new QLabel(QStringLiteral("快捷指令"), m_box);
     label->setFont(pixelFont(label->font(), tokens::type().caption, true));
-    label->setProperty("textRole", QStringLiteral("primary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::primary);
     row->addWidget(label);
 
     PopupOverlayOptions options;

@@ -2,6 +2,7 @@
 
 #include "api/cloud/cloud_server_command_group_api.h"
 #include "controls/icon_button.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -193,7 +194,7 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     m_body->addWidget(spinnerHolder);
     m_message = new QLabel(body);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_message, AppStyle::TextRole::secondary);
     m_message->setWordWrap(true);
     m_body->addWidget(m_message);
     m_scroll = verticalScrollArea(body);
@@ -280,7 +281,7 @@ void CommandShortcutPanel::render() {
             header->setTextFormat(Qt::PlainText);
             header->setObjectName(QStringLiteral("commandShortcutGroup"));
             header->setFont(pixelFont(header->font(), tokens::serverPanel().chartLabelSize, true));
-            header->setProperty("textRole", QStringLiteral("secondary"));
+            AppStyle::setTextRole(header, AppStyle::TextRole::secondary);
             rows->addWidget(header);
         }
         for (const auto &command : group.cloudServerCommands)

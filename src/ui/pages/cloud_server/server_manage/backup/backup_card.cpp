@@ -46,7 +46,7 @@ QLabel *valueColumn(const QString &caption, QHBoxLayout *row, QWidget *parent) {
     auto *column = new QVBoxLayout;
     column->setSpacing(tokens::spacing().xs);
     auto *label = new QLabel(caption, parent);
-    label->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     auto *value = new QLabel(parent);
     value->setTextFormat(Qt::PlainText);
     QFont f = value->font();
@@ -70,10 +70,8 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     row->setContentsMargins(space.l, space.m, space.l, space.m);
     row->setSpacing(space.l);
 
-    m_lockedIcon = new ThemedIcon(QStringLiteral("lock"), kLeadIcon, &lockedColour, this);
-    m_backupIcon = new ThemedIcon(QStringLiteral("backup"), kLeadIcon, &downloadColour, this);
-    row->addWidget(m_lockedIcon);
-    row->addWidget(m_backupIcon);
+    m_icon = new ThemedIcon(QStringLiteral("backup"), kLeadIcon, &downloadColour, this);
+    row->addWidget(m_icon);
 
     m_name = valueColumn(QStringLiteral("备份名称"), row, this);
     m_size = valueColumn(QStringLiteral("备份大小"), row, this);
@@ -138,7 +136,7 @@ void BackupCard::setDeleting(bool deleting) {
 QString BackupCard::nameText() const { return m_name->text(); }
 QString BackupCard::sizeText() const { return m_size->text(); }
 QString BackupCard::timeText() const { return m_time->text(); }
-ThemedIcon *BackupCard::icon() const { return m_backup.is_locked ? m_lockedIcon : m_backupIcon; }
+ThemedIcon *BackupCard::icon() const { return m_icon; }
 bool BackupCard::isLockBusy() const { return m_locking; }
 bool BackupCard::isDeleteBusy() const { return m_deleting; }
 
@@ -156,8 +154,8 @@ QString BackupCard::tooltipOf(IconButton *button) const {
 
 void BackupCard::refresh() {
     const bool locked = m_backup.is_locked;
-    m_lockedIcon->setVisible(locked);
-    m_backupIcon->setVisible(!locked);
+    m_icon->setName(locked ? QStringLiteral("lock") : QStringLiteral("backup"));
+    m_icon->setColour(locked ? &lockedColour : &downloadColour);
     m_name->setText(locked ? m_backup.name + QStringLiteral(" 🔒") : m_backup.name);
     m_size->setText(m_backup.formattedSize());
     m_time->setText(m_backup.formattedCreatedAt());

@@ -54,8 +54,7 @@ private:
 
     cloud::ServerBackup m_backup;
     Actions m_actions;
-    ThemedIcon *m_lockedIcon;
-    ThemedIcon *m_backupIcon;
+    ThemedIcon *m_icon;
     QLabel *m_name;
     QLabel *m_size;
     QLabel *m_time;

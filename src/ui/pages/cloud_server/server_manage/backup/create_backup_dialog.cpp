@@ -8,6 +8,7 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "services/api_exception.h"
+#include "style/app_style.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -43,7 +44,7 @@ QLabel *caption(const QString &text, QWidget *parent) {
 QLabel *note(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     QFont f = label->font();
     f.setPixelSize(tokens::type().caption);
     label->setFont(f);
@@ -82,7 +83,7 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
     m_error = new QLabel(m_errorBox);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(m_error, AppStyle::TextRole::error);
     errorRow->addWidget(m_error, 1);
     m_errorBox->hide();
     column->addWidget(m_errorBox);
@@ -93,7 +94,7 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
     column->addWidget(m_name);
     m_nameError = new QLabel(panel());
     m_nameError->setObjectName(QStringLiteral("backupNameError"));
-    m_nameError->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(m_nameError, AppStyle::TextRole::error);
     m_nameError->hide();
     column->addWidget(m_nameError);
 

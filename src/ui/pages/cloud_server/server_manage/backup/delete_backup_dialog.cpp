@@ -6,6 +6,7 @@
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/backup/backup_name_line.h"
 #include "services/api_exception.h"
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
@@ -40,7 +41,7 @@ DeleteBackupDialog::DeleteBackupDialog(QWidget *context, const cloud::ServerBack
     column->addWidget(text(QStringLiteral("您确定要删除以下备份吗？")));
     column->addWidget(new BackupNameLine(backup, false, panel()));
     QLabel *warning = text(QStringLiteral("警告：此操作将删除备份文件，且无法恢复！"));
-    warning->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(warning, AppStyle::TextRole::error);
     column->addWidget(warning);
 
     m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());

@@ -6,6 +6,7 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/backup/backup_name_line.h"
+#include "style/app_style.h"
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -69,7 +70,7 @@ RestoreBackupDialog::RestoreBackupDialog(QWidget *context, ApiService &api, Toas
     title->setFont(bold);
     texts->addWidget(title);
     auto *hint = new QLabel(QStringLiteral("在恢复此备份之前删除所有文件和文件夹。"), m_row);
-    hint->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(hint, AppStyle::TextRole::secondary);
     texts->addWidget(hint);
     row->addLayout(texts, 1);
     m_box = new QCheckBox(m_row);
@@ -86,7 +87,7 @@ RestoreBackupDialog::RestoreBackupDialog(QWidget *context, ApiService &api, Toas
 
     QLabel *warning =
         bodyText(QStringLiteral("警告：此操作将使服务器回退到备份时的状态，可能会导致数据丢失！"), panel());
-    warning->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(warning, AppStyle::TextRole::error);
     column->addWidget(warning);
 
     m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());

@@ -118,7 +118,7 @@ QWidget *ServerBackupPage::buildError() {
     m_errorText = centredText(QString(), view);
     m_errorText->setObjectName(QStringLiteral("backupLoadError"));
     m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_errorText, AppStyle::TextRole::secondary);
     column->addWidget(m_errorText);
     AppButtonOptions look;
     look.text = QStringLiteral("重试");
@@ -139,7 +139,7 @@ QWidget *ServerBackupPage::buildEmpty() {
     column->addWidget(centredText(QStringLiteral("暂无备份"), view, true));
     m_emptyHint = centredText(QString(), view);
     m_emptyHint->setObjectName(QStringLiteral("backupEmptyHint"));
-    m_emptyHint->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_emptyHint, AppStyle::TextRole::secondary);
     column->addWidget(m_emptyHint);
     AppButtonOptions look;
     look.text = QStringLiteral("升级");

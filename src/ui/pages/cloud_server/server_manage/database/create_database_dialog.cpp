@@ -6,6 +6,7 @@
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
+#include "style/app_style.h"
 #include "theme/tokens/spacing.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
@@ -19,7 +20,7 @@ namespace {
 
 QLabel *databaseFieldError(QWidget *parent) {
     auto *label = new QLabel(parent);
-    label->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::error);
     label->hide();
     return label;
 }
@@ -71,7 +72,7 @@ CreateDatabaseDialog::CreateDatabaseDialog(QWidget *context, ApiService &api, To
     m_remoteError = databaseFieldError(panel());
     column->addWidget(m_remoteError);
     auto *note = new QLabel(QStringLiteral("允许哪些IP地址连接数据库，\"%\"表示允许所有IP连接"), panel());
-    note->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(note, AppStyle::TextRole::secondary);
     note->setWordWrap(true);
     note->setFixedWidth(DialogActions::bodyWidth());
     column->addWidget(note);

@@ -52,7 +52,7 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
         auto *column = new QVBoxLayout;
         column->setSpacing(space.xs);
         auto *label = new QLabel(text, this);
-        label->setProperty("textRole", QStringLiteral("secondary"));
+        AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
         label->setFont(pixelFont(label->font(), tokens::type().caption, false));
         column->addWidget(label);
         auto *value = new QLabel(this);

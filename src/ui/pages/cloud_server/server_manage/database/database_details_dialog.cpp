@@ -102,7 +102,7 @@ void DatabaseDetailsDialog::addRow(QVBoxLayout *column, const QString &label, co
     auto *row = new QVBoxLayout;
     row->setSpacing(space.xs);
     auto *title = new QLabel(label, parent);
-    title->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(title, AppStyle::TextRole::secondary);
     row->addWidget(title);
     QWidget *box = DetailRowLook::frame(parent);
     auto *line = new QHBoxLayout(box);

@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/database/password_item.h"
 
 #include "pages/cloud_server/server_manage/database/detail_row_look.h"
+#include "style/app_style.h"
 #include "theme/tokens/spacing.h"
 #include "toasts/toaster.h"
 
@@ -20,7 +21,7 @@ PasswordItem::PasswordItem(const QString &password, Toaster &toasts, QWidget *pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(space.xs);
     auto *label = new QLabel(QStringLiteral("密码"), this);
-    label->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     column->addWidget(label);
     QWidget *box = DetailRowLook::frame(this);
     auto *row = new QHBoxLayout(box);

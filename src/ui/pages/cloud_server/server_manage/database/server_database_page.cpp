@@ -139,7 +139,7 @@ QWidget *ServerDatabasePage::buildBar() {
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(space.l, space.s, space.s, space.s);
     m_count = new QLabel(bar);
-    m_count->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_count, AppStyle::TextRole::secondary);
     row->addWidget(m_count, 1);
     AppButtonOptions create;
     create.text = QStringLiteral("新建数据库");

@@ -3,6 +3,7 @@
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
 #include "controls/toggle_switch.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -70,7 +71,7 @@ DynamicConfigField::DynamicConfigField(const cloud::GameConfigSetting &setting, 
         auto *desc = new QLabel(setting.desc, this);
         desc->setTextFormat(Qt::PlainText);
         desc->setWordWrap(true);
-        desc->setProperty("textRole", QStringLiteral("secondary"));
+        AppStyle::setTextRole(desc, AppStyle::TextRole::secondary);
         desc->setFont(pixelFont(desc->font(), tokens::type().label, false));
         m_column->addWidget(desc);
     }
@@ -123,7 +124,7 @@ void DynamicConfigField::buildInput() {
     });
     m_column->addWidget(m_text);
     m_errorLabel = new QLabel(this);
-    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(m_errorLabel, AppStyle::TextRole::error);
     m_errorLabel->setFont(pixelFont(m_errorLabel->font(), tokens::type().caption, false));
     m_errorLabel->hide();
     m_column->addWidget(m_errorLabel);
@@ -186,7 +187,7 @@ void DynamicConfigField::buildSelectBox() {
     }
     m_column->addWidget(box);
     m_errorLabel = new QLabel(m_setting.title + QStringLiteral("不能为空"), this);
-    m_errorLabel->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(m_errorLabel, AppStyle::TextRole::error);
     m_errorLabel->setFont(pixelFont(m_errorLabel->font(), tokens::type().caption, false));
     m_column->addWidget(m_errorLabel);
     showChips();

@@ -69,14 +69,14 @@ public:
         texts->addWidget(title);
         if (!result.setting.desc.isEmpty()) {
             auto *desc = new HighlightText(result.setting.desc, query, true, this);
-            desc->setProperty("textRole", QStringLiteral("secondary"));
+            AppStyle::setTextRole(desc, AppStyle::TextRole::secondary);
             desc->setFont(pixelFont(desc->font(), tokens::type().label, false));
             texts->addWidget(desc);
         }
         row->addLayout(texts, 1);
         auto *group = new QLabel(result.group.groupName, this);
         group->setTextFormat(Qt::PlainText);
-        group->setProperty("textRole", QStringLiteral("secondary"));
+        AppStyle::setTextRole(group, AppStyle::TextRole::secondary);
         group->setFont(pixelFont(group->font(), tokens::type().label, false));
         row->addWidget(group);
     }
@@ -151,7 +151,7 @@ QWidget *ServerGameSettingsPage::buildError() {
     column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kConfigStateIcon, &ThemeHelper::errorColor, view),
                       0, Qt::AlignHCenter);
     m_errorText = centredConfigText(QString(), view);
-    m_errorText->setProperty("textRole", QStringLiteral("error"));
+    AppStyle::setTextRole(m_errorText, AppStyle::TextRole::error);
     column->addWidget(m_errorText);
     AppButtonOptions retry;
     retry.text = QStringLiteral("重试");
@@ -196,7 +196,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
         new ThemedIcon(QStringLiteral("info_outline"), 18, &ThemeHelper::secondaryTextColor, m_notFoundBox));
     m_notFound = new QLabel(m_notFoundBox);
     m_notFound->setTextFormat(Qt::PlainText);
-    m_notFound->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_notFound, AppStyle::TextRole::secondary);
     notFoundRow->addWidget(m_notFound, 1);
     column->addWidget(m_notFoundBox);
 

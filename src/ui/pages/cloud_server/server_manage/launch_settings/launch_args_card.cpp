@@ -51,7 +51,7 @@ LaunchArgsCard::LaunchArgsCard(ApiService &api, Toaster &toasts, QString serverI
     emptyColumn->setContentsMargins(space.l, space.xxl, space.l, space.xxl);
     m_empty = new QLabel(QStringLiteral("暂无启动参数配置"), m_emptyCard);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_empty, AppStyle::TextRole::secondary);
     emptyColumn->addWidget(m_empty);
     column->addWidget(m_emptyCard);
     m_grid = new CardGrid(this);
@@ -170,7 +170,7 @@ QWidget *LaunchArgsCard::buildCard(const cloud::StartupVariable &variable) {
     auto *description = new QLabel(variable.description, card);
     description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
-    description->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(description, AppStyle::TextRole::secondary);
     column->addWidget(description);
     column->addStretch(1);
     return card;

@@ -59,7 +59,7 @@ QVBoxLayout *launchCardColumn(QWidget *card) {
 QLabel *launchSecondaryText(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     return label;
 }
 

@@ -1,10 +1,12 @@
 #include "pages/cloud_server/server_manage/port/port_info_item.h"
 
+#include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "tooltips/custom_tooltip.h"
+#include "views/line_clamp_label.h"
 #include "views/themed_icon.h"
 
 #include <QHBoxLayout>
@@ -21,7 +23,7 @@ PortInfoItem::PortInfoItem(const QString &caption, std::function<void(const QStr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(space.xs);
     auto *label = new QLabel(caption, this);
-    label->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(label, AppStyle::TextRole::secondary);
     column->addWidget(label);
 
     m_area = new QWidget(this);
@@ -31,15 +33,13 @@ PortInfoItem::PortInfoItem(const QString &caption, std::function<void(const QStr
     auto *row = new QHBoxLayout(m_area);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(space.xs);
-    m_text = new QLabel(m_area);
-    m_text->setTextFormat(Qt::PlainText);
+    // Cut to the room it gets; never wider than its text (see setValue).
+    m_text = new LineClampLabel(QString(), 1, m_area);
     m_text->setMinimumWidth(0);
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // cut to the room; never wider than its text
     QFont f = m_text->font();
     f.setPixelSize(tokens::type().body);
     f.setWeight(tokens::type().medium);
     m_text->setFont(f);
-    m_text->installEventFilter(this);
     row->addWidget(m_text, 100); // the stretch after it only takes what the text does not need
     row->addWidget(new ThemedIcon(QStringLiteral("content_copy"), tokens::sizes().iconSmall,
                                   &ThemeHelper::secondaryTextColor, m_area));
@@ -52,7 +52,7 @@ void PortInfoItem::setValue(const QString &value) {
     m_value = value;
     // The copy icon follows the text; a long value is cut instead of pushing it out.
     m_text->setMaximumWidth(m_text->fontMetrics().horizontalAdvance(value) + 1);
-    elide();
+    m_text->setFullText(value);
 }
 
 QString PortInfoItem::shownValue() const { return m_text->text(); }
@@ -63,23 +63,11 @@ void PortInfoItem::copy() {
 }
 
 bool PortInfoItem::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_text && event->type() == QEvent::Resize)
-        elide();
     if (watched == m_area && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
         m_area->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
         copy();
     return QWidget::eventFilter(watched, event);
-}
-
-void PortInfoItem::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    elide();
-}
-
-void PortInfoItem::elide() {
-    const int room = m_text->width() > 0 ? m_text->width() : m_text->fontMetrics().horizontalAdvance(m_value);
-    m_text->setText(m_text->fontMetrics().elidedText(m_value, Qt::ElideRight, room));
 }
 
 } // namespace kivo

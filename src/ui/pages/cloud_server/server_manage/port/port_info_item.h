@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
-
 namespace kivo {
+
+class LineClampLabel;
 
 // A caption over a value with a small copy icon; a click anywhere on the value copies it.
 class PortInfoItem : public QWidget {
@@ -22,15 +22,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void elide();
-
     QString m_value;
     std::function<void(const QString &)> m_onCopy;
     QWidget *m_area;
-    QLabel *m_text;
+    LineClampLabel *m_text;
 };
 
 } // namespace kivo

@@ -82,7 +82,7 @@ QWidget *ServerPortPage::buildError() {
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
-    m_errorText->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_errorText, AppStyle::TextRole::secondary);
     column->addWidget(m_errorText);
     AppButtonOptions look;
     look.text = QStringLiteral("重试");

@@ -221,7 +221,7 @@ QWidget *TutorialPage::buildSupport(const Contact &contact, QWidget *parent) {
               "有时维护者可能不在，如遇到问题请优先查看柯沃提供的云服教程。进行自度或在群中询问我试解决问题")}) {
         QLabel *note = plain(text, QStringLiteral("supportNote"), box);
         note->setWordWrap(true);
-        note->setProperty("textRole", QStringLiteral("secondary"));
+        AppStyle::setTextRole(note, AppStyle::TextRole::secondary);
         notes->addWidget(note);
     }
     notes->addStretch();

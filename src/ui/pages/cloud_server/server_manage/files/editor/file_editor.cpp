@@ -6,6 +6,7 @@
 #include "dialogs/dialog_actions.h"
 #include "pages/cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
 #include "pages/cloud_server/server_manage/files/editor/file_editor_dialog.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -94,7 +95,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
                           QLineEdit::LeadingPosition);
         nameColumn->addWidget(m_name);
         m_nameError = FileDialogParts::text(QString(), type.caption, type.regular, QColor(), this);
-        m_nameError->setProperty("textRole", QStringLiteral("error"));
+        AppStyle::setTextRole(m_nameError, AppStyle::TextRole::error);
         m_nameError->hide();
         nameColumn->addWidget(m_nameError);
         column->addLayout(nameColumn);
@@ -113,7 +114,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
         Qt::AlignHCenter);
     m_loadingLabel =
         FileDialogParts::text(QStringLiteral("正在加载文件内容..."), type.body, type.regular, QColor(), loading);
-    m_loadingLabel->setProperty("textRole", QStringLiteral("secondary"));
+    AppStyle::setTextRole(m_loadingLabel, AppStyle::TextRole::secondary);
     loadingColumn->addWidget(m_loadingLabel, 0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
     m_body->addWidget(loading);
