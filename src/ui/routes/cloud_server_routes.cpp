@@ -116,7 +116,11 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
                  return new ServerDatabasePage(a, id);
              }},
             {QStringLiteral("files"),
-             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerFilesPage(a, id); }}};
+             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerFilesPage(a, id); }},
+            {QStringLiteral("backup"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerBackupPage(a, id); }},
+            {QStringLiteral("port"),
+             [](const ServerManageServices &a, const QString &id) -> QWidget * { return new ServerPortPage(a, id); }}};
         if (const Make make = built.value(page.name)) {
             manage.push_back(RouteDefinition::makePage(path, [app, make](const RouteState &s) -> QWidget * {
                 return make(serverManageServices(*app, *s.router), s.param(QStringLiteral("serverId")));
@@ -137,19 +141,11 @@ RouteDefinition cloudServerRoutes(AppServices &services) {
             }));
             continue;
         }
-        if (page.name == QLatin1String("backup") || page.name == QLatin1String("port") ||
-            page.name == QLatin1String("tutorial")) {
-            const QString key = page.name;
-            manage.push_back(RouteDefinition::makePage(path, [app, key](const RouteState &s) -> QWidget * {
-                if (key == QLatin1String("tutorial"))
-                    return new TutorialPage({QString::fromUtf8(build::kSupportName),
-                                             QString::fromUtf8(build::kSupportWeChat),
-                                             QString::fromUtf8(build::kSupportQq)});
-                const ServerManageServices area = serverManageServices(*app, *s.router);
-                const QString id = s.param(QStringLiteral("serverId"));
-                if (key == QLatin1String("port"))
-                    return new ServerPortPage(area, id);
-                return new ServerBackupPage(area, app->core.platform, id);
+        if (page.name == QLatin1String("tutorial")) {
+            manage.push_back(RouteDefinition::makePage(path, [](const RouteState &) -> QWidget * {
+                return new TutorialPage({QString::fromUtf8(build::kSupportName),
+                                         QString::fromUtf8(build::kSupportWeChat),
+                                         QString::fromUtf8(build::kSupportQq)});
             }));
             continue;
         }

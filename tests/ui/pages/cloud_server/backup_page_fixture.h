@@ -38,6 +38,12 @@ protected:
         toasts->toasts.clear(); // the unreachable console's own
         return true;
     }
+    // The page's services, with the platform service the downloads save through.
+    ServerManageServices backupServices() {
+        ServerManageServices s = services();
+        s.platform = platform.get();
+        return s;
+    }
     void stopBackups() {
         stopFixture();
         platform.reset();

@@ -39,7 +39,7 @@ class TestBackupPortGallery : public QObject, BackupPageFixture {
         show(page);
     }
     ServerBackupPage *backups() {
-        auto *page = new ServerBackupPage(services(), *platform, "s1");
+        auto *page = new ServerBackupPage(backupServices(), "s1");
         shell("backup", page);
         [&] { QTRY_VERIFY(page->view() != ServerBackupPage::View::loading); }();
         return page;

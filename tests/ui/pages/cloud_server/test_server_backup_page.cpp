@@ -36,7 +36,7 @@ class TestServerBackupPage : public QObject, BackupPageFixture {
     ServerBackupPage *page = nullptr;
 
     ServerBackupPage *openPage(ServerBackupPage::Fetch fetch = {}) {
-        page = new ServerBackupPage(services(), *platform, "s1", std::move(fetch));
+        page = new ServerBackupPage(backupServices(), "s1", std::move(fetch));
         show(page);
         return page;
     }

@@ -62,10 +62,8 @@ QString ServerBackupPage::downloadFileName(const cloud::ServerBackup &backup) {
                .arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 
-ServerBackupPage::ServerBackupPage(ServerManageServices services, PlatformService &platform, QString serverId,
-                                   Fetch fetch, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_platform(platform), m_serverId(std::move(serverId)),
-      m_fetch(std::move(fetch)) {
+ServerBackupPage::ServerBackupPage(ServerManageServices services, QString serverId, Fetch fetch, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)), m_fetch(std::move(fetch)) {
     setObjectName(QStringLiteral("serverBackupPage"));
     if (!m_fetch) {
         ApiService *api = &m_services.api;
@@ -294,6 +292,9 @@ void ServerBackupPage::downloadBackup(const cloud::ServerBackup &backup) { start
 QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
     QPointer<ServerBackupPage> self(this);
     Toaster &toasts = m_services.toasts;
+    PlatformService *platform = m_services.platform; // the save dialog and the download; none in some tests
+    if (!platform)
+        co_return;
     cloud::ServersApi servers(m_services.api);
     try {
         auto asking = servers.getBackupDownloadUrl(m_serverId, backup.uuid);
@@ -304,7 +305,7 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
             toasts.showError(QStringLiteral("获取备份下载链接失败"));
             co_return;
         }
-        auto downloading = FileDownloadDialog::show(this, downloadFileName(backup), url, &m_platform, &toasts);
+        auto downloading = FileDownloadDialog::show(this, downloadFileName(backup), url, platform, &toasts);
         co_await downloading;
     } catch (const std::exception &e) {
         if (self)

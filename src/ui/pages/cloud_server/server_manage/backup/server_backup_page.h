@@ -21,7 +21,6 @@ namespace kivo {
 
 class AppButton;
 class BackupCard;
-class PlatformService;
 
 // The backups of one server: the list with restore, download, lock and delete per backup, and a bar with the count
 // against the plan's limit and "新建备份". A plan without backups points to the upgrade page instead.
@@ -33,8 +32,7 @@ public:
     static constexpr int kListBottomRoom = 60; // under the last card, so the bar covers none
 
     // `fetch`: how the list is loaded; absent: from the API server.
-    ServerBackupPage(ServerManageServices services, PlatformService &platform, QString serverId, Fetch fetch = {},
-                     QWidget *parent = nullptr);
+    ServerBackupPage(ServerManageServices services, QString serverId, Fetch fetch = {}, QWidget *parent = nullptr);
 
     // "name_YYYY-MM-DD.zip", from the creation date as the record holds it.
     static QString downloadFileName(const cloud::ServerBackup &backup);
@@ -76,7 +74,6 @@ private:
     QWidget *buildBar();
 
     ServerManageServices m_services;
-    PlatformService &m_platform;
     QString m_serverId;
     Fetch m_fetch;
     RequestGeneration m_generation;
