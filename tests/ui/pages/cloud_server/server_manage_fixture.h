@@ -12,6 +12,7 @@
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/server_manage_services.h"
+#include "utils/start_detached.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -79,6 +80,20 @@ protected:
                     opened.append(url);
                     return true;
                 }};
+    }
+
+    // Before checking that nothing was sent: one request sent now through the same client is waited for at the
+    // fake server, so a stray request sent earlier has had its chance to arrive.
+    void settleRequests() {
+        const QString path = QStringLiteral("/test/settle");
+        const qsizetype before = server->requests(path).size();
+        server->setReply("GET", path, FakeReply::ok());
+        startDetached([](ApiService *client, QString settle) -> QCoro::Task<void> {
+            auto asking = client->get(settle);
+            co_await asking;
+        }(api.get(), path));
+        QTRY_COMPARE(server->requests(path).size(), before + 1);
+        QCoreApplication::processEvents();
     }
 
     static cloud::CloudServerPtr makeServer(const QString &id, const QString &name = QStringLiteral("测试服务器"),

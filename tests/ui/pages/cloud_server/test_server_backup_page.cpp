@@ -140,6 +140,7 @@ private slots:
         QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
         if (!error.isEmpty()) {
             QCOMPARE(dialog->nameError(), error);
+            settleRequests();
             QVERIFY(server->requests("/servers/netWorks/create").isEmpty());
             return;
         }
@@ -234,6 +235,7 @@ private slots:
         QVERIFY(card->isLockBusy());
         QTRY_VERIFY(!card->isLockBusy());
         QCOMPARE(toastTexts(fails ? ToastType::error : ToastType::success).last(), toast);
+        settleRequests();
         QTRY_COMPARE(loads(), fails ? 1 : 2);
     }
 
@@ -259,6 +261,7 @@ private slots:
         page->confirmDelete(page->card("u1")->backup());
         QCOMPARE(toastTexts(ToastType::error), QStringList{"此备份已被锁定，无法删除"});
         QVERIFY(!openDialog<DeleteBackupDialog>());
+        settleRequests();
         QVERIFY(server->requests("/servers/backups/delete/s1/u1").isEmpty());
     }
 
@@ -318,6 +321,7 @@ private slots:
         const QJsonObject body = server->requests("/servers/backups/restore").value(0).json().toObject();
         QCOMPARE(body, (QJsonObject{{"serverId", "s1"}, {"uuid", "u1"}, {"truncate", truncate}}));
         QCOMPARE(toastTexts(ToastType::info), QStringList{"回档已开始"});
+        settleRequests();
         QCOMPARE(loads(), 1); // the live state shows the restore, not a reload
     }
 

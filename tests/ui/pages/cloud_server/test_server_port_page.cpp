@@ -118,7 +118,7 @@ private slots:
         typeNote(card, typed);
         QTest::keyClick(card->noteField(), Qt::Key_Return);
         leave(card);
-        QCoreApplication::processEvents();
+        settleRequests();
         QVERIFY(server->requests(kNote).isEmpty());
     }
 
@@ -138,7 +138,7 @@ private slots:
         // Leaving again afterwards sends nothing more.
         card->noteField()->setFocus();
         leave(card);
-        QCoreApplication::processEvents();
+        settleRequests();
         QCOMPARE(server->requests(kNote).size(), 1);
     }
 
