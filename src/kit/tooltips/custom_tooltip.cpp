@@ -44,7 +44,9 @@ protected:
         style.background = ThemeHelper::cardColor();
         style.radius = tokens::radius().medium;
         const QRectF box = boxRect();
-        StylePainter::drawTooltipBox(p, box, style);
+        StylePainter::drawShadow(p, box, style.radius, style.shadowColor, style.shadowOffsetY, style.shadowBlur);
+        // The box has the card colour, so over a card only its outline shows where it ends.
+        StylePainter::fillRoundedRect(p, box, style.radius, style.background, ThemeHelper::dividerColor());
         p.setPen(ThemeHelper::textColor());
         p.drawText(box, Qt::AlignCenter, m_text);
     }

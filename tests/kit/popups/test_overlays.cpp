@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kivo;
@@ -298,6 +299,49 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
         QTRY_VERIFY(!tip->bubble());
+    }
+
+    void tooltipStandsOutOnACard_data() {
+        QTest::addColumn<ThemeType>("theme");
+        QTest::newRow("dark") << ThemeType::dark;
+        QTest::newRow("light") << ThemeType::light;
+    }
+    void tooltipStandsOutOnACard() {
+        // Tooltips share the card colour, and the rows that carry them often sit on a card.
+        QFETCH(ThemeType, theme);
+        ThemeProvider::instance().setThemeType(theme);
+        const auto restore = qScopeGuard([] { ThemeProvider::instance().setThemeType(ThemeType::dark); });
+        auto *card = box({600, 300}, kit->window.get());
+        card->setAutoFillBackground(true);
+        QPalette palette = card->palette();
+        palette.setColor(QPalette::Window, ThemeHelper::cardColor());
+        card->setPalette(palette);
+        card->move(300, 200);
+        card->show();
+        kit->host->raise();
+        auto *row = box({200, 24}, card);
+        row->move(200, 200);
+        row->show();
+        auto *tip = new CustomTooltip("运行内存占用过高可能会导致游戏卡顿", row, false, {0, 16});
+        QEnterEvent enter(QPointF(5, 5), QPointF(605, 605), QPointF(605, 605));
+        QApplication::sendEvent(row, &enter);
+        QTRY_VERIFY(tip->bubble());
+        const QRect bubble = tip->bubble()->geometry();
+        QVERIFY(QRect(card->mapTo(kit->window.get(), QPoint(0, 0)), card->size()).contains(bubble));
+        QTRY_VERIFY(tip->bubble()->isVisibleTo(kit->window.get()) && kit->host->isVisible());
+        const QImage shot = kit->window->grab().toImage();
+        const QColor cardColour = ThemeHelper::cardColor();
+        const auto differs = [&](QPoint at) {
+            const QColor c = shot.pixelColor(at);
+            return std::abs(c.red() - cardColour.red()) + std::abs(c.green() - cardColour.green()) +
+                       std::abs(c.blue() - cardColour.blue()) >=
+                   24;
+        };
+        // The box's edges are seen against the card; its inside is the card colour.
+        QVERIFY(differs(QPoint(bubble.center().x(), bubble.top())));
+        QVERIFY(differs(QPoint(bubble.center().x(), bubble.bottom())));
+        QVERIFY(differs(QPoint(bubble.left(), bubble.center().y())));
+        QVERIFY(!differs(QPoint(bubble.left() + 3, bubble.top() + 3)));
     }
 
     void tooltipKeepsOffTheEdgesAndFlipsWhenItDoesNotFit() {
