@@ -1,5 +1,6 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
+#include "ui/window_input.h"
 
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
@@ -14,11 +15,16 @@
 #include "theme/tokens/server_panel_colors.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <cmath>
 
 using namespace kivo;
@@ -180,6 +186,71 @@ private slots:
         QTRY_COMPARE(page->consoleCard()->terminalColumn().view->model(), record->terminal.get());
         QTest::mouseClick(page->consoleCard()->detailsButton(), Qt::LeftButton);
         QCOMPARE(navigator->paths, QStringList{"/cloud-server/manage/s1/console"});
+    }
+
+    void chartPointsShowTheirValueOnHover_data() {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QString>("text");
+        // The newest sample is 50 %; the line rises to it from the last start point.
+        QTest::newRow("near the newest sample") << QPointF(18.8, 40) << "50.00%";
+        QTest::newRow("a start point on the flat line") << QPointF(2, 0) << "0.00%";
+    }
+    void chartPointsShowTheirValueOnHover() {
+        QFETCH(QPointF, point);
+        QFETCH(QString, text);
+        auto record = connectedServer();
+        auto *page = new ServerDashboardPage(services(), "s1");
+        show(page);
+        daemon->sendEvent("stats", {statsText(100, 1048576, 1, 1)});
+        UsageChart *chart = page->cpuCard()->chart();
+        QTRY_COMPARE(page->cpuCard()->sampleCount(), 1);
+        chart->ensureVisible(chart->sceneRect());
+        page->findChild<QScrollArea *>()->ensureWidgetVisible(chart);
+        // Moves over the point until the chart (animated for a moment) answers.
+        int jiggle = 0;
+        const auto hoverAndRead = [&] {
+            const QPoint at = chart->mapFromScene(chart->chart()->mapToPosition(point, chart->line(0))) +
+                              QPoint(0, (jiggle++ % 2) ? -1 : 0);
+            QTest::mouseMove(chart->viewport(), at);
+            return chart->tooltipText();
+        };
+        QTRY_COMPARE(hoverAndRead(), text);
+    }
+
+    void wheelOverAChartScrollsThePage() {
+        connectedServer();
+        auto *page = new ServerDashboardPage(services(), "s1");
+        show(page);
+        auto *scroll = page->findChild<QScrollArea *>();
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QWidget *chart = page->cpuCard()->chart();
+        QTRY_VERIFY(chart->isVisible());
+        wheelAt(window.get(), chart->mapTo(window.get(), chart->rect().center()), -120);
+        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+    }
+
+    void chartAreaIsNotOutlinedAlongItsBaseline() {
+        connectedServer();
+        auto *page = new ServerDashboardPage(services(), "s1");
+        show(page);
+        UsageChart *chart = page->cpuCard()->chart();
+        // Painted where the points are, not somewhere along the animation.
+        chart->chart()->setAnimationOptions(QChart::NoAnimation);
+        for (int i = 1; i <= 3; ++i) {
+            daemon->sendEvent("stats", {statsText(100, 1048576, 1, 1)});
+            QTRY_COMPARE(page->cpuCard()->sampleCount(), i);
+        }
+        QTRY_COMPARE(chart->line(0)->at(17).y(), 50.0);
+        const QImage shot = chart->grab().toImage();
+        // Under the last three samples the line runs at 50 %: the baseline carries no stroke of its colour.
+        const QPoint base = chart->mapFromScene(chart->chart()->mapToPosition(QPointF(18.5, 0), chart->line(0)));
+        const QColor stroke = tokens::serverPanel().cpuLine[0];
+        for (int dy : {-1, 0}) {
+            const QColor c = shot.pixelColor(base + QPoint(0, dy));
+            const int distance = std::abs(c.red() - stroke.red()) + std::abs(c.green() - stroke.green()) +
+                                 std::abs(c.blue() - stroke.blue());
+            QVERIFY2(distance > 150, qPrintable(c.name()));
+        }
     }
 
     void unknownServerShowsItsTexts() {

@@ -3,6 +3,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/window_input.h"
 
 #include "app/main_window.h"
 #include "controls/app_button.h"
@@ -40,22 +41,6 @@ using namespace kivo::test;
 namespace {
 
 const QString kMarkupSession = QStringLiteral("s-markup");
-
-// A wheel turn under the pointer as the window system delivers it: to the widget under the point, then up
-// through its parents until one takes it.
-void wheelAt(QWidget *window, QPoint at, int delta) {
-    QWidget *target = window->childAt(at);
-    if (!target)
-        target = window;
-    for (QWidget *w = target; w; w = w->parentWidget()) {
-        QWheelEvent event(w->mapFrom(window, QPointF(at)), window->mapToGlobal(QPointF(at)), {}, {0, delta},
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Taken only when handled and accepted, as the application delivers it.
-        const bool handled = QCoreApplication::sendEvent(w, &event);
-        if ((handled && event.isAccepted()) || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
-            return;
-    }
-}
 
 // The message texts (painted documents) lying wholly inside the history's viewport.
 QList<QWidget *> shownTexts(ChatHistoryList *history) {

@@ -34,7 +34,6 @@ UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidg
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
-    setInteractive(false);
     setFixedHeight(kHeight);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent;"));
@@ -65,15 +64,20 @@ UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidg
         fill.setColorAt(0, style.area[0]);
         fill.setColorAt(1, style.area[1]);
         area->setBrush(fill);
+        // The area's own outline would also run along the baseline: only the line is stroked.
+        area->setPen(Qt::NoPen);
         QLinearGradient stroke(0, 0, 1, 0);
         stroke.setCoordinateMode(QGradient::ObjectBoundingMode);
         stroke.setColorAt(0, style.line[0]);
         stroke.setColorAt(1, style.line[1]);
-        area->setPen(QPen(QBrush(stroke), 2));
+        series->setPen(QPen(QBrush(stroke), 2));
         chart->addSeries(area);
-        area->attachAxis(m_x);
-        area->attachAxis(m_y);
-        connect(area, &QAreaSeries::hovered, this, [this, i](const QPointF &point, bool state) {
+        chart->addSeries(series);
+        for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(area), static_cast<QAbstractSeries *>(series)}) {
+            s->attachAxis(m_x);
+            s->attachAxis(m_y);
+        }
+        const auto hover = [this, i](const QPointF &point, bool state) {
             if (!state) {
                 m_tipBox->hide();
                 return;
@@ -83,7 +87,10 @@ UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidg
             const int index = std::clamp(int(std::round(point.x())), 0, int(pts.size()) - 1);
             if (index >= 0)
                 showTooltip(i, pts.at(index));
-        });
+        };
+        // A flat line has no area to hover: the line itself answers too.
+        connect(area, &QAreaSeries::hovered, this, hover);
+        connect(series, &QLineSeries::hovered, this, hover);
         m_lines.append(series);
     }
     m_tipBox = new QGraphicsRectItem(chart);
