@@ -18,8 +18,11 @@
 #include "utils/start_detached.h"
 #include "views/themed_icon.h"
 
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
 #include <QCheckBox>
 #include <QFile>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -118,6 +121,28 @@ private slots:
         QCOMPARE(page->countLabel()->text(), QStringLiteral("3 / 3个备份已为此服务器创建"));
         QTest::mouseClick(page->newBackupButton(), Qt::LeftButton);
         QTRY_VERIFY(openDialog<CreateBackupDialog>());
+    }
+
+    void notesAreShownWhole() {
+        // With the client's own fonts and sheet, as the dialog is seen.
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        openList({});
+        QTest::mouseClick(page->newBackupButton(), Qt::LeftButton);
+        CreateBackupDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<CreateBackupDialog>()));
+        QTRY_VERIFY(dialog->isVisible());
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        int checked = 0;
+        for (QLabel *label : labels) {
+            if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty())
+                continue;
+            // Every wrapped line fits inside the label, and the label inside the dialog's card.
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            const QRect inPanel(label->mapTo(dialog->panel(), QPoint(0, 0)), label->size());
+            QVERIFY2(dialog->panel()->rect().contains(inPanel), qPrintable(label->text()));
+            ++checked;
+        }
+        QVERIFY(checked >= 2);
     }
 
     void nameValidation_data() {

@@ -110,7 +110,9 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
                                               ".pteroignore 文件的内容（如果存在）。"),
                                panel());
     ignoredNote->setFixedWidth(DialogActions::bodyWidth());
-    // The card takes its layout's size hint, which knows nothing of wrapped lines.
+    // The card takes its layout's size hint, which knows nothing of wrapped lines. Measured once polished: the
+    // client's sheet gives the label the font it is drawn with.
+    ignoredNote->ensurePolished();
     ignoredNote->setFixedHeight(ignoredNote->heightForWidth(DialogActions::bodyWidth()));
     column->addWidget(ignoredNote);
 
