@@ -30,6 +30,11 @@ void Preferences::remove(const QString &key) {
     emit changed(key);
 }
 
+bool Preferences::flush() {
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
 void Preferences::useFile(const QString &iniPath) {
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }

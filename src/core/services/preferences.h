@@ -21,6 +21,8 @@ public:
     bool contains(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+    // Writes what changed to disk now; false when the store could not be written.
+    bool flush();
 
     // Tests and tools point the store at a file of their own.
     void useFile(const QString &iniPath);

@@ -2,6 +2,8 @@
 
 #include "services/preferences.h"
 
+#include <stdexcept>
+
 namespace kivo {
 
 std::optional<GamePathSettings> GamePathService::getGamePathSettings(const QString &gameId) const {
@@ -21,6 +23,8 @@ void GamePathService::saveGamePathSettings(const QString &gameId, const QString 
         m_preferences.setValue(kArgsPrefix + gameId, *args);
     else
         m_preferences.remove(kArgsPrefix + gameId);
+    if (!m_preferences.flush())
+        throw std::runtime_error("无法写入设置文件，游戏路径未保存");
 }
 
 QStringList GamePathService::splitArguments(const std::optional<QString> &args) {

@@ -24,7 +24,7 @@ public:
 
     // Nothing while no program is stored for the game.
     std::optional<GamePathSettings> getGamePathSettings(const QString &gameId) const;
-    // Absent `args` removes the stored ones.
+    // Absent `args` removes the stored ones. Throws std::runtime_error when the store cannot be written.
     void saveGamePathSettings(const QString &gameId, const QString &exePath, const std::optional<QString> &args);
 
     // The arguments cut at every single blank, with no quoting: two blanks in a row give an empty argument.

@@ -2,16 +2,19 @@
 
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/dialog_title_row.h"
 #include "pages/game/rooms/room_form.h"
 #include "services/game/game_path_service.h"
 #include "style/app_style.h"
+#include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -19,6 +22,7 @@ namespace kivo {
 namespace {
 constexpr int kGamePathDialogWidth = 500;
 constexpr int kLabelWidth = 80;
+constexpr int kArgumentLines = 2;
 
 std::optional<QString> pickProgram(QWidget *parent) {
     const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("选择游戏程序"), QString(),
@@ -70,8 +74,12 @@ GamePathDialog::GamePathDialog(QWidget *context, GameRoomInfo room, GamePathServ
     m_pathError->hide();
     grid->addWidget(m_pathError, 1, 1, 1, 2);
     grid->addWidget(caption(QStringLiteral("附加参数:"), card), 2, 0);
-    m_args = new AppTextField(QStringLiteral("可选，游戏启动时的附加命令行参数，多个参数用空格分隔"), card);
+    m_args = new QPlainTextEdit(card);
     m_args->setObjectName(QStringLiteral("gameArgs"));
+    m_args->setPlaceholderText(QStringLiteral("可选，游戏启动时的附加命令行参数，多个参数用空格分隔"));
+    m_args->setTabChangesFocus(true);
+    m_args->setFixedHeight(m_args->fontMetrics().lineSpacing() * kArgumentLines +
+                           2 * (m_args->frameWidth() + int(m_args->document()->documentMargin())));
     grid->addWidget(m_args, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
@@ -90,7 +98,7 @@ GamePathDialog::GamePathDialog(QWidget *context, GameRoomInfo room, GamePathServ
     if (const auto settings = m_paths.getGamePathSettings(m_room.gameId)) {
         m_path->setText(settings->exePath);
         if (settings->args)
-            m_args->setText(*settings->args);
+            m_args->setPlainText(*settings->args);
     }
 }
 
@@ -117,10 +125,20 @@ void GamePathDialog::save() {
     AppStyle::setFieldError(m_path, blank);
     if (blank)
         return;
-    // Stays marked as saving: the dialog closes.
+    // Stays marked as saving when it closes.
     setSaving(true);
-    const QString args = m_args->text().trimmed();
-    m_paths.saveGamePathSettings(m_room.gameId, path, args.isEmpty() ? std::nullopt : std::optional<QString>(args));
+    const QString args = m_args->toPlainText().trimmed();
+    try {
+        m_paths.saveGamePathSettings(m_room.gameId, path, args.isEmpty() ? std::nullopt : std::optional<QString>(args));
+    } catch (const std::exception &error) {
+        setSaving(false);
+        ConfirmDialogOptions options;
+        options.icon = QStringLiteral("error");
+        options.iconColor = ThemeHelper::errorColor();
+        options.showCancel = false;
+        showConfirmDialog(this, QStringLiteral("错误"), QString::fromUtf8(error.what()), std::move(options));
+        return;
+    }
     m_toasts.showSuccess(QStringLiteral("游戏路径设置已保存"));
     close(true);
 }

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QPlainTextEdit;
 
 namespace kivo {
 
@@ -29,7 +30,7 @@ public:
     GamePathDialog(QWidget *context, GameRoomInfo room, GamePathService &paths, Toaster &toasts);
 
     AppTextField *pathField() const { return m_path; }
-    AppTextField *argsField() const { return m_args; }
+    QPlainTextEdit *argsField() const { return m_args; }
     AppButton *chooseButton() const { return m_choose; }
     AppButton *saveButton() const { return m_save; }
     AppButton *cancelButton() const { return m_cancel; }
@@ -48,7 +49,7 @@ private:
     Toaster &m_toasts;
     FilePicker m_picker;
     AppTextField *m_path = nullptr;
-    AppTextField *m_args = nullptr;
+    QPlainTextEdit *m_args = nullptr;
     QLabel *m_pathError = nullptr;
     AppButton *m_choose = nullptr;
     AppButton *m_save = nullptr;

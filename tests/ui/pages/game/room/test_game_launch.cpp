@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,7 +70,7 @@ class TestGameLaunch : public QObject {
     static void fillAndSave(GamePathDialog *dialog, const QString &path, const QString &args) {
         dialog->setFilePicker([path](QWidget *) { return std::optional<QString>(path); });
         dialog->chooseButton()->options().onPressed();
-        dialog->argsField()->setText(args);
+        dialog->argsField()->setPlainText(args);
         dialog->saveButton()->options().onPressed();
     }
 
@@ -118,10 +119,45 @@ private slots:
         QTRY_COMPARE(open<GamePathDialog>().size(), 1);
         GamePathDialog *dialog = open<GamePathDialog>().first();
         QCOMPARE(dialog->pathField()->text(), "/games/a.exe");
-        QCOMPARE(dialog->argsField()->text(), "-w");
+        QCOMPARE(dialog->argsField()->toPlainText(), "-w");
         fillAndSave(dialog, "/games/b.exe", "  -w   -x  ");
         QCOMPARE(await(std::move(shown)), std::optional<bool>(true));
         QCOMPARE(paths->getGamePathSettings("g1")->args, std::optional<QString>("-w   -x"));
+    }
+
+    void argumentsFieldShowsTwoLines() {
+        auto shown = showGamePathDialog(kit->window.get(), room(), paths.get(), &toaster);
+        QTRY_COMPARE(open<GamePathDialog>().size(), 1);
+        QPlainTextEdit *field = open<GamePathDialog>().first()->argsField();
+        QTRY_VERIFY(field->isVisible());
+        field->setPlainText(QString("-option ").repeated(40));
+        const int line = field->fontMetrics().lineSpacing();
+        QVERIFY(field->viewport()->height() >= 2 * line);
+        QVERIFY(field->viewport()->height() < 3 * line);
+        open<GamePathDialog>().first()->close();
+        await(std::move(shown));
+    }
+
+    void aFailedSaveIsShownAndTheDialogStays() {
+        // The store's folder is a file: nothing can be written there.
+        QFile blocker(dir.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Preferences unwritable(dir.filePath("not-a-folder/prefs.ini"));
+        GamePathService unwritablePaths(unwritable);
+        auto shown = showGamePathDialog(kit->window.get(), room(), &unwritablePaths, &toaster);
+        QTRY_COMPARE(open<GamePathDialog>().size(), 1);
+        GamePathDialog *dialog = open<GamePathDialog>().first();
+        fillAndSave(dialog, "/games/a.exe", "-w");
+        QTRY_COMPARE(open<ConfirmDialog>().size(), 1);
+        ConfirmDialog *error = open<ConfirmDialog>().first();
+        QCOMPARE(error->contentLabel()->text(), QStringLiteral("无法写入设置文件，游戏路径未保存"));
+        QVERIFY(!dialog->isClosing());
+        QVERIFY(dialog->saveButton()->isActive());
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+        error->close();
+        dialog->close();
+        QCOMPARE(await(std::move(shown)), std::optional<bool>());
     }
 
     void dismissedPathDialogGivesNothing() {
