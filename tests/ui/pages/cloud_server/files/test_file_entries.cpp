@@ -1,4 +1,6 @@
 #include "test_registry.h"
+#include "theme/theme_provider.h"
+#include <QScopeGuard>
 
 #include "models/cloud/file_item.h"
 #include "pages/cloud_server/server_manage/files/file_utils.h"
@@ -122,6 +124,37 @@ private slots:
         QCOMPARE(icon.size(), QSize(24, 24));
         // Painted once per kind and theme.
         QCOMPARE(FileUtils::getFileIcon(kind).cacheKey(), icon.cacheKey());
+    }
+
+    // Each label reads against what lies behind the icon: its letters stand on a band cut out of the glyph, in
+    // both themes; the three document kinds look different.
+    void labelsAreReadable_data() {
+        QTest::addColumn<ThemeType>("theme");
+        QTest::newRow("dark") << ThemeType::dark;
+        QTest::newRow("light") << ThemeType::light;
+    }
+    void labelsAreReadable() {
+        QFETCH(ThemeType, theme);
+        ThemeProvider::instance().setThemeType(theme);
+        const auto restore = qScopeGuard([] { ThemeProvider::instance().setThemeType(ThemeType::dark); });
+        const QList<FileType> labelled{FileType::json, FileType::yml,    FileType::properties, FileType::js,
+                                       FileType::sh,   FileType::text,   FileType::jar,        FileType::zip,
+                                       FileType::rar,  FileType::sevenZ, FileType::archive};
+        for (FileType kind : labelled) {
+            const QImage icon = FileUtils::getFileIcon(kind).toImage().convertToFormat(QImage::Format_ARGB32);
+            // The lower part, where the label sits: letters, and clear space between them.
+            int opaque = 0, clear = 0;
+            for (int y = 14; y < 22; ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    (qAlpha(icon.pixel(x, y)) > 128 ? opaque : clear) += 1;
+            const QString name = FileUtils::iconLabel(kind);
+            QVERIFY2(opaque > 8, qPrintable(name));
+            QVERIFY2(clear > opaque, qPrintable(name));
+        }
+        const QImage json = FileUtils::getFileIcon(FileType::json).toImage();
+        const QImage yml = FileUtils::getFileIcon(FileType::yml).toImage();
+        const QImage unknown = FileUtils::getFileIcon(FileType::unknown).toImage();
+        QVERIFY(json != yml && json != unknown && yml != unknown);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 
@@ -169,10 +170,18 @@ QPixmap FileUtils::getFileIcon(FileType type, qreal devicePixelRatio) {
         font.setBold(true);
         font.setPixelSize(qMax(1, qRound(size * 10)));
         p.setFont(font);
-        p.setPen(type == FileType::js ? look.scriptLabel : color);
         p.scale(0.1, 0.1);
         const QRectF lower(0, kIconSize * 10 * 0.55, kIconSize * 10, kIconSize * 10 * 0.4);
-        p.drawText(lower, Qt::AlignHCenter | Qt::AlignVCenter, label);
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter;
+        // The glyphs are solid: the label gets a band cut out of the icon, or it would vanish into a glyph of
+        // its own colour.
+        const QRectF text = QFontMetricsF(font).boundingRect(lower, flags, label);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillRect(text.adjusted(-10, 0, 10, 0).intersected(QRectF(0, 0, kIconSize * 10, kIconSize * 10)),
+                   Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(type == FileType::js ? look.scriptLabel : color);
+        p.drawText(lower, flags, label);
     }
     cache.insert(key, pixmap);
     return pixmap;
