@@ -25,6 +25,18 @@ int countOf(const QString &text) {
     return ok && number >= 1 ? number : 0;
 }
 
+// A term of at most a hundred years: a larger quantity would overflow the day count and the expiry date.
+constexpr qint64 kLongestTermDays = 36500;
+
+// A quantity of at least 1 (exactly 1 for a permanent cycle) whose days fit the longest term.
+bool termFits(const DemoCycle &cycle, int buyNum) {
+    if (buyNum < 1)
+        return false;
+    if (cycle.day < 0)
+        return buyNum == 1;
+    return qint64(cycle.day) * buyNum <= kLongestTermDays;
+}
+
 QString shortNumber(double value) { return QString::number(value, 'g', 12); }
 
 // Takes the coupon off the subtotal when it is the user's and applies; names a coupon that is not.
@@ -98,7 +110,7 @@ Quote quotePurchase(const QJsonObject &form, const QString &userId, const SpentC
         quote.error = QStringLiteral("套餐不存在");
     else if (!cycle)
         quote.error = QStringLiteral("购买周期不存在");
-    else if (buyNum < 1 || (cycle->day < 0 && buyNum != 1))
+    else if (!termFits(*cycle, buyNum))
         quote.error = QStringLiteral("购买数量不正确");
     if (!quote.error.isEmpty())
         return quote;
@@ -143,7 +155,7 @@ Quote quoteRenewal(const DevContext &context, const QJsonObject &form, const QSt
     const int buyNum = countOf(formText(form, "buyNum"));
     if (quote.error.isEmpty() && !cycle)
         quote.error = QStringLiteral("续费周期不存在");
-    else if (quote.error.isEmpty() && (buyNum < 1 || (cycle->day < 0 && buyNum != 1)))
+    else if (quote.error.isEmpty() && !termFits(*cycle, buyNum))
         quote.error = QStringLiteral("购买数量不正确");
     if (!quote.error.isEmpty())
         return quote;

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using kivo::dev::DevContext;
@@ -126,6 +127,35 @@ struct Conversations {
         order.prepend(id);
     }
 };
+
+// Friends made during this run by an accepted request, each with the conversation of the two.
+struct Friendship {
+    QString a;
+    QString b;
+    QString sessionId;
+    QString otherThan(const QString &userId) const { return userId == a ? b : a; }
+    bool joins(const QString &userId) const { return userId == a || userId == b; }
+};
+
+// A one-to-one conversation between two accounts is seen by each as the conversation with the other.
+QJsonObject sessionAsSeenBy(QJsonObject session, const QList<Friendship> &friendships, const QString &viewer,
+                            const QMap<QString, QJsonObject> &users, const QString &base) {
+    for (const Friendship &f : friendships)
+        if (f.sessionId == session.value("id").toString()) {
+            const QString other = f.otherThan(viewer);
+            const QJsonObject user = users.value(other);
+            session.insert("userId", other);
+            session.insert("title", user.value("nickname").toString());
+            session.insert("picture", user.value("headPortrait").toString(avatarUrl(base, other)));
+            session.insert("online", true);
+        }
+    return session;
+}
+
+bool hiddenFrom(const QString &sessionId, const QList<Friendship> &friendships, const QString &viewer) {
+    return std::any_of(friendships.cbegin(), friendships.cend(),
+                       [&](const Friendship &f) { return f.sessionId == sessionId && !f.joins(viewer); });
+}
 
 QJsonObject userOf(const DemoFriend &f, const QString &base) {
     return {{"id", f.userId}, {"nickname", f.nickname}, {"headPortrait", avatarUrl(base, f.userId)}};
@@ -259,21 +289,27 @@ KIVO_DEV_ROUTES(friends) {
         return FakeReply::raw(avatarSvg("#7F8C8D", QStringLiteral("路")), 200, "image/svg+xml");
     });
 
+    auto friendships = std::make_shared<QList<Friendship>>();
     server.setHandler("GET", "/friendSession/getSessionList",
-                      context.signedIn([state, ensure](const RecordedRequest &, const QString &id) {
+                      context.signedIn([state, ensure, friendships, ctx](const RecordedRequest &, const QString &id) {
                           ensure(id);
                           QJsonArray list;
                           for (const QString &sessionId : std::as_const(state->order))
-                              list.append(state->sessions.value(sessionId));
+                              if (!hiddenFrom(sessionId, *friendships, id))
+                                  list.append(sessionAsSeenBy(state->sessions.value(sessionId), *friendships, id,
+                                                              ctx->users, ctx->server.baseUrl()));
                           return FakeReply::ok(list);
                       }));
-    server.setHandler("GET", "/friendSession/getSessionItem/*",
-                      context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
-                          ensure(id);
-                          const QString sessionId = request.path.section('/', -1);
-                          return state->sessions.contains(sessionId) ? FakeReply::ok(state->sessions.value(sessionId))
-                                                                     : FakeReply::ok();
-                      }));
+    server.setHandler(
+        "GET", "/friendSession/getSessionItem/*",
+        context.signedIn([state, ensure, friendships, ctx](const RecordedRequest &request, const QString &id) {
+            ensure(id);
+            const QString sessionId = request.path.section('/', -1);
+            if (!state->sessions.contains(sessionId) || hiddenFrom(sessionId, *friendships, id))
+                return FakeReply::ok();
+            return FakeReply::ok(
+                sessionAsSeenBy(state->sessions.value(sessionId), *friendships, id, ctx->users, ctx->server.baseUrl()));
+        }));
     const auto dropSession = [state](const RecordedRequest &request, const QString &) {
         const QString sessionId = request.path.section('/', -1);
         state->order.removeAll(sessionId);
@@ -418,27 +454,61 @@ KIVO_DEV_ROUTES(friends) {
     // Friends removed during this run, and the requests made both ways.
     auto removed = std::make_shared<QSet<QString>>();
     auto asks = std::make_shared<QJsonArray>();
-    const auto friendPage = [&server, removed](bool onlineOnly) {
-        return [&server, onlineOnly, removed](const RecordedRequest &request, const QString &) {
+    const auto friendPage = [&server, removed, friendships, ctx](bool onlineOnly) {
+        return [&server, onlineOnly, removed, friendships, ctx](const RecordedRequest &request, const QString &id) {
             const QString keyword = request.query.queryItemValue("keyword");
             QJsonArray items;
             for (const DemoFriend &f : kFriends)
                 if (!removed->contains(f.userId) && (!onlineOnly || f.online) &&
                     (keyword.isEmpty() || f.nickname.contains(keyword)))
                     items.append(friendInfo(f, server.baseUrl()));
+            // Accounts made friends here are online while the server runs.
+            for (const Friendship &f : std::as_const(*friendships)) {
+                if (!f.joins(id))
+                    continue;
+                const QString other = f.otherThan(id);
+                const QJsonObject user = ctx->users.value(other);
+                const QString nickname = user.value("nickname").toString();
+                if (keyword.isEmpty() || nickname.contains(keyword))
+                    items.append(QJsonObject{{"sessionId", f.sessionId},
+                                             {"userId", other},
+                                             {"nickname", nickname},
+                                             {"nicknameCode", user.value("nicknameCode").toString()},
+                                             {"headPortrait", user.value("headPortrait")},
+                                             {"isOnline", true}});
+            }
             return FakeReply::ok(page(items, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
         };
     };
     server.setHandler("GET", "/friendRelation/friendOnlinePage", context.signedIn(friendPage(true)));
     server.setHandler("GET", "/friendRelation/friendPage", context.signedIn(friendPage(false)));
-    server.setHandler("POST", "/friendRelation/deleteFriend/*",
-                      context.signedIn([removed](const RecordedRequest &request, const QString &) {
-                          removed->insert(request.path.section('/', -1));
-                          return FakeReply::ok();
-                      }));
+    server.setHandler(
+        "POST", "/friendRelation/deleteFriend/*",
+        context.signedIn([removed, friendships, state](const RecordedRequest &request, const QString &id) {
+            const QString other = request.path.section('/', -1);
+            removed->insert(other);
+            for (qsizetype i = friendships->size() - 1; i >= 0; --i)
+                if (friendships->at(i).joins(id) && friendships->at(i).otherThan(id) == other) {
+                    state->order.removeAll(friendships->at(i).sessionId);
+                    friendships->removeAt(i);
+                }
+            return FakeReply::ok();
+        }));
     auto asksSeeded = std::make_shared<QSet<QString>>();
-    const auto askList = [asks, asksSeeded](bool mine) {
-        return [asks, asksSeeded, mine](const RecordedRequest &, const QString &id) {
+    // Who a user is on a request card: a demo friend, an account of this server, or the bare id.
+    const auto cardOf = [ctx, &server](const QString &userId) {
+        for (const DemoFriend &f : kFriends)
+            if (f.userId == userId)
+                return QJsonObject{{"nickname", f.nickname},
+                                   {"nicknameCode", f.code},
+                                   {"headPortrait", avatarUrl(server.baseUrl(), f.userId)}};
+        const QJsonObject user = ctx->users.value(userId);
+        return QJsonObject{{"nickname", user.value("nickname").toString(userId)},
+                           {"nicknameCode", user.value("nicknameCode").toString()},
+                           {"headPortrait", user.value("headPortrait")}};
+    };
+    const auto askList = [asks, asksSeeded, cardOf](bool mine) {
+        return [asks, asksSeeded, cardOf, mine](const RecordedRequest &, const QString &id) {
             if (!asksSeeded->contains(id)) {
                 // One open request to each member, so the received list has something to answer.
                 asksSeeded->insert(id);
@@ -463,48 +533,74 @@ KIVO_DEV_ROUTES(friends) {
                                 {"nicknameCode", "2099"},
                                 {"headPortrait", QJsonValue::Null}});
             }
+            // A request carries its sender's card; the sender's own list shows whom each went to.
             QJsonArray list;
-            for (const QJsonValue &ask : *asks)
-                if ((mine ? ask["userId"] : ask["userIdTo"]).toString() == id)
-                    list.append(ask);
+            for (const QJsonValue &value : *asks) {
+                QJsonObject ask = value.toObject();
+                if ((mine ? ask["userId"] : ask["userIdTo"]).toString() != id)
+                    continue;
+                if (mine) {
+                    const QJsonObject card = cardOf(ask.value("userIdTo").toString());
+                    for (auto it = card.begin(); it != card.end(); ++it)
+                        ask.insert(it.key(), it.value());
+                }
+                list.append(ask);
+            }
             return FakeReply::ok(list);
         };
     };
     server.setHandler("GET", "/friendAsk/beAskList", context.signedIn(askList(false)));
     server.setHandler("GET", "/friendAsk/myAskList", context.signedIn(askList(true)));
     server.setHandler("POST", "/friendAsk/friendRequest",
-                      context.signedIn([asks](const RecordedRequest &request, const QString &id) {
+                      context.signedIn([asks, cardOf](const RecordedRequest &request, const QString &id) {
                           const QJsonObject body = request.json().toObject();
                           const QString to = body.value("userIdTo").toString();
                           if (to.isEmpty())
                               return FakeReply::fail(500, QStringLiteral("用户不存在"));
-                          QString nickname = to;
-                          for (const DemoFriend &f : kFriends)
-                              if (f.userId == to)
-                                  nickname = f.nickname;
-                          asks->append(QJsonObject{{"id", QStringLiteral("ask-%1").arg(asks->size() + 1)},
-                                                   {"userId", id},
-                                                   {"userIdTo", to},
-                                                   {"state", "wait"},
-                                                   {"content", body.value("content").toString()},
-                                                   {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
-                                                   {"nickname", nickname},
-                                                   {"nicknameCode", ""},
-                                                   {"headPortrait", QJsonValue::Null}});
+                          QJsonObject ask{{"id", QStringLiteral("ask-%1").arg(asks->size() + 1)},
+                                          {"userId", id},
+                                          {"userIdTo", to},
+                                          {"state", "wait"},
+                                          {"content", body.value("content").toString()},
+                                          {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)}};
+                          const QJsonObject sender = cardOf(id);
+                          for (auto it = sender.begin(); it != sender.end(); ++it)
+                              ask.insert(it.key(), it.value());
+                          asks->append(ask);
                           return FakeReply::ok();
                       }));
-    server.setHandler("POST", "/friendAsk/acceptOrRefuse",
-                      context.signedIn([asks](const RecordedRequest &request, const QString &) {
-                          const QJsonObject body = request.json().toObject();
-                          for (qsizetype i = 0; i < asks->size(); ++i) {
-                              QJsonObject ask = asks->at(i).toObject();
-                              if (ask.value("id") == body.value("id")) {
-                                  ask.insert("state", body.value("state"));
-                                  asks->replace(i, ask);
-                              }
-                          }
-                          return FakeReply::ok(true);
-                      }));
+    server.setHandler(
+        "POST", "/friendAsk/acceptOrRefuse",
+        context.signedIn([asks, friendships, state, ctx](const RecordedRequest &request, const QString &id) {
+            const QJsonObject body = request.json().toObject();
+            for (qsizetype i = 0; i < asks->size(); ++i) {
+                QJsonObject ask = asks->at(i).toObject();
+                if (ask.value("id") != body.value("id") || ask.value("userIdTo").toString() != id)
+                    continue;
+                ask.insert("state", body.value("state"));
+                asks->replace(i, ask);
+                // Accepted between two accounts of this server: friends, with a conversation.
+                const QString from = ask.value("userId").toString();
+                const bool already = std::any_of(friendships->cbegin(), friendships->cend(),
+                                                 [&](const Friendship &f) { return f.joins(id) && f.joins(from); });
+                if (body.value("state").toString() != QLatin1String("ok") || already || !ctx->users.contains(from) ||
+                    from == id)
+                    continue;
+                const QString sessionId = QStringLiteral("f-%1-%2").arg(from, id);
+                state->sessions.insert(sessionId, QJsonObject{{"id", sessionId},
+                                                              {"type", "friend"},
+                                                              {"lastMessage", QJsonValue::Null},
+                                                              {"lastTime", QJsonValue::Null},
+                                                              {"userId", from},
+                                                              {"title", QString()},
+                                                              {"picture", QString()},
+                                                              {"userNum", QJsonValue::Null},
+                                                              {"online", true}});
+                state->order.prepend(sessionId);
+                friendships->append(Friendship{from, id, sessionId});
+            }
+            return FakeReply::ok(true);
+        }));
     // The black list of each member: one blocked demo user to start with.
     auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
     const auto blockedOf = [blocked, &server](const QString &id) -> QJsonArray & {

@@ -132,6 +132,8 @@ struct RoomState {
         std::function<void(Room &room, const QString &userId)> joined;
         std::function<void(Room &room, const QString &userId)> left;
         std::function<void(Room &room)> ownerChanged;
+        // A member's network is up, with a new address.
+        std::function<void(Room &room, const QString &userId)> readied;
         std::function<void(Room &room, const QJsonObject &line)> chat;
         // A member removed by the owner, after the removal.
         std::function<void(const Room &room, const QString &userId)> kicked;
@@ -166,6 +168,10 @@ struct RoomState {
     void ownerChanged(Room &room) {
         if (hooks.ownerChanged)
             hooks.ownerChanged(room);
+    }
+    void readied(Room &room, const QString &userId) {
+        if (hooks.readied)
+            hooks.readied(room, userId);
     }
     void chatAdded(Room &room) {
         if (hooks.chat && !room.chats.isEmpty())

@@ -413,8 +413,10 @@ KIVO_DEV_ROUTES(game) {
                           // The address the member's node was given is the one the others see.
                           const QString virtualIp = field(request, "virtualIp");
                           for (Member &m : room->members)
-                              if (m.userId == userId && !virtualIp.isEmpty())
+                              if (m.userId == userId && !virtualIp.isEmpty() && m.virtualIp != virtualIp) {
                                   m.virtualIp = virtualIp;
+                                  state->readied(*room, userId);
+                              }
                           QJsonObject reply{{"gameId", room->gameId}};
                           for (const Member &m : room->members)
                               if (m.userId == room->ownerId) {

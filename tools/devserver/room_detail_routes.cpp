@@ -175,6 +175,11 @@ KIVO_DEV_ROUTES(room_detail) {
                               {"virtualIp", owner ? owner->virtualIp : QString()},
                               {"zeroUid", owner ? owner->zeroTierId : QString()}});
     };
+    // The member is announced again with the address its network was given; the pages take the address.
+    state->hooks.readied = [&ctx, toMembers](Room &room, const QString &userId) {
+        if (const Member *m = memberOf(room, userId))
+            toMembers(room, QStringLiteral("game_user_join_room"), memberJson(room, *m, ctx.users.value(userId)));
+    };
     state->hooks.chat = [toMembers](Room &room, const QJsonObject &line) {
         toMembers(room, QStringLiteral("game_room_chat"), line);
     };

@@ -66,15 +66,26 @@ QString ApiService::encodedQuery(const QueryParams &params) {
     return QString::fromLatin1(text);
 }
 
+QByteArray ApiService::authorization() const {
+    if (m_session) {
+        if (const auto token = m_session->token())
+            return QByteArrayLiteral("Bearer ") + token->toUtf8();
+    }
+    return {};
+}
+
 QNetworkRequest ApiService::makeRequest(const QUrl &url) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (m_session) {
-        if (const auto token = m_session->token())
-            request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + token->toUtf8());
-    }
+    if (const QByteArray auth = authorization(); !auth.isEmpty())
+        request.setRawHeader("Authorization", auth);
     request.setTransferTimeout(m_timeoutMs);
     return request;
+}
+
+bool ApiService::outlived(const SentWith &sent) const {
+    // Sent while the session was ending, or with a token that is no longer the session's.
+    return sent.duringSignOut || (!sent.authorization.isEmpty() && sent.authorization != authorization());
 }
 
 QCoro::Task<QJsonValue> ApiService::get(QString path, std::optional<QueryParams> queryParams) {
@@ -92,38 +103,28 @@ void ApiService::refuse(const QString &message) {
 }
 
 QCoro::Task<QJsonValue> ApiService::sendGet(QString path, std::optional<QueryParams> queryParams, bool quiet) {
-    try {
-        QUrl url(m_baseUrl + path);
-        if (queryParams)
-            url.setQuery(encodedQuery(*queryParams), QUrl::StrictMode);
-        const QNetworkRequest request = makeRequest(url);
-        auto sending = send(m_network->get(request));
-        co_return co_await sending;
-    } catch (const std::exception &e) {
-        handleError(e, quiet);
-        throw;
-    }
+    QUrl url(m_baseUrl + path);
+    if (queryParams)
+        url.setQuery(encodedQuery(*queryParams), QUrl::StrictMode);
+    const QNetworkRequest request = makeRequest(url);
+    auto sending = send(m_network->get(request), quiet);
+    co_return co_await sending;
 }
 
 QCoro::Task<QJsonValue> ApiService::sendPost(QString path, std::optional<QJsonValue> body, bool quiet) {
-    try {
-        const QUrl url(m_baseUrl + path);
-        QByteArray payload = "{}";
-        if (body) {
-            if (body->isObject())
-                payload = QJsonDocument(body->toObject()).toJson(QJsonDocument::Compact);
-            else if (body->isArray())
-                payload = QJsonDocument(body->toArray()).toJson(QJsonDocument::Compact);
-            else
-                payload = QJsonDocument(QJsonArray{*body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-        }
-        const QNetworkRequest request = makeRequest(url);
-        auto sending = send(m_network->post(request, payload));
-        co_return co_await sending;
-    } catch (const std::exception &e) {
-        handleError(e, quiet);
-        throw;
+    const QUrl url(m_baseUrl + path);
+    QByteArray payload = "{}";
+    if (body) {
+        if (body->isObject())
+            payload = QJsonDocument(body->toObject()).toJson(QJsonDocument::Compact);
+        else if (body->isArray())
+            payload = QJsonDocument(body->toArray()).toJson(QJsonDocument::Compact);
+        else
+            payload = QJsonDocument(QJsonArray{*body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
     }
+    const QNetworkRequest request = makeRequest(url);
+    auto sending = send(m_network->post(request, payload), quiet);
+    co_return co_await sending;
 }
 
 QByteArray readFinishedReply(QNetworkReply *reply) {
@@ -137,10 +138,18 @@ QByteArray readFinishedReply(QNetworkReply *reply) {
     return reply->readAll();
 }
 
-QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply) {
+QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const SentWith sent{reply->request().rawHeader("Authorization"), m_session && m_session->isEnding()};
     co_await reply;
-    co_return handleResponse(readFinishedReply(reply));
+    // Decided before the reply is read: a 401 read below starts the sign-out, which voids the token.
+    const bool stale = outlived(sent);
+    try {
+        co_return handleResponse(readFinishedReply(reply), stale);
+    } catch (const std::exception &e) {
+        handleError(e, quiet || stale);
+        throw;
+    }
 }
 
 QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOut) {
@@ -175,12 +184,13 @@ QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut)
     throw exception;
 }
 
-QJsonValue ApiService::handleResponse(const QByteArray &body) {
+QJsonValue ApiService::handleResponse(const QByteArray &body, bool stale) {
     int status = 0;
     try {
         return unwrapEnvelope(body, &status);
     } catch (const ApiException &) {
-        if (status == 401) {
+        // A refusal of a session that has already ended says nothing about the current one.
+        if (status == 401 && !stale) {
             if (m_session)
                 m_session->startLogout();
             emit sessionExpired();

@@ -73,11 +73,19 @@ private:
     struct QuietView {};
     ApiService(ApiService &loud, QuietView);
 
+    // What a request went out with: its authorisation header and whether a sign-out was under way.
+    struct SentWith {
+        QByteArray authorization;
+        bool duringSignOut = false;
+    };
+    QByteArray authorization() const;
     QNetworkRequest makeRequest(const QUrl &url);
+    // True when the session the request was sent for has ended since: its failure is not shown.
+    bool outlived(const SentWith &sent) const;
     QCoro::Task<QJsonValue> sendGet(QString path, std::optional<QueryParams> queryParams, bool quiet);
     QCoro::Task<QJsonValue> sendPost(QString path, std::optional<QJsonValue> body, bool quiet);
-    QCoro::Task<QJsonValue> send(QNetworkReply *reply);
-    QJsonValue handleResponse(const QByteArray &body);
+    QCoro::Task<QJsonValue> send(QNetworkReply *reply, bool quiet);
+    QJsonValue handleResponse(const QByteArray &body, bool stale);
     void handleError(const std::exception &error, bool quiet);
 
     // The client whose state both views share: this one, or the one a quiet view belongs to.

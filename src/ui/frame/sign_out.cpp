@@ -11,6 +11,9 @@ QCoro::Task<bool> signOut(ApiService *api, UserService *user) {
         UserApi users(*api);
         auto loggingOut = users.logout();
         co_await loggingOut;
+        // The server has voided the token: nothing more goes out with it, and what it still answers for
+        // requests of this session is not the member's concern.
+        user->tokenVoided();
         auto clearing = user->logout();
         co_await clearing;
     } catch (const std::exception &) {

@@ -206,6 +206,49 @@ private slots:
 
     // An order with a coupon, paid by the development control: "pay_notice" with its number, the paid order in the
     // consumption records, and the coupon spent.
+    // The quantity field has no maximum: a quantity whose term would run past a hundred years is refused,
+    // whatever its size, and the server goes on answering.
+    void quantities_data() {
+        QTest::addColumn<bool>("renewal");
+        QTest::addColumn<QString>("buyNum");
+        QTest::addColumn<bool>("priced");
+        QTest::newRow("purchase, ten years") << false << QStringLiteral("120") << true;
+        QTest::newRow("purchase, too long") << false << QStringLiteral("1217") << false;
+        QTest::newRow("purchase, largest integer") << false << QStringLiteral("2147483647") << false;
+        QTest::newRow("purchase, beyond an integer") << false << QStringLiteral("99999999999") << false;
+        QTest::newRow("renewal, ten years") << true << QStringLiteral("120") << true;
+        QTest::newRow("renewal, largest integer") << true << QStringLiteral("2147483647") << false;
+    }
+    void quantities() {
+        QFETCH(bool, renewal);
+        QFETCH(QString, buyNum);
+        QFETCH(bool, priced);
+        RecordingToasts toasts;
+        DevServerAccount demo(baseUrl());
+        QueryParams query;
+        QString path;
+        if (renewal) {
+            path = QStringLiteral("/cloudServerRenewOrder/getRenewOrderPrice");
+            query = {{"serverId", demoServerId(demo.api)},
+                     {"serverCycleId", "cycle-month"},
+                     {"buyNum", buyNum},
+                     {"payType", "WeChat"}};
+        } else {
+            path = QStringLiteral("/cloudServerOrder/getPrice");
+            QJsonObject form = purchaseForm(QString());
+            form.insert("buyNum", buyNum);
+            query = queryOf(form);
+        }
+        if (priced) {
+            QVERIFY(await(demo.api.quiet().get(path, query)).toString().toDouble() > 0);
+        } else {
+            QCOMPARE(awaitFailure<ApiException>(demo.api.quiet().get(path, query)),
+                     std::optional<QString>(QStringLiteral("购买数量不正确")));
+        }
+        // Still there.
+        QVERIFY(price(demo.api, purchaseForm(QString())) > 0);
+    }
+
     void orderPaidWithDevControl() {
         RecordingToasts toasts;
         DevServerAccount demo(baseUrl(), DevServerAccount::kSecondPhone);

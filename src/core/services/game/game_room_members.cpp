@@ -31,8 +31,15 @@ QList<GameRoomUser> GameRoomMembers::applyLatency(QList<GameRoomUser> members, c
 
 QList<GameRoomUser> GameRoomMembers::applyJoin(QList<GameRoomUser> members, const QJsonObject &body) {
     const GameRoomUser joined = GameRoomUser::fromJson(body);
-    const bool listed = std::any_of(members.cbegin(), members.cend(),
-                                    [&joined](const GameRoomUser &member) { return member.userId == joined.userId; });
+    bool listed = false;
+    for (GameRoomUser &member : members) {
+        if (member.userId != joined.userId)
+            continue;
+        listed = true;
+        // The server announces a member again once its network is up, with the address it was given there.
+        if (!joined.virtualIp.isEmpty())
+            member.virtualIp = joined.virtualIp;
+    }
     if (!listed)
         members.append(joined);
     return members;

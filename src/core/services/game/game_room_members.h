@@ -17,7 +17,7 @@ public:
 
     // "game_king_latency": "userId" text, "latency" integer, "isDirectMode" (true when absent).
     static QList<GameRoomUser> applyLatency(QList<GameRoomUser> members, const QJsonObject &body);
-    // "game_user_join_room": appended unless that user is listed.
+    // "game_user_join_room": appended unless that user is listed; a listed member takes only the address.
     static QList<GameRoomUser> applyJoin(QList<GameRoomUser> members, const QJsonObject &body);
     // "game_user_exit_room": removes every member whose id is the text of "id"; nothing without "id".
     static QList<GameRoomUser> applyExit(QList<GameRoomUser> members, const QJsonObject &body);

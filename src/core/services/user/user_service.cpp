@@ -221,8 +221,13 @@ QCoro::Task<void> UserService::logout() {
         co_await step;
     }
     m_loggingOut = false;
+    m_ending = false;
 }
 
-void UserService::startLogout() { startDetached(logout()); }
+void UserService::startLogout() {
+    // The server refused the token: nothing more goes out with it.
+    m_ending = m_ending || m_token.has_value();
+    startDetached(logout());
+}
 
 } // namespace kivo

@@ -46,10 +46,14 @@ public:
     QCoro::Task<void> updateUserInfo();
     // Ends the session locally; tells the server nothing. Harmless when repeated.
     QCoro::Task<void> logout();
+    // The server has voided the token (a sign-out on purpose): from now on no request carries it, and
+    // until logout() has ended the failures of the session's requests are not shown.
+    void tokenVoided() { m_ending = true; }
 
     // SessionAccess
-    std::optional<QString> token() override { return m_token; }
+    std::optional<QString> token() override { return m_ending ? std::nullopt : m_token; }
     void startLogout() override;
+    bool isEnding() override { return m_ending; }
 
     // The WebSocket that sign-in connects and sign-out closes; none when null.
     void setWebSocketService(WebSocketService *webSocket) { m_webSocket = webSocket; }
@@ -76,6 +80,7 @@ private:
     std::optional<QString> m_userId;
     bool m_loaded = false;
     bool m_loggingOut = false;
+    bool m_ending = false;
 };
 
 } // namespace kivo

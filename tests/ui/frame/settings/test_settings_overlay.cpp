@@ -1,5 +1,6 @@
 #include "kit/open_dialog.h"
 #include "recording_fakes.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
@@ -11,6 +12,8 @@
 #include "frame/settings/settings_overlay.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/account/security_privacy_page.h"
+#include "services/api_exception.h"
+#include "services/api_service.h"
 #include "services/user/user_service.h"
 
 #include <QAbstractButton>
@@ -149,6 +152,43 @@ private slots:
             QCOMPARE(overlay->selectedEntry(), QStringLiteral("系统设置"));
             QCOMPARE(toasts.texts(ToastType::error).size(), 1);
         }
+    }
+
+    // A request of the member's still runs when the member signs out; the server answers it only after the
+    // sign-out voided the token. What it answers is not shown, and nothing goes out with the old token again.
+    void aRequestOutlivingTheSignOutIsNotShown_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused token") << 401 << QStringLiteral("登录已过期，请重新登录");
+        QTest::newRow("other failure") << 500 << QStringLiteral("服务器错误");
+    }
+    void aRequestOutlivingTheSignOutIsNotShown() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString path = QStringLiteral("/user/getInfo");
+        Gate gate;
+        services.server.setReply("GET", path, FakeReply::fail(status, message).heldBy(&gate));
+        ApiService &api = services.core().api;
+        auto pending = api.get(path);
+        QTRY_COMPARE(services.server.requestCount(path), 1);
+        const QByteArray token = services.server.lastRequest(path)->header("authorization");
+        QVERIFY(!token.isEmpty());
+
+        SettingsOverlay *overlay = open();
+        tap(overlay->entryButton(QStringLiteral("退出登录")));
+        auto *confirm = openDialog<ConfirmDialog>();
+        QVERIFY(confirm);
+        confirm->confirm();
+        QTRY_COMPARE(navigator->paths, QStringList{QStringLiteral("/login")});
+        QCOMPARE(services.server.lastRequest("/user/logout")->header("authorization"), token);
+
+        gate.release();
+        QCOMPARE(awaitFailure<ApiException>(std::move(pending)), std::optional<QString>(message));
+        services.server.setReply("GET", path, FakeReply::ok(QJsonObject()));
+        await(api.get(path));
+        QVERIFY(services.server.lastRequest(path)->header("authorization").isEmpty());
+        QVERIFY2(toasts.toasts.isEmpty(), qPrintable(toasts.texts(ToastType::error).join(" | ")));
+        QCOMPARE(navigator->paths, QStringList{QStringLiteral("/login")});
     }
 };
 

@@ -47,6 +47,7 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
 
     auto *prompt =
         new QLabel(QStringLiteral("请选择要分配给%1的角色：").arg(member.user.nickname.value_or(QString())), panel());
+    prompt->setTextFormat(Qt::PlainText); // holds the member's nickname
     prompt->setWordWrap(true);
     prompt->setFixedWidth(kBodyWidth);
     column->addWidget(prompt);

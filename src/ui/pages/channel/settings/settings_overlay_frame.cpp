@@ -142,6 +142,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     headerRow->setContentsMargins(20, 0, 12, 0);
     m_title = new QLabel(title, header);
     m_title->setObjectName(QStringLiteral("settingsOverlayTitle"));
+    m_title->setTextFormat(Qt::PlainText); // holds a group's or channel's name
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Medium);

@@ -51,6 +51,7 @@ ChannelInviteCard::ChannelInviteCard(const Content &content, QWidget *actions, I
     column->addWidget(avatar, 0, Qt::AlignHCenter);
     auto *inviter = new QLabel(content.nickname + QStringLiteral(" 邀请你加入服务器"), this);
     inviter->setObjectName(QStringLiteral("inviterText"));
+    inviter->setTextFormat(Qt::PlainText); // the inviter's nickname and the server's name are the server's
     inviter->setFont(boldFont(font(), 16));
     inviter->setAlignment(Qt::AlignCenter);
     inviter->setWordWrap(true);
@@ -69,6 +70,7 @@ ChannelInviteCard::ChannelInviteCard(const Content &content, QWidget *actions, I
     texts->setSpacing(4);
     auto *name = new QLabel(content.channelName, box);
     name->setObjectName(QStringLiteral("channelNameText"));
+    name->setTextFormat(Qt::PlainText);
     name->setFont(boldFont(font(), 15));
     texts->addWidget(name);
     auto *countsRow = new QHBoxLayout;

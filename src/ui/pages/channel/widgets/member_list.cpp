@@ -8,6 +8,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
+#include "tooltips/plain_tool_tip.h"
 #include "utils/start_detached.h"
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
@@ -127,7 +128,7 @@ public:
         m_avatar->setOnline(member.online);
         const QString name = member.user.nickname.value_or(QString());
         m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, 150));
-        m_name->setToolTip(name);
+        m_name->setToolTip(plainToolTip(name));
         const QString process = member.channelUserProcess.value_or(QString());
         m_process->setText(m_process->fontMetrics().elidedText(process, Qt::ElideRight, 150));
         m_process->setVisible(!process.isEmpty());

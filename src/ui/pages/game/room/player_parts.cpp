@@ -9,6 +9,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/room_colors.h"
 #include "tooltips/custom_tooltip.h"
+#include "tooltips/plain_tool_tip.h"
 #include "views/icon_glyph.h"
 
 #include <QFontMetrics>
@@ -69,7 +70,7 @@ void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewCont
     // Elided in the bold face, the widest the views use.
     const QFontMetrics metrics(parts.nickname->font());
     parts.nickname->setText(metrics.elidedText(member.nickname, Qt::ElideRight, parts.nickname->maximumWidth()));
-    parts.nickname->setToolTip(member.nickname);
+    parts.nickname->setToolTip(plainToolTip(member.nickname));
     parts.ownerMark->setVisible(owner);
     parts.ip->setText(member.virtualIp);
     parts.latency->setMember(member.latency, member.isDirectMode, owner);

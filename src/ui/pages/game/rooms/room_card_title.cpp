@@ -1,4 +1,5 @@
 #include "pages/game/rooms/room_card_title.h"
+#include "tooltips/plain_tool_tip.h"
 
 namespace kivo {
 
@@ -6,7 +7,7 @@ RoomCardTitle::RoomCardTitle(QWidget *parent) : QLabel(parent) { setTextFormat(Q
 
 void RoomCardTitle::setFullText(const QString &text) {
     m_full = text;
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     relabel();
 }
 

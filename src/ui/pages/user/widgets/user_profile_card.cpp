@@ -19,6 +19,7 @@
 #include "theme/tokens/control_sizes.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
+#include "tooltips/plain_tool_tip.h"
 #include "utils/date_formatter.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
@@ -50,8 +51,10 @@ constexpr int kIntroductionMaxHeight = 60;
 constexpr int kRoleWidth = 120;
 
 void elide(QLabel *label, const QString &text, int maxWidth) {
+    // Names and codes are the server's: shown as the text they are, also in the tooltip.
+    label->setTextFormat(Qt::PlainText);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth));
-    label->setToolTip(text);
+    label->setToolTip(plainToolTip(text));
 }
 
 QLabel *userProfileCardSectionLabel(const QString &text, QWidget *parent) {

@@ -12,6 +12,7 @@
 #include "services/api_service.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <algorithm>
 
@@ -31,6 +32,21 @@ class TestRoomDetailLive : public QObject {
     static bool lists(const RoomDetailPage *page, const QString &userId) {
         const auto &users = page->users();
         return std::any_of(users.cbegin(), users.cend(), [&](const GameRoomUser &u) { return u.userId == userId; });
+    }
+
+    static QString addressOf(const RoomDetailPage *page, const QString &userId) {
+        for (const GameRoomUser &u : page->users())
+            if (u.userId == userId)
+                return u.virtualIp;
+        return {};
+    }
+    // The addresses the players area shows.
+    static QStringList shownAddresses(const RoomDetailPage *page) {
+        QStringList out;
+        for (const QLabel *ip : page->findChildren<QLabel *>(QStringLiteral("playerIp")))
+            if (ip->isVisible())
+                out.append(ip->text());
+        return out;
     }
 
 private slots:
@@ -85,6 +101,39 @@ private slots:
 
         await(GameRoomUsersApi(ui.app.core->api).exitRoom());
         await(GameRoomUsersApi(other).exitRoom());
+        QVERIFY(toasts.toasts.isEmpty());
+    }
+
+    // The owner's page shows a member at the address the member's own network was given, not at the one the
+    // server put down when the member joined.
+    void aMembersAddressFollowsItsNetwork() {
+        RecordingToasts toasts;
+        GameRoomsApi rooms(ui.app.core->api);
+        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+                                                      QStringLiteral("地址房间")))
+                                   .value("gameRoomId")
+                                   .toString();
+        ui.router->go(QStringLiteral("/games/room-detail/") + roomId);
+        RoomDetailPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<RoomDetailPage *>(ui.router->currentPage())) && page->isCurrentUserKing());
+        QTRY_VERIFY(ui.app.core->webSocket.isConnected());
+
+        SecondMember second(ui.app.core->api.baseUrl());
+        await(GameRoomsApi(second.api).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
+        QTRY_VERIFY(lists(page, SecondMember::kUserId));
+        const QString atJoin = addressOf(page, SecondMember::kUserId);
+        const QString ready = QStringLiteral("127.1.53.47");
+        QVERIFY(atJoin != ready);
+        QTRY_VERIFY(shownAddresses(page).contains(atJoin));
+
+        await(GameRoomsApi(second.api).onReady(roomId, ready));
+        QTRY_COMPARE(addressOf(page, SecondMember::kUserId), ready);
+        QTRY_VERIFY(shownAddresses(page).contains(ready));
+        QVERIFY(!shownAddresses(page).contains(atJoin));
+        QCOMPARE(page->users().first().userId, QStringLiteral("10001")); // the order stays
+
+        await(GameRoomUsersApi(second.api).exitRoom());
+        await(GameRoomUsersApi(ui.app.core->api).exitRoom());
         QVERIFY(toasts.toasts.isEmpty());
     }
 };

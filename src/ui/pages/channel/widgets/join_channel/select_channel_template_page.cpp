@@ -11,6 +11,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/channel_colors.h"
+#include "tooltips/plain_tool_tip.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QGridLayout>
@@ -40,7 +41,7 @@ public:
         setObjectName(QStringLiteral("templateButton_") + t.id);
         setFixedSize(kButtonWidth, kButtonHeight);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(t.name);
+        setToolTip(plainToolTip(t.name));
         if (images)
             m_picture.load(*images, t.icon, QSize(36, 36), this);
     }
