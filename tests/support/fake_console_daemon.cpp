@@ -303,10 +303,14 @@ void FakeConsoleDaemon::sendTo(Console *console, const QString &text) {
 }
 
 void FakeConsoleDaemon::consoleLine(const QString &line) {
+    remember(line);
+    broadcast(QStringLiteral("console output"), {line});
+}
+
+void FakeConsoleDaemon::remember(const QString &line) {
     m_recent.append(line);
     if (m_recent.size() > kRecentLines)
         m_recent.removeFirst();
-    broadcast(QStringLiteral("console output"), {line});
 }
 
 void FakeConsoleDaemon::outputTick() {
@@ -368,7 +372,12 @@ void FakeConsoleDaemon::runInstall() {
     int delay = 0;
     for (const QString &step : steps) {
         delay += m_timings.installStepMs;
-        later(delay, [this, step] { broadcast(QStringLiteral("install output"), {step}); });
+        // Kept with the console's lines: a console that connects during or after the installation (the client
+        // reconnects when it reloads its servers) is sent it with the rest.
+        later(delay, [this, step] {
+            remember(step);
+            broadcast(QStringLiteral("install output"), {step});
+        });
     }
     later(delay + m_timings.installStepMs, [this] {
         broadcast(QStringLiteral("install completed"), {});

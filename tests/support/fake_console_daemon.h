@@ -101,6 +101,8 @@ private:
     void sendTo(Console *console, const QString &text);
     void broadcast(const QString &event, const QJsonArray &args);
     void moveTo(const QString &state);
+    // Kept for "send logs".
+    void remember(const QString &line);
     void consoleLine(const QString &line);
     void sendStats(Console *console);
     QString statsText() const;

@@ -23,12 +23,16 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegion>
 #include <QScrollArea>
 #include <QSpontaneKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -47,6 +51,9 @@ constexpr int kCrawlMaxActions = 70;
 // Rows built alike (the same chain of classes) are clicked this often: a representative, not the list.
 constexpr int kCrawlRowsPerKind = 1;
 constexpr int kCrawlScrollAreasPerKind = 2;
+// Texts alike (messages of one kind) are right-clicked this often.
+constexpr int kCrawlTextsPerKind = 2;
+const QString kCrawlTextSignature = QStringLiteral("text|");
 // Bounds that only end a hung crawl.
 constexpr int kCrawlLoadBoundMs = 20000;
 constexpr int kCrawlSettleBoundMs = 10000;
@@ -106,6 +113,19 @@ bool crawlClickable(const QWidget *widget) {
     return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
 }
 
+// A field the member types in rather than text to read: its own menu and caret are the platform's.
+bool crawlEditable(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(w))
+            return true;
+        if (const auto *edit = qobject_cast<const QTextEdit *>(w); edit && !edit->isReadOnly())
+            return true;
+        if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w); edit && !edit->isReadOnly())
+            return true;
+    }
+    return false;
+}
+
 // What the member would see as a tab bar, a button or a list.
 bool crawlShowsArea(const QWidget *widget) {
     return qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractButton *>(widget) ||
@@ -159,8 +179,13 @@ ClientCrawler::~ClientCrawler() {
 void ClientCrawler::openUrl(const QUrl &url) { trace(QStringLiteral("link not followed: ") + url.toString()); }
 
 bool ClientCrawler::eventFilter(QObject *watched, QEvent *event) {
-    // A system dialog (choosing a file) runs its own loop: it is cancelled as soon as it shows.
+    // A system dialog (choosing a file) runs its own loop: it is cancelled as soon as it shows. So is a
+    // platform menu (a text's standard one), which would hold the crawl in its loop.
     if (event->type() == QEvent::Show) {
+        if (auto *menu = qobject_cast<QMenu *>(watched); menu && menu->isWindow()) {
+            trace(QStringLiteral("closed ") + describe(menu));
+            QTimer::singleShot(0, menu, &QMenu::close);
+        }
         if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isModal()) {
             trace(QStringLiteral("cancelled ") + describe(dialog));
             QTimer::singleShot(0, dialog, &QDialog::reject);
@@ -367,7 +392,36 @@ QList<ClientCrawler::Candidate> ClientCrawler::candidates(const QWidgetList &sco
     return found;
 }
 
+QList<ClientCrawler::Candidate> ClientCrawler::texts(const QWidgetList &scopes) const {
+    QList<Candidate> found;
+    QHash<QString, int> ordinals;
+    for (QWidget *scope : scopes) {
+        if (!scope || !scope->isVisible())
+            continue;
+        for (QWidget *w : crawlDescendants({scope})) {
+            if (!w->isVisible() || w->size().isEmpty() || w->cursor().shape() != Qt::IBeamCursor || crawlEditable(w))
+                continue;
+            // The view a text opens over itself is the same text.
+            if (std::any_of(found.cbegin(), found.cend(),
+                            [w](const Candidate &c) { return c.widget->isAncestorOf(w); }))
+                continue;
+            Candidate c;
+            c.widget = w;
+            c.chain = crawlChain(w, scope);
+            c.signature = kCrawlTextSignature + c.chain + QLatin1Char('|') + QString::number(ordinals[c.chain]++);
+            found << c;
+        }
+    }
+    return found;
+}
+
 QWidget *ClientCrawler::findBySignature(const CrawlPlace &place, const QString &signature) const {
+    if (signature.startsWith(kCrawlTextSignature)) {
+        for (const Candidate &c : texts(place.scope()))
+            if (c.signature == signature)
+                return c.widget;
+        return nullptr;
+    }
     for (const Candidate &c : candidates(place.scope()))
         if (c.signature == signature)
             return c.widget;
@@ -460,10 +514,12 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     }
     const QString what = describe(widget);
     const bool left = button == Qt::LeftButton;
+    // The pointer rests on a text before the member right-clicks it.
+    const bool hover = left || signature.startsWith(kCrawlTextSignature);
     const QString action = (left ? QStringLiteral("hover and click ") : QStringLiteral("right-click ")) + what;
     trace(place.name + QStringLiteral(": ") + action);
     const QWidgetList overlaysBefore = overlayChildren();
-    if (left) {
+    if (hover) {
         QTest::mouseMove(widget, widget->rect().center());
         checkWarnings(place.name + QStringLiteral(": hover ") + what);
         if (!widget || !reachable(widget))
@@ -628,6 +684,45 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
     ensureShown(place);
     checkSizes(place.name + kCrawlAfterward, place.scope());
     checkWarnings(place.name);
+}
+
+void ClientCrawler::crawlTexts(const CrawlPlace &place) {
+    if (!visit(place))
+        return;
+    // Messages may come after the rest of the place.
+    const auto inView = [this, &place] {
+        const QList<Candidate> shown = texts(place.scope());
+        return std::any_of(shown.cbegin(), shown.cend(), [this](const Candidate &c) { return reachable(c.widget); });
+    };
+    if (!QTest::qWaitFor(inView, kCrawlLoadBoundMs))
+        trace(place.name + QStringLiteral(": no text came into view"));
+    settle();
+    // Those in view, a couple of each kind.
+    QStringList chosen;
+    QHash<QString, int> kinds;
+    for (const Candidate &c : texts(place.scope()))
+        if (reachable(c.widget) && kinds[c.chain]++ < kCrawlTextsPerKind)
+            chosen << c.signature;
+    if (chosen.isEmpty())
+        fault(place.name + QStringLiteral(": no text in view to right-click"));
+    for (const QString &signature : chosen)
+        act(place, signature, Qt::RightButton);
+    ensureShown(place);
+    checkWarnings(place.name);
+}
+
+QWidget *ClientCrawler::control(const QWidgetList &scopes, const QString &text) {
+    for (QWidget *w : crawlDescendants(scopes))
+        if (w->isVisible() && w->isEnabled() && crawlClickable(w) &&
+            (crawlText(w) == text || w->toolTip() == text || w->objectName() == text))
+            return w;
+    return nullptr;
+}
+
+void ClientCrawler::click(QWidget *widget, Qt::MouseButton button) {
+    trace(QStringLiteral("click ") + describe(widget));
+    QTest::mouseMove(widget, widget->rect().center());
+    clickAt(widget, button);
 }
 
 void ClientCrawler::checkSizes(const QString &where, const QWidgetList &scopes) {

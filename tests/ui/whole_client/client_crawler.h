@@ -50,6 +50,9 @@ public:
     QWidgetList routeArea() const;
 
     void crawl(const CrawlPlace &place);
+    // Right-clicks the text the member reads there (messages), a couple of each kind, and every entry of the
+    // menu that opens; a fault when the place shows no such text.
+    void crawlTexts(const CrawlPlace &place);
     // Brings the place up and waits until it has loaded; false (with a fault) when it does not show.
     bool visit(const CrawlPlace &place);
 
@@ -62,6 +65,10 @@ public:
     int actionCount() const { return m_actions; }
 
     static QString describe(const QWidget *widget);
+    // A visible enabled control among the scopes' descendants whose text, tip or name is `text`.
+    static QWidget *control(const QWidgetList &scopes, const QString &text);
+    // Moves the pointer onto the widget and clicks it through the window, as the member would.
+    void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
 
 public slots:
     // Where links end up instead of the desktop's browser.
@@ -78,6 +85,8 @@ private:
     };
 
     QList<Candidate> candidates(const QWidgetList &scopes) const;
+    // Text to read rather than a control: told apart by the I-beam pointer over it, fields to type in aside.
+    QList<Candidate> texts(const QWidgetList &scopes) const;
     bool reachable(QWidget *widget) const;
     // What a press at the widget's centre would reach.
     QWidget *topAt(QWidget *widget) const;

@@ -3,15 +3,13 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
-#include "routes/app_routes.h"
-
 #include <QTest>
 #include <memory>
 
 using namespace kivo;
 using namespace kivo::test;
 
-// The crawl over the store with the wallet, the virtual network page and the rented servers' pages.
+// The crawl over the store with the wallet and the virtual network page.
 class TestCrawlStore : public QObject {
     Q_OBJECT
 
@@ -38,19 +36,6 @@ private slots:
 
     void store() { crawlPage(QStringLiteral("/store")); }
     void virtualNetwork() { crawlPage(QStringLiteral("/frp")); }
-
-    void cloudServers_data() {
-        QTest::addColumn<QString>("location");
-        QTest::newRow("servers") << QStringLiteral("/cloud-server");
-        QTest::newRow("select-game") << QStringLiteral("/cloud-server/select-game");
-        QTest::newRow("select-package") << QStringLiteral("/cloud-server/select-package/g1/方块世界");
-        for (const AppRoutes::ManagePage &page : AppRoutes::managePages())
-            QTest::newRow(qPrintable(page.name)) << QStringLiteral("/cloud-server/manage/s1/") + page.name;
-    }
-    void cloudServers() {
-        QFETCH(QString, location);
-        crawlPage(location);
-    }
 };
 
 KIVO_TEST(TestCrawlStore)

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kivo;
@@ -47,6 +48,10 @@ class TestFileSelection : public QObject, FilesFixture {
         show(screen);
         QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(!page->entryRect(shown).isEmpty());
+        // The member acts once the grid has its final width: with the scroll bar when the entries overflow (it
+        // shows a pass after the range is set, and the columns are laid out again then).
+        const QScrollBar *bar = page->currentView()->verticalScrollBar();
+        QTRY_COMPARE(bar->isVisible(), bar->maximum() > 0);
     }
 
     QWidget *viewport() const { return page->currentView()->viewport(); }

@@ -1,0 +1,102 @@
+#include "dev_server_process.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/whole_client/client_crawler.h"
+
+#include "pages/cloud_server/server_manage/console/server_console_page.h"
+#include "routes/app_router.h"
+#include "services/cloud_server/command_input.h"
+#include "terminal/terminal_model.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// The crawl over the management of the member's running server: its shell with the dashboard, the console
+// with a command typed into it, the databases, the backups and the ports.
+class TestCrawlServerManage : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+    std::unique_ptr<ClientCrawler> crawler;
+    const QString serverId = QStringLiteral("cs-1001");
+
+    QString location(const QString &page) const {
+        return QStringLiteral("/cloud-server/manage/") + serverId + '/' + page;
+    }
+
+    // Whether the server's console shows the text on one of its lines.
+    bool consoleShows(const QString &text) const {
+        const cloud::CloudServerPtr server = ui.app.core->cloudServers.getServerById(serverId);
+        if (!server || !server->terminal)
+            return false;
+        for (int row = 0; row < server->terminal->rowCount(); ++row)
+            if (server->terminal->rowText(row).contains(text))
+                return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        crawler = std::make_unique<ClientCrawler>(ui);
+        // The member comes to a server's pages from the home page, which loads the servers.
+        ui.router->go(QStringLiteral("/cloud-server"));
+        QTRY_VERIFY(ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1001")));
+    }
+    void cleanupTestCase() {
+        crawler.reset();
+        ui.stop();
+    }
+
+    // The shell's tabs and header are crawled once, around the dashboard.
+    void dashboard() {
+        ClientCrawler *c = crawler.get();
+        crawler->crawl(crawler->route(location(QStringLiteral("dashboard")), {}, [c] { return c->routeArea(); }));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // After the crawl the member types a command and sees the server answer it.
+    void console() {
+        const CrawlPlace place = crawler->route(location(QStringLiteral("console")));
+        crawler->crawl(place);
+        QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        QVERIFY(crawler->visit(place));
+        auto *page = qobject_cast<ServerConsolePage *>(ui.router->currentPage());
+        QVERIFY(page);
+        // The console is connected once it shows the server's state.
+        QTRY_VERIFY(consoleShows(QStringLiteral("服务器状态:")));
+        QLineEdit *field = page->terminalColumn().input->field();
+        crawler->click(field);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("say crawl-7"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(consoleShows(QStringLiteral("Executed: say crawl-7")));
+        QVERIFY(field->text().isEmpty());
+        faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void pages_data() {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"database", "backup", "port"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+    void pages() {
+        QFETCH(QString, page);
+        crawler->crawl(crawler->route(location(page)));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+KIVO_TEST(TestCrawlServerManage)
+#include "test_crawl_server_manage.moc"
