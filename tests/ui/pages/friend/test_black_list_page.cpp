@@ -79,6 +79,27 @@ private slots:
         QVERIFY(page->cards().first()->findChild<QLabel *>("personIcon"));
     }
 
+    // A time that does not read shows as "--" on its own card; the page and the other cards load.
+    void unreadableTimeShowsDashes_data() {
+        QTest::addColumn<QString>("time");
+        QTest::newRow("words") << "昨天";
+        QTest::newRow("empty") << "";
+        QTest::newRow("out of range") << "2024-13-45T25:61:00";
+    }
+    void unreadableTimeShowsDashes() {
+        QFETCH(QString, time);
+        const QString good = QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)).toString(Qt::ISODate);
+        fixture.server.setReply(
+            "GET", listPath(),
+            FakeReply::ok(QJsonObject{{"list", QJsonArray{entryJson(1, "", time), entryJson(2, "", good)}}}));
+        makePage();
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QCOMPARE(page->cards().size(), 2);
+        QCOMPARE(linesOf(page->cards()[0]), (QStringList{"玩家1", "拉黑于 --"}));
+        QCOMPARE(linesOf(page->cards()[1]), (QStringList{"玩家2", "拉黑于 2024-03-05 08:09:10"}));
+        QVERIFY(page->cards()[0]->isVisible() && page->cards()[1]->isVisible());
+    }
+
     void failedFirstPageShowsTheErrorAndRetries() {
         fixture.server.setReply("GET", listPath(), FakeReply::fail(500, QStringLiteral("服务器忙")));
         makePage();

@@ -1,6 +1,8 @@
 #include "pages/chat/widgets/chat_content_factory.h"
 
 #include "pages/chat/widgets/hover_widget.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "rich_text/custom_image_embed_builder.h"
 #include "style/app_style.h"
 #include "theme/rich_text_styles.h"
@@ -8,18 +10,23 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
+#include "utils/start_detached.h"
 #include "views/image_preview.h"
 #include "views/safe_html_view.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QtMath>
 #include <utility>
@@ -80,6 +87,30 @@ private:
     bool m_theming = false;
 };
 
+// The menu of a message's text at the pointer, in the window's overlay host like every context menu: copy
+// what is selected (when anything is), select the whole text. `selectAll` runs only while the text lives.
+void openTextMenu(QWidget *text, QPoint globalPosition, const QString &selected, std::function<void()> selectAll) {
+    QPointer<QWidget> guard(text);
+    ContextMenuBuilder builder = [selected, selectAll, guard](CustomContextMenu *menu) {
+        QList<QWidget *> entries;
+        if (!selected.isEmpty())
+            entries.append(new ContextMenuEntry(
+                QStringLiteral("content_copy"), QStringLiteral("复制"),
+                [selected] { QGuiApplication::clipboard()->setText(selected); }, menu));
+        entries.append(new ContextMenuEntry(
+            QStringLiteral("select_all"), QStringLiteral("全选"),
+            [guard, selectAll] {
+                if (guard)
+                    selectAll();
+            },
+            menu));
+        return entries;
+    };
+    startDetached(showCustomContextMenu(builder, text, text->window()->mapFromGlobal(globalPosition)));
+}
+
+QString selectedText(const QTextEdit *view) { return view ? view->textCursor().selection().toPlainText() : QString(); }
+
 // The text view laid over a painted document while the pointer is over it: selection, copying and
 // picture clicks. It shows the painted document itself, in the document's own font.
 class SelectableText : public Fitted<QTextEdit> {
@@ -94,6 +125,8 @@ public:
         QPalette palette = this->palette();
         palette.setColor(QPalette::Text, ThemeHelper::textColor());
         setPalette(palette);
+        // The painted text under it opens the message's menu, with or without this view.
+        setContextMenuPolicy(Qt::NoContextMenu);
     }
 
 protected:
@@ -169,12 +202,21 @@ protected:
             closeView();
     }
 
-    // A press can come before any pointer entry (a touch, a test): the view takes it.
+    // A press can come before any pointer entry (a touch): the view opens for what follows. The press is not
+    // handed down to it: one the view ignores (a right press) comes back up here.
     void mousePressEvent(QMouseEvent *event) override {
         openView();
-        QMouseEvent press(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
-                          event->button(), event->buttons(), event->modifiers());
-        QCoreApplication::sendEvent(m_view->viewport(), &press);
+        QWidget::mousePressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override {
+        // The view may have closed by the time the entry runs: the pointer left it for the menu.
+        openTextMenu(this, event->globalPos(), selectedText(m_view), [this] {
+            openView();
+            m_view->selectAll();
+            m_view->setFocus(Qt::OtherFocusReason);
+        });
+        event->accept();
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -286,6 +328,11 @@ protected:
         updateGeometry();
     }
 
+    void contextMenuEvent(QContextMenuEvent *event) override {
+        openTextMenu(this, event->globalPos(), selectedText(this), [this] { selectAll(); });
+        event->accept();
+    }
+
 private:
     QString m_html;
 };
@@ -299,6 +346,11 @@ QWidget *plainText(const QString &text, QWidget *parent) {
     QFont font = label->font();
     font.setPixelSize(kFontPixelSize);
     label->setFont(font);
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(label, &QLabel::customContextMenuRequested, label, [label](const QPoint &at) {
+        openTextMenu(label, label->mapToGlobal(at), label->selectedText(),
+                     [label] { label->setSelection(0, int(label->text().size())); });
+    });
     return label;
 }
 

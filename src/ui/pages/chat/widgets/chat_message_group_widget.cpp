@@ -8,6 +8,7 @@
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 
@@ -289,11 +290,22 @@ void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, 
 }
 
 void ChatMessageGroupWidget::syncFollowUps() {
-    const QList<ChatMessage> followUps = m_group.messages.mid(1);
+    // By id, and by occurrence for a message the list holds twice: every listed message has its row.
+    QList<std::pair<QString, const ChatMessage *>> followUps;
+    followUps.reserve(m_group.messages.size());
+    QHash<QString, int> repeats;
+    for (qsizetype i = 1; i < m_group.messages.size(); ++i) {
+        const ChatMessage &m = m_group.messages[i];
+        QString key = m.id;
+        if (const int seen = repeats[key]++; seen > 0)
+            key += QLatin1Char('#') + QString::number(seen);
+        followUps.append({key, &m});
+    }
+    using FollowUp = std::pair<QString, const ChatMessage *>;
     const auto changes = m_followUpRows.sync(
-        followUps, [](const ChatMessage &m) { return m.id; },
-        [this](const ChatMessage &m) -> QWidget * { return new MessageView(m, false, m_context, m_followUps); },
-        [](QWidget *row, const ChatMessage &m) { static_cast<MessageView *>(row)->setMessage(m); });
+        followUps, [](const FollowUp &f) { return f.first; },
+        [this](const FollowUp &f) -> QWidget * { return new MessageView(*f.second, false, m_context, m_followUps); },
+        [](QWidget *row, const FollowUp &f) { static_cast<MessageView *>(row)->setMessage(*f.second); });
     for (QWidget *row : changes.removed)
         delete row;
     const bool appendedOnly =

@@ -140,11 +140,16 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     }
     QHash<QString, Revision> revisions;
     revisions.reserve(m_groups.size());
+    // A message can be listed twice (an older page counted from a newer end overlaps the list): each of its
+    // runs is a row of its own.
+    QHash<QString, int> repeats;
     for (int i = 0; i < m_groups.size(); ++i) {
         const ChatMessageGroup &group = m_groups[i];
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
         // A group is its first message's run: the same key for as long as that message leads it.
-        const QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        if (const int seen = repeats[key]++; seen > 0)
+            key += QLatin1Char('#') + QString::number(seen);
         Revision revision{0, group.messages.size(), divider};
         const auto kept = m_revisions.constFind(key);
         if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == divider)

@@ -30,6 +30,15 @@ const QString kTitle = QStringLiteral("移出黑名单");
 
 constexpr int kPictureSide = 40;
 
+// A time that does not read shows as "--": one odd entry does not stop the list.
+QString blockedAt(const QString &time) {
+    try {
+        return DateFormatter::formatYMD_HMS(time);
+    } catch (const DateFormatError &) {
+        return QStringLiteral("--");
+    }
+}
+
 // The blocked user's picture in a small rounded square, cropped to cover it.
 class EntryPicture : public QWidget {
 public:
@@ -77,8 +86,7 @@ public:
         m_lines.append(new ElidedLabel(entry.nickname, this));
         if (!entry.nicknameCode.isEmpty())
             m_lines.append(new ElidedLabel(entry.nicknameCode, this));
-        m_lines.append(
-            new ElidedLabel(QStringLiteral("拉黑于 ") + DateFormatter::formatYMD_HMS(entry.createTime), this));
+        m_lines.append(new ElidedLabel(QStringLiteral("拉黑于 ") + blockedAt(entry.createTime), this));
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             m_lines[i]->setObjectName(QStringLiteral("blackListLine"));
             QFont font = m_lines[i]->font();

@@ -7,10 +7,14 @@
 #include "pages/chat/widgets/chat_widget.h"
 #include "pages/chat/widgets/hover_message_widget.h"
 #include "pages/chat/widgets/hover_widget.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "rich_text/custom_image_embed_builder.h"
 #include "views/busy_spinner.h"
 #include "views/safe_html_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -250,6 +254,60 @@ private slots:
         QApplication::sendEvent(text, &leave);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(text->findChild<QTextEdit *>(), view);
+    }
+
+    // A right click on any kind of message text opens the message's menu in the overlay host: select all, then
+    // copy what is selected.
+    void textMenu_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("delta") << deltaText("你好") << "你好";
+        QTest::newRow("html") << "<p>旧<b>消息</b></p>"
+                              << "旧消息";
+        QTest::newRow("plain") << "就是文字"
+                               << "就是文字";
+    }
+    void textMenu() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        KitWindow kit;
+        QWidget *view = ChatContentFactory::buildText(text, {}, false, kit.window.get());
+        view->setGeometry(20, 20, 400, 60);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(kit.window.get()));
+        QWindow *window = kit.window->windowHandle();
+        const QPoint at = view->mapTo(kit.window.get(), QPoint(4, 8));
+        const auto menu = [&kit]() -> CustomContextMenu * {
+            const auto dialogs = OverlayDialog::openDialogs(kit.host);
+            return dialogs.isEmpty() ? nullptr : qobject_cast<CustomContextMenu *>(dialogs.last());
+        };
+        const auto faded = [&kit] {
+            for (auto *dialog : kit.host->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly))
+                if (dialog->isVisible())
+                    return false;
+            return true;
+        };
+        const auto choose = [&](const QStringList &entries, const QString &text) {
+            QTest::mouseMove(window, at);
+            QTest::mouseClick(window, Qt::RightButton, {}, at);
+            QTRY_VERIFY(menu());
+            QStringList texts;
+            ContextMenuEntry *chosen = nullptr;
+            for (QWidget *w : menu()->entries()) {
+                auto *entry = qobject_cast<ContextMenuEntry *>(w);
+                texts.append(entry->text());
+                if (entry->text() == text)
+                    chosen = entry;
+            }
+            QCOMPARE(texts, entries);
+            QTRY_VERIFY(chosen->isVisible());
+            QTest::mouseClick(chosen, Qt::LeftButton, {}, chosen->rect().center());
+            QTRY_VERIFY(faded());
+        };
+        choose({QStringLiteral("全选")}, QStringLiteral("全选"));
+        QGuiApplication::clipboard()->clear();
+        choose({QStringLiteral("复制"), QStringLiteral("全选")}, QStringLiteral("复制"));
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), shown);
     }
 
     // Legacy HTML loads nothing and follows no link.

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -31,6 +32,21 @@ QList<ChatMessage> history(int count) {
     for (int i = count - 1; i >= 0; --i)
         messages.append(chatMessage(QString::number(i), QString::number(i % 3), start.addSecs(i * 60)));
     return messages;
+}
+
+// The ids of the messages a group shows, top to bottom.
+QStringList shownMessageIds(QWidget *group) {
+    QList<QWidget *> shown;
+    for (QWidget *w : group->findChildren<QWidget *>())
+        if (w->property("chatMessageId").isValid() && w->isVisibleTo(group))
+            shown.append(w);
+    std::sort(shown.begin(), shown.end(), [group](QWidget *a, QWidget *b) {
+        return a->mapTo(group, QPoint()).y() < b->mapTo(group, QPoint()).y();
+    });
+    QStringList ids;
+    for (QWidget *w : std::as_const(shown))
+        ids.append(w->property("chatMessageId").toString());
+    return ids;
 }
 
 } // namespace
@@ -282,6 +298,9 @@ private slots:
         QTest::newRow("older page") << "older";
         QTest::newRow("edit in the middle") << "edit";
         QTest::newRow("removed in the middle") << "remove";
+        // Counted from a newer end, an older page starts with messages the list already holds.
+        QTest::newRow("older page repeating the oldest run") << "overlap2";
+        QTest::newRow("older page repeating the oldest runs") << "overlap3";
     }
     void changesMatchFullGrouping() {
         QFETCH(QString, change);
@@ -297,6 +316,8 @@ private slots:
             messages.prepend(chatMessage("new", "other", later));
         else if (change == QLatin1String("older"))
             messages.append(chatMessage("old", messages.last().userId, start.addSecs(-60)));
+        else if (change.startsWith(QLatin1String("overlap")))
+            messages.append(messages.mid(messages.size() - change.back().digitValue()));
         else if (change == QLatin1String("edit"))
             messages[5].errorMsg = QStringLiteral("发送失败");
         else
@@ -306,9 +327,17 @@ private slots:
         QCOMPARE(view.chat->groups(), expected);
         auto *history = view.chat->history();
         QCOMPARE(history->rowCount(), expected.size());
-        for (int i = 0; i < history->rowCount(); ++i)
-            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i)))
-                QCOMPARE(group->group(), expected[i]);
+        for (int i = 0; i < history->rowCount(); ++i) {
+            auto *group = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i));
+            if (!group)
+                continue;
+            QCOMPARE(group->group(), expected[i]);
+            // Every message of the group shows, in order.
+            QStringList expectedIds;
+            for (const ChatMessage &m : expected[i].messages)
+                expectedIds.append(m.id);
+            QTRY_COMPARE(shownMessageIds(group), expectedIds);
+        }
     }
 
     void editorOrNotice() {

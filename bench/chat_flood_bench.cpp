@@ -1,0 +1,102 @@
+// Conversation under a flood: messages pushed into an open conversation at about 230 a second (3,000 by
+// default; the first argument changes the count), each taken in as a conversation takes a push: put at the
+// newest end of the owner's list, the view given the list and sent to its newest message. Reports how late
+// each message shows (from its arrival to the next pass of the event loop after the view took it) and the
+// longest stall of the UI thread, against the goals.
+#include "stall_probe.h"
+
+#include "models/chat_message.h"
+#include "pages/chat/widgets/chat_widget.h"
+#include "style/app_style.h"
+#include "theme/theme_provider.h"
+#include "utils/delta/delta_document.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace kivo;
+
+namespace {
+
+constexpr double kPerSecond = 230;
+constexpr double kShowGoalMs = 100;
+constexpr double kStallGoalMs = 50;
+
+ChatMessage message(int i, const QDateTime &time) {
+    DeltaDocument text;
+    text.insert(QStringLiteral("刷屏消息 %1：今晚一起开黑吗？\n").arg(i));
+    // Runs of a few messages per sender, as a busy group conversation has them.
+    const QString sender = QString::number(i / 3 % 4);
+    return ChatMessage::create(QStringLiteral("f%1").arg(i), sender, QStringLiteral("玩家") + sender, std::nullopt,
+                               QStringLiteral("text"), text.toJsonText(), time);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppStyle::applyTheme(ThemeProvider::instance().theme());
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-01T20:00:00"), Qt::ISODate);
+
+    QList<ChatMessage> messages; // newest first, as the owner keeps them
+    for (int i = -50; i < 0; ++i)
+        messages.prepend(message(i, start.addSecs(i)));
+    QWidget window;
+    window.resize(900, 700);
+    ChatWidget::Options options;
+    auto *chat = new ChatWidget(options, {std::nullopt, messages, false, false}, &window);
+    chat->resize(window.size());
+    window.show();
+    chat->scrollToBottom();
+    QCoreApplication::processEvents();
+
+    QList<double> late(count, -1);
+    QElapsedTimer clock;
+    StallProbe probe;
+    int next = 0;
+    int shown = 0;
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        // Every message due by now arrives; each is taken in on its own, as pushes are.
+        while (next < count && clock.nsecsElapsed() / 1e6 >= next * 1000 / kPerSecond) {
+            const int i = next++;
+            messages.prepend(message(i, start.addMSecs(qint64(i * 1000 / kPerSecond))));
+            chat->setState({std::nullopt, messages, false, false});
+            QTimer::singleShot(0, chat, [chat] { chat->scrollToBottom(); });
+            QTimer::singleShot(0, &app, [&, i] {
+                late[i] = clock.nsecsElapsed() / 1e6 - i * 1000 / kPerSecond;
+                if (++shown == count)
+                    app.quit();
+            });
+        }
+        if (next == count)
+            feed.stop();
+    });
+    clock.start();
+    probe.start();
+    feed.start(2);
+    app.exec();
+    probe.stop();
+    const double totalS = clock.nsecsElapsed() / 1e9;
+
+    std::sort(late.begin(), late.end());
+    std::printf("flood: %d messages at %.0f a second into a conversation of 50; took %.1f s (the flood lasts %.1f s)\n",
+                count, kPerSecond, totalS, count / kPerSecond);
+    std::printf("goal: each message shown within %.0f ms of arriving, no stall over %.0f ms\n", kShowGoalMs,
+                kStallGoalMs);
+    std::printf(
+        "shown after arriving: median %.1f ms, p95 %.1f ms, max %.1f ms, over %.0f ms: %lld\n", late[late.size() / 2],
+        late[late.size() * 95 / 100], late.last(), kShowGoalMs,
+        static_cast<long long>(std::count_if(late.begin(), late.end(), [](double d) { return d > kShowGoalMs; })));
+    std::printf("UI thread: longest stall %.1f ms, stalls over 16 ms: %d, over %.0f ms: %d\n", probe.longestMs(),
+                probe.over16(), kStallGoalMs, probe.over50());
+    std::printf("groups at the end: %lld\n", static_cast<long long>(chat->groups().size()));
+    return 0;
+}

@@ -1,0 +1,205 @@
+#include "dev_server_process.h"
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+
+#include "api/game/game_room_chat_api.h"
+#include "api/game/game_room_users_api.h"
+#include "api/game/game_rooms_api.h"
+#include "dialogs/overlay_dialog.h"
+#include "pages/channel/text_channel_page.h"
+#include "pages/chat/widgets/chat_history_list.h"
+#include "pages/chat/widgets/chat_widget.h"
+#include "pages/friend/session_item_page.h"
+#include "pages/game/room/room_detail_page.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
+#include "routes/app_router.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <algorithm>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+// A message text (painted document) lying wholly inside the history's viewport, the newest one shown.
+QWidget *shownText(ChatHistoryList *history) {
+    QWidget *found = nullptr;
+    int lowest = -1;
+    const QRect view = history->viewport()->rect();
+    for (QWidget *text : history->viewport()->findChildren<QWidget *>(QStringLiteral("chatRichText"))) {
+        const QRect box(text->mapTo(history->viewport(), QPoint(0, 0)), text->size());
+        if (text->isVisible() && box.height() > 0 && view.contains(box) && box.top() > lowest) {
+            found = text;
+            lowest = box.top();
+        }
+    }
+    return found;
+}
+
+QTextEdit *openView(QWidget *text) {
+    QTextEdit *view = text->findChild<QTextEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return view && view->isVisible() ? view : nullptr;
+}
+
+QStringList entryTexts(const CustomContextMenu *menu) {
+    QStringList out;
+    for (QWidget *entry : menu->entries())
+        if (auto *e = qobject_cast<ContextMenuEntry *>(entry))
+            out.append(e->text());
+    return out;
+}
+
+ContextMenuEntry *entry(const CustomContextMenu *menu, const QString &text) {
+    for (QWidget *w : menu->entries())
+        if (auto *e = qobject_cast<ContextMenuEntry *>(w); e && e->text() == text)
+            return e;
+    return nullptr;
+}
+
+} // namespace
+
+// The conversation view where the client embeds it, in the signed-in window against the development server:
+// a friend conversation, a server's text channel and a game room's chat.
+class TestChatWindow : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+    QString roomId;
+
+    CustomContextMenu *openMenu() const {
+        const QList<OverlayDialog *> open = OverlayDialog::openDialogs(ui.window->overlayHost());
+        auto *menu = open.isEmpty() ? nullptr : qobject_cast<CustomContextMenu *>(open.last());
+        return menu && !menu->isClosing() ? menu : nullptr;
+    }
+
+    // A dialog still on screen, a closing one included: its barrier takes the clicks until it has faded.
+    bool anyDialogShown() const {
+        const QList<OverlayDialog *> dialogs =
+            ui.window->overlayHost()->findChildren<OverlayDialog *>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const OverlayDialog *d) { return d->isVisible(); });
+    }
+
+    ChatWidget *openChat(const QString &owner) {
+        if (owner == QLatin1String("friend")) {
+            ui.router->go(QStringLiteral("/friend/session-item/s-ake"));
+            SessionItemPage *page = nullptr;
+            const auto ready = [&] {
+                page = qobject_cast<SessionItemPage *>(ui.router->currentPage());
+                return page && page->chat() && page->chat()->isVisible() && !page->messages().isEmpty();
+            };
+            return QTest::qWaitFor(ready, kWaitBoundMs) ? page->chat() : nullptr;
+        }
+        if (owner == QLatin1String("channel")) {
+            ui.router->go(QStringLiteral("/channel/20001/30002"));
+            TextChannelPage *page = nullptr;
+            const auto ready = [&] {
+                page = qobject_cast<TextChannelPage *>(ui.router->currentPage());
+                return page && page->chat() && page->chat()->isVisible() && !page->messages().isEmpty();
+            };
+            return QTest::qWaitFor(ready, kWaitBoundMs) ? page->chat() : nullptr;
+        }
+        if (roomId.isEmpty()) {
+            GameRoomsApi rooms(ui.app.core->api);
+            roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+                                            QStringLiteral("聊天房间")))
+                         .value("gameRoomId")
+                         .toString();
+            await(GameRoomChatApi(ui.app.core->api)
+                      .sendMessage(QStringLiteral("[{\"insert\":\"房间里的一句话\\n\"}]"), roomId));
+        }
+        ui.router->go(QStringLiteral("/games/room-detail/") + roomId);
+        RoomDetailPage *page = nullptr;
+        const auto ready = [&] {
+            page = qobject_cast<RoomDetailPage *>(ui.router->currentPage());
+            return page && page->chat() && page->chat()->isVisible() && !page->messages().isEmpty();
+        };
+        return QTest::qWaitFor(ready, kWaitBoundMs) ? page->chat() : nullptr;
+    }
+
+    // Moves the pointer onto a shown message text and waits for its text view; the point in the window.
+    QPoint pointAtText(ChatWidget *chat, QWidget **text) {
+        QWindow *window = ui.window->windowHandle();
+        QPoint at;
+        const auto over = [&] {
+            *text = shownText(chat->history());
+            if (!*text)
+                return false;
+            // A step aside each try: Qt drops a move to where the pointer already is, and with it the enter.
+            at = (*text)->mapTo(ui.window.get(), QPoint(4 + (at.x() + 1) % 2, (*text)->height() / 2));
+            QTest::mouseMove(window, at);
+            QWidget *under = ui.window->childAt(at);
+            return under && (under == *text || (*text)->isAncestorOf(under)) && openView(*text);
+        };
+        return QTest::qWaitFor(over, kWaitBoundMs) ? at : QPoint(-1, -1);
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+    }
+    void cleanupTestCase() {
+        if (!roomId.isEmpty())
+            await(GameRoomUsersApi(ui.app.core->api).exitRoom());
+        ui.stop();
+    }
+    void cleanup() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            dialog->close();
+        QTRY_VERIFY(!anyDialogShown());
+    }
+
+    // A right click on a message's text opens the message's menu at the pointer; its entries select the
+    // text and copy it.
+    void rightClickOnMessageTextOpensItsMenu_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("friend conversation") << "friend";
+        QTest::newRow("text channel") << "channel";
+        QTest::newRow("room chat") << "room";
+    }
+    void rightClickOnMessageTextOpensItsMenu() {
+        QFETCH(QString, owner);
+        ChatWidget *chat = openChat(owner);
+        QVERIFY(chat);
+        QWidget *text = nullptr;
+        const QPoint at = pointAtText(chat, &text);
+        QVERIFY(text);
+        const QString shown = openView(text)->toPlainText().trimmed();
+        QVERIFY(!shown.isEmpty());
+
+        QWindow *window = ui.window->windowHandle();
+        QTest::mouseClick(window, Qt::RightButton, {}, at);
+        CustomContextMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openMenu()));
+        QCOMPARE(menu->mapTo(ui.window.get(), menu->position()), at);
+        QCOMPARE(entryTexts(menu), QStringList{QStringLiteral("全选")}); // nothing selected: nothing to copy
+        ContextMenuEntry *selectAll = entry(menu, QStringLiteral("全选"));
+        QTRY_VERIFY(selectAll->isVisible());
+        QTest::mouseClick(selectAll, Qt::LeftButton, {}, selectAll->rect().center());
+        QTRY_VERIFY(!anyDialogShown());
+        QTRY_VERIFY(openView(text) && openView(text)->textCursor().selection().toPlainText().trimmed() == shown);
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(window, Qt::RightButton, {}, at);
+        QTRY_VERIFY((menu = openMenu()));
+        QCOMPARE(entryTexts(menu), (QStringList{QStringLiteral("复制"), QStringLiteral("全选")}));
+        ContextMenuEntry *copy = entry(menu, QStringLiteral("复制"));
+        QTRY_VERIFY(copy->isVisible());
+        QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), shown);
+    }
+};
+
+KIVO_TEST(TestChatWindow)
+#include "test_chat_window.moc"
