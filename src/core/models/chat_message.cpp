@@ -88,6 +88,16 @@ bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const Chat
     return false;
 }
 
+void appendOlder(QList<ChatMessage> &messages, const QList<ChatMessage> &older) {
+    QSet<QString> shown;
+    shown.reserve(messages.size());
+    for (const ChatMessage &m : std::as_const(messages))
+        shown.insert(m.id);
+    for (const ChatMessage &m : older)
+        if (m.id.isEmpty() || !shown.contains(m.id))
+            messages.append(m);
+}
+
 } // namespace chat_messages
 
 } // namespace kivo

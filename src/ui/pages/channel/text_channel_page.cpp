@@ -348,7 +348,7 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
             scrollToNewestLater();
         } else {
             m_loadingMore = false;
-            m_messages.append(converted);
+            chat_messages::appendOlder(m_messages, converted);
         }
         m_hasMore = reply.isNested;
     } catch (const std::exception &) {

@@ -312,7 +312,7 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
             m_messages = converted;
         } else {
             m_loadingMore = false;
-            m_messages.append(converted);
+            chat_messages::appendOlder(m_messages, converted);
         }
         m_hasMore = result.isNested;
         m_loading = false;

@@ -12,6 +12,7 @@
 #include "test_gate.h"
 #include "test_helpers.h"
 
+#include <QSet>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,7 +205,8 @@ private slots:
         QTRY_COMPARE(page->messages().size(), 52);
         olderPage.release();
         QTRY_VERIFY(!page->isLoadingMore());
-        QCOMPARE(page->messages().size(), 102); // the older page repeats the two oldest of the first
+        // The older page repeats the two oldest of the first: they are shown once.
+        QCOMPARE(page->messages().size(), 100);
 
         for (int turn = 0; turn < 400 && bar->value() < bar->maximum(); ++turn)
             wheel(-120);
@@ -218,6 +220,7 @@ private slots:
             expected.append(textOf(*it));
         QCOMPARE(expected.mid(expected.size() - 2), (QStringList{QStringLiteral("ping"), QStringLiteral("pong")}));
         QCOMPARE(readHistory(), expected);
+        QCOMPARE(QSet<QString>(expected.cbegin(), expected.cend()).size(), expected.size());
     }
 };
 

@@ -62,7 +62,7 @@ void RoomDetailState::takeChatPage(int page, const QList<ChatMessage> &lines, bo
         m_messages = std::move(merged);
     } else {
         m_loadingMore = false;
-        m_messages.append(lines);
+        chat_messages::appendOlder(m_messages, lines);
     }
     m_hasMore = hasMore;
 }
