@@ -34,10 +34,10 @@ QString redLine(const QString &prefix, const QString &error) {
 // The console token goes only to a WebSocket address with a host; the daemons decide about TLS.
 QString addressError(const QUrl &url) {
     if (!url.isValid())
-        return QStringLiteral("invalid console address");
+        return QStringLiteral("控制台地址无效");
     const QString scheme = url.scheme().toLower();
     if ((scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || url.host().isEmpty())
-        return QStringLiteral("not a ws:// or wss:// console address");
+        return QStringLiteral("控制台地址不是 ws:// 或 wss:// 地址");
     return {};
 }
 
@@ -78,6 +78,37 @@ std::optional<double> numberOrNull(const QJsonObject &object, const QString &key
     return value.toDouble();
 }
 
+// A record whose console stays open takes a new listing's REST fields. The status and the install status stay
+// the console's: its events are newer than any listing.
+void adoptListing(cloud::CloudServer &kept, const cloud::CloudServer &listed) {
+    kept.nodeId = listed.nodeId;
+    kept.name = listed.name;
+    kept.memory = listed.memory;
+    kept.disk = listed.disk;
+    kept.io = listed.io;
+    kept.cpu = listed.cpu;
+    kept.startup = listed.startup;
+    kept.allocationLimit = listed.allocationLimit;
+    kept.databaseLimit = listed.databaseLimit;
+    kept.backupLimit = listed.backupLimit;
+    kept.expireTime = listed.expireTime;
+    kept.autoRenew = listed.autoRenew;
+    kept.state = listed.state;
+    kept.allocation = listed.allocation;
+    kept.nest = listed.nest;
+    kept.expireDay = listed.expireDay;
+    kept.addrPort = listed.addrPort;
+    kept.image = listed.image;
+    kept.sftpUsername = listed.sftpUsername;
+    kept.serverCycleId = listed.serverCycleId;
+    kept.cycleName = listed.cycleName;
+    kept.egg = listed.egg;
+    kept.packageType = listed.packageType;
+    kept.eggId = listed.eggId;
+    kept.integrationId = listed.integrationId;
+    kept.node = listed.node;
+}
+
 } // namespace
 
 CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, QObject *parent)
@@ -99,12 +130,34 @@ QString CloudServerWebSocketService::frame(const QString &event, const QJsonArra
 }
 
 void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> &servers) {
-    disconnectAll();
+    // A server still listed whose console is authenticated keeps it, with its record and terminal: a reload
+    // must not cut every console the user is watching. Every other console closes.
+    QHash<QString, cloud::CloudServerPtr> kept;
+    for (const auto &record : servers)
+        if (record && record->state != QLatin1String("expire") && channel(record->id))
+            kept.insert(record->id, m_records.value(record->id));
+    QList<QPointer<CloudServerConsoleAttempt>> closing;
+    for (const auto &attempt : m_attempts)
+        if (!kept.contains(attempt->serverId()) || m_current.value(attempt->serverId()) != attempt.get())
+            closing.append(attempt.get());
+    for (auto it = m_current.begin(); it != m_current.end();)
+        it = kept.contains(it.key()) ? std::next(it) : m_current.erase(it);
+    for (const auto &attempt : closing)
+        if (attempt)
+            attempt->close();
+    for (const auto &record : std::as_const(m_records))
+        if (!kept.contains(record->id))
+            record->isAuthenticated = false;
     m_order.clear();
     m_records.clear();
-    for (const auto &record : servers) {
-        if (!record)
+    for (const auto &listed : servers) {
+        if (!listed)
             continue;
+        cloud::CloudServerPtr record = listed;
+        if (const auto keep = kept.value(listed->id)) {
+            adoptListing(*keep, *listed);
+            record = keep;
+        }
         if (!m_records.contains(record->id))
             m_order.push_back(record->id);
         m_records.insert(record->id, record);
@@ -141,12 +194,17 @@ QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
     QPointer self(this);
     const auto records = servers();
     for (const auto &record : records) {
-        if (!m_passes.isCurrent(generation))
+        // A listener of the last notification may have ended the service or set a newer list.
+        if (!self || !m_passes.isCurrent(generation))
             co_return;
         if (record->state == QLatin1String("expire")) {
             record->setStatus(QStringLiteral("suspended"));
+            notify(record->id);
             continue;
         }
+        // Kept from the list before, still open.
+        if (channel(record->id))
+            continue;
         record->setRunningStatus(kConnecting);
         notify(record->id);
         auto info = co_await websocketInfo(record->id);
@@ -286,10 +344,9 @@ void CloudServerWebSocketService::sendAuth(const QString &serverId, const QStrin
     sendMessage(serverId, frame(QStringLiteral("auth"), {token}));
 }
 
-void CloudServerWebSocketService::sendCommand(const QString &serverId, const QString &command) {
+bool CloudServerWebSocketService::sendCommand(const QString &serverId, const QString &command) {
     const auto record = getServerById(serverId);
-    if (record && record->isAuthenticated)
-        sendMessage(serverId, frame(QStringLiteral("send command"), {command}));
+    return record && record->isAuthenticated && sendMessage(serverId, frame(QStringLiteral("send command"), {command}));
 }
 
 void CloudServerWebSocketService::sendPowerAction(const QString &serverId, const QString &action,
