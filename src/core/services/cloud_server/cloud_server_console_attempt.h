@@ -43,6 +43,8 @@ public:
 
     const QString &serverId() const { return m_serverId; }
     const cloud::CloudServerPtr &record() const { return m_record; }
+    // A new list replaced the record of a console that stays open.
+    void setRecord(cloud::CloudServerPtr record) { m_record = std::move(record); }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
     qsizetype pendingReports() const { return qsizetype(m_reports.size()); }

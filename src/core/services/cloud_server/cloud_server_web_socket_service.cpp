@@ -78,35 +78,28 @@ std::optional<double> numberOrNull(const QJsonObject &object, const QString &key
     return value.toDouble();
 }
 
-// A record whose console stays open takes a new listing's REST fields. The status and the install status stay
-// the console's: its events are newer than any listing.
-void adoptListing(cloud::CloudServer &kept, const cloud::CloudServer &listed) {
-    kept.nodeId = listed.nodeId;
-    kept.name = listed.name;
-    kept.memory = listed.memory;
-    kept.disk = listed.disk;
-    kept.io = listed.io;
-    kept.cpu = listed.cpu;
-    kept.startup = listed.startup;
-    kept.allocationLimit = listed.allocationLimit;
-    kept.databaseLimit = listed.databaseLimit;
-    kept.backupLimit = listed.backupLimit;
-    kept.expireTime = listed.expireTime;
-    kept.autoRenew = listed.autoRenew;
-    kept.state = listed.state;
-    kept.allocation = listed.allocation;
-    kept.nest = listed.nest;
-    kept.expireDay = listed.expireDay;
-    kept.addrPort = listed.addrPort;
-    kept.image = listed.image;
-    kept.sftpUsername = listed.sftpUsername;
-    kept.serverCycleId = listed.serverCycleId;
-    kept.cycleName = listed.cycleName;
-    kept.egg = listed.egg;
-    kept.packageType = listed.packageType;
-    kept.eggId = listed.eggId;
-    kept.integrationId = listed.integrationId;
-    kept.node = listed.node;
+// A server whose console stays open across a new list: the new record takes the live state of the one it
+// replaces, terminal included. The status and install status are the console's too: its events are newer
+// than any listing.
+void takeLiveState(cloud::CloudServer &listed, cloud::CloudServer &kept) {
+    listed.isAuthenticated = kept.isAuthenticated;
+    listed.uptime = kept.uptime;
+    listed.memoryBytes = kept.memoryBytes;
+    listed.diskBytes = kept.diskBytes;
+    listed.rxBytes = kept.rxBytes;
+    listed.txBytes = kept.txBytes;
+    listed.cpuAbsolute = kept.cpuAbsolute;
+    listed.statsCount = kept.statsCount;
+    listed.clearStatus();
+    if (kept.statusLabel && kept.status)
+        listed.setStatus(*kept.status);
+    else
+        listed.status = kept.status;
+    listed.installStatus = kept.installStatus;
+    listed.setRunningStatus(kept.runningStatus);
+    listed.terminal = std::move(kept.terminal);
+    listed.terminalController = std::move(kept.terminalController);
+    kept.isAuthenticated = false;
 }
 
 } // namespace
@@ -130,8 +123,8 @@ QString CloudServerWebSocketService::frame(const QString &event, const QJsonArra
 }
 
 void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> &servers) {
-    // A server still listed whose console is authenticated keeps it, with its record and terminal: a reload
-    // must not cut every console the user is watching. Every other console closes.
+    // A server still listed whose console is authenticated keeps it, with its live state and terminal: a
+    // reload must not cut every console the user is watching. Every other console closes.
     QHash<QString, cloud::CloudServerPtr> kept;
     for (const auto &record : servers)
         if (record && record->state != QLatin1String("expire") && channel(record->id))
@@ -150,17 +143,20 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
             record->isAuthenticated = false;
     m_order.clear();
     m_records.clear();
-    for (const auto &listed : servers) {
-        if (!listed)
+    for (const auto &record : servers) {
+        if (!record)
             continue;
-        cloud::CloudServerPtr record = listed;
-        if (const auto keep = kept.value(listed->id)) {
-            adoptListing(*keep, *listed);
-            record = keep;
-        }
         if (!m_records.contains(record->id))
             m_order.push_back(record->id);
         m_records.insert(record->id, record);
+    }
+    // The kept consoles move to the records that now hold their ids.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        const auto record = m_records.value(it.key());
+        CloudServerConsoleAttempt *attempt = m_current.value(it.key());
+        if (record != it.value())
+            takeLiveState(*record, *it.value());
+        attempt->setRecord(record);
     }
     startDetached(connectAll(m_passes.next()));
 }

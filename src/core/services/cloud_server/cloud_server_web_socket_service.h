@@ -50,8 +50,8 @@ public:
 
     // Replaces the records (a repeated id keeps its first place and takes the later record) and starts one
     // connection pass without waiting for it; a newer list stops an older pass. A listed server whose console
-    // is authenticated keeps its console and its record, which takes the new listing; every other console
-    // closes.
+    // is authenticated keeps its console, whose live state and terminal move to the new record; every other
+    // console closes.
     void setServers(const QList<cloud::CloudServerPtr> &servers);
     // The live records in list order.
     QList<cloud::CloudServerPtr> servers() const;
