@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto message = kivo::fuzz::jsonObject(QString::fromUtf8(input.mid(1)).toUtf8());
     if (!message)
         return 0;
-    QJsonObject listed{{QStringLiteral("id"), QStringLiteral("s1")}, {QStringLiteral("state"), QStringLiteral("normal")}};
+    QJsonObject listed{{QStringLiteral("id"), QStringLiteral("s1")},
+                       {QStringLiteral("state"), QStringLiteral("normal")}};
     if (installing)
         listed.insert(QStringLiteral("installStatus"), QStringLiteral("installing"));
     const auto record = kivo::cloud::CloudServer::fromJson(listed);

@@ -61,11 +61,9 @@ private slots:
     void everyFileOfABatchArrivesWhole_data() {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("five picked files") << "/"
-                                           << QStringList{"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"};
+        QTest::newRow("five picked files") << "/" << QStringList{"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"};
         QTest::newRow("a folder of five files")
-            << "/"
-            << QStringList{"pack/1.bin", "pack/2.bin", "pack/sub/3.bin", "pack/sub/4.bin", "pack/5.bin"};
+            << "/" << QStringList{"pack/1.bin", "pack/2.bin", "pack/sub/3.bin", "pack/sub/4.bin", "pack/5.bin"};
     }
     void everyFileOfABatchArrivesWhole() {
         QFETCH(QString, directory);

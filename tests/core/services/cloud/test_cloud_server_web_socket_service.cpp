@@ -601,8 +601,8 @@ private slots:
         QTest::newRow("a JSON list") << "[1,2,3]" << qsizetype(1) << 1;
         QTest::newRow("cut JSON") << "{\"event\":\"console output\",\"args\":[\"" + QString(500, 'y') << qsizetype(1)
                                   << 1;
-        QTest::newRow("events") << CloudServerWebSocketService::frame("stats", {"{\"uptime\":1,\"network\":{}}"}) << events
-                                << 0;
+        QTest::newRow("events") << CloudServerWebSocketService::frame("stats", {"{\"uptime\":1,\"network\":{}}"})
+                                << events << 0;
     }
     void aFloodOfFramesStaysBoundedAndUnreadableOnesAreLoggedOncePerRun() {
         QFETCH(QString, frame);
@@ -647,20 +647,29 @@ private slots:
         QTest::addColumn<QJsonArray>("args");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("install output") << "" << "install output" << QJsonArray{"下载 server.jar"} << "运行中"
+        QTest::newRow("install output") << ""
+                                        << "install output" << QJsonArray{"下载 server.jar"} << "运行中"
                                         << QStringList{"【安装中】 下载 server.jar"};
-        QTest::newRow("empty install output") << "" << "install output" << QJsonArray{""} << "运行中" << QStringList{};
-        QTest::newRow("install started") << "" << "install started" << QJsonArray{} << "安装中" << QStringList{};
-        QTest::newRow("install completed") << "" << "install completed" << QJsonArray{} << "已停止" << QStringList{};
-        QTest::newRow("status while installing") << "installing" << "status" << QJsonArray{"running"} << "安装中"
-                                                 << QStringList{"服务器状态:安装中"};
-        QTest::newRow("status after installing") << "" << "status" << QJsonArray{"starting"} << "启动中"
-                                                  << QStringList{"服务器状态:启动中"};
-        QTest::newRow("restoring") << "" << "daemon message" << QJsonArray{"backup 3 (restoring)"} << "回档中"
+        QTest::newRow("empty install output") << ""
+                                              << "install output" << QJsonArray{""} << "运行中" << QStringList{};
+        QTest::newRow("install started") << ""
+                                         << "install started" << QJsonArray{} << "安装中" << QStringList{};
+        QTest::newRow("install completed") << ""
+                                           << "install completed" << QJsonArray{} << "已停止" << QStringList{};
+        QTest::newRow("status while installing")
+            << "installing"
+            << "status" << QJsonArray{"running"} << "安装中" << QStringList{"服务器状态:安装中"};
+        QTest::newRow("status after installing")
+            << ""
+            << "status" << QJsonArray{"starting"} << "启动中" << QStringList{"服务器状态:启动中"};
+        QTest::newRow("restoring") << ""
+                                   << "daemon message" << QJsonArray{"backup 3 (restoring)"} << "回档中"
                                    << QStringList{"【正在回档】 backup 3 (restoring)"};
-        QTest::newRow("other daemon message") << "" << "daemon message" << QJsonArray{"disk 80%"} << "运行中"
-                                              << QStringList{};
-        QTest::newRow("restore completed") << "" << "backup restore completed" << QJsonArray{} << "已停止"
+        QTest::newRow("other daemon message")
+            << ""
+            << "daemon message" << QJsonArray{"disk 80%"} << "运行中" << QStringList{};
+        QTest::newRow("restore completed") << ""
+                                           << "backup restore completed" << QJsonArray{} << "已停止"
                                            << QStringList{"【回档完成】你现在可以启动服务器了"};
     }
     void installAndRestoreEventsSetTheTitleAndTheConsole() {

@@ -18,9 +18,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QWheelEvent>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 using namespace kivo;
 using namespace kivo::test;
