@@ -47,6 +47,7 @@ void CloudServerConsoleAttempt::close() {
     m_authFrame.clear();
     m_reports.clear();
     m_pendingOutput = 0;
+    m_pendingEvents = 0;
     // Already ended: its end report was just dropped and no other will come, so it leaves now.
     if (m_connection->state() == WebSocketConnection::State::Closed) {
         m_service.forget(this);
@@ -59,8 +60,8 @@ QString CloudServerConsoleAttempt::closeText() const {
     if (!m_connection->closeReason().isEmpty())
         return m_connection->closeReason();
     if (const auto code = m_connection->closeCode())
-        return QStringLiteral("WebSocket closed (code %1)").arg(*code);
-    return QStringLiteral("WebSocket closed");
+        return QStringLiteral("连接已关闭（代码 %1）").arg(*code);
+    return QStringLiteral("连接已关闭");
 }
 
 void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
@@ -77,14 +78,20 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (!document.isObject()) {
+        // One line per run of unreadable frames, with the start of the first: a flood of them must neither
+        // wait in the queue nor fill the log.
+        if (m_unreadableRun++ > 0)
+            return;
         const QString reason =
             error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
         // Logged when its turn comes, in order with the rest.
-        const QString line = QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text;
+        const QString line =
+            QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text.left(kLoggedFrameChars);
         m_reports.push_back({Kind::Unreadable, line, {}, false});
         scheduleDrain();
         return;
     }
+    m_unreadableRun = 0;
     const QJsonObject message = document.object();
     const QString event = message.value(QStringLiteral("event")).toString();
     const bool output = event == QLatin1String("console output") || event == QLatin1String("install output");
@@ -95,7 +102,14 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
         m_reports.erase(oldest);
         --m_pendingOutput;
     }
+    if (!output && ++m_pendingEvents > kMaxPendingEvents) {
+        const auto oldest = std::find_if(m_reports.begin(), m_reports.end(),
+                                         [](const Report &r) { return r.kind == Kind::Frame && !r.output; });
+        m_reports.erase(oldest);
+        --m_pendingEvents;
+    }
     m_service.m_pendingOutputHighWater = std::max(m_service.m_pendingOutputHighWater, m_pendingOutput);
+    m_service.m_pendingReportsHighWater = std::max(m_service.m_pendingReportsHighWater, pendingReports());
     scheduleDrain();
 }
 
@@ -126,6 +140,8 @@ void CloudServerConsoleAttempt::drain() {
         m_reports.pop_front();
         if (report.output)
             --m_pendingOutput;
+        else if (report.kind == Kind::Frame)
+            --m_pendingEvents;
         switch (report.kind) {
         case Kind::Frame:
             handleFrame(report.message);

@@ -26,6 +26,10 @@ public:
     static constexpr int kSliceMs = 8;
     // Console lines waiting beyond what the terminal keeps (scroll-back and screen) are dropped, oldest first.
     static constexpr qsizetype kMaxPendingOutput = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
+    // Other events waiting beyond this are dropped, oldest first: a later status or statistic supersedes them.
+    static constexpr qsizetype kMaxPendingEvents = 1024;
+    // How much of an unreadable frame reaches the debug output.
+    static constexpr qsizetype kLoggedFrameChars = 200;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
     ~CloudServerConsoleAttempt() override;
@@ -39,6 +43,8 @@ public:
 
     const QString &serverId() const { return m_serverId; }
     const cloud::CloudServerPtr &record() const { return m_record; }
+    // A new list replaced the record of a console that stays open.
+    void setRecord(cloud::CloudServerPtr record) { m_record = std::move(record); }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
     qsizetype pendingReports() const { return qsizetype(m_reports.size()); }
@@ -68,6 +74,9 @@ private:
     QString m_authFrame;
     std::deque<Report> m_reports;
     qsizetype m_pendingOutput = 0;
+    qsizetype m_pendingEvents = 0;
+    // Unreadable frames in a row; only the first of a run is logged.
+    qint64 m_unreadableRun = 0;
     bool m_drainScheduled = false;
     bool m_authenticated = false;
     bool m_closedByClient = false;

@@ -34,10 +34,10 @@ QString redLine(const QString &prefix, const QString &error) {
 // The console token goes only to a WebSocket address with a host; the daemons decide about TLS.
 QString addressError(const QUrl &url) {
     if (!url.isValid())
-        return QStringLiteral("invalid console address");
+        return QStringLiteral("控制台地址无效");
     const QString scheme = url.scheme().toLower();
     if ((scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || url.host().isEmpty())
-        return QStringLiteral("not a ws:// or wss:// console address");
+        return QStringLiteral("控制台地址不是 ws:// 或 wss:// 地址");
     return {};
 }
 
@@ -78,6 +78,30 @@ std::optional<double> numberOrNull(const QJsonObject &object, const QString &key
     return value.toDouble();
 }
 
+// A server whose console stays open across a new list: the new record takes the live state of the one it
+// replaces, terminal included. The status and install status are the console's too: its events are newer
+// than any listing.
+void takeLiveState(cloud::CloudServer &listed, cloud::CloudServer &kept) {
+    listed.isAuthenticated = kept.isAuthenticated;
+    listed.uptime = kept.uptime;
+    listed.memoryBytes = kept.memoryBytes;
+    listed.diskBytes = kept.diskBytes;
+    listed.rxBytes = kept.rxBytes;
+    listed.txBytes = kept.txBytes;
+    listed.cpuAbsolute = kept.cpuAbsolute;
+    listed.statsCount = kept.statsCount;
+    listed.clearStatus();
+    if (kept.statusLabel && kept.status)
+        listed.setStatus(*kept.status);
+    else
+        listed.status = kept.status;
+    listed.installStatus = kept.installStatus;
+    listed.setRunningStatus(kept.runningStatus);
+    listed.terminal = std::move(kept.terminal);
+    listed.terminalController = std::move(kept.terminalController);
+    kept.isAuthenticated = false;
+}
+
 } // namespace
 
 CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, QObject *parent)
@@ -99,7 +123,24 @@ QString CloudServerWebSocketService::frame(const QString &event, const QJsonArra
 }
 
 void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> &servers) {
-    disconnectAll();
+    // A server still listed whose console is authenticated keeps it, with its live state and terminal: a
+    // reload must not cut every console the user is watching. Every other console closes.
+    QHash<QString, cloud::CloudServerPtr> kept;
+    for (const auto &record : servers)
+        if (record && record->state != QLatin1String("expire") && channel(record->id))
+            kept.insert(record->id, m_records.value(record->id));
+    QList<QPointer<CloudServerConsoleAttempt>> closing;
+    for (const auto &attempt : m_attempts)
+        if (!kept.contains(attempt->serverId()) || m_current.value(attempt->serverId()) != attempt.get())
+            closing.append(attempt.get());
+    for (auto it = m_current.begin(); it != m_current.end();)
+        it = kept.contains(it.key()) ? std::next(it) : m_current.erase(it);
+    for (const auto &attempt : closing)
+        if (attempt)
+            attempt->close();
+    for (const auto &record : std::as_const(m_records))
+        if (!kept.contains(record->id))
+            record->isAuthenticated = false;
     m_order.clear();
     m_records.clear();
     for (const auto &record : servers) {
@@ -108,6 +149,14 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
         if (!m_records.contains(record->id))
             m_order.push_back(record->id);
         m_records.insert(record->id, record);
+    }
+    // The kept consoles move to the records that now hold their ids.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        const auto record = m_records.value(it.key());
+        CloudServerConsoleAttempt *attempt = m_current.value(it.key());
+        if (record != it.value())
+            takeLiveState(*record, *it.value());
+        attempt->setRecord(record);
     }
     startDetached(connectAll(m_passes.next()));
 }
@@ -141,12 +190,17 @@ QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
     QPointer self(this);
     const auto records = servers();
     for (const auto &record : records) {
-        if (!m_passes.isCurrent(generation))
+        // A listener of the last notification may have ended the service or set a newer list.
+        if (!self || !m_passes.isCurrent(generation))
             co_return;
         if (record->state == QLatin1String("expire")) {
             record->setStatus(QStringLiteral("suspended"));
+            notify(record->id);
             continue;
         }
+        // Kept from the list before, still open.
+        if (channel(record->id))
+            continue;
         record->setRunningStatus(kConnecting);
         notify(record->id);
         auto info = co_await websocketInfo(record->id);
@@ -286,10 +340,9 @@ void CloudServerWebSocketService::sendAuth(const QString &serverId, const QStrin
     sendMessage(serverId, frame(QStringLiteral("auth"), {token}));
 }
 
-void CloudServerWebSocketService::sendCommand(const QString &serverId, const QString &command) {
+bool CloudServerWebSocketService::sendCommand(const QString &serverId, const QString &command) {
     const auto record = getServerById(serverId);
-    if (record && record->isAuthenticated)
-        sendMessage(serverId, frame(QStringLiteral("send command"), {command}));
+    return record && record->isAuthenticated && sendMessage(serverId, frame(QStringLiteral("send command"), {command}));
 }
 
 void CloudServerWebSocketService::sendPowerAction(const QString &serverId, const QString &action,

@@ -45,9 +45,13 @@ public:
     qsizetype pendingConsoleReports() const;
     // For tests: the most console lines one console's queue has held at once.
     qsizetype pendingOutputHighWater() const { return m_pendingOutputHighWater; }
+    // For tests: the most reports of any kind one console's queue has held at once.
+    qsizetype pendingReportsHighWater() const { return m_pendingReportsHighWater; }
 
-    // Closes every console, replaces the records (a repeated id keeps its first place and takes the later
-    // record) and starts one connection pass without waiting for it. A newer list stops an older pass.
+    // Replaces the records (a repeated id keeps its first place and takes the later record) and starts one
+    // connection pass without waiting for it; a newer list stops an older pass. A listed server whose console
+    // is authenticated keeps its console, whose live state and terminal move to the new record; every other
+    // console closes.
     void setServers(const QList<cloud::CloudServerPtr> &servers);
     // The live records in list order.
     QList<cloud::CloudServerPtr> servers() const;
@@ -63,11 +67,18 @@ public:
     QCoro::Task<> refreshToken(QString serverId);
     void sendAuth(const QString &serverId, const QString &token);
 
-    void sendCommand(const QString &serverId, const QString &command);
+    // Whether the command went out: only on an authenticated console.
+    bool sendCommand(const QString &serverId, const QString &command);
     void startServer(const QString &serverId);
     void stopServer(const QString &serverId);
     void restartServer(const QString &serverId);
     void killServer(const QString &serverId);
+
+    // Applies one decoded event of an authenticated console to `record`, as its console does; for the fuzz
+    // target of the console's events.
+    void applyConsoleEvent(const QJsonObject &message, const cloud::CloudServerPtr &record) {
+        handleServerEvent(message, record, record->id);
+    }
 
     // {"event":...,"args":[...]} without spaces, "event" first.
     static QString frame(const QString &event, const QJsonArray &args);
@@ -116,6 +127,7 @@ private:
     int m_statsIntervalMs = kStatsIntervalMs;
     std::optional<int> m_reportsPerTurn;
     qsizetype m_pendingOutputHighWater = 0;
+    qsizetype m_pendingReportsHighWater = 0;
 };
 
 } // namespace kivo

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -37,6 +38,12 @@ QByteArray quotedFileName(const QString &name) {
     }
     return '"' + out + '"';
 }
+
+// What an upload's connection did so far.
+struct ConnectionWatch {
+    int sends = 0;
+    bool broken = false;
+};
 
 bool isWebAddress(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
@@ -162,7 +169,8 @@ void FileUploadService::endRun(quint64 generation) {
 
 QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
     if (m_address && m_address->serverId == serverId && now() <= m_address->expiresMs)
-        co_return m_address->address;
+        // A copy: QCoro moves from an lvalue handed to co_return, which would empty the cache.
+        co_return QString(m_address->address);
     auto request = m_options.addressSource ? m_options.addressSource(serverId)
                                            : cloud::ServersApi(m_api).getUploadFileUrl(serverId);
     const QPointer<FileUploadService> self(this);
@@ -227,15 +235,34 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     QPointer<QNetworkReply> reply = m_network.post(request, form);
     form->setParent(reply);
     find(serial)->request = reply;
+    // Qt sends a request again on a new connection when its connection breaks. An upload cut off midway has
+    // failed: started over quietly it would hang on whatever answers the new connection until the stall
+    // timeout, with its row frozen where the break came.
+    const auto watch = std::make_shared<ConnectionWatch>();
+    const auto breakOff = [watch, reply] {
+        if (watch->broken || !reply)
+            return;
+        watch->broken = true;
+        QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
     connect(reply, &QNetworkReply::uploadProgress, this,
             [this, id](qint64 sent, qint64 total) { reportProgress(id, sent, total); });
+    // Each time the request goes out; more than once only when a broken connection made Qt send it again.
+    connect(reply, &QNetworkReply::requestSent, this, [watch, breakOff] {
+        if (++watch->sends > 1)
+            breakOff();
+    });
     co_await qCoro(reply.data()).waitForFinished();
     if (!self)
         co_return;
     if (!reply)
         co_return endCancelled(serial);
     reply->deleteLater();
-    if (reply->error() == QNetworkReply::OperationCanceledError || isCancelled(serial))
+    if (isCancelled(serial))
+        co_return endCancelled(serial);
+    if (watch->broken)
+        co_return fail(serial, true);
+    if (reply->error() == QNetworkReply::OperationCanceledError)
         co_return endCancelled(serial);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)

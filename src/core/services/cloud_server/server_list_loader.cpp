@@ -13,12 +13,24 @@ namespace kivo {
 ServerListLoader::ServerListLoader(ApiService &api, CloudServerProvider &provider, QObject *parent)
     : QObject(parent), m_provider(provider), m_fetch([&api] { return cloud::ServersApi(api).getMyServers(); }) {}
 
-QCoro::Task<> ServerListLoader::refreshServerList() { return load({}); }
+QCoro::Task<> ServerListLoader::refreshServerList() { return load({}, false); }
 
-QCoro::Task<> ServerListLoader::loadForPage(std::function<bool()> stillShown) { return load(std::move(stillShown)); }
+QCoro::Task<> ServerListLoader::loadForPage(std::function<bool()> stillShown) {
+    return load(std::move(stillShown), true);
+}
 
-QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown) {
+QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown, bool joinRunning) {
     QPointer self(this);
+    if (joinRunning && m_running) {
+        // The newest load, the waiting one when there is one, brings the list this request asks for.
+        const quint64 until = m_started + (m_waiting > 0 ? 1 : 0);
+        while (m_finished < until) {
+            co_await qCoro(this, &ServerListLoader::loadFinished);
+            if (!self)
+                co_return;
+        }
+        co_return;
+    }
     // Wait for the running load; of several waiting, the first woken takes the turn and the rest wait again.
     while (m_running) {
         ++m_waiting;
@@ -28,6 +40,7 @@ QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown) {
         --m_waiting;
     }
     m_running = true;
+    ++m_started;
     CloudServerProvider &provider = m_provider;
     provider.setLoading(true);
     provider.setErrorMessage({});
@@ -53,6 +66,7 @@ QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown) {
         provider.setLoading(false);
     }
     m_running = false;
+    ++m_finished;
     emit loadFinished();
 }
 

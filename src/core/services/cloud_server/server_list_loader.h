@@ -15,7 +15,8 @@ class CloudServerProvider;
 // Loads the member's rented servers into the provider: the home page's list, and the order, renewal,
 // upgrade, reinstall and redeem-code pages after they changed what the member rents. Loads run one after
 // another: one asked for while another runs starts when that one ends, so the reply of the newest request is
-// the list that stays and one connection pass runs at a time.
+// the list that stays and one connection pass runs at a time. The home page's own requests (a wheel turn or
+// a pull at the top, "重试") join the load that runs instead of queueing behind it.
 class ServerListLoader : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +31,8 @@ public:
     // a failure, loading off last. Never fails.
     QCoro::Task<> refreshServerList();
     // The home page's own load: the error and the end of loading are stored only while `stillShown` holds,
-    // so a page closed during its load leaves the provider for the route change to reset.
+    // so a page closed during its load leaves the provider for the route change to reset. While a load runs
+    // or waits, it ends with that load and starts none of its own.
     QCoro::Task<> loadForPage(std::function<bool()> stillShown);
 
     bool isRunning() const { return m_running; }
@@ -41,12 +43,14 @@ signals:
     void loadFinished();
 
 private:
-    QCoro::Task<> load(std::function<bool()> stillShown);
+    QCoro::Task<> load(std::function<bool()> stillShown, bool joinRunning);
 
     CloudServerProvider &m_provider;
     Fetch m_fetch;
     bool m_running = false;
     int m_waiting = 0;
+    quint64 m_started = 0;
+    quint64 m_finished = 0;
 };
 
 } // namespace kivo

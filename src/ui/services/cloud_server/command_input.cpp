@@ -50,10 +50,9 @@ CommandInput::CommandInput(const ServerManageServices &services, const QString &
 
 void CommandInput::send() {
     const QString text = m_field->text();
-    if (!text.isEmpty()) {
-        m_services.consoles.sendCommand(m_serverId, text);
+    // What could not go out stays in the field to be sent again once the console is back.
+    if (!text.isEmpty() && m_services.consoles.sendCommand(m_serverId, text))
         m_field->clear();
-    }
     m_field->setFocus(Qt::OtherFocusReason);
 }
 

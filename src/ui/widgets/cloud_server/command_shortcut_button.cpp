@@ -64,6 +64,7 @@ CommandShortcutButton::CommandShortcutButton(ApiService &api, const QString &ser
             if (chosen)
                 chosen(text);
         });
+        panel->setCloseAction(hide);
         panel->setFixedSize(kPanelWidth, panelHeight);
         return panel;
     };

@@ -19,6 +19,7 @@
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,14 +36,85 @@ constexpr int kIndent = 16;
 constexpr int kRowGap = 3;
 constexpr int kSearchHeight = 28;
 
-QString markedHtml(const QString &text, const QString &query) {
-    QString html;
-    const QString mark = QStringLiteral("<span style=\"font-weight:bold; background-color:%1\">")
-                             .arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 128 / 255.0)));
-    for (const MarkedSpan &span : CommandShortcutPanel::markMatches(text, query))
-        html += span.marked ? mark + span.text.toHtmlEscaped() + QStringLiteral("</span>") : span.text.toHtmlEscaped();
-    return html;
+QString markStart() {
+    return QStringLiteral("<span style=\"font-weight:bold; background-color:%1\">")
+        .arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 128 / 255.0)));
 }
+
+// The spans as rich text on one line no wider than `width`: what does not fit is cut and ends in "…".
+QString elidedMarkedHtml(const QList<MarkedSpan> &spans, const QFont &font, int width) {
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetrics normal(font);
+    const QFontMetrics bold(boldFont);
+    const auto advance = [&](const MarkedSpan &span) {
+        return (span.marked ? bold : normal).horizontalAdvance(span.text);
+    };
+    int whole = 0;
+    for (const MarkedSpan &span : spans)
+        whole += advance(span);
+    const QString mark = markStart();
+    const auto html = [&](const MarkedSpan &span) {
+        return span.marked ? mark + span.text.toHtmlEscaped() + QStringLiteral("</span>") : span.text.toHtmlEscaped();
+    };
+    QString out;
+    if (whole <= width) {
+        for (const MarkedSpan &span : spans)
+            out += html(span);
+        return out;
+    }
+    const QString ellipsis(QChar(0x2026));
+    int room = width - normal.horizontalAdvance(ellipsis);
+    for (const MarkedSpan &span : spans) {
+        const int w = advance(span);
+        if (w <= room) {
+            out += html(span);
+            room -= w;
+            continue;
+        }
+        // The part of this span that fits before the ellipsis, cut where the font's own elision cuts.
+        const QFontMetrics &metrics = span.marked ? bold : normal;
+        QString part = metrics.elidedText(span.text, Qt::ElideRight, room + metrics.horizontalAdvance(ellipsis));
+        if (part.endsWith(ellipsis))
+            part.chop(ellipsis.size());
+        if (!part.isEmpty())
+            out += html({part, span.marked});
+        break;
+    }
+    return out + ellipsis;
+}
+
+// One half of a command row: the text with its search marks, cut with an ellipsis when the row is too narrow.
+class MarkedLine : public QLabel {
+public:
+    MarkedLine(const QString &text, const QString &query, QWidget *parent)
+        : QLabel(parent), m_spans(CommandShortcutPanel::markMatches(text, query)) {
+        setObjectName(QStringLiteral("commandShortcutText"));
+        setTextFormat(Qt::RichText);
+        setWordWrap(false);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setLineFont(const QFont &font) {
+        setFont(font);
+        relayout();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        relayout();
+    }
+
+private:
+    void relayout() {
+        const QString html = elidedMarkedHtml(m_spans, font(), contentsRect().width());
+        if (html != text())
+            setText(html);
+    }
+    QList<MarkedSpan> m_spans;
+};
 
 // A command row: the hover colour under the pointer, a click reports the command.
 class CommandRow : public QWidget {
@@ -210,6 +282,23 @@ CommandShortcutPanel::CommandShortcutPanel(ApiService &api, const QString &serve
     load();
 }
 
+bool CommandShortcutPanel::event(QEvent *event) {
+    // Escape closes the panel from the search field or anywhere in it, before any shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_onClose) {
+            event->accept();
+            // A copy: closing the popup may take the panel with it.
+            if (event->type() == QEvent::KeyPress) {
+                const std::function<void()> close = m_onClose;
+                close();
+            }
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void CommandShortcutPanel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_focused)
@@ -305,9 +394,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(tokens::spacing().s, tokens::spacing().xs, tokens::spacing().s, tokens::spacing().xs);
     const auto label = [&](const QString &text, bool code) {
-        auto *l = new QLabel(row);
-        l->setTextFormat(Qt::RichText);
-        l->setText(markedHtml(text, m_query));
+        auto *l = new MarkedLine(text, m_query, row);
         QFont font = pixelFont(l->font(), tokens::type().caption, false);
         if (code) {
             font.setFamilies({QStringLiteral("monospace")});
@@ -315,10 +402,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
             font.setWeight(QFont::Medium);
             l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::primaryColor())));
         }
-        l->setFont(font);
-        l->setMinimumWidth(0);
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->setLineFont(font);
         return l;
     };
     layout->addWidget(label(command.command, true), 1);

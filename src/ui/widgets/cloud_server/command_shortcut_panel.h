@@ -54,8 +54,11 @@ public:
     QStringList rowTexts() const;
     // Clicks the row of that command; false when it is not shown.
     bool choose(const QString &command);
+    // What Escape runs: the popup's close.
+    void setCloseAction(std::function<void()> close) { m_onClose = std::move(close); }
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -67,6 +70,7 @@ private:
     ApiService &m_api;
     QString m_serverId;
     std::function<void(const QString &)> m_onSelected;
+    std::function<void()> m_onClose;
     QLineEdit *m_search;
     IconButton *m_clear;
     QStackedLayout *m_body;

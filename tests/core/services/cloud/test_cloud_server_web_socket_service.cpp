@@ -4,6 +4,7 @@
 #include "test_gate.h"
 #include "test_registry.h"
 
+#include "services/cloud_server/cloud_server_console_attempt.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "terminal/terminal_model.h"
 
@@ -73,9 +74,8 @@ class TestCloudServerWebSocketService : public QObject, ApiTestBed {
     }
 
     // One server whose console has authenticated, with the daemon scripted by the test.
-    CloudServerPtr authenticatedServer() {
+    CloudServerPtr authenticatedServer(CloudServerPtr record = makeServer("s1")) {
         daemon->setSimulation(false);
-        auto record = makeServer("s1");
         serveTickets("s1");
         service->setServers({record});
         [&] { QTRY_COMPARE(daemon->received("auth").size(), 1); }();
@@ -143,8 +143,11 @@ private slots:
         QTRY_COMPARE(normal->getDisplayStatusTitle(), QStringLiteral("运行中"));
         QCOMPARE(server->requestCount("/servers/getWebsocket/e1"), 0);
         QVERIFY(!expired->runningStatus);
+        // The expired record changed too, so its card hears of it once.
+        int expiredUpdates = 0;
         for (const auto &args : updates)
-            QCOMPARE(args.first().toString(), QStringLiteral("n1"));
+            expiredUpdates += args.first().toString() == QStringLiteral("e1");
+        QCOMPARE(expiredUpdates, 1);
 
         // The ticket's token went out as the first frame, then the requests for statistics and logs.
         QTRY_COMPARE(daemon->received().size(), 3);
@@ -345,20 +348,27 @@ private slots:
     // Only the daemon ending an authenticated console loses it; the client's own closes change nothing.
     void aConsoleTheDaemonEndsShowsAsLost_data() {
         QTest::addColumn<QString>("closer");
-        QTest::newRow("daemon") << "daemon";
-        QTest::newRow("disconnect") << "disconnect";
-        QTest::newRow("disconnect all") << "disconnect all";
-        QTest::newRow("new list") << "new list";
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("daemon") << "daemon"
+                                << "daemon restarting"
+                                << "连接错误: daemon restarting";
+        QTest::newRow("daemon without a reason") << "daemon" << QString() << "连接错误: 连接已关闭（代码 4000）";
+        QTest::newRow("disconnect") << "disconnect" << QString() << QString();
+        QTest::newRow("disconnect all") << "disconnect all" << QString() << QString();
+        QTest::newRow("new list") << "new list" << QString() << QString();
     }
     void aConsoleTheDaemonEndsShowsAsLost() {
         QFETCH(QString, closer);
+        QFETCH(QString, reason);
+        QFETCH(QString, line);
         auto record = authenticatedServer();
         daemon->sendEvent("status", {"running"});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("running"));
         const int lines = int(consoleLines(*record).size());
         QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
         if (closer == "daemon")
-            daemon->closeConnections(4000, "daemon restarting");
+            daemon->closeConnections(4000, reason);
         else if (closer == "disconnect")
             service->disconnect("s1");
         else if (closer == "disconnect all")
@@ -368,7 +378,7 @@ private slots:
         QTRY_COMPARE(daemon->connectionCount(), 0);
         if (closer == "daemon") {
             QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
-            QCOMPARE(consoleLines(*record).mid(lines), QStringList{"连接错误: daemon restarting"});
+            QCOMPARE(consoleLines(*record).mid(lines), QStringList{line});
             QVERIFY(!updates.isEmpty());
         } else {
             // Once the console is gone nothing more can come from it.
@@ -559,23 +569,135 @@ private slots:
 
     void theTokenGoesOnlyToAWebSocketAddressWithAHost_data() {
         QTest::addColumn<QString>("socket");
-        QTest::newRow("file") << "file:///tmp/console";
-        QTest::newRow("http") << "http://127.0.0.1:%1/console";
-        QTest::newRow("no host") << "ws:///console";
-        QTest::newRow("no URI") << "ws://127.0.0.1:%1 /con sole";
+        QTest::addColumn<QString>("line");
+        const QString notWebSocket = "连接创建失败: 控制台地址不是 ws:// 或 wss:// 地址";
+        QTest::newRow("file") << "file:///tmp/console" << notWebSocket;
+        QTest::newRow("http") << "http://127.0.0.1:%1/console" << notWebSocket;
+        QTest::newRow("no host") << "ws:///console" << notWebSocket;
+        QTest::newRow("no URI") << "ws://127.0.0.1:%1 /con sole"
+                                << "连接创建失败: 控制台地址无效";
     }
     void theTokenGoesOnlyToAWebSocketAddressWithAHost() {
         QFETCH(QString, socket);
+        QFETCH(QString, line);
         QTcpServer listener;
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
         auto record = makeServer("s1");
         serveTickets("s1", socket.contains("%1") ? socket.arg(listener.serverPort()) : socket);
         service->setServers({record});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
-        QCOMPARE(consoleLines(*record).size(), 1);
-        QVERIFY(consoleLines(*record).first().startsWith("连接创建失败: "));
+        QCOMPARE(consoleLines(*record), QStringList{line});
         // Refused before any console was opened, so nothing could carry the token anywhere.
         QCOMPARE(service->consoleAttemptCount(), 0);
+    }
+
+    // A flood of frames waits no deeper than its bound; unreadable ones leave one short log line per run.
+    void aFloodOfFramesStaysBoundedAndUnreadableOnesAreLoggedOncePerRun_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<qsizetype>("bound");
+        QTest::addColumn<int>("logLines");
+        const qsizetype events = CloudServerConsoleAttempt::kMaxPendingEvents;
+        QTest::newRow("no JSON") << QString(3000, QLatin1Char('x')) << qsizetype(1) << 1;
+        QTest::newRow("a JSON list") << "[1,2,3]" << qsizetype(1) << 1;
+        QTest::newRow("cut JSON") << "{\"event\":\"console output\",\"args\":[\"" + QString(500, 'y') << qsizetype(1)
+                                  << 1;
+        QTest::newRow("events") << CloudServerWebSocketService::frame("stats", {"{\"uptime\":1,\"network\":{}}"})
+                                << events << 0;
+    }
+    void aFloodOfFramesStaysBoundedAndUnreadableOnesAreLoggedOncePerRun() {
+        QFETCH(QString, frame);
+        QFETCH(qsizetype, bound);
+        QFETCH(int, logLines);
+        LogCapture log;
+        auto record = authenticatedServer();
+        const auto unreadableLines = [] { return LogCapture::lines().filter("消息解析错误").size(); };
+        constexpr int kFrames = 5000;
+        service->setReportsPerTurn(0);
+        for (int i = 0; i < kFrames; ++i)
+            daemon->sendRaw(frame);
+        daemon->sendEvent("console output", {"after the flood"});
+        // Everything has arrived once the line after the flood waits behind what the bound keeps.
+        QTRY_VERIFY(service->pendingConsoleReports() == bound + 1 || service->pendingReportsHighWater() > bound + 1);
+        QCOMPARE(service->pendingReportsHighWater(), bound + 1);
+
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_VERIFY(consoleLines(*record).contains("after the flood"));
+        QCOMPARE(unreadableLines(), logLines);
+        if (logLines) {
+            const QString line = LogCapture::lines().filter("消息解析错误").first();
+            QVERIFY(line.endsWith(frame.left(CloudServerConsoleAttempt::kLoggedFrameChars)));
+            if (frame.size() > CloudServerConsoleAttempt::kLoggedFrameChars)
+                QVERIFY(!line.contains(frame.left(CloudServerConsoleAttempt::kLoggedFrameChars + 1)));
+            // A readable frame ends the run: the next unreadable one is logged again.
+            daemon->sendRaw(frame);
+            daemon->sendRaw(frame);
+            showMarker(*record, "second run");
+            QCOMPARE(unreadableLines(), 2);
+        }
+        // The console still works both ways.
+        sendMarker("s1", "still here");
+        daemon->sendEvent("status", {"running"});
+        QTRY_COMPARE(record->getDisplayStatusTitle(), QStringLiteral("运行中"));
+    }
+
+    // The installation and restore events set the title and write their notices in bold yellow.
+    void installAndRestoreEventsSetTheTitleAndTheConsole_data() {
+        QTest::addColumn<QString>("installStatus");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QJsonArray>("args");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("install output") << ""
+                                        << "install output" << QJsonArray{"下载 server.jar"} << "运行中"
+                                        << QStringList{"【安装中】 下载 server.jar"};
+        QTest::newRow("empty install output") << ""
+                                              << "install output" << QJsonArray{""} << "运行中" << QStringList{};
+        QTest::newRow("install started") << ""
+                                         << "install started" << QJsonArray{} << "安装中" << QStringList{};
+        QTest::newRow("install completed") << ""
+                                           << "install completed" << QJsonArray{} << "已停止" << QStringList{};
+        QTest::newRow("status while installing")
+            << "installing"
+            << "status" << QJsonArray{"running"} << "安装中" << QStringList{"服务器状态:安装中"};
+        QTest::newRow("status after installing")
+            << ""
+            << "status" << QJsonArray{"starting"} << "启动中" << QStringList{"服务器状态:启动中"};
+        QTest::newRow("restoring") << ""
+                                   << "daemon message" << QJsonArray{"backup 3 (restoring)"} << "回档中"
+                                   << QStringList{"【正在回档】 backup 3 (restoring)"};
+        QTest::newRow("other daemon message")
+            << ""
+            << "daemon message" << QJsonArray{"disk 80%"} << "运行中" << QStringList{};
+        QTest::newRow("restore completed") << ""
+                                           << "backup restore completed" << QJsonArray{} << "已停止"
+                                           << QStringList{"【回档完成】你现在可以启动服务器了"};
+    }
+    void installAndRestoreEventsSetTheTitleAndTheConsole() {
+        QFETCH(QString, installStatus);
+        QFETCH(QString, event);
+        QFETCH(QJsonArray, args);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QJsonObject json{{"id", "s1"}, {"name", "Server s1"}, {"state", "normal"}};
+        if (!installStatus.isEmpty())
+            json.insert("installStatus", installStatus);
+        auto record = authenticatedServer(CloudServer::fromJson(json));
+        if (installStatus.isEmpty()) {
+            daemon->sendEvent("status", {"running"});
+            QTRY_COMPARE(record->getDisplayStatusTitle(), QStringLiteral("运行中"));
+        }
+        const qsizetype before = consoleLines(*record).size();
+        daemon->sendEvent(event, args);
+        showMarker(*record, "marker");
+        QCOMPARE(record->getDisplayStatusTitle(), title);
+        QStringList added = consoleLines(*record).mid(before);
+        added.removeLast();
+        QCOMPARE(added, lines);
+        for (const QString &line : std::as_const(lines)) {
+            const auto cell = record->terminal->row(rowOf(*record, line)).first();
+            QVERIFY(cell.bold);
+            QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() > 128 && cell.foreground.blue() < 128);
+        }
     }
 
     void noTokenReachesTheDebugOutput() {

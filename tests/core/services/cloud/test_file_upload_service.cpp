@@ -9,6 +9,8 @@
 #include "services/cloud_server/uploading_files_notifier.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -38,8 +40,10 @@ class TestFileUploadService : public QObject, ApiTestBed {
     bool overlapped = false; // an upload arrived while another task was still sending
     QHash<QString, Gate *> addressGates;
 
-    void build(bool gatedAddresses = false) {
+    void build(bool gatedAddresses = false, std::optional<int> transferTimeoutMs = std::nullopt) {
         FileUploadOptions options;
+        if (transferTimeoutMs)
+            options.transferTimeoutMs = *transferTimeoutMs;
         options.nowMs = [this] { return clock; };
         options.later = [this](int ms, QObject *, std::function<void()> action) { delayed.append({ms, action}); };
         if (gatedAddresses)
@@ -251,6 +255,53 @@ private slots:
         server->setHandler("POST", "/upload/*", [](const RecordedRequest &) { return FakeReply::raw("ok"); });
         queue("s1", "/", {file("a.txt")}, &done);
         QTRY_COMPARE(done, callbacks + 1);
+    }
+
+    // A connection that breaks in the middle of an upload fails it at once, whatever the server does next:
+    // the stall timeout, an hour here, is only for a server that stops answering.
+    void aBrokenConnectionMidUploadFailsAtOnce_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("stillListening");
+        QTest::newRow("reset, server gone") << true << false;
+        QTest::newRow("closed, server gone") << false << false;
+        QTest::newRow("reset, a new connection accepted and never read") << true << true;
+        QTest::newRow("closed, a new connection accepted and never read") << false << true;
+    }
+    void aBrokenConnectionMidUploadFailsAtOnce() {
+        QFETCH(bool, reset);
+        QFETCH(bool, stillListening);
+        build(false, 3600000);
+        QTcpServer upload;
+        QVERIFY(upload.listen(QHostAddress::LocalHost, 0));
+        qint64 arrived = 0;
+        int connections = 0;
+        connect(&upload, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = upload.nextPendingConnection()) {
+                // Later connections are held open and never read, as a server that hangs would.
+                if (++connections > 1)
+                    continue;
+                connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                    arrived += socket->readAll().size();
+                    if (arrived < 256 * 1024 || socket->state() != QAbstractSocket::ConnectedState)
+                        return;
+                    if (!stillListening)
+                        upload.close();
+                    if (reset)
+                        socket->abort();
+                    else
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+        const QString address = QStringLiteral("http://127.0.0.1:%1/upload").arg(upload.serverPort());
+        server->setHandler("GET", "/servers/files/getUploadFile/s1",
+                           [address](const RecordedRequest &) { return FakeReply::ok(address); });
+        int done = 0;
+        queue("s1", "/", {file("big.bin", QByteArray(16 * 1024 * 1024, 'x'))}, &done);
+        QTRY_COMPARE(done, 1);
+        QCOMPARE(rows->row(id("s1", "/", "big.bin"))->status, UploadTaskStatus::failed);
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"上传失败: big.bin"});
+        QTRY_VERIFY(!uploads->isProcessing());
     }
 
     void closingARunningRowStartsTheNext() {

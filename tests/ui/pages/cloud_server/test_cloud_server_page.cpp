@@ -16,9 +16,11 @@
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "tooltips/custom_tooltip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -274,8 +276,9 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("path");
-        QTest::newRow("not yet connecting") << "normal" << QString() << QString() << QString();
-        QTest::newRow("connecting") << "normal" << QString() << "connecting" << QString();
+        QTest::newRow("not yet connecting") << "normal" << QString() << QString() << "/cloud-server/manage/s";
+        QTest::newRow("connecting") << "normal" << QString() << "connecting"
+                                    << "/cloud-server/manage/s";
         QTest::newRow("installing") << "normal"
                                     << "installing" << QString() << "/cloud-server/manage/s";
         QTest::newRow("restoring") << "normal"
@@ -301,6 +304,16 @@ private slots:
         });
         QTest::mouseClick(card->nameLabel(), Qt::LeftButton);
         QCOMPARE(f->navigator->paths, path.isEmpty() ? QStringList() : QStringList{path});
+        // The expiry row opens like the rest of the card, on its text and to the right of it.
+        QLabel *expiry = card->expiryLabel();
+        const QPoint onText(4, expiry->height() / 2);
+        const QPoint rightOfText(expiry->width() - 4, expiry->height() / 2);
+        QVERIFY(expiry->fontMetrics().horizontalAdvance(shownText(expiry)) < rightOfText.x());
+        for (const QPoint &at : {onText, rightOfText}) {
+            f->navigator->paths.clear();
+            QTest::mouseClick(f->window->windowHandle(), Qt::LeftButton, {}, expiry->mapTo(f->window.get(), at));
+            QCOMPARE(f->navigator->paths, path.isEmpty() ? QStringList() : QStringList{path});
+        }
         // The address copies instead of opening.
         f->navigator->paths.clear();
         QTest::mouseClick(card->addressLabel(), Qt::LeftButton);
@@ -331,6 +344,61 @@ private slots:
         QCOMPARE(list->cards().size(), 2);
         QCOMPARE(card->legendPopup()->card(), legend);
         QVERIFY(legend->isVisible());
+    }
+
+    // Turning the wheel up at the top of the list reloads it once, keeps the open consoles open, and a card
+    // opens on the first click right after the list shows.
+    void wheelingUpAtTheTopReloadsOnceAndKeepsTheConsoles() {
+        const QJsonArray servers{CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")};
+        f->expectLoads(QList<QJsonArray>(10, servers));
+        ServerList *list = f->openPage()->serverList();
+        QTRY_COMPARE(f->fetches, 1);
+        f->gates[0]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        ServerCard *card = list->card("s1");
+        QVERIFY(card && card->isVisible());
+        QTest::mouseClick(card->nameLabel(), Qt::LeftButton);
+        QCOMPARE(f->navigator->paths, QStringList{"/cloud-server/manage/s1"});
+
+        QTRY_COMPARE(f->daemon.received("auth").size(), 2);
+        f->daemon.sendEvent("auth success");
+        f->daemon.sendEvent("status", {"running"});
+        QTRY_COMPARE(list->card("s1")->chipLabel()->text(), QStringLiteral("运行中"));
+        QTRY_COMPARE(list->card("s2")->chipLabel()->text(), QStringLiteral("运行中"));
+        QCOMPARE(f->daemon.connectionCount(), 2);
+
+        QWidget *viewport = list->scrollArea()->viewport();
+        const QPoint at = viewport->rect().center();
+        for (int notch = 0; notch < 8; ++notch) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QTRY_COMPARE(f->fetches, 2);
+        QTRY_COMPARE(list->view(), ServerList::View::loading);
+        f->gates[1]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        // A reload asked for while one ran would have started by now.
+        QCoreApplication::processEvents();
+        QCOMPARE(f->fetches, 2);
+        QCOMPARE(f->daemon.received("auth").size(), 2);
+        QCOMPARE(f->daemon.connectionCount(), 2);
+        QCOMPARE(list->card("s1")->chipLabel()->text(), QStringLiteral("运行中"));
+        // Still live: a status change reaches the card.
+        f->daemon.sendEvent("status", {"stopping"});
+        QTRY_COMPARE(list->card("s1")->chipLabel()->text(), QStringLiteral("停止中"));
+    }
+
+    // An expired server's chip turns red with its border once the connecting reaches it.
+    void anExpiredServersChipTurnsRed() {
+        ServerList *list = openWith(
+            {CloudServerPageFixture::serverJson("n1"), CloudServerPageFixture::serverJson("e1", "expire", -3)});
+        QVERIFY(list);
+        ServerCard *card = list->card("e1");
+        QTRY_COMPARE(card->chipLabel()->text(), QStringLiteral("已过期"));
+        const QColor red = card->server()->displayColor();
+        QCOMPARE(red, *card->server()->statusColor());
+        QTRY_COMPARE(card->chipLabel()->palette().color(QPalette::WindowText), red);
     }
 
     // A copied address is confirmed by a toast.

@@ -7,7 +7,10 @@
 #include "widgets/cloud_server/command_shortcut_panel.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -190,6 +193,63 @@ private slots:
         QCOMPARE(again->searchField()->text(), QString());
         QTRY_VERIFY(!again->isLoading());
         QCOMPARE(server->requests(treePath).size(), 2);
+    }
+
+    // Escape in the open panel closes it, as a click outside does.
+    void escapeCloses() {
+        server->setReply("GET", treePath, FakeReply::ok(commandTree()));
+        auto *panel = openPanel();
+        QTRY_VERIFY(!panel->isLoading());
+        QTRY_VERIFY(panel->searchField()->hasFocus());
+        QTest::keyClicks(panel->searchField(), "ki");
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!bar->shortcutButton()->panel());
+        QVERIFY(!bar->shortcutButton()->popup()->card());
+    }
+
+    // A command or introduction too long for its half of the row ends in an ellipsis, also while searching.
+    void aLongShortcutEndsInAnEllipsis_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("listed") << QString();
+        QTest::newRow("searched") << "enchant";
+    }
+    void aLongShortcutEndsInAnEllipsis() {
+        QFETCH(QString, query);
+        const QString longCommand =
+            "give @p minecraft:diamond_sword{Enchantments:[{id:sharpness,lvl:5},{id:unbreaking,lvl:3},"
+            "{id:looting,lvl:3},{id:fire_aspect,lvl:2}],display:{Name:'\"Excalibur\"'}} 1";
+        const QString longIntroduction = QString("给最近的玩家一把附魔钻石剑，").repeated(8);
+        server->setReply("GET", treePath,
+                         FakeReply::ok(QJsonArray{QJsonObject{
+                             {"name", "物品"},
+                             {"cloudServerCommands",
+                              QJsonArray{QJsonObject{{"command", longCommand}, {"introduce", longIntroduction}},
+                                         QJsonObject{{"command", "kick"}, {"introduce", "踢出玩家"}}}}}}));
+        auto *panel = openPanel();
+        QTRY_VERIFY(!panel->isLoading());
+        if (!query.isEmpty())
+            QTest::keyClicks(panel->searchField(), query);
+        QList<QLabel *> halves;
+        QTRY_VERIFY((halves = panel->findChildren<QLabel *>("commandShortcutText")).size() >= 2);
+        QTRY_VERIFY(halves.first()->isVisible() && halves.first()->width() > 0);
+        for (QLabel *half : halves.mid(0, 2)) {
+            const QString shown = QTextDocumentFragment::fromHtml(half->text()).toPlainText();
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(shown.size() > 1);
+            const QString full = half == halves.first() ? longCommand : longIntroduction;
+            QVERIFY(full.startsWith(shown.chopped(1)));
+            // What is drawn fits the half it stands in.
+            QTextDocument drawn;
+            drawn.setDocumentMargin(0);
+            drawn.setDefaultFont(half->font());
+            drawn.setHtml(half->text());
+            QVERIFY(drawn.idealWidth() <= half->contentsRect().width());
+        }
+        // A command that fits is shown whole.
+        if (query.isEmpty()) {
+            const auto rest = panel->findChildren<QLabel *>("commandShortcutText");
+            QCOMPARE(QTextDocumentFragment::fromHtml(rest.at(2)->text()).toPlainText(), QString("kick"));
+        }
     }
 
     void aClickOutsideCloses() {

@@ -159,13 +159,15 @@ private slots:
         QVERIFY(field->hasFocus());
     }
 
-    void aSendWithoutConsoleEmptiesTheFieldAndSendsNothing() {
+    // Nothing can go out, so the typed command stays to be sent once the console is back.
+    void aSendWithoutConsoleKeepsTheTextAndSendsNothing() {
         setOfflineServers({makeServer("s1")});
         auto *page = openPage();
         QLineEdit *field = page->terminalColumn().input->field();
         QTest::keyClicks(field, "list");
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(field->text(), QString());
+        QTest::mouseClick(page->terminalColumn().input->sendButton(), Qt::LeftButton);
+        QCOMPARE(field->text(), QStringLiteral("list"));
         QVERIFY(field->hasFocus());
         QCOMPARE(daemon->received("send command").size(), 0);
     }

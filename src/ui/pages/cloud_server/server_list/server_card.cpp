@@ -145,6 +145,8 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerPtr serve
     m_expiry = new QLabel(left);
     m_expiry->setObjectName(QStringLiteral("serverExpiry"));
     m_expiry->setTextFormat(Qt::RichText); // only numbers and fixed words go in
+    // A rich-text label takes the press for its links; the card opens from here as from the rest of it.
+    m_expiry->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_expiry);
     texts->addStretch();
     leftRow->addLayout(texts, 1);
@@ -208,10 +210,13 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
 }
 
 void ServerCard::setServer(cloud::CloudServerPtr server) {
-    if (!server || server == m_server)
+    if (!server)
         return;
-    m_server = std::move(server);
-    m_shown.clear();
+    // The same record may come back from a reload with a new listing.
+    if (server != m_server) {
+        m_server = std::move(server);
+        m_shown.clear();
+    }
     refresh();
 }
 
@@ -285,10 +290,9 @@ void ServerCard::loadPicture() {
 }
 
 std::optional<QString> ServerCard::enterPath(const cloud::CloudServer &server) {
-    if (!server.runningStatus && server.status != QStringLiteral("installing") &&
-        server.state == QLatin1String("normal"))
-        return std::nullopt;
-    if (server.runningStatus == QStringLiteral("connecting"))
+    // A server being restored stays closed. One whose console is still on its way opens like any other: the
+    // management pages show the connection's progress themselves.
+    if (!server.runningStatus && server.status == QStringLiteral("restore"))
         return std::nullopt;
     const QString base = QStringLiteral("/cloud-server/manage/") + server.id;
     if (server.state == QLatin1String("expire"))
