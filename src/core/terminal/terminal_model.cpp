@@ -50,20 +50,6 @@ TerminalStyle terminalCellStyle(const VTermScreen *screen, const VTermScreenCell
     return style;
 }
 
-// How many bytes at the end start a UTF-8 sequence that has not ended yet.
-qsizetype incompleteUtf8Tail(QByteArrayView bytes) {
-    const qsizetype size = bytes.size();
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if ((byte & 0xC0) == 0x80) {
-            continue; // a continuation byte: look further back for the lead
-        }
-        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
 void restoreTerminalColour(VTermColor &colour, QRgb rgb, qint8 basicIndex) {
     if (basicIndex >= 0) {
         vterm_color_indexed(&colour, uint8_t(basicIndex));
@@ -215,7 +201,7 @@ TerminalModel::TerminalModel(QObject *parent)
     : TerminalModel(kDefaultColumns, kDefaultRows, kScrollbackLines, parent) {}
 
 TerminalModel::TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent)
-    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, 1)), m_rows(std::max(rows, 1)) {
+    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, kMinColumns)), m_rows(std::max(rows, 1)) {
     m_vterm = vterm_new(m_rows, m_columns);
     vterm_set_utf8(m_vterm, 1);
     // Whatever the terminal would answer (device reports and the like) goes nowhere.
@@ -234,20 +220,9 @@ void TerminalModel::write(QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         return;
     }
-    // libvterm turns a sequence cut between two writes into two replacement characters, so a cut sequence
-    // waits for the rest.
-    QByteArray joined;
-    if (!m_partialCharacter.isEmpty()) {
-        joined = m_partialCharacter;
-        joined.append(utf8);
-        m_partialCharacter.clear();
-        utf8 = joined;
-    }
-    const qsizetype complete = utf8.size() - incompleteUtf8Tail(utf8);
-    if (complete < utf8.size()) {
-        m_partialCharacter = utf8.sliced(complete).toByteArray();
-    }
-    vterm_input_write(m_vterm, utf8.data(), size_t(complete));
+    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
+    m_fence.feed(utf8.data(), size_t(utf8.size()),
+                 [this](const char *bytes, size_t size) { vterm_input_write(m_vterm, bytes, size); });
     vterm_screen_flush_damage(m_screen);
     if (m_reverseRequested) {
         VTermValue off{};
@@ -297,7 +272,7 @@ TerminalPoint TerminalModel::cursor() const {
 }
 
 void TerminalModel::resize(int columns, int rows) {
-    columns = std::max(columns, 1);
+    columns = std::max(columns, kMinColumns);
     rows = std::max(rows, 1);
     if (columns == m_columns && rows == m_rows) {
         return;
@@ -318,7 +293,7 @@ void TerminalModel::clear() {
     m_scrollback.clear();
     m_cursorVisible = true;
     m_reverseRequested = false;
-    m_partialCharacter.clear();
+    m_fence.reset();
     scheduleChanged();
 }
 

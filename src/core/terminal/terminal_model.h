@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/terminal_cell.h"
+#include "terminal/terminal_input_fence.h"
 #include "terminal/terminal_scrollback.h"
 
 #include <QByteArrayView>
@@ -23,12 +24,14 @@ public:
     static constexpr int kDefaultColumns = 80;
     static constexpr int kDefaultRows = 24;
     static constexpr int kScrollbackLines = 1000;
+    // The library writes a wide character through a null pointer on a screen one column wide.
+    static constexpr int kMinColumns = 2;
 
     explicit TerminalModel(QObject *parent = nullptr);
     TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent = nullptr);
     ~TerminalModel() override;
 
-    // Bytes may end inside a UTF-8 sequence; the rest completes it on the next call.
+    // Bytes may end inside a UTF-8 sequence or a control sequence; the rest completes it on the next call.
     void write(QByteArrayView utf8);
     void write(const QString &text);
     // Without these a byte array or a literal would fit both forms above equally well.
@@ -77,7 +80,7 @@ private:
     bool m_cursorVisible = true;
     bool m_reverseRequested = false;
     bool m_changePending = false;
-    QByteArray m_partialCharacter; // the start of a UTF-8 sequence that the next write completes
+    TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
 };
 
