@@ -10,6 +10,8 @@
 // - A NUL or DEL, or a control character, between the ESC and the backslash that end a DCS or OSC string makes
 //   it read past the string's buffer: NUL and DEL (padding, which it ignores anyway) are dropped everywhere, and
 //   a control character that comes after an ESC is handed on before that ESC.
+// - After ESC and intermediate bytes it still takes '[' as the start of a control sequence, so "ESC + [ b" is a
+//   REP the rule above never saw: such a sequence is dropped.
 // - An ESC sequence with more intermediate bytes, or a control sequence with more intermediates or leader
 //   bytes, than it keeps is dropped whole; so is a control sequence too long to be meant.
 // A control sequence is handed on only once it is complete, so the library never sees half of one.
@@ -27,6 +29,11 @@ constexpr int kMaxIntermediates = 3;
 constexpr int kMaxLeaders = 3;
 
 bool isPadding(unsigned char byte) { return byte == 0x00 || byte == kDel; }
+
+// After ESC: CSI, DCS, OSC, SOS, PM and APC.
+bool startsSequence(unsigned char byte) {
+    return byte == '[' || byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_';
+}
 
 } // namespace
 
@@ -181,7 +188,7 @@ void TerminalInputFence::escape(unsigned char byte) {
     }
     put(kEsc);
     put(byte);
-    if (byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_') {
+    if (startsSequence(byte)) {
         m_state = State::String;
         return;
     }
@@ -204,9 +211,14 @@ void TerminalInputFence::escapeIntermediate(unsigned char byte) {
         hold(byte);
         return;
     }
+    m_state = State::Ground;
+    if (startsSequence(byte)) {
+        // The library starts a control sequence or a string here, intermediates or not; it means nothing.
+        dropHeld();
+        return;
+    }
     putHeld();
     put(byte);
-    m_state = State::Ground;
 }
 
 void TerminalInputFence::csi(unsigned char byte) {

@@ -126,6 +126,9 @@ struct TerminalModelCallbacks {
 
     static int pushline(int columns, const VTermScreenCell *cells, void *user) {
         TerminalModel &self = model(user);
+        if (self.m_scrollback.count() == self.m_scrollback.capacity()) {
+            ++self.m_droppedRows; // the oldest row goes (or this one, without a scroll-back)
+        }
         if (self.m_scrollback.capacity() == 0) {
             return 1;
         }
@@ -201,7 +204,8 @@ TerminalModel::TerminalModel(QObject *parent)
     : TerminalModel(kDefaultColumns, kDefaultRows, kScrollbackLines, parent) {}
 
 TerminalModel::TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent)
-    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, kMinColumns)), m_rows(std::max(rows, 1)) {
+    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, kMinColumns)),
+      m_rows(std::max(rows, 1)) {
     m_vterm = vterm_new(m_rows, m_columns);
     vterm_set_utf8(m_vterm, 1);
     // Whatever the terminal would answer (device reports and the like) goes nowhere.
@@ -230,6 +234,36 @@ void TerminalModel::write(QByteArrayView utf8) {
         vterm_state_set_termprop(m_state, VTERM_PROP_REVERSE, &off);
         m_reverseRequested = false;
     }
+    reportDroppedRows();
+}
+
+void TerminalModel::reportDroppedRows() {
+    if (m_droppedRows > 0) {
+        const int count = m_droppedRows;
+        m_droppedRows = 0;
+        emit rowsDropped(count);
+    }
+}
+
+int TerminalModel::usedColumns() const {
+    int used = 0;
+    for (int index = 0; index < scrollbackCount(); ++index) {
+        used = std::max(used, m_scrollback.at(index).storedCells());
+    }
+    for (int row = 0; row < m_rows; ++row) {
+        // From the right: most rows end long before the last column.
+        for (int column = m_columns - 1; column >= used; --column) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
+            const bool blank = (cell.chars[0] == 0 || cell.chars[0] == ' ') && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+                               !cell.attrs.underline && !cell.attrs.reverse;
+            if (!blank) {
+                used = column + 1;
+                break;
+            }
+        }
+    }
+    return used;
 }
 
 void TerminalModel::write(const QString &text) { write(QByteArrayView(text.toUtf8())); }
@@ -283,9 +317,11 @@ void TerminalModel::resize(int columns, int rows) {
     vterm_set_size(m_vterm, rows, columns);
     vterm_screen_flush_damage(m_screen);
     scheduleChanged();
+    reportDroppedRows();
 }
 
 void TerminalModel::clear() {
+    const int rowsBefore = rowCount();
     // A hard reset: the pen, the modes and the cursor start afresh as well.
     vterm_screen_reset(m_screen, 1);
     vterm_set_utf8(m_vterm, 1);
@@ -294,6 +330,8 @@ void TerminalModel::clear() {
     m_cursorVisible = true;
     m_reverseRequested = false;
     m_fence.reset();
+    m_droppedRows = rowsBefore;
+    reportDroppedRows();
     scheduleChanged();
 }
 

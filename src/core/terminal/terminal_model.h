@@ -21,7 +21,8 @@ class TerminalModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultColumns = 80;
+    // Wide enough that a console page rarely wraps; views that are narrower show it clipped and scroll sideways.
+    static constexpr int kDefaultColumns = 160;
     static constexpr int kDefaultRows = 24;
     static constexpr int kScrollbackLines = 1000;
     // The library writes a wide character through a null pointer on a screen one column wide.
@@ -43,6 +44,9 @@ public:
     int scrollbackCount() const { return m_scrollback.count(); }
     int rowCount() const { return scrollbackCount() + m_rows; }
 
+    // The columns that any row uses, trailing blanks without a look left out.
+    int usedColumns() const;
+
     // A scroll-back row keeps the width the screen had when the row left it.
     TerminalRow row(int index) const;
     // The row's characters with trailing blanks trimmed.
@@ -63,11 +67,15 @@ public:
 signals:
     // Coalesced: at most once per turn of the event loop, however many writes came in it.
     void changed();
+    // Rows that left the top of the full scroll-back (or all of them, on clear()): every row index moved up by
+    // count. Sent at once, at the end of the write, resize or clear that dropped them.
+    void rowsDropped(int count);
 
 private:
     friend struct TerminalModelCallbacks;
 
     void scheduleChanged();
+    void reportDroppedRows();
     void readScreenRow(int screenRow, TerminalStoredRow &out) const;
     const TerminalStoredRow &storedRow(int index) const;
 
@@ -80,6 +88,7 @@ private:
     bool m_cursorVisible = true;
     bool m_reverseRequested = false;
     bool m_changePending = false;
+    int m_droppedRows = 0; // since the last rowsDropped()
     TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
 };

@@ -214,7 +214,7 @@ private slots:
                 signalNames.append(QString::fromLatin1(meta.method(i).methodSignature()));
             }
         }
-        QCOMPARE(signalNames, QStringList{QStringLiteral("changed()")});
+        QCOMPARE(signalNames, (QStringList{QStringLiteral("changed()"), QStringLiteral("rowsDropped(int)")}));
     }
 
     void scrollbackKeepsTheNewestRows_data() {
@@ -325,9 +325,11 @@ private slots:
                                         << "ok";
         QTest::newRow("a 2.5 MB line") << 80 << QList<QByteArray>{QByteArray(2'500'000, 'x') + "\r\nok"} << "ok";
         QTest::newRow("repeat before any character") << 80 << QList<QByteArray>{"\033[b", "ok"} << "ok";
+        QTest::newRow("repeat behind an intermediate byte") << 80 << QList<QByteArray>{"\033+[bok"} << "bok";
         QTest::newRow("repeat after a clear") << 80 << QList<QByteArray>{"\033c\033[5b", "ok"} << "ok";
         // The string ends a write, as the read past it only shows at the end of a buffer.
-        QTest::newRow("DCS holding ESC NUL") << 80 << QList<QByteArray>{QByteArray("\033P1$r\033\0\\", 8), "ok"} << "ok";
+        QTest::newRow("DCS holding ESC NUL")
+            << 80 << QList<QByteArray>{QByteArray("\033P1$r\033\0\\", 8), "ok"} << "ok";
         QTest::newRow("DCS holding ESC NUL over two writes")
             << 80 << QList<QByteArray>{"\033P1$r", QByteArray("\033\0\\", 3), "ok"} << "ok";
         QTest::newRow("DCS holding ESC DEL") << 80 << QList<QByteArray>{"\033P$q\033\x7f\\", "ok"} << "ok";
@@ -371,18 +373,20 @@ private slots:
         for (const QChar c : QStringLiteral("服务器状态:运行中")) {
             notice += c + QStringLiteral("{fg=#e0e000 fg#3 bold}") + (c == QLatin1Char(':') ? "" : "{}");
         }
-        QTest::newRow("yellow notice") << QByteArray("\033[1;33m服务器状态:运行中\033[0m\r\n") << QStringList{notice, ""};
+        QTest::newRow("yellow notice") << QByteArray("\033[1;33m服务器状态:运行中\033[0m\r\n")
+                                       << QStringList{notice, ""};
         QTest::newRow("cursor moves") << QByteArray("abc\r\ndef\033[A\033[2Cx\033[3;2Hy\033[1Gz\033[2D")
                                       << QStringList{"a{}b{}c{} {} {}x{}", "d{}e{}f{}", "z{}y{}"};
         QTest::newRow("clears") << QByteArray("one\r\ntwo\r\nthree\033[2;2H\033[J\033[1;2H\033[1K\033[2J\033[Hk")
                                 << QStringList{"k{}", "", ""};
-        QTest::newRow("wide characters and emoji") << QByteArray("中a😀b\xcc\x81")
-                                                   << QStringList{"中{}{}a{}😀{}{}b\u0301{}"};
+        QTest::newRow("wide characters and emoji")
+            << QByteArray("中a😀b\xcc\x81") << QStringList{"中{}{}a{}😀{}{}b\u0301{}"};
         QTest::newRow("a repeat after a character") << QByteArray("x\033[3b|") << QStringList{"x{}x{}x{}x{}|{}"};
-        QTest::newRow("title and bell dropped") << QByteArray("a\033]0;title\007b\033]2;t\033\\c\007d")
-                                                << QStringList{"a{}b{}c{}d{}"};
-        QTest::newRow("hidden cursor and tab") << QByteArray("\033[?25la\tb\033[?25h") << QStringList{"a{} {} {} {} {} "
-                                                                                                     "{} {} {}b{}"};
+        QTest::newRow("title and bell dropped")
+            << QByteArray("a\033]0;title\007b\033]2;t\033\\c\007d") << QStringList{"a{}b{}c{}d{}"};
+        QTest::newRow("hidden cursor and tab") << QByteArray("\033[?25la\tb\033[?25h")
+                                               << QStringList{"a{} {} {} {} {} "
+                                                              "{} {} {}b{}"};
     }
 
     void normalOutputDrawsTheSameWhereverItIsCut() {
