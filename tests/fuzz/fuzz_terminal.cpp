@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A small scroll-back, so it overflows within one input.
     kivo::TerminalModel model(80, 24, 40);
     kivo::TerminalSelection selection;
+    // As the views wire them: the selection follows the rows the scroll-back drops.
+    QObject::connect(&model, &kivo::TerminalModel::rowsDropped, &selection, &kivo::TerminalSelection::dropRows);
     size_t i = 0;
     // The first byte says how many of the input's operation bytes are honoured, so plain output stays plain.
     const size_t operations = size > 0 ? data[i++] % 8 : 0;
@@ -48,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 model.clear();
                 break;
             case 3:
+                if (selection.hasSelection()) {
+                    (void)model.text(selection.anchor(), selection.extent());
+                }
                 selection.select({arg % 64 - 8, arg % 7}, {arg, arg % 90});
                 (void)model.text(selection.anchor(), selection.extent());
                 break;

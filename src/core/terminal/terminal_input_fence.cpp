@@ -7,9 +7,11 @@
 //   parameters past the 16th are left out.
 // - REP (CSI b) with nothing printed to repeat loops for ever, as the character it repeats is zero columns
 //   wide: it passes only right after a printable ASCII character, whose width is known to be one.
-// - A NUL or DEL, or a control character, between the ESC and the backslash that end a DCS or OSC string makes
-//   it read past the string's buffer: NUL and DEL (padding, which it ignores anyway) are dropped everywhere, and
-//   a control character that comes after an ESC is handed on before that ESC.
+// - A NUL, DEL or control character between the ESC and the backslash that end a DCS or OSC string makes it read
+//   past the input's end, and a status request (DCS $ q) for some settings goes through a null pointer: strings
+//   (DCS, OSC, SOS, PM, APC) never reach it. Nothing in them takes effect here anyway (titles are ignored and
+//   answers dropped); control characters inside them still act, as they would. NUL and DEL are padding, which
+//   it ignores, and are dropped everywhere; a control character after an ESC is handed on before that ESC.
 // - After ESC and intermediate bytes it still takes '[' as the start of a control sequence, so "ESC + [ b" is a
 //   REP the rule above never saw: such a sequence is dropped.
 // - An ESC sequence with more intermediate bytes, or a control sequence with more intermediates or leader
@@ -186,12 +188,12 @@ void TerminalInputFence::escape(unsigned char byte) {
         m_state = State::EscapeIntermediate;
         return;
     }
-    put(kEsc);
-    put(byte);
     if (startsSequence(byte)) {
         m_state = State::String;
         return;
     }
+    put(kEsc);
+    put(byte);
     if (byte == 'c') {
         m_canRepeat = false; // a full reset
     }
@@ -279,12 +281,15 @@ void TerminalInputFence::string(unsigned char byte) {
         return;
     }
     if (byte == kEsc) {
-        m_state = State::Escape;
+        m_state = State::Escape; // ESC \ ends the string, anything else leaves it
         return;
     }
-    put(byte);
     if (byte == kBel || byte == kCan || byte == kSub) {
         m_state = State::Ground;
+        return;
+    }
+    if (byte < 0x20) {
+        put(byte); // acts inside a string too
     }
 }
 

@@ -333,6 +333,8 @@ private slots:
         QTest::newRow("DCS holding ESC NUL over two writes")
             << 80 << QList<QByteArray>{"\033P1$r", QByteArray("\033\0\\", 3), "ok"} << "ok";
         QTest::newRow("DCS holding ESC DEL") << 80 << QList<QByteArray>{"\033P$q\033\x7f\\", "ok"} << "ok";
+        QTest::newRow("status request for an unknown setting")
+            << 80 << QList<QByteArray>{"\033P$q`\033\\", "ok"} << "ok";
         QTest::newRow("OSC holding ESC newline") << 80 << QList<QByteArray>{"\033]0;\033\n\\", "ok"} << "ok";
         QTest::newRow("a wide character on one column") << 1 << QList<QByteArray>{"中", "\r\nok"} << "ok";
     }
