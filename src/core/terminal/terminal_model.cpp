@@ -315,6 +315,14 @@ void TerminalModel::resize(int columns, int rows) {
     m_columns = columns;
     m_rows = rows;
     vterm_set_size(m_vterm, rows, columns);
+    // The library keeps scroll margins set for the old size, and a margin past the new screen's edge makes
+    // the next scroll move a negative number of bytes: the margins go back to the whole screen, the cursor
+    // stays where it is.
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(m_state, &cursor);
+    const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[") + QByteArray::number(cursor.row + 1) + ';' +
+                               QByteArray::number(cursor.col + 1) + 'H';
+    vterm_input_write(m_vterm, margins.constData(), size_t(margins.size()));
     vterm_screen_flush_damage(m_screen);
     scheduleChanged();
     reportDroppedRows();

@@ -339,6 +339,17 @@ private slots:
         QTest::newRow("a wide character on one column") << 1 << QList<QByteArray>{"中", "\r\nok"} << "ok";
     }
 
+    // Scroll margins set for a taller screen, then the screen gets shorter.
+    void marginsPastANewlySmallerScreen() {
+        TerminalModel model(80, 24, 100);
+        model.write("\033[3rab\r\ncd");
+        model.resize(2, 1);
+        model.write("LL\r\nok");
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("ok"));
+        model.resize(80, 4);
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("ok"));
+    }
+
     void hostileOutputLeavesAWorkingConsole() {
         QFETCH(int, columns);
         QFETCH(QList<QByteArray>, writes);
