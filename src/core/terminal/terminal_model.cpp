@@ -50,20 +50,6 @@ TerminalStyle terminalCellStyle(const VTermScreen *screen, const VTermScreenCell
     return style;
 }
 
-// How many bytes at the end start a UTF-8 sequence that has not ended yet.
-qsizetype incompleteUtf8Tail(QByteArrayView bytes) {
-    const qsizetype size = bytes.size();
-    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if ((byte & 0xC0) == 0x80) {
-            continue; // a continuation byte: look further back for the lead
-        }
-        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
 void restoreTerminalColour(VTermColor &colour, QRgb rgb, qint8 basicIndex) {
     if (basicIndex >= 0) {
         vterm_color_indexed(&colour, uint8_t(basicIndex));
@@ -140,6 +126,9 @@ struct TerminalModelCallbacks {
 
     static int pushline(int columns, const VTermScreenCell *cells, void *user) {
         TerminalModel &self = model(user);
+        if (self.m_scrollback.count() == self.m_scrollback.capacity()) {
+            ++self.m_droppedRows; // the oldest row goes (or this one, without a scroll-back)
+        }
         if (self.m_scrollback.capacity() == 0) {
             return 1;
         }
@@ -215,7 +204,8 @@ TerminalModel::TerminalModel(QObject *parent)
     : TerminalModel(kDefaultColumns, kDefaultRows, kScrollbackLines, parent) {}
 
 TerminalModel::TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent)
-    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, 1)), m_rows(std::max(rows, 1)) {
+    : QObject(parent), m_scrollback(scrollbackLines), m_columns(std::max(columns, kMinColumns)),
+      m_rows(std::max(rows, 1)) {
     m_vterm = vterm_new(m_rows, m_columns);
     vterm_set_utf8(m_vterm, 1);
     // Whatever the terminal would answer (device reports and the like) goes nowhere.
@@ -234,20 +224,9 @@ void TerminalModel::write(QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         return;
     }
-    // libvterm turns a sequence cut between two writes into two replacement characters, so a cut sequence
-    // waits for the rest.
-    QByteArray joined;
-    if (!m_partialCharacter.isEmpty()) {
-        joined = m_partialCharacter;
-        joined.append(utf8);
-        m_partialCharacter.clear();
-        utf8 = joined;
-    }
-    const qsizetype complete = utf8.size() - incompleteUtf8Tail(utf8);
-    if (complete < utf8.size()) {
-        m_partialCharacter = utf8.sliced(complete).toByteArray();
-    }
-    vterm_input_write(m_vterm, utf8.data(), size_t(complete));
+    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
+    m_fence.feed(utf8.data(), size_t(utf8.size()),
+                 [this](const char *bytes, size_t size) { vterm_input_write(m_vterm, bytes, size); });
     vterm_screen_flush_damage(m_screen);
     if (m_reverseRequested) {
         VTermValue off{};
@@ -255,6 +234,36 @@ void TerminalModel::write(QByteArrayView utf8) {
         vterm_state_set_termprop(m_state, VTERM_PROP_REVERSE, &off);
         m_reverseRequested = false;
     }
+    reportDroppedRows();
+}
+
+void TerminalModel::reportDroppedRows() {
+    if (m_droppedRows > 0) {
+        const int count = m_droppedRows;
+        m_droppedRows = 0;
+        emit rowsDropped(count);
+    }
+}
+
+int TerminalModel::usedColumns() const {
+    int used = 0;
+    for (int index = 0; index < scrollbackCount(); ++index) {
+        used = std::max(used, m_scrollback.at(index).storedCells());
+    }
+    for (int row = 0; row < m_rows; ++row) {
+        // From the right: most rows end long before the last column.
+        for (int column = m_columns - 1; column >= used; --column) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cell);
+            const bool blank = (cell.chars[0] == 0 || cell.chars[0] == ' ') && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) &&
+                               !cell.attrs.underline && !cell.attrs.reverse;
+            if (!blank) {
+                used = column + 1;
+                break;
+            }
+        }
+    }
+    return used;
 }
 
 void TerminalModel::write(const QString &text) { write(QByteArrayView(text.toUtf8())); }
@@ -297,7 +306,7 @@ TerminalPoint TerminalModel::cursor() const {
 }
 
 void TerminalModel::resize(int columns, int rows) {
-    columns = std::max(columns, 1);
+    columns = std::max(columns, kMinColumns);
     rows = std::max(rows, 1);
     if (columns == m_columns && rows == m_rows) {
         return;
@@ -306,11 +315,21 @@ void TerminalModel::resize(int columns, int rows) {
     m_columns = columns;
     m_rows = rows;
     vterm_set_size(m_vterm, rows, columns);
+    // The library keeps scroll margins set for the old size, and a margin past the new screen's edge makes
+    // the next scroll move a negative number of bytes: the margins go back to the whole screen, the cursor
+    // stays where it is.
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(m_state, &cursor);
+    const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[") + QByteArray::number(cursor.row + 1) + ';' +
+                               QByteArray::number(cursor.col + 1) + 'H';
+    vterm_input_write(m_vterm, margins.constData(), size_t(margins.size()));
     vterm_screen_flush_damage(m_screen);
     scheduleChanged();
+    reportDroppedRows();
 }
 
 void TerminalModel::clear() {
+    const int rowsBefore = rowCount();
     // A hard reset: the pen, the modes and the cursor start afresh as well.
     vterm_screen_reset(m_screen, 1);
     vterm_set_utf8(m_vterm, 1);
@@ -318,7 +337,9 @@ void TerminalModel::clear() {
     m_scrollback.clear();
     m_cursorVisible = true;
     m_reverseRequested = false;
-    m_partialCharacter.clear();
+    m_fence.reset();
+    m_droppedRows = rowsBefore;
+    reportDroppedRows();
     scheduleChanged();
 }
 

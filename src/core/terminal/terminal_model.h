@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/terminal_cell.h"
+#include "terminal/terminal_input_fence.h"
 #include "terminal/terminal_scrollback.h"
 
 #include <QByteArrayView>
@@ -20,15 +21,18 @@ class TerminalModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultColumns = 80;
+    // Wide enough that a console page rarely wraps; views that are narrower show it clipped and scroll sideways.
+    static constexpr int kDefaultColumns = 160;
     static constexpr int kDefaultRows = 24;
     static constexpr int kScrollbackLines = 1000;
+    // The library writes a wide character through a null pointer on a screen one column wide.
+    static constexpr int kMinColumns = 2;
 
     explicit TerminalModel(QObject *parent = nullptr);
     TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent = nullptr);
     ~TerminalModel() override;
 
-    // Bytes may end inside a UTF-8 sequence; the rest completes it on the next call.
+    // Bytes may end inside a UTF-8 sequence or a control sequence; the rest completes it on the next call.
     void write(QByteArrayView utf8);
     void write(const QString &text);
     // Without these a byte array or a literal would fit both forms above equally well.
@@ -39,6 +43,9 @@ public:
     int screenRows() const { return m_rows; }
     int scrollbackCount() const { return m_scrollback.count(); }
     int rowCount() const { return scrollbackCount() + m_rows; }
+
+    // The columns that any row uses, trailing blanks without a look left out.
+    int usedColumns() const;
 
     // A scroll-back row keeps the width the screen had when the row left it.
     TerminalRow row(int index) const;
@@ -60,11 +67,15 @@ public:
 signals:
     // Coalesced: at most once per turn of the event loop, however many writes came in it.
     void changed();
+    // Rows that left the top of the full scroll-back (or all of them, on clear()): every row index moved up by
+    // count. Sent at once, at the end of the write, resize or clear that dropped them.
+    void rowsDropped(int count);
 
 private:
     friend struct TerminalModelCallbacks;
 
     void scheduleChanged();
+    void reportDroppedRows();
     void readScreenRow(int screenRow, TerminalStoredRow &out) const;
     const TerminalStoredRow &storedRow(int index) const;
 
@@ -77,7 +88,8 @@ private:
     bool m_cursorVisible = true;
     bool m_reverseRequested = false;
     bool m_changePending = false;
-    QByteArray m_partialCharacter; // the start of a UTF-8 sequence that the next write completes
+    int m_droppedRows = 0; // since the last rowsDropped()
+    TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
 };
 

@@ -1,5 +1,7 @@
 #include "terminal/terminal_selection.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 TerminalSelection::TerminalSelection(QObject *parent) : QObject(parent) {}
@@ -16,5 +18,17 @@ void TerminalSelection::select(TerminalPoint anchor, TerminalPoint extent) {
 void TerminalSelection::setExtent(TerminalPoint extent) { select(m_anchor, extent); }
 
 void TerminalSelection::clear() { select(m_extent, m_extent); }
+
+void TerminalSelection::dropRows(int count) {
+    if (!hasSelection()) {
+        return;
+    }
+    const int first = std::min(m_anchor.row, m_extent.row);
+    if (first < count) {
+        select({}, {});
+        return;
+    }
+    select({m_anchor.row - count, m_anchor.column}, {m_extent.row - count, m_extent.column});
+}
 
 } // namespace kivo

@@ -22,6 +22,9 @@ public:
     void setExtent(TerminalPoint extent);
     // Collapses the selection where its extent is.
     void clear();
+    // The rows above moved up by count (TerminalModel::rowsDropped): the selection follows its text, or goes
+    // when its first row is gone.
+    void dropRows(int count);
 
 signals:
     void changed();

@@ -5,6 +5,10 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 using namespace kivo;
 
@@ -47,6 +51,38 @@ QString describeStyle(const TerminalCell &cell) {
         }
     }
     return parts.join(QLatin1Char(' '));
+}
+
+// The text of the last row that holds any, so a table names where the output ended up in one column.
+QString lastText(const TerminalModel &model) {
+    for (int i = model.rowCount() - 1; i >= 0; --i) {
+        const QString text = model.rowText(i);
+        if (!text.isEmpty()) {
+            return text;
+        }
+    }
+    return {};
+}
+
+// Everything a row shows: each cell's text and look.
+QString describeRow(const TerminalModel &model, int index) {
+    QStringList cells;
+    for (const TerminalCell &cell : model.row(index)) {
+        cells.append(cell.text + QLatin1Char('{') + describeStyle(cell) + QLatin1Char('}'));
+    }
+    while (!cells.isEmpty() && cells.last() == QStringLiteral(" {}")) {
+        cells.removeLast();
+    }
+    return cells.join(QString());
+}
+
+QStringList describeScreen(const TerminalModel &model) {
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        rows.append(describeRow(model, i));
+    }
+    rows.append(QStringLiteral("cursor %1,%2").arg(model.cursor().row).arg(model.cursor().column));
+    return rows;
 }
 
 } // namespace
@@ -178,7 +214,7 @@ private slots:
                 signalNames.append(QString::fromLatin1(meta.method(i).methodSignature()));
             }
         }
-        QCOMPARE(signalNames, QStringList{QStringLiteral("changed()")});
+        QCOMPARE(signalNames, (QStringList{QStringLiteral("changed()"), QStringLiteral("rowsDropped(int)")}));
     }
 
     void scrollbackKeepsTheNewestRows_data() {
@@ -271,6 +307,119 @@ private slots:
         const QString expected = QStringLiteral("a") + QString::fromUtf8(character) + QStringLiteral("b");
         QCOMPARE(model.rowText(0), expected);
         QCOMPARE(model.row(0)[1].text, QString::fromUtf8(character));
+    }
+
+    // Output that the emulator library cannot take on its own: a crash, a stack overflow, a read past a buffer
+    // or an endless loop. Each runs on a thread with a small stack, so a hang ends the test instead of the run.
+    void hostileOutputLeavesAWorkingConsole_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<QString>("last");
+        const QByteArray seventeen = "\033[" + QByteArray("1;").repeated(16) + "1m";
+        QTest::newRow("17 parameters") << 80 << QList<QByteArray>{seventeen + "ok"} << "ok";
+        QTest::newRow("17 parameters over three writes")
+            << 80 << QList<QByteArray>{seventeen.left(9), seventeen.mid(9, 20), seventeen.mid(29) + "ok"} << "ok";
+        QTest::newRow("17 sub-parameters")
+            << 80 << QList<QByteArray>{"\033[38" + QByteArray(":2").repeated(16) + "mok"} << "ok";
+        QTest::newRow("300 parameters") << 80 << QList<QByteArray>{"\033[" + QByteArray("31;").repeated(300) + "mok"}
+                                        << "ok";
+        QTest::newRow("a 2.5 MB line") << 80 << QList<QByteArray>{QByteArray(2'500'000, 'x') + "\r\nok"} << "ok";
+        QTest::newRow("repeat before any character") << 80 << QList<QByteArray>{"\033[b", "ok"} << "ok";
+        QTest::newRow("repeat behind an intermediate byte") << 80 << QList<QByteArray>{"\033+[bok"} << "bok";
+        QTest::newRow("repeat after a clear") << 80 << QList<QByteArray>{"\033c\033[5b", "ok"} << "ok";
+        // The string ends a write, as the read past it only shows at the end of a buffer.
+        QTest::newRow("DCS holding ESC NUL")
+            << 80 << QList<QByteArray>{QByteArray("\033P1$r\033\0\\", 8), "ok"} << "ok";
+        QTest::newRow("DCS holding ESC NUL over two writes")
+            << 80 << QList<QByteArray>{"\033P1$r", QByteArray("\033\0\\", 3), "ok"} << "ok";
+        QTest::newRow("DCS holding ESC DEL") << 80 << QList<QByteArray>{"\033P$q\033\x7f\\", "ok"} << "ok";
+        QTest::newRow("status request for an unknown setting")
+            << 80 << QList<QByteArray>{"\033P$q`\033\\", "ok"} << "ok";
+        QTest::newRow("OSC holding ESC newline") << 80 << QList<QByteArray>{"\033]0;\033\n\\", "ok"} << "ok";
+        QTest::newRow("a wide character on one column") << 1 << QList<QByteArray>{"中", "\r\nok"} << "ok";
+    }
+
+    // Scroll margins set for a taller screen, then the screen gets shorter.
+    void marginsPastANewlySmallerScreen() {
+        TerminalModel model(80, 24, 100);
+        model.write("\033[3rab\r\ncd");
+        model.resize(2, 1);
+        model.write("LL\r\nok");
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("ok"));
+        model.resize(80, 4);
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("ok"));
+    }
+
+    void hostileOutputLeavesAWorkingConsole() {
+        QFETCH(int, columns);
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(QString, last);
+        auto model = std::make_shared<TerminalModel>(columns, 24, 100);
+        auto seen = std::make_shared<QString>();
+        std::unique_ptr<QThread> thread(QThread::create([model, writes, seen] {
+            for (const QByteArray &bytes : writes) {
+                // A buffer of exactly the bytes, so a read past them is caught.
+                const std::vector<char> exact(bytes.begin(), bytes.end());
+                model->write(QByteArrayView(exact.data(), qsizetype(exact.size())));
+            }
+            *seen = lastText(*model);
+        }));
+        model->moveToThread(thread.get());
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        if (!QTest::qWaitFor([&] { return thread->isFinished(); }, kivo::test::kWaitBoundMs)) {
+            (void)thread.release(); // still spinning: it goes with the process
+            QFAIL("the write never returned");
+        }
+        QCOMPARE(*seen, last);
+        QVERIFY(model->columns() >= 2);
+    }
+
+    // What a console sends shows exactly as the emulator draws it, however the bytes are cut between writes.
+    void normalOutputDrawsTheSameWhereverItIsCut_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QStringList>("firstRows");
+        QTest::newRow("colours") << QByteArray("\033[1;31mA\033[0;42mB\033[38;5;202mC\033[38;2;1;2;3;48;5;4mD\033[0mE")
+                                 << QStringList{"A{fg=#e00000 fg#1 bold}B{bg=#00e000 bg#2}C{fg=#ff3300 bg=#00e000 bg#2}"
+                                                "D{fg=#010203 bg=#0000e0 bg#4}E{}"};
+        QString notice;
+        for (const QChar c : QStringLiteral("服务器状态:运行中")) {
+            notice += c + QStringLiteral("{fg=#e0e000 fg#3 bold}") + (c == QLatin1Char(':') ? "" : "{}");
+        }
+        QTest::newRow("yellow notice") << QByteArray("\033[1;33m服务器状态:运行中\033[0m\r\n")
+                                       << QStringList{notice, ""};
+        QTest::newRow("cursor moves") << QByteArray("abc\r\ndef\033[A\033[2Cx\033[3;2Hy\033[1Gz\033[2D")
+                                      << QStringList{"a{}b{}c{} {} {}x{}", "d{}e{}f{}", "z{}y{}"};
+        QTest::newRow("clears") << QByteArray("one\r\ntwo\r\nthree\033[2;2H\033[J\033[1;2H\033[1K\033[2J\033[Hk")
+                                << QStringList{"k{}", "", ""};
+        QTest::newRow("wide characters and emoji")
+            << QByteArray("中a😀b\xcc\x81") << QStringList{"中{}{}a{}😀{}{}b\u0301{}"};
+        QTest::newRow("a repeat after a character") << QByteArray("x\033[3b|") << QStringList{"x{}x{}x{}x{}|{}"};
+        QTest::newRow("title and bell dropped")
+            << QByteArray("a\033]0;title\007b\033]2;t\033\\c\007d") << QStringList{"a{}b{}c{}d{}"};
+        QTest::newRow("hidden cursor and tab") << QByteArray("\033[?25la\tb\033[?25h")
+                                               << QStringList{"a{} {} {} {} {} "
+                                                              "{} {} {}b{}"};
+    }
+
+    void normalOutputDrawsTheSameWhereverItIsCut() {
+        QFETCH(QByteArray, output);
+        QFETCH(QStringList, firstRows);
+        TerminalModel whole(80, 4, 10);
+        whole.write(output);
+        const QStringList expected = describeScreen(whole);
+        QCOMPARE(expected.mid(0, firstRows.size()), firstRows);
+        for (qsizetype cut = 1; cut < output.size(); ++cut) {
+            TerminalModel split(80, 4, 10);
+            split.write(output.left(cut));
+            split.write(output.mid(cut));
+            QVERIFY2(describeScreen(split) == expected, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        }
+        TerminalModel bytewise(80, 4, 10);
+        for (const char byte : output) {
+            bytewise.write(QByteArray(1, byte));
+        }
+        QCOMPARE(describeScreen(bytewise), expected);
     }
 
     void selectedText_data() {

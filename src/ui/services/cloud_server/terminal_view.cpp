@@ -42,7 +42,8 @@ TerminalView::TerminalView(Toaster *toasts, QWidget *parent)
     : QAbstractScrollArea(parent), m_toasts(toasts), m_font(terminalFont()) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The terminal keeps one width for every view; a narrower view shows it clipped and scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
@@ -62,12 +63,18 @@ void TerminalView::setTerminal(TerminalModel *model, TerminalSelection *selectio
     if (model == m_model && selection == m_selection)
         return;
     disconnect(m_modelConnection);
+    disconnect(m_dropConnection);
     disconnect(m_selectionConnection);
     m_model = model;
     m_selection = selection;
     m_selecting = false;
-    if (model)
+    if (model) {
         m_modelConnection = connect(model, &TerminalModel::changed, this, &TerminalView::onModelChanged);
+        m_dropConnection = connect(model, &TerminalModel::rowsDropped, this, &TerminalView::onRowsDropped);
+    }
+    // Once for the pair, however many views show it: the selection follows its text as rows leave.
+    if (model && selection)
+        connect(model, &TerminalModel::rowsDropped, selection, &TerminalSelection::dropRows, Qt::UniqueConnection);
     if (selection)
         m_selectionConnection = connect(selection, &TerminalSelection::changed, this, &TerminalView::onModelChanged);
     if (isVisible())
@@ -78,16 +85,25 @@ void TerminalView::setTerminal(TerminalModel *model, TerminalSelection *selectio
 
 int TerminalView::topRow() const { return verticalScrollBar()->value(); }
 
+int TerminalView::leftColumn() const { return horizontalScrollBar()->value(); }
+
 int TerminalView::visibleRows() const { return std::max(1, (viewport()->height() - 2 * kPaddingY) / m_lineHeight); }
 
 int TerminalView::visibleColumns() const { return std::max(1, int(viewport()->width() / m_cellWidth)); }
 
 bool TerminalView::followsOutput() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
 
+QString TerminalView::shownText(int viewRow) const {
+    if (!m_model || viewRow < 0 || viewRow >= visibleRows())
+        return {};
+    const int row = topRow() + viewRow;
+    return m_model->text({row, leftColumn()}, {row, leftColumn() + visibleColumns() - 1});
+}
+
 TerminalPoint TerminalView::pointAt(const QPoint &pos) const {
     const int rowInView = int(std::floor(double(pos.y() - kPaddingY) / m_lineHeight));
     int row = topRow() + rowInView;
-    int column = int(std::floor(pos.x() / m_cellWidth));
+    int column = leftColumn() + int(std::floor(pos.x() / m_cellWidth));
     if (m_model)
         row = std::clamp(row, 0, std::max(0, m_model->rowCount() - 1));
     column = std::max(0, column);
@@ -116,6 +132,12 @@ void TerminalView::onModelChanged() {
         m_frame.start();
 }
 
+void TerminalView::onRowsDropped(int count) {
+    // A view scrolled back stays on its lines; one at the bottom keeps following the output.
+    if (!followsOutput())
+        verticalScrollBar()->setValue(std::max(0, topRow() - count));
+}
+
 void TerminalView::flushFrame() {
     if (!m_dirty)
         return;
@@ -125,21 +147,27 @@ void TerminalView::flushFrame() {
 }
 
 void TerminalView::updateScrollBar(bool keepBottom) {
+    // The bars' signals stay on: the scroll area shows or hides a bar when its range changes.
     QScrollBar *bar = verticalScrollBar();
     const int total = m_model ? m_model->rowCount() : 0;
     const int maximum = std::max(0, total - visibleRows());
-    const QSignalBlocker block(bar);
     bar->setRange(0, maximum);
     bar->setPageStep(visibleRows());
     bar->setSingleStep(1);
     if (keepBottom)
         bar->setValue(maximum);
+    QScrollBar *across = horizontalScrollBar();
+    const int used = m_model ? m_model->usedColumns() : 0;
+    across->setRange(0, std::max(0, used - visibleColumns()));
+    across->setPageStep(visibleColumns());
+    across->setSingleStep(1);
 }
 
 void TerminalView::fitModel() {
     if (!m_model)
         return;
-    const int columns = visibleColumns();
+    // Never narrower: a narrower terminal would cut the rows it has.
+    const int columns = std::max(m_model->columns(), visibleColumns());
     const int rows = visibleRows();
     if (columns != m_model->columns() || rows != m_model->screenRows())
         m_model->resize(columns, rows);
@@ -169,6 +197,7 @@ void TerminalView::paintEvent(QPaintEvent *) {
     if (!m_model)
         return;
     p.setFont(m_font);
+    p.translate(-leftColumn() * m_cellWidth, 0);
     const int first = topRow();
     const int last = std::min(m_model->rowCount(), first + visibleRows() + 1);
     for (int row = first; row < last; ++row)
@@ -229,7 +258,7 @@ void TerminalView::paintRow(QPainter &p, int modelRow, int y) {
         p.drawText(QPointF(start * m_cellWidth, y + m_ascent), run);
     }
     if (selected) {
-        const int width = std::max<int>(int(cells.size()), visibleColumns());
+        const int width = std::max<int>(int(cells.size()), leftColumn() + visibleColumns());
         for (int col = 0; col < width; ++col) {
             int end = col;
             while (end < width && isSelected(end))

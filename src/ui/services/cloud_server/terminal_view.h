@@ -13,9 +13,10 @@ namespace kivo {
 class Toaster;
 
 // A read-only painted view of a server's console: only the visible rows of the model are drawn, a burst of
-// output repaints at most once per frame, and the view fits the model's columns and rows to its own size
-// (the view shown last sizes the model). Dragging selects through the shared selection; a right click copies
-// the selection. Keys, mouse reports and links never reach the terminal or the server.
+// output repaints at most once per frame, and the view fits the model's rows to its own height (the view shown
+// last sets them). The columns only ever grow, so no view cuts the lines another shows; a narrower view scrolls
+// sideways. Dragging selects through the shared selection; a right click copies the selection. Keys, mouse reports and
+// links never reach the terminal or the server.
 class TerminalView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -36,9 +37,13 @@ public:
     double cellWidth() const { return m_cellWidth; }
     // The first model row at the top of the view.
     int topRow() const;
+    // The first model column at the view's left edge.
+    int leftColumn() const;
     int visibleRows() const;
     int visibleColumns() const;
     bool followsOutput() const;
+    // The text the view shows in one of its rows (0 at the top), cut at its edges, trailing blanks trimmed.
+    QString shownText(int viewRow) const;
     // How often the view painted; for tests and the benchmark.
     int paintCount() const { return m_paints; }
     // The model point under a viewport position.
@@ -63,6 +68,7 @@ protected:
 
 private:
     void onModelChanged();
+    void onRowsDropped(int count);
     void flushFrame();
     void fitModel();
     void updateScrollBar(bool keepBottom);
@@ -81,6 +87,7 @@ private:
     bool m_selecting = false;
     int m_paints = 0;
     QMetaObject::Connection m_modelConnection;
+    QMetaObject::Connection m_dropConnection;
     QMetaObject::Connection m_selectionConnection;
 };
 

@@ -7,6 +7,7 @@
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
+#include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "services/cloud_server/command_input.h"
 #include "services/cloud_server/terminal_service.h"
 #include "services/cloud_server/terminal_view.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -34,6 +36,30 @@ class TestServerConsole : public QObject, ServerManageFixture {
         auto *page = new ServerConsolePage(services(), id);
         show(page);
         return page;
+    }
+    void sendLines(int first, int count) {
+        for (int i = first; i < first + count; ++i)
+            daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
+    }
+    // A burst of console lines as the console connection writes them, at once.
+    static void writeLines(const cloud::CloudServerPtr &record, int first, int count) {
+        QString burst;
+        for (int i = first; i < first + count; ++i)
+            burst += QStringLiteral("line %1\r\n").arg(i);
+        record->terminal->write(burst);
+    }
+    // The visible row that starts with the text, or -1.
+    static int shownRow(const TerminalView *view, const QString &start) {
+        for (int r = 0; r < view->visibleRows(); ++r)
+            if (view->shownText(r).startsWith(start))
+                return r;
+        return -1;
+    }
+    static void wheel(TerminalView *view, int notchesUp) {
+        const QPointF at(20, 40);
+        QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notchesUp), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
     }
     QStringList sentCommands() const {
         QStringList out;
@@ -84,11 +110,13 @@ private slots:
         view->setTerminal(&model, &selection);
         view->resize(640, 400);
         show(view);
-        QTRY_COMPARE(model.columns(), view->visibleColumns());
+        QTRY_COMPARE(model.columns(), std::max(TerminalModel::kDefaultColumns, view->visibleColumns()));
         QCOMPARE(model.screenRows(), (view->viewport()->height() - 24) / view->lineHeight());
+        // The rows follow the view; the columns never shrink, so no line already written is cut.
+        const int columns = model.columns();
         view->resize(400, 200);
-        QTRY_COMPARE(model.columns(), view->visibleColumns());
-        QCOMPARE(model.screenRows(), (view->viewport()->height() - 24) / view->lineHeight());
+        QTRY_COMPARE(model.screenRows(), (view->viewport()->height() - 24) / view->lineHeight());
+        QCOMPARE(model.columns(), columns);
         for (int i = 0; i < 1500; ++i)
             model.write(QStringLiteral("line %1\r\n").arg(i));
         QCOMPARE(model.scrollbackCount(), 1000);
@@ -97,6 +125,112 @@ private slots:
         view->verticalScrollBar()->setValue(0);
         QCOMPARE(view->topRow(), 0);
         QVERIFY(model.rowText(0).startsWith("line "));
+    }
+
+    // The vertical bar is there only when the console holds more lines than the view shows.
+    void theScrollBarShowsOnlyWhenTheLinesDoNotFit() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        sendLines(0, 2);
+        QTRY_COMPARE(view->model()->rowText(1), QString("line 1"));
+        QTRY_COMPARE(view->shownText(0), QString("line 0"));
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        sendLines(2, view->visibleRows() + 5);
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+    }
+
+    // Scrolled back with the wheel, the view keeps showing the same lines while output goes on, past the full
+    // scroll-back too.
+    void aViewScrolledBackStaysOnItsLines() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        writeLines(record, 0, 1100);
+        QTRY_COMPARE(view->shownText(view->visibleRows() - 2), QString("line 1099"));
+        wheel(view, 5);
+        const int shownAt = view->topRow();
+        QVERIFY(shownAt < view->verticalScrollBar()->maximum());
+        QStringList shown;
+        for (int r = 0; r < view->visibleRows(); ++r)
+            shown.append(view->shownText(r));
+        QVERIFY(shown.first().startsWith("line 10"));
+        writeLines(record, 1100, 39);
+        sendLines(1139, 1);
+        QTRY_VERIFY(record->terminal->text({0, 0}, {record->terminal->rowCount(), 0}).contains("line 1139"));
+        QTRY_COMPARE(view->shownText(0), shown.first());
+        for (int r = 0; r < view->visibleRows(); ++r)
+            QCOMPARE(view->shownText(r), shown.at(r));
+        QCOMPARE(view->topRow(), shownAt - 40);
+    }
+
+    // A drag selection stays on the text it covers while the full scroll-back drops rows; copying gives that
+    // text, or nothing once its rows are gone.
+    void aSelectionStaysOnItsTextWhileRowsAreDropped_data() {
+        QTest::addColumn<int>("more");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("rows still kept") << 60 << true;
+        QTest::newRow("rows dropped") << 1200 << false;
+    }
+    void aSelectionStaysOnItsTextWhileRowsAreDropped() {
+        QFETCH(int, more);
+        QFETCH(bool, kept);
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        writeLines(record, 0, 1100);
+        QTRY_COMPARE(view->shownText(view->visibleRows() - 2), QString("line 1099"));
+        // From the start of the second visible row to the fourth character of the third.
+        const int y = TerminalView::kPaddingY + view->lineHeight() / 2;
+        const QPoint from(1, y + view->lineHeight());
+        const QPoint to(int(view->cellWidth() * 3.5), y + 2 * view->lineHeight());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        const QString selected = view->shownText(1) + "\n" + view->shownText(2).left(4);
+        QVERIFY(selected.startsWith("line 10"));
+        writeLines(record, 1100, more - 1);
+        sendLines(1100 + more - 1, 1);
+        const QString last = QStringLiteral("line %1").arg(1100 + more - 1);
+        QTRY_VERIFY(record->terminal->text({0, 0}, {record->terminal->rowCount(), 0}).contains(last));
+        QApplication::clipboard()->setText("before");
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, from);
+        QCOMPARE(QApplication::clipboard()->text(), kept ? selected : QString("before"));
+        QCOMPARE(toasts->texts(ToastType::success).size(), kept ? 1 : 0);
+    }
+
+    // The console card is narrow, the terminal is not: a line that arrives while only the card shows is whole
+    // on the console page, and the card scrolls sideways to it.
+    void aLineArrivingUnderTheNarrowCardIsWholeOnTheConsolePage() {
+        auto record = connectedServer();
+        auto *dashboard = new ServerDashboardPage(services(), "s1");
+        show(dashboard);
+        TerminalView *card = dashboard->consoleCard()->terminalColumn().view;
+        QTRY_COMPARE(card->model(), record->terminal.get());
+        QString line;
+        for (int i = 0; line.size() < 120; ++i)
+            line += QStringLiteral("word%1 ").arg(i);
+        line = line.trimmed();
+        QVERIFY(card->visibleColumns() < line.size());
+        daemon->sendEvent("console output", {line});
+        int row = -1;
+        QTRY_VERIFY((row = shownRow(card, "word0 ")) >= 0);
+        QCOMPARE(card->shownText(row), line.left(card->visibleColumns()).trimmed());
+        QTRY_VERIFY(card->horizontalScrollBar()->isVisible());
+        card->horizontalScrollBar()->setValue(card->horizontalScrollBar()->maximum());
+        QCOMPARE(card->shownText(row), line.mid(card->leftColumn()));
+        QVERIFY(line.mid(card->leftColumn()).size() <= card->visibleColumns());
+
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_COMPARE(view->model(), record->terminal.get());
+        QVERIFY(view->visibleColumns() >= line.size());
+        QTRY_VERIFY((row = shownRow(view, "word0 ")) >= 0);
+        QCOMPARE(view->shownText(row), line);
+        QTRY_VERIFY(!view->horizontalScrollBar()->isVisible());
     }
 
     void rightClickCopiesTheSelectionAcrossTheScrollBack() {

@@ -1,0 +1,296 @@
+#include "terminal/terminal_input_fence.h"
+
+// What the emulator library (libvterm 0.1.4) does wrong, and the rule here that keeps it from happening:
+// - A run of text is decoded into an array on the stack, four bytes for each byte of the run, so one long
+//   line overflows the stack: the output goes on in pieces of kPieceBytes, each ending on a whole character.
+// - Parameters of a control sequence are stored without a bound, the 17th past the end of a 16-entry array:
+//   parameters past the 16th are left out.
+// - REP (CSI b) with nothing printed to repeat loops for ever, as the character it repeats is zero columns
+//   wide: it passes only right after a printable ASCII character, whose width is known to be one.
+// - A NUL, DEL or control character between the ESC and the backslash that end a DCS or OSC string makes it read
+//   past the input's end, and a status request (DCS $ q) for some settings goes through a null pointer: strings
+//   (DCS, OSC, SOS, PM, APC) never reach it. Nothing in them takes effect here anyway (titles are ignored and
+//   answers dropped); control characters inside them still act, as they would. NUL and DEL are padding, which
+//   it ignores, and are dropped everywhere; a control character after an ESC is handed on before that ESC.
+// - After ESC and intermediate bytes it still takes '[' as the start of a control sequence, so "ESC + [ b" is a
+//   REP the rule above never saw: such a sequence is dropped.
+// - An ESC sequence with more intermediate bytes, or a control sequence with more intermediates or leader
+//   bytes, than it keeps is dropped whole; so is a control sequence too long to be meant.
+// A control sequence is handed on only once it is complete, so the library never sees half of one.
+
+namespace kivo {
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kDel = 0x7F;
+constexpr int kMaxIntermediates = 3;
+constexpr int kMaxLeaders = 3;
+
+bool isPadding(unsigned char byte) { return byte == 0x00 || byte == kDel; }
+
+// After ESC: CSI, DCS, OSC, SOS, PM and APC.
+bool startsSequence(unsigned char byte) {
+    return byte == '[' || byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_';
+}
+
+} // namespace
+
+void TerminalInputFence::reset() {
+    m_outSize = 0;
+    m_heldSize = 0;
+    m_characterSize = 0;
+    m_characterNeeds = 0;
+    m_state = State::Ground;
+    m_canRepeat = false;
+}
+
+void TerminalInputFence::step(unsigned char byte) {
+    switch (m_state) {
+    case State::Ground:
+        ground(byte);
+        break;
+    case State::Escape:
+        escape(byte);
+        break;
+    case State::EscapeIntermediate:
+        escapeIntermediate(byte);
+        break;
+    case State::EscapeIgnore:
+        ignore(byte, 0x30);
+        break;
+    case State::Csi:
+        csi(byte);
+        break;
+    case State::CsiIgnore:
+        ignore(byte, 0x40);
+        break;
+    case State::String:
+        string(byte);
+        break;
+    }
+}
+
+void TerminalInputFence::ground(unsigned char byte) {
+    if (isPadding(byte)) {
+        return;
+    }
+    if (byte < 0x80) {
+        flushCharacter();
+        if (byte == kEsc) {
+            m_state = State::Escape;
+            return;
+        }
+        put(byte);
+        if (byte >= 0x20) {
+            m_canRepeat = true;
+        }
+        return;
+    }
+    m_canRepeat = false;
+    if ((byte & 0xC0) == 0x80 && m_characterNeeds > 0) {
+        m_character[size_t(m_characterSize++)] = byte;
+        if (--m_characterNeeds == 0) {
+            flushCharacter();
+        }
+        return;
+    }
+    flushCharacter();
+    const int needs = (byte & 0xE0) == 0xC0 ? 1 : (byte & 0xF0) == 0xE0 ? 2 : (byte & 0xF8) == 0xF0 ? 3 : 0;
+    if (needs == 0) {
+        put(byte); // a stray byte: the library shows it as a replacement character
+        return;
+    }
+    m_character[0] = byte;
+    m_characterSize = 1;
+    m_characterNeeds = needs;
+}
+
+void TerminalInputFence::flushCharacter() {
+    // Also a cut one: the library shows what is there as a replacement character, as it would have.
+    for (int i = 0; i < m_characterSize; ++i) {
+        put(m_character[size_t(i)]);
+    }
+    m_characterSize = 0;
+    m_characterNeeds = 0;
+}
+
+bool TerminalInputFence::control(unsigned char byte) {
+    if (isPadding(byte)) {
+        return true;
+    }
+    if (byte == kEsc) {
+        dropHeld();
+        m_state = State::Escape;
+        return true;
+    }
+    if (byte == kCan || byte == kSub) {
+        dropHeld();
+        put(byte);
+        m_state = State::Ground;
+        return true;
+    }
+    if (byte < 0x20) {
+        // Acts at once, as inside a sequence it would; the held part follows later.
+        put(byte);
+        return true;
+    }
+    if (byte >= 0x80) {
+        // Not part of any sequence: the held part goes, the byte is text again.
+        dropHeld();
+        m_state = State::Ground;
+        ground(byte);
+        return true;
+    }
+    return false;
+}
+
+bool TerminalInputFence::hold(unsigned char byte) {
+    if (m_heldSize >= m_held.size()) {
+        return false;
+    }
+    m_held[m_heldSize++] = char(byte);
+    return true;
+}
+
+void TerminalInputFence::putHeld() {
+    for (std::size_t i = 0; i < m_heldSize; ++i) {
+        put(static_cast<unsigned char>(m_held[i]));
+    }
+    m_heldSize = 0;
+}
+
+void TerminalInputFence::escape(unsigned char byte) {
+    // The ESC itself is not held in m_held; it goes out with the byte that says what it starts.
+    if (control(byte)) {
+        return;
+    }
+    if (byte == '[') {
+        m_heldSize = 0;
+        hold(kEsc);
+        hold(byte);
+        m_parameters = 1;
+        m_intermediates = 0;
+        m_leaders = 0;
+        m_parameterSeen = false;
+        m_skippingParameters = false;
+        m_state = State::Csi;
+        return;
+    }
+    if (byte >= 0x20 && byte < 0x30) {
+        m_heldSize = 0;
+        hold(kEsc);
+        hold(byte);
+        m_intermediates = 1;
+        m_state = State::EscapeIntermediate;
+        return;
+    }
+    if (startsSequence(byte)) {
+        m_state = State::String;
+        return;
+    }
+    put(kEsc);
+    put(byte);
+    if (byte == 'c') {
+        m_canRepeat = false; // a full reset
+    }
+    m_state = State::Ground;
+}
+
+void TerminalInputFence::escapeIntermediate(unsigned char byte) {
+    if (control(byte)) {
+        return;
+    }
+    if (byte < 0x30) {
+        if (++m_intermediates > kMaxIntermediates) {
+            dropHeld();
+            m_state = State::EscapeIgnore;
+            return;
+        }
+        hold(byte);
+        return;
+    }
+    m_state = State::Ground;
+    if (startsSequence(byte)) {
+        // The library starts a control sequence or a string here, intermediates or not; it means nothing.
+        dropHeld();
+        return;
+    }
+    putHeld();
+    put(byte);
+}
+
+void TerminalInputFence::csi(unsigned char byte) {
+    if (control(byte)) {
+        return;
+    }
+    bool kept = true;
+    if (byte >= 0x40) {
+        // The final byte.
+        const bool repeat = byte == 'b' && m_leaders == 0 && m_intermediates == 0;
+        if (repeat && !m_canRepeat) {
+            dropHeld();
+        } else {
+            putHeld();
+            put(byte);
+        }
+        m_state = State::Ground;
+        return;
+    }
+    if (byte < 0x30) {
+        kept = ++m_intermediates <= kMaxIntermediates && hold(byte);
+    } else if (m_intermediates > 0) {
+        kept = false; // a parameter after an intermediate byte means nothing
+    } else if (byte >= 0x3C) {
+        kept = !m_parameterSeen && ++m_leaders <= kMaxLeaders && hold(byte);
+    } else if (byte == ';' || byte == ':') {
+        m_parameterSeen = true;
+        if (m_parameters == kMaxParameters) {
+            m_skippingParameters = true;
+        }
+        if (!m_skippingParameters) {
+            ++m_parameters;
+            kept = hold(byte);
+        }
+    } else {
+        m_parameterSeen = true;
+        if (!m_skippingParameters) {
+            kept = hold(byte);
+        }
+    }
+    if (!kept) {
+        dropHeld();
+        m_state = State::CsiIgnore;
+    }
+}
+
+void TerminalInputFence::ignore(unsigned char byte, unsigned char firstFinal) {
+    if (control(byte)) {
+        return;
+    }
+    if (byte >= firstFinal) {
+        m_state = State::Ground;
+    }
+}
+
+void TerminalInputFence::string(unsigned char byte) {
+    if (isPadding(byte)) {
+        return;
+    }
+    if (byte == kEsc) {
+        m_state = State::Escape; // ESC \ ends the string, anything else leaves it
+        return;
+    }
+    if (byte == kBel || byte == kCan || byte == kSub) {
+        m_state = State::Ground;
+        return;
+    }
+    if (byte < 0x20) {
+        put(byte); // acts inside a string too
+    }
+}
+
+} // namespace kivo

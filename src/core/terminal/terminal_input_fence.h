@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace kivo {
+
+// Stands between a server's console bytes and the emulator library, which has faults of its own on some input
+// (the .cpp names each one). It hands the library only what it handles: bounded pieces, each ending on a
+// character boundary; control sequences that are complete, within the library's limits and meaningful; no
+// strings (titles and requests); no NUL or DEL bytes. Everything a console normally sends passes unchanged. State is
+// carried across feeds, so a sequence may be split anywhere; each byte is looked at once and nothing is allocated.
+class TerminalInputFence {
+public:
+    // The largest piece handed on at once: the library keeps a run of text on the stack, four bytes a byte.
+    static constexpr std::size_t kPieceBytes = 16 * 1024;
+    // The library keeps at most this many parameters of a control sequence.
+    static constexpr int kMaxParameters = 16;
+    // A held sequence longer than this is nothing a console sends and is dropped whole.
+    static constexpr std::size_t kMaxSequenceBytes = 96;
+
+    // sink(const char *bytes, std::size_t size) receives the safe output, in order, in pieces of at most
+    // kPieceBytes. A character split at the end of the input is held until the next feed.
+    template <typename Sink> void feed(const char *bytes, std::size_t size, Sink &&sink) {
+        for (std::size_t i = 0; i < size; ++i) {
+            step(static_cast<unsigned char>(bytes[i]));
+            if (m_outSize + kMaxUnitBytes > m_out.size()) {
+                sink(m_out.data(), m_outSize);
+                m_outSize = 0;
+            }
+        }
+        if (m_outSize > 0) {
+            sink(m_out.data(), m_outSize);
+            m_outSize = 0;
+        }
+    }
+
+    // Forgets everything held, as after the library was reset.
+    void reset();
+
+private:
+    enum class State : std::uint8_t { Ground, Escape, EscapeIntermediate, EscapeIgnore, Csi, CsiIgnore, String };
+    // The most bytes one step emits: a held sequence plus its final byte.
+    static constexpr std::size_t kMaxUnitBytes = kMaxSequenceBytes + 8;
+
+    void step(unsigned char byte);
+    void ground(unsigned char byte);
+    void escape(unsigned char byte);
+    void escapeIntermediate(unsigned char byte);
+    void csi(unsigned char byte);
+    void ignore(unsigned char byte, unsigned char firstFinal);
+    bool control(unsigned char byte);
+    void string(unsigned char byte);
+    void flushCharacter();
+    bool hold(unsigned char byte);
+    void put(unsigned char byte) { m_out[m_outSize++] = char(byte); }
+    void putHeld();
+    void dropHeld() { m_heldSize = 0; }
+
+    std::array<char, kPieceBytes> m_out{};
+    std::size_t m_outSize = 0;
+    std::array<char, kMaxSequenceBytes> m_held{};
+    std::size_t m_heldSize = 0;
+    std::array<unsigned char, 4> m_character{};
+    int m_characterSize = 0;
+    int m_characterNeeds = 0;
+    State m_state = State::Ground;
+    int m_parameters = 1; // of the held control sequence
+    int m_intermediates = 0;
+    int m_leaders = 0;
+    bool m_parameterSeen = false;
+    bool m_skippingParameters = false;
+    bool m_canRepeat = false; // the last character printed is one the library can repeat
+};
+
+} // namespace kivo
