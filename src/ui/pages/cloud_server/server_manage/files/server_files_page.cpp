@@ -225,8 +225,7 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
         QList<FileItem> items;
         try {
             const QList<cloud::ServerFile> listing = co_await api.getFilesList(serverId, path);
-            for (const cloud::ServerFile &file : listing)
-                items.append(FileItem::fromServerFile(file, path));
+            items = FileItem::fromListing(listing, path);
         } catch (const std::exception &) {
             failed = true; // the request layer has shown its toast
         }
