@@ -25,13 +25,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,7 +284,8 @@ private slots:
             file.write(content);
         }
         if (keptAside)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^会话缓存无法读取，已移至 .*kivo_db_10001\\.db\\.broken-"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^会话缓存无法读取，已移至 .*kivo_db_10001\\.db\\.broken-"));
         const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
         await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
         QVERIFY(users->isLoggedIn());
@@ -300,8 +301,7 @@ private slots:
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().id, QStringLiteral("s1"));
 
-        const QStringList beside =
-            QDir(dir->filePath("kivo_db")).entryList({"kivo_db_10001.db.broken-*"}, QDir::Files);
+        const QStringList beside = QDir(dir->filePath("kivo_db")).entryList({"kivo_db_10001.db.broken-*"}, QDir::Files);
         QCOMPARE(beside.size(), keptAside ? 1 : 0);
         if (keptAside) {
             QFile kept(dir->filePath("kivo_db/" + beside.first()));

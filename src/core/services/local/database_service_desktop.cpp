@@ -37,11 +37,10 @@ const char *const kCreateFriendSession = "CREATE TABLE friend_session ("
                                          "userNum TEXT, "
                                          "online INTEGER NOT NULL)";
 
-const QStringList kFriendSessionColumns{QStringLiteral("id"),       QStringLiteral("type"),
-                                        QStringLiteral("lastMessage"), QStringLiteral("lastTime"),
-                                        QStringLiteral("userId"),   QStringLiteral("title"),
-                                        QStringLiteral("picture"),  QStringLiteral("userNum"),
-                                        QStringLiteral("online")};
+const QStringList kFriendSessionColumns{
+    QStringLiteral("id"),       QStringLiteral("type"),    QStringLiteral("lastMessage"),
+    QStringLiteral("lastTime"), QStringLiteral("userId"),  QStringLiteral("title"),
+    QStringLiteral("picture"),  QStringLiteral("userNum"), QStringLiteral("online")};
 
 // Table and column names are put into SQL text; values always travel as bound parameters.
 QString identifier(const QString &name) {
@@ -116,8 +115,8 @@ struct DatabaseServiceDesktop::Worker {
             const QString kept = keepAside(path);
             if (kept.isEmpty())
                 throw;
-            qWarning().noquote() << QStringLiteral("会话缓存无法读取，已移至 %1 并重新创建: %2")
-                                        .arg(kept, QString::fromUtf8(e.what()));
+            qWarning().noquote()
+                << QStringLiteral("会话缓存无法读取，已移至 %1 并重新创建: %2").arg(kept, QString::fromUtf8(e.what()));
             openFile(path);
         }
         userId = id;
