@@ -10,6 +10,7 @@
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "services/cloud_server/file_upload_service.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
@@ -147,6 +148,18 @@ private slots:
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         const QString bottom = PaintedText::of(list).last();
         QVERIFY2(bottom.startsWith("file-4999.txt | 100 B | 文本文件"), qPrintable(bottom));
+    }
+
+    // Ctrl+A works as soon as the page shows, before any click into it.
+    void selectAllWithoutClickingFirst() {
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page->selectedPaths().size(), 3);
+        QVERIFY(page->statusLine()->isVisible());
+        QCOMPARE(page->statusLine()->text(), QStringLiteral("已选择 3 个文件"));
     }
 
     void doubleClickEntersAFolderThroughTheView() {

@@ -174,6 +174,12 @@ void ServerFilesPage::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
+void ServerFilesPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The page listens to the keyboard from the start (Ctrl+A), not only after a click into it.
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ServerFilesPage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_selection->setGeometry(rect());
