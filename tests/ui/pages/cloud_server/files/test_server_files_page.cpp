@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -150,10 +151,18 @@ private slots:
         QVERIFY2(bottom.startsWith("file-4999.txt | 100 B | 文本文件"), qPrintable(bottom));
     }
 
-    // Ctrl+A works as soon as the page shows, before any click into it.
+    // Ctrl+A works as soon as the page shows, before any click into it, even when the control the user
+    // came from (outside the page) held the focus.
     void selectAllWithoutClickingFirst() {
-        open();
-        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        auto *elsewhere = new QLineEdit("s1", window.get());
+        elsewhere->show();
+        page = new ServerFilesPage(fileServices(), "s1");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        window->setScreen(page);
+        QTRY_VERIFY(!page->isLoading());
         QWidget *focused = QApplication::focusWidget();
         QVERIFY(focused);
         QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
