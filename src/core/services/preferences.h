@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace kivo {
@@ -31,6 +32,9 @@ signals:
     void changed(const QString &key);
 
 private:
+    // Opens the store `make` gives; an unreadable file is moved aside and a new one started, owner-only.
+    void adopt(const std::function<std::unique_ptr<QSettings>()> &make);
+
     std::unique_ptr<QSettings> m_settings;
 };
 

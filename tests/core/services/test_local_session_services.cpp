@@ -23,13 +23,22 @@
 
 #include "platform/process_lister.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace kivo;
 using namespace kivo::test;
@@ -75,14 +84,64 @@ int statusOf(quint16 port, const QByteArray &request) {
     return socket.readAll().split(' ').value(1).toInt();
 }
 
-QByteArray invitationPost() {
-    const QByteArray body =
-        R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
-        R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
+const QByteArray kInvitationBody =
+    R"({"id":"i","channelId":"c","channelSonId":"s","code":"K1","userId":"u","nickname":"n",)"
+    R"("headPortrait":"","channelName":"x","channelIcon":"","channelOnlineNum":1,"channelNum":2})";
+
+// The invitation as the web page posts it; `lengths` replaces its one Content-Length line.
+QByteArray invitationPost(const QByteArray &lengths = {}) {
+    const QByteArray length =
+        lengths.isNull() ? "Content-Length: " + QByteArray::number(kInvitationBody.size()) + "\r\n" : lengths;
     return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kLocalSessionServicesSite +
-           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-           body;
+           "\r\nContent-Type: application/json\r\n" + length + "\r\n" + kInvitationBody;
 }
+
+// A conversation cache as an older run left it: the table with the given definition and rows, at a
+// schema version. Made through its own connection, closed before the client opens the file.
+QByteArray sqliteFile(const QString &path, const QString &createTable, int version, int rows) {
+    const QString name = QStringLiteral("seed-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            return {};
+        QSqlQuery query(db);
+        if (!createTable.isEmpty())
+            query.exec(createTable);
+        query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        db.transaction();
+        for (int i = 0; i < rows; ++i) {
+            query.prepare(QStringLiteral("INSERT INTO friend_session (id, type, title, online) VALUES (?, ?, ?, 0)"));
+            query.addBindValue(QString::number(i));
+            query.addBindValue(QStringLiteral("private"));
+            query.addBindValue(QString(200, QLatin1Char('t')));
+            query.exec();
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QFile::remove(path);
+    return bytes;
+}
+
+const char *const kCacheTable = "CREATE TABLE friend_session (id TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                                "lastMessage TEXT, lastTime TEXT, userId TEXT, title TEXT NOT NULL, picture TEXT, "
+                                "userNum TEXT, online INTEGER NOT NULL)";
+
+#ifdef Q_OS_UNIX
+// The bits of a file's mode that let other users in.
+int othersMode(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 077);
+}
+#endif
 
 const QByteArray kPreflight =
     "OPTIONS /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kLocalSessionServicesSite + "\r\n\r\n";
@@ -190,6 +249,147 @@ private slots:
         QVERIFY(!await(database->openUserId()));
         QVERIFY(await(repository.getAllSessions()).isEmpty());
         QVERIFY(!await(database->openUserId()));
+    }
+
+    // The cache only mirrors the server: a file that does not read is kept aside and sign-in goes on.
+    void anUnreadableCacheIsKeptAsideAndSignInGoesOn_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("keptAside");
+        QByteArray noise(8192, Qt::Uninitialized);
+        QRandomGenerator generator(20261216);
+        for (char &byte : noise)
+            byte = char(generator.bounded(256));
+        QTemporaryDir seeds;
+        const QString seed = seeds.filePath("seed.db");
+        const QByteArray whole = sqliteFile(seed, kCacheTable, 1, 400);
+        QVERIFY(whole.size() > 16384);
+        QTest::newRow("random bytes") << noise << true;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("a good cache") << sqliteFile(seed, kCacheTable, 1, 3) << false;
+        QTest::newRow("truncated") << whole.left(whole.size() / 2) << true;
+        QTest::newRow("another table of the same name")
+            << sqliteFile(seed, "CREATE TABLE friend_session (id INTEGER)", 0, 0) << true;
+        QTest::newRow("marked current without the table") << sqliteFile(seed, {}, 1, 0) << true;
+        QTest::newRow("marked current with another table")
+            << sqliteFile(seed, "CREATE TABLE friend_session (id INTEGER)", 1, 0) << true;
+    }
+    void anUnreadableCacheIsKeptAsideAndSignInGoesOn() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, keptAside);
+        QDir().mkpath(dir->filePath("kivo_db"));
+        const QString path = dir->filePath("kivo_db/kivo_db_10001.db");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        if (keptAside)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^会话缓存无法读取，已移至 .*kivo_db_10001\\.db\\.broken-"));
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QVERIFY(users->isLoggedIn());
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+
+        FriendSessionRepository repository(*database);
+        FriendSession conversation;
+        conversation.id = QStringLiteral("s1");
+        conversation.type = QStringLiteral("private");
+        conversation.title = QStringLiteral("t");
+        await(repository.saveSessions({conversation}));
+        const QList<FriendSession> read = await(repository.getAllSessions());
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().id, QStringLiteral("s1"));
+
+        const QStringList beside = QDir(dir->filePath("kivo_db")).entryList({"kivo_db_10001.db.broken-*"}, QDir::Files);
+        QCOMPARE(beside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QFile kept(dir->filePath("kivo_db/" + beside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content);
+        }
+    }
+
+#ifdef Q_OS_UNIX
+    void theCacheIsTheOwnersAlone() {
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+        FriendSessionRepository repository(*database);
+        FriendSession conversation;
+        conversation.id = QStringLiteral("s1");
+        conversation.type = QStringLiteral("private");
+        conversation.title = QStringLiteral("t");
+        await(repository.saveSessions({conversation}));
+        QCOMPARE(othersMode(dir->filePath("kivo_db/kivo_db_10001.db")), 0);
+    }
+#endif
+
+    // Preferences rebuild as the user goes: a file that does not read is kept aside and a new one takes the
+    // signed-in user; the file, which holds the phone number, is the owner's alone.
+    void anUnreadablePreferencesFileIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("keptAside");
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator generator(1216);
+        for (char &byte : noise)
+            byte = char(generator.bounded(256));
+        // QSettings reads stray bytes as keys of its own and writes them back: that file still works.
+        QTest::newRow("random bytes") << noise << false;
+        QTest::newRow("a section never closed") << QByteArray("[General\nuser_info=x\n") << true;
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("a good file") << QByteArray("[General]\ntheme_type=dark\n") << false;
+    }
+    void anUnreadablePreferencesFileIsKeptAside() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, keptAside);
+        const QString path = dir->filePath("Kivo/kivo.conf");
+        if (!content.isEmpty()) {
+            QDir().mkpath(dir->filePath("Kivo"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            file.setPermissions(file.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        }
+        if (keptAside)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^设置文件无法读取，已移至 .*kivo\\.conf\\.broken-"));
+        const QString user = R"({"id":"10001","phone":"13800138000"})";
+        {
+            Preferences stored(path);
+            stored.setValue("user_info", user);
+        }
+        QCOMPARE(Preferences(path).string("user_info"), user);
+#ifdef Q_OS_UNIX
+        QCOMPARE(othersMode(path), 0);
+#endif
+        const QStringList beside = QDir(dir->filePath("Kivo")).entryList({"kivo.conf.broken-*"}, QDir::Files);
+        QCOMPARE(beside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QFile kept(dir->filePath("Kivo/" + beside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content);
+        }
+    }
+
+    // Two lengths are refused before anything is read from the body.
+    void twoContentLengthsAreRefused_data() {
+        QTest::addColumn<QByteArray>("lengths");
+        QTest::addColumn<int>("status");
+        const QByteArray size = QByteArray::number(kInvitationBody.size());
+        QTest::newRow("one") << "Content-Length: " + size + "\r\n" << 200;
+        QTest::newRow("two equal") << "Content-Length: " + size + "\r\nContent-Length: " + size + "\r\n" << 400;
+        QTest::newRow("the second shorter") << "Content-Length: " + size + "\r\ncontent-length: 2\r\n" << 400;
+        QTest::newRow("the first shorter") << "Content-Length: 2\r\nContent-Length: " + size + "\r\n" << 400;
+    }
+    void twoContentLengthsAreRefused() {
+        QFETCH(QByteArray, lengths);
+        QFETCH(int, status);
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QVERIFY(http->isRunning());
+        const qsizetype shown = presenter.shown.size();
+        QCOMPARE(statusOf(http->serverPort(), invitationPost(lengths)), status);
+        QCOMPARE(presenter.shown.size() - shown, status == 200 ? 1 : 0);
     }
 
     void startUpWhileSignedOutStartsNothing() {

@@ -4,6 +4,7 @@
 #include "models/cloud/server_file.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -20,8 +21,13 @@ struct FileItem {
 
     bool isFolder() const { return type == FileType::folder; }
 
-    // An entry of the listing of `folder` ("/" at both ends).
+    // An entry of the listing of `folder` ("/" at both ends). A time outside the years 1900 to 9999 is left
+    // invalid rather than read into a year nobody can mean.
     static FileItem fromServerFile(const ServerFile &file, const QString &folder);
+    // The entries of `folder` that name something in it, in the server's order: an empty name, "." and ".."
+    // and names holding "/" would stand for another folder and are left out.
+    static QList<FileItem> fromListing(const QList<ServerFile> &files, const QString &folder);
+    static bool isListableName(const QString &name);
 };
 
 } // namespace kivo::cloud

@@ -2,7 +2,10 @@
 
 #include "services/local/signed_in_user.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
 #include <QRegularExpression>
@@ -33,6 +36,11 @@ const char *const kCreateFriendSession = "CREATE TABLE friend_session ("
                                          "picture TEXT, "
                                          "userNum TEXT, "
                                          "online INTEGER NOT NULL)";
+
+const QStringList kFriendSessionColumns{
+    QStringLiteral("id"),       QStringLiteral("type"),    QStringLiteral("lastMessage"),
+    QStringLiteral("lastTime"), QStringLiteral("userId"),  QStringLiteral("title"),
+    QStringLiteral("picture"),  QStringLiteral("userNum"), QStringLiteral("online")};
 
 // Table and column names are put into SQL text; values always travel as bound parameters.
 QString identifier(const QString &name) {
@@ -99,21 +107,82 @@ struct DatabaseServiceDesktop::Worker {
         closeFile();
         if (!QDir().mkpath(folder))
             throw DatabaseError(QStringLiteral("无法创建数据库目录"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-            db.setDatabaseName(path);
-            try {
-                if (!db.open())
-                    throw DatabaseError(QStringLiteral("无法打开数据库: ") + db.lastError().text());
-                createSchema(db);
-            } catch (...) {
-                db.close();
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(connectionName);
+        try {
+            openFile(path);
+        } catch (const DatabaseError &e) {
+            // The file only caches what the server holds: one that does not read is kept aside for a look
+            // and a fresh one takes its place, so a damaged file never keeps the user from signing in.
+            const QString kept = keepAside(path);
+            if (kept.isEmpty())
                 throw;
-            }
+            qWarning().noquote()
+                << QStringLiteral("会话缓存无法读取，已移至 %1 并重新创建: %2").arg(kept, QString::fromUtf8(e.what()));
+            openFile(path);
         }
         userId = id;
+    }
+
+    void openFile(const QString &path) {
+        createPrivately(path);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open())
+                throw DatabaseError(QStringLiteral("无法打开数据库: ") + db.lastError().text());
+            checkReadable(db);
+            createSchema(db);
+            checkSchema(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+            throw;
+        }
+    }
+
+    // The user's conversations are nobody else's business: a new file is made for its owner alone
+    // (SQLite gives its journals the same mode).
+    static void createPrivately(const QString &path) {
+        if (QFileInfo::exists(path))
+            return;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Moves the file and its journals to "<file>.broken-<time>"; the new name, or empty when it could not.
+    static QString keepAside(const QString &path) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString kept = path + QStringLiteral(".broken-") + stamp;
+        for (int n = 2; QFileInfo::exists(kept); ++n)
+            kept = path + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
+        if (!QFile::rename(path, kept))
+            return {};
+        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+            const QString side = path + QLatin1String(suffix);
+            if (QFileInfo::exists(side))
+                QFile::rename(side, kept + QLatin1String(suffix));
+        }
+        return kept;
+    }
+
+    // Random bytes fail at the first statement; a cut or damaged file only when its pages are read.
+    static void checkReadable(QSqlDatabase &db) {
+        QSqlQuery query(db);
+        execSql(query, QStringLiteral("PRAGMA quick_check"));
+        if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
+            throw DatabaseError(QStringLiteral("数据库已损坏"));
+    }
+
+    // A file from something else under the same name holds another table, or none.
+    static void checkSchema(QSqlDatabase &db) {
+        QSqlQuery query(db);
+        execSql(query, QStringLiteral("PRAGMA table_info(friend_session)"));
+        QStringList columns;
+        while (query.next())
+            columns.append(query.value(1).toString());
+        if (columns != kFriendSessionColumns)
+            throw DatabaseError(QStringLiteral("数据库结构不符"));
     }
 
     static void createSchema(QSqlDatabase &db) {

@@ -191,6 +191,9 @@ HttpService::Reply HttpService::handleRequest(const QHttpServerRequest &request)
     // Two origins leave the sender unknown; judging by either one would let a forged one through.
     if (origins.size() > 1)
         return {403, {}};
+    // Two lengths leave the body's end unknown: the parser keeps one, a proxy in front may have used the other.
+    if (headerValues(request, "Content-Length").size() > 1)
+        return {400, {}};
     return handle(methodName(request.method()), request.url().path(), origins.value(0), request.body());
 }
 

@@ -7,6 +7,7 @@
 #include "style/icon_font.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -52,6 +53,76 @@ private slots:
         QCOMPARE(item.modified.toSecsSinceEpoch(), 1709622240);
     }
 
+    // Entries that would stand for another folder are left out; times no file can have are left invalid.
+    void hostileListingEntries_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint64>("modified");
+        QTest::addColumn<QString>("path"); // empty: not listed
+        QTest::addColumn<bool>("timeKnown");
+        QTest::newRow("plain") << "level.dat"
+                               << "file" << qint64(1709622240) << "/srv/level.dat" << true;
+        QTest::newRow("parent") << ".."
+                                << "dir" << qint64(1709622240) << "" << true;
+        QTest::newRow("itself") << "."
+                                << "dir" << qint64(1709622240) << "" << true;
+        QTest::newRow("empty name") << ""
+                                    << "dir" << qint64(1709622240) << "" << true;
+        QTest::newRow("slash") << "../etc"
+                               << "dir" << qint64(1709622240) << "" << true;
+        QTest::newRow("slash in a file name") << "a/b.txt"
+                                              << "text" << qint64(1709622240) << "" << true;
+        QTest::newRow("three dots are a name") << "..."
+                                               << "file" << qint64(0) << "/srv/..." << true;
+        QTest::newRow("right-to-left override kept as it is")
+            << QString::fromUtf16(u"\u202Egnp.exe") << "file" << qint64(1709622240)
+            << QString::fromUtf16(u"/srv/\u202Egnp.exe") << true;
+        QTest::newRow("overflowing future") << "f"
+                                            << "file" << qint64(9300000000000000) << "/srv/f" << false;
+        QTest::newRow("overflowing past") << "f"
+                                          << "file" << qint64(-9300000000000000) << "/srv/f" << false;
+        QTest::newRow("largest") << "f"
+                                 << "file" << std::numeric_limits<qint64>::max() << "/srv/f" << false;
+        QTest::newRow("smallest") << "f"
+                                  << "file" << std::numeric_limits<qint64>::min() << "/srv/f" << false;
+        QTest::newRow("last second of 9999") << "f"
+                                             << "file" << qint64(253402300799) << "/srv/f" << true;
+        QTest::newRow("year 10000") << "f"
+                                    << "file" << qint64(253402300800) << "/srv/f" << false;
+        QTest::newRow("first second of 1900") << "f"
+                                              << "file" << qint64(-2208988800) << "/srv/f" << true;
+        QTest::newRow("1899") << "f"
+                              << "file" << qint64(-2208988801) << "/srv/f" << false;
+    }
+    void hostileListingEntries() {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(qint64, modified);
+        QFETCH(QString, path);
+        QFETCH(bool, timeKnown);
+        ServerFile other;
+        other.basename = "eula.txt";
+        other.type = "text";
+        ServerFile file;
+        file.basename = name;
+        file.type = type;
+        file.last_modified = modified;
+        const QList<FileItem> items = FileItem::fromListing({other, file, other}, "/srv/");
+        QStringList paths;
+        for (const FileItem &item : items)
+            paths << item.path;
+        if (path.isEmpty()) {
+            QCOMPARE(paths, (QStringList{"/srv/eula.txt", "/srv/eula.txt"}));
+            return;
+        }
+        QCOMPARE(paths, (QStringList{"/srv/eula.txt", path, "/srv/eula.txt"}));
+        const FileItem &item = items[1];
+        QCOMPARE(item.name, name);
+        QCOMPARE(item.modified.isValid(), timeKnown);
+        if (timeKnown)
+            QCOMPARE(item.modified.toSecsSinceEpoch(), modified);
+    }
+
     void fileSize_data() {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
@@ -62,6 +133,11 @@ private slots:
         QTest::newRow("1048576") << qint64(1048576) << "1.0 MB";
         QTest::newRow("1073741824") << qint64(1073741824) << "1.0 GB";
         QTest::newRow("5 TB stays GB") << qint64(5) * 1024 * 1073741824 << "5120.0 GB";
+        QTest::newRow("largest exact listing number") << (qint64(1) << 53) << "8388608.0 GB";
+        QTest::newRow("beyond it") << (qint64(1) << 53) + 1 << "--";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "--";
+        QTest::newRow("-1") << qint64(-1) << "--";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "--";
     }
     void fileSize() {
         QFETCH(qint64, bytes);
@@ -69,11 +145,42 @@ private slots:
         QCOMPARE(FileUtils::formatFileSize(bytes), text);
     }
 
+    void date_data() {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("spec example") << QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59)) << "2024-03-05 07:04";
+        QTest::newRow("last hour of a year") << QDateTime(QDate(2024, 12, 31), QTime(23, 0)) << "2024-12-31 23:00";
+        QTest::newRow("epoch") << QDateTime(QDate(1970, 1, 1), QTime(0, 0)) << "1970-01-01 00:00";
+        QTest::newRow("unknown") << QDateTime() << "--";
+        QTest::newRow("year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0)) << "--";
+        QTest::newRow("1899") << QDateTime(QDate(1899, 12, 31), QTime(23, 59)) << "--";
+        QTest::newRow("far future") << QDateTime::fromMSecsSinceEpoch(qint64(9) << 58) << "--";
+    }
     void date() {
-        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59))),
-                 QStringLiteral("2024-03-05 07:04"));
-        QCOMPARE(FileUtils::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 0))),
-                 QStringLiteral("2024-12-31 23:00"));
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(FileUtils::formatDate(time), text);
+    }
+
+    void displayedNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "level.dat"
+                               << "level.dat";
+        QTest::newRow("Chinese") << "存档 1"
+                                 << "存档 1";
+        QTest::newRow("right-to-left override") << QString::fromUtf16(u"\u202Egnp.exe") << "<U+202E>gnp.exe";
+        QTest::newRow("every control") << QString::fromUtf16(
+                                              u"a\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069b")
+                                       << "a<U+061C><U+200E><U+200F><U+202A><U+202B><U+202C><U+202D><U+2066>"
+                                          "<U+2067><U+2068><U+2069>b";
+        QTest::newRow("Arabic letters stay")
+            << QString::fromUtf16(u"\u0645\u0644\u0641.txt") << QString::fromUtf16(u"\u0645\u0644\u0641.txt");
+    }
+    void displayedNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(FileUtils::displayName(name), shown);
     }
 
     void kinds_data() {

@@ -1,5 +1,6 @@
 #include "files_fixture.h"
 #include "generous_waits.h"
+#include "painted_text.h"
 #include "test_registry.h"
 
 #include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
@@ -9,10 +10,14 @@
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "services/cloud_server/file_upload_service.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -78,6 +83,92 @@ private slots:
         page->navigateForward();
         QCOMPARE(page->currentPath(), QStringLiteral("/"));
         QCOMPARE(page->breadcrumb()->segments().size(), 1);
+    }
+
+    // What the list and the grid show for entries a server should never send.
+    void hostileEntriesShowAsWhatTheyAre_data() {
+        QTest::addColumn<QJsonObject>("hostile");
+        QTest::addColumn<QString>("row"); // the list's row; empty: not listed
+        QTest::addColumn<QString>("tile");
+        const QString day = QDateTime::fromSecsSinceEpoch(1709622240).toString("yyyy-MM-dd HH:mm");
+        QTest::newRow("right-to-left override") << entry(QString::fromUtf16(u"\u202Egnp.exe"), "file")
+                                                << "<U+202E>gnp.exe | 100 B | 未知类型 | " + day << "<U+202E>gnp.exe";
+        QTest::newRow("isolate") << entry(QString::fromUtf16(u"\u2067hs.a"), "sh")
+                                 << "<U+2067>hs.a | 100 B | Shell 脚本 | " + day << "<U+2067>hs.a";
+        QTest::newRow("parent folder") << entry("..", "dir") << ""
+                                       << "";
+        QTest::newRow("the folder itself") << entry(".", "dir") << ""
+                                           << "";
+        QTest::newRow("slash") << entry("../../etc", "dir") << ""
+                               << "";
+        QTest::newRow("time past the overflow")
+            << entry("late.log", "file", 100, 9300000000000000) << "late.log | 100 B | 未知类型 | --"
+            << "late.log";
+        QTest::newRow("time before it") << entry("early.log", "file", 100, -9300000000000000)
+                                        << "early.log | 100 B | 未知类型 | --"
+                                        << "early.log";
+        QTest::newRow("size -1") << entry("minus.bin", "file", -1) << "minus.bin | -- | 未知类型 | " + day
+                                 << "minus.bin";
+        QTest::newRow("largest size") << entry("max.bin", "file", std::numeric_limits<qint64>::max())
+                                      << "max.bin | -- | 未知类型 | " + day << "max.bin";
+    }
+    void hostileEntriesShowAsWhatTheyAre() {
+        QFETCH(QJsonObject, hostile);
+        QFETCH(QString, row);
+        QFETCH(QString, tile);
+        listings["/"] = QJsonArray{entry("eula.txt", "text"), hostile};
+        open();
+        const QString day = QDateTime::fromSecsSinceEpoch(1709622240).toString("yyyy-MM-dd HH:mm");
+        const QString first = "eula.txt | 100 B | 文本文件 | " + day;
+        // Tiles may wrap a long name: what they show is compared without the line breaks.
+        QTRY_COMPARE(PaintedText::of(page->gridView()).join("").remove(" | "), "eula.txt" + tile);
+        page->toggleViewMode();
+        QTRY_VERIFY(page->listView()->isVisible());
+        const QStringList header{"名称 | 大小 | 类型 | 修改日期"};
+        const QStringList rows = row.isEmpty() ? QStringList{first} : QStringList{first, row};
+        const QStringList shown = PaintedText::of(page->listView());
+        QVERIFY2(shown == header + rows, qPrintable(shown.join('\n')));
+        if (row.isEmpty())
+            QCOMPARE(page->files().size(), 1);
+    }
+
+    // Many entries, one with a name longer than any screen: the list cuts it and reaches the last entry.
+    void manyEntriesAndAHugeName() {
+        QJsonArray many{entry(QString(100000, 'x') + QString::fromUtf16(u"\u202E"), "file")};
+        for (int i = 1; i < 5000; ++i)
+            many.append(entry(QString("file-%1.txt").arg(i), "text"));
+        listings["/"] = many;
+        open();
+        QCOMPARE(page->files().size(), 5000);
+        page->toggleViewMode();
+        FileListView *list = page->listView();
+        QTRY_VERIFY(list->isVisible());
+        const QString top = PaintedText::of(list).value(1);
+        QVERIFY2(top.startsWith("xxx") && top.contains(QChar(0x2026)) && top.size() < 300, qPrintable(top.left(300)));
+        QVERIFY(!top.contains(QChar(0x202E)));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const QString bottom = PaintedText::of(list).last();
+        QVERIFY2(bottom.startsWith("file-4999.txt | 100 B | 文本文件"), qPrintable(bottom));
+    }
+
+    // Ctrl+A works as soon as the page shows, before any click into it, even when the control the user
+    // came from (outside the page) held the focus.
+    void selectAllWithoutClickingFirst() {
+        auto *elsewhere = new QLineEdit("s1", window.get());
+        elsewhere->show();
+        page = new ServerFilesPage(fileServices(), "s1");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        window->setScreen(page);
+        QTRY_VERIFY(!page->isLoading());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page->selectedPaths().size(), 3);
+        QVERIFY(page->statusLine()->isVisible());
+        QCOMPARE(page->statusLine()->text(), QStringLiteral("已选择 3 个文件"));
     }
 
     void doubleClickEntersAFolderThroughTheView() {

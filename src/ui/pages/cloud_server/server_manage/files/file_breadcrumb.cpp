@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
 
 #include "controls/hover_icon_button.h"
+#include "pages/cloud_server/server_manage/files/file_utils.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
@@ -50,7 +51,7 @@ QList<FileBreadcrumb::Segment> FileBreadcrumb::segmentsOf(const QString &path) {
         Segment segment;
         segment.folder = i == 0 ? QStringLiteral("/")
                                 : QStringLiteral("/") + parts.mid(1, i).join(QLatin1Char('/')) + QStringLiteral("/");
-        segment.label = i == 0 ? QStringLiteral("根目录") : parts[i];
+        segment.label = i == 0 ? QStringLiteral("根目录") : FileUtils::displayName(parts[i]);
         segment.isCurrent = segment.folder == path;
         if (!segment.isCurrent) {
             const QStringList target = partsOf(segment.folder);

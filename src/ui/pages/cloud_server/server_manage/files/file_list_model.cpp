@@ -1,5 +1,7 @@
 #include "pages/cloud_server/server_manage/files/file_list_model.h"
 
+#include "pages/cloud_server/server_manage/files/file_utils.h"
+
 namespace kivo {
 
 int FileListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_files.size()); }
@@ -9,7 +11,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const {
         return {};
     const cloud::FileItem &item = m_files[index.row()];
     if (role == Qt::DisplayRole)
-        return item.name;
+        return FileUtils::displayName(item.name);
     if (role == Qt::UserRole)
         return item.path;
     return {};

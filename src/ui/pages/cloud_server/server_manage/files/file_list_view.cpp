@@ -56,7 +56,7 @@ void FileListView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight
     const int nameWidth = cols[0].second - FileUtils::kIconSize - 2 * tokens::spacing().s;
     p.setPen(ThemeHelper::textColor());
     p.drawText(QRect(textLeft, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               metrics.elidedText(item.name, Qt::ElideRight, nameWidth));
+               metrics.elidedText(FileUtils::displayName(item.name), Qt::ElideRight, nameWidth));
     p.setPen(ThemeHelper::secondaryTextColor());
     const QString details[] = {FileUtils::formatFileSize(item.size), FileUtils::kindLabel(item.type),
                                FileUtils::formatDate(item.modified)};

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <algorithm>
 
 namespace kivo {
 
@@ -188,6 +189,9 @@ QPixmap FileUtils::getFileIcon(FileType type, qreal devicePixelRatio) {
 }
 
 QString FileUtils::formatFileSize(qint64 bytes) {
+    constexpr qint64 kLargestExactJsonNumber = qint64(1) << 53;
+    if (bytes < 0 || bytes > kLargestExactJsonNumber)
+        return QStringLiteral("--");
     if (bytes < 1024)
         return QString::number(bytes) + QStringLiteral(" B");
     if (bytes < 1048576)
@@ -197,6 +201,27 @@ QString FileUtils::formatFileSize(qint64 bytes) {
     return QString::number(bytes / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
 }
 
-QString FileUtils::formatDate(const QDateTime &time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+QString FileUtils::formatDate(const QDateTime &time) {
+    if (!time.isValid() || time.date().year() < 1900 || time.date().year() > 9999)
+        return QStringLiteral("--");
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString FileUtils::displayName(const QString &name) {
+    const auto isBidiControl = [](char16_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+    if (std::none_of(name.cbegin(), name.cend(), [&](QChar c) { return isBidiControl(c.unicode()); }))
+        return name;
+    QString shown;
+    for (const QChar c : name) {
+        if (isBidiControl(c.unicode()))
+            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 } // namespace kivo

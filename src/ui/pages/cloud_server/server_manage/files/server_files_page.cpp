@@ -174,6 +174,12 @@ void ServerFilesPage::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
+void ServerFilesPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The page listens to the keyboard from the start (Ctrl+A), not only after a click into it.
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ServerFilesPage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_selection->setGeometry(rect());
@@ -225,8 +231,7 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
         QList<FileItem> items;
         try {
             const QList<cloud::ServerFile> listing = co_await api.getFilesList(serverId, path);
-            for (const cloud::ServerFile &file : listing)
-                items.append(FileItem::fromServerFile(file, path));
+            items = FileItem::fromListing(listing, path);
         } catch (const std::exception &) {
             failed = true; // the request layer has shown its toast
         }
