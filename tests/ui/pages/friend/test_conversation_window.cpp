@@ -12,12 +12,12 @@
 #include "test_gate.h"
 #include "test_helpers.h"
 
-#include <QSet>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
