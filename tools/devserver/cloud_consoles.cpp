@@ -183,6 +183,14 @@ int CloudConsoles::sendMalformedFrame(const QString &serverId) {
     return daemon->connectionCount();
 }
 
+int CloudConsoles::sendOutput(const QString &serverId, const QString &text) {
+    FakeConsoleDaemon *daemon = daemonOf(serverId);
+    if (!daemon)
+        return -1;
+    daemon->sendEvent(QStringLiteral("console output"), {text});
+    return daemon->authenticatedCount();
+}
+
 int CloudConsoles::announceTokenExpiry(const QString &serverId) {
     FakeConsoleDaemon *daemon = daemonOf(serverId);
     if (!daemon)

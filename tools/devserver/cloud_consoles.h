@@ -44,6 +44,7 @@ public:
     // Test controls; each returns how many consoles it reached, or -1 when the server has no daemon.
     int closeConsoles(const QString &serverId, quint16 code, const QString &reason);
     int sendMalformedFrame(const QString &serverId);
+    int sendOutput(const QString &serverId, const QString &text);
     int announceTokenExpiry(const QString &serverId);
 
 private:

@@ -19,6 +19,7 @@ FakeReply controlReply(int consoles) {
 //   POST /dev/closeServerConsole {"serverId", "code"?, "reason"?}  the daemon closes its consoles
 //   POST /dev/sendMalformedConsoleFrame {"serverId"}               a frame that is no JSON object
 //   POST /dev/announceConsoleTokenExpiry {"serverId"}              "token expiring" now
+//   POST /dev/sendConsoleOutput {"serverId", "text"}              a console line as a game server prints it
 void installCloudDevControls(CloudRouteContext &cloud) {
     auto &server = cloud.dev.server;
     server.setHandler("POST", "/dev/closeServerConsole", [&cloud](const RecordedRequest &request) {
@@ -31,6 +32,10 @@ void installCloudDevControls(CloudRouteContext &cloud) {
     });
     server.setHandler("POST", "/dev/sendMalformedConsoleFrame", [&cloud](const RecordedRequest &request) {
         return controlReply(cloud.consoles.sendMalformedFrame(bodyServerId(request.json().toObject())));
+    });
+    server.setHandler("POST", "/dev/sendConsoleOutput", [&cloud](const RecordedRequest &request) {
+        const QJsonObject body = request.json().toObject();
+        return controlReply(cloud.consoles.sendOutput(bodyServerId(body), body.value("text").toString()));
     });
     server.setHandler("POST", "/dev/announceConsoleTokenExpiry", [&cloud](const RecordedRequest &request) {
         return controlReply(cloud.consoles.announceTokenExpiry(bodyServerId(request.json().toObject())));
