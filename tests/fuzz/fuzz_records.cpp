@@ -36,8 +36,11 @@
 #include "models/sys/version_record.h"
 #include "models/user.h"
 #include "models/user/user_info_response.h"
+#include "models/user/user_rebate_record.h"
 #include "models/user/user_search_result.h"
 #include "models/user/user_son_user.h"
+#include "models/wallet/payment_qr_code.h"
+#include "models/wallet/user_property.h"
 
 namespace {
 template <typename Record> void readAndWrite(const QJsonObject &json) {
@@ -123,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     readAndWrite<kivo::ServerProcessInfo>(*json);
     readAndWrite<kivo::BlockPuzzle>(*json);
     readCloudRecords(*json);
+    readAndWrite<kivo::PaymentQRCode>(*json);
+    readAndWrite<kivo::UserProperty>(*json);
+    readAndWrite<kivo::UserRebateRecord>(*json);
     kivo::fuzz::tolerate(
         [&] { (void)kivo::PaginationResult<kivo::UserSonUser>::fromJson(*json, &kivo::UserSonUser::fromJson); });
     return 0;

@@ -1,5 +1,6 @@
 #include "dialogs/overlay_dialog.h"
 
+#include "controls/app_button.h"
 #include "overlay/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <functional>
 
 #include <qcoro/qcorosignal.h>
 
@@ -53,6 +55,20 @@ protected:
 
 private:
     qreal m_progress = 0;
+};
+
+// Watches the whole application for a dialog, apart from the dialog's own event filter (which subclasses
+// extend and which must see each event once): drops what `drops` tells.
+class ApplicationInputFilter : public QObject {
+public:
+    ApplicationInputFilter(std::function<bool(QObject *, QEvent *)> drops, QObject *parent)
+        : QObject(parent), m_drops(std::move(drops)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_drops(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_drops;
 };
 
 // The card: absorbs clicks so they never reach the barrier.
@@ -104,6 +120,8 @@ OverlayDialog::OverlayDialog(QWidget *context) : QWidget(nullptr), m_host(overla
 }
 
 OverlayDialog::~OverlayDialog() {
+    if (m_inputFilter)
+        qApp->removeEventFilter(m_inputFilter);
     // Whoever waits for the result hears of it even when the window takes the dialog with it.
     if (!m_finished) {
         m_finished = true;
@@ -179,17 +197,30 @@ void OverlayDialog::open() {
     m_host->addOverlay(this);
     raise();
     show();
+    if (!m_inputFilter)
+        m_inputFilter = new ApplicationInputFilter(
+            [this](QObject *watched, QEvent *event) { return isInputBelow(watched, event); }, this);
+    qApp->installEventFilter(m_inputFilter);
     setProgress(0);
     m_animation->start();
-    // Focus goes to the card's first field or button, else to the dialog itself.
+    // Focus goes to the card's first field, else its default button, else its first button, else the dialog.
     QWidget *first = nullptr;
+    QWidget *field = nullptr;
     for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel && m_panel->isAncestorOf(w);
          w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            first = w;
-            break;
+            if (!first)
+                first = w;
+            if (w->testAttribute(Qt::WA_InputMethodEnabled)) {
+                field = w;
+                break;
+            }
         }
     }
+    if (field)
+        first = field;
+    else if (m_defaultButton && m_defaultButton->focusPolicy() != Qt::NoFocus && m_defaultButton->isVisibleTo(this))
+        first = m_defaultButton;
     (first ? first : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
 }
 
@@ -224,6 +255,8 @@ void OverlayDialog::close(const QVariant &result) {
 }
 
 void OverlayDialog::finish() {
+    if (m_inputFilter)
+        qApp->removeEventFilter(m_inputFilter);
     if (m_finished)
         return;
     m_finished = true;
@@ -255,14 +288,40 @@ QRect OverlayDialog::panelGeometry(const QSize &hint) const {
 void OverlayDialog::relayout() {
     if (m_panel->layout())
         m_panel->layout()->activate();
-    QSize hint = m_panel->sizeHint();
+    // The card's real size: its layout's wish within the card's own minimum and maximum (a fixed size wins).
+    QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSize()).boundedTo(m_panel->maximumSize());
     if (m_panel->layout() && m_panel->layout()->hasHeightForWidth())
-        hint.setHeight(m_panel->layout()->totalHeightForWidth(hint.width()));
-    placePanel(panelGeometry(hint));
+        hint.setHeight(qBound(m_panel->minimumHeight(), m_panel->layout()->totalHeightForWidth(hint.width()),
+                              m_panel->maximumHeight()));
+    QRect geometry = panelGeometry(hint);
+    // A card that cannot shrink to its place keeps its size, about the same centre, rather than growing
+    // from the place's corner past the window's right and bottom edges.
+    const QSize real = geometry.size().expandedTo(m_panel->minimumSize()).boundedTo(m_panel->maximumSize());
+    if (real != geometry.size()) {
+        const QPoint centre = geometry.center();
+        geometry.setSize(real);
+        geometry.moveCenter(centre);
+    }
+    placePanel(geometry);
     update();
 }
 
 void OverlayDialog::placePanel(const QRect &geometry) { m_panel->setGeometry(geometry); }
+
+// The window may route the rest of a gesture begun before the dialog opened (a double click's second click
+// on the button that opened it) to the widget under the barrier; a modal dialog lets none of it through.
+bool OverlayDialog::isInputBelow(QObject *watched, QEvent *event) const {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    if (!watched->isWidgetType() || !m_host || m_closing || !isVisible())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != m_host->window() || widget == m_host || m_host->isAncestorOf(widget))
+        return false;
+    const QPoint at = m_host->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+    return m_host->rect().contains(at);
+}
 
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_host && event->type() == QEvent::Resize && !m_finished) {
@@ -292,10 +351,28 @@ void OverlayDialog::paintEvent(QPaintEvent *) {
     }
 }
 
+void OverlayDialog::setDefaultButton(AppButton *button) { m_defaultButton = button; }
+
+AppButton *OverlayDialog::defaultButton() const { return m_defaultButton; }
+
 void OverlayDialog::mousePressEvent(QMouseEvent *event) {
     event->accept();
-    if (m_dismissible && !m_closing && !m_panel->geometry().contains(event->position().toPoint()))
+    m_barrierPressed = m_dismissible && !m_closing && !m_panel->geometry().contains(event->position().toPoint());
+}
+
+void OverlayDialog::mouseReleaseEvent(QMouseEvent *event) {
+    event->accept();
+    const bool click = m_barrierPressed && !m_panel->geometry().contains(event->position().toPoint());
+    m_barrierPressed = false;
+    if (click && m_dismissible && !m_closing)
         dismiss();
+}
+
+void OverlayDialog::mouseDoubleClickEvent(QMouseEvent *event) {
+    // The press before this belongs to a double click whose first click landed on whatever was here before
+    // the dialog (typically the button that opened it): it is no click on the barrier.
+    event->accept();
+    m_barrierPressed = false;
 }
 
 void OverlayDialog::keyPressEvent(QKeyEvent *event) {
@@ -303,6 +380,15 @@ void OverlayDialog::keyPressEvent(QKeyEvent *event) {
         if (m_dismissible)
             dismiss();
         event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton && !m_closing &&
+        m_defaultButton->isActive() && m_defaultButton->isVisibleTo(this)) {
+        event->accept();
+        // The action may close and delete this dialog; it runs on a copy.
+        auto action = m_defaultButton->options().onPressed;
+        if (action)
+            action();
         return;
     }
     // Keys never reach the page under a modal dialog.

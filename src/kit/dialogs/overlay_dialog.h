@@ -12,6 +12,7 @@ class QVariantAnimation;
 
 namespace kivo {
 
+class AppButton;
 class OverlayHost;
 
 // The overlay host of the window that holds `context`, else the main window's host.
@@ -28,8 +29,13 @@ public:
     // The card; subclasses give it a layout with their content.
     QWidget *panel() const { return m_panel; }
 
-    // A click on the barrier (or Escape) dismisses the dialog.
+    // A click on the barrier (or Escape) dismisses the dialog: a press and its release both on the barrier.
+    // The second press of a double click never does, as its first click began before the dialog was there.
     void setBarrierDismissible(bool dismissible) { m_dismissible = dismissible; }
+    // The button Enter presses when the focused widget leaves the key alone (a text field, the card). Without
+    // a text field in the card, this button has the focus when the dialog opens.
+    void setDefaultButton(AppButton *button);
+    AppButton *defaultButton() const;
     bool isBarrierDismissible() const { return m_dismissible; }
     // The dimming behind the card; transparent when false.
     void setBarrierDimmed(bool dimmed);
@@ -73,16 +79,22 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Mouse input on this window that would reach a widget the barrier covers.
+    bool isInputBelow(QObject *watched, QEvent *event) const;
     void setProgress(qreal value);
     void finish();
 
     QPointer<OverlayHost> m_host;
     QPointer<QWidget> m_previousFocus;
+    QPointer<AppButton> m_defaultButton;
+    QObject *m_inputFilter = nullptr; // on the application while the dialog is open
     QWidget *m_panel = nullptr;
     QVariantAnimation *m_animation = nullptr;
     QVariant m_result;
@@ -93,6 +105,7 @@ private:
     bool m_dimmed = true;
     bool m_closing = false;
     bool m_finished = false;
+    bool m_barrierPressed = false;
 };
 
 } // namespace kivo

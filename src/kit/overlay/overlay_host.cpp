@@ -67,6 +67,10 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::ShowToParent:
+        // A new overlay takes the input at once: the rest of a gesture already under way (the second click of
+        // a double click that opened a dialog) must land on it, not on what it covers.
+        updateInputRegion();
+        break;
     case QEvent::HideToParent:
     case QEvent::Hide:
     case QEvent::Move:

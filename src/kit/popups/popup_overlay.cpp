@@ -7,7 +7,9 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/shadow_styles.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,17 +62,26 @@ private:
     QWidget *m_content;
 };
 
-// The transparent barrier of tapOutsideToClose.
+// The transparent barrier of tapOutsideToClose. It holds the keyboard focus while the popup shows, so
+// Escape closes the popup as a click outside it does.
 class PopupBarrier : public QWidget {
 public:
     PopupBarrier(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("popupBarrier"));
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override {
         event->accept();
         m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        event->accept();
+        if (event->key() == Qt::Key_Escape) {
+            const auto onTap = m_onTap; // hiding deletes this barrier later, never during the call
+            onTap();
+        }
     }
 
 private:
@@ -209,6 +220,10 @@ void PopupOverlay::showPopup() {
     watchAncestors(true);
     reposition();
     m_entry->raise();
+    if (m_options.tapOutsideToClose) {
+        m_previousFocus = QApplication::focusWidget();
+        m_entry->setFocus(Qt::PopupFocusReason);
+    }
     emit shown();
 }
 
@@ -227,8 +242,11 @@ void PopupOverlay::removeEntry() {
             m_content->hide();
             m_content->setParent(this);
         }
+        const bool hadFocus = m_entry->isAncestorOf(QApplication::focusWidget()) || m_entry->hasFocus();
         m_entry->hide();
         m_entry->deleteLater();
+        if (hadFocus && m_previousFocus)
+            m_previousFocus->setFocus(Qt::PopupFocusReason);
         m_entry = nullptr;
         m_card = nullptr;
     }

@@ -87,6 +87,7 @@ private:
     QPointer<PopupOverlayController> m_controller;
     QPointer<QWidget> m_entry; // the barrier or the card on the overlay host
     QPointer<QWidget> m_card;
+    QPointer<QWidget> m_previousFocus; // focused before a popup with a barrier took the focus
     QList<QPointer<QWidget>> m_watched;
     bool m_pressed = false;
 };

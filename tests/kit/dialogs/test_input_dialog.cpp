@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(dialog->field()->text(), initial);
         QCOMPARE(dialog->field()->selectedText(), selected);
         QCOMPARE(dialog->field()->selectionStart(), selected.isEmpty() ? -1 : 0);
-        QVERIFY(dialog->field()->hasFocus());
+        QTRY_VERIFY(dialog->field()->hasFocus()); // once the new window is active
         dialog->cancel();
         QCOMPARE(test::await(std::move(task)), std::nullopt);
     }

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 namespace kivo {
 
@@ -30,7 +32,23 @@ const QString kLoadingText = QStringLiteral("加载中...");
 const QString kEmptyText = QStringLiteral("暂无数据");
 constexpr int kTableHeight = 310;
 
-QString money(double amount) { return QStringLiteral("¥") + QString::number(amount, 'f', 2); }
+// Amounts and shares come from the server: what no longer is a number a person could read shows "--".
+// Past 2^53 cents a double stops holding every cent, so the figures shown would be made up.
+constexpr double kInviteLargestMoney = 9007199254740992.0 / 100;
+
+QString money(double amount) {
+    if (!std::isfinite(amount) || std::abs(amount) > kInviteLargestMoney)
+        return QStringLiteral("--");
+    return QStringLiteral("¥") + QString::number(amount, 'f', 2);
+}
+
+QString ratioPercent(double ratio) {
+    const double whole = std::round(ratio * 100);
+    if (!std::isfinite(whole) || whole < double(std::numeric_limits<int>::min()) ||
+        whole > double(std::numeric_limits<int>::max()))
+        return QStringLiteral("--");
+    return QString::number(qint64(whole)) + QStringLiteral("%");
+}
 
 QLabel *bigValue(QWidget *parent) {
     auto *label = new QLabel(QStringLiteral("--"), parent);
@@ -238,7 +256,7 @@ void InviteCodePageContent::showRebates(const PaginationResult<UserRebateRecord>
     for (const UserRebateRecord &record : page.list) {
         rows.append({{userCell(record.headPortrait, record.nickname, record.nicknameCode), 3},
                      CommonTable::textCell(money(record.rebateAmount), 1),
-                     CommonTable::textCell(QString::number(qRound(record.inviteRatio * 100)) + QStringLiteral("%"), 1),
+                     CommonTable::textCell(ratioPercent(record.inviteRatio), 1),
                      CommonTable::textCell(UserRebateRecord::useTypeLabel(record.useType), 1),
                      CommonTable::textCell(DateFormatter::formatYMD_HMSOrText(record.createTime), 2)});
     }

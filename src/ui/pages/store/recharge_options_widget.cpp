@@ -2,7 +2,6 @@
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
-#include "utils/checked_number.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -14,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 namespace kivo {
@@ -37,15 +37,18 @@ void paintCardFrame(QPainter &p, const QRect &rect, bool selected, bool hovering
 }
 
 // The text of a reported number: an integer without decimals, a typed decimal as a parsed number
-// keeps its point (12.5, 100.0). Nothing for a number beyond the 64-bit range, which is not reported.
+// keeps its point (12.5, 100.0). Nothing for a number the order cannot carry as typed: from 15 digits
+// on, a double no longer holds every whole number or decimal, and its text would turn into an exponent.
 std::optional<QString> amountText(double value, bool typedDecimal) {
-    const std::optional<qint64> whole = truncatedInt64(value);
-    if (!whole)
+    constexpr double kRechargeLimit = 1e15;
+    if (!std::isfinite(value) || value < 0 || value >= kRechargeLimit)
         return std::nullopt;
     if (!typedDecimal)
-        return QString::number(*whole);
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+    if (text.contains(QLatin1Char('e')) || text.toDouble() != value)
+        return std::nullopt;
+    if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }
@@ -245,13 +248,22 @@ void RechargeOptionsWidget::onCustomInputChanged(const QString &raw) {
 }
 
 void RechargeOptionsWidget::report() {
+    // Digits with at most one point: a number, though one too large for a double does not parse.
+    static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
     bool ok = false;
     const double value = m_customText.toDouble(&ok);
-    if (m_customText.isEmpty() || !ok || !m_onChanged)
+    if (!number.match(m_customText).hasMatch() || !m_onChanged)
         return;
-    const std::optional<QString> text = amountText(value, m_customText.contains(QLatin1Char('.')));
-    if (!text)
+    const std::optional<QString> text =
+        ok ? amountText(value, m_customText.contains(QLatin1Char('.'))) : std::optional<QString>();
+    if (!text) {
+        // Refused: the dialog must not go on offering the order of the amount before it.
+        RechargeAmount refused;
+        refused.text = QStringLiteral("--");
+        refused.refused = true;
+        m_onChanged(refused);
         return;
+    }
     m_onChanged({value, *text});
 }
 

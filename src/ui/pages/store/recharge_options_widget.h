@@ -58,10 +58,12 @@ private:
     QLineEdit *m_field = nullptr;
 };
 
-// An amount the picker reports: its number and its text ("30", "12.5", "100.0" as typed).
+// An amount the picker reports: its number and its text ("30", "12.5", "100.0" as typed). A typed number
+// that no order can carry as typed (15 digits or more) is reported refused, with the text "--".
 struct RechargeAmount {
     double value = 0;
     QString text;
+    bool refused = false;
 };
 
 // The amount picker of a top-up: seven presets and a custom card, two a line.

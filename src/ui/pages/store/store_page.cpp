@@ -220,16 +220,19 @@ QCoro::Task<void> StorePage::runFetchBalance(QPointer<StorePage> self, quint64 t
 QCoro::Task<void> StorePage::openRecharge() {
     QPointer<StorePage> self(this);
     // The chosen amount of this opening, shared by the dialog's callbacks.
-    auto chosen = std::make_shared<double>(10);
+    // None after a refused amount: no order is asked for until the member picks one that can be ordered.
+    auto chosen = std::make_shared<std::optional<double>>(10);
     ApiService *api = &m_services.api;
     PaymentDialog::Options options;
     options.amount = QStringLiteral("10");
     options.title = QStringLiteral("柯币充值");
     options.allowBalance = false;
     options.onGetQrCode = [api, chosen](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+        const std::optional<double> amount = *chosen;
+        if (!amount)
+            co_return std::nullopt;
         UserPropertyApi client(*api);
-        const double amount = *chosen;
-        const PaymentQRCode code = co_await client.balanceRecharge(payType, amount);
+        const PaymentQRCode code = co_await client.balanceRecharge(payType, *amount);
         co_return code;
     };
     options.onSuccess = [self] {
@@ -240,11 +243,11 @@ QCoro::Task<void> StorePage::openRecharge() {
         QPointer<PaymentDialog> owner(&dialog);
         return new RechargeOptionsWidget(
             [chosen, owner](const RechargeAmount &amount) {
-                *chosen = amount.value;
+                *chosen = amount.refused ? std::nullopt : std::optional<double>(amount.value);
                 if (owner)
                     owner->updateAmount(amount.text);
             },
-            int(*chosen));
+            int(chosen->value_or(10)));
     };
     auto *dialog = new PaymentDialog(this, m_services.payment(), std::move(options));
     m_recharge = dialog;

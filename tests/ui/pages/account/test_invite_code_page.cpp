@@ -108,6 +108,23 @@ private slots:
         QTest::newRow("no amount, unknown kind") << rebate(0.2, QJsonValue::Undefined, "gift") << "¥0.00"
                                                  << "20%"
                                                  << "gift";
+        // Figures no person could read, or whose digits would be made up, show "--".
+        QTest::newRow("a ratio beyond the count") << rebate(1e300, 1.0, "server") << "¥1.00"
+                                                  << "--" << QStringLiteral("购买服务器");
+        QTest::newRow("a ratio of 2^31 percent") << rebate(21474836.48, 1.0, "server") << "¥1.00"
+                                                 << "--" << QStringLiteral("购买服务器");
+        QTest::newRow("a negative ratio beyond the count") << rebate("-1e12", 1.0, "server") << "¥1.00"
+                                                           << "--" << QStringLiteral("购买服务器");
+        QTest::newRow("an infinite ratio") << rebate("inf", 1.0, "server") << "¥1.00"
+                                           << "--" << QStringLiteral("购买服务器");
+        QTest::newRow("a ratio that is no number") << rebate("nan", 1.0, "server") << "¥1.00"
+                                                   << "--" << QStringLiteral("购买服务器");
+        QTest::newRow("an amount beyond every cent") << rebate(0.05, 1e300, "server") << "--"
+                                                     << "5%" << QStringLiteral("购买服务器");
+        QTest::newRow("an infinite amount") << rebate(0.05, "-inf", "server") << "--"
+                                            << "5%" << QStringLiteral("购买服务器");
+        QTest::newRow("a large amount") << rebate(1.5, 12345678901.5, "server") << "¥12345678901.50"
+                                        << "150%" << QStringLiteral("购买服务器");
     }
     void rebateRows() {
         QFETCH(QJsonObject, record);

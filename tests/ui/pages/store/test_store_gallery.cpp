@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(store->balanceLabel()->text(), QString::number(before + 30));
     }
 
-    // An amount typed beyond the 64-bit range is not reported: the dialog keeps the amount it shows.
+    // An amount typed beyond what an order can carry is refused: the earlier order's code leaves the screen.
     void aTypedAmountBeyondRangeIsRefused() {
         StorePage *store = storePage();
         QTest::mouseClick(store->actionButton(QStringLiteral("充值")), Qt::LeftButton);
@@ -164,8 +164,9 @@ private slots:
         QTRY_VERIFY(picker->customCard()->field()->hasFocus());
         QTest::keyClicks(picker->customCard()->field(), QStringLiteral("99999999999999999999"));
         QTRY_VERIFY(!picker->hasPendingReport());
-        QCOMPARE(dialog->amount(), QStringLiteral("10"));
-        QCOMPARE(dialog->orderAmountLabel()->text(), QStringLiteral("¥ 10"));
+        QCOMPARE(dialog->amount(), QStringLiteral("--"));
+        QCOMPARE(dialog->orderAmountLabel()->text(), QStringLiteral("¥ --"));
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->failureView());
 
         QTest::keyClick(picker->customCard()->field(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(picker->customCard()->field(), QStringLiteral("2500"));

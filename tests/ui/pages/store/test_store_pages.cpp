@@ -11,6 +11,8 @@
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
 #include "pages/store/store_page.h"
+#include "pages/store/widgets/countdown_text.h"
+#include "pages/store/widgets/payment_dialog.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/common_table.h"
 #include "views/elided_label.h"
@@ -37,6 +39,35 @@ class TestStorePages : public QObject, public ApiTestBed {
                 {"state", state},           {"createTime", "2024-05-01T08:30:15"}};
     }
     static QJsonObject page(const QJsonArray &list, bool more) { return {{"list", list}, {"isNested", more}}; }
+
+    // The store's top-up dialog over the fake server, showing the code of its first order (of 10).
+    PaymentDialog *openTopUp(const QJsonValue &refreshSecond = 60) {
+        server->setReply("GET", "/userProperty/getProperty", FakeReply::ok(QJsonObject{{"balance", "0"}}));
+        int orders = 0;
+        server->setHandler(
+            "POST", "/userProperty/balanceRecharge", [orders, refreshSecond](const RecordedRequest &) mutable {
+                ++orders;
+                return FakeReply::ok(QJsonObject{{"qrCode", QStringLiteral("pay://order/%1").arg(orders)},
+                                                 {"orderNo", QStringLiteral("N%1").arg(orders)},
+                                                 {"refreshSecond", refreshSecond}});
+            });
+        auto *page = new StorePage(store->services(), kit->window.get());
+        page->resize(kit->window->size());
+        page->show();
+        QTest::mouseClick(page->actionButton(QStringLiteral("充值")), Qt::LeftButton);
+        PaymentDialog *dialog = nullptr;
+        [&] {
+            QTRY_VERIFY((dialog = page->rechargeDialog()) != nullptr);
+            QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        }();
+        return dialog;
+    }
+    QList<QJsonValue> postedAmounts() const {
+        QList<QJsonValue> amounts;
+        for (const RecordedRequest &request : server->requests("/userProperty/balanceRecharge"))
+            amounts.append(request.json().toObject().value("rechargeAmount"));
+        return amounts;
+    }
 
 private slots:
     void init() {
@@ -117,6 +148,79 @@ private slots:
         // The selected preset does nothing on a tap.
         QTest::mouseClick(picker->cards().at(1), Qt::LeftButton);
         QCOMPARE(reports.size(), 1);
+    }
+
+    // A typed amount the order can carry exactly is ordered as shown; any other is refused, and the order of
+    // the amount before it leaves the screen rather than staying payable.
+    void topUpAmountsTypedByTheMember_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QJsonValue>("posted"); // null: nothing ordered
+        QTest::newRow("12.5") << "12.5"
+                              << "¥ 12.5" << QJsonValue(12.5);
+        QTest::newRow("15 digits") << "999999999999999"
+                                   << "¥ 999999999999999" << QJsonValue(999999999999999.0);
+        QTest::newRow("18 digits") << "123456789012345678"
+                                   << "¥ --" << QJsonValue();
+        QTest::newRow("20 digits") << "99999999999999999999"
+                                   << "¥ --" << QJsonValue();
+        QTest::newRow("400 digits") << QString(400, QLatin1Char('9')) << "¥ --" << QJsonValue();
+        QTest::newRow("a decimal of 19 digits") << "0.1234567890123456789"
+                                                << "¥ --" << QJsonValue();
+        QTest::newRow("a tiny decimal") << "0.00000001"
+                                        << "¥ --" << QJsonValue();
+    }
+    void topUpAmountsTypedByTheMember() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QJsonValue, posted);
+        PaymentDialog *dialog = openTopUp();
+        QCOMPARE(postedAmounts(), QList<QJsonValue>{QJsonValue(10)});
+        auto *picker = dialog->findChild<RechargeOptionsWidget *>();
+        picker->setDebounceMs(30);
+        picker->setFocusDelayMs(0);
+        QTest::mouseClick(picker->customCard(), Qt::LeftButton);
+        QTRY_VERIFY(picker->customCard()->field()->hasFocus());
+        QTest::keyClicks(picker->customCard()->field(), typed);
+        QTRY_COMPARE(dialog->orderAmountLabel()->text(), shown);
+        if (posted.isNull()) {
+            // No code of the earlier order stays to be scanned, and none is asked for.
+            QTRY_COMPARE(dialog->currentCodeView(), dialog->failureView());
+            QVERIFY(!dialog->paymentCode());
+            QTest::mouseClick(dialog->refreshButton(), Qt::LeftButton);
+            QTRY_COMPARE(dialog->currentCodeView(), dialog->failureView());
+            QCOMPARE(postedAmounts(), QList<QJsonValue>{QJsonValue(10)});
+        } else {
+            QTRY_COMPARE(postedAmounts().size(), 2);
+            QCOMPARE(postedAmounts().last(), posted);
+            QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+        }
+        // An amount that can be ordered after a refused one is ordered again.
+        QTest::keyClick(picker->customCard()->field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->customCard()->field(), QStringLiteral("25"));
+        QTRY_COMPARE(dialog->orderAmountLabel()->text(), QStringLiteral("¥ 25"));
+        QTRY_COMPARE(postedAmounts().last(), QJsonValue(25));
+        QTRY_COMPARE(dialog->currentCodeView(), dialog->qrView());
+    }
+
+    // The code's period as the server gives it is counted down as given: a period beyond the range of the
+    // count never turns into a second, which would create a new order every second.
+    void theCodePeriodFromTheServer_data() {
+        QTest::addColumn<QJsonValue>("refreshSecond");
+        QTest::addColumn<QString>("countdown");
+        QTest::newRow("30") << QJsonValue(30) << "二维码剩余30秒刷新";
+        QTest::newRow("2^31") << QJsonValue(2147483648.0) << "二维码剩余2147483647秒刷新";
+        QTest::newRow("2^32 + 1") << QJsonValue(4294967297.0) << "二维码剩余2147483647秒刷新";
+        QTest::newRow("2^53") << QJsonValue(9007199254740992.0) << "二维码剩余2147483647秒刷新";
+        QTest::newRow("below zero") << QJsonValue(-4294967295.0) << "二维码剩余1秒刷新";
+        QTest::newRow("zero") << QJsonValue(0) << "二维码剩余1秒刷新";
+    }
+    void theCodePeriodFromTheServer() {
+        QFETCH(QJsonValue, refreshSecond);
+        QFETCH(QString, countdown);
+        PaymentDialog *dialog = openTopUp(refreshSecond);
+        QTRY_VERIFY(dialog->countdownText());
+        QCOMPARE(dialog->countdownText()->text(), countdown);
     }
 
     void storeShowsTheBalance_data() {

@@ -159,6 +159,7 @@ public:
         m_confirm = new AppButton(options, panel());
         m_confirm->setObjectName(QStringLiteral("answerConfirm"));
         column->addLayout(DialogActions::row(cancel, m_confirm));
+        setDefaultButton(m_confirm);
     }
     AppButton *m_confirm;
 };

@@ -32,6 +32,7 @@ CreateRoomDialog::CreateRoomDialog(QWidget *context, QString gameId, GameRoomsAp
     m_create = RoomForm::primaryButton(QStringLiteral("创建"), QStringLiteral("创建中"), panel());
     m_create->setOnPressed([this] { create(); });
     m_form->addActions(this, m_cancel, m_create);
+    setDefaultButton(m_create);
 }
 
 QString CreateRoomDialog::errorText(AppTextField *field) const { return m_form->errorText(field); }

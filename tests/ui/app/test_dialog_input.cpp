@@ -1,0 +1,296 @@
+#include "test_helpers.h"
+#include "test_registry.h"
+#include "ui/frame/menu/menu_fixture.h"
+
+#include "api/friend/friend_ask_api.h"
+#include "app/main_window.h"
+#include "controls/app_text_field.h"
+#include "dialogs/confirm_dialog.h"
+#include "dialogs/html_content_dialog.h"
+#include "frame/menu/user_info_tooltip.h"
+#include "kit/open_dialog.h"
+#include "models/game/game_room_user.h"
+#include "pages/channel/settings/invite_settings_page.h"
+#include "pages/cloud_server/widgets/agreement_link.h"
+#include "pages/friend/friend_request/friend_request_page.h"
+#include "pages/game/room/player_avatar.h"
+#include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/game_rooms_page.h"
+#include "pages/game/rooms/join_room_by_id_dialog.h"
+#include "pages/store/cdk_page.h"
+#include "pages/store/store_dialog.h"
+#include "popups/popup_overlay.h"
+#include "utils/start_detached.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+// Keys and clicks in the in-window dialogs, as a member gives them in the main window: Enter, Escape and
+// double clicks reach whatever lies where the focus or the pointer is.
+class TestDialogInput : public QObject {
+    Q_OBJECT
+
+    SignedInFixture fx;
+    std::unique_ptr<MainWindow> window;
+    QWidget *screen = nullptr;
+
+    OverlayHost *host() const { return window->overlayHost(); }
+    template <typename T> T *live() const { return liveDialog<T>(host()); }
+
+    // The key where the keyboard focus is, as the window hands it on.
+    static void pressOnFocus(Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key);
+    }
+    // A click or a double click of the mouse at a point of the window, reaching whatever lies there then.
+    void clickAt(QWidget *widget, QPoint point, bool twice = false) {
+        const QPoint at = widget->mapTo(window.get(), point);
+        if (twice)
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    GameRoomsPage *roomsPage() {
+        fx.server.setReply("GET", "/gameRooms/roomPage",
+                           FakeReply::ok(QJsonObject{{"list", QJsonArray()}, {"isNested", false}}));
+        GameRoomsPage::EngineJoin join = [](QString, QJsonValue, QString, std::optional<QString>) -> QCoro::Task<bool> {
+            co_return false;
+        };
+        auto *page = new GameRoomsPage(GameRoomsPage::Route{"7", "我的世界", "c1", "射击"}, GameRoomsApi(fx.core().api),
+                                       GameNodesApi(fx.core().api), &fx.core().user, fx.core().webSocket,
+                                       fx.app.navigator, fx.app.toaster, fx.services().images, std::move(join));
+        show(page);
+        return page;
+    }
+    void show(QWidget *page) {
+        page->setParent(screen);
+        page->setGeometry(screen->rect());
+        page->show();
+        QTRY_VERIFY(page->isVisible());
+    }
+
+private slots:
+    void initTestCase() {
+        fx.setUp();
+        fx.signIn();
+    }
+    void init() {
+        window = std::make_unique<MainWindow>();
+        OverlayHost::setMain(window->overlayHost());
+        screen = new QWidget;
+        window->setScreen(screen);
+        window->resize(1280, 720);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        fx.server.clearRequests();
+    }
+    void cleanup() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
+            dialog->close();
+        QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
+        OverlayHost::setMain(nullptr);
+        window.reset();
+        if (!fx.core().user.isLoggedIn())
+            fx.signIn();
+    }
+    void cleanupTestCase() { fx.tearDown(); }
+
+    // Enter in a question answers it as its primary button does.
+    void enterConfirms_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("接受好友请求") << "接受好友请求"
+                                      << "/friendAsk/acceptOrRefuse";
+        QTest::newRow("作废") << "作废邀请码"
+                              << "/channelInvite/disableInviteCode";
+        QTest::newRow("退出登录") << "退出登录"
+                                  << "/user/logout";
+    }
+    void enterConfirms() {
+        QFETCH(QString, question);
+        QFETCH(QString, path);
+        fx.server.setReply("POST", path, FakeReply::ok());
+        if (question == QStringLiteral("接受好友请求")) {
+            const QJsonObject ask{{"id", "1"},           {"userId", "u-1"},      {"userIdTo", "10001"},
+                                  {"state", "wait"},     {"content", ""},        {"createTime", "2026-01-05T10:00:00"},
+                                  {"nickname", "玩家1"}, {"nicknameCode", "01"}, {"headPortrait", QJsonValue::Null}};
+            fx.server.setReply("GET", "/friendAsk/beAskList", FakeReply::ok(QJsonArray{ask}));
+            fx.server.setReply("GET", "/friendAsk/myAskList", FakeReply::ok(QJsonArray()));
+            auto *page = new FriendRequestPage(FriendAskApi(fx.core().api), fx.app.toaster, nullptr);
+            show(page);
+            QWidget *accept = nullptr;
+            QTRY_VERIFY((accept = page->findChild<QWidget *>(QStringLiteral("接受"))) && accept->isVisible());
+            clickAt(accept, accept->rect().center());
+        } else if (question == QStringLiteral("作废邀请码")) {
+            const QJsonObject link{{"id", "a"},
+                                   {"channelId", "S1"},
+                                   {"code", "CODE-a"},
+                                   {"expireTime", QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate)},
+                                   {"acceptNum", 3},
+                                   {"disabled", false},
+                                   {"createTime", "2026-01-05T10:00:00"},
+                                   {"userId", "10001"},
+                                   {"nickname", "柯沃玩家"},
+                                   {"nicknameCode", "0001"},
+                                   {"headPortrait", ""},
+                                   {"channelSonName", "大厅"},
+                                   {"channelSonType", "text"}};
+            fx.server.setReply("GET", "/channelInvite/getInviteList",
+                               FakeReply::ok(QJsonObject{{"list", QJsonArray{link}}, {"isNested", false}}));
+            auto *page = new InviteSettingsPage(fx.app.channels(), "S1");
+            show(page);
+            QTRY_VERIFY(!page->isLoading());
+            QVERIFY(page->disableInviteCode(0));
+        } else {
+            UserInfoTooltip::confirmSignOut(screen, fx.app.frame());
+        }
+        OverlayDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = live<OverlayDialog>()) != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        pressOnFocus(Qt::Key_Return);
+        QTRY_COMPARE(fx.server.requestCount(path), 1);
+        QTRY_VERIFY(live<OverlayDialog>() == nullptr);
+    }
+
+    // Enter in a form's field presses the form's primary button.
+    void enterInAFieldSubmits_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("创建房间") << "创建房间"
+                                  << "/gameNodes/getGameNodes";
+        QTest::newRow("兑换码") << "兑换码"
+                                << "/sysCdk/useCdk";
+    }
+    void enterInAFieldSubmits() {
+        QFETCH(QString, form);
+        QFETCH(QString, path);
+        QLineEdit *field = nullptr;
+        if (form == QStringLiteral("创建房间")) {
+            fx.server.setReply("GET", path, FakeReply::ok(QJsonArray()));
+            GameRoomsPage *page = roomsPage();
+            auto *create = page->findChild<QWidget *>(QStringLiteral("roomsCreate"));
+            clickAt(create, create->rect().center());
+            CreateRoomDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = live<CreateRoomDialog>()) != nullptr);
+            field = dialog->nameField();
+        } else {
+            fx.server.setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(QJsonObject{{"list", QJsonArray()}}));
+            fx.server.setReply("POST", path, FakeReply::ok());
+            auto *cdk = new CDKPage(fx.app.store());
+            showStoreDialog(screen, cdk, 880);
+            field = cdk->codeField();
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("KIVO-DEMO-2024"));
+        }
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(!field->text().isEmpty());
+        pressOnFocus(Qt::Key_Return);
+        QTRY_COMPARE(fx.server.requestCount(path), 1);
+    }
+
+    // A double click on a button that opens a dialog leaves the dialog open: its second press is no click
+    // outside the dialog. A click outside it later closes it.
+    void aDoubleClickOnTheOpenerLeavesTheDialog_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("创建房间") << "roomsCreate";
+        QTest::newRow("加入房间") << "roomsJoinByNumber";
+    }
+    void aDoubleClickOnTheOpenerLeavesTheDialog() {
+        QFETCH(QString, opener);
+        GameRoomsPage *page = roomsPage();
+        auto *button = page->findChild<QWidget *>(opener);
+        QVERIFY(button && button->isVisible());
+        clickAt(button, button->rect().center(), true);
+        OverlayDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = live<OverlayDialog>()) != nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog->isClosing());
+        QCOMPARE(OverlayDialog::openDialogs(host()).size(), 1);
+        QVERIFY(dialog->isVisible());
+
+        clickAt(dialog, QPoint(5, 5));
+        QTRY_VERIFY(live<OverlayDialog>() == nullptr);
+    }
+
+    // A press that began inside the card and ends outside it closes nothing.
+    void aDragOutOfTheCardKeepsTheDialog() {
+        ConfirmDialog *dialog = showConfirmDialog(screen, QStringLiteral("提示"), QStringLiteral("内容"));
+        QTRY_VERIFY(dialog->isVisible());
+        const QPoint inside = dialog->panel()->geometry().center();
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, dialog->mapTo(window.get(), inside));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, dialog->mapTo(window.get(), QPoint(5, 5)));
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog->isClosing());
+    }
+
+    // The long-text dialogs the order pages open lie inside the window, centred, their close button shown.
+    void theTextDialogsAreCentredInTheWindow_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("agreement 1280x720") << "agreement" << QSize(1280, 720);
+        QTest::newRow("coupon rules 1280x720") << "coupon rules" << QSize(1280, 720);
+        QTest::newRow("coupon rules 1920x1080") << "coupon rules" << QSize(1920, 1080);
+    }
+    void theTextDialogsAreCentredInTheWindow() {
+        QFETCH(QString, which);
+        QFETCH(QSize, windowSize);
+        window->resize(windowSize);
+        QTRY_COMPARE(host()->size(), window->size());
+        if (which == QStringLiteral("agreement")) {
+            fx.server.setReply("GET", "/sysAgreement/getAgreement/cloudserver_agreement",
+                               FakeReply::ok(QJsonObject{{"title", "云服务器服务协议"}, {"content", "<p>条款</p>"}}));
+            openAgreement(screen, fx.core().api, QStringLiteral("cloudserver_agreement"));
+        } else {
+            startDetached(HtmlContentDialog::showContent(screen, QStringLiteral("优惠券使用规则"),
+                                                         QStringLiteral("<p>满100减10</p>")));
+        }
+        HtmlContentDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = live<HtmlContentDialog>()) != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        const QRect card(dialog->panel()->mapTo(window.get(), QPoint(0, 0)), dialog->panel()->size());
+        QCOMPARE(card.size(), QSize(800, 650));
+        QVERIFY2(window->rect().contains(card),
+                 qPrintable(QStringLiteral("card at %1,%2").arg(card.x()).arg(card.y())));
+        const QRect area(host()->mapTo(window.get(), QPoint(0, 0)), host()->size());
+        QVERIFY(qAbs(card.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(card.center().y() - area.center().y()) <= 1);
+        QWidget *close = dialog->closeButton();
+        QVERIFY(close->isVisible());
+        QVERIFY(window->rect().contains(QRect(close->mapTo(window.get(), QPoint(0, 0)), close->size())));
+    }
+
+    // Escape closes a member's profile card as a click outside it does.
+    void escapeClosesTheProfileCard() {
+        GameRoomUser member;
+        member.userId = QStringLiteral("u-2");
+        member.nickname = QStringLiteral("阿柯");
+        member.nicknameCode = QStringLiteral("0002");
+        auto *avatar = new PlayerAvatar(member, nullptr);
+        avatar->setParent(screen);
+        avatar->move(100, 100);
+        avatar->show();
+        QTRY_VERIFY(avatar->isVisible());
+        clickAt(avatar, avatar->rect().center());
+        QTRY_VERIFY(avatar->popup()->card() && avatar->popup()->card()->isVisible());
+        pressOnFocus(Qt::Key_Escape);
+        QTRY_VERIFY(!avatar->popup()->card());
+        QVERIFY(!avatar->popup()->controller()->isShown());
+        QTRY_VERIFY(!host()->isVisible()); // nothing is left over the window
+        // And it opens again on the next click.
+        clickAt(avatar, avatar->rect().center());
+        QTRY_VERIFY(avatar->popup()->card() && avatar->popup()->card()->isVisible());
+    }
+};
+
+KIVO_TEST(TestDialogInput)
+#include "test_dialog_input.moc"
