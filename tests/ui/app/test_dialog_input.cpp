@@ -4,6 +4,7 @@
 
 #include "api/friend/friend_ask_api.h"
 #include "app/main_window.h"
+#include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/html_content_dialog.h"
@@ -162,8 +163,8 @@ private slots:
         QTRY_VERIFY(live<OverlayDialog>() == nullptr);
     }
 
-    // Enter in a form's field presses the form's primary button.
-    void enterInAFieldSubmits_data() {
+    // Enter in the create-room name field presses "创建"; in the redeem-code field it does nothing.
+    void enterInAField_data() {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("path");
         QTest::newRow("创建房间") << "创建房间"
@@ -171,10 +172,9 @@ private slots:
         QTest::newRow("兑换码") << "兑换码"
                                 << "/sysCdk/useCdk";
     }
-    void enterInAFieldSubmits() {
+    void enterInAField() {
         QFETCH(QString, form);
         QFETCH(QString, path);
-        QLineEdit *field = nullptr;
         if (form == QStringLiteral("创建房间")) {
             fx.server.setReply("GET", path, FakeReply::ok(QJsonArray()));
             GameRoomsPage *page = roomsPage();
@@ -182,20 +182,28 @@ private slots:
             clickAt(create, create->rect().center());
             CreateRoomDialog *dialog = nullptr;
             QTRY_VERIFY((dialog = live<CreateRoomDialog>()) != nullptr);
-            field = dialog->nameField();
-        } else {
-            fx.server.setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(QJsonObject{{"list", QJsonArray()}}));
-            fx.server.setReply("POST", path, FakeReply::ok());
-            auto *cdk = new CDKPage(fx.app.store());
-            showStoreDialog(screen, cdk, 880);
-            field = cdk->codeField();
-            field->setFocus();
-            QTest::keyClicks(field, QStringLiteral("KIVO-DEMO-2024"));
+            QLineEdit *field = dialog->nameField();
+            QTRY_VERIFY(field->hasFocus());
+            QVERIFY(!field->text().isEmpty());
+            pressOnFocus(Qt::Key_Return);
+            QTRY_COMPARE(fx.server.requestCount(path), 1);
+            return;
         }
+        fx.server.setReply("GET", "/sysCdk/cdkPage", FakeReply::ok(QJsonObject{{"list", QJsonArray()}}));
+        fx.server.setReply("POST", path, FakeReply::ok());
+        auto *cdk = new CDKPage(fx.app.store());
+        showStoreDialog(screen, cdk, 880);
+        QLineEdit *field = cdk->codeField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("KIVO-DEMO-2024"));
         QTRY_VERIFY(field->hasFocus());
-        QVERIFY(!field->text().isEmpty());
         pressOnFocus(Qt::Key_Return);
-        QTRY_COMPARE(fx.server.requestCount(path), 1);
+        // What Enter would have sent goes out before the click's request: the first one must be the click's.
+        field->setText(QStringLiteral("KIVO-DEMO-2025"));
+        clickAt(cdk->exchangeButton(), cdk->exchangeButton()->rect().center());
+        QTRY_VERIFY(fx.server.requestCount(path) >= 1);
+        QCOMPARE(fx.server.requests(path).first().json().toObject().value("code").toString(),
+                 QStringLiteral("KIVO-DEMO-2025"));
     }
 
     // A double click on a button that opens a dialog leaves the dialog open: its second press is no click

@@ -15,11 +15,29 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kivo {
+
+namespace {
+
+// The Enter key does nothing in the code field.
+class CodeField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return;
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("CDKPage"));
@@ -41,7 +59,7 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
     column->addWidget(new QLabel(QStringLiteral("兑换礼物？请在下方输入兑换码："), this));
     auto *entry = new QHBoxLayout;
     entry->setSpacing(12);
-    m_field = new QLineEdit(this);
+    m_field = new CodeField(this);
     m_field->setObjectName(QStringLiteral("cdkCodeField"));
     m_field->setPlaceholderText(QStringLiteral("请输入您的兑换码"));
     m_field->setFixedHeight(44);
@@ -55,8 +73,6 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
     m_exchange = new AppButton(exchange, this);
     m_exchange->setObjectName(QStringLiteral("cdkExchangeButton"));
     entry->addWidget(m_exchange);
-    // Enter in the field redeems, as the dialog's primary button does.
-    connect(m_field, &QLineEdit::returnPressed, this, &CDKPage::handleExchange);
     column->addLayout(entry);
 
     auto *recordsTitle = new QLabel(QStringLiteral("兑换记录"), this);

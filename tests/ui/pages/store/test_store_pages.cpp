@@ -6,6 +6,7 @@
 #include "ui/store_services_fixture.h"
 
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "pages/store/cdk_page.h"
 #include "pages/store/consume_record_page.h"
