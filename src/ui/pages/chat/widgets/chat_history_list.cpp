@@ -158,8 +158,11 @@ void ChatHistoryList::scrollToBottom() {
     // Rows met on the way down may measure taller than estimated; settle within a few passes.
     for (int pass = 0; pass < 4; ++pass) {
         const int bottom = verticalScrollBar()->maximum();
-        verticalScrollBar()->setValue(bottom);
-        relayout();
+        // Moving the bar lays the rows out already.
+        if (verticalScrollBar()->value() != bottom)
+            verticalScrollBar()->setValue(bottom);
+        else
+            relayout();
         if (verticalScrollBar()->maximum() == bottom)
             break;
     }
