@@ -219,9 +219,6 @@ void ChatHistoryList::relayout() {
         if (state->widget && !state->measured) {
             state->height = measure(state->widget);
             state->measured = true;
-        } else if (state->widget) {
-            // A widget whose content changed size (a picture that loaded) reports it here.
-            state->height = measure(state->widget);
         }
         if (state->height != oldHeight && y + oldHeight <= value)
             shiftAbove += state->height - oldHeight;
@@ -278,9 +275,14 @@ void ChatHistoryList::relayout() {
 }
 
 bool ChatHistoryList::viewportEvent(QEvent *event) {
-    // A row's content changed its size.
-    if (event->type() == QEvent::LayoutRequest)
+    // A row's content changed its size (a picture that loaded): the rows with widgets are measured again,
+    // the others keep their heights.
+    if (event->type() == QEvent::LayoutRequest) {
+        for (const auto &state : m_rows.rows())
+            if (state->widget)
+                state->measured = false;
         scheduleRelayout();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
