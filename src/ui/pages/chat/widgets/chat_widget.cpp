@@ -44,8 +44,9 @@ protected:
     }
 };
 
-// A cheap guess of a group's height before it is laid out, so the scroll range is near the truth.
-int estimateHeight(const ChatMessageGroup &group) { return 70 + 34 * int(group.messages.size() - 1); }
+// A cheap guess of the height of a run's first row of this many messages before it is laid out, so the
+// scroll range is near the truth.
+int estimateHeight(qsizetype messages) { return 70 + 34 * int(messages - 1); }
 
 // Changes whenever anything shown in the group changes, so unchanged groups are left alone.
 quint64 revisionOf(const ChatMessageGroup &group, bool divider) {
@@ -196,8 +197,7 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
             else
                 revision.value = revisionOf(rowGroup(place), rowDivider);
             revisions.insert(rowKey, revision);
-            const int height =
-                from == 0 ? estimateHeight(group.messages.size() > to ? rowGroup(place) : group) : 34 * int(to - from);
+            const int height = from == 0 ? estimateHeight(to - from) : 34 * int(to - from);
             rows.append({rowKey, revision.value, height + (rowDivider ? 30 : 0)});
             places.append(place);
             from = to;
