@@ -1,8 +1,8 @@
 // Conversation under a flood: messages pushed into an open conversation at about 230 a second (3,000 by
-// default; the first argument changes the count), each taken in as a conversation takes a push: put at the
-// newest end of the owner's list, the view given the list and sent to its newest message. Reports how late
-// each message shows (from its arrival to the next pass of the event loop after the view took it) and the
-// longest stall of the UI thread, against the goals.
+// default; the first argument changes the count, the second how many a sender sends in a row), each taken in as a
+// conversation takes a push: put at the newest end of the owner's list, the list posted to the view and the view sent
+// to its newest message. Reports how late each message shows (from its arrival until the view holds it, to within a
+// millisecond) and the longest stall of the UI thread, against the goals.
 #include "stall_probe.h"
 
 #include "models/chat_message.h"
@@ -26,11 +26,13 @@ constexpr double kPerSecond = 230;
 constexpr double kShowGoalMs = 100;
 constexpr double kStallGoalMs = 50;
 
+int runLength = 3;
+
 ChatMessage message(int i, const QDateTime &time) {
     DeltaDocument text;
     text.insert(QStringLiteral("刷屏消息 %1：今晚一起开黑吗？\n").arg(i));
     // Runs of a few messages per sender, as a busy group conversation has them.
-    const QString sender = QString::number(i / 3 % 4);
+    const QString sender = QString::number(i / runLength % 4);
     return ChatMessage::create(QStringLiteral("f%1").arg(i), sender, QStringLiteral("玩家") + sender, std::nullopt,
                                QStringLiteral("text"), text.toJsonText(), time);
 }
@@ -42,6 +44,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     AppStyle::applyTheme(ThemeProvider::instance().theme());
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
+    // The second argument: messages a sender sends in a row (one sender floods when it exceeds the count).
+    runLength = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const QDateTime start = QDateTime::fromString(QStringLiteral("2024-05-01T20:00:00"), Qt::ISODate);
 
     QList<ChatMessage> messages; // newest first, as the owner keeps them
@@ -68,20 +72,26 @@ int main(int argc, char **argv) {
         while (next < count && clock.nsecsElapsed() / 1e6 >= next * 1000 / kPerSecond) {
             const int i = next++;
             messages.prepend(message(i, start.addMSecs(qint64(i * 1000 / kPerSecond))));
-            chat->setState({std::nullopt, messages, false, false});
+            chat->postState({std::nullopt, messages, false, false});
             QTimer::singleShot(0, chat, [chat] { chat->scrollToBottom(); });
-            QTimer::singleShot(0, &app, [&, i] {
-                late[i] = clock.nsecsElapsed() / 1e6 - i * 1000 / kPerSecond;
-                if (++shown == count)
-                    app.quit();
-            });
         }
         if (next == count)
             feed.stop();
     });
+    // A message shows once the view holds it (the view takes posted lists a frame at a time).
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int held = int(chat->state().messages.size()) - 50;
+        for (; shown < held; ++shown)
+            late[shown] = clock.nsecsElapsed() / 1e6 - shown * 1000 / kPerSecond;
+        if (shown == count)
+            app.quit();
+    });
     clock.start();
     probe.start();
     feed.start(2);
+    watch.start(1);
     app.exec();
     probe.stop();
     const double totalS = clock.nsecsElapsed() / 1e9;

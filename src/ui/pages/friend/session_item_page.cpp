@@ -285,11 +285,15 @@ void SessionItemPage::rebuildPanel() {
     m_panelSlot->setVisible(m_panel != nullptr);
 }
 
-void SessionItemPage::updateChat() {
+void SessionItemPage::updateChat(bool pushed) {
     if (!m_chat)
         return;
     m_chatStack->setCurrentIndex(m_loading && m_page == 1 ? 0 : 1);
-    m_chat->setState({begin(), m_messages, m_hasMore, m_loadingMore});
+    ChatWidget::State state{begin(), m_messages, m_hasMore, m_loadingMore};
+    if (pushed)
+        m_chat->postState(std::move(state));
+    else
+        m_chat->setState(std::move(state));
 }
 
 QCoro::Task<void> SessionItemPage::loadMessages() {
@@ -383,7 +387,7 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
         qDebug().noquote() << QStringLiteral("处理WebSocket新消息失败: ") + QString::fromUtf8(e.what());
         return;
     }
-    updateChat();
+    updateChat(true);
     scrollToNewestLater();
 }
 

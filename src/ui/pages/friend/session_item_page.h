@@ -91,7 +91,8 @@ private:
     void handleNewMessage(const QJsonObject &body);
     void setConversation(const FriendSession &session);
     void buildContent();
-    void updateChat();
+    // A pushed message shows with the others pushed within the same frame.
+    void updateChat(bool pushed = false);
     void rebuildPanel();
     void scrollToNewestLater();
     void addMessage(const ChatMessage &message);

@@ -161,6 +161,33 @@ private slots:
             QCOMPARE(page->messages()[1].id, body.value("id").toString());
     }
 
+    // A flood of pushes: the view ends up showing every one, in the order they came, after the history.
+    void floodOfPushesShowsInOrder() {
+        openWithHistory();
+        const QJsonObject user{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}};
+        QStringList sent;
+        for (int i = 0; i < 60; ++i) {
+            const QString id = QStringLiteral("f%1").arg(i);
+            sent.append(id);
+            fixture.server.sendJson("chat_new_msg", QJsonObject{{"id", id}, {"sessionId", "s1"}, {"user", user}});
+        }
+        const auto shownIds = [this] {
+            QStringList ids;
+            for (const ChatMessageGroup &group : page->chat()->groups())
+                for (const ChatMessage &m : group.messages)
+                    ids.append(m.id);
+            return ids;
+        };
+        QTRY_COMPARE(shownIds().mid(50), sent);
+        QCOMPARE(shownIds().mid(0, 50), [] {
+            QStringList history;
+            for (int i = 11; i <= 60; ++i)
+                history.append(QStringLiteral("r%1").arg(i));
+            return history;
+        }());
+        QVERIFY(!page->chat()->hasPostedState());
+    }
+
     // The member's own message comes back as a push: it replaces the copy shown while sending, whether the
     // push comes before the post's reply (here: a reply that never comes) or after it.
     void ownMessagePushReplacesItsCopy_data() {

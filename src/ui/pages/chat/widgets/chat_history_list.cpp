@@ -158,8 +158,11 @@ void ChatHistoryList::scrollToBottom() {
     // Rows met on the way down may measure taller than estimated; settle within a few passes.
     for (int pass = 0; pass < 4; ++pass) {
         const int bottom = verticalScrollBar()->maximum();
-        verticalScrollBar()->setValue(bottom);
-        relayout();
+        // Moving the bar lays the rows out already.
+        if (verticalScrollBar()->value() != bottom)
+            verticalScrollBar()->setValue(bottom);
+        else
+            relayout();
         if (verticalScrollBar()->maximum() == bottom)
             break;
     }
@@ -216,9 +219,6 @@ void ChatHistoryList::relayout() {
         if (state->widget && !state->measured) {
             state->height = measure(state->widget);
             state->measured = true;
-        } else if (state->widget) {
-            // A widget whose content changed size (a picture that loaded) reports it here.
-            state->height = measure(state->widget);
         }
         if (state->height != oldHeight && y + oldHeight <= value)
             shiftAbove += state->height - oldHeight;
@@ -275,9 +275,14 @@ void ChatHistoryList::relayout() {
 }
 
 bool ChatHistoryList::viewportEvent(QEvent *event) {
-    // A row's content changed its size.
-    if (event->type() == QEvent::LayoutRequest)
+    // A row's content changed its size (a picture that loaded): the rows with widgets are measured again,
+    // the others keep their heights.
+    if (event->type() == QEvent::LayoutRequest) {
+        for (const auto &state : m_rows.rows())
+            if (state->widget)
+                state->measured = false;
         scheduleRelayout();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

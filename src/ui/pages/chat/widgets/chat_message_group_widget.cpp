@@ -231,17 +231,36 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     block->addLayout(column, 1);
     layout->addLayout(block);
 
-    m_followUps = new Column(this);
-    m_followUpLayout = new QVBoxLayout(m_followUps);
-    m_followUpLayout->setContentsMargins(8, 0, 0, 0);
-    m_followUpLayout->setSpacing(0);
-    layout->addWidget(m_followUps);
+    addFollowUpColumn();
 
     if (!group.messages.isEmpty()) {
         m_first = new MessageView(group.messages.first(), true, m_context, this);
         m_firstSlot->addWidget(m_first);
     }
     syncFollowUps();
+}
+
+ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, ChatViewContext context, QWidget *parent,
+                                               Continuation)
+    : QWidget(parent), m_group(group), m_context(std::move(context)), m_continuation(true) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    addFollowUpColumn();
+    syncFollowUps();
+}
+
+ChatMessageGroupWidget *ChatMessageGroupWidget::continuation(const ChatMessageGroup &group, ChatViewContext context,
+                                                             QWidget *parent) {
+    return new ChatMessageGroupWidget(group, std::move(context), parent, Continuation{});
+}
+
+void ChatMessageGroupWidget::addFollowUpColumn() {
+    m_followUps = new Column(this);
+    m_followUpLayout = new QVBoxLayout(m_followUps);
+    m_followUpLayout->setContentsMargins(8, 0, 0, 0);
+    m_followUpLayout->setSpacing(0);
+    layout()->addWidget(m_followUps);
 }
 
 void ChatMessageGroupWidget::showDivider(bool shown) {
@@ -263,6 +282,13 @@ void ChatMessageGroupWidget::showDivider(bool shown) {
 }
 
 void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, const QList<ChatMessageGroup> &groups) {
+    if (m_continuation) {
+        if (group != m_group) {
+            m_group = group;
+            syncFollowUps();
+        }
+        return;
+    }
     if (group == m_group) {
         showDivider(dividerBefore(index, group, groups));
         return;
@@ -294,7 +320,7 @@ void ChatMessageGroupWidget::syncFollowUps() {
     QList<std::pair<QString, const ChatMessage *>> followUps;
     followUps.reserve(m_group.messages.size());
     QHash<QString, int> repeats;
-    for (qsizetype i = 1; i < m_group.messages.size(); ++i) {
+    for (qsizetype i = m_continuation ? 0 : 1; i < m_group.messages.size(); ++i) {
         const ChatMessage &m = m_group.messages[i];
         QString key = m.id;
         if (const int seen = repeats[key]++; seen > 0)

@@ -21,12 +21,17 @@ class ChatMessageGroupWidget : public QWidget {
 public:
     ChatMessageGroupWidget(const ChatMessageGroup &group, int index, const QList<ChatMessageGroup> &groups,
                            ChatViewContext context, QWidget *parent = nullptr);
+    // More follow-ups of a long run, shown right below the row before: no divider, avatar or name, every
+    // message of `group` in the follow-ups' column.
+    static ChatMessageGroupWidget *continuation(const ChatMessageGroup &group, ChatViewContext context,
+                                                QWidget *parent = nullptr);
 
     // The same run with its messages changed, or its place in the list: only what changed is rebuilt.
     void setGroup(const ChatMessageGroup &group, int index, const QList<ChatMessageGroup> &groups);
 
     const ChatMessageGroup &group() const { return m_group; }
     bool showsDayDivider() const;
+    bool isContinuation() const { return m_continuation; }
     // The day divider's text; null while the group has never shown its divider.
     QLabel *dayLabel() const { return m_dayLabel; }
     QLabel *timeLabel() const { return m_timeLabel; }
@@ -35,11 +40,15 @@ public:
     QWidget *messageWidget(const QString &id) const;
 
 private:
+    struct Continuation {};
+    ChatMessageGroupWidget(const ChatMessageGroup &group, ChatViewContext context, QWidget *parent, Continuation);
+    void addFollowUpColumn();
     void showDivider(bool shown);
     void syncFollowUps();
 
     ChatMessageGroup m_group;
     ChatViewContext m_context;
+    bool m_continuation = false;
     QWidget *m_divider = nullptr;
     QLabel *m_dayLabel = nullptr;
     UserAvatar *m_avatar = nullptr;

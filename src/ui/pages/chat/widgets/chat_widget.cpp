@@ -44,8 +44,9 @@ protected:
     }
 };
 
-// A cheap guess of a group's height before it is laid out, so the scroll range is near the truth.
-int estimateHeight(const ChatMessageGroup &group) { return 70 + 34 * int(group.messages.size() - 1); }
+// A cheap guess of the height of a run's first row of this many messages before it is laid out, so the
+// scroll range is near the truth.
+int estimateHeight(qsizetype messages) { return 70 + 34 * int(messages - 1); }
 
 // Changes whenever anything shown in the group changes, so unchanged groups are left alone.
 quint64 revisionOf(const ChatMessageGroup &group, bool divider) {
@@ -84,13 +85,18 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
                     return new ChatBeginHeader(*m_state.begin, m_options.imageLoader, parent);
                 --index;
             }
-            return new ChatMessageGroupWidget(m_groups[index], index, m_groups, m_options.context, parent);
+            const Place &place = m_places[index];
+            if (place.from > 0)
+                return ChatMessageGroupWidget::continuation(rowGroup(place), m_options.context, parent);
+            return new ChatMessageGroupWidget(rowGroup(place), place.group, m_groups, m_options.context, parent);
         },
         [this](QWidget *widget, int index) {
             if (showsHeader())
                 --index;
-            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && index >= 0)
-                group->setGroup(m_groups[index], index, m_groups);
+            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && index >= 0) {
+                const Place &place = m_places[index];
+                group->setGroup(rowGroup(place), place.group, m_groups);
+            }
         });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
@@ -106,18 +112,38 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     }
 
     connect(m_history->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatWidget::onScrolled);
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(kFrameMs);
+    connect(&m_frame, &QTimer::timeout, this, &ChatWidget::applyPosted);
     rebuild({});
 }
 
 void ChatWidget::setState(State state) {
+    m_posted.reset();
+    m_frame.stop();
     const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
     rebuild(previous);
+    if (std::exchange(m_bottomAfterPosted, false))
+        m_history->scrollToBottom();
+}
+
+void ChatWidget::postState(State state) {
+    m_posted = std::move(state);
+    // Not restarted by later posts: a steady flood still shows once a frame.
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+void ChatWidget::applyPosted() {
+    if (m_posted)
+        setState(*std::exchange(m_posted, std::nullopt));
 }
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }
 
 void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
+    ++m_rebuilds;
     m_spinnerBox->setVisible(m_state.isLoadingMore);
     // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
     // an older page, an update by id.
@@ -130,7 +156,12 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     while (tail < shorter - head && now[now.size() - 1 - tail] == previous[previous.size() - 1 - tail])
         ++tail;
     QList<bool> touched;
-    m_groups = group(now, head, now.size() - tail, &touched);
+    // A push or a sent message changes only the newest end: the older groups stay as they are.
+    if (head != 0 || tail == 0 || !m_groupsInOrder ||
+        !regroupNewest(previous.size() - tail, now.size() - tail, &touched)) {
+        touched.clear();
+        m_groups = group(now, head, now.size() - tail, &touched, &m_groupsInOrder);
+    }
 
     QList<ChatHistoryList::Row> rows;
     rows.reserve(m_groups.size() + 1);
@@ -143,6 +174,8 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     // A message can be listed twice (an older page counted from a newer end overlaps the list): each of its
     // runs is a row of its own.
     QHash<QString, int> repeats;
+    QList<Place> places;
+    places.reserve(m_groups.size());
     for (int i = 0; i < m_groups.size(); ++i) {
         const ChatMessageGroup &group = m_groups[i];
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
@@ -150,20 +183,47 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
         if (const int seen = repeats[key]++; seen > 0)
             key += QLatin1Char('#') + QString::number(seen);
-        Revision revision{0, group.messages.size(), divider};
-        const auto kept = m_revisions.constFind(key);
-        if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == divider)
-            revision.value = kept->value;
-        else
-            revision.value = revisionOf(group, divider);
-        revisions.insert(key, revision);
-        rows.append({key, revision.value, estimateHeight(group) + (divider ? 30 : 0)});
+        // Its first row holds the first message and the first follow-ups; more follow-ups make more rows,
+        // each keeping its place in the run so only the newest changes while the run grows.
+        for (qsizetype from = 0, part = 0; from < group.messages.size(); ++part) {
+            const qsizetype to = qMin(group.messages.size(), from + (from == 0 ? 1 : 0) + kFollowUpsPerRow);
+            const Place place{i, from, to};
+            const QString rowKey = part == 0 ? key : key + QLatin1Char('/') + QString::number(part);
+            const bool rowDivider = divider && from == 0;
+            Revision revision{0, to - from, rowDivider};
+            const auto kept = m_revisions.constFind(rowKey);
+            if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == rowDivider)
+                revision.value = kept->value;
+            else
+                revision.value = revisionOf(rowGroup(place), rowDivider);
+            revisions.insert(rowKey, revision);
+            const int height = from == 0 ? estimateHeight(to - from) : 34 * int(to - from);
+            rows.append({rowKey, revision.value, height + (rowDivider ? 30 : 0)});
+            places.append(place);
+            from = to;
+        }
     }
     m_revisions = std::move(revisions);
+    m_places = std::move(places);
     m_history->setRows(rows);
 }
 
-void ChatWidget::scrollToBottom() { m_history->scrollToBottom(); }
+ChatMessageGroup ChatWidget::rowGroup(const Place &place) const {
+    const ChatMessageGroup &group = m_groups[place.group];
+    if (place.from == 0 && place.to == group.messages.size())
+        return group;
+    ChatMessageGroup part = group;
+    part.messages = group.messages.mid(place.from, place.to - place.from);
+    return part;
+}
+
+void ChatWidget::scrollToBottom() {
+    if (m_posted) {
+        m_bottomAfterPosted = true;
+        return;
+    }
+    m_history->scrollToBottom();
+}
 
 void ChatWidget::onScrolled(int value) {
     if (value <= kLoadMoreThreshold && !m_state.isLoadingMore && m_options.onLoadMore)
@@ -182,14 +242,65 @@ QList<ChatMessageGroup> ChatWidget::groupMessages(const QList<ChatMessage> &newe
     return group(newestFirst, 0, 0, nullptr);
 }
 
+bool ChatWidget::regroupNewest(qsizetype dropped, qsizetype changed, QList<bool> *touched) {
+    const QList<ChatMessage> &now = m_state.messages;
+    // Groups read oldest first hold the messages in order: take the dropped ones off the newest end. On
+    // failure the caller groups the whole list again.
+    QList<ChatMessageGroup> groups = std::move(m_groups);
+    qsizetype cut = groups.size(); // groups from here on are new or changed
+    while (dropped > 0 && !groups.isEmpty()) {
+        ChatMessageGroup &last = groups.last();
+        cut = groups.size() - 1;
+        if (last.messages.size() > dropped) {
+            last.messages.resize(last.messages.size() - dropped);
+            dropped = 0;
+        } else {
+            dropped -= last.messages.size();
+            groups.removeLast();
+            cut = groups.size();
+        }
+    }
+    if (groups.isEmpty())
+        return false;
+    QDate keyDate;
+    QString key;
+    for (qsizetype i = changed - 1; i >= 0; --i) {
+        const ChatMessage &message = now[i];
+        if (const QDate date = message.createTime.date(); date != keyDate || key.isNull()) {
+            keyDate = date;
+            key = dayKey(message.createTime);
+        }
+        const ChatMessageGroup &last = groups.last();
+        if (key != last.dateKey) {
+            // A day that comes back joins its earlier groups: left to a full grouping.
+            for (const ChatMessageGroup &earlier : std::as_const(groups))
+                if (earlier.dateKey == key)
+                    return false;
+        }
+        if (key != last.dateKey || message.userId != last.userId) {
+            groups.append({message.userId, message.nickname, message.headPortrait, message.createTime, key, {}});
+        } else {
+            cut = qMin(cut, groups.size() - 1);
+        }
+        groups.last().messages.append(message);
+    }
+    touched->fill(false, groups.size());
+    for (qsizetype i = cut; i < groups.size(); ++i)
+        (*touched)[i] = true;
+    m_groups = std::move(groups);
+    return true;
+}
+
 QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
-                                          qsizetype changedTo, QList<bool> *touched) {
+                                          qsizetype changedTo, QList<bool> *touched, bool *inOrder) {
     // Day keys in the order first met; a day that comes back after another keeps collecting in its own list.
     QStringList dayOrder;
     QHash<QString, QList<ChatMessageGroup>> byDay;
     QHash<QString, QList<bool>> touchedByDay;
     std::optional<QString> previousDay;
     std::optional<QString> previousSender;
+    if (inOrder)
+        *inOrder = true;
     QDate keyDate;
     QString key;
     for (qsizetype i = newestFirst.size() - 1; i >= 0; --i) {
@@ -204,6 +315,8 @@ QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst,
             if (!byDay.contains(day)) {
                 byDay.insert(day, {});
                 dayOrder.append(day);
+            } else if (inOrder) {
+                *inOrder = false;
             }
             previousSender.reset();
             previousDay = day;

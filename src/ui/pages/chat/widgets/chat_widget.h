@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -44,13 +45,27 @@ public:
     };
 
     static constexpr int kLoadMoreThreshold = 50;
+    // A long run is shown in rows of at most this many follow-ups, so a message added to it lays out one
+    // short row rather than the whole run.
+    static constexpr int kFollowUpsPerRow = 40;
 
     ChatWidget(Options options, State state, QWidget *parent = nullptr);
 
-    void setState(State state);
-    const State &state() const { return m_state; }
+    static constexpr int kFrameMs = 16;
 
-    // Jumps to the newest message; does nothing before the history has been laid out.
+    void setState(State state);
+    // The same for a pushed message: states posted within one frame are shown together, the last one
+    // winning, so a flood costs one regroup and one layout a frame. setState() drops a posted state.
+    void postState(State state);
+    // The state shown; a posted one is not in it yet.
+    const State &state() const { return m_state; }
+    bool hasPostedState() const { return m_posted.has_value(); }
+    void setFrameInterval(int ms) { m_frame.setInterval(ms); }
+    // How often the view was brought to a new state.
+    int rebuildCount() const { return m_rebuilds; }
+
+    // Jumps to the newest message; does nothing before the history has been laid out. With a state
+    // posted, it jumps once that state shows.
     void scrollToBottom();
 
     // Oldest first, one group per run of a sender's messages within a day.
@@ -69,6 +84,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where a row's messages lie: [from, to) of a group's messages.
+    struct Place {
+        int group = 0;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
     // What a group's row was last given: kept while none of its messages changed.
     struct Revision {
         quint64 value = 0;
@@ -77,16 +98,30 @@ private:
     };
     // Brings the groups and rows from the previous list to the current one.
     void rebuild(const QList<ChatMessage> &previous);
+    void applyPosted();
+    ChatMessageGroup rowGroup(const Place &place) const;
     void onScrolled(int value);
     // Groups as groupMessages() does; a group holding a message whose index (newest first) lies in
     // [changedFrom, changedTo) is marked in `touched`, in the order of the groups.
+    // `inOrder` tells whether no day came back after another, so the groups read oldest first are the
+    // messages in the list's order.
     static QList<ChatMessageGroup> group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
-                                         qsizetype changedTo, QList<bool> *touched);
+                                         qsizetype changedTo, QList<bool> *touched, bool *inOrder = nullptr);
+    // The current groups when only the newest `changed` messages differ from what m_groups was made of
+    // (`dropped` of its newest messages are gone): the groups of the unchanged older messages are kept and
+    // the rest grouped on from there. False when that would differ from a full grouping.
+    bool regroupNewest(qsizetype dropped, qsizetype changed, QList<bool> *touched);
 
     Options m_options;
     State m_state;
     QList<ChatMessageGroup> m_groups;
+    bool m_groupsInOrder = true;
+    QList<Place> m_places;                // by row, after the header
     QHash<QString, Revision> m_revisions; // by row key
+    std::optional<State> m_posted;
+    bool m_bottomAfterPosted = false;
+    QTimer m_frame;
+    int m_rebuilds = 0;
     QWidget *m_spinnerBox = nullptr;
     BusySpinner *m_spinner = nullptr;
     ChatHistoryList *m_history = nullptr;

@@ -289,7 +289,7 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
             qDebug().noquote() << QStringLiteral("处理聊天消息失败: ") + errorText(e);
             return;
         }
-        updateChat();
+        updateChat(true);
         scrollChatLater();
         return;
     }
@@ -348,8 +348,8 @@ void RoomDetailPage::loadMoreMessages() {
     startDetached(loadMessages());
 }
 
-void RoomDetailPage::updateChat() {
-    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore());
+void RoomDetailPage::updateChat(bool pushed) {
+    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore(), pushed);
 }
 
 void RoomDetailPage::scrollChatLater(int delayMs) {

@@ -140,7 +140,7 @@ private:
     void setUsers(QList<GameRoomUser> users);
     void setRoomInfo(std::optional<GameRoomInfo> room);
     void applyViewMode();
-    void updateChat();
+    void updateChat(bool pushed = false);
     void scrollChatLater(int delayMs = 0);
     void addMessage(const ChatMessage &message);
     void replaceMessage(const ChatMessage &message);

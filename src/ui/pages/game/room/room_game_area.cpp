@@ -96,8 +96,12 @@ void RoomGameArea::showCardView(bool cardView) {
     m_playerStack->setCurrentWidget(cardView ? static_cast<QWidget *>(m_cards) : m_list);
 }
 
-void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore) {
-    m_chat->setState({std::nullopt, messages, hasMore, isLoadingMore});
+void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, bool pushed) {
+    ChatWidget::State state{std::nullopt, messages, hasMore, isLoadingMore};
+    if (pushed)
+        m_chat->postState(std::move(state));
+    else
+        m_chat->setState(std::move(state));
 }
 
 void RoomGameArea::setChatCollapsed(bool collapsed) {

@@ -49,7 +49,8 @@ public:
     void refreshPlayers();
     void showCardView(bool cardView);
     // The chat's lines, newest first, and its paging.
-    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore);
+    // A pushed line shows with the others pushed within the same frame.
+    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, bool pushed = false);
     // The chat grows over the players or gives them their room back.
     void setChatCollapsed(bool collapsed);
 

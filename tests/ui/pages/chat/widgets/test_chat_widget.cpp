@@ -290,6 +290,56 @@ private slots:
         QVERIFY(!row->findChild<BusySpinner *>());
     }
 
+    // Pushes taken in within one frame show together: one regroup and layout for the lot, every message
+    // shown in order, the view at the newest one when it was there, left where the reader was otherwise.
+    void burstOfPushesShowsInOneFrame_data() {
+        QTest::addColumn<bool>("atBottom");
+        QTest::addColumn<int>("pushes");
+        QTest::newRow("at the newest message") << true << 40;
+        QTest::newRow("scrolled up") << false << 40;
+        QTest::newRow("one push") << true << 1;
+    }
+    void burstOfPushesShowsInOneFrame() {
+        QFETCH(bool, atBottom);
+        QFETCH(int, pushes);
+        QList<ChatMessage> messages = history(60);
+        View view({std::nullopt, messages, false, false});
+        view.chat->setFrameInterval(0);
+        view.chat->scrollToBottom();
+        if (!atBottom)
+            view.bar()->setValue(view.bar()->maximum() / 2);
+        const int reading = view.bar()->value();
+        const int rebuilds = view.chat->rebuildCount();
+        QStringList pushed;
+        for (int i = 0; i < pushes; ++i) {
+            // Runs of three per sender, as a busy conversation has them.
+            const QString id = QStringLiteral("p%1").arg(i);
+            messages.prepend(chatMessage(id, QString::number(i / 3 % 2), messages.first().createTime.addSecs(1)));
+            pushed.append(id);
+            view.chat->postState({std::nullopt, messages, false, false});
+            if (atBottom)
+                view.chat->scrollToBottom();
+        }
+        QTRY_VERIFY(!view.chat->hasPostedState());
+        QCOMPARE(view.chat->rebuildCount(), rebuilds + 1);
+        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
+        if (atBottom) {
+            QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
+            // The newest rows are on screen and show the pushed messages in order, top to bottom.
+            auto *history = view.chat->history();
+            QStringList shown;
+            for (int i = 0; i < history->rowCount(); ++i) {
+                QWidget *row = history->widgetAt(i);
+                if (row && history->viewport()->rect().intersects(row->geometry()))
+                    shown += shownMessageIds(row);
+            }
+            const QStringList newest = pushed.mid(qMax(0, pushes - 6));
+            QVERIFY2(shown.mid(shown.size() - newest.size()) == newest, qPrintable(shown.join(',')));
+        } else {
+            QCOMPARE(view.bar()->value(), reading);
+        }
+    }
+
     // Every change of the owner's list leaves each shown group exactly as a full regrouping would.
     void changesMatchFullGrouping_data() {
         QTest::addColumn<QString>("change");
@@ -337,6 +387,117 @@ private slots:
             for (const ChatMessage &m : expected[i].messages)
                 expectedIds.append(m.id);
             QTRY_COMPARE(shownMessageIds(group), expectedIds);
+        }
+    }
+
+    // One sender's long run reads as one group: a single avatar and name, then every message in order with
+    // no gap between the rows it is laid out in; a message added to it leaves the earlier rows alone.
+    void longRunReadsAsOneGroup() {
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        QList<ChatMessage> messages;
+        const int count = ChatWidget::kFollowUpsPerRow * 2 + 5;
+        for (int i = count - 1; i >= 0; --i)
+            messages.append(chatMessage(QString::number(i), "a", start.addSecs(i)));
+        View view({std::nullopt, messages, false, false});
+        view.kit.window->resize(800, 20000); // every row on screen
+        QTRY_COMPARE(view.chat->history()->materializedCount(), view.chat->history()->rowCount());
+        auto *history = view.chat->history();
+        QCOMPARE(view.chat->groups().size(), 1);
+        QVERIFY(history->rowCount() > 1);
+        const auto readDown = [&] {
+            QStringList ids;
+            int avatars = 0;
+            for (int i = 0; i < history->rowCount(); ++i) {
+                QWidget *row = history->widgetAt(i);
+                ids += shownMessageIds(row);
+                avatars += int(row->findChildren<UserAvatar *>().size());
+                if (i > 0) {
+                    QWidget *above = history->widgetAt(i - 1);
+                    if (above->geometry().bottom() + 1 != row->geometry().top())
+                        return QStringList{QStringLiteral("gap above row %1").arg(i)};
+                }
+            }
+            if (avatars != 1)
+                return QStringList{QStringLiteral("%1 avatars").arg(avatars)};
+            return ids;
+        };
+        QStringList expected;
+        for (int i = 0; i < count; ++i)
+            expected.append(QString::number(i));
+        QTRY_COMPARE(readDown(), expected);
+
+        QList<QWidget *> before;
+        for (int i = 0; i < history->rowCount() - 1; ++i)
+            before.append(history->widgetAt(i));
+        const QList<QStringList> earlier = [&] {
+            QList<QStringList> shown;
+            for (QWidget *row : std::as_const(before))
+                shown.append(shownMessageIds(row));
+            return shown;
+        }();
+        messages.prepend(chatMessage("new", "a", start.addSecs(count)));
+        view.chat->setState({std::nullopt, messages, false, false});
+        expected.append(QStringLiteral("new"));
+        QTRY_COMPARE(readDown(), expected);
+        for (int i = 0; i < before.size(); ++i) {
+            QCOMPARE(history->widgetAt(i), before[i]);
+            QCOMPARE(shownMessageIds(before[i]), earlier[i]);
+        }
+    }
+
+    // Pushes taken in one after another, each ending at the newest message: after every one the groups
+    // and rows are those of a full regrouping. A step is "sender time" prepended, "-" for the newest
+    // message gone, "!" for the newest message marked as failed.
+    void floodMatchesFullGrouping_data() {
+        QTest::addColumn<QStringList>("steps");
+        QStringList runs;
+        for (int i = 0; i < 30; ++i)
+            runs.append(QStringLiteral("%1 2024-05-01T09:30:%2").arg(i / 3 % 2).arg(i, 2, 10, QLatin1Char('0')));
+        QTest::newRow("runs of three") << runs;
+        QTest::newRow("across midnight") << QStringList{"0 2024-05-01T23:59:58", "0 2024-05-02T00:00:01",
+                                                        "1 2024-05-02T00:00:02", "1 2024-05-02T00:00:03"};
+        QTest::newRow("newest gone and back")
+            << QStringList{"0 2024-05-01T09:30:00", "1 2024-05-01T09:30:01", "-", "-", "1 2024-05-01T09:30:02"};
+        QTest::newRow("newest marked") << QStringList{"1 2024-05-01T09:30:00", "!", "1 2024-05-01T09:30:01", "!"};
+        QTest::newRow("an earlier day comes back") << QStringList{"0 2024-05-02T09:00:00", "0 2024-05-01T09:30:00",
+                                                                  "1 2024-05-01T09:31:00", "1 2024-05-02T09:01:00"};
+        QTest::newRow("several newest gone") << QStringList{"-", "-", "-", "0 2024-05-01T09:30:00"};
+    }
+    void floodMatchesFullGrouping() {
+        QFETCH(QStringList, steps);
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        QList<ChatMessage> messages;
+        for (int i = 5; i >= 0; --i)
+            messages.append(chatMessage(QString::number(i), QString::number(i / 2 % 2), start.addSecs(i * 60)));
+        View view({std::nullopt, messages, false, false});
+        view.chat->scrollToBottom();
+        int pushed = 0;
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("-")) {
+                messages.removeFirst();
+            } else if (step == QLatin1String("!")) {
+                messages[0].errorMsg = QStringLiteral("发送失败");
+            } else {
+                const QStringList parts = step.split(QLatin1Char(' '));
+                messages.prepend(chatMessage(QStringLiteral("p%1").arg(pushed++), parts[0], chatTime(parts[1])));
+            }
+            view.chat->setState({std::nullopt, messages, false, false});
+            view.chat->scrollToBottom();
+            const auto expected = ChatWidget::groupMessages(messages);
+            QCOMPARE(view.chat->groups(), expected);
+            auto *history = view.chat->history();
+            QCOMPARE(history->rowCount(), expected.size());
+            for (int i = 0; i < history->rowCount(); ++i) {
+                auto *group = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i));
+                if (!group)
+                    continue;
+                QCOMPARE(group->group(), expected[i]);
+                QCOMPARE(group->showsDayDivider(), i == 0 || expected[i - 1].dateKey != expected[i].dateKey);
+                QStringList expectedIds;
+                for (const ChatMessage &m : expected[i].messages)
+                    expectedIds.append(m.id);
+                QTRY_COMPARE(shownMessageIds(group), expectedIds);
+            }
         }
     }
 
