@@ -200,6 +200,10 @@ private slots:
     // A tap on a row opens the member's card beside it, a second tap closes it; the owner has a star.
     void rowOpensTheProfileCard() {
         server->setReply("GET", "/channelUser/getChannelUser", memberPage("s1", 1, 1, 2));
+        const QJsonObject profile{{"userInfo", QJsonObject{{"id", "1"}, {"nickname", QStringLiteral("成员1")}}},
+                                  {"badgeList", QJsonArray()},
+                                  {"channelRoles", QJsonArray()}};
+        server->setReply("GET", "/user/getInfoByUserId", FakeReply::ok(profile));
         KitWindow kit;
         auto *list = new MemberList("s1", *api, &images, {}, kit.window.get());
         list->resize(MemberList::kWidth, 400);
@@ -215,6 +219,8 @@ private slots:
         QTRY_VERIFY(entry->card());
         auto *card = entry->card()->findChild<UserProfileCard *>();
         QVERIFY(card);
+        // Its body is built once it shows, from the member's profile.
+        QTRY_VERIFY(card->isVisible() && card->nicknameLabel());
         QCOMPARE(card->nicknameLabel()->text(), QStringLiteral("成员1"));
         entry->controller()->hideOverlay();
         QTRY_VERIFY(!entry->card());
