@@ -12,6 +12,7 @@
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
+#include "services/cloud_server/cloud_server_provider.h"
 #include "toasts/toast_widget.h"
 #include "views/busy_spinner.h"
 
@@ -770,6 +771,13 @@ void ClientCrawler::trace(const QString &line) const { crawlPrint(line); }
 void ClientCrawler::fault(const QString &line) {
     m_faults << line;
     crawlPrint(QStringLiteral("FAULT ") + line);
+}
+
+bool ClientCrawler::openCloudServerHome() {
+    m_ui.router->go(QStringLiteral("/cloud-server"));
+    return QTest::qWaitFor(
+        [this] { return m_ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1001")) != nullptr; },
+        kWaitBoundMs);
 }
 
 } // namespace kivo::test

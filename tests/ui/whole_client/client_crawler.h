@@ -58,6 +58,9 @@ public:
 
     // Waits until nothing is loading or moving on screen.
     bool settle();
+    // Opens the rented servers' home page, as the member does before a server's pages (it loads the member's
+    // servers), and waits for the servers; false when they do not come.
+    bool openCloudServerHome();
     void closeDialogs(const QList<OverlayDialog *> &keep = {});
 
     // What went wrong since the last call, one line each, and forgets it.

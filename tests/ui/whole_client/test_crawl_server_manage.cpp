@@ -45,9 +45,7 @@ private slots:
             QSKIP("the development server is not built");
         QVERIFY(ui.start());
         crawler = std::make_unique<ClientCrawler>(ui);
-        // The member comes to a server's pages from the home page, which loads the servers.
-        ui.router->go(QStringLiteral("/cloud-server"));
-        QTRY_VERIFY(ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1001")));
+        QVERIFY(crawler->openCloudServerHome());
     }
     void cleanupTestCase() {
         crawler.reset();
