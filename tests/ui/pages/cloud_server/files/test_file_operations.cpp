@@ -317,27 +317,43 @@ private slots:
         QTRY_COMPARE(queuedNames(), (QStringList{"one.txt", "two.txt"}));
     }
 
-    // A folder upload keeps sub-folders in the names, and links are neither entered nor sent.
+    // A folder upload keeps sub-folders in the names and follows links: to a file, to a folder beside or outside
+    // the chosen one. A link back up the walk is left out without losing what was walked; a dangling one holds
+    // nothing.
     void folderUpload() {
+        constexpr int kMany = 600;
         QTemporaryDir outside;
         write(outside.filePath("secret.txt"), "x");
         QTemporaryDir chosen;
         write(chosen.filePath("a.txt"), "a");
         write(chosen.filePath("sub/b.txt"), "bb");
+        QStringList expected{"a.txt", "sub/b.txt", "linked.txt", "linked-folder/secret.txt", "sibling/b.txt"};
+        for (int i = 0; i < kMany; ++i) {
+            const QString name = QStringLiteral("many/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            write(chosen.filePath(name), "m");
+            expected << name;
+        }
+        expected.sort();
         QVERIFY(QFile::link(outside.filePath("secret.txt"), chosen.filePath("linked.txt")));
         QVERIFY(QFile::link(outside.path(), chosen.filePath("linked-folder")));
+        QVERIFY(QFile::link(chosen.filePath("sub"), chosen.filePath("sibling")));
+        QVERIFY(QFile::link(chosen.path(), chosen.filePath("sub/up")));
+        QVERIFY(QFile::link(chosen.filePath("sub"), chosen.filePath("sub/here")));
+        QVERIFY(QFile::link(chosen.filePath("gone.txt"), chosen.filePath("dangling.txt")));
         const auto files = FileOperations::getAllFilesFromFolder(chosen.path());
         QVERIFY(files.has_value());
         QStringList names;
-        for (const LocalUploadFile &f : *files)
+        for (const LocalUploadFile &f : *files) {
             names << f.name;
+            QCOMPARE(f.size, QFileInfo(f.path.value_or(QString())).size());
+        }
         names.sort();
-        QCOMPARE(names, (QStringList{"a.txt", "sub/b.txt"}));
+        QCOMPARE(names, expected);
 
         holdUploads();
         open();
         page->operations()->handleFolderSelected(chosen.path());
-        QTRY_COMPARE(queuedNames(), (QStringList{"a.txt", "sub/b.txt"}));
+        QTRY_COMPARE(queuedNames(), expected);
 
         QTemporaryDir empty;
         page->operations()->handleFolderSelected(empty.path());
