@@ -8,12 +8,16 @@
 #include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
 #include "pages/cloud_server/server_manage/files/editor/file_editor.h"
 #include "pages/cloud_server/server_manage/files/file_operations.h"
+#include "pages/cloud_server/server_manage/files/file_toolbar.h"
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,6 +218,71 @@ private slots:
         QVERIFY(page->selectedPaths().isEmpty());
         const QJsonObject body = server->requests("/servers/files/deleteFile").first().json().toObject();
         QCOMPARE(body["path"].toString(), QStringLiteral("/"));
+    }
+
+    // Every entry of a crowded folder selected, then "删除" in the toolbar: the dialog opens listing the first
+    // entries, scrolls to the last, and "取消" or "删除" ends it.
+    void deleteTenThousand_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("delete") << true;
+    }
+    void deleteTenThousand() {
+        QFETCH(bool, confirm);
+        constexpr int kCount = 10000;
+        QJsonArray crowded;
+        for (int i = 0; i < kCount; ++i)
+            crowded.append(entry(QStringLiteral("chunk-%1.txt").arg(i, 5, 10, QLatin1Char('0')), "text"));
+        listings["/"] = crowded;
+        open();
+        QCOMPARE(page->files().size(), kCount);
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page->selectedPaths().size(), kCount);
+        QTest::mouseClick(page->toolbar()->button("删除"), Qt::LeftButton);
+        auto *confirmDialog = dialog<DeleteConfirmationDialog>();
+        QPointer guard(confirmDialog);
+        QTRY_VERIFY(confirmDialog->isVisible());
+        QCOMPARE(confirmDialog->findChild<QLabel *>("deleteCount")->text(), QStringLiteral("共 10000 个文件/文件夹："));
+        // Only the rows in sight are drawn: the dialog holds no widget per entry.
+        QVERIFY(confirmDialog->findChildren<QWidget *>().size() < 200);
+        QListView *list = confirmDialog->entryList();
+        QVERIFY(list);
+        const auto shownNames = [list] {
+            QStringList names;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (list->viewport()->rect().contains(list->visualRect(index)))
+                    names << index.data().toString();
+                else if (!names.isEmpty())
+                    break;
+            }
+            return names;
+        };
+        QTRY_VERIFY(shownNames().size() >= 5);
+        QCOMPARE(shownNames().first(), QStringLiteral("chunk-00000.txt"));
+        // The list stops above the buttons.
+        QVERIFY(list->viewport()->mapTo(window.get(), QPoint(0, list->viewport()->height())).y() <=
+                confirmDialog->cancelButton()->mapTo(window.get(), QPoint(0, 0)).y());
+        // The thumb dragged to the bottom.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_COMPARE(shownNames().isEmpty() ? QString() : shownNames().last(), QStringLiteral("chunk-09999.txt"));
+
+        if (!confirm) {
+            QTest::mouseClick(confirmDialog->cancelButton(), Qt::LeftButton);
+            QTRY_VERIFY(!guard);
+            QVERIFY(server->requests("/servers/files/deleteFile").isEmpty());
+            QCOMPARE(page->selectedPaths().size(), kCount);
+            return;
+        }
+        listings["/"] = QJsonArray{entry("MapPainter.jar", "file")};
+        QTest::mouseClick(confirmDialog->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        const QJsonArray names =
+            server->requests("/servers/files/deleteFile").first().json().toObject()["files"].toArray();
+        QCOMPARE(names.size(), kCount);
+        QCOMPARE(names.last().toString(), QStringLiteral("chunk-09999.txt"));
+        QTRY_COMPARE(page->files().size(), 1);
     }
 
     void refusals_data() {
