@@ -1,6 +1,6 @@
 // File manager views: a folder of 10,000 entries, from the listing reply to the view shown, in the grid and the
-// list; then scrolled end to end in steps of one page, the slowest repaint of a step. Then the delete confirmation
-// with all of them selected: from "删除" to the dialog shown, and its removal.
+// list; then scrolled end to end in steps of one page and in wheel notches, the slowest repaint of a step. Then the
+// delete confirmation with all of them selected: from "删除" to the dialog shown, and its removal.
 #include "models/cloud/file_item.h"
 #include "models/cloud/server_file.h"
 #include "overlay/overlay_host.h"
@@ -43,12 +43,38 @@ QByteArray listingReply() {
         .toJson(QJsonDocument::Compact);
 }
 
+struct Steps {
+    double worstMs = 0;
+    double medianMs = 0;
+    int count = 0;
+};
+
 struct Figures {
     double shownMs = 0;
-    double worstStepMs = 0;
-    double medianStepMs = 0;
-    int steps = 0;
+    Steps page;  // a page at a time, as the scroll bar's track moves it
+    Steps wheel; // a wheel notch at a time
 };
+
+// Scrolled from the top to the end in steps of `step` pixels, each step painted.
+template <typename View> Steps scrollThrough(View &view, int step) {
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(0);
+    view.viewport()->repaint();
+    QList<double> steps;
+    QElapsedTimer timer;
+    while (bar->value() < bar->maximum()) {
+        timer.restart();
+        bar->setValue(bar->value() + step);
+        view.viewport()->repaint();
+        steps.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(steps.begin(), steps.end());
+    Steps s;
+    s.count = int(steps.size());
+    s.worstMs = steps.isEmpty() ? 0 : steps.last();
+    s.medianMs = steps.isEmpty() ? 0 : steps[steps.size() / 2];
+    return s;
+}
 
 template <typename View> Figures measure(const QByteArray &reply) {
     Figures f;
@@ -73,18 +99,8 @@ template <typename View> Figures measure(const QByteArray &reply) {
     view.viewport()->repaint();
     f.shownMs = timer.nsecsElapsed() / 1e6;
 
-    QList<double> steps;
-    QScrollBar *bar = view.verticalScrollBar();
-    while (bar->value() < bar->maximum()) {
-        timer.restart();
-        bar->setValue(bar->value() + bar->pageStep());
-        view.viewport()->repaint();
-        steps.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(steps.begin(), steps.end());
-    f.steps = int(steps.size());
-    f.worstStepMs = steps.isEmpty() ? 0 : steps.last();
-    f.medianStepMs = steps.isEmpty() ? 0 : steps[steps.size() / 2];
+    f.page = scrollThrough(view, view.verticalScrollBar()->pageStep());
+    f.wheel = scrollThrough(view, QApplication::wheelScrollLines() * view.verticalScrollBar()->singleStep());
     return f;
 }
 
@@ -124,8 +140,10 @@ DialogFigures measureDeleteDialog() {
 }
 
 void report(const char *name, const Figures &f) {
-    std::printf("%s: shown %.1f ms (limit 100); %d scroll steps, median %.2f ms, worst %.2f ms (limit 16)\n", name,
-                f.shownMs, f.steps, f.medianStepMs, f.worstStepMs);
+    std::printf("%s: shown %.1f ms (limit 100); %d page steps, median %.2f ms, worst %.2f ms (limit 16); "
+                "%d wheel steps, median %.2f ms, worst %.2f ms (limit 16)\n",
+                name, f.shownMs, f.page.count, f.page.medianMs, f.page.worstMs, f.wheel.count, f.wheel.medianMs,
+                f.wheel.worstMs);
 }
 
 } // namespace
@@ -145,7 +163,10 @@ int main(int argc, char **argv) {
     report("list", list);
     std::printf("delete dialog, %d entries: shown %.1f ms (limit 100); removed %.1f ms (limit 100)\n", kEntries,
                 dialog.shownMs, dialog.removedMs);
-    const bool ok = grid.shownMs <= 100 && list.shownMs <= 100 && grid.worstStepMs <= 16 && list.worstStepMs <= 16 &&
-                    dialog.shownMs > 0 && dialog.shownMs <= 100 && dialog.removedMs <= 100;
+    const auto within = [](const Figures &f) {
+        return f.shownMs <= 100 && f.page.worstMs <= 16 && f.wheel.worstMs <= 16;
+    };
+    const bool ok =
+        within(grid) && within(list) && dialog.shownMs > 0 && dialog.shownMs <= 100 && dialog.removedMs <= 100;
     return ok ? 0 : 1;
 }
