@@ -4,10 +4,12 @@
 
 #include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
 #include "pages/cloud_server/server_manage/files/file_toolbar.h"
+#include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "pages/cloud_server/server_manage/files/uploading_files_list.h"
 #include "popups/popup_overlay.h"
 #include "services/cloud_server/file_upload_service.h"
 #include "theme/theme_helper.h"
+#include "ui/window_input.h"
 
 #include <QTest>
 
@@ -72,6 +74,51 @@ private slots:
         QTest::mouseMove(segment, segment->rect().center());
         QTRY_VERIFY(segment->isHovered());
         QCOMPARE(segment->fillColor(), ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1));
+    }
+
+    // Long folder names in a narrow window: the path bar scrolls sideways with every label whole, the folder
+    // shown in sight, and the wheel brings "根目录" back.
+    void longPathScrollsSideways() {
+        const QString longName = QStringLiteral("a-rather-long-folder-name-from-a-modpack-%1");
+        QString path = "/";
+        for (int i = 0; i < 5; ++i)
+            path += longName.arg(i) + "/";
+        serveListings();
+        auto *page = new ServerFilesPage(fileServices(), "s1");
+        show(page);
+        window->resize(760, window->height());
+        QTRY_VERIFY(!page->isLoading());
+        page->navigateToPath(path);
+        QTRY_VERIFY(!page->isLoading());
+        FileBreadcrumb *bar = page->breadcrumb();
+        QTRY_COMPARE(bar->segments().size(), 6);
+        QTRY_VERIFY(window->width() < 800);
+        const auto inView = [&](QWidget *segment) {
+            QWidget *view = segment->parentWidget()->parentWidget(); // the scroller's viewport
+            const QRect r(segment->mapTo(view, QPoint(0, 0)), segment->size());
+            return view->rect().contains(r);
+        };
+        for (HoverableBreadcrumbSegment *segment : bar->segments()) {
+            const int text = QFontMetrics(segment->labelFont()).horizontalAdvance(segment->label());
+            QVERIFY2(segment->width() > text, qPrintable(segment->label()));
+        }
+        HoverableBreadcrumbSegment *first = bar->segments().first();
+        HoverableBreadcrumbSegment *last = bar->segments().last();
+        QTRY_VERIFY(inView(last));
+        QVERIFY(!inView(first));
+
+        // The wheel over the bar moves the row sideways, back to "根目录".
+        const QPoint over = last->mapTo(window.get(), last->rect().center());
+        const int lastX = last->mapTo(window.get(), QPoint(0, 0)).x();
+        wheelAt(window.get(), over, 120);
+        QVERIFY(last->mapTo(window.get(), QPoint(0, 0)).x() > lastX);
+        for (int turns = 0; turns < 100 && !inView(first); ++turns)
+            wheelAt(window.get(), over, 120);
+        QVERIFY(inView(first));
+        QCOMPARE(first->label(), QStringLiteral("根目录"));
+        QTest::mouseClick(first, Qt::LeftButton);
+        QTRY_COMPARE(page->currentPath(), QStringLiteral("/"));
+        delete page;
     }
 
     void deleteButtonLooks() {

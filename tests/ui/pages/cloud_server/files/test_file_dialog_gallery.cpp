@@ -99,6 +99,20 @@ private slots:
             [] { return true; });
     }
 
+    // More entries than the list's height: it scrolls.
+    void deleteDialogMany() {
+        shoot(
+            "files_delete_many",
+            [this] {
+                QList<DeleteEntry> many;
+                for (int i = 0; i < 200; ++i)
+                    many.append(
+                        {QStringLiteral("chunk-%1-of-a-long-generated-world-file-name.dat").arg(i), i % 7 == 0});
+                (new DeleteConfirmationDialog(page, *api, "s1", "/world/", many, {}))->open();
+            },
+            [] { return true; });
+    }
+
     void deleteDialogFailed() {
         server->setReply("POST", "/servers/files/deleteFile", FakeReply::fail(500, "文件正在被占用"));
         shoot(

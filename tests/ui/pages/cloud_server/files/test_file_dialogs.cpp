@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <variant>
 
@@ -94,9 +95,16 @@ private slots:
         QCOMPARE(dialog->question(), question);
         auto *count = dialog->findChild<QLabel *>("deleteCount");
         QCOMPARE(count ? count->text() : QString(), countLine);
+        // One entry is a row of its own; several are lines of the list.
         QStringList shown;
         for (auto *label : dialog->findChildren<QLabel *>("deleteEntryName"))
             shown.append(label->text());
+        if (QListView *list = dialog->entryList())
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                QVERIFY(list->viewport()->rect().contains(list->visualRect(index)));
+                shown.append(index.data().toString());
+            }
         QStringList expected;
         for (const auto &entry : entries(names))
             expected.append(entry.name);

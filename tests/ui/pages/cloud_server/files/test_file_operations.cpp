@@ -8,12 +8,16 @@
 #include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
 #include "pages/cloud_server/server_manage/files/editor/file_editor.h"
 #include "pages/cloud_server/server_manage/files/file_operations.h"
+#include "pages/cloud_server/server_manage/files/file_toolbar.h"
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +220,71 @@ private slots:
         QCOMPARE(body["path"].toString(), QStringLiteral("/"));
     }
 
+    // Every entry of a crowded folder selected, then "删除" in the toolbar: the dialog opens listing the first
+    // entries, scrolls to the last, and "取消" or "删除" ends it.
+    void deleteTenThousand_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("delete") << true;
+    }
+    void deleteTenThousand() {
+        QFETCH(bool, confirm);
+        constexpr int kCount = 10000;
+        QJsonArray crowded;
+        for (int i = 0; i < kCount; ++i)
+            crowded.append(entry(QStringLiteral("chunk-%1.txt").arg(i, 5, 10, QLatin1Char('0')), "text"));
+        listings["/"] = crowded;
+        open();
+        QCOMPARE(page->files().size(), kCount);
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page->selectedPaths().size(), kCount);
+        QTest::mouseClick(page->toolbar()->button("删除"), Qt::LeftButton);
+        auto *confirmDialog = dialog<DeleteConfirmationDialog>();
+        QPointer guard(confirmDialog);
+        QTRY_VERIFY(confirmDialog->isVisible());
+        QCOMPARE(confirmDialog->findChild<QLabel *>("deleteCount")->text(), QStringLiteral("共 10000 个文件/文件夹："));
+        // Only the rows in sight are drawn: the dialog holds no widget per entry.
+        QVERIFY(confirmDialog->findChildren<QWidget *>().size() < 200);
+        QListView *list = confirmDialog->entryList();
+        QVERIFY(list);
+        const auto shownNames = [list] {
+            QStringList names;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (list->viewport()->rect().contains(list->visualRect(index)))
+                    names << index.data().toString();
+                else if (!names.isEmpty())
+                    break;
+            }
+            return names;
+        };
+        QTRY_VERIFY(shownNames().size() >= 5);
+        QCOMPARE(shownNames().first(), QStringLiteral("chunk-00000.txt"));
+        // The list stops above the buttons.
+        QVERIFY(list->viewport()->mapTo(window.get(), QPoint(0, list->viewport()->height())).y() <=
+                confirmDialog->cancelButton()->mapTo(window.get(), QPoint(0, 0)).y());
+        // The thumb dragged to the bottom.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTRY_COMPARE(shownNames().isEmpty() ? QString() : shownNames().last(), QStringLiteral("chunk-09999.txt"));
+
+        if (!confirm) {
+            QTest::mouseClick(confirmDialog->cancelButton(), Qt::LeftButton);
+            QTRY_VERIFY(!guard);
+            QVERIFY(server->requests("/servers/files/deleteFile").isEmpty());
+            QCOMPARE(page->selectedPaths().size(), kCount);
+            return;
+        }
+        listings["/"] = QJsonArray{entry("MapPainter.jar", "file")};
+        QTest::mouseClick(confirmDialog->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(!guard);
+        const QJsonArray names =
+            server->requests("/servers/files/deleteFile").first().json().toObject()["files"].toArray();
+        QCOMPARE(names.size(), kCount);
+        QCOMPARE(names.last().toString(), QStringLiteral("chunk-09999.txt"));
+        QTRY_COMPARE(page->files().size(), 1);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("entry");
@@ -317,27 +386,43 @@ private slots:
         QTRY_COMPARE(queuedNames(), (QStringList{"one.txt", "two.txt"}));
     }
 
-    // A folder upload keeps sub-folders in the names, and links are neither entered nor sent.
+    // A folder upload keeps sub-folders in the names and follows links: to a file, to a folder beside or outside
+    // the chosen one. A link back up the walk is left out without losing what was walked; a dangling one holds
+    // nothing.
     void folderUpload() {
+        constexpr int kMany = 600;
         QTemporaryDir outside;
         write(outside.filePath("secret.txt"), "x");
         QTemporaryDir chosen;
         write(chosen.filePath("a.txt"), "a");
         write(chosen.filePath("sub/b.txt"), "bb");
+        QStringList expected{"a.txt", "sub/b.txt", "linked.txt", "linked-folder/secret.txt", "sibling/b.txt"};
+        for (int i = 0; i < kMany; ++i) {
+            const QString name = QStringLiteral("many/f%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            write(chosen.filePath(name), "m");
+            expected << name;
+        }
+        expected.sort();
         QVERIFY(QFile::link(outside.filePath("secret.txt"), chosen.filePath("linked.txt")));
         QVERIFY(QFile::link(outside.path(), chosen.filePath("linked-folder")));
+        QVERIFY(QFile::link(chosen.filePath("sub"), chosen.filePath("sibling")));
+        QVERIFY(QFile::link(chosen.path(), chosen.filePath("sub/up")));
+        QVERIFY(QFile::link(chosen.filePath("sub"), chosen.filePath("sub/here")));
+        QVERIFY(QFile::link(chosen.filePath("gone.txt"), chosen.filePath("dangling.txt")));
         const auto files = FileOperations::getAllFilesFromFolder(chosen.path());
         QVERIFY(files.has_value());
         QStringList names;
-        for (const LocalUploadFile &f : *files)
+        for (const LocalUploadFile &f : *files) {
             names << f.name;
+            QCOMPARE(f.size, QFileInfo(f.path.value_or(QString())).size());
+        }
         names.sort();
-        QCOMPARE(names, (QStringList{"a.txt", "sub/b.txt"}));
+        QCOMPARE(names, expected);
 
         holdUploads();
         open();
         page->operations()->handleFolderSelected(chosen.path());
-        QTRY_COMPARE(queuedNames(), (QStringList{"a.txt", "sub/b.txt"}));
+        QTRY_COMPARE(queuedNames(), expected);
 
         QTemporaryDir empty;
         page->operations()->handleFolderSelected(empty.path());

@@ -112,6 +112,18 @@ private slots:
             QTRY_VERIFY(segment->isHovered());
         });
     }
+
+    // Long folder names in a narrow window: the path bar scrolled to the folder shown.
+    void pathBarNarrow() {
+        QString path = "/";
+        for (int i = 0; i < 4; ++i)
+            path += QStringLiteral("a-rather-long-folder-name-from-a-modpack-%1/").arg(i);
+        window->resize(760, window->height());
+        shoot("files_path_bar_narrow", [this, path] {
+            page->navigateToPath(path);
+            QTRY_VERIFY(!page->isLoading());
+        });
+    }
 };
 
 KIVO_TEST(TestFilesGallery)

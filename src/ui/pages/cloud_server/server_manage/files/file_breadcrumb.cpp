@@ -6,11 +6,13 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "views/icon_glyph.h"
-#include "views/vertical_scroll_area.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kivo {
 
@@ -33,6 +35,44 @@ protected:
 };
 
 QStringList partsOf(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+// The segments' row scrolls sideways instead of squeezing them; a wheel turned either way moves it across.
+class SegmentScroller : public QScrollArea {
+public:
+    explicit SegmentScroller(QWidget *parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The current folder, at the end, stays in sight until the user scrolls away from it.
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+            if (m_followEnd)
+                horizontalScrollBar()->setValue(max);
+        });
+    }
+    void showEnd() {
+        m_followEnd = true;
+        horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override {
+        const auto across = [](QPoint d) { return qAbs(d.x()) > qAbs(d.y()) ? d.x() : d.y(); };
+        QScrollBar *bar = horizontalScrollBar();
+        // A notch is 120; it moves as far as a notch moves a list.
+        const int pixels =
+            !event->pixelDelta().isNull()
+                ? across(event->pixelDelta())
+                : across(event->angleDelta()) * QApplication::wheelScrollLines() * bar->singleStep() / 120;
+        const int before = bar->value();
+        bar->setValue(before - pixels);
+        m_followEnd = bar->value() == bar->maximum();
+        event->setAccepted(bar->value() != before);
+    }
+
+private:
+    bool m_followEnd = true;
+};
 
 } // namespace
 
@@ -86,8 +126,7 @@ FileBreadcrumb::FileBreadcrumb(FileBreadcrumbActions actions, QWidget *parent)
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(tokens::spacing().xs, tokens::spacing().xxs, tokens::spacing().xs,
                                tokens::spacing().xxs);
-    m_scroll = verticalScrollArea(box);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = new SegmentScroller(box);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     boxRow->addWidget(m_scroll);
@@ -127,6 +166,7 @@ void FileBreadcrumb::setPath(const QString &path) {
     row->addStretch(1);
     m_row = inner;
     m_scroll->setWidget(inner); // deletes the previous row
+    static_cast<SegmentScroller *>(m_scroll)->showEnd();
 }
 
 QWidget *FileBreadcrumb::button(const QString &label) const {

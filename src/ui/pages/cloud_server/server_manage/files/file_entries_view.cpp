@@ -60,6 +60,7 @@ bool FileEntriesView::isEmptyView() const { return m_model.rowCount() == 0; }
 
 void FileEntriesView::modelReset() {
     m_hovered.clear();
+    m_rowTexts.clear();
     // The empty view lets clicks through to the page behind it.
     setAttribute(Qt::WA_TransparentForMouseEvents, isEmptyView());
     relayout();
@@ -78,6 +79,12 @@ int FileEntriesView::scrollOffset() const { return verticalScrollBar()->value();
 void FileEntriesView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+}
+
+void FileEntriesView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        m_rowTexts.clear();
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void FileEntriesView::scrollContentsBy(int, int) {

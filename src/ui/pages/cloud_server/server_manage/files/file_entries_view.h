@@ -3,10 +3,12 @@
 #include "models/cloud/file_item.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -73,9 +75,25 @@ protected:
     void relayout();
     int scrollOffset() const;
     const FileListModel &model() const { return m_model; }
+    // A row's texts as drawn (lines of a name, cells cut to width). Shaping text is the dearest part of a paint
+    // and a scroll repaints every row in sight, so they are kept until the entries, the font or the view's width
+    // change.
+    template <typename Make> const QStringList &rowTexts(int row, Make make) {
+        if (viewport()->width() != m_rowTextsWidth) {
+            m_rowTexts.clear();
+            m_rowTextsWidth = viewport()->width();
+        }
+        auto found = m_rowTexts.constFind(row);
+        if (found != m_rowTexts.cend())
+            return *found;
+        if (m_rowTexts.size() >= kRowTextsKept)
+            m_rowTexts.clear();
+        return *m_rowTexts.insert(row, make());
+    }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -96,7 +114,11 @@ private:
     void modelReset();
     int folderRowAt(const QPoint &viewportPoint) const;
 
+    static constexpr qsizetype kRowTextsKept = 2048;
+
     FileListModel &m_model;
+    QHash<int, QStringList> m_rowTexts;
+    int m_rowTextsWidth = -1;
     QSet<QString> m_selected;
     QString m_hovered;
     QString m_dragOver;

@@ -53,8 +53,11 @@ void FileGridView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight
     const QFontMetrics metrics(font);
     const int width = rect.width() - 2 * pad;
     int top = iconTop + FileUtils::kIconSize + tokens::spacing().xs;
-    for (const QString &line : wrapped_text::lines(FileUtils::displayName(item.name), font, width, 2,
-                                                   QTextOption::WrapAtWordBoundaryOrAnywhere)) {
+    const QStringList &lines = rowTexts(row, [&] {
+        return wrapped_text::lines(FileUtils::displayName(item.name), font, width, 2,
+                                   QTextOption::WrapAtWordBoundaryOrAnywhere);
+    });
+    for (const QString &line : lines) {
         p.drawText(QRect(rect.left() + pad, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
         top += metrics.height();
     }

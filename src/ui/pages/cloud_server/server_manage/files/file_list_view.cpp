@@ -54,18 +54,24 @@ void FileListView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight
     p.drawPixmap(nameLeft, iconTop, FileUtils::getFileIcon(item.type, devicePixelRatioF()));
     const int textLeft = nameLeft + FileUtils::kIconSize + tokens::spacing().s;
     const int nameWidth = cols[0].second - FileUtils::kIconSize - 2 * tokens::spacing().s;
+    const auto cell = [&](int i) {
+        return QRect(rect.left() + pad + cols[i].first, rect.top(), cols[i].second - tokens::spacing().s,
+                     rect.height());
+    };
+    // The name, then size, kind and time, each cut to its cell.
+    const QStringList &texts = rowTexts(row, [&] {
+        const QString details[] = {FileUtils::formatFileSize(item.size), FileUtils::kindLabel(item.type),
+                                   FileUtils::formatDate(item.modified)};
+        QStringList out{metrics.elidedText(FileUtils::displayName(item.name), Qt::ElideRight, nameWidth)};
+        for (int i = 1; i < 4; ++i)
+            out.append(metrics.elidedText(details[i - 1], Qt::ElideRight, cell(i).width()));
+        return out;
+    });
     p.setPen(ThemeHelper::textColor());
-    p.drawText(QRect(textLeft, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               metrics.elidedText(FileUtils::displayName(item.name), Qt::ElideRight, nameWidth));
+    p.drawText(QRect(textLeft, rect.top(), nameWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, texts[0]);
     p.setPen(ThemeHelper::secondaryTextColor());
-    const QString details[] = {FileUtils::formatFileSize(item.size), FileUtils::kindLabel(item.type),
-                               FileUtils::formatDate(item.modified)};
-    for (int i = 1; i < 4; ++i) {
-        const QRect cell(rect.left() + pad + cols[i].first, rect.top(), cols[i].second - tokens::spacing().s,
-                         rect.height());
-        p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
-                   metrics.elidedText(details[i - 1], Qt::ElideRight, cell.width()));
-    }
+    for (int i = 1; i < 4; ++i)
+        p.drawText(cell(i), Qt::AlignVCenter | Qt::AlignLeft, texts[i]);
 }
 
 void FileListView::paintAbove(QPainter &p, int scroll) {

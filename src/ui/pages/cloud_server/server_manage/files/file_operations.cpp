@@ -371,6 +371,35 @@ QCoro::Task<> FileOperations::runUpload(QPointer<FileOperations> self) {
         self->handleFolderSelected(folder);
 }
 
+namespace {
+
+// Depth first, in listing order, following links. `onPath` holds the real folders from the chosen one down to
+// `dir`: a link back to one of them would never end, so it is left out and the walk goes on beside it.
+bool walkUploadFolder(const QDir &root, const QString &dir, QStringList &onPath, QList<LocalUploadFile> &out) {
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isDir()) {
+            const QString real = info.canonicalFilePath();
+            if (real.isEmpty() || onPath.contains(real))
+                continue;
+            onPath.append(real);
+            const bool walked = walkUploadFolder(root, info.absoluteFilePath(), onPath, out);
+            onPath.removeLast();
+            if (!walked)
+                return false;
+        } else if (info.isFile()) {
+            if (!info.isReadable())
+                return false;
+            out.append({info.absoluteFilePath(), root.relativeFilePath(info.absoluteFilePath()), info.size()});
+        }
+        // Anything else (a dangling link, a device) holds nothing to send.
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<QList<LocalUploadFile>> FileOperations::getAllFilesFromFolder(const QString &folder) {
     const QDir root(folder);
     if (folder.isEmpty() || !root.exists())
@@ -378,15 +407,9 @@ std::optional<QList<LocalUploadFile>> FileOperations::getAllFilesFromFolder(cons
     if (!root.isReadable())
         return std::nullopt;
     QList<LocalUploadFile> out;
-    // NoSymLinks keeps linked files out; without FollowSymlinks linked folders are not entered.
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        if (!info.isReadable())
-            return std::nullopt;
-        out.append({info.absoluteFilePath(), root.relativeFilePath(info.absoluteFilePath()), info.size()});
-    }
+    QStringList onPath{QFileInfo(root.absolutePath()).canonicalFilePath()};
+    if (!walkUploadFolder(root, root.absolutePath(), onPath, out))
+        return std::nullopt;
     return out;
 }
 

@@ -54,8 +54,8 @@ public:
     static std::optional<QString> renameError(const QString &text, const QString &oldName);
     static std::optional<QString> folderNameError(const QString &text);
     static bool isArchive(cloud::FileType type);
-    // Every file below a local folder, named relative to it ("sub/b.txt"). Links are neither entered nor
-    // sent: a link could reach far outside the chosen folder. Nothing when the folder cannot be read.
+    // Every file below a local folder, named relative to it ("sub/b.txt"), links followed. A link to a folder
+    // the walk is already inside is left out. Nothing when the folder or a file cannot be read.
     static std::optional<QList<LocalUploadFile>> getAllFilesFromFolder(const QString &folder);
 
 private:

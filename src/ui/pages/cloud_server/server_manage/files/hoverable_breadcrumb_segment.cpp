@@ -22,6 +22,8 @@ HoverableBreadcrumbSegment::HoverableBreadcrumbSegment(const QString &label, con
     : QWidget(parent), m_label(label), m_folder(folder), m_relativePath(relativePath), m_current(isCurrent),
       m_onTap(std::move(onTap)), m_onFilesDropped(std::move(onFilesDropped)) {
     setCursor(Qt::PointingHandCursor);
+    // Never narrower than its label: the path bar scrolls instead of cutting names.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAcceptDrops(true);
     setToolTip({});
 }

@@ -25,6 +25,7 @@ public:
     bool isDragOver() const { return m_dragOver; }
     QColor fillColor() const;
     QSize sizeHint() const override;
+    QFont labelFont() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -37,8 +38,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QFont labelFont() const;
-
     QString m_label;
     QString m_folder;
     QString m_relativePath;

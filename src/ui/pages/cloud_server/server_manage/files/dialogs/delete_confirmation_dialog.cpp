@@ -7,6 +7,7 @@
 #include "dialogs/dialog_title_row.h"
 #include "pages/cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
 #include "style/app_style.h"
+#include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
@@ -15,12 +16,14 @@
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
-#include "views/vertical_scroll_area.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -52,23 +55,86 @@ private:
     QString m_name;
 };
 
+constexpr int kDeleteNameRole = Qt::UserRole;
+
+QFont deleteEntryFont(const QFont &base) {
+    QFont f = base;
+    f.setPixelSize(tokens::type().body);
+    return f;
+}
+
+QString deleteEntryIcon(const DeleteEntry &entry) {
+    return entry.isFolder ? QStringLiteral("folder") : QStringLiteral("insert_drive_file");
+}
+
 QWidget *deleteEntryRow(const DeleteEntry &entry, QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(tokens::spacing().s);
     const int size = tokens::sizes().icon;
-    line->addWidget(
-        FileDialogParts::icon(entry.isFolder ? QStringLiteral("folder") : QStringLiteral("insert_drive_file"), size,
-                              ThemeHelper::iconColor(), row));
+    line->addWidget(FileDialogParts::icon(deleteEntryIcon(entry), size, ThemeHelper::iconColor(), row));
     auto *name = new DeleteEntryName(entry.name, row);
     name->setObjectName(QStringLiteral("deleteEntryName"));
-    QFont f = name->font();
-    f.setPixelSize(tokens::type().body);
-    name->setFont(f);
+    name->setFont(deleteEntryFont(name->font()));
     line->addWidget(name, 1);
     return row;
 }
+
+// The entries of a several-entry deletion; the view draws only the rows in sight, so thousands open at once.
+class DeleteEntryModel : public QAbstractListModel {
+public:
+    DeleteEntryModel(QList<DeleteEntry> files, QObject *parent)
+        : QAbstractListModel(parent), m_files(std::move(files)) {}
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_files.size()); }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || index.row() >= m_files.size())
+            return {};
+        const DeleteEntry &entry = m_files[index.row()];
+        switch (role) {
+        case Qt::DisplayRole:
+        case kDeleteNameRole:
+            return entry.name;
+        case Qt::ToolTipRole:
+            return Qt::convertFromPlainText(entry.name, Qt::WhiteSpaceNoWrap); // a file name is never markup
+        case Qt::DecorationRole:
+            return deleteEntryIcon(entry);
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<DeleteEntry> m_files;
+};
+
+// One line per entry as the single-entry row looks: the icon, then the name cut with an ellipsis; rows a small
+// gap apart.
+class DeleteEntryDelegate : public QAbstractItemDelegate {
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    static int lineHeight(const QFont &font) { return qMax(tokens::sizes().icon, QFontMetrics(font).height()); }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const int icon = tokens::sizes().icon;
+        const QRect line(option.rect.topLeft(), QSize(option.rect.width(), lineHeight(option.font)));
+        p->save();
+        IconFont::paint(*p, QRectF(line.left(), line.top() + (line.height() - icon) / 2, icon, icon),
+                        index.data(Qt::DecorationRole).toString(), ThemeHelper::iconColor());
+        const QRect text = line.adjusted(icon + tokens::spacing().s, 0, 0, 0);
+        p->setFont(option.font);
+        p->setPen(option.palette.color(QPalette::WindowText));
+        p->drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            option.fontMetrics.elidedText(index.data(kDeleteNameRole).toString(), Qt::ElideRight, text.width()));
+        p->restore();
+    }
+    // No width of its own: each line spans the view, whether or not the scroll bar shows.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override {
+        return {0, lineHeight(option.font) + tokens::spacing().xs};
+    }
+};
 } // namespace
 
 DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService &api, QString serverId, QString path,
@@ -144,20 +210,23 @@ QWidget *DeleteConfirmationDialog::entryBox() {
                                         tokens::type().body, tokens::type().bold, {}, box);
     count->setObjectName(QStringLiteral("deleteCount"));
     column->addWidget(count);
-    auto *scroll = verticalScrollArea(box);
-    AppStyle::setSurface(scroll, AppStyle::Surface::transparent);
-    auto *list = new QWidget(scroll);
-    AppStyle::setSurface(list, AppStyle::Surface::transparent);
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(space.xs);
-    for (const DeleteEntry &entry : m_files)
-        rows->addWidget(deleteEntryRow(entry, list));
-    rows->addStretch(1);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setMaximumHeight(std::min(kDeleteListMaxHeight, list->sizeHint().height() + space.xs));
-    column->addWidget(scroll);
+    m_list = new QListView(box);
+    m_list->setObjectName(QStringLiteral("deleteEntryList"));
+    AppStyle::setSurface(m_list, AppStyle::Surface::transparent);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setUniformItemSizes(true);
+    m_list->setFont(deleteEntryFont(m_list->font()));
+    m_list->setModel(new DeleteEntryModel(m_files, m_list));
+    m_list->setItemDelegate(new DeleteEntryDelegate(m_list));
+    const qsizetype rowHeight = DeleteEntryDelegate::lineHeight(m_list->font()) + space.xs;
+    m_list->verticalScrollBar()->setSingleStep(int(rowHeight));
+    m_list->setFixedHeight(int(std::min<qsizetype>(kDeleteListMaxHeight, rowHeight * m_files.size())));
+    column->addWidget(m_list);
     return box;
 }
 

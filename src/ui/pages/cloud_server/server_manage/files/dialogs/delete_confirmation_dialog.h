@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QListView;
 
 namespace kivo {
 class ApiService;
@@ -42,6 +43,8 @@ public:
     bool isDeleting() const { return m_deleting; }
     AppButton *deleteButton() const { return m_delete; }
     TextButton *cancelButton() const { return m_cancel; }
+    // The entries of a several-entry deletion; none for one entry.
+    QListView *entryList() const { return m_list; }
 
     void confirm();
 
@@ -58,6 +61,7 @@ private:
     QList<DeleteEntry> m_files;
     std::function<void()> m_onDeleted;
     QLabel *m_question = nullptr;
+    QListView *m_list = nullptr;
     QWidget *m_errorBox = nullptr;
     AppButton *m_delete = nullptr;
     TextButton *m_cancel = nullptr;
