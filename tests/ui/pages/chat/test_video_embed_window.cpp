@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -210,7 +211,7 @@ private slots:
             QCOMPARE(fixture.server.requestCount("/media/missing.webm"), 0);
     }
 
-    // The editor shows a drafted video with the same box: it waits for a press, then plays or fails.
+    // The editor shows a drafted video with the same box: it waits for a press, then fails like the history's.
     void editorShowsTheSameBox() {
         const QString address = QStringLiteral("http://127.0.0.1:1/clip.webm");
         fixture.core().preferences.setValue(ChatEdit::draftKey(kVideoSession), videoMessage(address));
@@ -219,12 +220,23 @@ private slots:
         QVERIFY(edit);
         QTextEdit *editor = edit->editor();
         QTRY_VERIFY(embedPosition(editor->document()) >= 0);
+        QTest::mouseClick(edit->expandButton(), Qt::LeftButton);
+        QTRY_VERIFY(edit->isExpanded() && editor->height() > 150);
         auto *builder = editor->findChild<CustomImageEmbedBuilder *>();
         QVERIFY(builder);
         auto *player = dynamic_cast<VideoEmbedPlayer *>(builder->videos());
         QVERIFY(player);
+        QRectF box;
+        QTRY_VERIFY(!(box = builder->drawnRect(embedPosition(editor->document()))).isEmpty());
         QCOMPARE(player->state(address), VideoEmbedPlayer::State::idle);
-        QTRY_VERIFY(!builder->drawnRect(embedPosition(editor->document())).isEmpty());
+        QVERIFY(shows(editor->viewport(), IconFont::glyph("play_circle")));
+
+        const QPoint at = box.center().toPoint() -
+                          QPoint(editor->horizontalScrollBar()->value(), editor->verticalScrollBar()->value());
+        QTest::mouseMove(editor->viewport(), at);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(player->state(address), VideoEmbedPlayer::State::failed);
+        QTRY_VERIFY(shows(editor->viewport(), QStringLiteral("视频加载失败")));
     }
 };
 
