@@ -45,13 +45,10 @@ int embedPosition(const QTextDocument *document) {
     return int(document->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
 }
 
-} // namespace
-
 // A friend conversation in the main window whose history holds a video, against the fake server that also
-// serves the video: the box waits for the member's press, then plays or shows its failure.
-class TestVideoEmbedWindow : public QObject {
-    Q_OBJECT
-
+// serves the video.
+class VideoConversation {
+protected:
     SignedInFixture fixture;
     std::unique_ptr<MainWindow> window;
     QPointer<SessionItemPage> page;
@@ -124,8 +121,7 @@ class TestVideoEmbedWindow : public QObject {
         return PaintedText::of(text).join(QLatin1Char('\n')).contains(piece);
     }
 
-private slots:
-    void initTestCase() {
+    void setUp() {
         fixture.setUp();
         fixture.server.setHandler("GET", "/friendRecord/getFriendRecord", [this](const RecordedRequest &) {
             const QJsonObject record{{"id", "m1"},
@@ -140,14 +136,25 @@ private slots:
         fixture.server.setReply("GET", kClipPath, FakeReply::raw(clip.readAll(), 200, "video/webm"));
         fixture.server.setReply("GET", "/media/missing.webm", FakeReply::raw("gone", 404));
     }
-    void init() { fixture.signIn(); }
-    void cleanup() {
+    void closeConversation() {
         OverlayHost::setMain(nullptr);
         window.reset();
         fixture.server.clearRequests();
         fixture.core().preferences.remove(ChatEdit::draftKey(kVideoSession));
         fixture.reset();
     }
+};
+
+} // namespace
+
+// The video box waits for the member's press, then plays or shows its failure.
+class TestVideoEmbedWindow : public QObject, private VideoConversation {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUp(); }
+    void init() { fixture.signIn(); }
+    void cleanup() { closeConversation(); }
     void cleanupTestCase() { fixture.tearDown(); }
 
     // The history shows the video as a picture-wide box with a play button and fetches nothing; a press plays
@@ -241,4 +248,41 @@ private slots:
 };
 
 KIVO_TEST(TestVideoEmbedWindow)
+
+// On a machine without a media backend a press shows the failure box, and the client goes on.
+class TestVideoEmbedWithoutBackend : public QObject, private VideoConversation {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Read when the first player is made: a backend no machine has.
+        qputenv("QT_MEDIA_BACKEND", "no-such-backend");
+        setUp();
+        fixture.signIn();
+    }
+    void cleanupTestCase() {
+        closeConversation();
+        fixture.tearDown();
+    }
+
+    void pressShowsTheFailureBox() {
+        openConversation(fixture.server.origin() + kClipPath);
+        QWidget *text = nullptr;
+        QTRY_VERIFY((text = videoText()));
+        VideoEmbedPlayer *player = playerOf(text);
+        QVERIFY(player);
+        QVERIFY(shows(text, IconFont::glyph("play_circle")));
+        pressBox(text);
+        QTRY_VERIFY(shows(text, QStringLiteral("视频加载失败")));
+        QCOMPARE(player->state(shownAddress), VideoEmbedPlayer::State::failed);
+        QCOMPARE(fixture.server.requestCount(kClipPath), 0);
+        // Still a working window: the editor takes text.
+        auto *edit = qobject_cast<ChatEdit *>(page->chat()->editor());
+        edit->editor()->setFocus();
+        QTest::keyClicks(edit->editor(), QStringLiteral("ok"));
+        QCOMPARE(edit->editor()->toPlainText(), QStringLiteral("ok"));
+    }
+};
+
+KIVO_TEST(TestVideoEmbedWithoutBackend)
 #include "test_video_embed_window.moc"

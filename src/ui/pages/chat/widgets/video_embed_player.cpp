@@ -8,10 +8,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibrary>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPluginLoader>
 #include <QTextDocument>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -25,6 +31,32 @@ constexpr qreal kVideoFailureIconSize = 36;
 constexpr qreal kVideoControlIconSize = 20;
 constexpr qreal kVideoTrackHeight = 3;
 constexpr qreal kVideoBarPadding = 8;
+
+// Qt ends the process when a player is made on a machine without a media backend: first look for one that loads,
+// where and as Qt's own loader would (the plugin folders' "multimedia", the backend QT_MEDIA_BACKEND names).
+bool mediaBackendLoads() {
+    static const bool loads = [] {
+        const QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
+        for (const QString &root : QCoreApplication::libraryPaths()) {
+            const QDir folder(root + QStringLiteral("/multimedia"));
+            for (const QString &name : folder.entryList(QDir::Files)) {
+                const QString path = folder.filePath(name);
+                if (!QLibrary::isLibrary(path))
+                    continue;
+                QPluginLoader plugin(path);
+                const QJsonArray keys = plugin.metaData()
+                                            .value(QStringLiteral("MetaData"))
+                                            .toObject()
+                                            .value(QStringLiteral("Keys"))
+                                            .toArray();
+                if ((wanted.isEmpty() || keys.contains(wanted)) && plugin.load())
+                    return true;
+            }
+        }
+        return false;
+    }();
+    return loads;
+}
 } // namespace
 
 struct VideoEmbedPlayer::Video {
@@ -184,8 +216,12 @@ void VideoEmbedPlayer::start(const QString &address) {
         fail(address);
         return;
     }
+    // Without a media backend on the machine nothing can play: the failure box says so.
+    if (!mediaBackendLoads()) {
+        fail(address);
+        return;
+    }
     auto *player = new QMediaPlayer(this);
-    // Without a media backend on the machine the player can do nothing: the failure box says so.
     if (!player->isAvailable()) {
         delete player;
         fail(address);
