@@ -2,6 +2,7 @@
 #include "invite_card_demo.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -209,6 +210,14 @@ void seed(Conversations &c, const QString &base, const QJsonObject &me) {
         {"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
     c.append(
         c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
+    // A video served by this server, and one whose address nobody answers.
+    const QJsonArray videos{QJsonObject{{"insert", QStringLiteral("上局的回放\n")}},
+                            QJsonObject{{"insert", QJsonObject{{"video", base + "/demoMedia/clip.webm"}}}},
+                            QJsonObject{{"insert", QStringLiteral("\n这个打不开\n")}},
+                            QJsonObject{{"insert", QJsonObject{{"video", "http://127.0.0.1:1/clip.webm"}}}},
+                            QJsonObject{{"insert", "\n"}}};
+    c.append(c.record("s-private", stranger, QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)),
+                      now.addSecs(-3 * 3600 + 60)));
     const QJsonObject markup{
         {"id", kMarkupUserId}, {"nickname", kMarkupName}, {"headPortrait", avatarUrl(base, kMarkupUserId)}};
     c.append(c.record("s-markup", markup, deltaText(QStringLiteral("<b>加粗</b>只是文字")), now.addSecs(-4 * 3600)));
@@ -278,6 +287,12 @@ KIVO_DEV_ROUTES(friends) {
             seed(*state, server.baseUrl(), me(userId));
         }
     };
+
+    server.setHandler("GET", "/demoMedia/clip.webm", [](const RecordedRequest &) {
+        QFile clip(QStringLiteral(":/test-media/clip.webm"));
+        return clip.open(QIODevice::ReadOnly) ? FakeReply::raw(clip.readAll(), 200, "video/webm")
+                                              : FakeReply::raw("missing", 404);
+    });
 
     server.setHandler("GET", "/friendPicture/*", [](const RecordedRequest &request) {
         const QString id = request.path.section('/', -1).section('.', 0, 0);

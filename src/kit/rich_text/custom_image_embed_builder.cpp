@@ -19,6 +19,7 @@ namespace kivo {
 namespace {
 const QString kImage = QStringLiteral("image");
 const QString kTimeStamp = QStringLiteral("timeStamp");
+const QString kVideo = QStringLiteral("video");
 } // namespace
 
 CustomImageEmbedBuilder::CustomImageEmbedBuilder(Config config, QObject *parent)
@@ -32,8 +33,13 @@ CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextEdit *view, Confi
 
 CustomImageEmbedBuilder *CustomImageEmbedBuilder::install(QTextDocument *document, Config config, QObject *parent) {
     auto *builder = new CustomImageEmbedBuilder(std::move(config), parent);
+    if (builder->m_config.videos)
+        builder->m_videos = builder->m_config.videos(document, builder);
     document->documentLayout()->registerHandler(DeltaTextDocument::embedObjectType, builder);
     connect(document, &QTextDocument::contentsChanged, builder, [builder] { builder->m_drawn.clear(); });
+    // Embeds laid out before the handler came were given no size: they are measured again by it.
+    if (document->toPlainText().contains(QChar::ObjectReplacementCharacter))
+        document->markContentsDirty(0, document->characterCount());
     return builder;
 }
 
@@ -79,6 +85,8 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {
     if (DeltaTextDocument::embedKey(format) == kTimeStamp)
         return TimeStampEmbedBuilder::intrinsicSize(document->defaultFont(), format);
+    if (m_videos && DeltaTextDocument::embedKey(format) == kVideo)
+        return m_videos->intrinsicSize(DeltaTextDocument::embedValue(format).toString());
     if (DeltaTextDocument::embedKey(format) != kImage)
         return QSizeF(failureSize);
     const QString address = DeltaTextDocument::embedValue(format).toString();
@@ -98,6 +106,12 @@ void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, 
     if (DeltaTextDocument::embedKey(format) == kTimeStamp) {
         TimeStampEmbedBuilder::draw(*painter, rect, document->defaultFont(), format, ThemeHelper::textColor(),
                                     ThemeHelper::iconColor());
+        return;
+    }
+    if (m_videos && DeltaTextDocument::embedKey(format) == kVideo) {
+        const QString address = DeltaTextDocument::embedValue(format).toString();
+        m_drawn.insert(position, Drawn{rect, address, true});
+        m_videos->draw(*painter, rect, address);
         return;
     }
     const bool isPicture = DeltaTextDocument::embedKey(format) == kImage;
@@ -135,12 +149,12 @@ void CustomImageEmbedBuilder::drawObject(QPainter *painter, const QRectF &rect, 
     painter->restore();
 }
 
-QString CustomImageEmbedBuilder::pictureAt(QPointF documentPosition) const {
+const CustomImageEmbedBuilder::Drawn *CustomImageEmbedBuilder::drawnAt(QPointF documentPosition) const {
     for (const Drawn &drawn : m_drawn) {
         if (!drawn.address.isEmpty() && drawn.rect.contains(documentPosition))
-            return drawn.address;
+            return &drawn;
     }
-    return {};
+    return nullptr;
 }
 
 bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
@@ -153,13 +167,21 @@ bool CustomImageEmbedBuilder::eventFilter(QObject *watched, QEvent *event) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF position =
         mouse->position() + QPointF(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
-    const QString address = pictureAt(position);
+    const Drawn *drawn = drawnAt(position);
     if (event->type() == QEvent::MouseMove) {
-        m_view->viewport()->setCursor(address.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+        m_view->viewport()->setCursor(drawn ? Qt::PointingHandCursor : Qt::IBeamCursor);
         return false;
     }
-    if (mouse->button() == Qt::LeftButton && !address.isEmpty() && m_config.onTap) {
-        m_config.onTap(address);
+    if (mouse->button() != Qt::LeftButton || !drawn)
+        return false;
+    if (drawn->video) {
+        // Copied: the click may relay the document, which forgets what was drawn.
+        const Drawn video = *drawn;
+        m_videos->click(video.address, video.rect, position);
+        return true;
+    }
+    if (m_config.onTap) {
+        m_config.onTap(drawn->address);
         return true;
     }
     return false;

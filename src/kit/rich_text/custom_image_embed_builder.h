@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rich_text/video_embed_handler.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -18,7 +20,7 @@ class ImageLoader;
 
 // Draws the embeds of a read-only rich-text view: pictures at most `maxWidth` pixels wide with a
 // hand pointer, whose click hands the picture's address to `onTap`; time stamps as a clock and their
-// text; other embeds as placeholders.
+// text; videos through the configured handler; other embeds as placeholders.
 class CustomImageEmbedBuilder : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
@@ -30,6 +32,8 @@ public:
         std::function<void(const QString &address)> onTap;
         // Loads web pictures; without it they show as failed.
         ImageLoader *images = nullptr;
+        // Draws and plays "video" embeds; without it they show as placeholders.
+        VideoEmbedFactory videos;
     };
 
     static constexpr QSize failureSize{150, 100};
@@ -47,7 +51,9 @@ public:
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int positionInDocument,
                     const QTextFormat &format) override;
 
-    // Where the picture at that document position was last drawn (document coordinates).
+    VideoEmbedHandler *videos() const { return m_videos; }
+
+    // Where the picture or video at that document position was last drawn (document coordinates).
     QRectF drawnRect(int positionInDocument) const { return m_drawn.value(positionInDocument).rect; }
     bool isLoaded(const QString &address) const;
     bool hasFailed(const QString &address) const;
@@ -63,15 +69,17 @@ private:
     struct Drawn {
         QRectF rect;
         QString address;
+        bool video = false;
     };
     void load(const QString &address, QTextDocument *document);
-    QString pictureAt(QPointF documentPosition) const;
+    const Drawn *drawnAt(QPointF documentPosition) const;
 
     Config m_config;
     QPointer<QTextEdit> m_view;
     QPointer<QWidget> m_viewport;
     QHash<QString, Picture> m_pictures;
     QHash<int, Drawn> m_drawn;
+    VideoEmbedHandler *m_videos = nullptr;
 };
 
 } // namespace kivo

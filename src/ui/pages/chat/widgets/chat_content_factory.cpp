@@ -1,6 +1,7 @@
 #include "pages/chat/widgets/chat_content_factory.h"
 
 #include "pages/chat/widgets/hover_widget.h"
+#include "pages/chat/widgets/video_embed_player.h"
 #include "popups/context_menu_entry.h"
 #include "popups/custom_context_menu.h"
 #include "rich_text/custom_image_embed_builder.h"
@@ -240,11 +241,11 @@ private:
         if (m_builder)
             return;
         m_document->setTextWidth(width);
-        m_builder = CustomImageEmbedBuilder::install(m_document, m_config, this);
-        // A picture that finishes loading changes the height.
+        // A picture that finishes loading changes the height, and so does an embed the builder measures anew.
         connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { updateGeometry(); });
         connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { update(); });
+        m_builder = CustomImageEmbedBuilder::install(m_document, m_config, this);
     }
 
     static std::pair<ThemeType, QRgb> currentTheme() {
@@ -376,6 +377,7 @@ QWidget *ChatContentFactory::buildText(const QString &text, const ChatViewContex
         // Received pictures load only over http(s); a local file only for the member's own pending message.
         config.allowLocalFiles = allowLocalPictures;
         config.images = context.images;
+        config.videos = VideoEmbedPlayer::factory(kPictureMaxWidth, allowLocalPictures);
         auto open = context.onOpenPicture;
         config.onTap = [open, allowLocalPictures, parent, images = context.images](const QString &address) {
             if (open)

@@ -4,6 +4,7 @@
 #include "pages/chat/widgets/chat_edit_shadow.h"
 #include "pages/chat/widgets/emoji_picker.h"
 #include "pages/chat/widgets/single_line_scroller.h"
+#include "pages/chat/widgets/video_embed_player.h"
 #include "popups/popup_overlay.h"
 #include "rich_text/custom_image_embed_builder.h"
 #include "rich_text/delta_text_edit.h"
@@ -223,8 +224,10 @@ void ChatEdit::buildEditor() {
     m_lineScroller = new SingleLineScroller(m_editor, kEditorLineHeight - 2);
     if (!m_options.transparent)
         m_shadow = new ChatEditShadow(this);
-    CustomImageEmbedBuilder::install(m_editor,
-                                     {.maxWidth = kEmbedMaxWidth, .allowLocalFiles = true, .images = m_options.images});
+    CustomImageEmbedBuilder::install(m_editor, {.maxWidth = kEmbedMaxWidth,
+                                                .allowLocalFiles = true,
+                                                .images = m_options.images,
+                                                .videos = VideoEmbedPlayer::factory(kEmbedMaxWidth, true)});
 
     m_emoji = iconButton(QStringLiteral("sentiment_satisfied_alt"), QString());
     m_emojiMenu = new PopupOverlayController(this);
