@@ -22,8 +22,8 @@ class WebSocketConnection;
 class CloudServerConsoleAttempt : public QObject {
     Q_OBJECT
 public:
-    // How long one turn of the event loop may spend on queued frames. A quarter of a frame: the next slice is a
-    // posted event, which can run before the timers and paints that waited for this one.
+    // How long one turn of the event loop may spend on queued frames. A fifth of a frame: the next slice is a
+    // posted event, which can run before the timers that waited for this one, with a paint between the two.
     static constexpr int kSliceMs = 3;
     // Console lines waiting beyond what the terminal keeps (scroll-back and screen) are dropped, oldest first.
     static constexpr qsizetype kMaxPendingOutput = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
