@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,12 +45,37 @@ double threadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The emulator library alone: a screen of the terminal's size fed the same lines, one write a line.
-double libraryAloneMs(const std::vector<QByteArray> &lines) {
-    VTerm *vterm = vterm_new(kivo::TerminalModel::kDefaultRows, kivo::TerminalModel::kDefaultColumns);
+// The rows a scroll-back callback copies, in a ring as large as the terminal's scroll-back.
+struct KeptRows {
+    std::vector<VTermScreenCell> cells;
+    int columns = 0;
+    int next = 0;
+};
+
+int keepRow(int columns, const VTermScreenCell *cells, void *user) {
+    auto &kept = *static_cast<KeptRows *>(user);
+    const int count = std::min(columns, kept.columns);
+    const auto slot = size_t(kept.next++ % kivo::TerminalModel::kScrollbackLines) * size_t(kept.columns);
+    std::copy(cells, cells + count, kept.cells.begin() + std::ptrdiff_t(slot));
+    return 1;
+}
+
+// The emulator library alone: a screen of the terminal's size fed the same lines, one write a line; with
+// `scrollback`, a callback also copies each row that leaves the top, as any terminal keeping them needs.
+double libraryAloneMs(const std::vector<QByteArray> &lines, bool scrollback) {
+    const int rows = kivo::TerminalModel::kDefaultRows;
+    const int columns = kivo::TerminalModel::kDefaultColumns;
+    VTerm *vterm = vterm_new(rows, columns);
     vterm_set_utf8(vterm, 1);
     VTermScreen *screen = vterm_obtain_screen(vterm);
     vterm_screen_reset(screen, 1);
+    KeptRows kept;
+    static const VTermScreenCallbacks callbacks{.sb_pushline = keepRow};
+    if (scrollback) {
+        kept.columns = columns;
+        kept.cells.resize(size_t(kivo::TerminalModel::kScrollbackLines) * size_t(columns));
+        vterm_screen_set_callbacks(screen, &callbacks, &kept);
+    }
     vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCREEN);
     const double start = threadCpuMs();
     for (const QByteArray &line : lines) {
@@ -187,11 +213,16 @@ int main(int argc, char **argv) {
     for (int n = 0; n < sent; ++n)
         lines.push_back((consoleLine(n) + QStringLiteral("\r\n")).toUtf8());
     std::vector<double> aloneMs;
-    for (int run = 0; run < kBaselineRuns; ++run)
-        aloneMs.push_back(libraryAloneMs(lines));
+    std::vector<double> keepingMs;
+    for (int run = 0; run < kBaselineRuns; ++run) {
+        aloneMs.push_back(libraryAloneMs(lines, false));
+        keepingMs.push_back(libraryAloneMs(lines, true));
+    }
     const double alone = median(aloneMs);
-    std::printf("library alone on the same lines: %.1f ms (median of %d); the stream took %.1f ms of the UI thread\n",
-                alone, kBaselineRuns, cpuMs);
+    const double keeping = median(keepingMs);
+    std::printf("library alone on the same lines: %.1f ms, %.1f ms keeping a scroll-back (medians of %d); the stream "
+                "took %.1f ms of the UI thread, %.2fx the library keeping a scroll-back\n",
+                alone, keeping, kBaselineRuns, cpuMs, cpuMs / keeping);
     std::printf("GOAL stream within %.1fx the library alone: %.2fx (%s)\n", kStreamGoal, cpuMs / alone,
                 cpuMs / alone <= kStreamGoal ? "met" : "NOT met");
 
