@@ -2,7 +2,8 @@
 // console daemon (on its own thread) through the console connection service into one server's terminal,
 // with a server-list listener attached. Reports the longest stall of the main thread, the time per line,
 // the notifications, and the resident memory after 1 MB and after 10 MB; then the stall of one burst of
-// 10,000 lines that arrives at once.
+// 10,000 lines that arrives at once. Side by side, the same lines fed straight to the emulator library on the
+// same thread: the UI thread's time for the stream is reported as a multiple of that.
 #include "fake_console_daemon.h"
 #include "median.h"
 #include "resident_memory.h"
@@ -18,17 +19,73 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <vterm.h>
 
 using namespace kivo;
 
 namespace {
 
-constexpr qint64 kTotalBytes = 10LL * 1000 * 1000;
+constexpr qint64 kDefaultTotalBytes = 10LL * 1000 * 1000;
 constexpr qint64 kFirstMark = 1000LL * 1000;
 constexpr int kBurstLines = 1000;
 constexpr int kBigBurstLines = 10000;
+constexpr double kStreamGoal = 1.5;
+constexpr double kStallGoalMs = 16;
+constexpr int kBaselineRuns = 5;
+
+// CPU time of the calling thread: the daemon shares the core, so wall time would count its work too.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The rows a scroll-back callback copies, in a ring as large as the terminal's scroll-back.
+struct KeptRows {
+    std::vector<VTermScreenCell> cells;
+    int columns = 0;
+    int next = 0;
+};
+
+int keepRow(int columns, const VTermScreenCell *cells, void *user) {
+    auto &kept = *static_cast<KeptRows *>(user);
+    const int count = std::min(columns, kept.columns);
+    const auto slot = size_t(kept.next++ % kivo::TerminalModel::kScrollbackLines) * size_t(kept.columns);
+    std::copy(cells, cells + count, kept.cells.begin() + std::ptrdiff_t(slot));
+    return 1;
+}
+
+// The emulator library alone: a screen of the terminal's size fed the same lines, one write a line; with
+// `scrollback`, a callback also copies each row that leaves the top, as any terminal keeping them needs.
+double libraryAloneMs(const std::vector<QByteArray> &lines, bool scrollback) {
+    const int rows = kivo::TerminalModel::kDefaultRows;
+    const int columns = kivo::TerminalModel::kDefaultColumns;
+    VTerm *vterm = vterm_new(rows, columns);
+    vterm_set_utf8(vterm, 1);
+    VTermScreen *screen = vterm_obtain_screen(vterm);
+    vterm_screen_reset(screen, 1);
+    KeptRows kept;
+    static const VTermScreenCallbacks callbacks{.sb_pushline = keepRow};
+    if (scrollback) {
+        kept.columns = columns;
+        kept.cells.resize(size_t(kivo::TerminalModel::kScrollbackLines) * size_t(columns));
+        vterm_screen_set_callbacks(screen, &callbacks, &kept);
+    }
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCREEN);
+    const double start = threadCpuMs();
+    for (const QByteArray &line : lines) {
+        vterm_input_write(vterm, line.constData(), size_t(line.size()));
+        vterm_screen_flush_damage(screen);
+    }
+    const double elapsed = threadCpuMs() - start;
+    vterm_free(vterm);
+    return elapsed;
+}
 
 } // namespace
 
@@ -103,18 +160,30 @@ int main(int argc, char **argv) {
     }
     spin([] { return true; });
 
+    // An optional argument streams that many MB instead, for profiling a shorter run.
+    const qint64 totalBytes = argc > 1 ? qint64(std::atof(argv[1]) * 1e6) : kDefaultTotalBytes;
+    // The sizes of the lines are counted before the clock starts: the UI thread does only the console's work.
+    std::vector<qint64> burstBytes;
+    for (qint64 counted = 0, line = 0; counted < totalBytes;) {
+        qint64 burst = 0;
+        for (const qint64 end = line + kBurstLines; line < end; ++line)
+            burst += consoleLine(int(line)).toUtf8().size();
+        burstBytes.push_back(burst);
+        counted += burst;
+    }
+
     const double before = residentMb();
     double atFirstMark = 0;
     StallProbe probe;
     probe.start();
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     qint64 bytes = 0;
     int sent = 0;
     std::vector<double> burstMs;
-    while (bytes < kTotalBytes) {
-        for (int n = sent; n < sent + kBurstLines; ++n)
-            bytes += consoleLine(n).toUtf8().size();
+    for (const qint64 burstSize : burstBytes) {
+        bytes += burstSize;
         QElapsedTimer burst;
         burst.start();
         sendLines(sent, kBurstLines);
@@ -128,6 +197,7 @@ int main(int argc, char **argv) {
             atFirstMark = residentMb();
     }
     const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+    const double cpuMs = threadCpuMs() - cpuStart;
     probe.stop();
     const double atEnd = residentMb();
     std::printf("stream: %d lines, %.1f MB in bursts of %d lines, %.1f ms (%.2f us per line, median burst %.1f ms)\n",
@@ -137,6 +207,24 @@ int main(int argc, char **argv) {
     std::printf("list notifications: %d for %d lines; terminal rows %d (scroll-back %d)\n", notifications, sent,
                 record->terminal->rowCount(), record->terminal->scrollbackCount());
     std::printf("resident: %.1f MB before, %.1f MB after 1 MB, %.1f MB after 10 MB\n", before, atFirstMark, atEnd);
+
+    std::vector<QByteArray> lines;
+    lines.reserve(size_t(sent));
+    for (int n = 0; n < sent; ++n)
+        lines.push_back((consoleLine(n) + QStringLiteral("\r\n")).toUtf8());
+    std::vector<double> aloneMs;
+    std::vector<double> keepingMs;
+    for (int run = 0; run < kBaselineRuns; ++run) {
+        aloneMs.push_back(libraryAloneMs(lines, false));
+        keepingMs.push_back(libraryAloneMs(lines, true));
+    }
+    const double alone = median(aloneMs);
+    const double keeping = median(keepingMs);
+    std::printf("library alone on the same lines: %.1f ms, %.1f ms keeping a scroll-back (medians of %d); the stream "
+                "took %.1f ms of the UI thread, %.2fx the library keeping a scroll-back\n",
+                alone, keeping, kBaselineRuns, cpuMs, cpuMs / keeping);
+    std::printf("GOAL stream within %.1fx the library alone: %.2fx (%s)\n", kStreamGoal, cpuMs / alone,
+                cpuMs / alone <= kStreamGoal ? "met" : "NOT met");
 
     // One large burst at once: the frames are handled in slices.
     probe.start();
@@ -155,6 +243,8 @@ int main(int argc, char **argv) {
                 "shown, %d dropped unseen\n",
                 kBigBurstLines, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over50(), residentMb(),
                 handled - handledBefore, kBigBurstLines - (handled - handledBefore));
+    std::printf("GOAL burst: no stall over %.0f ms: longest %.1f ms (%s)\n", kStallGoalMs, probe.longestMs(),
+                probe.longestMs() <= kStallGoalMs ? "met" : "NOT met");
 
     provider.resetServers();
     QMetaObject::invokeMethod(

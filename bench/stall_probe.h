@@ -15,13 +15,17 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             const double gapMs = double(now - m_last) / 1e6;
             m_last = now;
-            m_longest = std::max(m_longest, gapMs);
+            if (gapMs > m_longest) {
+                m_longest = gapMs;
+                m_longestAtMs = double(now) / 1e6;
+            }
             m_over16 += gapMs > 16;
             m_over50 += gapMs > 50;
         });
     }
     void start() {
         m_longest = 0;
+        m_longestAtMs = 0;
         m_over16 = m_over50 = 0;
         m_clock.start();
         m_last = 0;
@@ -29,6 +33,8 @@ public:
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return m_longest; }
+    // When the longest gap ended, in ms after start().
+    double longestAtMs() const { return m_longestAtMs; }
     int over16() const { return m_over16; }
     int over50() const { return m_over50; }
 
@@ -38,6 +44,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_longest = 0;
+    double m_longestAtMs = 0;
     int m_over16 = 0;
     int m_over50 = 0;
 };

@@ -33,6 +33,7 @@ constexpr qint64 kTotalBytes = 10LL * 1000 * 1000;
 constexpr qint64 kFirstMark = 1000LL * 1000;
 constexpr qint64 kMiddleMark = 5000LL * 1000;
 constexpr int kBurstLines = 1000;
+constexpr double kGapGoalMs = 16;
 
 class NoToasts : public Toaster {
 public:
@@ -155,8 +156,10 @@ int main(int argc, char **argv) {
     const double atEnd = residentMb();
     std::printf("stream: %d lines, %.1f MB in bursts of %d lines, %.1f ms (%.1f ms per MB, median burst %.1f ms)\n",
                 sent, double(bytes) / 1e6, kBurstLines, elapsedMs, elapsedMs / (double(bytes) / 1e6), median(burstMs));
-    std::printf("UI thread: longest heartbeat gap %.1f ms, %d gaps over 16 ms, %d over 50 ms\n", probe.longestMs(),
-                probe.over16(), probe.over50());
+    std::printf("UI thread: longest heartbeat gap %.1f ms (ending %.0f ms in), %d gaps over 16 ms, %d over 50 ms\n",
+                probe.longestMs(), probe.longestAtMs(), probe.over16(), probe.over50());
+    std::printf("GOAL no heartbeat gap over %.0f ms: longest %.1f ms (%s)\n", kGapGoalMs, probe.longestMs(),
+                probe.longestMs() <= kGapGoalMs ? "met" : "NOT met");
     std::printf("console view: %d paints for %d lines; terminal rows %d (scroll-back %d)\n",
                 view->paintCount() - paintsBefore, sent, record->terminal->rowCount(),
                 record->terminal->scrollbackCount());

@@ -107,6 +107,7 @@ void WebSocketConnection::open(const QUrl &url, const QByteArray &protocol) {
         m_socket = new QTcpSocket(this);
         QObject::connect(m_socket, &QTcpSocket::connected, this, &WebSocketConnection::sendHandshake);
     }
+    m_socket->setReadBufferSize(m_readChunkBytes);
     QObject::connect(m_socket, &QTcpSocket::readyRead, this, &WebSocketConnection::onReadyRead);
     QObject::connect(m_socket, &QTcpSocket::errorOccurred, this, &WebSocketConnection::onSocketError);
     QObject::connect(m_socket, &QTcpSocket::disconnected, this, &WebSocketConnection::onSocketDisconnected);

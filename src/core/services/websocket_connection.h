@@ -40,6 +40,9 @@ public:
 
     void setMaxIncomingBytes(quint64 bytes) { m_maxIncomingBytes = bytes; }
     void setHandshakeTimeoutMs(int ms) { m_handshakeTimeoutMs = ms; }
+    // How much is taken from the network in one turn of the event loop; the rest waits there (0: no bound).
+    // Set before open().
+    void setReadChunkBytes(qint64 bytes) { m_readChunkBytes = bytes; }
 
     // Starts the connection to a ws:// or wss:// URL, offering `protocol` (may be empty) as the only
     // subprotocol. An unusable URL or protocol fails through errorOccurred after this returns.
@@ -93,6 +96,7 @@ private:
     QString m_closeReason;
     quint64 m_maxIncomingBytes = kDefaultMaxIncomingBytes;
     int m_handshakeTimeoutMs = kDefaultHandshakeTimeoutMs;
+    qint64 m_readChunkBytes = 0;
 };
 
 } // namespace kivo

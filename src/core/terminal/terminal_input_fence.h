@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kivo {
 
@@ -23,8 +24,25 @@ public:
     // sink(const char *bytes, std::size_t size) receives the safe output, in order, in pieces of at most
     // kPieceBytes. A character split at the end of the input is held until the next feed.
     template <typename Sink> void feed(const char *bytes, std::size_t size, Sink &&sink) {
-        for (std::size_t i = 0; i < size; ++i) {
-            step(static_cast<unsigned char>(bytes[i]));
+        std::size_t i = 0;
+        while (i < size) {
+            if (m_state == State::Ground && m_characterNeeds == 0) {
+                // Printable ASCII between sequences passes unchanged, so a run of it is copied at once; the room
+                // left ends the run where a byte at a time would have ended the piece.
+                const std::size_t room = m_out.size() - kMaxUnitBytes - m_outSize;
+                std::size_t run = 0;
+                while (run < room && i + run < size && isPrintableAscii(bytes[i + run])) {
+                    ++run;
+                }
+                if (run > 0) {
+                    std::memcpy(m_out.data() + m_outSize, bytes + i, run);
+                    m_outSize += run;
+                    m_canRepeat = true;
+                    i += run;
+                    continue;
+                }
+            }
+            step(static_cast<unsigned char>(bytes[i++]));
             if (m_outSize + kMaxUnitBytes > m_out.size()) {
                 sink(m_out.data(), m_outSize);
                 m_outSize = 0;
@@ -44,6 +62,7 @@ private:
     // The most bytes one step emits: a held sequence plus its final byte.
     static constexpr std::size_t kMaxUnitBytes = kMaxSequenceBytes + 8;
 
+    static bool isPrintableAscii(char byte) { return byte >= 0x20 && byte < 0x7F; }
     void step(unsigned char byte);
     void ground(unsigned char byte);
     void escape(unsigned char byte);

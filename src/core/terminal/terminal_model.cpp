@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <tuple>
 #include <vector>
 #include <vterm.h>
@@ -58,11 +60,65 @@ void restoreTerminalColour(VTermColor &colour, QRgb rgb, qint8 basicIndex) {
     }
 }
 
+bool sameColour(const VTermColor &a, const VTermColor &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether two cells look the same to terminalCellStyle().
+bool sameLook(const VTermScreenCell &a, const VTermScreenCell &b) {
+    return sameColour(a.fg, b.fg) && sameColour(a.bg, b.bg) && a.attrs.bold == b.attrs.bold &&
+           a.attrs.italic == b.attrs.italic && a.attrs.underline == b.attrs.underline &&
+           a.attrs.reverse == b.attrs.reverse;
+}
+
+// A blank cell without a look, which a stored row leaves out at its end.
+bool isPlainBlank(const VTermScreenCell &cell) {
+    return (cell.chars[0] == 0 || (cell.chars[0] == U' ' && cell.chars[1] == 0)) &&
+           VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) && !cell.attrs.bold &&
+           !cell.attrs.italic && cell.attrs.underline == VTERM_UNDERLINE_OFF && !cell.attrs.reverse;
+}
+
+// One UTF-16 unit for a cell holding one character of the basic plane, or a blank one; 0 for any other cell.
+char16_t singleUnit(const VTermScreenCell &cell) {
+    const uint32_t c = cell.chars[0];
+    if (c == 0) {
+        return u' ';
+    }
+    if (cell.chars[1] != 0 || c == kWideCharacterTail || c >= 0x10000 || QChar::isSurrogate(c)) {
+        return 0;
+    }
+    return char16_t(c);
+}
+
 void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, TerminalStoredRow &out) {
     out.reset(count);
-    for (int column = 0; column < count; ++column) {
+    // Trailing blanks without a look are not stored, so they are not read either.
+    int end = count;
+    while (end > 0 && isPlainBlank(cells[end - 1])) {
+        --end;
+    }
+    // Cells of one look and one unit each go in together; the look is worked out once for each run.
+    std::array<char16_t, 512> units{};
+    int pending = 0;
+    TerminalStyle style;
+    const VTermScreenCell *styled = nullptr;
+    for (int column = 0; column < end; ++column) {
         const VTermScreenCell &cell = cells[column];
-        const TerminalStyle style = terminalCellStyle(screen, cell);
+        if (styled == nullptr || !sameLook(cell, *styled)) {
+            out.appendUnitCells(units.data(), pending, style);
+            pending = 0;
+            style = terminalCellStyle(screen, cell);
+            styled = &cell;
+        }
+        const char16_t unit = singleUnit(cell);
+        if (unit != 0 && pending < int(units.size())) {
+            units[size_t(pending++)] = unit;
+            continue;
+        }
+        out.appendUnitCells(units.data(), pending, style);
+        pending = 0;
+        if (unit != 0) {
+            units[size_t(pending++)] = unit;
+            continue;
+        }
         if (cell.chars[0] == kWideCharacterTail) {
             out.appendCell(nullptr, 0, style);
             continue;
@@ -74,6 +130,7 @@ void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells,
         static_assert(sizeof(char32_t) == sizeof(uint32_t));
         out.appendCell(reinterpret_cast<const char32_t *>(cell.chars), length, style);
     }
+    out.appendUnitCells(units.data(), pending, style);
     out.finish();
 }
 

@@ -60,6 +60,36 @@ void TerminalStoredRow::appendCell(const char32_t *chars, int count, const Termi
     }
 }
 
+void TerminalStoredRow::appendUnitCells(const char16_t *units, int count, const TerminalStyle &style) {
+    if (count <= 0) {
+        return;
+    }
+    if (style != m_currentStyle) {
+        m_runs.append({m_cells, style});
+        m_currentStyle = style;
+    }
+    const qsizetype unitsBefore = m_text.size();
+    m_text.append(reinterpret_cast<const QChar *>(units), count);
+    if (!m_cellEnds.isEmpty()) {
+        for (int i = 1; i <= count; ++i) {
+            m_cellEnds.append(int(unitsBefore + i));
+        }
+    }
+    const int cellsBefore = m_cells;
+    m_cells += count;
+    int kept = count;
+    if (style.isDefault()) {
+        while (kept > 0 && units[kept - 1] == u' ') {
+            --kept;
+        }
+    }
+    if (kept > 0) {
+        m_keptCells = cellsBefore + kept;
+        m_keptUnits = int(unitsBefore + kept);
+        m_keptRuns = m_runs.size();
+    }
+}
+
 void TerminalStoredRow::finish() {
     m_text.truncate(m_keptUnits);
     if (!m_cellEnds.isEmpty()) {

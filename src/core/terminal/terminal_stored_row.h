@@ -42,6 +42,9 @@ public:
     void reset(int width);
     // chars: the cell's characters; none for a blank cell, a null pointer for the second half of a wide character.
     void appendCell(const char32_t *chars, int count, const TerminalStyle &style);
+    // `count` cells of one look, each one UTF-16 unit (a space for a blank cell): what appendCell would store for
+    // each, in one step.
+    void appendUnitCells(const char16_t *units, int count, const TerminalStyle &style);
     void finish();
 
     int width() const { return m_width; }

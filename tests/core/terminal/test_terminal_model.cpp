@@ -217,6 +217,33 @@ private slots:
         QCOMPARE(signalNames, (QStringList{QStringLiteral("changed()"), QStringLiteral("rowsDropped(int)")}));
     }
 
+    // A row keeps every kind of cell, and its look, as it moves into the scroll-back; trailing blanks with a
+    // background stay, plain ones go.
+    void rowsKeepTheirCellsIntoTheScrollback_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("runs of looks") << "a\033[31mbc\033[1;44md\033[0me"
+                                       << "a{}b{fg=#e00000 fg#1}c{fg=#e00000 fg#1}d{fg=#e00000 fg#1 bg=#0000e0 bg#4 "
+                                          "bold}e{}";
+        QTest::newRow("wide, combined and astral")
+            << QStringLiteral("x\u4e2de\u0301\U00020000y") << QStringLiteral("x{}\u4e2d{}{}e\u0301{}\U00020000{}{}y{}");
+        QTest::newRow("blanks with a background stay") << "a \033[44m  \033[0m  "
+                                                       << "a{} {} {bg=#0000e0 bg#4} {bg=#0000e0 bg#4}";
+        QTest::newRow("a long line") << QString(150, 'z') + "\033[4m!"
+                                     << QString(150, 'z').replace("z", "z{}") + "!{underline}";
+    }
+
+    void rowsKeepTheirCellsIntoTheScrollback() {
+        QFETCH(QString, output);
+        QFETCH(QString, row);
+        TerminalModel model;
+        model.write(output);
+        QCOMPARE(describeRow(model, 0), row);
+        model.write(QByteArray(model.screenRows(), '\n'));
+        QCOMPARE(model.scrollbackCount(), 1);
+        QCOMPARE(describeRow(model, 0), row);
+    }
+
     void scrollbackKeepsTheNewestRows_data() {
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("scrollback");

@@ -203,17 +203,31 @@ QColor CloudServer::displayColor() const {
     return tokens::serverStatus().unknown;
 }
 
-void CloudServer::initTerminal() {
+namespace {
+constexpr char kHideCursor[] = "\033[?25l";
+}
+
+void CloudServer::createTerminal() {
     if (!terminal)
         terminal = std::make_unique<TerminalModel>();
     if (!terminalController)
         terminalController = std::make_unique<TerminalSelection>();
-    terminal->write(QByteArrayView("\033[?25l"));
+}
+
+void CloudServer::initTerminal() {
+    createTerminal();
+    terminal->write(QByteArrayView(kHideCursor));
 }
 
 void CloudServer::addConsoleMessage(const QString &text) {
-    initTerminal();
-    terminal->write(text + QStringLiteral("\r\n"));
+    createTerminal();
+    // The cursor is hidden before every line, as initTerminal() does, in the same write as the line.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sizeof kHideCursor) + text.size() * 3 + 2);
+    bytes.append(kHideCursor);
+    bytes.append(text.toUtf8());
+    bytes.append("\r\n");
+    terminal->write(QByteArrayView(bytes));
 }
 
 } // namespace kivo::cloud

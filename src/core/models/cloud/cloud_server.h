@@ -111,6 +111,8 @@ public:
     std::unique_ptr<TerminalSelection> terminalController;
 
 private:
+    void createTerminal();
+
     using Tone = QColor ServerStatusColors::*;
     Tone m_runningTone = nullptr;
     Tone m_statusTone = nullptr;

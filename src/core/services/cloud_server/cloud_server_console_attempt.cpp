@@ -18,17 +18,18 @@ CloudServerConsoleAttempt::CloudServerConsoleAttempt(CloudServerWebSocketService
                                                      cloud::CloudServerPtr record)
     : m_service(service), m_serverId(std::move(serverId)), m_record(std::move(record)),
       m_connection(new WebSocketConnection(this)) {
+    m_connection->setReadChunkBytes(kReadChunkBytes);
     QObject::connect(m_connection, &WebSocketConnection::connected, this, [this] {
         // The connection drops a frame sent before it is open, so the ticket waits for it.
         m_connection->sendText(m_authFrame);
         m_authFrame.clear();
     });
     QObject::connect(m_connection, &WebSocketConnection::textMessageReceived, this,
-                     [this](const QString &text) { enqueue(Kind::Frame, text); });
+                     [this](const QString &text) { receive(Kind::Frame, text); });
     QObject::connect(m_connection, &WebSocketConnection::errorOccurred, this,
-                     [this](const QString &text) { enqueue(Kind::Error, text); });
+                     [this](const QString &text) { receive(Kind::Error, text); });
     QObject::connect(m_connection, &WebSocketConnection::disconnected, this,
-                     [this] { enqueue(Kind::End, closeText()); });
+                     [this] { receive(Kind::End, closeText()); });
 }
 
 CloudServerConsoleAttempt::~CloudServerConsoleAttempt() { QObject::disconnect(m_connection, nullptr, this, nullptr); }
@@ -45,6 +46,8 @@ void CloudServerConsoleAttempt::close() {
         return;
     m_closedByClient = true;
     m_authFrame.clear();
+    m_unread.clear();
+    m_unreadChars = 0;
     m_reports.clear();
     m_pendingOutput = 0;
     m_pendingEvents = 0;
@@ -64,12 +67,28 @@ QString CloudServerConsoleAttempt::closeText() const {
     return QStringLiteral("连接已关闭");
 }
 
-void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
+void CloudServerConsoleAttempt::receive(Kind kind, const QString &text) {
     if (m_closedByClient) {
         if (kind == Kind::End)
             m_service.forget(this);
         return;
     }
+    // One read of the socket can hold thousands of frames: parsing them all here would hold the UI thread.
+    m_unread.push_back({kind, text});
+    m_unreadChars += text.size();
+    while (m_unreadChars > kMaxUnreadChars)
+        readOldest();
+    scheduleDrain();
+}
+
+void CloudServerConsoleAttempt::readOldest() {
+    Arrival arrival = std::move(m_unread.front());
+    m_unread.pop_front();
+    m_unreadChars -= arrival.text.size();
+    enqueue(arrival.kind, arrival.text);
+}
+
+void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
     if (kind != Kind::Frame) {
         m_reports.push_back({kind, text, {}, false});
         scheduleDrain();
@@ -109,12 +128,12 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
         --m_pendingEvents;
     }
     m_service.m_pendingOutputHighWater = std::max(m_service.m_pendingOutputHighWater, m_pendingOutput);
-    m_service.m_pendingReportsHighWater = std::max(m_service.m_pendingReportsHighWater, pendingReports());
+    m_service.m_pendingReportsHighWater = std::max(m_service.m_pendingReportsHighWater, qsizetype(m_reports.size()));
     scheduleDrain();
 }
 
 void CloudServerConsoleAttempt::scheduleDrain() {
-    if (m_drainScheduled || m_reports.empty())
+    if (m_drainScheduled || (m_reports.empty() && m_unread.empty()))
         return;
     m_drainScheduled = true;
     QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
@@ -122,12 +141,20 @@ void CloudServerConsoleAttempt::scheduleDrain() {
 
 void CloudServerConsoleAttempt::drain() {
     m_drainScheduled = false;
+    QElapsedTimer slice;
+    slice.start();
+    // Reading runs ahead of handling, so lines the bound drops are never handled.
+    while (!m_unread.empty()) {
+        if (slice.elapsed() >= kSliceMs) {
+            scheduleDrain();
+            return;
+        }
+        readOldest();
+    }
     const std::optional<int> budget = m_service.m_reportsPerTurn;
     // Held: the service schedules the drain again when the budget changes.
     if (budget == 0)
         return;
-    QElapsedTimer slice;
-    slice.start();
     QPointer self(this);
     int handled = 0;
     while (!m_reports.empty() && !m_closedByClient) {

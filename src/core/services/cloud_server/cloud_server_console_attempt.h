@@ -17,19 +17,25 @@ class WebSocketConnection;
 
 // One console connection of one server, from opening to its end. What the connection reports is queued and
 // handed to the service in arrival order in later turns of the event loop, a slice at a time, so a burst
-// of console output never holds the UI thread for long. After the client's own close nothing more reaches
-// the service.
+// of console output never holds the UI thread for long. Frames are read (parsed and sorted into the bounded
+// queue) in those slices too, ahead of handling. After the client's own close nothing more reaches the service.
 class CloudServerConsoleAttempt : public QObject {
     Q_OBJECT
 public:
-    // How long one turn of the event loop may spend on queued frames.
-    static constexpr int kSliceMs = 8;
+    // How long one turn of the event loop may spend on queued frames. A fifth of a frame: the next slice is a
+    // posted event, which can run before the timers that waited for this one, with a paint between the two.
+    static constexpr int kSliceMs = 3;
     // Console lines waiting beyond what the terminal keeps (scroll-back and screen) are dropped, oldest first.
     static constexpr qsizetype kMaxPendingOutput = TerminalModel::kScrollbackLines + TerminalModel::kDefaultRows;
     // Other events waiting beyond this are dropped, oldest first: a later status or statistic supersedes them.
     static constexpr qsizetype kMaxPendingEvents = 1024;
     // How much of an unreadable frame reaches the debug output.
     static constexpr qsizetype kLoggedFrameChars = 200;
+    // What one turn takes from the network: a burst waits there rather than being split into frames at once.
+    static constexpr qint64 kReadChunkBytes = 256 * 1024;
+    // Characters of frames not read yet beyond this are read at once, oldest first, so a flood that outruns the
+    // slices still ends in the bounded queue.
+    static constexpr qsizetype kMaxUnreadChars = 4 * 1024 * 1024;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
     ~CloudServerConsoleAttempt() override;
@@ -47,7 +53,7 @@ public:
     void setRecord(cloud::CloudServerPtr record) { m_record = std::move(record); }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
-    qsizetype pendingReports() const { return qsizetype(m_reports.size()); }
+    qsizetype pendingReports() const { return qsizetype(m_reports.size() + m_unread.size()); }
     // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
     void scheduleDrain();
 
@@ -62,6 +68,14 @@ private:
         bool output;
     };
 
+    // What the connection reported, waiting to be read in a slice.
+    struct Arrival {
+        Kind kind;
+        QString text;
+    };
+
+    void receive(Kind kind, const QString &text);
+    void readOldest();
     void enqueue(Kind kind, const QString &text);
     void drain();
     void handleFrame(const QJsonObject &message);
@@ -72,6 +86,8 @@ private:
     cloud::CloudServerPtr m_record;
     WebSocketConnection *m_connection = nullptr;
     QString m_authFrame;
+    std::deque<Arrival> m_unread;
+    qsizetype m_unreadChars = 0;
     std::deque<Report> m_reports;
     qsizetype m_pendingOutput = 0;
     qsizetype m_pendingEvents = 0;

@@ -40,7 +40,7 @@ public:
     // At most this many queued console reports per turn of the event loop, on top of the time slice; none: no
     // count limit; 0 holds them until the budget changes. Lets tests decide when reports are handled.
     void setReportsPerTurn(std::optional<int> reports);
-    // For tests: the consoles not yet gone, and the reports waiting in their queues.
+    // For tests: the consoles not yet gone, and the reports waiting in their queues (frames not read yet too).
     int consoleAttemptCount() const { return int(m_attempts.size()); }
     qsizetype pendingConsoleReports() const;
     // For tests: the most console lines one console's queue has held at once.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -53,6 +54,13 @@ TerminalView::TerminalView(Toaster *toasts, QWidget *parent)
     m_lineHeight = int(std::round(kFontPixelSize * kLineHeight));
     m_cellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
     m_ascent = int(std::round((m_lineHeight - metrics.height()) / 2 + metrics.ascent()));
+    for (int look = 0; look < int(m_fonts.size()); ++look) {
+        QFont font = m_font;
+        font.setBold(look & 1);
+        font.setItalic(look & 2);
+        font.setUnderline(look & 4);
+        m_fonts[size_t(look)] = font;
+    }
     m_frame.setSingleShot(true);
     m_frame.setInterval(kDefaultFrameMs);
     connect(&m_frame, &QTimer::timeout, this, &TerminalView::flushFrame);
@@ -196,15 +204,15 @@ void TerminalView::paintEvent(QPaintEvent *) {
     p.fillRect(viewport()->rect(), palette.background);
     if (!m_model)
         return;
-    p.setFont(m_font);
     p.translate(-leftColumn() * m_cellWidth, 0);
     const int first = topRow();
     const int last = std::min(m_model->rowCount(), first + visibleRows() + 1);
+    int font = -1;
     for (int row = first; row < last; ++row)
-        paintRow(p, row, kPaddingY + (row - first) * m_lineHeight);
+        paintRow(p, row, kPaddingY + (row - first) * m_lineHeight, font);
 }
 
-void TerminalView::paintRow(QPainter &p, int modelRow, int y) {
+void TerminalView::paintRow(QPainter &p, int modelRow, int y, int &font) {
     const TerminalRow cells = m_model->row(modelRow);
     const auto &palette = tokens::serverPanel().terminal;
     TerminalPoint from, to;
@@ -249,13 +257,17 @@ void TerminalView::paintRow(QPainter &p, int modelRow, int y) {
         }
         if (run.trimmed().isEmpty() && !head.underline)
             continue;
-        QFont font = m_font;
-        font.setBold(head.bold);
-        font.setItalic(head.italic);
-        font.setUnderline(head.underline);
-        p.setFont(font);
+        const int look = int(head.bold) + 2 * int(head.italic) + 4 * int(head.underline);
+        if (look != font) {
+            p.setFont(m_fonts[size_t(look)]);
+            font = look;
+        }
         p.setPen(fg);
-        p.drawText(QPointF(start * m_cellWidth, y + m_ascent), run);
+        const QPointF origin(start * m_cellWidth, y + m_ascent);
+        // A shaped run costs far more than placing glyphs, and one cell a character is what a console needs.
+        // Underlined runs are shaped: a glyph run would place the line elsewhere.
+        if (!simple || head.underline || !drawAscii(p, look, origin, run))
+            p.drawText(origin, run);
     }
     if (selected) {
         const int width = std::max<int>(int(cells.size()), leftColumn() + visibleColumns());
@@ -268,6 +280,41 @@ void TerminalView::paintRow(QPainter &p, int modelRow, int y) {
             col = end;
         }
     }
+}
+
+bool TerminalView::drawAscii(QPainter &p, int look, QPointF origin, const QString &text) {
+    AsciiGlyphs &ascii = m_ascii[size_t(look)];
+    if (!ascii.loaded) {
+        ascii.loaded = true;
+        ascii.font = QRawFont::fromFont(m_fonts[size_t(look)]);
+        if (ascii.font.isValid()) {
+            QString characters;
+            for (char16_t c = 0x20; c < 0x7f; ++c)
+                characters.append(QChar(c));
+            const QList<quint32> glyphs = ascii.font.glyphIndexesForString(characters);
+            for (qsizetype i = 0; i < glyphs.size() && i < characters.size(); ++i)
+                ascii.glyphs[size_t(characters.at(i).unicode())] = glyphs.at(i);
+        }
+    }
+    if (!ascii.font.isValid())
+        return false;
+    QList<quint32> glyphs;
+    glyphs.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const quint32 glyph = unit < ascii.glyphs.size() ? ascii.glyphs[unit] : 0;
+        if (glyph == 0)
+            return false;
+        glyphs.append(glyph);
+    }
+    while (m_cellPositions.size() < glyphs.size())
+        m_cellPositions.append(QPointF(double(m_cellPositions.size()) * m_cellWidth, 0));
+    QGlyphRun run;
+    run.setRawFont(ascii.font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(m_cellPositions.first(glyphs.size()));
+    p.drawGlyphRun(origin, run);
+    return true;
 }
 
 void TerminalView::mousePressEvent(QMouseEvent *event) {

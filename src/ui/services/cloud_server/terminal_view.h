@@ -6,7 +6,9 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QRawFont>
 #include <QTimer>
+#include <array>
 
 namespace kivo {
 
@@ -73,12 +75,26 @@ private:
     void fitModel();
     void updateScrollBar(bool keepBottom);
     void copySelection();
-    void paintRow(QPainter &p, int modelRow, int y);
+    // `font` is the look the painter's font has (an index into m_fonts), -1 for none yet.
+    void paintRow(QPainter &p, int modelRow, int y, int &font);
 
     QPointer<TerminalModel> m_model;
     QPointer<TerminalSelection> m_selection;
     Toaster *m_toasts;
     QFont m_font;
+    // Draws printable ASCII at one cell a character without shaping it; false when the font lacks a glyph.
+    bool drawAscii(QPainter &p, int look, QPointF origin, const QString &text);
+
+    // The font in each look, by bold + 2 * italic + 4 * underline: made once, as each new font is looked up again.
+    std::array<QFont, 8> m_fonts;
+    // The same fonts' glyphs for printable ASCII, looked up on first use; index 0 means the glyph is missing.
+    struct AsciiGlyphs {
+        QRawFont font;
+        std::array<quint32, 128> glyphs{};
+        bool loaded = false;
+    };
+    std::array<AsciiGlyphs, 8> m_ascii;
+    QList<QPointF> m_cellPositions;
     int m_lineHeight = 16;
     double m_cellWidth = 8;
     int m_ascent = 12;

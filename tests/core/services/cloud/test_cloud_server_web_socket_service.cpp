@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -463,6 +464,35 @@ private slots:
     }
 
     // A listener of the console's events may close the consoles or end the service; the event then stops.
+    // A burst that arrives at once is read a slice at a time, so the event loop keeps turning while it is read;
+    // the terminal still ends on the burst's last lines, in order.
+    void aBurstIsReadWhileTheEventLoopKeepsTurning() {
+        auto record = authenticatedServer();
+        const qsizetype bound = CloudServerConsoleAttempt::kMaxPendingOutput;
+        constexpr int kLines = 20000;
+        // Handling is held, so the read lines wait in the bounded queue; more than it holds means some are unread.
+        service->setReportsPerTurn(0);
+        int turnsWhileReading = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&] { turnsWhileReading += service->pendingConsoleReports() > bound; });
+        turn.start();
+        for (int i = 0; i < kLines; ++i)
+            daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
+        QTRY_VERIFY(service->pendingConsoleReports() == bound && turnsWhileReading > 0);
+        QCOMPARE(service->pendingOutputHighWater(), bound);
+        turn.stop();
+
+        service->setReportsPerTurn(std::nullopt);
+        QTRY_VERIFY(consoleLines(*record).contains(QStringLiteral("line %1").arg(kLines - 1)));
+        QCOMPARE(service->pendingConsoleReports(), 0);
+        const QStringList lines = consoleLines(*record).filter(QRegularExpression("^line \\d+$"));
+        QVERIFY(lines.size() > TerminalModel::kScrollbackLines);
+        const int first = kLines - int(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i), QStringLiteral("line %1").arg(first + i));
+    }
+
     void aListenerClosingTheConsolesStopsTheEvent_data() {
         QTest::addColumn<QString>("closer");
         QTest::addColumn<QString>("event");
