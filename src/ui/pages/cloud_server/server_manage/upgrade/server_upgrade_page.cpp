@@ -161,6 +161,7 @@ void ServerUpgradePage::loadData() {
         m_selectedNodeId = m_server->nodeId;
         m_resources = UpgradeResources::fromServer(*m_server);
     }
+    fillBoxes();
     render();
     startDetached(runNodes(this, m_nodeGeneration.next(), &m_services.manage.api));
 }
@@ -189,10 +190,17 @@ void ServerUpgradePage::followServer() {
     // Only a change of the server's resources drops the unpaid choice; live updates leave it.
     if (server && (arrived || m_resources.differsFrom(*server))) {
         m_resources = UpgradeResources::fromServer(*server);
+        fillBoxes();
         fetchPrice();
         return;
     }
     render();
+}
+
+// Only where the table was replaced: a notification that keeps it leaves a box being typed in alone.
+void ServerUpgradePage::fillBoxes() {
+    for (int i = 0; i < UpgradeResources::Count; ++i)
+        m_rows.at(i)->updateControllerValue(m_resources.at(UpgradeResources::Index(i)).upgraded);
 }
 
 void ServerUpgradePage::chooseValue(UpgradeResources::Index index, int value) {

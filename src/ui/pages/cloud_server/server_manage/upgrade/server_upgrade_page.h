@@ -70,6 +70,7 @@ private:
                                       cloud::ServerUpgradeParam param);
     static QCoro::Task<void> afterPayment(QPointer<ServerUpgradePage> self, std::function<QCoro::Task<void>()> refresh);
     void followServer();
+    void fillBoxes();
     void fetchPrice();
     void fetchPriceActual();
     void resetPrice();
