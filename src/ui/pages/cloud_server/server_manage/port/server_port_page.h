@@ -13,12 +13,11 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace kivo {
 
-class AppButton;
+class LoadStateView;
 class PortCard;
 
 // The network allocations of one server: copy the address or the port, keep a note on each and choose the default.
@@ -32,8 +31,8 @@ public:
     View view() const;
     QList<PortCard *> cards() const { return m_rows.rows(); }
     PortCard *card(qint64 id) const;
-    QLabel *errorLabel() const { return m_errorText; }
-    AppButton *retryButton() const { return m_retry; }
+    QLabel *errorLabel() const;
+    QWidget *retryButton() const;
     QString savedNote(qint64 id) const { return m_savedNotes.value(id); }
 
     void loadPorts();
@@ -48,7 +47,6 @@ private:
     QCoro::Task<void> saveNote(cloud::ServerPort port, QString text);
     void refresh();
     void syncRows();
-    QWidget *buildError();
 
     ServerManageServices m_services;
     QString m_serverId;
@@ -60,12 +58,7 @@ private:
     QHash<qint64, QString> m_sendingNotes; // the text of a note request that runs, per allocation
     std::optional<qint64> m_settingDefaultId;
 
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
-    AppButton *m_retry = nullptr;
-    QWidget *m_listView = nullptr;
+    LoadStateView *m_area = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     KeyedRows<PortCard *> m_rows;
 };
