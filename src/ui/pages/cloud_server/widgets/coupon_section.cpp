@@ -184,13 +184,16 @@ void CouponSection::setSelectedCouponId(const QString &couponId) {
 
 void CouponSection::fetchCoupons() {
     ApiService *api = &m_api;
-    m_state->load<cloud::UserCoupon>([api] { return cloud::UserCouponApi(*api).getCoupons(); },
-                                     QStringLiteral("获取优惠券失败: "),
-                                     [this](const QList<cloud::UserCoupon> &coupons) {
-                                         m_coupons = coupons;
-                                         m_lastFetch = m_clock();
-                                         rebuildCards();
-                                     });
+    m_state->load<cloud::UserCoupon>(
+        [api]() -> QCoro::Task<QList<cloud::UserCoupon>> {
+            co_return co_await cloud::UserCouponApi(*api).getCoupons();
+        },
+        QStringLiteral("获取优惠券失败: "),
+        [this](const QList<cloud::UserCoupon> &coupons) {
+            m_coupons = coupons;
+            m_lastFetch = m_clock();
+            rebuildCards();
+        });
 }
 
 void CouponSection::rebuildCards() {

@@ -179,21 +179,22 @@ void EggSelector::setNestId(const QString &nestId) {
 void EggSelector::fetchEggs() {
     ApiService *api = &m_api;
     const QString nestId = m_nestId;
-    m_state->load<cloud::Egg>([api, nestId] { return cloud::EggsApi(*api).getEggs(nestId); },
-                              QStringLiteral("获取部署包数据失败: "),
-                              [this](const QList<cloud::Egg> &eggs) {
-                                  m_eggs = eggs;
-                                  rebuildCards();
-                                  if (eggs.isEmpty() || (m_eggId && !m_eggId->isEmpty()))
-                                      return;
-                                  // Reported after this change is shown, as if the first card had been tapped.
-                                  const QString first = QString::number(eggs.first().id);
-                                  QPointer<EggSelector> self(this);
-                                  QTimer::singleShot(0, this, [self, first] {
-                                      if (self && (!self->m_eggId || self->m_eggId->isEmpty()) && self->m_onEggSelected)
-                                          self->m_onEggSelected(first);
-                                  });
-                              });
+    m_state->load<cloud::Egg>(
+        [api, nestId]() -> QCoro::Task<QList<cloud::Egg>> { co_return co_await cloud::EggsApi(*api).getEggs(nestId); },
+        QStringLiteral("获取部署包数据失败: "),
+        [this](const QList<cloud::Egg> &eggs) {
+            m_eggs = eggs;
+            rebuildCards();
+            if (eggs.isEmpty() || (m_eggId && !m_eggId->isEmpty()))
+                return;
+            // Reported after this change is shown, as if the first card had been tapped.
+            const QString first = QString::number(eggs.first().id);
+            QPointer<EggSelector> self(this);
+            QTimer::singleShot(0, this, [self, first] {
+                if (self && (!self->m_eggId || self->m_eggId->isEmpty()) && self->m_onEggSelected)
+                    self->m_onEggSelected(first);
+            });
+        });
 }
 
 bool EggSelector::isLoading() const { return m_state->isLoading(); }

@@ -139,14 +139,17 @@ void PurchaseCycleSection::setSelectedCycleId(const QString &cycleId) {
 
 void PurchaseCycleSection::fetchCycles() {
     ApiService *api = &m_api;
-    m_state->load<cloud::ServerCycle>([api] { return cloud::CloudServerCycleApi(*api).getCycleList(); },
-                                      QStringLiteral("获取购买周期数据失败: "),
-                                      [this](const QList<cloud::ServerCycle> &cycles) {
-                                          m_cycles = cycles;
-                                          rebuildCards();
-                                          if (!cycles.isEmpty() && m_selectedId.isEmpty() && m_onCycleSelected)
-                                              m_onCycleSelected(cycles.first().id);
-                                      });
+    m_state->load<cloud::ServerCycle>(
+        [api]() -> QCoro::Task<QList<cloud::ServerCycle>> {
+            co_return co_await cloud::CloudServerCycleApi(*api).getCycleList();
+        },
+        QStringLiteral("获取购买周期数据失败: "),
+        [this](const QList<cloud::ServerCycle> &cycles) {
+            m_cycles = cycles;
+            rebuildCards();
+            if (!cycles.isEmpty() && m_selectedId.isEmpty() && m_onCycleSelected)
+                m_onCycleSelected(cycles.first().id);
+        });
 }
 
 bool PurchaseCycleSection::isLoading() const { return m_state->isLoading(); }
