@@ -184,7 +184,7 @@ void CouponSection::setSelectedCouponId(const QString &couponId) {
 
 void CouponSection::fetchCoupons() {
     ApiService *api = &m_api;
-    m_state->load<cloud::UserCoupon>(
+    startDetached(m_state->load<cloud::UserCoupon>(
         [api]() -> QCoro::Task<QList<cloud::UserCoupon>> {
             co_return co_await cloud::UserCouponApi(*api).getCoupons();
         },
@@ -193,7 +193,7 @@ void CouponSection::fetchCoupons() {
             m_coupons = coupons;
             m_lastFetch = m_clock();
             rebuildCards();
-        });
+        }));
 }
 
 void CouponSection::rebuildCards() {

@@ -179,7 +179,7 @@ void EggSelector::setNestId(const QString &nestId) {
 void EggSelector::fetchEggs() {
     ApiService *api = &m_api;
     const QString nestId = m_nestId;
-    m_state->load<cloud::Egg>(
+    startDetached(m_state->load<cloud::Egg>(
         [api, nestId]() -> QCoro::Task<QList<cloud::Egg>> { co_return co_await cloud::EggsApi(*api).getEggs(nestId); },
         QStringLiteral("获取部署包数据失败: "),
         [this](const QList<cloud::Egg> &eggs) {
@@ -194,7 +194,7 @@ void EggSelector::fetchEggs() {
                 if (self && (!self->m_eggId || self->m_eggId->isEmpty()) && self->m_onEggSelected)
                     self->m_onEggSelected(first);
             });
-        });
+        }));
 }
 
 bool EggSelector::isLoading() const { return m_state->isLoading(); }

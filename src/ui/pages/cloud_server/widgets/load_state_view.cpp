@@ -53,7 +53,7 @@ QVBoxLayout *pageStateColumn(QWidget *view) {
 } // namespace
 
 LoadStateView::LoadStateView(QWidget *placeholder, QWidget *content, Options options, QWidget *parent)
-    : QWidget(parent), m_placeholder(placeholder), m_content(content) {
+    : QWidget(parent), m_emptyState(options.emptyState), m_placeholder(placeholder), m_content(content) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -149,17 +149,6 @@ void LoadStateView::showEmpty() {
 void LoadStateView::showContent() {
     m_state = State::content;
     apply();
-}
-
-void LoadStateView::showLoad(bool loading, const std::optional<QString> &error, bool empty) {
-    if (loading)
-        showLoading();
-    else if (error)
-        showError(*error);
-    else if (empty)
-        showEmpty();
-    else
-        showContent();
 }
 
 void LoadStateView::setEmptyText(const QString &text) { m_emptyLabel->setText(text); }

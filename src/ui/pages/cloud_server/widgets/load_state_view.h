@@ -1,7 +1,6 @@
 #pragma once
 
 #include "utils/request_generation.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QList>
@@ -42,6 +41,7 @@ public:
         int margin = 20;   // above and below the error and the empty text
         int retryGap = 10; // between the error text and "重试"
         std::optional<PageLook> page;
+        bool emptyState = true; // false: an empty list shows the (empty) content
     };
 
     template <typename T> using Fetch = std::function<QCoro::Task<QList<T>>()>;
@@ -55,17 +55,16 @@ public:
     void showError(const QString &text);
     void showEmpty();
     void showContent();
-    // The state of a load the owner runs itself: loading, else its error, else empty or content.
-    void showLoad(bool loading, const std::optional<QString> &error, bool empty);
     // The text under the empty state's title (the page look) or in its place.
     void setEmptyText(const QString &text);
     void setEmptyActionVisible(bool visible);
 
     // Loads a list: the placeholder meanwhile, then the failure's text after `failure` (also to the debug output),
-    // the empty text or the content, which `loaded` fills with the list. Only the latest load's reply is applied.
-    template <typename T> void load(Fetch<T> fetch, QString failure, Loaded<T> loaded) {
+    // the empty text or the content, which `loaded` fills with the list. Only the latest load's reply is applied;
+    // the task ends when this load has ended, applied or not.
+    template <typename T> QCoro::Task<void> load(Fetch<T> fetch, QString failure, Loaded<T> loaded) {
         showLoading();
-        startDetached(runLoad<T>(this, m_generation.next(), std::move(fetch), std::move(failure), std::move(loaded)));
+        return runLoad<T>(this, m_generation.next(), std::move(fetch), std::move(failure), std::move(loaded));
     }
 
     QWidget *placeholder() const { return m_placeholder; }
@@ -94,7 +93,7 @@ private:
             self->showError(error);
             co_return;
         }
-        if (list->isEmpty())
+        if (list->isEmpty() && self->m_emptyState)
             self->showEmpty();
         else
             self->showContent();
@@ -106,6 +105,7 @@ private:
     void apply();
 
     State m_state = State::loading;
+    bool m_emptyState = true;
     RequestGeneration m_generation;
     QWidget *m_placeholder;
     QWidget *m_content;

@@ -139,7 +139,7 @@ void PurchaseCycleSection::setSelectedCycleId(const QString &cycleId) {
 
 void PurchaseCycleSection::fetchCycles() {
     ApiService *api = &m_api;
-    m_state->load<cloud::ServerCycle>(
+    startDetached(m_state->load<cloud::ServerCycle>(
         [api]() -> QCoro::Task<QList<cloud::ServerCycle>> {
             co_return co_await cloud::CloudServerCycleApi(*api).getCycleList();
         },
@@ -149,7 +149,7 @@ void PurchaseCycleSection::fetchCycles() {
             rebuildCards();
             if (!cycles.isEmpty() && m_selectedId.isEmpty() && m_onCycleSelected)
                 m_onCycleSelected(cycles.first().id);
-        });
+        }));
 }
 
 bool PurchaseCycleSection::isLoading() const { return m_state->isLoading(); }

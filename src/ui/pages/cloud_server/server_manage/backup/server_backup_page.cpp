@@ -122,11 +122,9 @@ int ServerBackupPage::backupLimit() const {
 }
 
 ServerBackupPage::View ServerBackupPage::view() const {
-    if (m_loading)
-        return View::loading;
-    if (m_error)
-        return View::error;
-    return m_backups.isEmpty() ? View::empty : View::list;
+    // The page's views are the load's states, in the same order.
+    static_assert(int(View::list) == int(LoadStateView::State::content));
+    return View(int(m_area->state()));
 }
 
 BackupCard *ServerBackupPage::card(const QString &uuid) const {
@@ -149,7 +147,6 @@ void ServerBackupPage::placeBar() {
 
 void ServerBackupPage::refresh() {
     const int limit = backupLimit();
-    m_area->showLoad(m_loading, m_error, m_backups.isEmpty());
     m_area->setEmptyText(limit == 0 ? QStringLiteral("请前往【升级】页面添加备份")
                                     : QStringLiteral("点击右下角的【新建备份】按钮创建备份"));
     m_area->setEmptyActionVisible(limit == 0);
@@ -185,28 +182,17 @@ void ServerBackupPage::loadBackups() { startDetached(load()); }
 
 // Only the latest load applies its reply: an older one that ends later would bring back what has changed since.
 QCoro::Task<void> ServerBackupPage::load() {
-    QPointer<ServerBackupPage> self(this);
-    const quint64 ticket = m_generation.next();
-    m_loading = true;
-    m_error.reset();
-    refresh();
     const Fetch fetch = m_fetch;
-    std::optional<QList<cloud::ServerBackup>> list;
-    QString failure;
-    try {
-        auto fetching = fetch(m_serverId);
-        list = co_await fetching;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (list)
-        self->m_backups = *list;
-    else
-        self->m_error = failure;
-    self->refresh();
+    const QString serverId = m_serverId;
+    auto loading = m_area->load<cloud::ServerBackup>(
+        [fetch, serverId]() -> QCoro::Task<QList<cloud::ServerBackup>> { co_return co_await fetch(serverId); }, {},
+        [this](const QList<cloud::ServerBackup> &backups) {
+            m_backups = backups;
+            refresh();
+        });
+    // The bar keeps the last loaded count while this load runs.
+    refresh();
+    return loading;
 }
 
 void ServerBackupPage::createBackup() { startDetached(create()); }

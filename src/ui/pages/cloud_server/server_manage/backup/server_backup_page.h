@@ -3,7 +3,6 @@
 #include "models/cloud/server_backup.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QSet>
 #include <QString>
@@ -74,9 +73,6 @@ private:
     ServerManageServices m_services;
     QString m_serverId;
     Fetch m_fetch;
-    RequestGeneration m_generation;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerBackup> m_backups;
     QSet<QString> m_deletingIds;
     QSet<QString> m_lockingIds;

@@ -109,12 +109,12 @@ qint64 ServerDatabasePage::limit() const {
     return server ? server->databaseLimit : 0;
 }
 
+bool ServerDatabasePage::isLoading() const { return m_area->isLoading(); }
+
 ServerDatabasePage::View ServerDatabasePage::view() const {
-    if (m_loading)
-        return View::loading;
-    if (m_error)
-        return View::error;
-    return m_databases.isEmpty() ? View::empty : View::list;
+    // The page's views are the load's states, in the same order.
+    static_assert(int(View::list) == int(LoadStateView::State::content));
+    return View(int(m_area->state()));
 }
 
 DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
@@ -127,34 +127,24 @@ DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
 void ServerDatabasePage::reload() { startDetached(loadDatabases()); }
 
 QCoro::Task<void> ServerDatabasePage::loadDatabases() {
-    m_loading = true;
-    m_error.reset();
+    ApiService *api = &m_services.api;
+    const QString serverId = m_serverId;
+    auto loading = m_area->load<cloud::ServerDatabase>(
+        [api, serverId]() -> QCoro::Task<QList<cloud::ServerDatabase>> {
+            co_return co_await cloud::ServersApi(*api).getDatabases(serverId);
+        },
+        {},
+        [this](const QList<cloud::ServerDatabase> &databases) {
+            m_databases = databases;
+            refresh();
+        });
+    // The bar keeps the last loaded count while this load runs.
     refresh();
-    return runLoad(this, &m_services.api, m_serverId, m_generation.next());
-}
-
-QCoro::Task<void> ServerDatabasePage::runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
-                                              quint64 ticket) {
-    QList<cloud::ServerDatabase> databases;
-    std::optional<QString> error;
-    try {
-        databases = co_await cloud::ServersApi(*api).getDatabases(serverId);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (error)
-        self->m_error = error;
-    else
-        self->m_databases = databases;
-    self->refresh();
+    return loading;
 }
 
 void ServerDatabasePage::refresh() {
     const qint64 most = limit();
-    m_area->showLoad(m_loading, m_error, m_databases.isEmpty());
     m_area->setEmptyText(most == 0 ? QStringLiteral("请前往【升级】页面添加数据库")
                                    : QStringLiteral("点击右下角的【新建数据库】按钮创建数据库"));
     m_area->setEmptyActionVisible(most == 0);

@@ -3,7 +3,6 @@
 #include "models/cloud/server_database.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,7 +31,7 @@ public:
 
     enum class View { loading, error, empty, list };
     View view() const;
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     const QList<cloud::ServerDatabase> &databases() const { return m_databases; }
     QList<DatabaseCard *> cards() const { return m_rows.rows(); }
     DatabaseCard *card(const QString &databaseId) const;
@@ -54,8 +53,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
-                                     quint64 ticket);
     QCoro::Task<void> runDelete(QString databaseId, QString name);
     qint64 limit() const;
     void reload();
@@ -65,11 +62,8 @@ private:
 
     ServerManageServices m_services;
     QString m_serverId;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerDatabase> m_databases;
     QSet<QString> m_deleting;
-    RequestGeneration m_generation;
     KeyedRows<DatabaseCard *> m_rows;
 
     LoadStateView *m_area = nullptr;

@@ -47,6 +47,7 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     scroll->viewport()->setAutoFillBackground(false);
     // No empty state: a server without allocations shows an empty list.
     LoadStateView::Options look;
+    look.emptyState = false;
     look.onRetry = [this] { loadPorts(); };
     look.page = LoadStateView::PageLook{QStringLiteral("加载端口列表失败"), {}, {}, {}, {}};
     m_area = new LoadStateView(new PortListSkeleton, scroll, look, this);
@@ -59,19 +60,19 @@ QLabel *ServerPortPage::errorLabel() const { return m_area->errorLabel(); }
 QWidget *ServerPortPage::retryButton() const { return m_area->retryButton(); }
 
 ServerPortPage::View ServerPortPage::view() const {
-    if (m_loading)
+    switch (m_area->state()) {
+    case LoadStateView::State::loading:
         return View::loading;
-    return m_error ? View::error : View::list;
+    case LoadStateView::State::error:
+        return View::error;
+    default:
+        return View::list;
+    }
 }
 
 PortCard *ServerPortPage::card(qint64 id) const {
     const qsizetype i = m_rows.keys().indexOf(QString::number(id));
     return i < 0 ? nullptr : m_rows.rows().at(i);
-}
-
-void ServerPortPage::refresh() {
-    // No empty state: a server without allocations shows an empty list.
-    m_area->showLoad(m_loading, m_error, false);
 }
 
 // Cards stay by allocation id; a load puts each allocation's note back into its field.
@@ -97,34 +98,20 @@ void ServerPortPage::syncRows() {
 void ServerPortPage::loadPorts() { startDetached(load()); }
 
 QCoro::Task<void> ServerPortPage::load() {
-    QPointer<ServerPortPage> self(this);
-    const quint64 ticket = m_generation.next();
-    m_loading = true;
-    m_error.reset();
-    refresh();
-    cloud::ServersApi servers(m_services.api);
-    std::optional<QList<cloud::ServerPort>> list;
-    QString failure;
-    try {
-        auto fetching = servers.getNetworks(m_serverId);
-        list = co_await fetching;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (!list) {
-        self->m_error = failure;
-        self->refresh();
-        co_return;
-    }
-    self->m_ports = *list;
-    self->m_savedNotes.clear();
-    for (const cloud::ServerPort &port : self->m_ports)
-        self->m_savedNotes.insert(port.id, port.notes.value_or(QString()));
-    self->syncRows();
-    self->refresh();
+    ApiService *api = &m_services.api;
+    const QString serverId = m_serverId;
+    return m_area->load<cloud::ServerPort>(
+        [api, serverId]() -> QCoro::Task<QList<cloud::ServerPort>> {
+            co_return co_await cloud::ServersApi(*api).getNetworks(serverId);
+        },
+        {},
+        [this](const QList<cloud::ServerPort> &ports) {
+            m_ports = ports;
+            m_savedNotes.clear();
+            for (const cloud::ServerPort &port : m_ports)
+                m_savedNotes.insert(port.id, port.notes.value_or(QString()));
+            syncRows();
+        });
 }
 
 void ServerPortPage::copy(const QString &value) {

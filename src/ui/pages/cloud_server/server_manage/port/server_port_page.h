@@ -3,7 +3,6 @@
 #include "models/cloud/server_port.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QHash>
 #include <QString>
@@ -45,14 +44,10 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> setDefault(cloud::ServerPort port);
     QCoro::Task<void> saveNote(cloud::ServerPort port, QString text);
-    void refresh();
     void syncRows();
 
     ServerManageServices m_services;
     QString m_serverId;
-    RequestGeneration m_generation;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerPort> m_ports;
     QHash<qint64, QString> m_savedNotes;
     QHash<qint64, QString> m_sendingNotes; // the text of a note request that runs, per allocation
