@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -274,6 +275,37 @@ private slots:
         QCOMPARE(page->resources().at(Row::Memory).upgraded, 6);
         QVERIFY(!page->resources().hasChanges());
         QVERIFY(!page->isCalculating());
+    }
+
+    // A live update, of this server or another, leaves the box the member is typing in as it is.
+    void aLiveUpdateLeavesTheBoxBeingTyped_data() {
+        QTest::addColumn<QString>("updated");
+        QTest::newRow("this server") << "s1";
+        QTest::newRow("another server") << "s2";
+    }
+    void aLiveUpdateLeavesTheBoxBeingTyped() {
+        QFETCH(QString, updated);
+        auto record = listedServer();
+        auto other = CloudServer::fromJson(QJsonObject{{"id", "s2"}, {"name", "第二个服"}, {"state", "normal"}});
+        provider->setServers({record, other});
+        auto *page = open();
+        QLineEdit *memory = box(page, Row::Memory);
+        memory->setFocus();
+        type(memory, "");
+        QCOMPARE(memory->text(), QString());
+        QSignalSpy notified(provider.get(), &CloudServerProvider::changed);
+        (updated == "s1" ? record : other)->setRunningStatus(QStringLiteral("running"));
+        provider->serverUpdated(updated);
+        QTRY_VERIFY(notified.count() > 0);
+        QCOMPARE(memory->text(), QString());
+        // What is typed next is taken as usual.
+        QTest::keyClicks(memory, "6");
+        QCOMPARE(memory->text(), QStringLiteral("6"));
+        QCOMPARE(page->resources().at(Row::Memory).upgraded, 6);
+        provider->serverUpdated(updated);
+        QTRY_VERIFY(notified.count() > 1);
+        QCOMPARE(memory->text(), QStringLiteral("6"));
+        QCOMPARE(page->upgradedCard()->lineTexts().at(2), QStringLiteral("运行内存: 6 G"));
     }
 
     void payingResetsThePageToTheRefreshedServer() {

@@ -4,6 +4,7 @@
 #include "api/cloud/nodes_api.h"
 #include "api/cloud/packages_api.h"
 #include "models/cloud/server_type.h"
+#include "pages/cloud_server/checkout/order_checkout.h"
 #include "pages/cloud_server/purchase/server_package_section.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
 #include "pages/cloud_server/widgets/coupon_section.h"
@@ -38,6 +39,9 @@ SelectPackagePage::SelectPackagePage(PurchaseServices services, QString gameId, 
     setObjectName(QStringLiteral("SelectPackagePage"));
     m_form.nestId = m_gameId;
     m_form.packageType = cloud::ServerType::egg().typeKey;
+    // No price has been computed yet: "购买" waits for the first.
+    m_checkout = new OrderCheckout(this);
+    m_checkout->awaitPrice();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -122,10 +126,17 @@ SelectPackagePage::SelectPackagePage(PurchaseServices services, QString gameId, 
         api, [this] { submitForm(); }, this);
     column->addWidget(m_priceBar);
 
+    connect(m_checkout, &OrderCheckout::priceChanged, this, &SelectPackagePage::render);
     render();
     fetchNodes();
     loadUserInfo();
 }
+
+const std::optional<QString> &SelectPackagePage::price() const { return m_checkout->price(); }
+
+bool SelectPackagePage::isLoadingPrice() const { return m_checkout->isCalculating(); }
+
+int SelectPackagePage::staleReplies() const { return m_checkout->staleReplies() + m_stalePackages; }
 
 QString SelectPackagePage::cycleUnit() const {
     const QList<cloud::ServerCycle> &cycles = m_cycleSection->cycleList();
@@ -198,9 +209,7 @@ void SelectPackagePage::fetchPackages() {
     // Until this node's packages arrive nothing is chosen, so no order names another node's package.
     m_isLoadingPackages = true;
     m_packagesError.reset();
-    m_priceGeneration.invalidate();
-    m_price.reset();
-    m_isLoadingPrice = true;
+    m_checkout->awaitPrice();
     cloud::ServerPurchaseForm::Changes none;
     none.serverPackageId = QString();
     change(none);
@@ -220,20 +229,20 @@ QCoro::Task<void> SelectPackagePage::runPackages(QPointer<SelectPackagePage> sel
         co_return;
     // Only the packages of the node chosen last count.
     if (!self->m_packageGeneration.isCurrent(ticket)) {
-        ++self->m_staleReplies;
+        ++self->m_stalePackages;
         co_return;
     }
     self->m_isLoadingPackages = false;
     if (error) {
         qDebug().noquote() << *error;
         self->m_packagesError = error;
-        self->m_isLoadingPrice = false; // no package, no price: "购买" stays inert
+        self->m_checkout->clearPrice(); // no package, no price: "购买" stays inert
         self->render();
         co_return;
     }
     self->m_packages = packages;
     if (packages.isEmpty()) {
-        self->m_isLoadingPrice = false;
+        self->m_checkout->clearPrice();
         self->render();
         co_return;
     }
@@ -283,60 +292,39 @@ void SelectPackagePage::onCouponSelected(const QString &couponId) {
 void SelectPackagePage::updatePrice() {
     if (m_form.serverPackageId.isEmpty() || m_form.serverCycleId.isEmpty())
         return;
-    m_isLoadingPrice = true;
-    render();
-    startDetached(runPrice(this, m_priceGeneration.next(), &m_services.api, m_form));
-}
-
-QCoro::Task<void> SelectPackagePage::runPrice(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api,
-                                              cloud::ServerPurchaseForm form) {
-    std::optional<QString> price;
-    try {
+    ApiService *api = &m_services.api;
+    const cloud::ServerPurchaseForm form = m_form;
+    m_checkout->requestPrice([api, form]() -> QCoro::Task<QString> {
         const QJsonValue body = co_await cloud::CloudServerOrderApi(*api).getPrice(form);
         // The price comes as text; anything else is no price.
-        if (body.isString())
-            price = body.toString();
-        else
-            qDebug() << "获取价格失败: 价格的响应格式错误";
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("获取价格失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    // Only the price of what is chosen now counts.
-    if (!self->m_priceGeneration.isCurrent(ticket)) {
-        ++self->m_staleReplies;
-        co_return;
-    }
-    self->m_isLoadingPrice = false;
-    self->m_price = price;
-    self->render();
+        if (!body.isString())
+            throw std::runtime_error("价格的响应格式错误");
+        co_return body.toString();
+    });
 }
 
 void SelectPackagePage::submitForm() {
-    if (m_isLoadingPrice || !m_price)
-        return;
     const cloud::ServerPurchaseForm form = m_form;
     ApiService *api = &m_services.api;
-    PaymentDialog::GetQrCode order = [api, form](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+    OrderCheckout::Order order;
+    order.create = [api, form](QString payType) -> QCoro::Task<PaymentQRCode> {
         cloud::ServerPurchaseForm::Changes paid;
         paid.payType = payType;
         paid.userCouponId = form.userCouponId;
         const cloud::ServerPurchaseForm copy = form.copyWith(paid);
         co_return co_await cloud::CloudServerOrderApi(*api).createOrder(copy);
     };
-    PaymentDialog::BalancePay balance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
+    order.payFromBalance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
         co_await cloud::CloudServerOrderApi(*api).balancePay(orderNo, code);
     };
     const std::function<void()> refresh = m_services.refreshServerList;
     Navigator *navigator = &m_services.navigator;
-    std::function<void()> onSuccess = [refresh, navigator] {
+    order.onPaid = [refresh, navigator] {
         if (refresh)
             refresh();
         navigator->go(QStringLiteral("/cloud-server"));
     };
-    startDetached(PaymentDialog::show(this, m_services.payment(), *m_price, std::move(balance), std::move(onSuccess),
-                                      std::move(order)));
+    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
 void SelectPackagePage::render() {
@@ -356,7 +344,7 @@ void SelectPackagePage::render() {
     m_quantitySection->setVisible(unit != kPagePermanent);
     m_quantitySection->setState(m_form.buyNum, m_form.autoRenew == 1, unit);
     m_couponSection->setSelectedCouponId(m_form.userCouponId.value_or(QString()));
-    m_priceBar->setState(m_isLoadingPrice, m_price, unit);
+    m_priceBar->setState(m_checkout->isCalculating(), m_checkout->price(), unit);
 }
 
 } // namespace kivo

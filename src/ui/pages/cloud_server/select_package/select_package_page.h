@@ -21,6 +21,7 @@ class QLineEdit;
 namespace kivo {
 
 class CouponSection;
+class OrderCheckout;
 class PackageSelector;
 class PageHeader;
 class PurchaseCycleSection;
@@ -46,11 +47,11 @@ public:
     const QString &gameId() const { return m_gameId; }
     const QString &gameName() const { return m_gameName; }
     // The price shown; none after a failure or while no package is chosen.
-    const std::optional<QString> &price() const { return m_price; }
-    bool isLoadingPrice() const { return m_isLoadingPrice; }
+    const std::optional<QString> &price() const;
+    bool isLoadingPrice() const;
     QString cycleUnit() const;
     // Price and package replies dropped because a later choice asked again meanwhile.
-    int staleReplies() const { return m_staleReplies; }
+    int staleReplies() const;
 
     PageHeader *header() const { return m_header; }
     QLineEdit *nameField() const { return m_name; }
@@ -70,8 +71,6 @@ private:
     static QCoro::Task<void> runNodes(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api);
     static QCoro::Task<void> runPackages(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api,
                                          QString nestId, qint64 nodeId);
-    static QCoro::Task<void> runPrice(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api,
-                                      cloud::ServerPurchaseForm form);
     // A copy of the form with the changes; the chosen coupon stays unless the changes name it.
     void change(cloud::ServerPurchaseForm::Changes changes, bool namesCoupon = false);
     void updatePrice();
@@ -94,12 +93,10 @@ private:
     bool m_isLoadingPackages = true;
     std::optional<QString> m_packagesError;
     int m_selectedPackageIndex = 0;
-    std::optional<QString> m_price;
-    bool m_isLoadingPrice = true;
     RequestGeneration m_nodeGeneration;
     RequestGeneration m_packageGeneration;
-    RequestGeneration m_priceGeneration;
-    int m_staleReplies = 0;
+    int m_stalePackages = 0;
+    OrderCheckout *m_checkout = nullptr;
 
     PageHeader *m_header = nullptr;
     QLineEdit *m_name = nullptr;

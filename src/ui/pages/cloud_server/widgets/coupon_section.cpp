@@ -154,6 +154,8 @@ QRect CouponSection::rulesRect(const QWidget *card) {
     return {card->width() - pad - width, card->height() - pad - height, width, height};
 }
 
+bool CouponSection::isLoading() const { return m_state->isLoading(); }
+
 bool CouponSection::isCardSelected(const QWidget *card) { return card && card->property("selected").toBool(); }
 
 CouponSection::CouponSection(ApiService &api, std::function<void(const QString &)> onCouponSelected, Clock clock,
@@ -176,39 +178,22 @@ CouponSection::CouponSection(ApiService &api, std::function<void(const QString &
 void CouponSection::setSelectedCouponId(const QString &couponId) {
     m_selectedId = couponId;
     markSelection();
-    if (!m_loading && m_lastFetch && m_lastFetch->secsTo(m_clock()) > kRefreshAfterSeconds)
+    if (!isLoading() && m_lastFetch && m_lastFetch->secsTo(m_clock()) > kRefreshAfterSeconds)
         fetchCoupons();
 }
 
 void CouponSection::fetchCoupons() {
-    m_loading = true;
-    m_state->showLoading();
-    startDetached(runFetch(this, m_generation.next(), &m_api));
-}
-
-QCoro::Task<void> CouponSection::runFetch(QPointer<CouponSection> self, quint64 ticket, ApiService *api) {
-    QList<cloud::UserCoupon> coupons;
-    std::optional<QString> error;
-    try {
-        coupons = co_await cloud::UserCouponApi(*api).getCoupons();
-    } catch (const std::exception &e) {
-        error = QStringLiteral("获取优惠券失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (error) {
-        qDebug().noquote() << *error;
-        self->m_state->showError(*error);
-        co_return;
-    }
-    self->m_coupons = coupons;
-    self->m_lastFetch = self->m_clock();
-    self->rebuildCards();
-    if (coupons.isEmpty())
-        self->m_state->showEmpty();
-    else
-        self->m_state->showContent();
+    ApiService *api = &m_api;
+    startDetached(m_state->load<cloud::UserCoupon>(
+        [api]() -> QCoro::Task<QList<cloud::UserCoupon>> {
+            co_return co_await cloud::UserCouponApi(*api).getCoupons();
+        },
+        QStringLiteral("获取优惠券失败: "),
+        [this](const QList<cloud::UserCoupon> &coupons) {
+            m_coupons = coupons;
+            m_lastFetch = m_clock();
+            rebuildCards();
+        }));
 }
 
 void CouponSection::rebuildCards() {

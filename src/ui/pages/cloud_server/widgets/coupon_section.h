@@ -35,7 +35,7 @@ public:
     void fetchCoupons();
 
     const QList<cloud::UserCoupon> &coupons() const { return m_coupons; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     const std::optional<QDateTime> &lastFetchTime() const { return m_lastFetch; }
     LoadStateView *stateView() const { return m_state; }
     QList<QWidget *> cards() const { return m_cards; }
@@ -50,7 +50,6 @@ public:
     static constexpr int kRefreshAfterSeconds = 60;
 
 private:
-    static QCoro::Task<void> runFetch(QPointer<CouponSection> self, quint64 ticket, ApiService *api);
     void rebuildCards();
     void markSelection();
     void showRules(const cloud::UserCoupon &coupon);
@@ -60,9 +59,7 @@ private:
     Clock m_clock;
     QString m_selectedId;
     QList<cloud::UserCoupon> m_coupons;
-    bool m_loading = true;
     std::optional<QDateTime> m_lastFetch;
-    RequestGeneration m_generation;
     LoadStateView *m_state = nullptr;
     WrapLayout *m_flow = nullptr;
     QList<QWidget *> m_cards;

@@ -177,43 +177,27 @@ void EggSelector::setNestId(const QString &nestId) {
 }
 
 void EggSelector::fetchEggs() {
-    m_loading = true;
-    m_state->showLoading();
-    startDetached(runFetch(this, m_generation.next(), &m_api, m_nestId));
+    ApiService *api = &m_api;
+    const QString nestId = m_nestId;
+    startDetached(m_state->load<cloud::Egg>(
+        [api, nestId]() -> QCoro::Task<QList<cloud::Egg>> { co_return co_await cloud::EggsApi(*api).getEggs(nestId); },
+        QStringLiteral("获取部署包数据失败: "),
+        [this](const QList<cloud::Egg> &eggs) {
+            m_eggs = eggs;
+            rebuildCards();
+            if (eggs.isEmpty() || (m_eggId && !m_eggId->isEmpty()))
+                return;
+            // Reported after this change is shown, as if the first card had been tapped.
+            const QString first = QString::number(eggs.first().id);
+            QPointer<EggSelector> self(this);
+            QTimer::singleShot(0, this, [self, first] {
+                if (self && (!self->m_eggId || self->m_eggId->isEmpty()) && self->m_onEggSelected)
+                    self->m_onEggSelected(first);
+            });
+        }));
 }
 
-QCoro::Task<void> EggSelector::runFetch(QPointer<EggSelector> self, quint64 ticket, ApiService *api, QString nestId) {
-    QList<cloud::Egg> eggs;
-    std::optional<QString> error;
-    try {
-        eggs = co_await cloud::EggsApi(*api).getEggs(nestId);
-    } catch (const std::exception &e) {
-        error = QStringLiteral("获取部署包数据失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (error) {
-        qDebug().noquote() << *error;
-        self->m_state->showError(*error);
-        co_return;
-    }
-    self->m_eggs = eggs;
-    self->rebuildCards();
-    if (eggs.isEmpty()) {
-        self->m_state->showEmpty();
-        co_return;
-    }
-    self->m_state->showContent();
-    if (self->m_eggId && !self->m_eggId->isEmpty())
-        co_return;
-    // Reported after this change is shown, as if the first card had been tapped.
-    const QString first = QString::number(eggs.first().id);
-    QTimer::singleShot(0, self, [self, first] {
-        if (self && (!self->m_eggId || self->m_eggId->isEmpty()) && self->m_onEggSelected)
-            self->m_onEggSelected(first);
-    });
-}
+bool EggSelector::isLoading() const { return m_state->isLoading(); }
 
 void EggSelector::rebuildCards() {
     for (QWidget *card : std::as_const(m_cards)) {

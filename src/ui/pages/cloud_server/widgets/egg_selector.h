@@ -33,7 +33,7 @@ public:
     void fetchEggs();
 
     const QList<cloud::Egg> &eggs() const { return m_eggs; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     LoadStateView *stateView() const { return m_state; }
     QList<QWidget *> cards() const { return m_cards; }
     static bool isCardSelected(const QWidget *card);
@@ -42,7 +42,6 @@ public:
     static constexpr int kCardHeight = 240;
 
 private:
-    static QCoro::Task<void> runFetch(QPointer<EggSelector> self, quint64 ticket, ApiService *api, QString nestId);
     void rebuildCards();
     void markSelection();
 
@@ -52,8 +51,6 @@ private:
     std::function<void(const QString &)> m_onEggSelected;
     std::optional<QString> m_eggId;
     QList<cloud::Egg> m_eggs;
-    bool m_loading = true;
-    RequestGeneration m_generation;
     LoadStateView *m_state = nullptr;
     WrapLayout *m_flow = nullptr;
     QList<QWidget *> m_cards;

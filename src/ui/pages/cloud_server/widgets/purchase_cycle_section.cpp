@@ -138,37 +138,21 @@ void PurchaseCycleSection::setSelectedCycleId(const QString &cycleId) {
 }
 
 void PurchaseCycleSection::fetchCycles() {
-    m_loading = true;
-    m_state->showLoading();
-    startDetached(runFetch(this, m_generation.next(), &m_api));
+    ApiService *api = &m_api;
+    startDetached(m_state->load<cloud::ServerCycle>(
+        [api]() -> QCoro::Task<QList<cloud::ServerCycle>> {
+            co_return co_await cloud::CloudServerCycleApi(*api).getCycleList();
+        },
+        QStringLiteral("获取购买周期数据失败: "),
+        [this](const QList<cloud::ServerCycle> &cycles) {
+            m_cycles = cycles;
+            rebuildCards();
+            if (!cycles.isEmpty() && m_selectedId.isEmpty() && m_onCycleSelected)
+                m_onCycleSelected(cycles.first().id);
+        }));
 }
 
-QCoro::Task<void> PurchaseCycleSection::runFetch(QPointer<PurchaseCycleSection> self, quint64 ticket, ApiService *api) {
-    QList<cloud::ServerCycle> cycles;
-    std::optional<QString> error;
-    try {
-        cycles = co_await cloud::CloudServerCycleApi(*api).getCycleList();
-    } catch (const std::exception &e) {
-        error = QStringLiteral("获取购买周期数据失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (error) {
-        qDebug().noquote() << *error;
-        self->m_state->showError(*error);
-        co_return;
-    }
-    self->m_cycles = cycles;
-    self->rebuildCards();
-    if (cycles.isEmpty()) {
-        self->m_state->showEmpty();
-        co_return;
-    }
-    self->m_state->showContent();
-    if (self->m_selectedId.isEmpty() && self->m_onCycleSelected)
-        self->m_onCycleSelected(cycles.first().id);
-}
+bool PurchaseCycleSection::isLoading() const { return m_state->isLoading(); }
 
 void PurchaseCycleSection::rebuildCards() {
     for (QWidget *card : std::as_const(m_cards)) {

@@ -32,7 +32,7 @@ public:
     void fetchCycles();
 
     const QList<cloud::ServerCycle> &cycleList() const { return m_cycles; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     LoadStateView *stateView() const { return m_state; }
     QList<QWidget *> cards() const { return m_cards; }
     static bool isCardSelected(const QWidget *card);
@@ -41,7 +41,6 @@ public:
     static std::optional<QString> discountBadge(const QString &discount);
 
 private:
-    static QCoro::Task<void> runFetch(QPointer<PurchaseCycleSection> self, quint64 ticket, ApiService *api);
     void rebuildCards();
     void markSelection();
 
@@ -49,8 +48,6 @@ private:
     std::function<void(const QString &)> m_onCycleSelected;
     QString m_selectedId;
     QList<cloud::ServerCycle> m_cycles;
-    bool m_loading = true;
-    RequestGeneration m_generation;
     LoadStateView *m_state = nullptr;
     QHBoxLayout *m_row = nullptr;
     QList<QWidget *> m_cards;

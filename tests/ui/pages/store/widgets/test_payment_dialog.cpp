@@ -1,16 +1,10 @@
-#include "api_test_bed.h"
-#include "kit/kit_fixture.h"
-#include "test_helpers.h"
 #include "test_registry.h"
-#include "ui/front_toaster.h"
+#include "ui/payment_test_bed.h"
 
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
-#include "images/image_loader.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "pages/store/widgets/qr_code_view.h"
-#include "services/websocket_service.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -22,14 +16,9 @@ using namespace kivo::test;
 
 // The payment dialog over a fake server: orders come from a scripted function, pushes from the
 // server's WebSocket.
-class TestPaymentDialog : public QObject, public ApiTestBed {
+class TestPaymentDialog : public QObject, public PaymentTestBed {
     Q_OBJECT
 
-    std::unique_ptr<KitWindow> kit;
-    std::unique_ptr<FakeSession> session;
-    std::unique_ptr<WebSocketService> webSocket;
-    std::unique_ptr<ImageLoader> images;
-    FrontToaster toaster;
     QPointer<PaymentDialog> dialog;
 
     // Every order request, with its pay type; each answers with the next code (or waits on a gate).
@@ -73,21 +62,14 @@ class TestPaymentDialog : public QObject, public ApiTestBed {
             balancePays.append({orderNo, smsCode});
             co_return;
         };
-        dialog = new PaymentDialog(kit->window.get(), {*api, *webSocket, *images, toaster}, std::move(options));
+        dialog = new PaymentDialog(kit->window.get(), paymentServices(), std::move(options));
         dialog->open();
         return dialog;
     }
 
 private slots:
     void init() {
-        QVERIFY(startApi());
-        kit = std::make_unique<KitWindow>();
-        session = std::make_unique<FakeSession>();
-        session->storedToken = QStringLiteral("t1");
-        webSocket = std::make_unique<WebSocketService>(server->wsUrl(), *session);
-        await(webSocket->connect());
-        QTRY_VERIFY(webSocket->isConnected());
-        images = std::make_unique<ImageLoader>();
+        QVERIFY(startPayment());
         asked.clear();
         answers.clear();
         gate = nullptr;
@@ -95,16 +77,10 @@ private slots:
         replied = 0;
         successCalls = 0;
         balancePays.clear();
-        server->setReply("GET", "/userProperty/getProperty",
-                         FakeReply::ok(QJsonObject{{"balance", 100}, {"phone", "13800138000"}}));
     }
     void cleanup() {
         delete dialog;
-        kit.reset();
-        images.reset();
-        webSocket.reset();
-        session.reset();
-        stopApi();
+        stopPayment();
     }
 
     void opensWithASpinnerThenShowsTheFirstOrder() {

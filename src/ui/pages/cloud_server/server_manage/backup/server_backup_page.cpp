@@ -9,6 +9,7 @@
 #include "pages/cloud_server/server_manage/backup/delete_backup_dialog.h"
 #include "pages/cloud_server/server_manage/backup/restore_backup_dialog.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
 #include "services/api_exception.h"
 #include "services/cloud_server/cloud_server_provider.h"
@@ -28,26 +29,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace kivo {
 
 namespace {
-
-constexpr int kStateIcon = 48;
-
-QLabel *centredText(const QString &text, QWidget *parent, bool strong = false) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setPixelSize(strong ? tokens::type().title : tokens::type().body);
-    if (strong)
-        f.setWeight(tokens::type().bold);
-    label->setFont(f);
-    return label;
-}
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -77,17 +63,7 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
         QStringLiteral("备份"), QStringLiteral("在此页面可以创建和管理服务器备份，以防服务器数据丢失或损坏"),
         QStringLiteral("backup"), this));
 
-    m_area = new QWidget(this);
-    m_area->installEventFilter(this);
-    m_stack = new QStackedLayout(m_area);
-    m_skeleton = new BackupListSkeleton(m_area);
-    m_stack->addWidget(m_skeleton);
-    m_errorView = buildError();
-    m_stack->addWidget(m_errorView);
-    m_emptyView = buildEmpty();
-    m_stack->addWidget(m_emptyView);
-
-    auto *scroll = verticalScrollArea(m_area);
+    auto *scroll = verticalScrollArea();
     scroll->setObjectName(QStringLiteral("backupList"));
     auto *holder = new QWidget(scroll);
     AppStyle::setSurface(holder, AppStyle::Surface::transparent);
@@ -97,59 +73,28 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
     m_listColumn->addStretch();
     scroll->setWidget(holder);
     scroll->viewport()->setAutoFillBackground(false);
-    m_listView = scroll;
-    m_stack->addWidget(m_listView);
+    LoadStateView::Options look;
+    look.onRetry = [this] { loadBackups(); };
+    look.page = LoadStateView::PageLook{QStringLiteral("加载备份失败"), QStringLiteral("backup"),
+                                        QStringLiteral("暂无备份"), QStringLiteral("升级"), [this] {
+                                            m_services.navigator.go(QStringLiteral("/cloud-server/manage/") +
+                                                                    m_serverId + QStringLiteral("/upgrade"));
+                                        }};
+    m_area = new LoadStateView(new BackupListSkeleton, scroll, look, this);
+    m_area->installEventFilter(this);
     column->addWidget(m_area, 1);
 
     m_bar = buildBar();
     startDetached(load());
 }
 
-QWidget *ServerBackupPage::buildError() {
-    auto *view = new QWidget(m_area);
-    auto *column = new QVBoxLayout(view);
-    column->setSpacing(tokens::spacing().m);
-    column->addStretch();
-    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kStateIcon, &ThemeHelper::errorColor, view), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("加载备份失败"), view, true));
-    m_errorText = centredText(QString(), view);
-    m_errorText->setObjectName(QStringLiteral("backupLoadError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    AppStyle::setTextRole(m_errorText, AppStyle::TextRole::secondary);
-    column->addWidget(m_errorText);
-    AppButtonOptions look;
-    look.text = QStringLiteral("重试");
-    look.onPressed = [this] { loadBackups(); };
-    m_retry = new AppButton(look, view);
-    column->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return view;
-}
+QLabel *ServerBackupPage::errorLabel() const { return m_area->errorLabel(); }
 
-QWidget *ServerBackupPage::buildEmpty() {
-    auto *view = new QWidget(m_area);
-    auto *column = new QVBoxLayout(view);
-    column->setSpacing(tokens::spacing().m);
-    column->addStretch();
-    column->addWidget(new ThemedIcon(QStringLiteral("backup"), kStateIcon, &ThemeHelper::secondaryTextColor, view), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("暂无备份"), view, true));
-    m_emptyHint = centredText(QString(), view);
-    m_emptyHint->setObjectName(QStringLiteral("backupEmptyHint"));
-    AppStyle::setTextRole(m_emptyHint, AppStyle::TextRole::secondary);
-    column->addWidget(m_emptyHint);
-    AppButtonOptions look;
-    look.text = QStringLiteral("升级");
-    look.onPressed = [this] {
-        m_services.navigator.go(QStringLiteral("/cloud-server/manage/") + m_serverId + QStringLiteral("/upgrade"));
-    };
-    m_upgrade = new AppButton(look, view);
-    m_upgrade->setObjectName(QStringLiteral("backupUpgrade"));
-    column->addWidget(m_upgrade, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return view;
-}
+QWidget *ServerBackupPage::retryButton() const { return m_area->retryButton(); }
+
+QLabel *ServerBackupPage::emptyHint() const { return m_area->emptyLabel(); }
+
+QWidget *ServerBackupPage::upgradeButton() const { return m_area->emptyAction(); }
 
 QWidget *ServerBackupPage::buildBar() {
     auto *bar = new QWidget(m_area);
@@ -177,11 +122,9 @@ int ServerBackupPage::backupLimit() const {
 }
 
 ServerBackupPage::View ServerBackupPage::view() const {
-    if (m_loading)
-        return View::loading;
-    if (m_error)
-        return View::error;
-    return m_backups.isEmpty() ? View::empty : View::list;
+    // The page's views are the load's states, in the same order.
+    static_assert(int(View::list) == int(LoadStateView::State::content));
+    return View(int(m_area->state()));
 }
 
 BackupCard *ServerBackupPage::card(const QString &uuid) const {
@@ -204,16 +147,9 @@ void ServerBackupPage::placeBar() {
 
 void ServerBackupPage::refresh() {
     const int limit = backupLimit();
-    const View shown = view();
-    m_stack->setCurrentWidget(shown == View::loading ? m_skeleton
-                              : shown == View::error ? m_errorView
-                              : shown == View::empty ? m_emptyView
-                                                     : m_listView);
-    if (m_error)
-        m_errorText->setText(*m_error);
-    m_emptyHint->setText(limit == 0 ? QStringLiteral("请前往【升级】页面添加备份")
+    m_area->setEmptyText(limit == 0 ? QStringLiteral("请前往【升级】页面添加备份")
                                     : QStringLiteral("点击右下角的【新建备份】按钮创建备份"));
-    m_upgrade->setVisible(limit == 0);
+    m_area->setEmptyActionVisible(limit == 0);
     m_count->setText(QString::number(m_backups.size()) + QStringLiteral(" / ") + QString::number(limit) +
                      QStringLiteral("个备份已为此服务器创建"));
     m_bar->setVisible(limit > 0);
@@ -246,28 +182,17 @@ void ServerBackupPage::loadBackups() { startDetached(load()); }
 
 // Only the latest load applies its reply: an older one that ends later would bring back what has changed since.
 QCoro::Task<void> ServerBackupPage::load() {
-    QPointer<ServerBackupPage> self(this);
-    const quint64 ticket = m_generation.next();
-    m_loading = true;
-    m_error.reset();
-    refresh();
     const Fetch fetch = m_fetch;
-    std::optional<QList<cloud::ServerBackup>> list;
-    QString failure;
-    try {
-        auto fetching = fetch(m_serverId);
-        list = co_await fetching;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (list)
-        self->m_backups = *list;
-    else
-        self->m_error = failure;
-    self->refresh();
+    const QString serverId = m_serverId;
+    auto loading = m_area->load<cloud::ServerBackup>(
+        [fetch, serverId]() -> QCoro::Task<QList<cloud::ServerBackup>> { co_return co_await fetch(serverId); }, {},
+        [this](const QList<cloud::ServerBackup> &backups) {
+            m_backups = backups;
+            refresh();
+        });
+    // The bar keeps the last loaded count while this load runs.
+    refresh();
+    return loading;
 }
 
 void ServerBackupPage::createBackup() { startDetached(create()); }

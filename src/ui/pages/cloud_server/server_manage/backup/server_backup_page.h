@@ -3,7 +3,6 @@
 #include "models/cloud/server_backup.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QSet>
 #include <QString>
@@ -14,13 +13,13 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace kivo {
 
 class AppButton;
 class BackupCard;
+class LoadStateView;
 
 // The backups of one server: the list with restore, download, lock and delete per backup, and a bar with the count
 // against the plan's limit and "新建备份". A plan without backups points to the upgrade page instead.
@@ -44,10 +43,10 @@ public:
     QWidget *bottomBar() const { return m_bar; }
     QLabel *countLabel() const { return m_count; }
     AppButton *newBackupButton() const { return m_newBackup; }
-    QLabel *errorLabel() const { return m_errorText; }
-    AppButton *retryButton() const { return m_retry; }
-    QLabel *emptyHint() const { return m_emptyHint; }
-    AppButton *upgradeButton() const { return m_upgrade; }
+    QLabel *errorLabel() const;
+    QWidget *retryButton() const;
+    QLabel *emptyHint() const;
+    QWidget *upgradeButton() const;
 
     void loadBackups();
     void createBackup();
@@ -69,30 +68,16 @@ private:
     void refresh();
     void syncRows();
     void placeBar();
-    QWidget *buildError();
-    QWidget *buildEmpty();
     QWidget *buildBar();
 
     ServerManageServices m_services;
     QString m_serverId;
     Fetch m_fetch;
-    RequestGeneration m_generation;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerBackup> m_backups;
     QSet<QString> m_deletingIds;
     QSet<QString> m_lockingIds;
 
-    QWidget *m_area = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
-    AppButton *m_retry = nullptr;
-    QWidget *m_emptyView = nullptr;
-    QLabel *m_emptyHint = nullptr;
-    AppButton *m_upgrade = nullptr;
-    QWidget *m_listView = nullptr;
+    LoadStateView *m_area = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     KeyedRows<BackupCard *> m_rows;
     QWidget *m_bar = nullptr;

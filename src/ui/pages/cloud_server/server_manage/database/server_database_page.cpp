@@ -7,6 +7,7 @@
 #include "pages/cloud_server/server_manage/database/database_card.h"
 #include "pages/cloud_server/server_manage/database/database_details_dialog.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
@@ -24,25 +25,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace kivo {
 
 namespace {
 
-constexpr int kDatabaseStateIcon = 48;
 constexpr int kDatabaseBarRoom = 60;
-
-QLabel *centredDatabaseText(const QString &text, QWidget *parent, const char *role = nullptr) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (role)
-        label->setProperty("textRole", QString::fromLatin1(role));
-    return label;
-}
 
 } // namespace
 
@@ -56,15 +45,7 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     column->addWidget(new CloudServerPageTitle(QStringLiteral("数据库"),
                                                QStringLiteral("使用前确保您的服务器涉及到MySQL数据库存储"),
                                                QStringLiteral("storage"), this));
-    auto *area = new QWidget(this);
-    m_stack = new QStackedLayout(area);
-    m_skeleton = new DatabaseListSkeleton(area);
-    m_stack->addWidget(m_skeleton);
-    m_errorView = buildError();
-    m_stack->addWidget(m_errorView);
-    m_emptyView = buildEmpty();
-    m_stack->addWidget(m_emptyView);
-    auto *scroll = verticalScrollArea(area);
+    auto *scroll = verticalScrollArea();
     m_listView = new QWidget;
     AppStyle::setSurface(m_listView, AppStyle::Surface::transparent);
     m_list = new QVBoxLayout(m_listView);
@@ -73,52 +54,25 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     m_list->setSpacing(space.m);
     m_list->addStretch(1);
     scroll->setWidget(m_listView);
-    m_stack->addWidget(scroll);
-    column->addWidget(area, 1);
-    m_area = area;
+    LoadStateView::Options look;
+    look.onRetry = [this] { reload(); };
+    look.page = LoadStateView::PageLook{QStringLiteral("加载数据库失败"), QStringLiteral("dns"),
+                                        QStringLiteral("暂无数据库"), QStringLiteral("升级"), [this] {
+                                            m_services.navigator.go(QStringLiteral("/cloud-server/manage/") +
+                                                                    m_serverId + QStringLiteral("/upgrade"));
+                                        }};
+    m_area = new LoadStateView(new DatabaseListSkeleton, scroll, look, this);
+    column->addWidget(m_area, 1);
     m_bar = buildBar();
-    area->installEventFilter(this);
+    m_area->installEventFilter(this);
     reload();
 }
 
-QWidget *ServerDatabasePage::buildError() {
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->addStretch(1);
-    column->addWidget(
-        new ThemedIcon(QStringLiteral("error_outline"), kDatabaseStateIcon, &ThemeHelper::errorColor, view), 0,
-        Qt::AlignHCenter);
-    column->addWidget(centredDatabaseText(QStringLiteral("加载数据库失败"), view));
-    m_errorText = centredDatabaseText(QString(), view, "secondary");
-    column->addWidget(m_errorText);
-    AppButtonOptions retry;
-    retry.text = QStringLiteral("重试");
-    retry.onPressed = [this] { reload(); };
-    column->addWidget(new AppButton(retry, view), 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return view;
-}
+QLabel *ServerDatabasePage::errorText() const { return m_area->errorLabel(); }
 
-QWidget *ServerDatabasePage::buildEmpty() {
-    auto *view = new QWidget;
-    auto *column = new QVBoxLayout(view);
-    column->setSpacing(tokens::spacing().m);
-    column->addStretch(1);
-    column->addWidget(new ThemedIcon(QStringLiteral("dns"), kDatabaseStateIcon, &ThemeHelper::secondaryTextColor, view),
-                      0, Qt::AlignHCenter);
-    column->addWidget(centredDatabaseText(QStringLiteral("暂无数据库"), view));
-    m_emptyHint = centredDatabaseText(QString(), view, "secondary");
-    column->addWidget(m_emptyHint);
-    AppButtonOptions upgrade;
-    upgrade.text = QStringLiteral("升级");
-    upgrade.onPressed = [this] {
-        m_services.navigator.go(QStringLiteral("/cloud-server/manage/") + m_serverId + QStringLiteral("/upgrade"));
-    };
-    m_upgrade = new AppButton(upgrade, view);
-    column->addWidget(m_upgrade, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return view;
-}
+QLabel *ServerDatabasePage::emptyHint() const { return m_area->emptyLabel(); }
+
+QWidget *ServerDatabasePage::upgradeButton() const { return m_area->emptyAction(); }
 
 bool ServerDatabasePage::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
@@ -155,12 +109,12 @@ qint64 ServerDatabasePage::limit() const {
     return server ? server->databaseLimit : 0;
 }
 
+bool ServerDatabasePage::isLoading() const { return m_area->isLoading(); }
+
 ServerDatabasePage::View ServerDatabasePage::view() const {
-    if (m_loading)
-        return View::loading;
-    if (m_error)
-        return View::error;
-    return m_databases.isEmpty() ? View::empty : View::list;
+    // The page's views are the load's states, in the same order.
+    static_assert(int(View::list) == int(LoadStateView::State::content));
+    return View(int(m_area->state()));
 }
 
 DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
@@ -173,37 +127,27 @@ DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
 void ServerDatabasePage::reload() { startDetached(loadDatabases()); }
 
 QCoro::Task<void> ServerDatabasePage::loadDatabases() {
-    m_loading = true;
-    m_error.reset();
+    ApiService *api = &m_services.api;
+    const QString serverId = m_serverId;
+    auto loading = m_area->load<cloud::ServerDatabase>(
+        [api, serverId]() -> QCoro::Task<QList<cloud::ServerDatabase>> {
+            co_return co_await cloud::ServersApi(*api).getDatabases(serverId);
+        },
+        {},
+        [this](const QList<cloud::ServerDatabase> &databases) {
+            m_databases = databases;
+            refresh();
+        });
+    // The bar keeps the last loaded count while this load runs.
     refresh();
-    return runLoad(this, &m_services.api, m_serverId, m_generation.next());
-}
-
-QCoro::Task<void> ServerDatabasePage::runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
-                                              quint64 ticket) {
-    QList<cloud::ServerDatabase> databases;
-    std::optional<QString> error;
-    try {
-        databases = co_await cloud::ServersApi(*api).getDatabases(serverId);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (error)
-        self->m_error = error;
-    else
-        self->m_databases = databases;
-    self->refresh();
+    return loading;
 }
 
 void ServerDatabasePage::refresh() {
     const qint64 most = limit();
-    m_stack->setCurrentIndex(static_cast<int>(view()));
-    m_emptyHint->setText(most == 0 ? QStringLiteral("请前往【升级】页面添加数据库")
+    m_area->setEmptyText(most == 0 ? QStringLiteral("请前往【升级】页面添加数据库")
                                    : QStringLiteral("点击右下角的【新建数据库】按钮创建数据库"));
-    m_upgrade->setVisible(most == 0);
+    m_area->setEmptyActionVisible(most == 0);
     m_bar->setVisible(most > 0);
     m_bar->raise();
     m_count->setText(QString::number(m_databases.size()) + QStringLiteral(" / ") + QString::number(most) +

@@ -3,7 +3,6 @@
 #include "models/cloud/server_database.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,13 +13,13 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace kivo {
 
 class AppButton;
 class DatabaseCard;
+class LoadStateView;
 
 // The databases of one server: a card per database with its details and deletion, the creation dialog behind the
 // bottom bar, and the way to the upgrade page for a server that may hold none. Only the latest load's reply is
@@ -32,14 +31,14 @@ public:
 
     enum class View { loading, error, empty, list };
     View view() const;
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     const QList<cloud::ServerDatabase> &databases() const { return m_databases; }
     QList<DatabaseCard *> cards() const { return m_rows.rows(); }
     DatabaseCard *card(const QString &databaseId) const;
     bool isDeleting(const QString &databaseId) const { return m_deleting.contains(databaseId); }
-    QLabel *errorText() const { return m_errorText; }
-    QLabel *emptyHint() const { return m_emptyHint; }
-    AppButton *upgradeButton() const { return m_upgrade; }
+    QLabel *errorText() const;
+    QLabel *emptyHint() const;
+    QWidget *upgradeButton() const;
     QWidget *bottomBar() const { return m_bar; }
     QLabel *countText() const { return m_count; }
     AppButton *createButton() const { return m_create; }
@@ -54,34 +53,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> runLoad(QPointer<ServerDatabasePage> self, ApiService *api, QString serverId,
-                                     quint64 ticket);
     QCoro::Task<void> runDelete(QString databaseId, QString name);
     qint64 limit() const;
     void reload();
     void refresh();
-    QWidget *buildError();
-    QWidget *buildEmpty();
     QWidget *buildBar();
     void placeBar();
 
     ServerManageServices m_services;
     QString m_serverId;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerDatabase> m_databases;
     QSet<QString> m_deleting;
-    RequestGeneration m_generation;
     KeyedRows<DatabaseCard *> m_rows;
 
-    QWidget *m_area = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
-    QWidget *m_emptyView = nullptr;
-    QLabel *m_emptyHint = nullptr;
-    AppButton *m_upgrade = nullptr;
+    LoadStateView *m_area = nullptr;
     QWidget *m_listView = nullptr;
     QVBoxLayout *m_list = nullptr;
     QWidget *m_bar = nullptr;

@@ -4,6 +4,7 @@
 #include "controls/app_button.h"
 #include "pages/cloud_server/server_manage/port/port_card.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
+#include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/port_list_skeleton.h"
 #include "services/api_exception.h"
 #include "style/app_style.h"
@@ -20,14 +21,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace kivo {
-
-namespace {
-constexpr int kStateIcon = 48;
-} // namespace
 
 ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
@@ -39,15 +35,7 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     column->addWidget(new CloudServerPageTitle(QStringLiteral("端口"),
                                                QStringLiteral("在此页面可以配置服务器的端口映射，管理对外开放的端口"),
                                                QStringLiteral("settings_ethernet"), this));
-    auto *area = new QWidget(this);
-    m_stack = new QStackedLayout(area);
-    m_skeleton = new PortListSkeleton(area);
-    m_stack->addWidget(m_skeleton);
-    m_errorView = buildError();
-    m_errorView->setParent(area);
-    m_stack->addWidget(m_errorView);
-
-    auto *scroll = verticalScrollArea(area);
+    auto *scroll = verticalScrollArea();
     scroll->setObjectName(QStringLiteral("portList"));
     auto *holder = new QWidget(scroll);
     AppStyle::setSurface(holder, AppStyle::Surface::transparent);
@@ -57,58 +45,34 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     m_listColumn->addStretch();
     scroll->setWidget(holder);
     scroll->viewport()->setAutoFillBackground(false);
-    m_listView = scroll;
-    m_stack->addWidget(m_listView);
-    column->addWidget(area, 1);
+    // No empty state: a server without allocations shows an empty list.
+    LoadStateView::Options look;
+    look.emptyState = false;
+    look.onRetry = [this] { loadPorts(); };
+    look.page = LoadStateView::PageLook{QStringLiteral("加载端口列表失败"), {}, {}, {}, {}};
+    m_area = new LoadStateView(new PortListSkeleton, scroll, look, this);
+    column->addWidget(m_area, 1);
     startDetached(load());
 }
 
-QWidget *ServerPortPage::buildError() {
-    auto *view = new QWidget(this);
-    auto *column = new QVBoxLayout(view);
-    column->setSpacing(tokens::spacing().m);
-    column->addStretch();
-    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kStateIcon, &ThemeHelper::errorColor, view), 0,
-                      Qt::AlignHCenter);
-    auto *title = new QLabel(QStringLiteral("加载端口列表失败"), view);
-    title->setAlignment(Qt::AlignCenter);
-    QFont bold = title->font();
-    bold.setPixelSize(tokens::type().title);
-    bold.setWeight(tokens::type().bold);
-    title->setFont(bold);
-    column->addWidget(title);
-    m_errorText = new QLabel(view);
-    m_errorText->setObjectName(QStringLiteral("portLoadError"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    AppStyle::setTextRole(m_errorText, AppStyle::TextRole::secondary);
-    column->addWidget(m_errorText);
-    AppButtonOptions look;
-    look.text = QStringLiteral("重试");
-    look.onPressed = [this] { loadPorts(); };
-    m_retry = new AppButton(look, view);
-    column->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return view;
-}
+QLabel *ServerPortPage::errorLabel() const { return m_area->errorLabel(); }
+
+QWidget *ServerPortPage::retryButton() const { return m_area->retryButton(); }
 
 ServerPortPage::View ServerPortPage::view() const {
-    if (m_loading)
+    switch (m_area->state()) {
+    case LoadStateView::State::loading:
         return View::loading;
-    return m_error ? View::error : View::list;
+    case LoadStateView::State::error:
+        return View::error;
+    default:
+        return View::list;
+    }
 }
 
 PortCard *ServerPortPage::card(qint64 id) const {
     const qsizetype i = m_rows.keys().indexOf(QString::number(id));
     return i < 0 ? nullptr : m_rows.rows().at(i);
-}
-
-void ServerPortPage::refresh() {
-    const View shown = view();
-    m_stack->setCurrentWidget(shown == View::loading ? m_skeleton : shown == View::error ? m_errorView : m_listView);
-    if (m_error)
-        m_errorText->setText(*m_error);
 }
 
 // Cards stay by allocation id; a load puts each allocation's note back into its field.
@@ -134,34 +98,20 @@ void ServerPortPage::syncRows() {
 void ServerPortPage::loadPorts() { startDetached(load()); }
 
 QCoro::Task<void> ServerPortPage::load() {
-    QPointer<ServerPortPage> self(this);
-    const quint64 ticket = m_generation.next();
-    m_loading = true;
-    m_error.reset();
-    refresh();
-    cloud::ServersApi servers(m_services.api);
-    std::optional<QList<cloud::ServerPort>> list;
-    QString failure;
-    try {
-        auto fetching = servers.getNetworks(m_serverId);
-        list = co_await fetching;
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !self->m_generation.isCurrent(ticket))
-        co_return;
-    self->m_loading = false;
-    if (!list) {
-        self->m_error = failure;
-        self->refresh();
-        co_return;
-    }
-    self->m_ports = *list;
-    self->m_savedNotes.clear();
-    for (const cloud::ServerPort &port : self->m_ports)
-        self->m_savedNotes.insert(port.id, port.notes.value_or(QString()));
-    self->syncRows();
-    self->refresh();
+    ApiService *api = &m_services.api;
+    const QString serverId = m_serverId;
+    return m_area->load<cloud::ServerPort>(
+        [api, serverId]() -> QCoro::Task<QList<cloud::ServerPort>> {
+            co_return co_await cloud::ServersApi(*api).getNetworks(serverId);
+        },
+        {},
+        [this](const QList<cloud::ServerPort> &ports) {
+            m_ports = ports;
+            m_savedNotes.clear();
+            for (const cloud::ServerPort &port : m_ports)
+                m_savedNotes.insert(port.id, port.notes.value_or(QString()));
+            syncRows();
+        });
 }
 
 void ServerPortPage::copy(const QString &value) {

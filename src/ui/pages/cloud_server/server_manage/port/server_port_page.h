@@ -3,7 +3,6 @@
 #include "models/cloud/server_port.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "utils/keyed_rows.h"
-#include "utils/request_generation.h"
 
 #include <QHash>
 #include <QString>
@@ -13,12 +12,11 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace kivo {
 
-class AppButton;
+class LoadStateView;
 class PortCard;
 
 // The network allocations of one server: copy the address or the port, keep a note on each and choose the default.
@@ -32,8 +30,8 @@ public:
     View view() const;
     QList<PortCard *> cards() const { return m_rows.rows(); }
     PortCard *card(qint64 id) const;
-    QLabel *errorLabel() const { return m_errorText; }
-    AppButton *retryButton() const { return m_retry; }
+    QLabel *errorLabel() const;
+    QWidget *retryButton() const;
     QString savedNote(qint64 id) const { return m_savedNotes.value(id); }
 
     void loadPorts();
@@ -46,26 +44,16 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> setDefault(cloud::ServerPort port);
     QCoro::Task<void> saveNote(cloud::ServerPort port, QString text);
-    void refresh();
     void syncRows();
-    QWidget *buildError();
 
     ServerManageServices m_services;
     QString m_serverId;
-    RequestGeneration m_generation;
-    bool m_loading = true;
-    std::optional<QString> m_error;
     QList<cloud::ServerPort> m_ports;
     QHash<qint64, QString> m_savedNotes;
     QHash<qint64, QString> m_sendingNotes; // the text of a note request that runs, per allocation
     std::optional<qint64> m_settingDefaultId;
 
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
-    AppButton *m_retry = nullptr;
-    QWidget *m_listView = nullptr;
+    LoadStateView *m_area = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     KeyedRows<PortCard *> m_rows;
 };

@@ -2,6 +2,7 @@
 
 #include "api/cloud/cloud_server_renew_order_api.h"
 #include "controls/number_input.h"
+#include "pages/cloud_server/checkout/order_checkout.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
 #include "pages/cloud_server/server_manage/renewal/renewal_server_card.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
@@ -16,7 +17,6 @@
 #include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -45,6 +45,7 @@ ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serve
                                      QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
     setObjectName(QStringLiteral("ServerRenewalPage"));
+    m_checkout = new OrderCheckout(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -107,9 +108,16 @@ ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serve
             showServer();
     });
     connect(&provider, &CloudServerProvider::changed, this, &ServerRenewalPage::showServer);
+    connect(m_checkout, &OrderCheckout::priceChanged, this, &ServerRenewalPage::render);
     showServer();
     render();
 }
+
+const std::optional<QString> &ServerRenewalPage::price() const { return m_checkout->price(); }
+
+bool ServerRenewalPage::isCalculating() const { return m_checkout->isCalculating(); }
+
+int ServerRenewalPage::staleReplies() const { return m_checkout->staleReplies(); }
 
 QString ServerRenewalPage::cycleUnit() const {
     if (!m_cycleId.isEmpty())
@@ -152,30 +160,11 @@ void ServerRenewalPage::updatePrice() {
         render();
         return;
     }
-    // The price of the previous choice is no price for this one.
-    m_price.reset();
-    m_calculating = true;
-    render();
-    startDetached(runPrice(this, m_priceGeneration.next(), &m_services.manage.api, form(QStringLiteral("WeChat"))));
-}
-
-QCoro::Task<void> ServerRenewalPage::runPrice(QPointer<ServerRenewalPage> self, quint64 ticket, ApiService *api,
-                                              cloud::ServerRenewForm form) {
-    std::optional<QString> price;
-    try {
-        price = co_await cloud::CloudServerRenewOrderApi(*api).getRenewOrderPrice(form);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("获取续费价格失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (!self->m_priceGeneration.isCurrent(ticket)) {
-        ++self->m_staleReplies;
-        co_return;
-    }
-    self->m_calculating = false;
-    self->m_price = price;
-    self->render();
+    ApiService *api = &m_services.manage.api;
+    const cloud::ServerRenewForm priced = form(QStringLiteral("WeChat"));
+    m_checkout->requestPrice([api, priced]() -> QCoro::Task<QString> {
+        co_return co_await cloud::CloudServerRenewOrderApi(*api).getRenewOrderPrice(priced);
+    });
 }
 
 void ServerRenewalPage::renew() {
@@ -183,35 +172,28 @@ void ServerRenewalPage::renew() {
         m_services.manage.toasts.showWarning(QStringLiteral("请先选择续费周期"));
         return;
     }
-    if (m_calculating || !m_price)
-        return;
     ApiService *api = &m_services.manage.api;
     Toaster *toasts = &m_services.manage.toasts;
     const cloud::ServerRenewForm chosen = form(QStringLiteral("WeChat"));
-    PaymentDialog::GetQrCode order = [api, toasts,
-                                      chosen](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+    OrderCheckout::Order order;
+    order.create = [api, chosen](QString payType) -> QCoro::Task<PaymentQRCode> {
         cloud::ServerRenewForm paid = chosen;
         paid.payType = payType;
-        std::optional<QString> failure;
-        try {
-            co_return co_await cloud::CloudServerRenewOrderApi(*api).createRenewOrder(paid);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        toasts->showError(QStringLiteral("创建订单失败: ") + failure.value_or(QString()));
-        co_return std::nullopt;
+        co_return co_await cloud::CloudServerRenewOrderApi(*api).createRenewOrder(paid);
     };
-    PaymentDialog::BalancePay balance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
+    order.onOrderFailed = [toasts](const QString &error) {
+        toasts->showError(QStringLiteral("创建订单失败: ") + error);
+    };
+    order.payFromBalance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
         co_await cloud::CloudServerRenewOrderApi(*api).balancePay(orderNo, code);
     };
     const std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
-    std::function<void()> onSuccess = [toasts, refresh] {
+    order.onPaid = [toasts, refresh] {
         toasts->showSuccess(QStringLiteral("续费成功"));
         if (refresh)
             startDetached(refresh());
     };
-    startDetached(PaymentDialog::show(this, m_services.payment(), *m_price, std::move(balance), std::move(onSuccess),
-                                      std::move(order)));
+    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
 void ServerRenewalPage::showServer() { m_card->setServer(m_services.manage.servers.getServerById(m_serverId)); }
@@ -223,7 +205,7 @@ void ServerRenewalPage::render() {
     m_quantity->setValue(m_buyNum);
     m_quantity->unitLabel()->setText(unit);
     m_couponSection->setSelectedCouponId(m_couponId);
-    m_priceBar->setState(m_calculating, m_price, QString());
+    m_priceBar->setState(m_checkout->isCalculating(), m_checkout->price(), QString());
 }
 
 } // namespace kivo

@@ -3,20 +3,17 @@
 #include "models/cloud/server_renew_form.h"
 #include "pages/cloud_server/server_manage/server_order_services.h"
 #include "pages/cloud_server/widgets/coupon_section.h"
-#include "utils/request_generation.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 class QLabel;
 
 namespace kivo {
 
 class NumberInput;
+class OrderCheckout;
 class PurchaseCycleSection;
 class PurchasePriceBar;
 class RenewalServerCard;
@@ -35,10 +32,10 @@ public:
     int buyNum() const { return m_buyNum; }
     const QString &couponId() const { return m_couponId; }
     // The price of the present choice; none while unknown or after a failure.
-    const std::optional<QString> &price() const { return m_price; }
-    bool isCalculating() const { return m_calculating; }
+    const std::optional<QString> &price() const;
+    bool isCalculating() const;
     // Price replies dropped because a later choice asked again meanwhile.
-    int staleReplies() const { return m_staleReplies; }
+    int staleReplies() const;
     // The unit of the chosen cycle; "月" when the cycle section does not list it.
     QString cycleUnit() const;
     // The request for the present choice with the pay type.
@@ -56,8 +53,6 @@ public:
     void renew();
 
 private:
-    static QCoro::Task<void> runPrice(QPointer<ServerRenewalPage> self, quint64 ticket, ApiService *api,
-                                      cloud::ServerRenewForm form);
     void onCycleSelected(const QString &cycleId);
     void onBuyNumChanged(int count);
     void onCouponSelected(const QString &couponId);
@@ -70,10 +65,7 @@ private:
     QString m_cycleId;
     int m_buyNum = 1;
     QString m_couponId;
-    std::optional<QString> m_price;
-    bool m_calculating = false;
-    RequestGeneration m_priceGeneration;
-    int m_staleReplies = 0;
+    OrderCheckout *m_checkout = nullptr;
 
     RenewalServerCard *m_card = nullptr;
     PurchaseCycleSection *m_cycleSection = nullptr;

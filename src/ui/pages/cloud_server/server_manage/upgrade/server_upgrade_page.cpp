@@ -2,6 +2,7 @@
 
 #include "api/cloud/nodes_api.h"
 #include "api/cloud/servers_api.h"
+#include "pages/cloud_server/checkout/order_checkout.h"
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
 #include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "pages/cloud_server/server_manage/upgrade/upgrade_resource_row.h"
@@ -70,6 +71,7 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
                                      QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
     setObjectName(QStringLiteral("ServerUpgradePage"));
+    m_checkout = new OrderCheckout(this);
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(options.priceDelayMs);
@@ -138,6 +140,7 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
             followServer();
     });
     connect(&provider, &CloudServerProvider::changed, this, &ServerUpgradePage::followServer);
+    connect(m_checkout, &OrderCheckout::priceChanged, this, &ServerUpgradePage::render);
     loadData();
 }
 
@@ -150,9 +153,15 @@ cloud::ProcessorNode ServerUpgradePage::selectedNode() const {
     return m_nodes.first();
 }
 
-bool ServerUpgradePage::canUpgrade() const {
-    return m_server && m_resources.hasChanges() && m_priceReady && !m_calculating;
-}
+QString ServerUpgradePage::priceText() const { return m_checkout->price().value_or(QStringLiteral("--")); }
+
+bool ServerUpgradePage::isCalculating() const { return m_checkout->isCalculating(); }
+
+bool ServerUpgradePage::isPriceReady() const { return m_checkout->price().has_value(); }
+
+int ServerUpgradePage::staleReplies() const { return m_checkout->staleReplies(); }
+
+bool ServerUpgradePage::canUpgrade() const { return m_server && m_resources.hasChanges() && m_checkout->canPay(); }
 
 void ServerUpgradePage::loadData() {
     m_nodesLoading = true;
@@ -161,6 +170,7 @@ void ServerUpgradePage::loadData() {
         m_selectedNodeId = m_server->nodeId;
         m_resources = UpgradeResources::fromServer(*m_server);
     }
+    fillBoxes();
     render();
     startDetached(runNodes(this, m_nodeGeneration.next(), &m_services.manage.api));
 }
@@ -189,10 +199,17 @@ void ServerUpgradePage::followServer() {
     // Only a change of the server's resources drops the unpaid choice; live updates leave it.
     if (server && (arrived || m_resources.differsFrom(*server))) {
         m_resources = UpgradeResources::fromServer(*server);
+        fillBoxes();
         fetchPrice();
         return;
     }
     render();
+}
+
+// Only where the table was replaced: a notification that keeps it leaves a box being typed in alone.
+void ServerUpgradePage::fillBoxes() {
+    for (int i = 0; i < UpgradeResources::Count; ++i)
+        m_rows.at(i)->updateControllerValue(m_resources.at(UpgradeResources::Index(i)).upgraded);
 }
 
 void ServerUpgradePage::chooseValue(UpgradeResources::Index index, int value) {
@@ -210,9 +227,7 @@ void ServerUpgradePage::fetchPrice() {
     m_debounce->stop();
     if (m_server && m_resources.hasChanges()) {
         // The reply of an earlier choice no longer counts.
-        m_priceGeneration.invalidate();
-        m_calculating = true;
-        m_priceReady = false;
+        m_checkout->awaitPrice();
         m_debounce->start();
     } else {
         resetPrice();
@@ -222,37 +237,17 @@ void ServerUpgradePage::fetchPrice() {
 
 void ServerUpgradePage::resetPrice() {
     m_debounce->stop();
-    m_priceGeneration.invalidate();
-    m_price = QStringLiteral("--");
-    m_calculating = false;
-    m_priceReady = false;
+    m_checkout->clearPrice();
 }
 
 void ServerUpgradePage::fetchPriceActual() {
     if (!m_server)
         return;
-    startDetached(runPrice(this, m_priceGeneration.next(), &m_services.manage.api,
-                           m_resources.param(*m_server, m_couponId, QStringLiteral("WeChat"))));
-}
-
-QCoro::Task<void> ServerUpgradePage::runPrice(QPointer<ServerUpgradePage> self, quint64 ticket, ApiService *api,
-                                              cloud::ServerUpgradeParam param) {
-    std::optional<QString> price;
-    try {
-        price = co_await cloud::ServersApi(*api).getUpgradationPrice(param);
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("获取价格失败: ") + QString::fromUtf8(e.what());
-    }
-    if (!self)
-        co_return;
-    if (!self->m_priceGeneration.isCurrent(ticket)) {
-        ++self->m_staleReplies;
-        co_return;
-    }
-    self->m_calculating = false;
-    self->m_priceReady = price.has_value();
-    self->m_price = price.value_or(QStringLiteral("--"));
-    self->render();
+    ApiService *api = &m_services.manage.api;
+    const cloud::ServerUpgradeParam param = m_resources.param(*m_server, m_couponId, QStringLiteral("WeChat"));
+    m_checkout->requestPrice([api, param]() -> QCoro::Task<QString> {
+        co_return co_await cloud::ServersApi(*api).getUpgradationPrice(param);
+    });
 }
 
 void ServerUpgradePage::upgrade() {
@@ -260,22 +255,22 @@ void ServerUpgradePage::upgrade() {
         return;
     ApiService *api = &m_services.manage.api;
     const cloud::ServerUpgradeParam chosen = m_resources.param(*m_server, m_couponId, QStringLiteral("WeChat"));
-    PaymentDialog::GetQrCode order = [api, chosen](QString payType) -> QCoro::Task<std::optional<PaymentQRCode>> {
+    OrderCheckout::Order order;
+    order.create = [api, chosen](QString payType) -> QCoro::Task<PaymentQRCode> {
         cloud::ServerUpgradeParam paid = chosen;
         paid.payType = payType;
         const QJsonValue reply = co_await cloud::ServersApi(*api).saveUpgradeOrder(paid);
         if (!reply.isObject())
-            co_return std::nullopt;
+            throw std::runtime_error("升级订单的响应不是 JSON 对象");
         co_return PaymentQRCode::fromJson(reply.toObject());
     };
-    PaymentDialog::BalancePay balance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
+    order.payFromBalance = [api](QString orderNo, QString code) -> QCoro::Task<void> {
         co_await cloud::ServersApi(*api).balancePayUpgradeOrder(orderNo, code);
     };
     QPointer<ServerUpgradePage> self(this);
     std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
-    std::function<void()> onSuccess = [self, refresh] { startDetached(afterPayment(self, refresh)); };
-    startDetached(PaymentDialog::show(this, m_services.payment(), m_price, std::move(balance), std::move(onSuccess),
-                                      std::move(order)));
+    order.onPaid = [self, refresh] { startDetached(afterPayment(self, refresh)); };
+    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
 QCoro::Task<void> ServerUpgradePage::afterPayment(QPointer<ServerUpgradePage> self,
@@ -301,8 +296,8 @@ void ServerUpgradePage::render() {
     m_upgradedCard->setLines(cardLines(node, m_resources, true));
     m_couponSection->setEnabled(m_server != nullptr);
     m_couponSection->setSelectedCouponId(m_couponId);
-    const bool shown = m_priceReady && m_resources.hasChanges();
-    m_priceBar->setState(m_calculating, shown ? std::optional<QString>(m_price) : std::nullopt, QString());
+    const bool shown = m_checkout->price() && m_resources.hasChanges();
+    m_priceBar->setState(m_checkout->isCalculating(), shown ? m_checkout->price() : std::nullopt, QString());
     m_priceBar->setEnabled(m_server != nullptr);
 }
 

@@ -18,6 +18,7 @@ class QTimer;
 
 namespace kivo {
 
+class OrderCheckout;
 class ProcessorNodeSelector;
 class PurchasePriceBar;
 class ResourceLinesCard;
@@ -42,12 +43,13 @@ public:
     const QList<cloud::ProcessorNode> &nodes() const { return m_nodes; }
     bool isLoadingNodes() const { return m_nodesLoading; }
     const QString &couponId() const { return m_couponId; }
-    const QString &priceText() const { return m_price; }
-    bool isCalculating() const { return m_calculating; }
-    bool isPriceReady() const { return m_priceReady; }
+    // The price of the present choice, "--" while there is none.
+    QString priceText() const;
+    bool isCalculating() const;
+    bool isPriceReady() const;
     bool hasServer() const { return m_server != nullptr; }
     bool canUpgrade() const;
-    int staleReplies() const { return m_staleReplies; }
+    int staleReplies() const;
     // The node the cards name.
     cloud::ProcessorNode selectedNode() const;
 
@@ -66,10 +68,9 @@ public:
 private:
     void loadData();
     static QCoro::Task<void> runNodes(QPointer<ServerUpgradePage> self, quint64 ticket, ApiService *api);
-    static QCoro::Task<void> runPrice(QPointer<ServerUpgradePage> self, quint64 ticket, ApiService *api,
-                                      cloud::ServerUpgradeParam param);
     static QCoro::Task<void> afterPayment(QPointer<ServerUpgradePage> self, std::function<QCoro::Task<void>()> refresh);
     void followServer();
+    void fillBoxes();
     void fetchPrice();
     void fetchPriceActual();
     void resetPrice();
@@ -83,13 +84,9 @@ private:
     bool m_nodesLoading = true;
     QString m_selectedNodeId;
     QString m_couponId;
-    QString m_price = QStringLiteral("--");
-    bool m_calculating = false;
-    bool m_priceReady = false;
     QTimer *m_debounce = nullptr;
     RequestGeneration m_nodeGeneration;
-    RequestGeneration m_priceGeneration;
-    int m_staleReplies = 0;
+    OrderCheckout *m_checkout = nullptr;
 
     ProcessorNodeSelector *m_nodeSelector = nullptr;
     QList<UpgradeResourceRow *> m_rows;

@@ -52,7 +52,6 @@ void UpgradeResourceRow::setResource(const UpgradeResource &resource) {
     m_resource = resource;
     m_track->setValues(resource.current, resource.upgraded, resource.maximum());
     m_unit->setText(resource.unit);
-    updateControllerValue(resource.upgraded);
 }
 
 void UpgradeResourceRow::updateControllerValue(int value) {

@@ -18,6 +18,7 @@ class UpgradeResourceRow : public QWidget {
 public:
     explicit UpgradeResourceRow(const QString &key, QWidget *parent = nullptr);
 
+    // The track and the unit; the box keeps what the member typed.
     void setResource(const UpgradeResource &resource);
     // Writes the value into the box only when its text differs.
     void updateControllerValue(int value);
