@@ -31,6 +31,7 @@ protected:
 int main(int argc, char *argv[]) {
     kivo::StartupProbe::mark("main");
     QApplication app(argc, argv);
+    kivo::StartupProbe::mark("application");
     QFont base = QApplication::font();
     base.setFamilies({QStringLiteral("Alibaba PuHuiTi"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Noto Color Emoji"), QStringLiteral("Microsoft YaHei"), QStringLiteral("Arial"),
@@ -65,6 +66,7 @@ int main(int argc, char *argv[]) {
         column->addWidget(label);
     }
     window.resize(1280, 720);
+    kivo::StartupProbe::mark("built");
     kivo::StartupProbe::watch(&window);
     window.show();
     return QApplication::exec();

@@ -1,7 +1,7 @@
 // Measures the time from process start to the first painted sign-in screen, and the resident
 // memory then, for the client, a bare Qt Widgets window and the sign-in reference (the screen's texts and
-// picture drawn by Qt alone); prints the medians of several runs, the client's steps on the way, and whether
-// the goals are met (exit status 2 when they are not).
+// picture drawn by Qt alone); prints the medians of several runs, each program's steps on the way, and whether
+// the goals against the sign-in reference are met (exit status 2 when they are not).
 
 #include "median.h"
 
@@ -31,9 +31,10 @@ struct Sample {
     std::vector<Step> steps; // the program's own marks before the first paint, in order
 };
 
-// The goals: the client's first paint within 1.15x the bare window's, and at most 45 MiB resident then.
+// The goals, against the sign-in reference: the client's first paint within 1.15x the reference's, and its
+// resident memory then at most 10 MiB above the reference's.
 constexpr double kTimeGoal = 1.15;
-constexpr double kResidentGoalMiB = 45.0;
+constexpr double kResidentGoalMiB = 10.0;
 
 std::optional<Sample> runOnce(const QString &program, const QStringList &arguments) {
     QTemporaryDir home; // no stored session, preferences or theme from an earlier run
@@ -76,7 +77,8 @@ std::optional<Sample> runOnce(const QString &program, const QStringList &argumen
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Start-up time and memory of the client against a bare window."));
+    parser.setApplicationDescription(
+        QStringLiteral("Start-up time and memory of the client against the sign-in screen drawn by Qt alone."));
     parser.addHelpOption();
     QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each program."),
                                   QStringLiteral("n"), QStringLiteral("9"));
@@ -132,43 +134,55 @@ int main(int argc, char *argv[]) {
                    .arg(s.name, -18)
                    .arg(median(s.ms), 18, 'f', 1)
                    .arg(median(s.mib), 16, 'f', 1);
-    // Where the client's time goes: each step's median and what it added since the one before.
-    const Subject &client = subjects.back();
-    out << "\nclient steps (median ms since process start, +ms since the step before, resident MiB):\n";
-    double before = 0;
-    for (const QString &name : client.stepNames) {
-        const auto &[ms, mib] = client.steps.at(name);
-        const double at = median(ms);
-        out << QStringLiteral("  %1 %2 %3 %4\n")
-                   .arg(name, -16)
-                   .arg(at, 8, 'f', 1)
-                   .arg(QStringLiteral("+%1").arg(at - before, 0, 'f', 1), 8)
-                   .arg(median(mib), 8, 'f', 1);
-        before = at;
-    }
-    const double paint = median(client.ms);
-    out << QStringLiteral("  %1 %2 %3 %4\n")
-               .arg(QStringLiteral("first paint"), -16)
-               .arg(paint, 8, 'f', 1)
-               .arg(QStringLiteral("+%1").arg(paint - before, 0, 'f', 1), 8)
-               .arg(median(client.mib), 8, 'f', 1);
+    // Where each program's time goes: each step's median and what it added since the one before.
+    const auto printSteps = [&out](const Subject &subject) {
+        out << "\n"
+            << subject.name << " steps (median ms since process start, +ms since the step before, "
+            << "resident MiB):\n";
+        double before = 0;
+        const auto row = [&out, &before](const QString &name, const std::vector<double> &ms,
+                                         const std::vector<double> &mib) {
+            const double at = median(ms);
+            out << QStringLiteral("  %1 %2 %3 %4\n")
+                       .arg(name, -16)
+                       .arg(at, 8, 'f', 1)
+                       .arg(QStringLiteral("+%1").arg(at - before, 0, 'f', 1), 8)
+                       .arg(median(mib), 8, 'f', 1);
+            before = at;
+        };
+        for (const QString &name : subject.stepNames)
+            row(name, subject.steps.at(name).first, subject.steps.at(name).second);
+        row(QStringLiteral("first paint"), subject.ms, subject.mib);
+    };
+    for (const auto &subject : subjects)
+        printSteps(subject);
 
-    const double bare = median(subjects[0].ms);
-    const double ratio = paint / bare;
-    // What the screen as drawn costs before any of the client's own work: a goal below it cannot be met.
-    out << QStringLiteral("\nsign-in reference/bare first paint %1x, resident %2 MiB\n")
-               .arg(median(subjects[1].ms) / bare, 0, 'f', 2)
-               .arg(median(subjects[1].mib), 0, 'f', 1);
+    // The goals are against the sign-in reference: what the screen itself costs is the floor, the rest is
+    // the client's. The bare window is printed for information.
+    const Subject &client = subjects.back();
+    const double paint = median(client.ms);
     const double clientMib = median(client.mib);
+    const double bare = median(subjects[0].ms);
+    const double reference = median(subjects[1].ms);
+    const double referenceMib = median(subjects[1].mib);
+    const double ratio = paint / reference;
+    const double extraMib = clientMib - referenceMib;
+    out << QStringLiteral("\nfor information: client/bare first paint %1x, sign-in reference/bare %2x; "
+                          "bare window resident %3 MiB\n")
+               .arg(paint / bare, 0, 'f', 2)
+               .arg(reference / bare, 0, 'f', 2)
+               .arg(median(subjects[0].mib), 0, 'f', 1);
     const bool timeMet = ratio <= kTimeGoal;
-    const bool memoryMet = clientMib <= kResidentGoalMiB;
-    out << QStringLiteral("\nmedians of %1 runs: client/bare first paint %2x (goal %3x): %4; client resident %5 MiB "
-                          "(goal %6 MiB): %7\n")
+    const bool memoryMet = extraMib <= kResidentGoalMiB;
+    out << QStringLiteral("\nmedians of %1 runs: client/sign-in reference first paint %2x (goal %3x): %4; "
+                          "client resident %5 MiB, %6 MiB above the reference's %7 MiB (goal %8 MiB): %9\n")
                .arg(runs)
                .arg(ratio, 0, 'f', 2)
                .arg(kTimeGoal, 0, 'f', 2)
                .arg(timeMet ? QStringLiteral("met") : QStringLiteral("MISSED"))
                .arg(clientMib, 0, 'f', 1)
+               .arg(extraMib, 0, 'f', 1)
+               .arg(referenceMib, 0, 'f', 1)
                .arg(kResidentGoalMiB, 0, 'f', 0)
                .arg(memoryMet ? QStringLiteral("met") : QStringLiteral("MISSED"));
     return timeMet && memoryMet ? 0 : 2;

@@ -28,6 +28,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("kivo"));
     QApplication::setOrganizationName(QStringLiteral("Kivo"));
     QApplication::setApplicationDisplayName(QStringLiteral("柯沃开黑"));
+    kivo::StartupProbe::mark("application");
     kivo::QtTranslations::install(&app);
 
     const QStringList arguments = QApplication::arguments().mid(1);
@@ -43,7 +44,9 @@ int main(int argc, char *argv[]) {
     // application object.
     kivo::CoreServices core(kivo::CoreServiceOptions::fromBuildSettings());
     kivo::ThemeProvider::instance().setPreferences(&core.preferences);
+    kivo::StartupProbe::mark("core-services");
     kivo::AppServices services(core);
+    kivo::StartupProbe::mark("app-services");
     kivo::AppStyle::install();
     kivo::StartupProbe::mark("services");
     kivo::ChannelInvitePresenter presenter(core.api, &services.images);

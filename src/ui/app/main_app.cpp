@@ -8,6 +8,7 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/route_observer.h"
+#include "routes/signed_in_area.h"
 #include "services/window_focus_listener.h"
 #include "toasts/toast_manager.h"
 #include "utils/start_detached.h"
@@ -36,7 +37,9 @@ MainApp::MainApp(MainWindow *window, AuthGuard::SignedInCheck isLoggedIn, AppSer
       m_guard(std::make_unique<AuthGuard>(std::move(isLoggedIn))) {
     const AuthGuard *guard = m_guard.get();
     m_router = new AppRouter(
-        AppRoutes::build(services), [guard](const QString &location) { return guard->guard(location); }, this);
+        AppRoutes::signedOut(services), [guard](const QString &location) { return guard->guard(location); }, this);
+    // The signed-in area comes with the first location that needs it.
+    m_router->setLateRoutes([&services] { return SignedInArea::routes(services); });
     m_observer = new RouteObserver(*m_router, services.core.cloudServers, this);
     Navigator::install(m_router);
     OverlayHost::setMain(window->overlayHost());

@@ -188,9 +188,14 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
     }
 }
 
-std::optional<AppRouter::Match> AppRouter::match(const QString &path) const {
+std::optional<AppRouter::Match> AppRouter::match(const QString &path) {
     Match out;
-    if (matchLevel(m_routes, segmentsOf(path), QString(), out))
+    const QStringList segments = segmentsOf(path);
+    if (matchLevel(m_routes, segments, QString(), out))
+        return out;
+    if (m_loadLateRoutes)
+        m_lateRoutes = std::exchange(m_loadLateRoutes, nullptr)();
+    if (matchLevel(m_lateRoutes, segments, QString(), out))
         return out;
     return std::nullopt;
 }

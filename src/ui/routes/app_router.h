@@ -31,6 +31,10 @@ public:
     AppRouter(std::vector<RouteDefinition> routes, Guard guard, QObject *parent = nullptr);
     ~AppRouter() override;
 
+    // Routes built on first need: the first location the table does not match asks for them once, and
+    // they are matched after the table from then on.
+    void setLateRoutes(std::function<std::vector<RouteDefinition>()> load) { m_loadLateRoutes = std::move(load); }
+
     static constexpr int kRedirectLimit = 5;
 
     // The widget the router shows everything in; owned by whoever places it.
@@ -80,7 +84,7 @@ private:
     enum class Mode { go, push };
 
     QCoro::Task<void> navigate(QString location, QVariant extra, Mode mode, quint64 generation);
-    std::optional<Match> match(const QString &path) const;
+    std::optional<Match> match(const QString &path);
     bool matchLevel(const std::vector<RouteDefinition> &routes, const QStringList &remaining, const QString &prefix,
                     Match &out) const;
     RouteState stateFor(const Entry &entry, const Element &element) const;
@@ -92,6 +96,9 @@ private:
     void commit(Entry entry, Mode mode);
 
     std::vector<RouteDefinition> m_routes;
+    // Filled once and never changed after, so the chains that point into it stay valid.
+    std::vector<RouteDefinition> m_lateRoutes;
+    std::function<std::vector<RouteDefinition>()> m_loadLateRoutes;
     Guard m_guard;
     QPointer<QStackedWidget> m_root;
     QList<Entry> m_entries;

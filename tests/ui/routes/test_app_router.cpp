@@ -151,6 +151,37 @@ private slots:
         QCOMPARE(test::await(guard.guard(location)).value_or(QString()), redirect);
     }
 
+    // The client's table: the start and the sign-in screen, with the signed-in area asked for by the first
+    // location the table does not match, once; the sign-in screen never asks for it.
+    void signedInAreaComesWithItsFirstLocation() {
+        int asked = 0;
+        signedIn = false;
+        auto router = makeRouter(AppRoutes::signedOut(*app.services));
+        router->setLateRoutes([this, &asked] {
+            ++asked;
+            return AppRoutes::signedIn(*app.services);
+        });
+        router->go(QStringLiteral("/"));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/login"));
+        auto *login = qobject_cast<LoginPage *>(router->currentPage());
+        QVERIFY(login && login->isVisible());
+        QCOMPARE(asked, 0);
+
+        signedIn = true;
+        router->go(QStringLiteral("/store"));
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/store"));
+        auto *store = qobject_cast<StorePage *>(router->currentPage());
+        QVERIFY(store && store->isVisible());
+        QVERIFY(visibleShell<FrameShell>(*router, "frameShell"));
+        router->go(QStringLiteral("/friend/friend-info/blacklist"));
+        QTRY_VERIFY(qobject_cast<BlackListPage *>(router->currentPage()));
+        QVERIFY(router->currentPage()->isVisible());
+        // An unknown location still shows the error page, without asking again.
+        router->go(QStringLiteral("/nowhere"));
+        QTRY_VERIFY(qobject_cast<ErrorPage *>(router->currentPage()));
+        QCOMPARE(asked, 1);
+    }
+
     void navigation_data() {
         QTest::addColumn<bool>("in");
         QTest::addColumn<QString>("location");

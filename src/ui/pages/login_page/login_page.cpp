@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -69,6 +70,21 @@ QCoro::Task<void> openAfterSignIn(ApiService *api, Navigator *navigator) {
     }
     navigator->go(target);
 }
+
+// The hero picture decoded straight at the size that covers `device`: a JPEG decoded scaled takes a fraction of
+// the memory and time of the whole picture, which is larger than the panel.
+QImage readHeroPicture(const QSize &device) {
+    QImageReader reader(kBackgroundPath, QByteArrayLiteral("jpg"));
+    reader.setAutoDetectImageFormat(false);
+    const QSize whole = reader.size();
+    if (whole.isValid() && !device.isEmpty()) {
+        const QSize cover = whole.scaled(device, Qt::KeepAspectRatioByExpanding);
+        if (cover.width() < whole.width())
+            reader.setScaledSize(cover);
+    }
+    return reader.read();
+}
+
 constexpr int kColumnWidth = 360;
 constexpr int kLoginPageFieldHeight = 48;
 
@@ -82,20 +98,11 @@ QFont loginPixelFont(const QFont &base, int px, QFont::Weight weight = QFont::No
 // The left panel: the dark blue hero with its picture at half opacity, the logo and the slogan.
 class HeroPanel : public QWidget {
 public:
-    // The picture is decoded on a worker thread while the rest of the screen is built, laid out and first
-    // painted; the panel is painted again when it arrives, so the window never waits for it.
+    // The picture is decoded on a worker thread after the panel's first paint, when its size is known, at the size
+    // that covers the panel; the panel is painted again when it arrives, so the window never waits for it.
     HeroPanel(std::function<QImage()> readPicture, QWidget *parent)
         : QWidget(parent),
-          m_readPicture(readPicture ? std::move(readPicture) : [] { return readBundledPicture(kBackgroundPath); }) {
-        // The picture is handed over before the repaint is asked for, so that repaint finds it. The worker's
-        // future is the last member: its destructor waits for the worker, so `this` outlives the posting, and the
-        // event itself is dropped if the panel is gone when it would be delivered.
-        m_picture = m_delivered.get_future();
-        m_worker = std::async(std::launch::async, [this] {
-            m_delivered.set_value(m_readPicture());
-            QMetaObject::invokeMethod(
-                this, [this] { update(); }, Qt::QueuedConnection);
-        });
+          m_readPicture(readPicture ? std::move(readPicture) : [this] { return readHeroPicture(m_readSize); }) {
         setObjectName(QStringLiteral("loginHero"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(40, 32, 40, 40);
@@ -132,26 +139,47 @@ protected:
         const QColor hero = tokens::shell().hero;
         const qreal ratio = devicePixelRatioF();
         const QSize device = (QSizeF(size()) * ratio).toSize();
-        if (m_composed.size() != device || m_composedOn != hero || (!m_pictured && pictureArrived())) {
+        if (!m_readingAsked) {
+            // Once this first frame is out: the decoding would otherwise share the start's busiest moment.
+            m_readingAsked = true;
+            QTimer::singleShot(0, this, [this, device] { startReading(device); });
+        }
+        QPainter p(this);
+        // Until the worker is done, the bare hero colour, with no panel-sized copy; its repaint brings the picture.
+        if (!m_worker.valid() || (m_picture.valid() && !pictureArrived())) {
+            p.fillRect(rect(), hero);
+            return;
+        }
+        if (m_composed.size() != device || m_composedOn != hero) {
             m_composed = composeBackground(device, hero);
             m_composed.setDevicePixelRatio(ratio);
             m_composedOn = hero;
         }
-        QPainter p(this);
         p.drawPixmap(0, 0, m_composed);
     }
 
 private:
+    void startReading(const QSize &device) {
+        m_readSize = device;
+        // The picture is handed over before the repaint is asked for, so that repaint finds it. The worker's
+        // future is the last member: its destructor waits for the worker, so `this` outlives the posting, and the
+        // event itself is dropped if the panel is gone when it would be delivered.
+        m_picture = m_delivered.get_future();
+        m_worker = std::async(std::launch::async, [this] {
+            m_delivered.set_value(m_readPicture());
+            QMetaObject::invokeMethod(
+                this, [this] { update(); }, Qt::QueuedConnection);
+        });
+    }
+
     // The picture at half opacity over the hero colour, covering the panel: composed once per size and theme,
     // so a paint only copies it. The decoded picture is let go once composed (it is far larger than the panel);
     // a later size decodes it again.
     QPixmap composeBackground(const QSize &device, const QColor &hero) {
         QPixmap composed(device);
         composed.fill(hero);
-        // Until the worker is done, the bare hero colour; its repaint brings the picture.
-        m_pictured = !m_picture.valid() || pictureArrived();
-        if (!m_pictured)
-            return composed;
+        if (!m_picture.valid())
+            m_readSize = device;
         const QImage picture = m_picture.valid() ? m_picture.get() : m_readPicture();
         if (picture.isNull() || device.isEmpty())
             return composed;
@@ -178,9 +206,10 @@ private:
     }
 
     std::function<QImage()> m_readPicture;
+    QSize m_readSize; // what the bundled picture is read to cover; set before each read
+    bool m_readingAsked = false;
     std::promise<QImage> m_delivered;
     std::future<QImage> m_picture;
-    bool m_pictured = false;
     QPixmap m_composed;
     QColor m_composedOn;
     std::future<void> m_worker;
