@@ -1,5 +1,6 @@
 #include "server_order_fixture.h"
 #include "test_registry.h"
+#include "ui/window_input.h"
 
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
@@ -13,6 +14,7 @@
 #include "views/line_clamp_label.h"
 
 #include <QLabel>
+#include <QScrollArea>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -162,6 +164,33 @@ private slots:
         QCOMPARE(page->infoCard()->objectName(), QStringLiteral("package_info_1"));
         QTRY_COMPARE(server->requestCount("/servers/getIntegrationPackage/s1"), 2);
         QCOMPARE(page->form().integrationId, QStringLiteral("pack-3"));
+    }
+
+    // Any part of a mod pack's card chooses it, its introduction box too.
+    void aClickAnywhereOnAModPackCardChoosesIt_data() {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("name") << "integrationName";
+        QTest::newRow("author") << "integrationAuthor";
+        QTest::newRow("introduction") << "integrationIntroduction";
+        QTest::newRow("likes") << "integrationLikes";
+        QTest::newRow("test result") << "integrationTest";
+    }
+    void aClickAnywhereOnAModPackCardChoosesIt() {
+        QFETCH(QString, part);
+        modPackServer();
+        auto *page = open();
+        QTRY_VERIFY(page->packageSelector()->integrationSelector());
+        IntegrationSelector *packs = page->packageSelector()->integrationSelector();
+        QTRY_COMPARE(packs->grid()->items().size(), 10);
+        QVERIFY(page->form().integrationId != QStringLiteral("pack-3"));
+        QWidget *card = packs->grid()->items().at(2);
+        page->findChild<QScrollArea *>(QStringLiteral("reinstallScroll"))->ensureWidgetVisible(card, 0, 0);
+        auto *target = card->findChild<QWidget *>(part);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && !target->visibleRegion().isEmpty());
+        QVERIFY(clickWhereShown(target, target->rect().center()));
+        QTRY_COMPARE(page->form().integrationId, QStringLiteral("pack-3"));
+        QVERIFY(IntegrationSelector::isCardSelected(card));
     }
 
     void aFailedReinstallSaysWhy() {
