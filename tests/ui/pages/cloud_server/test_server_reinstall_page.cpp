@@ -179,10 +179,12 @@ private slots:
         QFETCH(QString, part);
         modPackServer();
         auto *page = open();
+        // The installed pack is the choice once its package is in.
+        QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading());
         QTRY_VERIFY(page->packageSelector()->integrationSelector());
         IntegrationSelector *packs = page->packageSelector()->integrationSelector();
         QTRY_COMPARE(packs->grid()->items().size(), 10);
-        QVERIFY(page->form().integrationId != QStringLiteral("pack-3"));
+        QCOMPARE(page->form().integrationId, QStringLiteral("pack-7"));
         QWidget *card = packs->grid()->items().at(2);
         page->findChild<QScrollArea *>(QStringLiteral("reinstallScroll"))->ensureWidgetVisible(card, 0, 0);
         auto *target = card->findChild<QWidget *>(part);
@@ -242,15 +244,15 @@ private slots:
         QCOMPARE(card->likeCount()->text(), QString::number(likes));
         QCOMPARE(card->dislikeCount()->text(), QString::number(dislikes));
         const auto votes = [this] {
-            return server->requestCount("/cloudServerIntegrationLike/doLike/pack-7") +
-                   server->requestCount("/cloudServerIntegrationLike/doStep/pack-7");
+            return server->requestCount("/cloudServerIntegrationLike/doLike/s1") +
+                   server->requestCount("/cloudServerIntegrationLike/doStep/s1");
         };
         QTRY_COMPARE(votes(), int(presses.size()));
         int sent = 0;
         for (const RecordedRequest &request : server->requests()) {
             if (!request.path.startsWith("/cloudServerIntegrationLike/"))
                 continue;
-            QVERIFY(request.path.endsWith("/pack-7"));
+            QVERIFY(request.path.endsWith("/s1")); // the server's id, not its pack's
             ++sent;
         }
         QCOMPARE(sent, presses.size());
