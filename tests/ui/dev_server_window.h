@@ -3,6 +3,7 @@
 #include "dev_server_process.h"
 #include "test_helpers.h"
 #include "ui/app_services_fixture.h"
+#include "ui/window_input.h"
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
@@ -68,17 +69,8 @@ struct DevServerWindow {
         app.tearDown();
     }
 
-    // A left click where the user sees `point` of `widget`: it reaches whatever lies on top there
-    // (false when nothing does), as a click of the mouse would.
-    static bool clickWhereShown(QWidget *widget, QPoint point) {
-        QWidget *top = widget->window();
-        const QPoint inWindow = widget->mapTo(top, point);
-        QWidget *target = top->childAt(inWindow);
-        if (!target)
-            return false;
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, inWindow));
-        return true;
-    }
+    // A left click where the user sees `point` of `widget` (false when nothing lies there).
+    static bool clickWhereShown(QWidget *widget, QPoint point) { return test::clickWhereShown(widget, point); }
 
     // The window in the dark and the light theme, as <name>_dark.png and <name>_light.png under tests/gallery/.
     [[nodiscard]] bool shoot(const QString &name) { return shoot(window.get(), name); }

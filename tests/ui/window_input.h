@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -20,6 +21,18 @@ inline void wheelAt(QWidget *window, QPoint at, int delta) {
         if ((handled && event.isAccepted()) || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
             return;
     }
+}
+
+// A left click where the user sees `point` of `widget`: it reaches whatever lies on top there (false when nothing
+// does), and goes up through the parents of that widget while they leave it, as a click of the mouse would.
+inline bool clickWhereShown(QWidget *widget, QPoint point) {
+    QWidget *top = widget->window();
+    const QPoint inWindow = widget->mapTo(top, point);
+    QWidget *target = top->childAt(inWindow);
+    if (!target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, inWindow));
+    return true;
 }
 
 } // namespace kivo::test

@@ -44,10 +44,24 @@ std::optional<int> wholeNumberOf(const QJsonValue &value) {
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
+// The record of a server the caller rents, when there is one of that id.
+std::optional<QJsonObject> ownServerRecord(const kivo::dev::DevContext &ctx, const QString &userId,
+                                           const QString &serverId) {
+    const bool owned = !ctx.ownsServer || ctx.ownsServer(userId, serverId);
+    return owned && ctx.serverRecord ? ctx.serverRecord(serverId) : std::nullopt;
+}
+
+// The mod pack a server record says it runs, if it was deployed from one.
+const DemoModPack *modPackOf(const QJsonObject &record) {
+    if (record.value("packageType").toString() != QLatin1String("integration"))
+        return nullptr;
+    return findModPack(record.value("integrationId").toString());
+}
+
 } // namespace
 
-// Mod packs of the block-world game: the paged listing with keyword search, likes and dislikes counted per mod pack,
-// and what a rented server was deployed from.
+// Mod packs of the block-world game: the paged listing with keyword search, likes and dislikes counted per mod pack
+// (given through a server that runs it), and what a rented server was deployed from.
 KIVO_DEV_ROUTES(cloud_integrations) {
     auto &ctx = context;
     auto votes = std::make_shared<Votes>();
@@ -72,11 +86,14 @@ KIVO_DEV_ROUTES(cloud_integrations) {
                                     : QStringLiteral("/cloudServerIntegrationLike/doStep/");
         context.server.setHandler(
             "POST", prefix + QLatin1Char('*'),
-            context.signedIn([votes, prefix, like](const RecordedRequest &request, const QString &id) {
-                const QString packId = request.path.mid(prefix.size());
-                if (!findModPack(packId))
+            context.signedIn([&ctx, votes, prefix, like](const RecordedRequest &request, const QString &id) {
+                const auto record = ownServerRecord(ctx, id, request.path.mid(prefix.size()));
+                if (!record)
+                    return FakeReply::fail(500, QStringLiteral("服务器不存在"));
+                const DemoModPack *pack = modPackOf(*record);
+                if (!pack)
                     return FakeReply::fail(500, QStringLiteral("整合包不存在"));
-                votes->toggle(packId, id, like);
+                votes->toggle(pack->id, id, like);
                 return FakeReply::ok();
             }));
     }
@@ -87,8 +104,7 @@ KIVO_DEV_ROUTES(cloud_integrations) {
         "GET", packagePrefix + QLatin1Char('*'),
         context.signedIn([&ctx, votes, packagePrefix](const RecordedRequest &request, const QString &id) {
             const QString serverId = request.path.mid(packagePrefix.size());
-            const bool owned = !ctx.ownsServer || ctx.ownsServer(id, serverId);
-            const auto record = owned && ctx.serverRecord ? ctx.serverRecord(serverId) : std::nullopt;
+            const auto record = ownServerRecord(ctx, id, serverId);
             if (!record)
                 return FakeReply::fail(500, QStringLiteral("服务器不存在"));
             const QString baseUrl = ctx.server.baseUrl();
@@ -96,8 +112,7 @@ KIVO_DEV_ROUTES(cloud_integrations) {
             const auto nestId = wholeNumberOf(record->value("nest").toObject().value("id"));
             QJsonObject package{{"packageType", packageType}, {"nestId", nestId.value_or(0)}};
             QJsonObject mine{{"like", 0}, {"isLike", false}, {"step", 0}, {"isStep", false}};
-            const DemoModPack *pack = findModPack(record->value("integrationId").toString());
-            if (packageType == QLatin1String("integration") && pack) {
+            if (const DemoModPack *pack = modPackOf(*record)) {
                 const int likes = votes->likeCount(*pack);
                 const int steps = votes->stepCount(*pack);
                 package.insert("cloudServerIntegration", installedModPackJson(*pack, baseUrl, likes, steps));

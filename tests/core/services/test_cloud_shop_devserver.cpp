@@ -83,6 +83,30 @@ class TestCloudShopDevServer : public QObject {
         return QStringLiteral("shop-test-server");
     }
 
+    // The servers of the account, or nothing when this build has no cloud servers area.
+    std::optional<QJsonArray> myServers(ApiService &api) {
+        try {
+            return await(api.quiet().get("/servers/getMyServers")).toArray();
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    }
+
+    // A new server of the account that runs `pack`, bought by QR code and paid through the development control.
+    QString buyServerRunning(ApiService &api, const QString &pack) {
+        QJsonObject form = purchaseForm(QString());
+        form.remove("eggId");
+        form.insert("packageType", "integration");
+        form.insert("integrationId", pack);
+        form.insert("serverName", QStringLiteral("整合包服务器 ") + pack);
+        const QString orderNo = await(api.post("/cloudServerOrder/createOrder", form))["orderNo"].toString();
+        await(api.post("/dev/payOrder", QJsonObject{{"orderNo", orderNo}}));
+        for (const QJsonValue &server : myServers(api).value_or(QJsonArray()))
+            if (server["name"] == form["serverName"] && server["integrationId"] == pack)
+                return server["id"].toString();
+        return {};
+    }
+
 private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
@@ -289,7 +313,8 @@ private slots:
         QVERIFY(toasts.toasts.isEmpty());
     }
 
-    // Votes belong to a mod pack: each press toggles the caller's vote there and leaves the other packs alone.
+    // Votes belong to a mod pack and are given through a server that runs it: each press toggles the caller's vote
+    // there and leaves the other packs alone.
     void votesCountPerModPack_data() {
         QTest::addColumn<QString>("pack");
         QTest::addColumn<QStringList>("presses"); // "like" or "step" by the demo account, "other like" by the second
@@ -308,12 +333,19 @@ private slots:
         QFETCH(int, steps);
         DevServerAccount demo(baseUrl());
         DevServerAccount other(baseUrl(), DevServerAccount::kSecondPhone);
+        if (!myServers(demo.api))
+            QSKIP("the cloud servers area is not in this build");
+        // Each account votes through its own server running the pack.
+        const QString demoServer = buyServerRunning(demo.api, pack);
+        QVERIFY(!demoServer.isEmpty());
+        const QString otherServer = presses.join(' ').contains("other") ? buyServerRunning(other.api, pack) : QString();
         const QJsonArray before = modPacks(demo.api);
         for (const QString &press : presses) {
-            ApiService &api = press.startsWith("other") ? other.api : demo.api;
+            const bool byOther = press.startsWith("other");
+            ApiService &api = byOther ? other.api : demo.api;
             const QString path =
                 press.endsWith("like") ? "/cloudServerIntegrationLike/doLike/" : "/cloudServerIntegrationLike/doStep/";
-            await(api.post(path + QUrl::toPercentEncoding(pack)));
+            await(api.post(path + QUrl::toPercentEncoding(byOther ? otherServer : demoServer)));
         }
         const QJsonArray after = modPacks(demo.api);
         QCOMPARE(after.size(), 23);
@@ -326,16 +358,40 @@ private slots:
         }
     }
 
-    // The mod-pack server of the cloud servers area, when this build has it: its package and the caller's like.
+    // A vote names a server of the caller that runs a mod pack; any other id is refused and counts nothing.
+    void votesThroughNoModPackServerFail_data() {
+        QTest::addColumn<QString>("server"); // "" : the demo account's server deployed from an egg
+        QTest::newRow("unknown server") << "no-such-server";
+        QTest::newRow("a mod pack's id") << "integration-1";
+        QTest::newRow("server without a mod pack") << "";
+    }
+    void votesThroughNoModPackServerFail() {
+        QFETCH(QString, server);
+        RecordingToasts toasts;
+        DevServerAccount demo(baseUrl());
+        const auto servers = myServers(demo.api);
+        if (!servers)
+            QSKIP("the cloud servers area is not in this build");
+        if (server.isEmpty())
+            for (const QJsonValue &item : *servers)
+                if (item["packageType"] == "egg" && server.isEmpty())
+                    server = item["id"].toString();
+        QVERIFY(!server.isEmpty());
+        const QJsonArray before = modPacks(demo.api);
+        QVERIFY(awaitFailure<ApiException>(
+            demo.api.quiet().post("/cloudServerIntegrationLike/doLike/" + QUrl::toPercentEncoding(server))));
+        QCOMPARE(modPacks(demo.api), before);
+        QVERIFY(toasts.toasts.isEmpty());
+    }
+
+    // The mod-pack server of the cloud servers area, when this build has it: its package and the caller's like,
+    // given through the server.
     void integrationPackageOfModPackServer() {
         DevServerAccount demo(baseUrl());
         QString serverId;
-        try {
-            for (const QJsonValue &server : await(demo.api.quiet().get("/servers/getMyServers")).toArray())
-                if (server["packageType"] == "integration")
-                    serverId = server["id"].toString();
-        } catch (const std::exception &) {
-        }
+        for (const QJsonValue &server : myServers(demo.api).value_or(QJsonArray()))
+            if (server["integrationId"] == "integration-1" && serverId.isEmpty())
+                serverId = server["id"].toString();
         if (serverId.isEmpty())
             QSKIP("the cloud servers area is not in this build");
         const QString path = "/servers/getIntegrationPackage/" + QUrl::toPercentEncoding(serverId);
@@ -344,7 +400,7 @@ private slots:
         const QJsonObject pack = package["cloudServerIntegration"].toObject();
         QCOMPARE(pack["id"].toString(), QStringLiteral("integration-1"));
         const bool liked = package["myLikeRecord"]["isLike"].toBool();
-        await(demo.api.post("/cloudServerIntegrationLike/doLike/integration-1"));
+        await(demo.api.post("/cloudServerIntegrationLike/doLike/" + QUrl::toPercentEncoding(serverId)));
         const QJsonObject again = await(demo.api.get(path)).toObject();
         QCOMPARE(again["myLikeRecord"]["isLike"].toBool(), !liked);
         QCOMPARE(again["cloudServerIntegration"]["like"].toInt(), pack["like"].toInt() + (liked ? -1 : 1));

@@ -2,25 +2,22 @@
 
 #include "models/cloud/tolerant_json.h"
 #include "services/api_exception.h"
-
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "utils/ordered_json.h"
 
 namespace kivo::cloud {
 
 namespace {
 const QString kDockerImagesKey = QStringLiteral("dockerImages");
 
-QMap<QString, QString> decodeDockerImages(const QJsonValue &value) {
-    QJsonParseError error{};
-    const QJsonDocument document =
-        value.isString() ? QJsonDocument::fromJson(value.toString().toUtf8(), &error) : QJsonDocument();
-    if (!value.isString() || error.error != QJsonParseError::NoError || !document.isObject())
+QList<std::pair<QString, QString>> decodeDockerImages(const QJsonValue &value) {
+    // Kept in the order received, as the runtime choice lists them; a QJsonObject would sort the labels.
+    const auto members = value.isString() ? json::objectMembersInOrder(value.toString().toUtf8()) : std::nullopt;
+    if (!members)
         throw JsonError(QStringLiteral("字段 %1 类型错误，应为 JSON 对象文本").arg(kDockerImagesKey));
-    QMap<QString, QString> images;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        images.insert(it.key(), TypeConverter::parseString(it.value()));
+    QList<std::pair<QString, QString>> images;
+    images.reserve(members->size());
+    for (const auto &[label, image] : *members)
+        images.append({label, TypeConverter::parseString(image)});
     return images;
 }
 } // namespace
@@ -39,8 +36,8 @@ QJsonObject EggInfo::toJson() const {
     QJsonValue images;
     if (dockerImages) {
         QJsonObject object;
-        for (auto it = dockerImages->begin(); it != dockerImages->end(); ++it)
-            object.insert(it.key(), it.value());
+        for (const auto &[label, image] : *dockerImages)
+            object.insert(label, image);
         images = object;
     }
     return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {kDockerImagesKey, images}};

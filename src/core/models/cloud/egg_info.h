@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QMap>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace kivo::cloud {
 
@@ -11,8 +12,8 @@ namespace kivo::cloud {
 struct EggInfo {
     qint64 id = 0;
     QString name;
-    // Display label -> image reference; nothing when the server sent none.
-    std::optional<QMap<QString, QString>> dockerImages;
+    // Display label and image reference, in the order the server lists them; nothing when it sent none.
+    std::optional<QList<std::pair<QString, QString>>> dockerImages;
 
     // "dockerImages" arrives as the text of a JSON object. Anything else but missing or null throws JsonError:
     // the only reading of a server record that can fail.

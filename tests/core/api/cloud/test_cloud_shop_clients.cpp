@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(before.packageType, QStringLiteral("integration"));
         QVERIFY(before.cloudServerIntegration);
         QVERIFY(before.integrationId);
-        await(CloudServerIntegrationLikeApi(demo.api).doLike(*before.integrationId));
+        await(CloudServerIntegrationLikeApi(demo.api).doLike((*modded)->id)); // through the server
         const IntegrationPackage after = await(api.getIntegrationPackage((*modded)->id));
         QCOMPARE(after.myLikeRecord.isLike, !before.myLikeRecord.isLike);
         QCOMPARE(after.myLikeRecord.like, before.myLikeRecord.like + (before.myLikeRecord.isLike ? -1 : 1));

@@ -220,6 +220,31 @@ private slots:
         QVERIFY(page->imageField()->isEnabled());
     }
 
+    // The runtimes are offered in the order the server lists them, and each choice sends its own image.
+    void runtimeImagesAreOfferedInTheOrderReceived() {
+        const QString listed =
+            QStringLiteral(R"({"Java 8":"kivo/jre:8","Java 11":"kivo/jre:11","Java 17":"kivo/jre:17",)"
+                           R"("Java 21":"kivo/jre:21"})");
+        record = CloudServer::fromJson(QJsonObject{{"id", "s1"},
+                                                   {"state", "normal"},
+                                                   {"image", "kivo/jre:11"},
+                                                   {"egg", QJsonObject{{"id", 3}, {"dockerImages", listed}}}});
+        provider->setServers({record});
+        auto *page = showPage();
+        DropdownField *field = page->imageField();
+        QVERIFY(field->isVisible());
+        QStringList offered;
+        for (int i = 0; i < field->count(); ++i)
+            offered.append(field->itemText(i));
+        QCOMPARE(offered, (QStringList{"Java 8", "Java 11", "Java 17", "Java 21"}));
+        QCOMPARE(field->currentText(), QString("Java 11"));
+        emit field->activated(0);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts->texts(ToastType::success), QStringList{"运行环境已更新为 Java 8"},
+                                  kWaitBoundMs);
+        QCOMPARE(server->lastRequest("/servers/updateDockerImage")->json()["dockerImage"].toString(),
+                 QString("kivo/jre:8"));
+    }
+
     void noImagesShowsTheCurrentOne() {
         record = launchServer("s1", "ghcr.io/kivo/wild:latest", {});
         provider->setServers({record});

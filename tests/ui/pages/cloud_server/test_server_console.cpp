@@ -2,12 +2,16 @@
 #include "test_registry.h"
 
 #include "controls/icon_button.h"
+#include "overlay/overlay_host.h"
 #include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
+#include "pages/cloud_server/widgets/server_status_tooltip.h"
+#include "popups/popup_overlay.h"
 #include "services/cloud_server/command_input.h"
 #include "services/cloud_server/terminal_service.h"
 #include "services/cloud_server/terminal_view.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -323,6 +328,60 @@ private slots:
         daemon->sendEvent("console output", {"new line"});
         QTRY_COMPARE(record->terminal->rowText(0), QString("new line"));
         QCOMPARE(daemon->received("send command").size(), 0);
+    }
+
+    // The legend of the states while the pointer rests on the state badge: below it on the console page (its bottom
+    // centre 40 + 453 below the badge's), to its right on the dashboard (its right middle 10 + 380 right of and 150
+    // below the badge's bottom centre), never over the badge; it goes when the pointer leaves.
+    void hoveringTheStateBadgeShowsTheLegend_data() {
+        QTest::addColumn<bool>("dashboard");
+        QTest::addColumn<QPoint>("legendPoint"); // from the badge's bottom centre
+        QTest::newRow("console page") << false << QPoint(0, 40 + 453);
+        QTest::newRow("dashboard") << true << QPoint(10 + 380, 150);
+    }
+    void hoveringTheStateBadgeShowsTheLegend() {
+        QFETCH(bool, dashboard);
+        QFETCH(QPoint, legendPoint);
+        connectedServer();
+        daemon->sendEvent("status", {"running"});
+        ServerStateBadge *badge = nullptr;
+        if (dashboard) {
+            auto *page = new ServerDashboardPage(services(), "s1");
+            show(page);
+            badge = page->infoCard()->stateBadge();
+        } else {
+            badge = openPage()->stateBadge();
+        }
+        QLabel *chip = badge->badge();
+        QTRY_VERIFY(chip->isVisible() && !chip->text().isEmpty());
+        auto *popup = qobject_cast<PopupOverlay *>(chip->parentWidget());
+        QVERIFY(popup);
+        QVERIFY(!popup->card());
+
+        QTest::mouseMove(chip, chip->rect().center());
+        ServerStatusTooltip *legend = nullptr;
+        QTRY_VERIFY(popup->card() && (legend = popup->card()->findChild<ServerStatusTooltip *>()) &&
+                    legend->isVisible());
+        QWidget *host = window->overlayHost();
+        QVERIFY(host->isAncestorOf(legend));
+        const QRect chipBox(chip->mapTo(window.get(), QPoint()), chip->size());
+        const QPoint chipBottomCentre(chipBox.x() + chipBox.width() / 2, chipBox.y() + chipBox.height());
+        QRect legendBox;
+        QTRY_VERIFY((legendBox = QRect(legend->mapTo(window.get(), QPoint()), legend->size()),
+                     (dashboard ? QPoint(legendBox.x() + legendBox.width(), legendBox.y() + legendBox.height() / 2)
+                                : QPoint(legendBox.x() + legendBox.width() / 2, legendBox.y() + legendBox.height())) -
+                             chipBottomCentre ==
+                         legendPoint));
+        QVERIFY2(!legendBox.intersects(chipBox), "the legend covers the badge");
+        QVERIFY(window->rect().contains(legendBox));
+        QCOMPARE(legend->findChild<QLabel *>(QStringLiteral("statusLegendHeading"))->text(),
+                 QStringLiteral("服务器运行状态说明:"));
+        // Still there once everything the showing set off has run: the pointer has not left the badge.
+        QCoreApplication::processEvents();
+        QVERIFY(popup->card() && legend->isVisible());
+
+        QTest::mouseMove(window.get(), QPoint(window->width() - 5, window->height() - 5));
+        QTRY_VERIFY(!popup->card());
     }
 
     void aStatusEventKeepsTypedTextAndFocus() {

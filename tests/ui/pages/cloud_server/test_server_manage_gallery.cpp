@@ -6,10 +6,14 @@
 #include "dialogs/confirm_dialog.h"
 #include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
+#include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
+#include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
+#include "pages/cloud_server/widgets/server_status_tooltip.h"
 #include "pages/placeholder_page.h"
+#include "popups/popup_overlay.h"
 #include "services/cloud_server/command_input.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
@@ -19,6 +23,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVariantAnimation>
@@ -101,6 +106,36 @@ private slots:
 
     void console() {
         shoot("manage_console", [this] { shell("console", new ServerConsolePage(services(), "s1")); });
+    }
+
+    // The legend of the states under the pointer on the state badge: below it on the console, beside it on the
+    // dashboard.
+    void stateLegend_data() {
+        QTest::addColumn<bool>("dashboard");
+        QTest::newRow("console") << false;
+        QTest::newRow("dashboard") << true;
+    }
+    void stateLegend() {
+        QFETCH(bool, dashboard);
+        QLabel *chip = nullptr;
+        shootThemes(
+            window.get(), dashboard ? "manage_dashboard_legend" : "manage_console_legend",
+            [&] {
+                if (dashboard) {
+                    auto *page = new ServerDashboardPage(services(), "s1");
+                    shell("dashboard", page);
+                    chip = page->infoCard()->stateBadge()->badge();
+                } else {
+                    auto *page = new ServerConsolePage(services(), "s1");
+                    shell("console", page);
+                    chip = page->stateBadge()->badge();
+                }
+                QTRY_VERIFY(chip->isVisible());
+                QTest::mouseMove(chip, chip->rect().center());
+                auto *popup = qobject_cast<PopupOverlay *>(chip->parentWidget());
+                QTRY_VERIFY(popup->card() && popup->card()->findChild<ServerStatusTooltip *>());
+            },
+            [&] { QTest::mouseMove(window.get(), QPoint(window->width() - 5, window->height() - 5)); });
     }
 
     void shortcutPanel() {

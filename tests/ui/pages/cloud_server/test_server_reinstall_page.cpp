@@ -1,5 +1,6 @@
 #include "server_order_fixture.h"
 #include "test_registry.h"
+#include "ui/window_input.h"
 
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
@@ -13,6 +14,7 @@
 #include "views/line_clamp_label.h"
 
 #include <QLabel>
+#include <QScrollArea>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -164,6 +166,35 @@ private slots:
         QCOMPARE(page->form().integrationId, QStringLiteral("pack-3"));
     }
 
+    // Any part of a mod pack's card chooses it, its introduction box too.
+    void aClickAnywhereOnAModPackCardChoosesIt_data() {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("name") << "integrationName";
+        QTest::newRow("author") << "integrationAuthor";
+        QTest::newRow("introduction") << "integrationIntroduction";
+        QTest::newRow("likes") << "integrationLikes";
+        QTest::newRow("test result") << "integrationTest";
+    }
+    void aClickAnywhereOnAModPackCardChoosesIt() {
+        QFETCH(QString, part);
+        modPackServer();
+        auto *page = open();
+        // The installed pack is the choice once its package is in.
+        QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading());
+        QTRY_VERIFY(page->packageSelector()->integrationSelector());
+        IntegrationSelector *packs = page->packageSelector()->integrationSelector();
+        QTRY_COMPARE(packs->grid()->items().size(), 10);
+        QCOMPARE(page->form().integrationId, QStringLiteral("pack-7"));
+        QWidget *card = packs->grid()->items().at(2);
+        page->findChild<QScrollArea *>(QStringLiteral("reinstallScroll"))->ensureWidgetVisible(card, 0, 0);
+        auto *target = card->findChild<QWidget *>(part);
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible() && !target->visibleRegion().isEmpty());
+        QVERIFY(clickWhereShown(target, target->rect().center()));
+        QTRY_COMPARE(page->form().integrationId, QStringLiteral("pack-3"));
+        QVERIFY(IntegrationSelector::isCardSelected(card));
+    }
+
     void aFailedReinstallSaysWhy() {
         listedServer();
         server->setReply("POST", "/servers/integrationPackageReinstall",
@@ -213,15 +244,15 @@ private slots:
         QCOMPARE(card->likeCount()->text(), QString::number(likes));
         QCOMPARE(card->dislikeCount()->text(), QString::number(dislikes));
         const auto votes = [this] {
-            return server->requestCount("/cloudServerIntegrationLike/doLike/pack-7") +
-                   server->requestCount("/cloudServerIntegrationLike/doStep/pack-7");
+            return server->requestCount("/cloudServerIntegrationLike/doLike/s1") +
+                   server->requestCount("/cloudServerIntegrationLike/doStep/s1");
         };
         QTRY_COMPARE(votes(), int(presses.size()));
         int sent = 0;
         for (const RecordedRequest &request : server->requests()) {
             if (!request.path.startsWith("/cloudServerIntegrationLike/"))
                 continue;
-            QVERIFY(request.path.endsWith("/pack-7"));
+            QVERIFY(request.path.endsWith("/s1")); // the server's id, not its pack's
             ++sent;
         }
         QCOMPARE(sent, presses.size());

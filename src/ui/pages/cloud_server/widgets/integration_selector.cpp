@@ -89,6 +89,10 @@ public:
         auto *introduction = new QPlainTextEdit(pack.introduction, upper);
         introduction->setObjectName(QStringLiteral("integrationIntroduction"));
         introduction->setReadOnly(true);
+        // The box only scrolls: a click in it is left to the card, which chooses the pack.
+        introduction->setTextInteractionFlags(Qt::NoTextInteraction);
+        introduction->setFocusPolicy(Qt::NoFocus);
+        introduction->viewport()->setCursor(Qt::PointingHandCursor);
         introduction->setFont(pixelFont(introduction->font(), tokens::type().caption, false));
         introduction->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; padding: 4px; border-radius: ") +
                                     QString::number(tokens::radius().small) + QStringLiteral("px; background: ") +

@@ -25,9 +25,11 @@ ServerStateBadge::ServerStateBadge(bool legendRight, QWidget *parent) : QWidget(
     m_badge->setTextFormat(Qt::PlainText);
     m_badge->setObjectName(QStringLiteral("serverStateBadge"));
     m_badge->setFont(pixelFont(m_badge->font(), tokens::serverPanel().badgeTextSize, false));
-    // The legend shows while the pointer is over the badge.
+    // The legend shows while the pointer is over the badge, clear of it: below on the console page, to the right on
+    // the dashboard. Over the badge it would take the pointer and hide again at once.
+    const QPoint legendOffset = legendRight ? QPoint(380, 150) : QPoint(0, 453);
     row->addWidget(ServerStatusTooltip::attachTo(m_badge, legendRight ? PopupDirection::right : PopupDirection::bottom,
-                                                 QPoint(), this));
+                                                 legendOffset, this));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

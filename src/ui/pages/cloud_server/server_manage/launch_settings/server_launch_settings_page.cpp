@@ -244,8 +244,8 @@ void ServerLaunchSettingsPage::loadServerData() {
         m_autoRenew = server->autoRenew == 1;
         m_images.clear();
         if (server->egg && server->egg->dockerImages)
-            for (auto it = server->egg->dockerImages->cbegin(); it != server->egg->dockerImages->cend(); ++it)
-                m_images.append({it.key(), it.value()});
+            for (const auto &[label, image] : std::as_const(*server->egg->dockerImages))
+                m_images.append({label, image});
     }
     QList<DropdownItem> items;
     for (const auto &entry : std::as_const(m_images))

@@ -139,12 +139,12 @@ QVBoxLayout *captionedColumn(const QString &caption, QWidget *parent) {
 }
 
 // A vote is sent on its own; the card keeps its local state whatever the outcome.
-QCoro::Task<void> sendVote(ApiService *api, QString packId, bool like) {
+QCoro::Task<void> sendVote(ApiService *api, QString serverId, bool like) {
     cloud::CloudServerIntegrationLikeApi votes(*api);
     if (like)
-        co_await votes.doLike(packId);
+        co_await votes.doLike(serverId);
     else
-        co_await votes.doStep(packId);
+        co_await votes.doStep(serverId);
 }
 
 QFrame *columnDivider(QWidget *parent) {
@@ -157,7 +157,7 @@ QFrame *columnDivider(QWidget *parent) {
 } // namespace
 
 PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServerPtr server, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)) {
+    : QWidget(parent), m_services(std::move(services)), m_serverId(server ? server->id : QString()) {
     setObjectName(QStringLiteral("packageInfoCard"));
     m_stack = new QStackedLayout(this);
     auto *waiting = new QWidget(this);
@@ -170,7 +170,7 @@ PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServ
     m_stack->addWidget(m_empty);
     buildContent();
     m_stack->setCurrentIndex(0);
-    startDetached(runFetch(this, &m_services.api, server ? server->id : QString()));
+    startDetached(runFetch(this, &m_services.api, m_serverId));
 }
 
 void PackageInfoCard::buildContent() {
@@ -361,8 +361,8 @@ void PackageInfoCard::like() {
         m_disliked = false;
     }
     renderVotes();
-    // A like belongs to the mod pack; the outcome is not awaited.
-    startDetached(sendVote(&m_services.api, m_package->cloudServerIntegration->id, true));
+    // Sent through the server, which names the pack it runs; the outcome is not awaited.
+    startDetached(sendVote(&m_services.api, m_serverId, true));
 }
 
 void PackageInfoCard::dislike() {
@@ -375,7 +375,7 @@ void PackageInfoCard::dislike() {
         m_liked = false;
     }
     renderVotes();
-    startDetached(sendVote(&m_services.api, m_package->cloudServerIntegration->id, false));
+    startDetached(sendVote(&m_services.api, m_serverId, false));
 }
 
 void PackageInfoCard::launchClientUrl() {

@@ -66,6 +66,7 @@ private:
     void renderVotes();
 
     ServerManageServices m_services;
+    QString m_serverId;
     std::optional<cloud::IntegrationPackage> m_package;
     bool m_loading = true;
     bool m_liked = false;
