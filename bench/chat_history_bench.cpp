@@ -23,6 +23,8 @@ namespace {
 constexpr int kMessages = 10000;
 constexpr int kPerGroup = 5;
 constexpr int kSteps = 100;
+// One frame for appending a message and for each scroll step (its 95th percentile).
+constexpr double kFrameGoalMs = 16;
 
 QList<ChatMessage> history() {
     QList<ChatMessage> newestFirst;
@@ -108,6 +110,9 @@ int main(int argc, char **argv) {
     std::printf("work between frames per step: median %.2f ms, max %.2f ms\n", between[between.size() / 2],
                 between.last());
     std::printf("append one message: %.2f ms\n", appendMs);
+    const double stepP95 = steps[steps.size() * 95 / 100];
+    std::printf("goal: append one message within %.0f ms (%s); scroll step p95 within %.0f ms (%s)\n", kFrameGoalMs,
+                appendMs <= kFrameGoalMs ? "met" : "missed", kFrameGoalMs, stepP95 <= kFrameGoalMs ? "met" : "missed");
     std::printf("resident memory added by the view: %.1f MB\n", viewMb);
     return 0;
 }

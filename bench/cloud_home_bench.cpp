@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sys/resource.h>
 
@@ -34,6 +35,8 @@ constexpr int kServers = 20;
 constexpr int kLinesPerSecond = 200;
 constexpr int kTickMs = 50;
 constexpr int kMeasureMs = 20000;
+// One frame: the page never holds the UI thread longer than this while its servers stream.
+constexpr double kStallGoalMs = 16;
 
 // Runs the event loop (sleeping while idle) for `ms`.
 void runFor(int ms) {
@@ -48,6 +51,44 @@ double threadCpuMs() {
     return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
            usage.ru_stime.tv_usec / 1000.0;
 }
+
+double threadCpuNowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+// Beside the stall probe, on the same thread: how long the UI thread itself ran between two ticks. On a machine
+// whose cores are all taken by other work, a gap can be mostly time spent waiting for the core; this part of
+// it is the client's own work.
+class BusyProbe {
+public:
+    BusyProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const double now = threadCpuNowMs();
+            const double ranMs = now - m_last;
+            m_last = now;
+            m_longest = std::max(m_longest, ranMs);
+            m_over16 += ranMs > 16;
+        });
+    }
+    void start() {
+        m_longest = 0;
+        m_over16 = 0;
+        m_last = threadCpuNowMs();
+        m_timer.start(1);
+    }
+    void stop() { m_timer.stop(); }
+    double longestMs() const { return m_longest; }
+    int over16() const { return m_over16; }
+
+private:
+    QTimer m_timer;
+    double m_last = 0;
+    double m_longest = 0;
+    int m_over16 = 0;
+};
 
 // Counts paints of the cards and the list column.
 class PaintCounter : public QObject {
@@ -177,16 +218,21 @@ int main(int argc, char **argv) {
         double longest = 0;
         int over16 = 0;
         int over50 = 0;
+        double longestBusy = 0;
+        int busyOver16 = 0;
     };
     const auto measure = [&] {
         Phase phase;
         StallProbe probe;
+        BusyProbe busy;
         const double cpuBefore = threadCpuMs();
         QElapsedTimer wall;
         wall.start();
         const int linesBefore = linesSent;
         probe.start();
+        busy.start();
         runFor(kMeasureMs);
+        busy.stop();
         probe.stop();
         phase.wallMs = double(wall.nsecsElapsed()) / 1e6;
         phase.cpuMs = threadCpuMs() - cpuBefore;
@@ -194,6 +240,8 @@ int main(int argc, char **argv) {
         phase.longest = probe.longestMs();
         phase.over16 = probe.over16();
         phase.over50 = probe.over50();
+        phase.longestBusy = busy.longestMs();
+        phase.busyOver16 = busy.over16();
         return phase;
     };
     const Phase shown = measure();
@@ -208,10 +256,15 @@ int main(int argc, char **argv) {
                 kLinesPerSecond, shown.wallMs / 1000);
     std::printf("console lines delivered: %d (%.0f/s over all servers)\n", shown.lines,
                 shown.lines * 1000.0 / shown.wallMs);
-    std::printf("page shown: longest UI-thread stall %.1f ms, %d stalls over 16 ms, %d over 50 ms\n", shown.longest,
-                shown.over16, shown.over50);
-    std::printf("page shown: UI thread %.1f %% of one core; without the page: %.1f %% (longest stall %.1f ms)\n",
-                100.0 * shown.cpuMs / shown.wallMs, 100.0 * gone.cpuMs / gone.wallMs, gone.longest);
+    std::printf("goal: no UI-thread stall over %.0f ms while the page is shown\n", kStallGoalMs);
+    std::printf("page shown: longest UI-thread stall %.1f ms, %d stalls over 16 ms, %d over 50 ms (goal %s)\n",
+                shown.longest, shown.over16, shown.over50, shown.longest <= kStallGoalMs ? "met" : "missed");
+    std::printf("page shown: longest run of the UI thread between two ticks %.1f ms, %d over 16 ms (goal %s); "
+                "the rest of a stall is waiting for the core\n",
+                shown.longestBusy, shown.busyOver16, shown.longestBusy <= kStallGoalMs ? "met" : "missed");
+    std::printf("page shown: UI thread %.1f %% of one core; without the page: %.1f %% (longest stall %.1f ms, longest "
+                "run %.1f ms)\n",
+                100.0 * shown.cpuMs / shown.wallMs, 100.0 * gone.cpuMs / gone.wallMs, gone.longest, gone.longestBusy);
     std::printf("the page's share: %.1f %% of one core\n",
                 100.0 * shown.cpuMs / shown.wallMs - 100.0 * gone.cpuMs / gone.wallMs);
     std::printf("list notifications while shown: %d; card paints: %d\n", shownNotifications, shownPaints);

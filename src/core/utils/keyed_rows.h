@@ -23,20 +23,31 @@ public:
     template <typename Item, typename KeyOf, typename Make, typename Update>
     Changes sync(const QList<Item> &items, KeyOf keyOf, Make make, Update update) {
         Changes changes;
-        QHash<QString, qsizetype> oldPlace;
-        for (qsizetype i = 0; i < m_keys.size(); ++i)
-            oldPlace.insert(m_keys[i], i);
         QList<Row> rows;
         QStringList keys;
-        QHash<QString, qsizetype> placed;
-        qsizetype lastKept = -1;
-        for (const Item &item : items) {
-            const QString key = keyOf(item);
-            if (placed.contains(key))
+        rows.reserve(items.size());
+        keys.reserve(items.size());
+        // A list mostly changes at its ends: the keys still in their places are matched without hashing.
+        qsizetype same = 0;
+        for (const qsizetype shorter = qMin(items.size(), m_keys.size()); same < shorter; ++same) {
+            if (keyOf(items[same]) != m_keys[same])
+                break;
+            rows.append(m_rows[same]);
+            keys.append(m_keys[same]);
+            update(rows.last(), items[same]);
+        }
+        // The rest: the old places come from the index, which holds every key's place in the last list.
+        QHash<QString, qsizetype> placed; // keys placed after the kept start
+        qsizetype lastKept = same - 1;
+        for (qsizetype i = same; i < items.size(); ++i) {
+            const Item &item = items[i];
+            QString key = keyOf(item);
+            const auto old = m_index.constFind(key);
+            // Listed before: in the kept start, or earlier in the rest.
+            if ((old != m_index.cend() && *old < same) || placed.contains(key))
                 continue;
             placed.insert(key, keys.size());
-            const auto old = oldPlace.constFind(key);
-            if (old == oldPlace.cend()) {
+            if (old == m_index.cend()) {
                 rows.append(make(item));
                 changes.added.append(rows.last());
             } else {
@@ -46,11 +57,16 @@ public:
                 changes.moved |= *old < lastKept;
                 lastKept = *old;
             }
-            keys.append(key);
+            keys.append(std::move(key));
         }
-        for (qsizetype i = 0; i < m_keys.size(); ++i)
-            if (!placed.contains(m_keys[i]))
+        for (qsizetype i = same; i < m_keys.size(); ++i) {
+            if (!placed.contains(m_keys[i])) {
                 changes.removed.append(m_rows[i]);
+                m_index.remove(m_keys[i]);
+            }
+        }
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+            m_index.insert(it.key(), it.value());
         m_rows = std::move(rows);
         m_keys = std::move(keys);
         return changes;
@@ -63,6 +79,7 @@ public:
 private:
     QList<Row> m_rows;
     QStringList m_keys;
+    QHash<QString, qsizetype> m_index; // each key's place in m_keys
 };
 
 } // namespace kivo

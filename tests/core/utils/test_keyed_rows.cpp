@@ -62,6 +62,19 @@ private slots:
         QTest::newRow("emptied") << "a:1 b:1"
                                  << "" << QStringList{} << QStringList{} << QStringList{"a", "b"} << false
                                  << QStringList{};
+        QTest::newRow("added at the end")
+            << "a:1 b:1"
+            << "a:1 b:1 c:1" << QStringList{"a", "b"} << QStringList{"c"} << QStringList{} << false << QStringList{};
+        QTest::newRow("the start kept, the end swapped") << "a:1 b:1 c:1 d:1"
+                                                         << "a:1 b:1 d:2 c:1" << QStringList{"a", "b", "c", "d"}
+                                                         << QStringList{} << QStringList{} << true << QStringList{"d"};
+        QTest::newRow("the start kept, the end replaced") << "a:1 b:1 c:1"
+                                                          << "a:2 b:1 x:1" << QStringList{"a", "b"} << QStringList{"x"}
+                                                          << QStringList{"c"} << false << QStringList{"a"};
+        QTest::newRow("a key of the kept start listed again")
+            << "a:1 b:1 c:1"
+            << "a:1 b:1 a:2 c:1" << QStringList{"a", "b", "c"} << QStringList{} << QStringList{} << false
+            << QStringList{};
         QTest::newRow("key listed twice")
             << ""
             << "a:1 b:1 a:2" << QStringList{} << QStringList{"a", "b"} << QStringList{} << false << QStringList{};

@@ -83,7 +83,9 @@ void CloudServerProvider::cancelAllFileUploads() {
 }
 
 void CloudServerProvider::notify(const QString &serverId) {
-    if (!serverId.isEmpty() && !m_changedIds.contains(serverId))
+    if (serverId.isEmpty())
+        m_listChanged = true;
+    else if (!m_changedIds.contains(serverId))
         m_changedIds.append(serverId);
     if (m_flushScheduled)
         return;
@@ -96,6 +98,8 @@ void CloudServerProvider::flush() {
     const QStringList ids = std::exchange(m_changedIds, {});
     for (const QString &id : ids)
         emit serverChanged(id);
+    if (std::exchange(m_listChanged, false))
+        emit listChanged();
     emit changed();
 }
 

@@ -18,6 +18,8 @@ class CloudServerWebSocketService;
 // connection service; the holder forwards to it, adds the list page's loading flag and error text, and fronts
 // the file upload queue. Notifications are coalesced: at most one changed() per turn of the event loop, and
 // serverChanged(id) at most once per server per turn, so a console streaming lines redraws once per turn.
+// listChanged() comes only in turns where the list, the loading flag or the error changed (or a record was
+// updated without naming it), so views of the whole list need not go through it for every console line.
 class CloudServerProvider : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,7 @@ public:
 
 signals:
     void changed();
+    void listChanged();
     void serverChanged(const QString &serverId);
 
 private:
@@ -73,6 +76,7 @@ private:
     std::function<void()> m_disconnectAll;
     std::function<void()> m_clearServers;
     bool m_flushScheduled = false;
+    bool m_listChanged = false;
     QStringList m_changedIds;
 };
 

@@ -85,7 +85,7 @@ CloudServerPage::CloudServerPage(CloudServerServices services, QWidget *parent)
         m_avatar->setHeadPortrait(user->headPortrait);
         m_nickname->setFullText(user->nickname);
     }
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &CloudServerPage::updateCount);
+    connect(&m_services.servers, &CloudServerProvider::listChanged, this, &CloudServerPage::updateCount);
     updateCount();
 }
 

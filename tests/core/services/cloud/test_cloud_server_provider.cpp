@@ -117,6 +117,7 @@ private slots:
         QCoreApplication::processEvents();
         QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
         QSignalSpy serverChanged(provider.get(), &CloudServerProvider::serverChanged);
+        QSignalSpy listChanged(provider.get(), &CloudServerProvider::listChanged);
         for (int i = 0; i < 100; ++i)
             emit service->serverUpdated("a");
         provider->serverUpdated("b");
@@ -126,10 +127,17 @@ private slots:
         QCOMPARE(serverChanged.count(), 2);
         QCOMPARE(serverChanged.at(0).first().toString(), QStringLiteral("a"));
         QCOMPARE(serverChanged.at(1).first().toString(), QStringLiteral("b"));
-        // The next turn notifies again.
+        QCOMPARE(listChanged.count(), 1);
+        // The next turn notifies again; a record's own update leaves the list alone.
         provider->serverUpdated("a");
         QTRY_COMPARE(changed.count(), 2);
         QCOMPARE(serverChanged.count(), 3);
+        QCOMPARE(listChanged.count(), 1);
+        // An update that names no record may be any of them.
+        provider->serverUpdated();
+        QTRY_COMPARE(changed.count(), 3);
+        QCOMPARE(serverChanged.count(), 3);
+        QCOMPARE(listChanged.count(), 2);
     }
 
     void uploadsGoThroughTheQueue() {

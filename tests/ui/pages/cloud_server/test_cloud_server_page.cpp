@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
@@ -344,6 +345,41 @@ private slots:
         QCOMPARE(list->cards().size(), 2);
         QCOMPARE(card->legendPopup()->card(), legend);
         QVERIFY(legend->isVisible());
+    }
+
+    // The pointer resting on the CPU figure keeps its tooltip up, the same bubble, while console lines and new
+    // figures stream in; a new plan limit changes its text.
+    void cpuTooltipStaysUpWhileFiguresStream() {
+        ServerList *list = openWith({CloudServerPageFixture::serverJson("s1")});
+        QVERIFY(list);
+        QTRY_COMPARE(f->daemon.received("auth").size(), 1);
+        f->daemon.sendEvent("auth success");
+        f->daemon.sendEvent("status", {"running"});
+        ServerCard *card = list->card("s1");
+        QTRY_COMPARE(card->chipLabel()->text(), QStringLiteral("运行中"));
+
+        auto *tip = card->usageRow(0)->findChild<CustomTooltip *>();
+        QVERIFY(tip);
+        hover(card->usageRow(0));
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        const QPointer<QWidget> bubble = tip->bubble();
+        QCOMPARE(tip->message(), QStringLiteral("CPU使用率(150%表示1.5核心)"));
+        for (int i = 1; i <= 3; ++i) {
+            f->daemon.sendEvent("console output", {QStringLiteral("[Server] line %1").arg(i)});
+            const QString stats = QStringLiteral(R"({"memory_bytes":%1,"cpu_absolute":%2,"disk_bytes":2048,)"
+                                                 R"("uptime":5000,"network":{"rx_bytes":1,"tx_bytes":2}})")
+                                      .arg(1048576 * i)
+                                      .arg(10 * i);
+            f->daemon.sendEvent("stats", {stats});
+            QTRY_COMPARE(card->usageLabel(0)->text(), QStringLiteral("%1%").arg(10 * i));
+            QVERIFY2(bubble && tip->bubble() == bubble, "the tooltip went and came again");
+            QVERIFY(bubble->isVisible());
+        }
+
+        card->server()->cpu = 400;
+        f->app.core->cloudServers.serverUpdated("s1");
+        QTRY_COMPARE(tip->message(), QStringLiteral("CPU使用率(400%表示4核心)"));
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
     }
 
     // Turning the wheel up at the top of the list reloads it once, keeps the open consoles open, and a card

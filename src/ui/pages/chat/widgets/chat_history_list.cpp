@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <numeric>
 
 namespace kivo {
 
@@ -99,26 +100,24 @@ void ChatHistoryList::setContentMargins(QMargins margins) {
 }
 
 void ChatHistoryList::setRows(const QList<Row> &rows) {
-    QList<std::pair<Row, int>> indexed;
-    indexed.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        indexed.append({rows[i], i});
+    QList<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
     const auto changes = m_rows.sync(
-        indexed, [](const std::pair<Row, int> &r) { return r.first.key; },
-        [](const std::pair<Row, int> &r) {
+        order, [&rows](int i) { return rows[i].key; },
+        [&rows](int i) {
             auto state = std::make_shared<State>();
-            state->key = r.first.key;
-            state->revision = r.first.revision;
-            state->height = r.first.estimatedHeight;
+            state->key = rows[i].key;
+            state->revision = rows[i].revision;
+            state->height = rows[i].estimatedHeight;
             return state;
         },
-        [this](const std::shared_ptr<State> &state, const std::pair<Row, int> &r) {
-            if (state->revision == r.first.revision)
+        [this, &rows](const std::shared_ptr<State> &state, int i) {
+            if (state->revision == rows[i].revision)
                 return;
-            state->revision = r.first.revision;
+            state->revision = rows[i].revision;
             state->measured = false;
             if (state->widget && m_update)
-                m_update(state->widget, r.second);
+                m_update(state->widget, i);
         });
     for (const auto &state : changes.removed)
         delete state->widget.data();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace kivo {
@@ -157,54 +158,87 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         ++tail;
     QList<bool> touched;
     // A push or a sent message changes only the newest end: the older groups stay as they are.
-    if (head != 0 || tail == 0 || !m_groupsInOrder ||
-        !regroupNewest(previous.size() - tail, now.size() - tail, &touched)) {
+    const bool regrouped =
+        head == 0 && tail != 0 && m_groupsInOrder && regroupNewest(previous.size() - tail, now.size() - tail, &touched);
+    if (!regrouped) {
         touched.clear();
         m_groups = group(now, head, now.size() - tail, &touched, &m_groupsInOrder);
     }
 
-    QList<ChatHistoryList::Row> rows;
-    rows.reserve(m_groups.size() + 1);
-    if (showsHeader()) {
-        const ChatBegin &begin = *m_state.begin;
-        rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
+    // The groups before the first touched one keep their rows, keys and revisions as they were; the rows
+    // are made again from there on.
+    qsizetype keptGroups = 0;
+    if (regrouped) {
+        keptGroups = touched.indexOf(true);
+        if (keptGroups < 0)
+            keptGroups = m_groups.size();
+        keptGroups = qMin(keptGroups, m_groupKeys.size());
     }
-    QHash<QString, Revision> revisions;
-    revisions.reserve(m_groups.size());
-    // A message can be listed twice (an older page counted from a newer end overlaps the list): each of its
-    // runs is a row of its own.
-    QHash<QString, int> repeats;
-    QList<Place> places;
-    places.reserve(m_groups.size());
-    for (int i = 0; i < m_groups.size(); ++i) {
+    QHash<QString, Revision> fresh;
+    if (keptGroups > 0) {
+        const auto firstRow = std::lower_bound(m_places.cbegin(), m_places.cend(), keptGroups,
+                                               [](const Place &place, qsizetype g) { return place.group < g; });
+        const qsizetype keptRows = firstRow - m_places.cbegin();
+        for (qsizetype r = keptRows; r < m_rowCache.size(); ++r)
+            m_revisions.remove(m_rowCache[r].key);
+        for (qsizetype g = keptGroups; g < m_groupKeys.size(); ++g)
+            if (const auto it = m_keyCounts.find(m_groupKeys[g]); it != m_keyCounts.end() && --*it <= 0)
+                m_keyCounts.erase(it);
+        m_rowCache.resize(keptRows);
+        m_places.resize(keptRows);
+        m_groupKeys.resize(keptGroups);
+    } else {
+        m_rowCache.clear();
+        m_places.clear();
+        m_groupKeys.clear();
+        m_keyCounts.clear();
+        fresh.reserve(m_groups.size());
+    }
+    // Made again from the first group: the old revisions are read while the new ones are collected.
+    QHash<QString, Revision> &revisions = keptGroups > 0 ? m_revisions : fresh;
+    for (qsizetype i = keptGroups; i < m_groups.size(); ++i) {
         const ChatMessageGroup &group = m_groups[i];
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
         // A group is its first message's run: the same key for as long as that message leads it.
-        QString key = group.messages.first().id + QLatin1Char('@') + group.dateKey;
-        if (const int seen = repeats[key]++; seen > 0)
+        const QString base = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        // A message can be listed twice (an older page counted from a newer end overlaps the list): each of
+        // its runs is a row of its own.
+        QString key = base;
+        if (const int seen = m_keyCounts[base]++; seen > 0)
             key += QLatin1Char('#') + QString::number(seen);
+        m_groupKeys.append(base);
         // Its first row holds the first message and the first follow-ups; more follow-ups make more rows,
         // each keeping its place in the run so only the newest changes while the run grows.
         for (qsizetype from = 0, part = 0; from < group.messages.size(); ++part) {
             const qsizetype to = qMin(group.messages.size(), from + (from == 0 ? 1 : 0) + kFollowUpsPerRow);
-            const Place place{i, from, to};
+            const Place place{int(i), from, to};
             const QString rowKey = part == 0 ? key : key + QLatin1Char('/') + QString::number(part);
             const bool rowDivider = divider && from == 0;
             Revision revision{0, to - from, rowDivider};
-            const auto kept = m_revisions.constFind(rowKey);
-            if (!touched[i] && kept != m_revisions.cend() && kept->size == revision.size && kept->divider == rowDivider)
+            const auto kept = touched[i] ? m_revisions.cend() : m_revisions.constFind(rowKey);
+            if (kept != m_revisions.cend() && kept->size == revision.size && kept->divider == rowDivider)
                 revision.value = kept->value;
             else
                 revision.value = revisionOf(rowGroup(place), rowDivider);
             revisions.insert(rowKey, revision);
             const int height = from == 0 ? estimateHeight(to - from) : 34 * int(to - from);
-            rows.append({rowKey, revision.value, height + (rowDivider ? 30 : 0)});
-            places.append(place);
+            m_rowCache.append({rowKey, revision.value, height + (rowDivider ? 30 : 0)});
+            m_places.append(place);
             from = to;
         }
     }
-    m_revisions = std::move(revisions);
-    m_places = std::move(places);
+    if (keptGroups == 0)
+        m_revisions = std::move(fresh);
+
+    if (!showsHeader()) {
+        m_history->setRows(m_rowCache);
+        return;
+    }
+    QList<ChatHistoryList::Row> rows;
+    rows.reserve(m_rowCache.size() + 1);
+    const ChatBegin &begin = *m_state.begin;
+    rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
+    rows.append(m_rowCache);
     m_history->setRows(rows);
 }
 

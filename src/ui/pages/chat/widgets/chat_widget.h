@@ -2,10 +2,12 @@
 
 #include "models/chat/chat_begin.h"
 #include "models/chat_message.h"
+#include "pages/chat/widgets/chat_history_list.h"
 #include "pages/chat/widgets/chat_view_context.h"
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -14,7 +16,6 @@
 namespace kivo {
 
 class BusySpinner;
-class ChatHistoryList;
 class ImageLoader;
 
 // The conversation view that friend conversations, text channels and the room page embed: the history
@@ -116,8 +117,11 @@ private:
     State m_state;
     QList<ChatMessageGroup> m_groups;
     bool m_groupsInOrder = true;
-    QList<Place> m_places;                // by row, after the header
-    QHash<QString, Revision> m_revisions; // by row key
+    QList<Place> m_places;                  // by row, after the header
+    QList<ChatHistoryList::Row> m_rowCache; // by row, after the header
+    QHash<QString, Revision> m_revisions;   // by row key
+    QStringList m_groupKeys;                // by group: its first message's run, before a repeat's number
+    QHash<QString, int> m_keyCounts;        // groups per run key
     std::optional<State> m_posted;
     bool m_bottomAfterPosted = false;
     QTimer m_frame;

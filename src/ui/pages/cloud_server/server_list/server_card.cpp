@@ -35,8 +35,14 @@ namespace {
 constexpr int kStripWidth = 4;
 constexpr int kThumbSize = 60;
 constexpr int kRightHeight = 120;
-// Wide enough for the longest figure a row shows, in the label's own font, so the rows stay aligned.
-int valueWidth(const QLabel *label) { return label->fontMetrics().horizontalAdvance(QStringLiteral("0000.00 MB")); }
+// Wide enough for the longest figure a row shows, in the label's own font, so the rows stay aligned; fixed
+// in both directions, so a new figure repaints its label alone and never lays the card and the list out again.
+void fixValueSize(QLabel *label) {
+    const QString widest = QStringLiteral("0000.00 MB");
+    label->setText(widest);
+    label->setFixedSize(label->fontMetrics().horizontalAdvance(widest), label->sizeHint().height());
+    label->clear();
+}
 
 QFont cardFont(QFont font, int pixelSize, QFont::Weight weight) {
     font.setPixelSize(pixelSize);
@@ -177,7 +183,7 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerPtr serve
     row->addWidget(right, 2, Qt::AlignTop);
 
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
-        m_shown.clear();
+        m_shown.reset();
         refresh();
     });
     refresh();
@@ -191,14 +197,14 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
     row->setSpacing(tokens::spacing().xs);
     row->addWidget(new IconGlyph(icon, tokens::sizes().iconSmall, &ThemeHelper::iconColor, rowWidget));
     m_usage[index] = cardLabel(rowWidget);
-    m_usage[index]->setFixedWidth(valueWidth(m_usage[index]));
+    fixValueSize(m_usage[index]);
     m_usage[index]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_usage[index]);
     auto *slash = cardLabel(rowWidget);
     slash->setText(QStringLiteral(" / "));
     row->addWidget(slash);
     m_limits[index] = cardLabel(rowWidget);
-    m_limits[index]->setFixedWidth(valueWidth(m_limits[index]));
+    fixValueSize(m_limits[index]);
     m_limits[index]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(m_limits[index]);
     const QString tips[3] = {QString(), QStringLiteral("内存使用量"), QStringLiteral("磁盘使用量")};
@@ -215,59 +221,81 @@ void ServerCard::setServer(cloud::CloudServerPtr server) {
     // The same record may come back from a reload with a new listing.
     if (server != m_server) {
         m_server = std::move(server);
-        m_shown.clear();
+        m_shown.reset();
     }
     refresh();
 }
 
+ServerCard::Facts ServerCard::factsOf(const cloud::CloudServer &s) {
+    return {s.name,
+            s.addrPort,
+            s.expireDay,
+            s.getDisplayStatusTitle(),
+            s.displayColor().rgba(),
+            s.runningStatus,
+            s.cpuAbsolute,
+            s.memoryBytes,
+            s.diskBytes,
+            s.cpu,
+            s.memory,
+            s.disk,
+            s.nest.image};
+}
+
 void ServerCard::refresh() {
     const cloud::CloudServer &s = *m_server;
-    const QColor colour = s.displayColor();
-    // Console lines notify too; a card whose figures did not change is not redrawn.
-    const QString values[3] = {cpuText(s), memoryText(s), diskText(s)};
-    const QStringList shown{s.name,
-                            s.addrPort,
-                            QString::number(s.expireDay),
-                            s.getDisplayStatusTitle(),
-                            colour.name(QColor::HexArgb),
-                            s.runningStatus.value_or(QStringLiteral("-")),
-                            values[0],
-                            values[1],
-                            values[2],
-                            QString::number(s.cpu),
-                            QString::number(s.memory),
-                            QString::number(s.disk),
-                            s.nest.image,
-                            ThemeHelper::secondaryColor().name()};
-    if (shown == m_shown)
+    // Console lines notify too: a card whose facts did not change does nothing.
+    Facts now = factsOf(s);
+    if (m_shown == now)
         return;
-    m_shown = shown;
-    m_name->setFullText(s.name);
-    m_address->setText(s.addrPort);
-    const QString bold = QStringLiteral("<b style=\"color:%1\">%2</b>");
-    if (s.expireDay < 0)
-        m_expiry->setText(QStringLiteral("已过期") + bold.arg(cssColor(tokens::status().warning)).arg(-s.expireDay) +
-                          QStringLiteral("天"));
-    else
-        m_expiry->setText(QStringLiteral("剩余天数：") +
-                          bold.arg(cssColor(ThemeHelper::secondaryColor())).arg(s.expireDay) + QStringLiteral("天"));
-    m_chip->setText(s.getDisplayStatusTitle());
-    m_chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: %3px;")
-                              .arg(cssColor(colour), cssColor(ThemeHelper::withOpacity(colour, 0.2)))
-                              .arg(tokens::radius().small));
-    m_power->setServer(s);
-    const QString limits[3] = {FileSizeFormatter::formatNumber(double(s.cpu)) + QLatin1Char('%'),
-                               FileSizeFormatter::formatMB(s.memory), FileSizeFormatter::formatMB(s.disk)};
-    for (int i = 0; i < 3; ++i) {
-        if (m_usage[i]->text() != values[i])
-            m_usage[i]->setText(values[i]);
-        if (m_limits[i]->text() != limits[i])
-            m_limits[i]->setText(limits[i]);
+    const bool all = !m_shown;
+    const Facts was = m_shown.value_or(Facts{});
+    m_shown = std::move(now);
+    const Facts &f = *m_shown;
+    // Each part is set only when its own facts changed, so a statistics event touches the figures alone.
+    if (all || f.name != was.name)
+        m_name->setFullText(f.name);
+    if (all || f.address != was.address)
+        m_address->setText(f.address);
+    if (all || f.expireDay != was.expireDay) {
+        const QString bold = QStringLiteral("<b style=\"color:%1\">%2</b>");
+        if (f.expireDay < 0)
+            m_expiry->setText(QStringLiteral("已过期") +
+                              bold.arg(cssColor(tokens::status().warning)).arg(-f.expireDay) + QStringLiteral("天"));
+        else
+            m_expiry->setText(QStringLiteral("剩余天数：") +
+                              bold.arg(cssColor(ThemeHelper::secondaryColor())).arg(f.expireDay) +
+                              QStringLiteral("天"));
     }
-    m_cpuTip->setMessage(cpuTooltip(s.cpu));
-    if (m_pictureUrl != s.nest.image)
+    if (all || f.title != was.title)
+        m_chip->setText(f.title);
+    if (all || f.colour != was.colour) {
+        const QColor colour = QColor::fromRgba(f.colour);
+        m_chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %1; border-radius: %3px;")
+                                  .arg(cssColor(colour), cssColor(ThemeHelper::withOpacity(colour, 0.2)))
+                                  .arg(tokens::radius().small));
+        update(); // the strip and the border
+    }
+    if (all || f.runningStatus != was.runningStatus)
+        m_power->setServer(s);
+    if (all || f.cpuUsed != was.cpuUsed || f.memoryUsed != was.memoryUsed || f.diskUsed != was.diskUsed) {
+        const QString values[3] = {cpuText(s), memoryText(s), diskText(s)};
+        for (int i = 0; i < 3; ++i)
+            if (m_usage[i]->text() != values[i])
+                m_usage[i]->setText(values[i]);
+    }
+    if (all || f.cpu != was.cpu || f.memory != was.memory || f.disk != was.disk) {
+        const QString limits[3] = {FileSizeFormatter::formatNumber(double(s.cpu)) + QLatin1Char('%'),
+                                   FileSizeFormatter::formatMB(s.memory), FileSizeFormatter::formatMB(s.disk)};
+        for (int i = 0; i < 3; ++i)
+            if (m_limits[i]->text() != limits[i])
+                m_limits[i]->setText(limits[i]);
+        m_cpuTip->setMessage(cpuTooltip(s.cpu));
+    }
+    if (m_pictureUrl != f.picture) {
         loadPicture();
-    update();
+        update();
+    }
 }
 
 void ServerCard::loadPicture() {

@@ -3,9 +3,9 @@
 #include "models/cloud/cloud_server.h"
 #include "pages/cloud_server/cloud_server_services.h"
 
+#include <QColor>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -58,6 +58,26 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // What the card shows, in the record's own terms: compared before anything is formatted, so a
+    // notification that changed nothing shown (a console line) costs one comparison.
+    struct Facts {
+        QString name;
+        QString address;
+        qint64 expireDay = 0;
+        QString title;
+        QRgb colour = 0;
+        std::optional<QString> runningStatus;
+        std::optional<double> cpuUsed;
+        std::optional<qint64> memoryUsed;
+        std::optional<qint64> diskUsed;
+        qint64 cpu = 0;
+        qint64 memory = 0;
+        qint64 disk = 0;
+        QString picture;
+        bool operator==(const Facts &) const = default;
+    };
+    static Facts factsOf(const cloud::CloudServer &server);
+
     void loadPicture();
     QWidget *buildUsageRow(int row, const QString &icon);
 
@@ -77,7 +97,7 @@ private:
     QLabel *m_limits[3] = {};
     QWidget *m_usageRows[3] = {};
     CustomTooltip *m_cpuTip = nullptr;
-    QStringList m_shown; // what the card showed when last refreshed
+    std::optional<Facts> m_shown; // none: every part is set again
 };
 
 } // namespace kivo

@@ -71,7 +71,8 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     new PullToRefresh(m_scroll, [this] { load(); });
     m_stack->addWidget(m_scroll);
 
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &ServerList::sync);
+    // A record's own changes reach its card alone; the cards are gone through only when the list changed.
+    connect(&m_services.servers, &CloudServerProvider::listChanged, this, &ServerList::sync);
     connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
         if (ServerCard *c = card(id))
             c->refresh();
