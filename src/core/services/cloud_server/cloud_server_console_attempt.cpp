@@ -136,13 +136,11 @@ void CloudServerConsoleAttempt::scheduleDrain() {
     if (m_drainScheduled || (m_reports.empty() && m_unread.empty()))
         return;
     m_drainScheduled = true;
-    QTimer::singleShot(0, this, &CloudServerConsoleAttempt::drain);
+    m_service.scheduleConsoleDrain(this);
 }
 
-void CloudServerConsoleAttempt::drain() {
+void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
     m_drainScheduled = false;
-    QElapsedTimer slice;
-    slice.start();
     // Reading runs ahead of handling, so lines the bound drops are never handled.
     while (!m_unread.empty()) {
         if (slice.elapsed() >= kSliceMs) {

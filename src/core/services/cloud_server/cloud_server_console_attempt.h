@@ -56,6 +56,9 @@ public:
     qsizetype pendingReports() const { return qsizetype(m_reports.size() + m_unread.size()); }
     // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
     void scheduleDrain();
+    // Reads and handles what is queued until `slice` has run kSliceMs; what is left waits for a later turn.
+    // The service runs the drains of all consoles in one slice a turn.
+    void drain(const QElapsedTimer &slice);
 
 private:
     enum class Kind { Frame, Unreadable, Error, End };
@@ -77,7 +80,6 @@ private:
     void receive(Kind kind, const QString &text);
     void readOldest();
     void enqueue(Kind kind, const QString &text);
-    void drain();
     void handleFrame(const QJsonObject &message);
     QString closeText() const;
 

@@ -6,6 +6,7 @@
 #include "utils/start_detached.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -294,6 +295,42 @@ void CloudServerWebSocketService::forget(CloudServerConsoleAttempt *attempt) {
             m_attempts.erase(it);
             return;
         }
+    }
+}
+
+void CloudServerWebSocketService::scheduleConsoleDrain(CloudServerConsoleAttempt *attempt) {
+    m_drainQueue.emplace_back(attempt);
+    if (m_drainPosted)
+        return;
+    m_drainPosted = true;
+    QTimer::singleShot(0, this, &CloudServerWebSocketService::drainConsoles);
+}
+
+void CloudServerWebSocketService::drainConsoles() {
+    m_drainPosted = false;
+    QElapsedTimer slice;
+    slice.start();
+    // A console whose slice ran out queues itself again behind those waiting now.
+    std::deque<QPointer<CloudServerConsoleAttempt>> ready;
+    ready.swap(m_drainQueue);
+    QPointer self(this);
+    while (!ready.empty()) {
+        if (slice.elapsed() >= CloudServerConsoleAttempt::kSliceMs) {
+            // Out of time: those not reached go first next turn.
+            m_drainQueue.insert(m_drainQueue.begin(), ready.begin(), ready.end());
+            break;
+        }
+        const QPointer<CloudServerConsoleAttempt> attempt = ready.front();
+        ready.pop_front();
+        if (!attempt)
+            continue;
+        attempt->drain(slice);
+        if (!self)
+            return;
+    }
+    if (!m_drainQueue.empty() && !m_drainPosted) {
+        m_drainPosted = true;
+        QTimer::singleShot(0, this, &CloudServerWebSocketService::drainConsoles);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ private:
     void onFailure(CloudServerConsoleAttempt *attempt, const QString &error);
     void onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon, const QString &closeText);
     void forget(CloudServerConsoleAttempt *attempt);
+    // One slice a turn for the consoles together: twenty busy consoles must not take twenty slices in a row.
+    void scheduleConsoleDrain(CloudServerConsoleAttempt *attempt);
+    void drainConsoles();
 
     void handleServerEvent(const QJsonObject &message, const cloud::CloudServerPtr &record, const QString &id);
 
@@ -126,6 +130,9 @@ private:
     QTimer m_statsTimer;
     int m_statsIntervalMs = kStatsIntervalMs;
     std::optional<int> m_reportsPerTurn;
+    // Consoles with work waiting, in the order their turns come.
+    std::deque<QPointer<CloudServerConsoleAttempt>> m_drainQueue;
+    bool m_drainPosted = false;
     qsizetype m_pendingOutputHighWater = 0;
     qsizetype m_pendingReportsHighWater = 0;
 };
