@@ -38,7 +38,6 @@ namespace {
 constexpr int kGameCellWidth = 150;
 constexpr int kGameCellHeight = 230;
 constexpr int kGameColumnGap = 15;
-constexpr int kGameRowGap = 20;
 constexpr int kGamePictureInset = 8;
 constexpr int kGamePictureHeight = 190;
 constexpr int kGameSearchHeight = 44;
@@ -192,7 +191,7 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
 
     const ColumnGrid::Rule rule{[](int width) { return width / (kGameCellWidth + kGameColumnGap); },
                                 [](int cellWidth) { return cellWidth * kGameCellHeight / kGameCellWidth; },
-                                kGameColumnGap, kGameRowGap};
+                                kGameColumnGap, tokens::spacing().xl};
     auto *placeholders = new ColumnGrid(rule);
     placeholders->setObjectName(QStringLiteral("gamePlaceholders"));
     QList<QWidget *> skeletons;

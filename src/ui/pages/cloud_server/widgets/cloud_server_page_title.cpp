@@ -1,5 +1,6 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/text_style.h"
@@ -25,7 +26,7 @@ CloudServerPageTitle::CloudServerPageTitle(const QString &title, const QString &
     const TypeScale &type = tokens::type();
     auto *row = new QHBoxLayout(this);
     // The divider lies along the bottom edge, under the row's bottom margin.
-    row->setContentsMargins(0, kSpaceAbove, 0, kSpaceBelow + 1);
+    row->setContentsMargins(0, space.l, 0, space.s + 1);
     row->setSpacing(space.s);
 
     m_title->setObjectName(QStringLiteral("pageTitle"));
@@ -36,12 +37,8 @@ CloudServerPageTitle::CloudServerPageTitle(const QString &title, const QString &
 
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     m_subtitle->setFont(pixelFont(m_subtitle->font(), type.caption, false));
-    auto recolour = [this] {
-        m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
-        update();
-    };
-    recolour();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, recolour);
+    AppStyle::setTextRole(m_subtitle, AppStyle::TextRole::secondary);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
 
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addWidget(m_title, 0, Qt::AlignVCenter);

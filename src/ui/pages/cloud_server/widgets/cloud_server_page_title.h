@@ -15,8 +15,6 @@ class CloudServerPageTitle : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 18;
-    static constexpr int kSpaceAbove = 16;
-    static constexpr int kSpaceBelow = 8;
 
     // `icon`: a name of the icon font.
     CloudServerPageTitle(const QString &title, const QString &subtitle, const QString &icon, QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "controls/app_button.h"
 #include "pages/cloud_server/widgets/feature_card.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -118,7 +119,7 @@ NoServerPlaceholder::NoServerPlaceholder(QWidget *parent)
     auto *content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("noServerContent"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.xxl);
     column->setSpacing(space.xxl);
 
     auto *banner = new TutorialBanner(content);
@@ -157,15 +158,9 @@ NoServerPlaceholder::NoServerPlaceholder(QWidget *parent)
     column->addStretch(1);
     m_scroll->setWidget(content);
 
-    auto recolour = [bannerTitle, bannerSubtitle, heading, content] {
-        bannerTitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::primaryColor())));
-        bannerSubtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
-        // The heading stands on the page, so it takes the theme's text colour (white in the dark theme).
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::textColor())));
-        content->update();
-    };
-    recolour();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, recolour);
+    AppStyle::setTextRole(bannerTitle, AppStyle::TextRole::primary);
+    AppStyle::setTextRole(bannerSubtitle, AppStyle::TextRole::secondary);
+    connect(&ThemeProvider::instance(), &ThemeProvider::changed, content, qOverload<>(&QWidget::update));
 }
 
 QList<FeatureCard *> NoServerPlaceholder::featureCards() const { return findChildren<FeatureCard *>(); }

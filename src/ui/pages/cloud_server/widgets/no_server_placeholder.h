@@ -20,7 +20,6 @@ public:
     using LinkOpener = std::function<bool(const QUrl &)>;
 
     static constexpr int kBannerHeight = 140;
-    static constexpr int kSideMargin = 24;
 
     explicit NoServerPlaceholder(QWidget *parent = nullptr);
 

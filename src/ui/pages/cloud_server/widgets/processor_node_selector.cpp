@@ -9,6 +9,7 @@
 #include "theme/theme_provider.h"
 #include "theme/tokens/cloud_server_look.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "tooltips/custom_tooltip.h"
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int kNodeChipMinWidth = 120;
 constexpr int kNodeChipMaxWidth = 180;
 constexpr int kNodeChipHeight = 40;
-constexpr int kNodeChipGap = 8;
 constexpr int kNodeScrollbarRoom = 10;
 constexpr int kNodeTooltipOffset = 40;
 
@@ -100,7 +100,7 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
     m_row->setContentsMargins(0, 0, 0, kNodeScrollbarRoom);
-    m_row->setSpacing(kNodeChipGap);
+    m_row->setSpacing(tokens::spacing().s);
     m_row->addStretch();
     m_scroll->setWidget(strip);
 

@@ -1,8 +1,8 @@
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 
+#include "controls/outline_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/cloud/server_power.h"
-#include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/server_manage_services.h"
 #include "theme/tokens/server_panel_colors.h"
@@ -38,8 +38,8 @@ void ServerButtons::setRunningStatus(const std::optional<QString> &runningStatus
     rebuild();
 }
 
-HoverButton *ServerButtons::button(const QString &label) const {
-    for (auto *b : findChildren<HoverButton *>(Qt::FindDirectChildrenOnly))
+OutlineButton *ServerButtons::button(const QString &label) const {
+    for (auto *b : findChildren<OutlineButton *>(Qt::FindDirectChildrenOnly))
         if (b->label() == label)
             return b;
     return nullptr;
@@ -65,7 +65,7 @@ void ServerButtons::rebuild() {
                 if (consoles)
                     (consoles.data()->*send)(id);
             };
-        m_layout->addWidget(new HoverButton(label, colour, icon, tap, this));
+        m_layout->addWidget(new OutlineButton(label, colour, icon, tap, this));
     };
     make(QStringLiteral("启动"), QStringLiteral("play_arrow"), &ServerPanelColors::start, ServerPowerAction::start,
          &CloudServerWebSocketService::startServer);
@@ -73,7 +73,7 @@ void ServerButtons::rebuild() {
          &CloudServerWebSocketService::restartServer);
     if (showsForcedStop(m_status)) {
         auto colour = [] { return tokens::serverPanel().stop; };
-        m_layout->addWidget(new HoverButton(
+        m_layout->addWidget(new OutlineButton(
             QStringLiteral("强制停止"), colour, QStringLiteral("power_settings_new"), [this] { confirmKill(); }, this));
     } else {
         make(QStringLiteral("停止"), QStringLiteral("stop"), &ServerPanelColors::stop, ServerPowerAction::stop,

@@ -10,9 +10,9 @@ class QHBoxLayout;
 
 namespace kivo {
 
-namespace cloud {
+class OutlineButton;
 
-class HoverButton;
+namespace cloud {
 
 // The power buttons of one server: "启动", "重启" and "停止" (or "强制停止" while it stops, after a
 // confirmation). Actions go over the console connection and wait for nothing; the new state comes back as a
@@ -27,7 +27,7 @@ public:
     std::optional<QString> runningStatus() const { return m_status; }
 
     // By label; null when not shown.
-    HoverButton *button(const QString &label) const;
+    OutlineButton *button(const QString &label) const;
 
 private:
     void rebuild();

@@ -1,6 +1,6 @@
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 
-#include "pages/cloud_server/server_manage/components/hover_button.h"
+#include "controls/outline_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
@@ -48,7 +48,7 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     toolbar->setContentsMargins(0, space.m, 0, space.m);
     auto *left = new QHBoxLayout;
     left->setSpacing(space.s);
-    m_clear = new cloud::HoverButton(
+    m_clear = new OutlineButton(
         QStringLiteral("清空控制台"), [] { return tokens::serverPanel().clearConsole; },
         QStringLiteral("cleaning_services"),
         [this] {
@@ -57,7 +57,7 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
         },
         content);
     left->addWidget(m_clear);
-    m_help = new cloud::HoverButton(
+    m_help = new OutlineButton(
         QStringLiteral("控制台教程"), [] { return tokens::serverPanel().consoleHelp; }, QStringLiteral("help_outline"),
         [this] {
             const QUrl url(m_services.helpSiteUrl + QStringLiteral("/post/146"));

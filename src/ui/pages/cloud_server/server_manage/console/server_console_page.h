@@ -12,8 +12,9 @@ class QStackedLayout;
 
 namespace kivo {
 
+class OutlineButton;
+
 namespace cloud {
-class HoverButton;
 class ServerButtons;
 class ServerStateBadge;
 } // namespace cloud
@@ -30,8 +31,8 @@ public:
     const TerminalService::Column &terminalColumn() const { return m_column; }
     cloud::ServerStateBadge *stateBadge() const { return m_badge; }
     cloud::ServerButtons *serverButtons() const { return m_buttons; }
-    cloud::HoverButton *clearButton() const { return m_clear; }
-    cloud::HoverButton *helpButton() const { return m_help; }
+    OutlineButton *clearButton() const { return m_clear; }
+    OutlineButton *helpButton() const { return m_help; }
 
 private:
     void refresh();
@@ -42,8 +43,8 @@ private:
     QLabel *m_unknown;
     cloud::ServerStateBadge *m_badge;
     cloud::ServerButtons *m_buttons;
-    cloud::HoverButton *m_clear;
-    cloud::HoverButton *m_help;
+    OutlineButton *m_clear;
+    OutlineButton *m_help;
     TerminalService::Column m_column;
 };
 

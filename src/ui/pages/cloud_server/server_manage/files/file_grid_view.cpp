@@ -18,25 +18,26 @@ FileGridView::FileGridView(FileListModel &model, QWidget *parent) : FileEntriesV
 }
 
 int FileGridView::columnCount() const {
-    return qMax(1, (viewport()->width() - 2 * kMargin + kColumnGap) / (kTile + kColumnGap));
+    return qMax(1, (viewport()->width() - 2 * tokens::spacing().s + tokens::spacing().xs) /
+                       (kTile + tokens::spacing().xs));
 }
 
 QRect FileGridView::contentRect(int row) const {
     const int columns = columnCount();
-    return QRect(kMargin + (row % columns) * (kTile + kColumnGap), kMargin + (row / columns) * (kTile + kRowGap), kTile,
-                 kTile);
+    return QRect(tokens::spacing().s + (row % columns) * (kTile + tokens::spacing().xs),
+                 tokens::spacing().s + (row / columns) * (kTile + tokens::spacing().s), kTile, kTile);
 }
 
 int FileGridView::contentHeight() const {
     const int rows = (model().rowCount() + columnCount() - 1) / columnCount();
-    return rows == 0 ? 0 : 2 * kMargin + rows * kTile + (rows - 1) * kRowGap;
+    return rows == 0 ? 0 : 2 * tokens::spacing().s + rows * kTile + (rows - 1) * tokens::spacing().s;
 }
 
 std::pair<int, int> FileGridView::rowsIn(const QRect &content) const {
     const int columns = columnCount();
-    const int step = kTile + kRowGap;
-    const int firstLine = qMax(0, (content.top() - kMargin) / step);
-    const int lastLine = qMax(0, (content.bottom() - kMargin) / step);
+    const int step = kTile + tokens::spacing().s;
+    const int firstLine = qMax(0, (content.top() - tokens::spacing().s) / step);
+    const int lastLine = qMax(0, (content.bottom() - tokens::spacing().s) / step);
     return {firstLine * columns, (lastLine + 1) * columns - 1};
 }
 

@@ -9,9 +9,6 @@ class FileGridView : public FileEntriesView {
     Q_OBJECT
 public:
     static constexpr int kTile = 80;
-    static constexpr int kMargin = 8;
-    static constexpr int kColumnGap = 4;
-    static constexpr int kRowGap = 8;
 
     explicit FileGridView(FileListModel &model, QWidget *parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/on_accent_colors.h"
@@ -21,7 +22,6 @@ namespace kivo {
 namespace {
 
 constexpr int kToolButton = 36;
-constexpr int kToolIcon = 20;
 constexpr QPoint kToolTipOffset{0, 16};
 
 // An icon button of the bar: enabled exactly while it has an action; a faint wash of the text colour when
@@ -63,7 +63,8 @@ protected:
             p.setBrush(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.1));
             p.drawRoundedRect(QRectF(rect()), tokens::radius().medium, tokens::radius().medium);
         }
-        const QRectF box((width() - kToolIcon) / 2.0, (height() - kToolIcon) / 2.0, kToolIcon, kToolIcon);
+        const int glyph = tokens::sizes().icon;
+        const QRectF box((width() - glyph) / 2.0, (height() - glyph) / 2.0, glyph, glyph);
         IconFont::paint(p, box, m_icon, iconColor());
     }
 
@@ -101,7 +102,8 @@ protected:
             p.setBrush(ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.1));
             p.drawRoundedRect(QRectF(rect()), tokens::radius().medium, tokens::radius().medium);
         }
-        const QRectF box((width() - kToolIcon) / 2.0, (height() - kToolIcon) / 2.0, kToolIcon, kToolIcon);
+        const int glyph = tokens::sizes().icon;
+        const QRectF box((width() - glyph) / 2.0, (height() - glyph) / 2.0, glyph, glyph);
         IconFont::paint(p, box, QStringLiteral("cloud_upload"), ThemeHelper::primaryColor());
         if (count() <= 0)
             return;
@@ -156,7 +158,7 @@ FileToolbar::FileToolbar(UploadingFilesNotifier &rows, CloudServerProvider &serv
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setObjectName(QStringLiteral("divider"));
-    divider->setFixedHeight(kToolIcon);
+    divider->setFixedHeight(tokens::sizes().icon);
     row->addWidget(divider);
     add(QStringLiteral("dns"), QStringLiteral("SFTP信息"), actions.onShowFtpInfo);
     row->addStretch(1);

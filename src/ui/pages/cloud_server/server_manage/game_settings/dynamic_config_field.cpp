@@ -7,6 +7,7 @@
 #include "style/pixel_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -23,9 +24,6 @@
 namespace kivo {
 
 namespace {
-
-constexpr int kConfigFieldHeight = 48;
-constexpr int kConfigBelowField = 24;
 
 // A filter chip: primary label and border on a tinted fill while selected.
 class ConfigChip : public QAbstractButton {
@@ -61,7 +59,7 @@ DynamicConfigField::DynamicConfigField(const cloud::GameConfigSetting &setting, 
     setObjectName(QStringLiteral("dynamicConfigField"));
     const Spacing &space = tokens::spacing();
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, kConfigBelowField);
+    m_column->setContentsMargins(0, 0, 0, space.xxl);
     m_column->setSpacing(space.s);
     auto *title = new QLabel(setting.title, this);
     title->setTextFormat(Qt::PlainText);
@@ -152,7 +150,7 @@ void DynamicConfigField::buildSelect() {
     bool known = false;
     for (const auto &item : std::as_const(items))
         known |= item.value == current;
-    m_dropdown = new DropdownField(current, items, true, kConfigFieldHeight, this);
+    m_dropdown = new DropdownField(current, items, true, tokens::sizes().fieldHeight, this);
     connect(m_dropdown, &DropdownField::changed, this, [this](const QString &key) {
         m_value = key;
         m_dropdown->setValue(key);

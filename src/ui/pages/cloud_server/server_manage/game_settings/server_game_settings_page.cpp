@@ -14,6 +14,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
@@ -41,11 +42,9 @@ namespace kivo {
 namespace {
 
 constexpr int kConfigStateIcon = 48;
-constexpr int kConfigSearchHeight = 48;
 constexpr int kConfigResultsHeight = 200;
 constexpr int kConfigSaveHeight = 44;
 constexpr int kSearchToggleBox = 36;
-constexpr int kSearchToggleGlyph = 20;
 
 // One search result: the title and description with the query marked, and the group at the right.
 class SearchResultRow : public QWidget {
@@ -170,7 +169,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
 
     m_search = new AppTextField(QStringLiteral("搜索表单项（标题或介绍）"), form);
     m_search->setObjectName(QStringLiteral("gameSettingsSearch"));
-    m_search->setFixedHeight(kConfigSearchHeight);
+    m_search->setFixedHeight(tokens::sizes().fieldHeight);
     m_search->addAction(IconFont::icon(QStringLiteral("search"), 18), QLineEdit::LeadingPosition);
     m_clearAction = m_search->addAction(IconFont::icon(QStringLiteral("close"), 18), QLineEdit::TrailingPosition);
     connect(m_clearAction, &QAction::triggered, this, &ServerGameSettingsPage::clearSearch);
@@ -209,7 +208,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
     tabRow->addWidget(m_tabs, 1);
     applyTabLook();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ServerGameSettingsPage::applyTabLook);
-    IconButton::Style toggleStyle = IconButton::wash(kSearchToggleBox, kSearchToggleGlyph);
+    IconButton::Style toggleStyle = IconButton::wash(kSearchToggleBox, tokens::sizes().icon);
     m_searchToggle = new IconButton(
         QStringLiteral("search"), toggleStyle, [this] { toggleSearch(); }, form);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));

@@ -6,6 +6,7 @@
 #include "pages/cloud_server/server_manage/launch_settings/card_grid.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
@@ -23,7 +24,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kArgFieldHeight = 48;
 constexpr int kArgSpinnerSize = 14;
 
 QWidget *argCardSurface(QWidget *parent = nullptr) {
@@ -147,7 +147,8 @@ QWidget *LaunchArgsCard::buildCard(const cloud::StartupVariable &variable) {
         QList<DropdownItem> items;
         for (const auto &choice : choices)
             items.append({choice.label, choice.value});
-        auto *dropdown = new DropdownField(variable.server_value, items, variable.is_editable, kArgFieldHeight, card);
+        auto *dropdown =
+            new DropdownField(variable.server_value, items, variable.is_editable, tokens::sizes().fieldHeight, card);
         connect(dropdown, &DropdownField::changed, this, [this, env, dropdown](const QString &value) {
             m_current.insert(env, value);
             dropdown->setValue(value);

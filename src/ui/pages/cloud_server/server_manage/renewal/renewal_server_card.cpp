@@ -3,6 +3,7 @@
 #include "pages/cloud_server/server_manage/components/resource_lines_card.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/server_change_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -17,8 +18,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kItemIconSize = 16;
-
 QColor expiredColour() { return tokens::serverChange().expired; }
 QColor normalColour() { return tokens::serverChange().normal; }
 
@@ -27,7 +26,7 @@ QString count(qint64 n) { return QString::number(n) + QStringLiteral(" 个"); }
 // One bold item of the row under the lines: its icon, its label and the value.
 QLabel *addItem(QHBoxLayout *row, QWidget *parent, const QString &icon, ThemedIcon::Colour colour,
                 ThemedIcon **iconOut = nullptr) {
-    auto *mark = new ThemedIcon(icon, kItemIconSize, colour, parent);
+    auto *mark = new ThemedIcon(icon, tokens::sizes().iconSmall, colour, parent);
     if (iconOut)
         *iconOut = mark;
     row->addWidget(mark, 0, Qt::AlignVCenter);

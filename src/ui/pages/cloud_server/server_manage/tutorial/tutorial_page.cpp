@@ -7,6 +7,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "theme/tokens/cloud_server_look.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/tutorial_banner_colors.h"
@@ -27,7 +28,6 @@ const QString kBannerPicture = QStringLiteral(":/assets/images/cloud_server/bann
 const QString kSupportPicture = QStringLiteral(":/assets/images/cloud_server/customer_service.png");
 const QString kWeChatPicture = QStringLiteral(":/assets/images/login/wechat.png");
 const QString kQqPicture = QStringLiteral(":/assets/images/login/qq.png");
-constexpr int kLineIcon = 16;
 constexpr qreal kAnswerLineHeight = 1.5;
 
 // The banner keeps its own colours in both themes; its picture covers its height at the right edge.
@@ -201,7 +201,7 @@ QWidget *TutorialPage::buildSupport(const Contact &contact, QWidget *parent) {
     const auto contactLine = [&](const QString &icon, const QString &text, const QString &objectName) {
         auto *line = new QHBoxLayout;
         line->setSpacing(space.xs);
-        line->addWidget(picture(icon, kLineIcon, box));
+        line->addWidget(picture(icon, tokens::sizes().iconSmall, box));
         line->addWidget(plain(text, objectName, box));
         line->addStretch();
         details->addLayout(line);

@@ -1,8 +1,10 @@
 #include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
+#include "theme/tokens/spacing.h"
 
 namespace kivo {
 
-BackupListSkeleton::BackupListSkeleton(QWidget *parent) : ListSkeleton(kCount, kMargin, kCardHeight, parent) {
+BackupListSkeleton::BackupListSkeleton(QWidget *parent)
+    : ListSkeleton(kCount, tokens::spacing().l, kCardHeight, parent) {
     setObjectName(QStringLiteral("backupListSkeleton"));
 }
 

@@ -9,7 +9,6 @@ class BackupListSkeleton : public ListSkeleton {
     Q_OBJECT
 public:
     static constexpr int kCount = 3;
-    static constexpr int kMargin = 16;
     static constexpr int kCardHeight = 80;
 
     explicit BackupListSkeleton(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "pages/cloud_server/widgets/loading/cycle_grid_skeleton.h"
 
 #include "pages/cloud_server/widgets/loading/cycle_card_skeleton.h"
+#include "theme/tokens/spacing.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -16,7 +17,7 @@ CycleGridSkeleton::CycleGridSkeleton(QWidget *parent) : QScrollArea(parent) {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap); // between the cards only, none after the last
+    layout->setSpacing(tokens::spacing().m); // between the cards only, none after the last
     for (int i = 0; i < kCount; ++i) {
         auto *card = new CycleCardSkeleton(row);
         m_cards.append(card);

@@ -12,7 +12,6 @@ class CycleGridSkeleton : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kCount = 5;
-    static constexpr int kGap = 12;
 
     explicit CycleGridSkeleton(QWidget *parent = nullptr);
 

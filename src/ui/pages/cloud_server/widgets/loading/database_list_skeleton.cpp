@@ -1,8 +1,10 @@
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
+#include "theme/tokens/spacing.h"
 
 namespace kivo {
 
-DatabaseListSkeleton::DatabaseListSkeleton(QWidget *parent) : ListSkeleton(kCount, kMargin, kCardHeight, parent) {
+DatabaseListSkeleton::DatabaseListSkeleton(QWidget *parent)
+    : ListSkeleton(kCount, tokens::spacing().l, kCardHeight, parent) {
     setObjectName(QStringLiteral("databaseListSkeleton"));
 }
 

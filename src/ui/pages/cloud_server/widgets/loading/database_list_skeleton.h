@@ -9,7 +9,6 @@ class DatabaseListSkeleton : public ListSkeleton {
     Q_OBJECT
 public:
     static constexpr int kCount = 4;
-    static constexpr int kMargin = 16;
     static constexpr int kCardHeight = 80;
 
     explicit DatabaseListSkeleton(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 
 #include <QPainter>
 
@@ -21,7 +22,7 @@ qreal EggGridSkeleton::cardWidthFor(int width) {
     const int columns = columnsFor(width);
     if (columns == 1)
         return qMin(width, kSingleMaxWidth);
-    return qreal(width - kGap * (columns - 1)) / columns;
+    return qreal(width - tokens::spacing().m * (columns - 1)) / columns;
 }
 
 QList<QRectF> EggGridSkeleton::cardRects() const {
@@ -29,15 +30,15 @@ QList<QRectF> EggGridSkeleton::cardRects() const {
     const qreal cardWidth = cardWidthFor(width());
     QList<QRectF> rects;
     for (int i = 0; i < kCount; ++i)
-        rects.append(QRectF((i % columns) * (cardWidth + kGap), (i / columns) * (kCardHeight + kRowGap), cardWidth,
-                            kCardHeight));
+        rects.append(QRectF((i % columns) * (cardWidth + tokens::spacing().m),
+                            (i / columns) * (kCardHeight + tokens::spacing().l), cardWidth, kCardHeight));
     return rects;
 }
 
 int EggGridSkeleton::heightForWidth(int width) const {
     const int columns = columnsFor(width);
     const int rows = (kCount + columns - 1) / columns;
-    return rows * kCardHeight + (rows - 1) * kRowGap;
+    return rows * kCardHeight + (rows - 1) * tokens::spacing().l;
 }
 
 QSize EggGridSkeleton::sizeHint() const {

@@ -12,8 +12,6 @@ public:
     static constexpr int kCount = 3;
     static constexpr int kCardHeight = 240;
     static constexpr int kColumnWidth = 172; // a column per this many pixels
-    static constexpr int kGap = 12;
-    static constexpr int kRowGap = 16;
     static constexpr int kSingleMaxWidth = 160;
 
     explicit EggGridSkeleton(QWidget *parent = nullptr);

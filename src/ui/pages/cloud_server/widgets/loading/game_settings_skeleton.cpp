@@ -4,13 +4,13 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 
 #include <QPainter>
 
 namespace kivo {
 
 namespace {
-constexpr qreal kSettingsMargin = 16;
 constexpr qreal kSettingsTabTop = 80;
 constexpr qreal kSettingsTabHeight = 32;
 constexpr qreal kSettingsCardTop = 128;
@@ -33,8 +33,8 @@ QList<GameSettingsSkeleton::Field> GameSettingsSkeleton::fields() {
 }
 
 QSize GameSettingsSkeleton::sizeHint() const {
-    const qreal cardHeight = kItems * kSettingsItemHeight + 2 * kSettingsMargin;
-    return {480, int(kSettingsCardTop + cardHeight + kSettingsMargin + kSettingsSaveHeight + kSettingsMargin)};
+    const qreal cardHeight = kItems * kSettingsItemHeight + 2 * tokens::spacing().l;
+    return {480, int(kSettingsCardTop + cardHeight + tokens::spacing().l + kSettingsSaveHeight + tokens::spacing().l)};
 }
 
 void GameSettingsSkeleton::paintField(QPainter &painter, Field field, const QRectF &area) const {
@@ -58,15 +58,15 @@ void GameSettingsSkeleton::paintField(QPainter &painter, Field field, const QRec
 void GameSettingsSkeleton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inner = width() - 2 * kSettingsMargin;
+    const qreal inner = width() - 2 * tokens::spacing().l;
 
     // The title strip.
-    block(painter, QRectF(kSettingsMargin, 16, 40, 40), 8);
-    block(painter, QRectF(kSettingsMargin + 52, 18, 120, 20), 4);
-    block(painter, QRectF(kSettingsMargin + 52, 46, qMin<qreal>(320, inner - 52), 12), 4);
+    block(painter, QRectF(tokens::spacing().l, 16, 40, 40), 8);
+    block(painter, QRectF(tokens::spacing().l + 52, 18, 120, 20), 4);
+    block(painter, QRectF(tokens::spacing().l + 52, 46, qMin<qreal>(320, inner - 52), 12), 4);
 
     // The tabs: the first one chosen, in the primary colour.
-    qreal x = kSettingsMargin;
+    qreal x = tokens::spacing().l;
     for (int i = 0; i < kTabs; ++i) {
         const qreal w = i == 0 ? 100 : 80;
         const QRectF tab(x, kSettingsTabTop, w, kSettingsTabHeight);
@@ -78,21 +78,22 @@ void GameSettingsSkeleton::paintEvent(QPaintEvent *) {
     }
 
     // The form card.
-    const QRectF card(kSettingsMargin, kSettingsCardTop, inner, kItems * kSettingsItemHeight + 2 * kSettingsMargin);
+    const QRectF card(tokens::spacing().l, kSettingsCardTop, inner,
+                      kItems * kSettingsItemHeight + 2 * tokens::spacing().l);
     StylePainter::fillRoundedRect(painter, card, tokens::radius().large, ThemeHelper::cardColor());
     const QList<Field> shapes = fields();
     for (int i = 0; i < shapes.size(); ++i) {
-        const qreal top = card.top() + kSettingsMargin + i * kSettingsItemHeight;
-        const qreal left = card.left() + kSettingsMargin;
-        const qreal width = card.width() - 2 * kSettingsMargin;
+        const qreal top = card.top() + tokens::spacing().l + i * kSettingsItemHeight;
+        const qreal left = card.left() + tokens::spacing().l;
+        const qreal width = card.width() - 2 * tokens::spacing().l;
         block(painter, QRectF(left, top, 150, 16), 4);
         block(painter, QRectF(left, top + 24, width * 0.6, 12), 4);
         paintField(painter, shapes.at(i), QRectF(left, top + 46, width, 40));
     }
 
     StylePainter::fillRoundedRect(painter,
-                                  QRectF(width() - kSettingsMargin - kSettingsSaveWidth,
-                                         card.bottom() + kSettingsMargin, kSettingsSaveWidth, kSettingsSaveHeight),
+                                  QRectF(width() - tokens::spacing().l - kSettingsSaveWidth,
+                                         card.bottom() + tokens::spacing().l, kSettingsSaveWidth, kSettingsSaveHeight),
                                   tokens::radius().medium, ThemeHelper::primaryColor());
 }
 

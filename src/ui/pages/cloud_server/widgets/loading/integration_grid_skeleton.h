@@ -12,7 +12,6 @@ class IntegrationGridSkeleton : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCount = 4;
-    static constexpr int kGap = 12;
 
     explicit IntegrationGridSkeleton(QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 
 #include <QPainter>
 
@@ -23,12 +24,14 @@ ListSkeleton::ListSkeleton(int count, int margin, int cardHeight, QWidget *paren
 QList<QRectF> ListSkeleton::cardRects() const {
     QList<QRectF> rects;
     for (int i = 0; i < m_count; ++i)
-        rects.append(QRectF(m_margin, m_margin + i * (m_cardHeight + kGap), width() - 2 * m_margin, m_cardHeight));
+        rects.append(QRectF(m_margin, m_margin + i * (m_cardHeight + tokens::spacing().m), width() - 2 * m_margin,
+                            m_cardHeight));
     return rects;
 }
 
 QSize ListSkeleton::sizeHint() const {
-    return {kListSkeletonMinWidth + 2 * m_margin, 2 * m_margin + m_count * m_cardHeight + qMax(0, m_count - 1) * kGap};
+    return {kListSkeletonMinWidth + 2 * m_margin,
+            2 * m_margin + m_count * m_cardHeight + qMax(0, m_count - 1) * tokens::spacing().m};
 }
 
 QSize ListSkeleton::minimumSizeHint() const { return sizeHint(); }

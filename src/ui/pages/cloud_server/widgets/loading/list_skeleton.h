@@ -9,8 +9,6 @@ namespace kivo {
 class ListSkeleton : public SkeletonView {
     Q_OBJECT
 public:
-    static constexpr int kGap = 12;
-
     int count() const { return m_count; }
     int margin() const { return m_margin; }
     // The cards' rectangles at the current width.

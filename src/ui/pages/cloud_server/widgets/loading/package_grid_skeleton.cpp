@@ -1,6 +1,7 @@
 #include "pages/cloud_server/widgets/loading/package_grid_skeleton.h"
 
 #include "pages/cloud_server/widgets/loading/package_card_skeleton.h"
+#include "theme/tokens/spacing.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ int PackageGridSkeleton::columnsFor(int width) {
     return qMax(1, columns);
 }
 
-int PackageGridSkeleton::gapFor(int width) { return columnsFor(width) >= 2 ? kGap : 0; }
+int PackageGridSkeleton::gapFor(int width) { return columnsFor(width) >= 2 ? tokens::spacing().m : 0; }
 
 qreal PackageGridSkeleton::cardWidthFor(int width) {
     const int columns = columnsFor(width);
@@ -32,7 +33,7 @@ qreal PackageGridSkeleton::cardWidthFor(int width) {
 int PackageGridSkeleton::heightForWidth(int width) const {
     const int columns = columnsFor(width);
     const int rows = (kCount + columns - 1) / columns;
-    return rows * PackageCardSkeleton::kHeight + (rows - 1) * kRowGap;
+    return rows * PackageCardSkeleton::kHeight + (rows - 1) * tokens::spacing().l;
 }
 
 QSize PackageGridSkeleton::sizeHint() const {
@@ -47,7 +48,7 @@ void PackageGridSkeleton::resizeEvent(QResizeEvent *event) {
     const qreal cardWidth = cardWidthFor(width());
     for (int i = 0; i < m_cards.size(); ++i) {
         const qreal x = (i % columns) * (cardWidth + gap);
-        const int y = (i / columns) * (PackageCardSkeleton::kHeight + kRowGap);
+        const int y = (i / columns) * (PackageCardSkeleton::kHeight + tokens::spacing().l);
         m_cards.at(i)->setGeometry(int(std::lround(x)), y, int(std::floor(cardWidth)), PackageCardSkeleton::kHeight);
     }
 }

@@ -15,8 +15,6 @@ public:
     static constexpr int kCount = 4;
     static constexpr int kColumnWidth = 192; // a column per this many pixels
     static constexpr int kWideEnoughForThree = 500;
-    static constexpr int kGap = 12;
-    static constexpr int kRowGap = 16;
     static constexpr int kMaxCardWidth = 180;
 
     explicit PackageGridSkeleton(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
 
 #include <QPainter>
 
@@ -15,7 +16,9 @@ ProcessorNodeSkeleton::ProcessorNodeSkeleton(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize ProcessorNodeSkeleton::sizeHint() const { return {kCount * kChipWidth + (kCount - 1) * kGap, kChipHeight}; }
+QSize ProcessorNodeSkeleton::sizeHint() const {
+    return {kCount * kChipWidth + (kCount - 1) * tokens::spacing().m, kChipHeight};
+}
 
 void ProcessorNodeSkeleton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
@@ -24,7 +27,7 @@ void ProcessorNodeSkeleton::paintEvent(QPaintEvent *) {
     const QColor border = ThemeHelper::withOpacity(ThemeHelper::dividerColor(), opacity());
     const QColor bar = ThemeHelper::withOpacity(ThemeHelper::secondaryTextColor(), opacity(0.3));
     for (int i = 0; i < kCount; ++i) {
-        const QRectF chip(i * (kChipWidth + kGap), 0, kChipWidth, kChipHeight);
+        const QRectF chip(i * (kChipWidth + tokens::spacing().m), 0, kChipWidth, kChipHeight);
         StylePainter::fillRoundedRect(painter, chip, tokens::radius().medium, fill, border);
         block(painter, QRectF(chip.center().x() - 72, chip.center().y() - 7, 144, 14), 4, bar);
     }

@@ -11,7 +11,6 @@ public:
     static constexpr int kCount = 5;
     static constexpr int kChipWidth = 180;
     static constexpr int kChipHeight = 40;
-    static constexpr int kGap = 12;
     static constexpr int kPulseMs = 2500;
 
     explicit ProcessorNodeSkeleton(QWidget *parent = nullptr);

@@ -1,31 +1,31 @@
 #include "pages/cloud_server/widgets/loading/server_list_skeleton.h"
 
 #include "style/icon_font.h"
+#include "theme/tokens/spacing.h"
 
 #include <QPainter>
 
 namespace kivo {
 
 namespace {
-constexpr qreal kServerSkeletonPadding = 16;
 constexpr qreal kServerSkeletonStrip = 4;
 constexpr qreal kServerSkeletonThumb = 60;
 constexpr qreal kServerSkeletonButton = 28;
-constexpr qreal kServerSkeletonButtonGap = 8;
 constexpr qreal kServerSkeletonUsageRow = 16;
 constexpr qreal kServerSkeletonUsageGap = 6;
 constexpr qreal kServerSkeletonUsageBar = 56;
 } // namespace
 
-ServerListSkeleton::ServerListSkeleton(QWidget *parent) : ListSkeleton(kCount, kMargin, kCardHeight, parent) {
+ServerListSkeleton::ServerListSkeleton(QWidget *parent)
+    : ListSkeleton(kCount, tokens::spacing().l, kCardHeight, parent) {
     setObjectName(QStringLiteral("serverListSkeleton"));
 }
 
 void ServerListSkeleton::paintCard(QPainter &painter, const QRectF &card) const {
     block(painter, QRectF(card.left(), card.top(), kServerSkeletonStrip, card.height()), 0);
-    const qreal left = card.left() + kServerSkeletonStrip + kServerSkeletonPadding;
-    const qreal top = card.top() + kServerSkeletonPadding;
-    const qreal inner = card.right() - kServerSkeletonPadding - left;
+    const qreal left = card.left() + kServerSkeletonStrip + tokens::spacing().l;
+    const qreal top = card.top() + tokens::spacing().l;
+    const qreal inner = card.right() - tokens::spacing().l - left;
 
     // Three fifths: the thumbnail beside the name and two short lines.
     block(painter, QRectF(left, top, kServerSkeletonThumb, kServerSkeletonThumb), 8);
@@ -36,21 +36,20 @@ void ServerListSkeleton::paintCard(QPainter &painter, const QRectF &card) const 
     block(painter, QRectF(textLeft, top + 50, qMin<qreal>(90, textWidth), 12), 4);
 
     // Two fifths, from the right edge: the power buttons, the chip before them, the usage rows at the bottom.
-    const qreal right = card.right() - kServerSkeletonPadding;
+    const qreal right = card.right() - tokens::spacing().l;
     const QStringList icons{QStringLiteral("play_arrow"), QStringLiteral("refresh"), QStringLiteral("stop")};
     for (int i = 0; i < icons.size(); ++i) {
         const QRectF square(right - (icons.size() - i) * kServerSkeletonButton -
-                                (icons.size() - 1 - i) * kServerSkeletonButtonGap,
+                                (icons.size() - 1 - i) * tokens::spacing().s,
                             top, kServerSkeletonButton, kServerSkeletonButton);
         outline(painter, square, 6);
         IconFont::paint(painter, square.adjusted(6, 6, -6, -6), icons.at(i), shimmerBase());
     }
-    const qreal buttonsLeft =
-        right - icons.size() * kServerSkeletonButton - (icons.size() - 1) * kServerSkeletonButtonGap;
+    const qreal buttonsLeft = right - icons.size() * kServerSkeletonButton - (icons.size() - 1) * tokens::spacing().s;
     block(painter, QRectF(buttonsLeft - 12 - 64, top + 2, 64, 24), 6);
 
     const qreal rowsTop =
-        card.bottom() - kServerSkeletonPadding - 3 * kServerSkeletonUsageRow - 2 * kServerSkeletonUsageGap;
+        card.bottom() - tokens::spacing().l - 3 * kServerSkeletonUsageRow - 2 * kServerSkeletonUsageGap;
     for (int i = 0; i < 3; ++i) {
         const qreal y = rowsTop + i * (kServerSkeletonUsageRow + kServerSkeletonUsageGap);
         const qreal middle = y + kServerSkeletonUsageRow / 2;

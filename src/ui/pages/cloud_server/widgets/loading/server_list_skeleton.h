@@ -10,7 +10,6 @@ class ServerListSkeleton : public ListSkeleton {
     Q_OBJECT
 public:
     static constexpr int kCount = 2;
-    static constexpr int kMargin = 16;
     static constexpr int kCardHeight = 152;
 
     explicit ServerListSkeleton(QWidget *parent = nullptr);

@@ -17,10 +17,6 @@
 
 namespace kivo::cloud {
 
-namespace {
-constexpr qreal kUploadNoteRadius = 6;
-}
-
 UploadTypeDialog::UploadTypeDialog(QWidget *context) : OverlayDialog(context) {
     setObjectName(QStringLiteral("uploadTypeDialog"));
     const auto &space = tokens::spacing();
@@ -60,7 +56,7 @@ UploadTypeDialog::UploadTypeDialog(QWidget *context) : OverlayDialog(context) {
          QStringLiteral("支持拖放文件上传，如果你是以“管理员身份”运行，那么这个功能会失效。")},
     };
     for (const auto &note : notes) {
-        auto *box = FileDialogParts::note(note.icon, note.text, note.color, kUploadNoteRadius, type.caption,
+        auto *box = FileDialogParts::note(note.icon, note.text, note.color, tokens::radius().medium, type.caption,
                                           type.medium, panel());
         box->setFixedWidth(DialogActions::bodyWidth());
         column->addWidget(box);

@@ -3,6 +3,7 @@
 #include "api/cloud/servers_api.h"
 #include "controls/app_button.h"
 #include "dialogs/dialog_actions.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -58,7 +59,7 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::errorColor())));
+    AppStyle::setTextRole(m_errorLabel, AppStyle::TextRole::error);
     QFont f = m_errorLabel->font();
     f.setPixelSize(type.body);
     m_errorLabel->setFont(f);
