@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/cloud_server/server_manage/server_manage_services.h"
-#include "pages/store/widgets/payment_dialog.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <functional>
 
