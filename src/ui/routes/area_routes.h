@@ -4,6 +4,7 @@
 #include "pages/channel/channel_services.h"
 #include "pages/cloud_server/cloud_server_services.h"
 #include "pages/cloud_server/purchase/purchase_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"
@@ -11,7 +12,6 @@
 #include "pages/store/store_services.h"
 #include "routes/placeholder_shell.h"
 #include "routes/route_definition.h"
-#include "services/cloud_server/server_manage_services.h"
 
 #include <functional>
 #include <vector>

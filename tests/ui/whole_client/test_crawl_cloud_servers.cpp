@@ -10,8 +10,8 @@
 #include "pages/cloud_server/select_package/purchase_price_bar.h"
 #include "pages/cloud_server/select_package/select_package_page.h"
 #include "pages/cloud_server/widgets/column_grid.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "routes/app_router.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
+#include "pages/cloud_server/server_manage/console/command_input.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "routes/app_router.h"
-#include "services/cloud_server/command_input.h"
 #include "terminal/terminal_model.h"
 
 #include <QLineEdit>

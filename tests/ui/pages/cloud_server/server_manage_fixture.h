@@ -9,9 +9,9 @@
 #include "images/image_loader.h"
 #include "models/cloud/cloud_server.h"
 #include "overlay/overlay_host.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
-#include "services/cloud_server/server_manage_services.h"
 #include "utils/start_detached.h"
 
 #include <QJsonObject>

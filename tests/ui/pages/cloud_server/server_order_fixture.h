@@ -6,8 +6,8 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "pages/cloud_server/server_manage/server_order_services.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "services/websocket_service.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

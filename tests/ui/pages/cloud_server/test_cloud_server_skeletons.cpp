@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
+#include "pages/cloud_server/widgets/loading/coupon_grid_skeleton.h"
 #include "pages/cloud_server/widgets/loading/cycle_grid_skeleton.h"
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
 #include "pages/cloud_server/widgets/loading/egg_grid_skeleton.h"
@@ -13,7 +14,6 @@
 #include "pages/cloud_server/widgets/loading/port_list_skeleton.h"
 #include "pages/cloud_server/widgets/loading/processor_node_skeleton.h"
 #include "pages/cloud_server/widgets/loading/server_list_skeleton.h"
-#include "pages/user/widgets/loading/coupon_grid_skeleton.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 

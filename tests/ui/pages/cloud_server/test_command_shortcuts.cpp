@@ -1,10 +1,10 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "pages/cloud_server/server_manage/console/command_input.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "popups/popup_overlay.h"
-#include "services/cloud_server/command_input.h"
-#include "widgets/cloud_server/command_shortcut_button.h"
-#include "widgets/cloud_server/command_shortcut_panel.h"
 
 #include <QJsonArray>
 #include <QLabel>

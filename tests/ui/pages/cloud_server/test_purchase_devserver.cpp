@@ -24,9 +24,9 @@
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
 #include "pages/cloud_server/widgets/purchase_quantity_section.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -15,8 +15,8 @@
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
 #include "pages/cloud_server/widgets/purchase_quantity_section.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "services/websocket_service.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

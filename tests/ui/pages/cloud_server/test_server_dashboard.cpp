@@ -3,6 +3,7 @@
 #include "ui/window_input.h"
 
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
+#include "pages/cloud_server/server_manage/console/terminal_view.h"
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
 #include "pages/cloud_server/server_manage/dashboard/cpu_usage_card.h"
 #include "pages/cloud_server/server_manage/dashboard/memory_usage_card.h"
@@ -11,7 +12,6 @@
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
 #include "pages/cloud_server/server_manage/dashboard/usage_chart.h"
 #include "pages/cloud_server/server_manage/dashboard/usage_series.h"
-#include "services/cloud_server/terminal_view.h"
 #include "theme/tokens/server_panel_colors.h"
 
 #include <QApplication>

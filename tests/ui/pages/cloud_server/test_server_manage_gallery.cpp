@@ -7,6 +7,9 @@
 #include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
+#include "pages/cloud_server/server_manage/console/command_input.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
@@ -14,11 +17,8 @@
 #include "pages/cloud_server/widgets/server_status_tooltip.h"
 #include "pages/placeholder_page.h"
 #include "popups/popup_overlay.h"
-#include "services/cloud_server/command_input.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
-#include "widgets/cloud_server/command_shortcut_button.h"
-#include "widgets/cloud_server/command_shortcut_panel.h"
 
 #include <QChartView>
 #include <QDir>

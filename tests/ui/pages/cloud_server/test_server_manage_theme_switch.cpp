@@ -1,13 +1,13 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "widgets/cloud_server/command_shortcut_button.h"
-#include "widgets/cloud_server/command_shortcut_panel.h"
 
 #include <QJsonArray>
 

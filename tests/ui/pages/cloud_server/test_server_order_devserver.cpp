@@ -19,8 +19,8 @@
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/integration_selector.h"
 #include "pages/cloud_server/widgets/package_selector.h"
-#include "pages/store/widgets/payment_dialog.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/store/widgets/payment_dialog.h"
 #include "utils/request_generation.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <QObject>
 #include <QPointer>

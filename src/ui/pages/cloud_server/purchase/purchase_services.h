@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/store/widgets/payment_dialog.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "pages/cloud_server/server_manage/server_manage_page.h"
 
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/cloud_server_provider.h"
-#include "services/cloud_server/server_manage_services.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/store/widgets/payment_dialog.h"
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include <functional>
 

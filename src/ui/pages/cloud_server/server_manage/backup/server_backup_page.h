@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/cloud/server_backup.h"
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "utils/keyed_rows.h"
 
 #include <QSet>

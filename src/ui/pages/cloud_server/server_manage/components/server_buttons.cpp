@@ -3,8 +3,8 @@
 #include "controls/outline_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/cloud/server_power.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
-#include "services/cloud_server/server_manage_services.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 

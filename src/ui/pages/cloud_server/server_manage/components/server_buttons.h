@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,10 +3,10 @@
 #include "controls/outline_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
+#include "pages/cloud_server/server_manage/console/terminal_view.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "services/cloud_server/cloud_server_provider.h"
-#include "services/cloud_server/server_manage_services.h"
-#include "services/cloud_server/terminal_view.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 

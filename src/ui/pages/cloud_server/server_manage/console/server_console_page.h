@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 
-#include "services/cloud_server/terminal_service.h"
+#include "pages/cloud_server/server_manage/console/terminal_service.h"
 
 #include <QString>
 #include <QWidget>

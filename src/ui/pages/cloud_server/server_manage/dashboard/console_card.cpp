@@ -1,8 +1,8 @@
 #include "pages/cloud_server/server_manage/dashboard/console_card.h"
 
 #include "controls/text_button.h"
+#include "pages/cloud_server/server_manage/console/terminal_view.h"
 #include "services/cloud_server/cloud_server_provider.h"
-#include "services/cloud_server/terminal_view.h"
 #include "services/navigator.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/cloud_server/server_manage_services.h"
-#include "services/cloud_server/terminal_service.h"
+#include "pages/cloud_server/server_manage/console/terminal_service.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 
 #include <QWidget>
 

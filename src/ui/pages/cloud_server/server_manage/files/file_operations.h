@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/cloud/file_item.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/local_upload_file.h"
-#include "services/cloud_server/server_manage_services.h"
 
 #include <QList>
 #include <QObject>

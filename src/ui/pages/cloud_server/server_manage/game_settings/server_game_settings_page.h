@@ -2,7 +2,7 @@
 
 #include "models/cloud/game_config_group.h"
 #include "pages/cloud_server/server_manage/game_settings/game_config_search.h"
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 
 #include <QHash>
 #include <QJsonArray>

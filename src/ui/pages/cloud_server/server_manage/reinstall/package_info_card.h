@@ -2,7 +2,7 @@
 
 #include "models/cloud/cloud_server.h"
 #include "models/cloud/integration_package.h"
-#include "services/cloud_server/server_manage_services.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 
 #include <QPointer>
 #include <QWidget>

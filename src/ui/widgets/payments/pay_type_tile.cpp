@@ -1,4 +1,4 @@
-#include "pages/store/widgets/pay_type_tile.h"
+#include "widgets/payments/pay_type_tile.h"
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"

@@ -1,5 +1,6 @@
-#include "widgets/cloud_server/command_shortcut_button.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
 
+#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "popups/popup_overlay.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
@@ -11,7 +12,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "views/icon_glyph.h"
-#include "widgets/cloud_server/command_shortcut_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_text.h"
+#include "widgets/payments/payment_text.h"
 
 #include "style/pixel_font.h"
 #include "theme/text_style.h"

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "pages/store/widgets/payment_state.h"
+#include "widgets/payments/payment_state.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_check_mark.h"
+#include "widgets/payments/payment_check_mark.h"
 #include "theme/tokens/status_colors.h"
 
 #include "style/icon_font.h"

@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_state.h"
+#include "widgets/payments/payment_state.h"
 
 namespace kivo {
 

@@ -1,8 +1,8 @@
-#include "pages/store/widgets/countdown_text.h"
+#include "widgets/payments/countdown_text.h"
 
-#include "pages/store/widgets/payment_text.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "widgets/payments/payment_text.h"
 
 #include <QTimer>
 

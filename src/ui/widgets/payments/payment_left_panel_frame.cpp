@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_left_panel_frame.h"
+#include "widgets/payments/payment_left_panel_frame.h"
 
 #include "theme/theme_helper.h"
 

@@ -1,8 +1,8 @@
-#include "services/cloud_server/terminal_service.h"
+#include "pages/cloud_server/server_manage/console/terminal_service.h"
 
-#include "services/cloud_server/command_input.h"
-#include "services/cloud_server/server_manage_services.h"
-#include "services/cloud_server/terminal_view.h"
+#include "pages/cloud_server/server_manage/console/command_input.h"
+#include "pages/cloud_server/server_manage/console/terminal_view.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "terminal/terminal_model.h"
 
 #include <QVBoxLayout>

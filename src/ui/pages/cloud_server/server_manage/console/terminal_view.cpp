@@ -1,4 +1,4 @@
-#include "services/cloud_server/terminal_view.h"
+#include "pages/cloud_server/server_manage/console/terminal_view.h"
 
 #include "terminal/terminal_model.h"
 #include "terminal/terminal_selection.h"

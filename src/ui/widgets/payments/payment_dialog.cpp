@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_dialog.h"
+#include "widgets/payments/payment_dialog.h"
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
@@ -6,15 +6,15 @@
 #include "controls/close_button.h"
 #include "controls/verify_code_input.h"
 #include "pages/captcha/widgets/block_puzzle_captcha.h"
-#include "pages/store/widgets/payment_code_area.h"
-#include "pages/store/widgets/payment_left_panel_frame.h"
-#include "pages/store/widgets/payment_order_column.h"
-#include "pages/store/widgets/payment_success_view.h"
-#include "pages/store/widgets/payment_text.h"
 #include "services/api_service.h"
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
+#include "widgets/payments/payment_code_area.h"
+#include "widgets/payments/payment_left_panel_frame.h"
+#include "widgets/payments/payment_order_column.h"
+#include "widgets/payments/payment_success_view.h"
+#include "widgets/payments/payment_text.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "pages/user/widgets/loading/coupon_card_skeleton.h"
+#include "pages/cloud_server/widgets/loading/coupon_card_skeleton.h"
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"

@@ -1,10 +1,10 @@
-#include "pages/store/widgets/payment_success_view.h"
+#include "widgets/payments/payment_success_view.h"
 #include "theme/tokens/status_colors.h"
 
 #include "controls/app_button.h"
-#include "pages/store/widgets/payment_check_mark.h"
-#include "pages/store/widgets/payment_text.h"
 #include "theme/theme_helper.h"
+#include "widgets/payments/payment_check_mark.h"
+#include "widgets/payments/payment_text.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

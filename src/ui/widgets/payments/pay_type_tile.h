@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/store/widgets/payment_state.h"
+#include "widgets/payments/payment_state.h"
 
 #include <QPixmap>
 #include <QWidget>

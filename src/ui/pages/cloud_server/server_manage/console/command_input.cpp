@@ -1,13 +1,13 @@
-#include "services/cloud_server/command_input.h"
+#include "pages/cloud_server/server_manage/console/command_input.h"
 
 #include "controls/icon_button.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
+#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "popups/popup_overlay.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
-#include "services/cloud_server/server_manage_services.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
-#include "widgets/cloud_server/command_shortcut_button.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "pages/store/widgets/qr_code_view.h"
+#include "widgets/payments/qr_code_view.h"
 
 #include "images/image_loader.h"
 #include "theme/tokens/wallet_colors.h"

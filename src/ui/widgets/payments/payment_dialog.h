@@ -3,10 +3,10 @@
 #include "dialogs/overlay_dialog.h"
 #include "models/wallet/payment_qr_code.h"
 #include "models/wallet/user_property.h"
-#include "pages/store/widgets/countdown_text.h"
-#include "pages/store/widgets/payment_state.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
+#include "widgets/payments/countdown_text.h"
+#include "widgets/payments/payment_state.h"
 
 #include <QLabel>
 #include <QString>

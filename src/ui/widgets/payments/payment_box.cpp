@@ -1,4 +1,4 @@
-#include "pages/store/widgets/payment_box.h"
+#include "widgets/payments/payment_box.h"
 
 #include "theme/theme_helper.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/cloud_server/command_shortcut_panel.h"
+#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
 
 #include "api/cloud/cloud_server_command_group_api.h"
 #include "controls/icon_button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/store/widgets/payment_code_area.h"
+#include "widgets/payments/payment_code_area.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "pages/user/widgets/loading/coupon_grid_skeleton.h"
+#include "pages/cloud_server/widgets/loading/coupon_grid_skeleton.h"
 
-#include "pages/user/widgets/loading/coupon_card_skeleton.h"
+#include "pages/cloud_server/widgets/loading/coupon_card_skeleton.h"
 #include "views/wrap_layout.h"
 
 namespace kivo {

@@ -1,12 +1,12 @@
-#include "pages/store/widgets/payment_order_column.h"
+#include "widgets/payments/payment_order_column.h"
 #include "theme/tokens/wallet_colors.h"
 
 #include "controls/app_button.h"
-#include "pages/store/widgets/pay_type_tile.h"
-#include "pages/store/widgets/payment_box.h"
-#include "pages/store/widgets/payment_state.h"
-#include "pages/store/widgets/payment_text.h"
 #include "theme/theme_helper.h"
+#include "widgets/payments/pay_type_tile.h"
+#include "widgets/payments/payment_box.h"
+#include "widgets/payments/payment_state.h"
+#include "widgets/payments/payment_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

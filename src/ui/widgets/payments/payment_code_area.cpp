@@ -1,14 +1,14 @@
-#include "pages/store/widgets/payment_code_area.h"
+#include "widgets/payments/payment_code_area.h"
 #include "theme/tokens/status_colors.h"
 
 #include "controls/text_button.h"
-#include "pages/store/widgets/countdown_text.h"
-#include "pages/store/widgets/payment_box.h"
-#include "pages/store/widgets/payment_state.h"
-#include "pages/store/widgets/payment_text.h"
-#include "pages/store/widgets/qr_code_view.h"
 #include "theme/theme_helper.h"
 #include "views/busy_spinner.h"
+#include "widgets/payments/countdown_text.h"
+#include "widgets/payments/payment_box.h"
+#include "widgets/payments/payment_state.h"
+#include "widgets/payments/payment_text.h"
+#include "widgets/payments/qr_code_view.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
