@@ -186,10 +186,16 @@ private slots:
         QTRY_COMPARE(packs->grid()->items().size(), 10);
         QCOMPARE(page->form().integrationId, QStringLiteral("pack-7"));
         QWidget *card = packs->grid()->items().at(2);
-        page->findChild<QScrollArea *>(QStringLiteral("reinstallScroll"))->ensureWidgetVisible(card, 0, 0);
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("reinstallScroll"));
         auto *target = card->findChild<QWidget *>(part);
         QVERIFY(target);
-        QTRY_VERIFY(target->isVisible() && !target->visibleRegion().isEmpty());
+        // The page may still grow while it loads and move the card: scrolled to again until the point clicked shows.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                scroll->ensureWidgetVisible(card, 0, 0);
+                return target->isVisible() && target->visibleRegion().contains(target->rect().center());
+            },
+            kWaitBoundMs));
         QVERIFY(clickWhereShown(target, target->rect().center()));
         QTRY_COMPARE(page->form().integrationId, QStringLiteral("pack-3"));
         QVERIFY(IntegrationSelector::isCardSelected(card));
