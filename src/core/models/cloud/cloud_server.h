@@ -4,9 +4,6 @@
 #include "models/cloud/egg_info.h"
 #include "models/cloud/nest_info.h"
 #include "models/cloud/node.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
-#include "theme/tokens/server_status_colors.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -15,9 +12,18 @@
 #include <memory>
 #include <optional>
 
+namespace kivo {
+class TerminalModel;
+class TerminalSelection;
+} // namespace kivo
+
 namespace kivo::cloud {
 
 class CloudServer;
+
+// Which of the theme's status colours a state takes; resolved against the theme when asked.
+enum class ServerTone : quint8 { none, running, stopped, pending, installing, unknown };
+
 // The records are shared: the console service's map holds them and a page keeps a reference, so a replaced
 // list never leaves a page with a dead record.
 using CloudServerPtr = std::shared_ptr<CloudServer>;
@@ -26,7 +32,9 @@ using CloudServerPtr = std::shared_ptr<CloudServer>;
 // connection fills in (authentication, power state, the last statistics, the console terminal).
 class CloudServer {
 public:
-    CloudServer() = default;
+    // Out of line: the terminal's types are complete only in the source.
+    CloudServer();
+    ~CloudServer();
     CloudServer(const CloudServer &) = delete;
     CloudServer &operator=(const CloudServer &) = delete;
 
@@ -113,9 +121,8 @@ public:
 private:
     void createTerminal();
 
-    using Tone = QColor ServerStatusColors::*;
-    Tone m_runningTone = nullptr;
-    Tone m_statusTone = nullptr;
+    ServerTone m_runningTone = ServerTone::none;
+    ServerTone m_statusTone = ServerTone::none;
 };
 
 } // namespace kivo::cloud

@@ -2,6 +2,8 @@
 
 #include "api/cloud/servers_api.h"
 #include "services/cloud_server/cloud_server_console_attempt.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
 

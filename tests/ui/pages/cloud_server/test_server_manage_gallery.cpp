@@ -16,6 +16,7 @@
 #include "popups/popup_overlay.h"
 #include "services/cloud_server/command_input.h"
 #include "style/app_style.h"
+#include "terminal/terminal_model.h"
 #include "theme/theme_provider.h"
 #include "widgets/cloud_server/command_shortcut_button.h"
 #include "widgets/cloud_server/command_shortcut_panel.h"

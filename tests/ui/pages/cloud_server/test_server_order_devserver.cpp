@@ -21,6 +21,7 @@
 #include "pages/cloud_server/widgets/package_selector.h"
 #include "pages/store/widgets/payment_dialog.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "terminal/terminal_model.h"
 
 #include <QLabel>
 #include <QTest>
