@@ -28,6 +28,13 @@ enum class ServerTone : quint8 { none, running, stopped, pending, installing, un
 // list never leaves a page with a dead record.
 using CloudServerPtr = std::shared_ptr<CloudServer>;
 
+// The launch settings a user changed on the server and the server took: each one set is written to the record.
+struct LaunchSettingsChange {
+    std::optional<QString> name;
+    std::optional<qint64> autoRenew;
+    std::optional<QString> image;
+};
+
 // One rented game server: its REST view as the server list gives it, and the live state the console
 // connection fills in (authentication, power state, the last statistics, the console terminal).
 class CloudServer {

@@ -59,6 +59,11 @@ void CloudServerProvider::resetServers() {
     notify();
 }
 
+void CloudServerProvider::updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change) {
+    if (m_service)
+        m_service->updateLaunchSettings(serverId, change);
+}
+
 void CloudServerProvider::serverUpdated(const QString &serverId) { notify(serverId); }
 
 QCoro::Task<> CloudServerProvider::uploadFiles(QString serverId, QString remoteFolder, QList<LocalUploadFile> files,

@@ -47,7 +47,9 @@ public:
     void disconnectAll();
     // Empties the list (closing every console), clears loading and error, notifies.
     void resetServers();
-    // A server's live state changed: the service's update callback, and pages that changed a record call it.
+    // Writes the settings the server took to its record, through the service, and notifies.
+    void updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change);
+    // A server's live state changed: the service's update callback.
     void serverUpdated(const QString &serverId = {});
 
     // Queues the files and completes at once; a failure to queue is logged and rethrown.

@@ -189,6 +189,20 @@ cloud::CloudServerPtr CloudServerWebSocketService::getServerById(const QString &
     return m_records.value(id);
 }
 
+void CloudServerWebSocketService::updateLaunchSettings(const QString &serverId,
+                                                       const cloud::LaunchSettingsChange &change) {
+    const auto record = getServerById(serverId);
+    if (!record)
+        return;
+    if (change.name)
+        record->name = *change.name;
+    if (change.autoRenew)
+        record->autoRenew = *change.autoRenew;
+    if (change.image)
+        record->image = *change.image;
+    notify(serverId);
+}
+
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
     QPointer self(this);
     const auto records = servers();
