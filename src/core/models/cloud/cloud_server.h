@@ -27,6 +27,8 @@ enum class ServerTone : quint8 { none, running, stopped, pending, installing, un
 // The records are shared: the console service's map holds them and a page keeps a reference, so a replaced
 // list never leaves a page with a dead record.
 using CloudServerPtr = std::shared_ptr<CloudServer>;
+// What pages hold: they read a record and change it only through the provider, so every change notifies.
+using CloudServerConstPtr = std::shared_ptr<const CloudServer>;
 
 // The launch settings a user changed on the server and the server took: each one set is written to the record.
 struct LaunchSettingsChange {

@@ -34,10 +34,10 @@ public:
     bool isLoading() const { return m_loading; }
     const QString &errorMessage() const { return m_errorMessage; }
 
-    // The live records in the order of the list last set.
-    QList<cloud::CloudServerPtr> servers() const;
+    // The live records in the order of the list last set; read-only, writes go through the service.
+    QList<cloud::CloudServerConstPtr> servers() const;
     // Null when the list does not hold the id.
-    cloud::CloudServerPtr getServerById(const QString &id) const;
+    cloud::CloudServerConstPtr getServerById(const QString &id) const;
 
     // Closes every console, replaces the list and starts connecting; notifies.
     void setServers(const QList<cloud::CloudServerPtr> &servers);

@@ -24,7 +24,7 @@ CloudServerPtr expiredServer(const QString &id, const QString &name = {}) {
     return CloudServer::fromJson(QJsonObject{{"id", id}, {"name", name}, {"state", "expire"}});
 }
 
-QStringList serverIds(const QList<CloudServerPtr> &servers) {
+QStringList serverIds(const QList<cloud::CloudServerConstPtr> &servers) {
     QStringList out;
     for (const auto &s : servers)
         out.append(s->id);

@@ -123,7 +123,7 @@ private slots:
         QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading() && page->infoCard()->package());
         QCOMPARE(page->infoCard()->package()->integrationId, std::optional<QString>(chosen));
         // The console shows the installation.
-        const cloud::CloudServerPtr server = ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1005"));
+        const cloud::CloudServerConstPtr server = ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1005"));
         const auto consoleHas = [&server](const QString &text) {
             if (!server->terminal)
                 return false;

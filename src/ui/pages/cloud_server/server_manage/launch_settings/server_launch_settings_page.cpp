@@ -236,7 +236,7 @@ void ServerLaunchSettingsPage::setServerId(const QString &serverId) {
 void ServerLaunchSettingsPage::loadServerData() {
     m_loadedServerId = m_serverId;
     m_loaded = true;
-    if (const cloud::CloudServerPtr server = m_services.servers.getServerById(m_serverId)) {
+    if (const cloud::CloudServerConstPtr server = m_services.servers.getServerById(m_serverId)) {
         m_name->setText(server->name);
         m_baselineName = server->name;
         m_startup->setPlainText(server->startup);
