@@ -140,6 +140,31 @@ private slots:
         QCOMPARE(listChanged.count(), 2);
     }
 
+    // A launch setting the server took is written to the live record and notified; the rest stay; an id
+    // not listed changes nothing.
+    void launchSettingsAreWrittenAndNotified() {
+        auto a = expiredServer("a");
+        a->autoRenew = 1;
+        a->image = "old";
+        provider->setServers({a});
+        QCoreApplication::processEvents();
+        QSignalSpy serverChanged(provider.get(), &CloudServerProvider::serverChanged);
+        provider->updateLaunchSettings("a", {.name = QStringLiteral("新名字")});
+        QTRY_COMPARE(serverChanged.count(), 1);
+        QCOMPARE(serverChanged.at(0).first().toString(), QStringLiteral("a"));
+        QCOMPARE(provider->getServerById("a")->name, QStringLiteral("新名字"));
+        QCOMPARE(provider->getServerById("a")->autoRenew, 1);
+        QCOMPARE(provider->getServerById("a")->image, QStringLiteral("old"));
+        provider->updateLaunchSettings("a", {.autoRenew = 0, .image = QStringLiteral("java17")});
+        QTRY_COMPARE(serverChanged.count(), 2);
+        QCOMPARE(provider->getServerById("a")->autoRenew, 0);
+        QCOMPARE(provider->getServerById("a")->image, QStringLiteral("java17"));
+        provider->updateLaunchSettings("missing", {.name = QStringLiteral("x")});
+        QCoreApplication::processEvents();
+        QCOMPARE(serverChanged.count(), 2);
+        QCOMPARE(provider->getServerById("missing"), nullptr);
+    }
+
     void uploadsGoThroughTheQueue() {
         QSignalSpy changed(provider.get(), &CloudServerProvider::changed);
         // The stand-in queues nothing and completes.
