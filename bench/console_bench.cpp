@@ -14,6 +14,7 @@
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "spin.h"
 #include "stall_probe.h"
+#include "terminal/terminal_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -30,7 +30,7 @@ class TestCrawlServerManage : public QObject {
 
     // Whether the server's console shows the text on one of its lines.
     bool consoleShows(const QString &text) const {
-        const cloud::CloudServerPtr server = ui.app.core->cloudServers.getServerById(serverId);
+        const cloud::CloudServerConstPtr server = ui.app.core->cloudServers.getServerById(serverId);
         if (!server || !server->terminal)
             return false;
         for (int row = 0; row < server->terminal->rowCount(); ++row)

@@ -1,13 +1,14 @@
 #include "models/cloud/cloud_server.h"
 
 #include "models/cloud/tolerant_json.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
+#include "theme/tokens/server_status_colors.h"
 #include "utils/file_size_formatter.h"
 
 namespace kivo::cloud {
 
 namespace {
-using ServerTone = QColor ServerStatusColors::*;
-
 struct ServerStatusEntry {
     const char *key;
     const char *label;
@@ -16,18 +17,15 @@ struct ServerStatusEntry {
 
 // The labels and colours every cloud-server page shows.
 constexpr ServerStatusEntry kServerStatusTable[] = {
-    {"installing", "安装中", &ServerStatusColors::installing},
-    {"restore", "回档中", &ServerStatusColors::pending},
-    {"suspended", "已过期", &ServerStatusColors::stopped},
+    {"installing", "安装中", ServerTone::installing},
+    {"restore", "回档中", ServerTone::pending},
+    {"suspended", "已过期", ServerTone::stopped},
 };
 
 constexpr ServerStatusEntry kRunningStatusTable[] = {
-    {"running", "运行中", &ServerStatusColors::running},
-    {"offline", "已停止", &ServerStatusColors::stopped},
-    {"stopping", "停止中", &ServerStatusColors::stopped},
-    {"starting", "启动中", &ServerStatusColors::pending},
-    {"connecting", "正在连接", &ServerStatusColors::unknown},
-    {"error", "无法连接，我们正在修复中...", &ServerStatusColors::stopped},
+    {"running", "运行中", ServerTone::running},      {"offline", "已停止", ServerTone::stopped},
+    {"stopping", "停止中", ServerTone::stopped},     {"starting", "启动中", ServerTone::pending},
+    {"connecting", "正在连接", ServerTone::unknown}, {"error", "无法连接，我们正在修复中...", ServerTone::stopped},
 };
 
 constexpr std::pair<const char *, const char *> kStatusTitleTable[] = {
@@ -41,7 +39,25 @@ template <std::size_t N> ServerStatusEntry findServerStatus(const ServerStatusEn
     for (const auto &entry : table)
         if (key == QLatin1String(entry.key))
             return entry;
-    return {nullptr, kUnknownStatusLabel, &ServerStatusColors::unknown};
+    return {nullptr, kUnknownStatusLabel, ServerTone::unknown};
+}
+
+QColor toneColour(ServerTone tone) {
+    const ServerStatusColors &colours = tokens::serverStatus();
+    switch (tone) {
+    case ServerTone::running:
+        return colours.running;
+    case ServerTone::stopped:
+        return colours.stopped;
+    case ServerTone::pending:
+        return colours.pending;
+    case ServerTone::installing:
+        return colours.installing;
+    case ServerTone::none:
+    case ServerTone::unknown:
+        break;
+    }
+    return colours.unknown;
 }
 
 QDateTime readExpireTime(const QJsonObject &json) {
@@ -51,6 +67,9 @@ QDateTime readExpireTime(const QJsonObject &json) {
     return json::optDateTime(json, QStringLiteral("expireTime"));
 }
 } // namespace
+
+CloudServer::CloudServer() = default;
+CloudServer::~CloudServer() = default;
 
 CloudServerPtr CloudServer::fromJson(const QJsonObject &json) {
     auto s = std::make_shared<CloudServer>();
@@ -148,7 +167,7 @@ void CloudServer::setRunningStatus(const std::optional<QString> &value) {
     runningStatus = value;
     if (!value) {
         runningStatusLabel.reset();
-        m_runningTone = nullptr;
+        m_runningTone = ServerTone::none;
         return;
     }
     const ServerStatusEntry entry = findServerStatus(kRunningStatusTable, *value);
@@ -160,7 +179,7 @@ void CloudServer::clearStatus() {
     installStatus.reset();
     status.reset();
     statusLabel.reset();
-    m_statusTone = nullptr;
+    m_statusTone = ServerTone::none;
 }
 
 QString CloudServer::getStatusTitle() const {
@@ -184,15 +203,15 @@ QString CloudServer::getDisplayStatusTitle() const {
 }
 
 std::optional<QColor> CloudServer::runningStatusColor() const {
-    if (!m_runningTone)
+    if (m_runningTone == ServerTone::none)
         return std::nullopt;
-    return tokens::serverStatus().*m_runningTone;
+    return toneColour(m_runningTone);
 }
 
 std::optional<QColor> CloudServer::statusColor() const {
-    if (!m_statusTone)
+    if (m_statusTone == ServerTone::none)
         return std::nullopt;
-    return tokens::serverStatus().*m_statusTone;
+    return toneColour(m_statusTone);
 }
 
 QColor CloudServer::displayColor() const {

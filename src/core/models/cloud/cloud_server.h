@@ -4,9 +4,6 @@
 #include "models/cloud/egg_info.h"
 #include "models/cloud/nest_info.h"
 #include "models/cloud/node.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
-#include "theme/tokens/server_status_colors.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -15,18 +12,38 @@
 #include <memory>
 #include <optional>
 
+namespace kivo {
+class TerminalModel;
+class TerminalSelection;
+} // namespace kivo
+
 namespace kivo::cloud {
 
 class CloudServer;
+
+// Which of the theme's status colours a state takes; resolved against the theme when asked.
+enum class ServerTone : quint8 { none, running, stopped, pending, installing, unknown };
+
 // The records are shared: the console service's map holds them and a page keeps a reference, so a replaced
 // list never leaves a page with a dead record.
 using CloudServerPtr = std::shared_ptr<CloudServer>;
+// What pages hold: they read a record and change it only through the provider, so every change notifies.
+using CloudServerConstPtr = std::shared_ptr<const CloudServer>;
+
+// The launch settings a user changed on the server and the server took: each one set is written to the record.
+struct LaunchSettingsChange {
+    std::optional<QString> name;
+    std::optional<qint64> autoRenew;
+    std::optional<QString> image;
+};
 
 // One rented game server: its REST view as the server list gives it, and the live state the console
 // connection fills in (authentication, power state, the last statistics, the console terminal).
 class CloudServer {
 public:
-    CloudServer() = default;
+    // Out of line: the terminal's types are complete only in the source.
+    CloudServer();
+    ~CloudServer();
     CloudServer(const CloudServer &) = delete;
     CloudServer &operator=(const CloudServer &) = delete;
 
@@ -113,9 +130,8 @@ public:
 private:
     void createTerminal();
 
-    using Tone = QColor ServerStatusColors::*;
-    Tone m_runningTone = nullptr;
-    Tone m_statusTone = nullptr;
+    ServerTone m_runningTone = ServerTone::none;
+    ServerTone m_statusTone = ServerTone::none;
 };
 
 } // namespace kivo::cloud

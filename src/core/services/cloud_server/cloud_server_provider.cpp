@@ -22,11 +22,18 @@ void CloudServerProvider::setConnectionHooks(std::function<void()> disconnectAll
     m_clearServers = std::move(clearServers);
 }
 
-QList<cloud::CloudServerPtr> CloudServerProvider::servers() const {
-    return m_service ? m_service->servers() : QList<cloud::CloudServerPtr>();
+QList<cloud::CloudServerConstPtr> CloudServerProvider::servers() const {
+    QList<cloud::CloudServerConstPtr> records;
+    if (!m_service)
+        return records;
+    const QList<cloud::CloudServerPtr> all = m_service->servers();
+    records.reserve(all.size());
+    for (const auto &record : all)
+        records.append(record);
+    return records;
 }
 
-cloud::CloudServerPtr CloudServerProvider::getServerById(const QString &id) const {
+cloud::CloudServerConstPtr CloudServerProvider::getServerById(const QString &id) const {
     return m_service ? m_service->getServerById(id) : nullptr;
 }
 
@@ -57,6 +64,11 @@ void CloudServerProvider::resetServers() {
     m_loading = false;
     m_errorMessage.clear();
     notify();
+}
+
+void CloudServerProvider::updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change) {
+    if (m_service)
+        m_service->updateLaunchSettings(serverId, change);
 }
 
 void CloudServerProvider::serverUpdated(const QString &serverId) { notify(serverId); }

@@ -34,10 +34,10 @@ public:
     bool isLoading() const { return m_loading; }
     const QString &errorMessage() const { return m_errorMessage; }
 
-    // The live records in the order of the list last set.
-    QList<cloud::CloudServerPtr> servers() const;
+    // The live records in the order of the list last set; read-only, writes go through the service.
+    QList<cloud::CloudServerConstPtr> servers() const;
     // Null when the list does not hold the id.
-    cloud::CloudServerPtr getServerById(const QString &id) const;
+    cloud::CloudServerConstPtr getServerById(const QString &id) const;
 
     // Closes every console, replaces the list and starts connecting; notifies.
     void setServers(const QList<cloud::CloudServerPtr> &servers);
@@ -47,7 +47,9 @@ public:
     void disconnectAll();
     // Empties the list (closing every console), clears loading and error, notifies.
     void resetServers();
-    // A server's live state changed: the service's update callback, and pages that changed a record call it.
+    // Writes the settings the server took to its record, through the service, and notifies.
+    void updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change);
+    // A server's live state changed: the service's update callback.
     void serverUpdated(const QString &serverId = {});
 
     // Queues the files and completes at once; a failure to queue is logged and rethrown.

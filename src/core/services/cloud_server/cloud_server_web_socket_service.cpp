@@ -2,6 +2,8 @@
 
 #include "api/cloud/servers_api.h"
 #include "services/cloud_server/cloud_server_console_attempt.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
 
@@ -185,6 +187,20 @@ QList<cloud::CloudServerPtr> CloudServerWebSocketService::servers() const {
 
 cloud::CloudServerPtr CloudServerWebSocketService::getServerById(const QString &id) const {
     return m_records.value(id);
+}
+
+void CloudServerWebSocketService::updateLaunchSettings(const QString &serverId,
+                                                       const cloud::LaunchSettingsChange &change) {
+    const auto record = getServerById(serverId);
+    if (!record)
+        return;
+    if (change.name)
+        record->name = *change.name;
+    if (change.autoRenew)
+        record->autoRenew = *change.autoRenew;
+    if (change.image)
+        record->image = *change.image;
+    notify(serverId);
 }
 
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {

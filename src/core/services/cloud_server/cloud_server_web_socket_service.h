@@ -57,6 +57,8 @@ public:
     // The live records in list order.
     QList<cloud::CloudServerPtr> servers() const;
     cloud::CloudServerPtr getServerById(const QString &id) const;
+    // Writes the settings to the server's record and notifies; an id not listed is ignored.
+    void updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change);
 
     // Opens the server's console with a ticket; completes once the authentication is under way (it goes out
     // as soon as the connection is open), not when it succeeds.

@@ -2,6 +2,8 @@
 
 #include "models/cloud/cloud_server.h"
 #include "services/api_exception.h"
+#include "terminal/terminal_model.h"
+#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>

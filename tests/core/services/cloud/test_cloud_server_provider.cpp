@@ -24,7 +24,7 @@ CloudServerPtr expiredServer(const QString &id, const QString &name = {}) {
     return CloudServer::fromJson(QJsonObject{{"id", id}, {"name", name}, {"state", "expire"}});
 }
 
-QStringList serverIds(const QList<CloudServerPtr> &servers) {
+QStringList serverIds(const QList<cloud::CloudServerConstPtr> &servers) {
     QStringList out;
     for (const auto &s : servers)
         out.append(s->id);
@@ -138,6 +138,31 @@ private slots:
         QTRY_COMPARE(changed.count(), 3);
         QCOMPARE(serverChanged.count(), 3);
         QCOMPARE(listChanged.count(), 2);
+    }
+
+    // A launch setting the server took is written to the live record and notified; the rest stay; an id
+    // not listed changes nothing.
+    void launchSettingsAreWrittenAndNotified() {
+        auto a = expiredServer("a");
+        a->autoRenew = 1;
+        a->image = "old";
+        provider->setServers({a});
+        QCoreApplication::processEvents();
+        QSignalSpy serverChanged(provider.get(), &CloudServerProvider::serverChanged);
+        provider->updateLaunchSettings("a", {.name = QStringLiteral("新名字")});
+        QTRY_COMPARE(serverChanged.count(), 1);
+        QCOMPARE(serverChanged.at(0).first().toString(), QStringLiteral("a"));
+        QCOMPARE(provider->getServerById("a")->name, QStringLiteral("新名字"));
+        QCOMPARE(provider->getServerById("a")->autoRenew, 1);
+        QCOMPARE(provider->getServerById("a")->image, QStringLiteral("old"));
+        provider->updateLaunchSettings("a", {.autoRenew = 0, .image = QStringLiteral("java17")});
+        QTRY_COMPARE(serverChanged.count(), 2);
+        QCOMPARE(provider->getServerById("a")->autoRenew, 0);
+        QCOMPARE(provider->getServerById("a")->image, QStringLiteral("java17"));
+        provider->updateLaunchSettings("missing", {.name = QStringLiteral("x")});
+        QCoreApplication::processEvents();
+        QCOMPARE(serverChanged.count(), 2);
+        QCOMPARE(provider->getServerById("missing"), nullptr);
     }
 
     void uploadsGoThroughTheQueue() {

@@ -23,7 +23,7 @@ CloudServerPtr expired(const QString &id) {
     return CloudServer::fromJson(QJsonObject{{"id", id}, {"state", "expire"}});
 }
 
-QStringList idsOf(const QList<CloudServerPtr> &servers) {
+QStringList idsOf(const QList<cloud::CloudServerConstPtr> &servers) {
     QStringList out;
     for (const auto &s : servers)
         out.append(s->id);

@@ -87,7 +87,7 @@ private slots:
     }
 
     void backupLimitZero() {
-        provider->getServerById("s1")->backupLimit = 0;
+        consoles->getServerById("s1")->backupLimit = 0;
         serveBackups({});
         shoot("manage_backups_limit0", [this] { backups(); });
     }

@@ -237,7 +237,7 @@ private slots:
         QTRY_COMPARE(f->daemon.received("auth").size(), 1);
         QCOMPARE(card->chipLabel()->text(), QStringLiteral("正在连接"));
         // Not authenticated yet: even a start that the status allows sends nothing.
-        card->server()->setRunningStatus(QStringLiteral("offline"));
+        f->app.core->cloudConsoles.getServerById("s1")->setRunningStatus(QStringLiteral("offline"));
         card->refresh();
         QTest::mouseClick(card->powerButtons()->button(Action::start), Qt::LeftButton);
 
@@ -376,7 +376,7 @@ private slots:
             QVERIFY(bubble->isVisible());
         }
 
-        card->server()->cpu = 400;
+        f->app.core->cloudConsoles.getServerById("s1")->cpu = 400;
         f->app.core->cloudServers.serverUpdated("s1");
         QTRY_COMPARE(tip->message(), QStringLiteral("CPU使用率(400%表示4核心)"));
         QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());

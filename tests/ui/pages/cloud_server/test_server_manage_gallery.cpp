@@ -18,6 +18,7 @@
 #include "pages/placeholder_page.h"
 #include "popups/popup_overlay.h"
 #include "style/app_style.h"
+#include "terminal/terminal_model.h"
 #include "theme/theme_provider.h"
 
 #include <QChartView>

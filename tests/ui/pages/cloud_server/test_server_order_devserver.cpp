@@ -20,6 +20,7 @@
 #include "pages/cloud_server/widgets/integration_selector.h"
 #include "pages/cloud_server/widgets/package_selector.h"
 #include "services/cloud_server/cloud_server_provider.h"
+#include "terminal/terminal_model.h"
 #include "widgets/payments/payment_dialog.h"
 
 #include <QLabel>
@@ -122,7 +123,7 @@ private slots:
         QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading() && page->infoCard()->package());
         QCOMPARE(page->infoCard()->package()->integrationId, std::optional<QString>(chosen));
         // The console shows the installation.
-        const cloud::CloudServerPtr server = ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1005"));
+        const cloud::CloudServerConstPtr server = ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1005"));
         const auto consoleHas = [&server](const QString &text) {
             if (!server->terminal)
                 return false;

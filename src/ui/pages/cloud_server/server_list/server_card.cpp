@@ -113,7 +113,7 @@ QLabel *cardLabel(QWidget *parent) {
 
 } // namespace
 
-ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerPtr server, QWidget *parent)
+ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr server, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_server(std::move(server)) {
     setObjectName(QStringLiteral("serverCard_") + m_server->id);
     setAttribute(Qt::WA_Hover);
@@ -215,7 +215,7 @@ QWidget *ServerCard::buildUsageRow(int index, const QString &icon) {
     return rowWidget;
 }
 
-void ServerCard::setServer(cloud::CloudServerPtr server) {
+void ServerCard::setServer(cloud::CloudServerConstPtr server) {
     if (!server)
         return;
     // The same record may come back from a reload with a new listing.

@@ -24,12 +24,12 @@ class ServerPowerButtons;
 class ServerCard : public QWidget {
     Q_OBJECT
 public:
-    ServerCard(CloudServerServices services, cloud::CloudServerPtr server, QWidget *parent = nullptr);
+    ServerCard(CloudServerServices services, cloud::CloudServerConstPtr server, QWidget *parent = nullptr);
 
     // Takes the record (a new list brings a new one under the same id) and redraws what changed.
-    void setServer(cloud::CloudServerPtr server);
+    void setServer(cloud::CloudServerConstPtr server);
     void refresh();
-    const cloud::CloudServerPtr &server() const { return m_server; }
+    const cloud::CloudServerConstPtr &server() const { return m_server; }
 
     // Where a tap on the card leads: none while the server cannot be opened yet.
     static std::optional<QString> enterPath(const cloud::CloudServer &server);
@@ -82,7 +82,7 @@ private:
     QWidget *buildUsageRow(int row, const QString &icon);
 
     CloudServerServices m_services;
-    cloud::CloudServerPtr m_server;
+    cloud::CloudServerConstPtr m_server;
     QString m_pictureUrl;
     QImage m_picture;
     bool m_pictureFailed = false;

@@ -121,9 +121,9 @@ void ServerList::sync() {
 
 void ServerList::syncCards() {
     const auto changes = m_rows.sync(
-        m_services.servers.servers(), [](const cloud::CloudServerPtr &s) { return s->id; },
-        [this](const cloud::CloudServerPtr &s) { return new ServerCard(m_services, s, m_column); },
-        [](ServerCard *c, const cloud::CloudServerPtr &s) { c->setServer(s); });
+        m_services.servers.servers(), [](const cloud::CloudServerConstPtr &s) { return s->id; },
+        [this](const cloud::CloudServerConstPtr &s) { return new ServerCard(m_services, s, m_column); },
+        [](ServerCard *c, const cloud::CloudServerConstPtr &s) { c->setServer(s); });
     for (ServerCard *gone : changes.removed) {
         m_columnLayout->removeWidget(gone);
         gone->hide();

@@ -105,7 +105,7 @@ QWidget *ServerDatabasePage::buildBar() {
 }
 
 qint64 ServerDatabasePage::limit() const {
-    const cloud::CloudServerPtr server = m_services.servers.getServerById(m_serverId);
+    const cloud::CloudServerConstPtr server = m_services.servers.getServerById(m_serverId);
     return server ? server->databaseLimit : 0;
 }
 

@@ -448,7 +448,7 @@ QCoro::Task<> FileOperations::runFolderUpload(QPointer<FileOperations> self, QSt
 void FileOperations::handleFilesSelected(const QList<LocalUploadFile> &files) { m_page.uploadFiles(files); }
 
 void FileOperations::showFtpInfo() {
-    const cloud::CloudServerPtr server = m_services.servers.getServerById(m_page.serverId());
+    const cloud::CloudServerConstPtr server = m_services.servers.getServerById(m_page.serverId());
     if (server)
         startDetached(cloud::FtpInfoDialog::show(&m_page, server.get(), m_services));
 }

@@ -236,7 +236,7 @@ void ServerLaunchSettingsPage::setServerId(const QString &serverId) {
 void ServerLaunchSettingsPage::loadServerData() {
     m_loadedServerId = m_serverId;
     m_loaded = true;
-    if (const cloud::CloudServerPtr server = m_services.servers.getServerById(m_serverId)) {
+    if (const cloud::CloudServerConstPtr server = m_services.servers.getServerById(m_serverId)) {
         m_name->setText(server->name);
         m_baselineName = server->name;
         m_startup->setPlainText(server->startup);
@@ -344,10 +344,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runRename(QPointer<ServerLaunchSetti
     if (!self)
         co_return;
     if (ok) {
-        if (const cloud::CloudServerPtr server = services.servers.getServerById(serverId)) {
-            server->name = name;
-            services.servers.serverUpdated(serverId);
-        }
+        services.servers.updateLaunchSettings(serverId, {.name = name});
         services.toasts.showSuccess(QStringLiteral("服务器名称已更新"));
     }
     self->m_updatingName = false;
@@ -374,10 +371,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(QPointer<ServerLaunchSe
         co_return;
     if (ok) {
         self->m_autoRenew = on;
-        if (const cloud::CloudServerPtr server = services.servers.getServerById(serverId)) {
-            server->autoRenew = on ? 1 : 0;
-            services.servers.serverUpdated(serverId);
-        }
+        services.servers.updateLaunchSettings(serverId, {.autoRenew = on ? 1 : 0});
         services.toasts.showSuccess(QStringLiteral("自动续费状态已") +
                                     (on ? QStringLiteral("开启") : QStringLiteral("关闭")));
     }
@@ -415,10 +409,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runImage(QPointer<ServerLaunchSettin
         co_return;
     if (ok) {
         self->m_imageRef = image;
-        if (const cloud::CloudServerPtr server = services.servers.getServerById(serverId)) {
-            server->image = image;
-            services.servers.serverUpdated(serverId);
-        }
+        services.servers.updateLaunchSettings(serverId, {.image = image});
         services.toasts.showSuccess(QStringLiteral("运行环境已更新为 ") + label);
     }
     self->m_updatingImage = false;

@@ -156,7 +156,7 @@ QFrame *columnDivider(QWidget *parent) {
 
 } // namespace
 
-PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServerPtr server, QWidget *parent)
+PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServerConstPtr server, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(server ? server->id : QString()) {
     setObjectName(QStringLiteral("packageInfoCard"));
     m_stack = new QStackedLayout(this);

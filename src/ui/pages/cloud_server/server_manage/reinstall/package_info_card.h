@@ -25,7 +25,7 @@ class VoteIcon;
 class PackageInfoCard : public QWidget {
     Q_OBJECT
 public:
-    PackageInfoCard(ServerManageServices services, cloud::CloudServerPtr server, QWidget *parent = nullptr);
+    PackageInfoCard(ServerManageServices services, cloud::CloudServerConstPtr server, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
     const std::optional<cloud::IntegrationPackage> &package() const { return m_package; }

@@ -59,7 +59,7 @@ private:
     ServerOrderServices m_services;
     QString m_serverId;
     Form m_form;
-    cloud::CloudServerPtr m_server;
+    cloud::CloudServerConstPtr m_server;
     bool m_filled = false;
     bool m_reinstalling = false;
     int m_cardGeneration = 0;

@@ -68,7 +68,7 @@ QString RenewalServerCard::expiryText(const QDateTime &expireTime) {
     return expireTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-void RenewalServerCard::setServer(const cloud::CloudServerPtr &server) {
+void RenewalServerCard::setServer(const cloud::CloudServerConstPtr &server) {
     if (!server) {
         m_stack->setCurrentWidget(m_missing);
         return;

@@ -19,7 +19,7 @@ class RenewalServerCard : public QWidget {
 public:
     explicit RenewalServerCard(QWidget *parent = nullptr);
 
-    void setServer(const cloud::CloudServerPtr &server);
+    void setServer(const cloud::CloudServerConstPtr &server);
 
     bool showsServer() const;
     ResourceLinesCard *card() const { return m_card; }

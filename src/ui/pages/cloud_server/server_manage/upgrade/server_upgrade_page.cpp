@@ -191,7 +191,7 @@ QCoro::Task<void> ServerUpgradePage::runNodes(QPointer<ServerUpgradePage> self, 
 }
 
 void ServerUpgradePage::followServer() {
-    const cloud::CloudServerPtr server = m_services.manage.servers.getServerById(m_serverId);
+    const cloud::CloudServerConstPtr server = m_services.manage.servers.getServerById(m_serverId);
     const bool arrived = server && !m_server;
     m_server = server;
     if (arrived && m_selectedNodeId.isEmpty())

@@ -78,7 +78,7 @@ private:
 
     ServerOrderServices m_services;
     QString m_serverId;
-    cloud::CloudServerPtr m_server;
+    cloud::CloudServerConstPtr m_server;
     UpgradeResources m_resources = UpgradeResources::startValues();
     QList<cloud::ProcessorNode> m_nodes;
     bool m_nodesLoading = true;
