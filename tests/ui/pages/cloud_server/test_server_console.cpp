@@ -2,8 +2,8 @@
 #include "test_registry.h"
 
 #include "controls/icon_button.h"
+#include "controls/outline_button.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/console/command_input.h"

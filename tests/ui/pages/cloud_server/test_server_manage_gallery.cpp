@@ -3,8 +3,8 @@
 #include "test_registry.h"
 #include "theme_shots.h"
 
+#include "controls/outline_button.h"
 #include "dialogs/confirm_dialog.h"
-#include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
 #include "pages/cloud_server/server_manage/console/command_input.h"

@@ -2,9 +2,9 @@
 #include "test_registry.h"
 
 #include "controls/app_button.h"
+#include "controls/outline_button.h"
 #include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
-#include "pages/cloud_server/server_manage/components/hover_button.h"
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/server_manage_page.h"
@@ -114,14 +114,14 @@ private slots:
         buttons.setRunningStatus(status.isEmpty() ? std::nullopt : std::optional<QString>(status));
         QStringList on;
         QStringList labels;
-        for (auto *b : buttons.findChildren<HoverButton *>()) {
+        for (auto *b : buttons.findChildren<OutlineButton *>()) {
             labels.append(b->label());
             if (b->isEnabled())
                 on.append(b->label());
         }
         QCOMPARE(labels, (QStringList{"启动", "重启", stopLabel}));
         QCOMPARE(on, enabled);
-        for (auto *b : buttons.findChildren<HoverButton *>())
+        for (auto *b : buttons.findChildren<OutlineButton *>())
             if (!b->isEnabled())
                 QCOMPARE(b->color(), tokens::serverPanel().inactive);
     }
@@ -162,8 +162,8 @@ private slots:
         auto *buttons = new ServerButtons(services(), "s1");
         buttons->setRunningStatus(QStringLiteral("offline"));
         show(buttons);
-        HoverButton *start = buttons->button("启动");
-        HoverButton *restart = buttons->button("重启");
+        OutlineButton *start = buttons->button("启动");
+        OutlineButton *restart = buttons->button("重启");
         QTest::mouseMove(restart);
         QTRY_VERIFY(restart->isHovered() || !restart->isEnabled());
         QVERIFY(!restart->isFilled());
