@@ -1,6 +1,7 @@
 #include "painted_text.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/friend/session_page_services.h"
 
 #include "app/main_window.h"
 #include "overlay/overlay_host.h"
@@ -59,15 +60,7 @@ protected:
         window = std::make_unique<MainWindow>();
         OverlayHost::setMain(window->overlayHost());
         window->resize(1280, 800);
-        CoreServices &core = fixture.core();
-        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
-                                           FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api),
-                                                              serverPictureUpload(core.api, fixture.services().toaster),
-                                                              core.user),
-                                           core.webSocket,
-                                           core.preferences,
-                                           fixture.services().images};
+        const SessionItemPage::Services services = sessionPageServices(fixture);
         const FriendSession session =
             FriendSession::fromJson({{"id", kVideoSession}, {"type", "friend"}, {"title", QStringLiteral("阿柯")}});
         page = new SessionItemPage(kVideoSession, session, services);

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/friend/session_page_services.h"
 
 #include "app/main_window.h"
 #include "images/image_loader.h"
@@ -152,15 +153,7 @@ private slots:
         window = std::make_unique<MainWindow>();
         OverlayHost::setMain(window->overlayHost());
         window->resize(1280, 800);
-        CoreServices &core = fixture.core();
-        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
-                                           FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api),
-                                                              serverPictureUpload(core.api, fixture.services().toaster),
-                                                              core.user),
-                                           core.webSocket,
-                                           core.preferences,
-                                           fixture.services().images};
+        const SessionItemPage::Services services = sessionPageServices(fixture);
         const FriendSession session =
             FriendSession::fromJson({{"id", kSession}, {"type", "friend"}, {"title", QStringLiteral("阿柯")}});
         page = new SessionItemPage(kSession, session, services);

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/pages/friend/session_page_services.h"
 
 #include "controls/member_toggle_button.h"
 #include "images/image_loader.h"
@@ -48,15 +49,7 @@ class TestSessionItemPage : public QObject {
     int secondPageFailures = 0;
 
     void makePage(std::optional<FriendSession> session) {
-        CoreServices &core = fixture.core();
-        SessionItemPage::Services services{FriendSessionApi(core.api, core.friendSessions),
-                                           FriendRecordApi(core.api),
-                                           SessionItemService(FriendRecordApi(core.api),
-                                                              serverPictureUpload(core.api, fixture.services().toaster),
-                                                              core.user),
-                                           core.webSocket,
-                                           core.preferences,
-                                           fixture.services().images};
+        const SessionItemPage::Services services = sessionPageServices(fixture);
         page = std::make_unique<SessionItemPage>("s1", session, services);
     }
     static FriendSession conversation() {
