@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
-#include "ui/whole_client/client_crawler.h"
+#include "ui/whole_client/cloud_crawl_test.h"
 
 #include "controls/app_button.h"
 #include "dialogs/overlay_dialog.h"
@@ -23,24 +23,10 @@ using namespace kivo::test;
 
 // The crawl over the rented servers outside their management: the home page with the member's servers,
 // buying one (the game, then its package and the order), and renewing and upgrading one.
-class TestCrawlCloudServers : public QObject {
+class TestCrawlCloudServers : public CloudCrawlTest {
     Q_OBJECT
 
-    DevServerWindow ui;
-    std::unique_ptr<ClientCrawler> crawler;
-
 private slots:
-    void initTestCase() {
-        if (!DevServerProcess::isBuilt())
-            QSKIP("the development server is not built");
-        QVERIFY(ui.start());
-        crawler = std::make_unique<ClientCrawler>(ui);
-        QVERIFY(crawler->openCloudServerHome());
-    }
-    void cleanupTestCase() {
-        crawler.reset();
-        ui.stop();
-    }
 
     // The servers' area around its pages is crawled once, on the home page.
     void home() {

@@ -2,7 +2,7 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
-#include "ui/whole_client/client_crawler.h"
+#include "ui/whole_client/cloud_crawl_test.h"
 
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
@@ -24,11 +24,9 @@ using namespace kivo::test;
 
 // The crawl over the files of the member's running server, then an upload of several files at once through
 // the toolbar, as the member picks them.
-class TestCrawlServerFiles : public QObject {
+class TestCrawlServerFiles : public CloudCrawlTest {
     Q_OBJECT
 
-    DevServerWindow ui;
-    std::unique_ptr<ClientCrawler> crawler;
     const QString location = QStringLiteral("/cloud-server/manage/cs-1001/files");
 
     ServerFilesPage *page() const { return qobject_cast<ServerFilesPage *>(ui.router->currentPage()); }
@@ -46,17 +44,6 @@ class TestCrawlServerFiles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        if (!DevServerProcess::isBuilt())
-            QSKIP("the development server is not built");
-        QVERIFY(ui.start());
-        crawler = std::make_unique<ClientCrawler>(ui);
-        QVERIFY(crawler->openCloudServerHome());
-    }
-    void cleanupTestCase() {
-        crawler.reset();
-        ui.stop();
-    }
 
     void files() {
         crawler->crawl(place());

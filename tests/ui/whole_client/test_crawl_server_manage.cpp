@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
-#include "ui/whole_client/client_crawler.h"
+#include "ui/whole_client/cloud_crawl_test.h"
 
 #include "pages/cloud_server/server_manage/console/command_input.h"
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
@@ -17,11 +17,9 @@ using namespace kivo::test;
 
 // The crawl over the management of the member's running server: its shell with the dashboard, the console
 // with a command typed into it, the databases, the backups and the ports.
-class TestCrawlServerManage : public QObject {
+class TestCrawlServerManage : public CloudCrawlTest {
     Q_OBJECT
 
-    DevServerWindow ui;
-    std::unique_ptr<ClientCrawler> crawler;
     const QString serverId = QStringLiteral("cs-1001");
 
     QString location(const QString &page) const {
@@ -40,17 +38,6 @@ class TestCrawlServerManage : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        if (!DevServerProcess::isBuilt())
-            QSKIP("the development server is not built");
-        QVERIFY(ui.start());
-        crawler = std::make_unique<ClientCrawler>(ui);
-        QVERIFY(crawler->openCloudServerHome());
-    }
-    void cleanupTestCase() {
-        crawler.reset();
-        ui.stop();
-    }
 
     // The shell's tabs and header are crawled once, around the dashboard.
     void dashboard() {

@@ -1,7 +1,7 @@
 #include "dev_server_process.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
-#include "ui/whole_client/client_crawler.h"
+#include "ui/whole_client/cloud_crawl_test.h"
 
 #include <QTest>
 #include <memory>
@@ -11,24 +11,10 @@ using namespace kivo::test;
 
 // The crawl over how the member's servers are set up: the launch and game settings, the reinstallation and
 // the tutorial, on a server from a deployment package and on one from a mod pack.
-class TestCrawlServerSetup : public QObject {
+class TestCrawlServerSetup : public CloudCrawlTest {
     Q_OBJECT
 
-    DevServerWindow ui;
-    std::unique_ptr<ClientCrawler> crawler;
-
 private slots:
-    void initTestCase() {
-        if (!DevServerProcess::isBuilt())
-            QSKIP("the development server is not built");
-        QVERIFY(ui.start());
-        crawler = std::make_unique<ClientCrawler>(ui);
-        QVERIFY(crawler->openCloudServerHome());
-    }
-    void cleanupTestCase() {
-        crawler.reset();
-        ui.stop();
-    }
 
     void pages_data() {
         QTest::addColumn<QString>("location");
