@@ -32,7 +32,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kIndent = 16;
 constexpr int kRowGap = 3;
 constexpr int kSearchHeight = 28;
 
@@ -411,7 +410,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
         return row;
     auto *holder = new QWidget;
     auto *h = new QHBoxLayout(holder);
-    h->setContentsMargins(kIndent, 0, 0, 0);
+    h->setContentsMargins(tokens::spacing().l, 0, 0, 0);
     h->addWidget(row);
     return holder;
 }
