@@ -399,7 +399,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
             font.setFamilies({QStringLiteral("monospace")});
             font.setStyleHint(QFont::Monospace);
             font.setWeight(QFont::Medium);
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::primaryColor())));
+            AppStyle::setTextRole(l, AppStyle::TextRole::primary);
         }
         l->setLineFont(font);
         return l;
