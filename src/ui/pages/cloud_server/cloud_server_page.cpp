@@ -5,6 +5,7 @@
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
+#include "style/app_style.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -138,11 +139,7 @@ QWidget *CloudServerPage::buildColumn() {
     m_upload->setObjectName(QStringLiteral("uploadModPack"));
     layout->addWidget(m_upload);
     layout->addStretch();
-    auto applyColours = [text] {
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::secondaryTextColor())));
-    };
-    applyColours();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, text, applyColours);
+    AppStyle::setTextRole(text, AppStyle::TextRole::secondary);
     return column;
 }
 

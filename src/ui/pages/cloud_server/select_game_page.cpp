@@ -3,6 +3,7 @@
 #include "api/cloud/nests_api.h"
 #include "controls/tap_area.h"
 #include "images/image_loader.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/game_card_skeleton.h"
@@ -35,11 +36,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kGameCellWidth = 150;
 constexpr int kGameCellHeight = 230;
 constexpr int kGameColumnGap = 15;
-constexpr int kGamePictureInset = 8;
-constexpr int kGamePictureHeight = 190;
 constexpr int kGameSearchHeight = 44;
 constexpr int kGameBrokenIcon = 32;
 constexpr qreal kGameHoverScale = 1.05;
@@ -100,9 +98,10 @@ protected:
         p.setBrush(ThemeHelper::cardColor());
         p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), radius, radius);
 
-        const qreal factor = width() / qreal(kGameCellWidth);
-        const QRectF picture(kGamePictureInset * factor, kGamePictureInset * factor,
-                             width() - 2 * kGamePictureInset * factor, kGamePictureHeight * factor);
+        const qreal factor = width() / qreal(cloud_metrics::kGameCardWidth);
+        const QRectF picture(cloud_metrics::kGamePictureInset * factor, cloud_metrics::kGamePictureInset * factor,
+                             width() - 2 * cloud_metrics::kGamePictureInset * factor,
+                             cloud_metrics::kGamePictureHeight * factor);
         QPainterPath clip;
         clip.addRoundedRect(picture, radius, radius);
         p.save();
@@ -124,8 +123,8 @@ protected:
         const QFont nameFont = pixelFont(font(), tokens::type().body, false);
         p.setFont(nameFont);
         p.setPen(ThemeHelper::textColor());
-        const QRectF nameRect(kGamePictureInset, picture.bottom(), width() - 2 * kGamePictureInset,
-                              height() - 2 - picture.bottom());
+        const QRectF nameRect(cloud_metrics::kGamePictureInset, picture.bottom(),
+                              width() - 2 * cloud_metrics::kGamePictureInset, height() - 2 - picture.bottom());
         p.drawText(nameRect, Qt::AlignCenter,
                    QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, int(nameRect.width())));
     }
@@ -189,9 +188,10 @@ SelectGamePage::SelectGamePage(PurchaseServices services, std::function<void()> 
     searchRow->addWidget(m_search, 1);
     bodyColumn->addWidget(searchBox);
 
-    const ColumnGrid::Rule rule{[](int width) { return width / (kGameCellWidth + kGameColumnGap); },
-                                [](int cellWidth) { return cellWidth * kGameCellHeight / kGameCellWidth; },
-                                kGameColumnGap, tokens::spacing().xl};
+    const ColumnGrid::Rule rule{
+        [](int width) { return width / (cloud_metrics::kGameCardWidth + kGameColumnGap); },
+        [](int cellWidth) { return cellWidth * kGameCellHeight / cloud_metrics::kGameCardWidth; }, kGameColumnGap,
+        tokens::spacing().xl};
     auto *placeholders = new ColumnGrid(rule);
     placeholders->setObjectName(QStringLiteral("gamePlaceholders"));
     QList<QWidget *> skeletons;

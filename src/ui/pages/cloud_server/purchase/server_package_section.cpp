@@ -1,6 +1,7 @@
 #include "pages/cloud_server/purchase/server_package_section.h"
 
 #include "controls/tap_area.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/package_grid_skeleton.h"
 #include "pages/cloud_server/widgets/processor_node_selector.h"
@@ -23,9 +24,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kPackageCardWidth = 180;
-constexpr int kPackageCheckSize = 18;
-
 // A package: its title, a check on the chosen one, and the lines of what it offers (cores, memory, disk, ports).
 class PackageCard : public TapArea {
 public:
@@ -34,7 +32,7 @@ public:
         setObjectName(QStringLiteral("packageCard"));
         setAccessibleName(package.title);
         setCursor(Qt::PointingHandCursor);
-        setFixedWidth(kPackageCardWidth);
+        setFixedWidth(cloud_metrics::kPackageCardWidth);
         auto *column = new QVBoxLayout(this);
         const int pad = tokens::spacing().m;
         column->setContentsMargins(pad, pad, pad, pad);
@@ -46,7 +44,7 @@ public:
         title->setFont(pixelFont(title->font(), tokens::cloudShop().cardTitleSize, true));
         titleRow->addWidget(title, 1);
         m_check = new QLabel(this);
-        m_check->setFixedSize(kPackageCheckSize, kPackageCheckSize);
+        m_check->setFixedSize(cloud_metrics::kChoiceCheckSize, cloud_metrics::kChoiceCheckSize);
         titleRow->addWidget(m_check);
         column->addLayout(titleRow);
         column->addSpacing(10);
@@ -62,11 +60,11 @@ public:
         }
         column->addStretch();
         // Wrapped lines need the height their width gives them; the flow lays cards out by their hints.
-        setFixedHeight(column->totalHeightForWidth(kPackageCardWidth));
+        setFixedHeight(column->totalHeightForWidth(cloud_metrics::kPackageCardWidth));
     }
     void setSelected(bool selected) {
         setProperty("selected", selected);
-        m_check->setPixmap(selected ? IconFont::pixmap(QStringLiteral("check_circle"), kPackageCheckSize,
+        m_check->setPixmap(selected ? IconFont::pixmap(QStringLiteral("check_circle"), cloud_metrics::kChoiceCheckSize,
                                                        ThemeHelper::primaryColor(), devicePixelRatioF())
                                     : QPixmap());
         update();

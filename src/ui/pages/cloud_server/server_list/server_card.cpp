@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_list/server_card.h"
 
 #include "images/image_loader.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/server_power_buttons.h"
 #include "pages/cloud_server/widgets/server_status_tooltip.h"
 #include "popups/popup_overlay.h"
@@ -32,8 +33,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kStripWidth = 4;
-constexpr int kThumbSize = 60;
 constexpr int kRightHeight = 120;
 // Wide enough for the longest figure a row shows, in the label's own font, so the rows stay aligned; fixed
 // in both directions, so a new figure repaints its label alone and never lays the card and the list out again.
@@ -54,7 +53,7 @@ QFont cardFont(QFont font, int pixelSize, QFont::Weight weight) {
 class Thumbnail : public QWidget {
 public:
     Thumbnail(const QImage *picture, QWidget *parent) : QWidget(parent), m_picture(picture) {
-        setFixedSize(kThumbSize, kThumbSize);
+        setFixedSize(cloud_metrics::kServerThumbSize, cloud_metrics::kServerThumbSize);
     }
 
 protected:
@@ -122,7 +121,7 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr 
     const TypeScale &type = tokens::type();
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kStripWidth + space.l, space.l, space.l, space.l);
+    row->setContentsMargins(cloud_metrics::kServerStripWidth + space.l, space.l, space.l, space.l);
     row->setSpacing(space.l);
 
     // Three fifths: the thumbnail and the name, address and expiry.
@@ -382,7 +381,7 @@ void ServerCard::paintEvent(QPaintEvent *) {
     wash.setColorAt(0.5, ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.98));
     wash.setColorAt(1, ThemeHelper::withOpacity(ThemeHelper::backgroundColor(), 0.5));
     p.fillRect(rect(), wash);
-    p.fillRect(QRectF(box.left(), box.top(), kStripWidth, box.height()), colour);
+    p.fillRect(QRectF(box.left(), box.top(), cloud_metrics::kServerStripWidth, box.height()), colour);
     p.restore();
     // The border, wider on the left where the strip runs.
     p.setBrush(Qt::NoBrush);

@@ -14,6 +14,7 @@
 #include "theme/tokens/type_scale.h"
 #include "views/elided_label.h"
 #include "views/icon_glyph.h"
+#include "views/rounded_box.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -179,10 +180,9 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
     headerRow->addWidget(m_name, 1);
     menuColumn->addWidget(m_header);
-    auto *divider = new QWidget(menu);
+    auto *divider = new RoundedBox([] { return ThemeHelper::dividerColor(); }, 0, menu);
     divider->setFixedHeight(1);
     divider->setObjectName(QStringLiteral("serverManageDivider"));
-    divider->setAttribute(Qt::WA_StyledBackground);
     menuColumn->addWidget(divider);
 
     auto *scroll = verticalScrollArea(menu);
@@ -204,11 +204,6 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     row->addWidget(menu);
     row->addWidget(outlet(), 1);
 
-    const auto applyDivider = [divider] {
-        divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
-    };
-    applyDivider();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, divider, applyDivider);
     connect(&services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
         if (id == m_serverId)
             refresh();

@@ -2,6 +2,7 @@
 
 #include "api/cloud/user_coupon_api.h"
 #include "dialogs/html_content_dialog.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/coupon_grid_skeleton.h"
 #include "pages/cloud_server/widgets/titled_block.h"
@@ -26,13 +27,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kCouponCardWidth = 230;
-constexpr int kCouponCardHeight = 100;
-constexpr int kCouponPanelWidth = 80;
-constexpr int kCouponDots = 7;
-constexpr int kCouponDotSize = 6;
-constexpr int kCouponCheckSize = 18;
-
 QFont rulesFont(const QFont &base) { return pixelFont(base, tokens::type().caption, false); }
 
 // A coupon as a ticket: the amount panel, the perforation, the title, the validity and "规则 >".
@@ -44,7 +38,7 @@ public:
         setObjectName(QStringLiteral("couponCard"));
         setAccessibleName(coupon.title);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(kCouponCardWidth, kCouponCardHeight);
+        setFixedSize(cloud_metrics::kCouponCardWidth, cloud_metrics::kCouponCardHeight);
     }
     void setSelected(bool selected) {
         setProperty("selected", selected);
@@ -69,7 +63,7 @@ protected:
         p.setPen(selected ? QPen(ThemeHelper::primaryColor(), 2) : QPen(ThemeHelper::dividerColor(), 1));
         p.drawRoundedRect(box, radius, radius);
 
-        const QRectF panel(box.left() + 1, box.top() + 1, kCouponPanelWidth, box.height() - 2);
+        const QRectF panel(box.left() + 1, box.top() + 1, cloud_metrics::kCouponPanelWidth, box.height() - 2);
         QPainterPath panelPath;
         panelPath.addRoundedRect(panel, 3, 3);
         p.setPen(Qt::NoPen);
@@ -93,10 +87,12 @@ protected:
         }
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::backgroundColor());
-        const qreal step = (panel.height() - kCouponDots * kCouponDotSize) / (kCouponDots + 1);
-        for (int i = 0; i < kCouponDots; ++i)
-            p.drawEllipse(QRectF(panel.right() - kCouponDotSize / 2.0, panel.top() + step + i * (kCouponDotSize + step),
-                                 kCouponDotSize, kCouponDotSize));
+        const qreal step = (panel.height() - cloud_metrics::kCouponDots * cloud_metrics::kCouponDotSize) /
+                           (cloud_metrics::kCouponDots + 1);
+        for (int i = 0; i < cloud_metrics::kCouponDots; ++i)
+            p.drawEllipse(QRectF(panel.right() - cloud_metrics::kCouponDotSize / 2.0,
+                                 panel.top() + step + i * (cloud_metrics::kCouponDotSize + step),
+                                 cloud_metrics::kCouponDotSize, cloud_metrics::kCouponDotSize));
 
         const int pad = tokens::spacing().m;
         const QRectF right(panel.right() + pad, box.top() + pad, box.right() - panel.right() - 2 * pad,
@@ -105,7 +101,7 @@ protected:
         const QFontMetrics titleMetrics(titleFont);
         p.setFont(titleFont);
         p.setPen(ThemeHelper::textColor());
-        const qreal titleWidth = right.width() - (selected ? kCouponCheckSize : 0);
+        const qreal titleWidth = right.width() - (selected ? cloud_metrics::kChoiceCheckSize : 0);
         p.drawText(QRectF(right.left(), right.top(), titleWidth, titleMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
                    titleMetrics.elidedText(m_coupon.title, Qt::ElideRight, int(titleWidth)));
@@ -119,7 +115,9 @@ protected:
         p.setPen(ThemeHelper::primaryColor());
         p.drawText(CouponSection::rulesRect(this), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("规则 >"));
         if (selected)
-            IconFont::paint(p, QRectF(width() - 6 - kCouponCheckSize, 6, kCouponCheckSize, kCouponCheckSize),
+            IconFont::paint(p,
+                            QRectF(width() - 6 - cloud_metrics::kChoiceCheckSize, 6, cloud_metrics::kChoiceCheckSize,
+                                   cloud_metrics::kChoiceCheckSize),
                             QStringLiteral("check_circle"), ThemeHelper::primaryColor());
     }
 

@@ -5,6 +5,7 @@
 #include "images/image_loader.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/egg_grid_skeleton.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -68,8 +69,7 @@ public:
         column->addWidget(name);
         m_description = new SafeHtmlView(this);
         m_description->setObjectName(QStringLiteral("eggDescription"));
-        m_description->setStyleSheet(
-            QStringLiteral("QTextBrowser { background: transparent; border: none; padding: 0; }"));
+        AppStyle::setSurface(m_description, AppStyle::Surface::transparent);
         m_description->viewport()->setAutoFillBackground(false);
         m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_description->document()->setDocumentMargin(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cloud/egg.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "utils/request_generation.h"
 
 #include <QList>
@@ -38,8 +39,8 @@ public:
     QList<QWidget *> cards() const { return m_cards; }
     static bool isCardSelected(const QWidget *card);
 
-    static constexpr int kCardWidth = 160;
-    static constexpr int kCardHeight = 240;
+    static constexpr int kCardWidth = cloud_metrics::kEggCardWidth;
+    static constexpr int kCardHeight = cloud_metrics::kEggCardHeight;
 
 private:
     void rebuildCards();

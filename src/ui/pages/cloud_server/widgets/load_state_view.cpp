@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/text_button.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -15,8 +16,6 @@
 namespace kivo {
 
 namespace {
-
-constexpr int kPageStateIcon = 48;
 
 QLabel *centredStateText(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -105,9 +104,9 @@ void LoadStateView::buildSectionStates(const Options &options) {
 
 void LoadStateView::buildPageStates(const PageLook &look, const std::function<void()> &retry) {
     QVBoxLayout *errorColumn = pageStateColumn(m_error);
-    errorColumn->addWidget(
-        new ThemedIcon(QStringLiteral("error_outline"), kPageStateIcon, &ThemeHelper::errorColor, m_error), 0,
-        Qt::AlignHCenter);
+    errorColumn->addWidget(new ThemedIcon(QStringLiteral("error_outline"), cloud_metrics::kStateIconSize,
+                                          &ThemeHelper::errorColor, m_error),
+                           0, Qt::AlignHCenter);
     errorColumn->addWidget(pageStateTitle(look.errorTitle, m_error));
     m_errorLabel = centredStateText(QString(), m_error);
     AppStyle::setTextRole(m_errorLabel, AppStyle::TextRole::secondary);
@@ -117,8 +116,9 @@ void LoadStateView::buildPageStates(const PageLook &look, const std::function<vo
     errorColumn->addStretch();
 
     QVBoxLayout *emptyColumn = pageStateColumn(m_empty);
-    emptyColumn->addWidget(new ThemedIcon(look.emptyIcon, kPageStateIcon, &ThemeHelper::secondaryTextColor, m_empty), 0,
-                           Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        new ThemedIcon(look.emptyIcon, cloud_metrics::kStateIconSize, &ThemeHelper::secondaryTextColor, m_empty), 0,
+        Qt::AlignHCenter);
     emptyColumn->addWidget(pageStateTitle(look.emptyTitle, m_empty));
     m_emptyLabel = centredStateText(QString(), m_empty);
     AppStyle::setTextRole(m_emptyLabel, AppStyle::TextRole::secondary);

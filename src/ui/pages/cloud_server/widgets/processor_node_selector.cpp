@@ -1,6 +1,7 @@
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 
 #include "controls/tap_area.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/processor_node_skeleton.h"
 #include "style/pixel_font.h"
@@ -25,9 +26,6 @@ namespace kivo {
 namespace {
 
 constexpr int kNodeChipMinWidth = 120;
-constexpr int kNodeChipMaxWidth = 180;
-constexpr int kNodeChipHeight = 40;
-constexpr int kNodeScrollbarRoom = 10;
 constexpr int kNodeTooltipOffset = 40;
 
 QFont chipFont(const QFont &base, bool selected) { return pixelFont(base, tokens::type().label, selected); }
@@ -38,9 +36,9 @@ public:
         : TapArea(std::move(onTap), parent), m_name(name) {
         setObjectName(QStringLiteral("nodeChip"));
         setAccessibleName(name);
-        setFixedHeight(kNodeChipHeight);
+        setFixedHeight(cloud_metrics::kNodeChipHeight);
         const int textWidth = QFontMetrics(chipFont(font(), true)).horizontalAdvance(name) + 24 + 2;
-        setFixedWidth(std::clamp(textWidth, kNodeChipMinWidth, kNodeChipMaxWidth));
+        setFixedWidth(std::clamp(textWidth, kNodeChipMinWidth, cloud_metrics::kNodeChipMaxWidth));
         setSelected(selected);
     }
     void setSelected(bool selected) {
@@ -99,7 +97,7 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, styleBar);
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
-    m_row->setContentsMargins(0, 0, 0, kNodeScrollbarRoom);
+    m_row->setContentsMargins(0, 0, 0, cloud_metrics::kRowScrollbarRoom);
     m_row->setSpacing(tokens::spacing().s);
     m_row->addStretch();
     m_scroll->setWidget(strip);

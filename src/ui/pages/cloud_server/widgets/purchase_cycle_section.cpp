@@ -2,6 +2,7 @@
 
 #include "api/cloud/cloud_server_cycle_api.h"
 #include "controls/tap_area.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/cycle_grid_skeleton.h"
 #include "pages/cloud_server/widgets/titled_block.h"
@@ -24,10 +25,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kCycleCardWidth = 120;
-constexpr int kCycleCardHeight = 80;
 constexpr int kCycleCheckSize = 20;
-constexpr int kCycleRowRoom = 10; // under the cards, for the row's scrollbar
 
 // A cycle: its name, the discount badge, a check on the chosen one.
 class CycleCard : public TapArea {
@@ -38,7 +36,7 @@ public:
         setObjectName(QStringLiteral("cycleCard"));
         setAccessibleName(cycle.name);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(kCycleCardWidth, kCycleCardHeight);
+        setFixedSize(cloud_metrics::kCycleCardWidth, cloud_metrics::kCycleCardHeight);
     }
     void setSelected(bool selected) {
         setProperty("selected", selected);
@@ -111,10 +109,10 @@ PurchaseCycleSection::PurchaseCycleSection(ApiService &api, std::function<void(c
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(kCycleCardHeight + kCycleRowRoom);
+    scroll->setFixedHeight(cloud_metrics::kCycleCardHeight + cloud_metrics::kRowScrollbarRoom);
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
-    m_row->setContentsMargins(0, 0, 0, kCycleRowRoom);
+    m_row->setContentsMargins(0, 0, 0, cloud_metrics::kRowScrollbarRoom);
     m_row->setSpacing(tokens::spacing().m);
     m_row->addStretch();
     scroll->setWidget(strip);

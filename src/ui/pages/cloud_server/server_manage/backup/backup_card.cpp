@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/backup/backup_card.h"
 
 #include "controls/icon_button.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
@@ -19,8 +20,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kButtonBox = 36;
-constexpr int kLeadIcon = 32;
 const QPoint kTipOffset(0, 16);
 
 QColor restoreColour() { return tokens::status().info; }
@@ -31,7 +30,7 @@ QColor deleteColour() { return ThemeHelper::errorColor(); }
 IconButton *roundButton(const QString &glyph, QColor (*colour)(), std::function<void()> onTap, QWidget *parent) {
     IconButton::Style style;
     style.look = IconButton::Look::round;
-    style.box = kButtonBox;
+    style.box = cloud_metrics::kActionButtonBox;
     style.glyph = tokens::sizes().icon;
     style.color = colour;
     style.fill = [colour] { return ThemeHelper::withOpacity(colour(), 0.1); };
@@ -70,7 +69,7 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     row->setContentsMargins(space.l, space.m, space.l, space.m);
     row->setSpacing(space.l);
 
-    m_icon = new ThemedIcon(QStringLiteral("backup"), kLeadIcon, &downloadColour, this);
+    m_icon = new ThemedIcon(QStringLiteral("backup"), cloud_metrics::kCardLeadIconSize, &downloadColour, this);
     row->addWidget(m_icon);
 
     m_name = valueColumn(QStringLiteral("备份名称"), row, this);
@@ -93,11 +92,13 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     m_lock = roundButton(QStringLiteral("lock"), &restoreColour, act(&Actions::toggleLock), this);
     m_lock->setObjectName(QStringLiteral("backupLock"));
     m_lockTip = new CustomTooltip(QString(), m_lock, false, kTipOffset);
-    m_lockSpinner = new BusySpinner(kButtonBox, tokens::sizes().spinnerStroke, tokens::status().info, this);
+    m_lockSpinner =
+        new BusySpinner(cloud_metrics::kActionButtonBox, tokens::sizes().spinnerStroke, tokens::status().info, this);
     m_delete = roundButton(QStringLiteral("delete"), &deleteColour, act(&Actions::remove), this);
     m_delete->setObjectName(QStringLiteral("backupDelete"));
     new CustomTooltip(QStringLiteral("删除备份"), m_delete, false, kTipOffset);
-    m_deleteSpinner = new BusySpinner(kButtonBox, tokens::sizes().spinnerStroke, ThemeHelper::errorColor(), this);
+    m_deleteSpinner = new BusySpinner(cloud_metrics::kActionButtonBox, tokens::sizes().spinnerStroke,
+                                      ThemeHelper::errorColor(), this);
     // The actions keep the room of four, so the values of locked and unlocked backups line up.
     auto *actionRow = new QHBoxLayout;
     actionRow->setSpacing(space.s);
@@ -109,7 +110,7 @@ BackupCard::BackupCard(const cloud::ServerBackup &backup, Actions actions, QWidg
     auto *actionBox = new QWidget(this);
     actionBox->setLayout(actionRow);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    actionBox->setFixedWidth(4 * kButtonBox + 3 * space.s);
+    actionBox->setFixedWidth(4 * cloud_metrics::kActionButtonBox + 3 * space.s);
     row->addWidget(actionBox);
     refresh();
 }

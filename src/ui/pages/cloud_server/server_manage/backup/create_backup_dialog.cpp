@@ -17,6 +17,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
+#include "views/rounded_box.h"
 #include "views/themed_icon.h"
 
 #include <QHBoxLayout>
@@ -71,9 +72,9 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
     column->addWidget(new DialogTitleRow(QStringLiteral("新建备份"), QStringLiteral("backup"), std::nullopt, panel()));
 
     // The failure of the last attempt, in a red-tinted box under the heading.
-    m_errorBox = new QWidget(panel());
+    m_errorBox = new RoundedBox([] { return ThemeHelper::withOpacity(ThemeHelper::errorColor(), 0.1); },
+                                tokens::radius().medium, panel());
     m_errorBox->setObjectName(QStringLiteral("createBackupError"));
-    m_errorBox->setAttribute(Qt::WA_StyledBackground);
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(space.m, space.s, space.m, space.s);
     errorRow->setSpacing(space.s);
@@ -136,15 +137,6 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
         QStringLiteral("创建"), QString(), [this] { submit(); }, panel());
     column->addSpacing(space.s);
     column->addLayout(DialogActions::row(m_cancel, m_create));
-
-    const auto tint = [this] {
-        m_errorBox->setStyleSheet(QStringLiteral("QWidget#createBackupError { background-color: %1; border-radius: "
-                                                 "%2px; }")
-                                      .arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::errorColor(), 0.1)))
-                                      .arg(tokens::radius().medium));
-    };
-    tint();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, tint);
 }
 
 QCoro::Task<std::optional<CreateBackupDialog::Result>> CreateBackupDialog::show(QWidget *context, ApiService *api,

@@ -8,6 +8,7 @@
 #include "pages/cloud_server/server_manage/backup/create_backup_dialog.h"
 #include "pages/cloud_server/server_manage/backup/delete_backup_dialog.h"
 #include "pages/cloud_server/server_manage/backup/restore_backup_dialog.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
@@ -68,7 +69,7 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
     auto *holder = new QWidget(scroll);
     AppStyle::setSurface(holder, AppStyle::Surface::transparent);
     m_listColumn = new QVBoxLayout(holder);
-    m_listColumn->setContentsMargins(0, 0, 0, kListBottomRoom);
+    m_listColumn->setContentsMargins(0, 0, 0, cloud_metrics::kListBarRoom);
     m_listColumn->setSpacing(space.m);
     m_listColumn->addStretch();
     scroll->setWidget(holder);

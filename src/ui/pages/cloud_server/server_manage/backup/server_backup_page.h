@@ -28,7 +28,6 @@ class ServerBackupPage : public QWidget {
 public:
     using Fetch = std::function<QCoro::Task<QList<cloud::ServerBackup>>(QString serverId)>;
     enum class View { loading, error, empty, list };
-    static constexpr int kListBottomRoom = 60; // under the last card, so the bar covers none
 
     // `fetch`: how the list is loaded; absent: from the API server.
     ServerBackupPage(ServerManageServices services, QString serverId, Fetch fetch = {}, QWidget *parent = nullptr);

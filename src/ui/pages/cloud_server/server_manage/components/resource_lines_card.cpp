@@ -2,6 +2,7 @@
 
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -18,7 +19,6 @@ namespace kivo {
 namespace {
 
 constexpr int kDotSize = 6;
-constexpr int kHeadingIconSize = 20;
 constexpr qreal kAccentBorder = 2;
 
 } // namespace
@@ -34,7 +34,7 @@ ResourceLinesCard::ResourceLinesCard(const QString &heading, const QString &icon
         auto *row = new QHBoxLayout;
         row->setSpacing(tokens::spacing().s);
         if (!icon.isEmpty())
-            row->addWidget(new ThemedIcon(icon, kHeadingIconSize,
+            row->addWidget(new ThemedIcon(icon, tokens::sizes().icon,
                                           accented ? &ThemeHelper::primaryColor : &ThemeHelper::iconColor, this));
         auto *title = new QLabel(heading, this);
         title->setObjectName(QStringLiteral("resourceLinesCardHeading"));

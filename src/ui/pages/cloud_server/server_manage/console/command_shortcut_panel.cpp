@@ -32,7 +32,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kIndent = 16;
 constexpr int kRowGap = 3;
 constexpr int kSearchHeight = 28;
 
@@ -400,7 +399,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
             font.setFamilies({QStringLiteral("monospace")});
             font.setStyleHint(QFont::Monospace);
             font.setWeight(QFont::Medium);
-            l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::primaryColor())));
+            AppStyle::setTextRole(l, AppStyle::TextRole::primary);
         }
         l->setLineFont(font);
         return l;
@@ -411,7 +410,7 @@ QWidget *CommandShortcutPanel::commandRow(const cloud::CloudServerCommand &comma
         return row;
     auto *holder = new QWidget;
     auto *h = new QHBoxLayout(holder);
-    h->setContentsMargins(kIndent, 0, 0, 0);
+    h->setContentsMargins(tokens::spacing().l, 0, 0, 0);
     h->addWidget(row);
     return holder;
 }

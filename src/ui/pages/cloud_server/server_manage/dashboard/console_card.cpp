@@ -2,6 +2,7 @@
 
 #include "controls/text_button.h"
 #include "pages/cloud_server/server_manage/console/terminal_view.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "services/navigator.h"
 #include "style/pixel_font.h"
@@ -25,7 +26,7 @@ const QPoint kPopupOffset(85, -424);
 
 ConsoleCard::ConsoleCard(ServerManageServices services, const QString &serverId, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(serverId) {
-    setFixedHeight(kHeight);
+    setFixedHeight(cloud_metrics::kDashboardTopRowHeight);
     setProperty("surface", QStringLiteral("card"));
     setAttribute(Qt::WA_StyledBackground);
     m_stack = new QStackedLayout(this);

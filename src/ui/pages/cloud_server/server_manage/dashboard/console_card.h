@@ -14,8 +14,6 @@ namespace kivo::cloud {
 class ConsoleCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 280;
-
     ConsoleCard(ServerManageServices services, const QString &serverId, QWidget *parent = nullptr);
 
     const TerminalService::Column &terminalColumn() const { return m_column; }

@@ -8,6 +8,7 @@
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "views/rounded_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +23,8 @@ constexpr int kLegendBarWidth = 12;
 constexpr int kLegendBarHeight = 3;
 
 QLabel *legendEntry(QHBoxLayout *row, const QColor &color, QWidget *parent) {
-    auto *bar = new QWidget(parent);
+    auto *bar = new RoundedBox([color] { return color; }, 0, parent);
     bar->setFixedSize(kLegendBarWidth, kLegendBarHeight);
-    bar->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(color)));
     row->addWidget(bar, 0, Qt::AlignVCenter);
     auto *label = new QLabel(parent);
     label->setFont(pixelFont(label->font(), tokens::type().caption, false));

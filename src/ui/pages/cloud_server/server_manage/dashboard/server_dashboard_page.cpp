@@ -18,6 +18,7 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/icon_glyph.h"
+#include "views/rounded_box.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -94,12 +95,8 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
     header->addWidget(m_name);
-    auto *chip = new QWidget(m_backdrop);
+    auto *chip = new RoundedBox([] { return tokens::serverPanel().gameChip; }, tokens::radius().small, m_backdrop);
     chip->setObjectName(QStringLiteral("gameChip"));
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(QStringLiteral("QWidget#gameChip { background-color: %1; border-radius: %2px; }")
-                            .arg(cssColor(tokens::serverPanel().gameChip))
-                            .arg(tokens::radius().small));
     auto *chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(space.s, space.xs, space.s, space.xs);
     chipRow->setSpacing(space.xs);

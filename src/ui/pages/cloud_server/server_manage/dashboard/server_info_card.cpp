@@ -4,6 +4,7 @@
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "style/pixel_font.h"
 #include "theme/tokens/spacing.h"
@@ -44,7 +45,7 @@ QString ServerInfoCard::expiryText(const QDateTime &time) {
 
 ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &serverId, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(serverId) {
-    setFixedHeight(kHeight);
+    setFixedHeight(cloud_metrics::kDashboardTopRowHeight);
     setProperty("surface", QStringLiteral("card"));
     setAttribute(Qt::WA_StyledBackground);
     m_stack = new QStackedLayout(this);

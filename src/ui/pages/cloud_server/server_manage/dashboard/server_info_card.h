@@ -24,8 +24,6 @@ class ServerStateBadge;
 class ServerInfoCard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 280;
-
     ServerInfoCard(ServerManageServices services, const QString &serverId, QWidget *parent = nullptr);
 
     // "yyyy-MM-dd HH:mm:ss" of the time as held (no conversion); "--" when unknown.

@@ -1,9 +1,11 @@
 #include "pages/cloud_server/server_manage/database/database_card.h"
 
 #include "controls/icon_button.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "tooltips/custom_tooltip.h"
@@ -18,14 +20,12 @@ namespace kivo {
 
 namespace {
 
-constexpr int kDatabaseRoundBox = 36;
 constexpr int kDatabaseRoundGlyph = 18;
-constexpr int kDatabaseIconSize = 32;
 
 IconButton::Style databaseRoundStyle(QColor (*color)()) {
     IconButton::Style style;
     style.look = IconButton::Look::round;
-    style.box = kDatabaseRoundBox;
+    style.box = cloud_metrics::kActionButtonBox;
     style.glyph = kDatabaseRoundGlyph;
     style.color = color;
     style.fill = [] { return ThemeHelper::withOpacity(ThemeHelper::iconColor(), 0.08); };
@@ -45,7 +45,8 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(space.l, space.l, space.l, space.l);
     row->setSpacing(space.l);
-    row->addWidget(new ThemedIcon(QStringLiteral("storage"), kDatabaseIconSize, &ThemeHelper::primaryColor, this));
+    row->addWidget(
+        new ThemedIcon(QStringLiteral("storage"), cloud_metrics::kCardLeadIconSize, &ThemeHelper::primaryColor, this));
     const QStringList labels{QStringLiteral("数据库名称"), QStringLiteral("数据库主机地址"),
                              QStringLiteral("连接IP白名单"), QStringLiteral("用户名")};
     for (const QString &text : labels) {
@@ -72,7 +73,7 @@ DatabaseCard::DatabaseCard(const cloud::ServerDatabase &database,
         [this, onDelete] { onDelete(m_database); }, this);
     new CustomTooltip(QStringLiteral("删除数据库"), m_delete, false, QPoint(0, 16));
     row->addWidget(m_delete);
-    m_spinner = new BusySpinner(kDatabaseRoundGlyph, 2, ThemeHelper::errorColor(), this);
+    m_spinner = new BusySpinner(kDatabaseRoundGlyph, tokens::sizes().spinnerStroke, ThemeHelper::errorColor(), this);
     m_spinner->hide();
     row->addWidget(m_spinner);
     setDatabase(database);

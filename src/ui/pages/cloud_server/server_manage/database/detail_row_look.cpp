@@ -1,6 +1,7 @@
 #include "pages/cloud_server/server_manage/database/detail_row_look.h"
 
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 
 #include <QWidget>
 
@@ -8,7 +9,6 @@ namespace kivo {
 
 namespace {
 constexpr int kDetailButtonBox = 28;
-constexpr int kDetailButtonGlyph = 16;
 } // namespace
 
 QWidget *DetailRowLook::frame(QWidget *parent) {
@@ -23,7 +23,7 @@ IconButton::Style DetailRowLook::glyphButton() {
     IconButton::Style style;
     style.look = IconButton::Look::disc;
     style.box = kDetailButtonBox;
-    style.glyph = kDetailButtonGlyph;
+    style.glyph = tokens::sizes().iconSmall;
     style.radius = 6;
     style.hoverFill = [] { return ThemeHelper::hoverColor(); };
     return style;

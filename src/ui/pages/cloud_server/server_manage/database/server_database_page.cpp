@@ -6,6 +6,7 @@
 #include "pages/cloud_server/server_manage/database/create_database_dialog.h"
 #include "pages/cloud_server/server_manage/database/database_card.h"
 #include "pages/cloud_server/server_manage/database/database_details_dialog.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
@@ -29,12 +30,6 @@
 
 namespace kivo {
 
-namespace {
-
-constexpr int kDatabaseBarRoom = 60;
-
-} // namespace
-
 ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString serverId, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)), m_serverId(std::move(serverId)) {
     setObjectName(QStringLiteral("serverDatabasePage"));
@@ -50,7 +45,7 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     AppStyle::setSurface(m_listView, AppStyle::Surface::transparent);
     m_list = new QVBoxLayout(m_listView);
     // Room under the last card, so the bar laid over the list's lower edge covers none of it.
-    m_list->setContentsMargins(0, 0, 0, kDatabaseBarRoom);
+    m_list->setContentsMargins(0, 0, 0, cloud_metrics::kListBarRoom);
     m_list->setSpacing(space.m);
     m_list->addStretch(1);
     scroll->setWidget(m_listView);

@@ -2,6 +2,7 @@
 
 #include "controls/tap_area.h"
 #include "pages/cloud_server/server_manage/files/uploading_files_list.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "popups/popup_overlay.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "style/icon_font.h"
@@ -21,7 +22,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kToolButton = 36;
 constexpr QPoint kToolTipOffset{0, 16};
 
 // An icon button of the bar: enabled exactly while it has an action; a faint wash of the text colour when
@@ -32,7 +32,7 @@ public:
         : TapArea([this] { run(); }, parent), m_icon(icon), m_color(std::move(color)),
           m_tooltip(new CustomTooltip(label, this, false, kToolTipOffset)) {
         setObjectName(label);
-        setFixedSize(kToolButton, kToolButton);
+        setFixedSize(cloud_metrics::kActionButtonBox, cloud_metrics::kActionButtonBox);
         setAction({});
     }
     void setAction(std::function<void()> action) {
@@ -86,7 +86,7 @@ class UploadListButton : public QWidget {
 public:
     UploadListButton(UploadingFilesNotifier &rows, QWidget *parent) : QWidget(parent), m_rows(rows) {
         setObjectName(QStringLiteral("uploadListButton"));
-        setFixedSize(kToolButton, kToolButton);
+        setFixedSize(cloud_metrics::kActionButtonBox, cloud_metrics::kActionButtonBox);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         connect(&rows, &UploadingFilesNotifier::changed, this, qOverload<>(&QWidget::update));

@@ -6,6 +6,7 @@
 #include "controls/icon_button.h"
 #include "pages/cloud_server/server_manage/game_settings/dynamic_config_field.h"
 #include "pages/cloud_server/server_manage/game_settings/highlight_text.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/loading/game_settings_skeleton.h"
 #include "style/app_style.h"
@@ -41,10 +42,7 @@ namespace kivo {
 
 namespace {
 
-constexpr int kConfigStateIcon = 48;
 constexpr int kConfigResultsHeight = 200;
-constexpr int kConfigSaveHeight = 44;
-constexpr int kSearchToggleBox = 36;
 
 // One search result: the title and description with the query marked, and the group at the right.
 class SearchResultRow : public QWidget {
@@ -130,9 +128,9 @@ ServerGameSettingsPage::ServerGameSettingsPage(ServerManageServices services, QS
     auto *empty = new QWidget(area);
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(
-        new ThemedIcon(QStringLiteral("info_outline"), kConfigStateIcon, &ThemeHelper::secondaryTextColor, empty), 0,
-        Qt::AlignHCenter);
+    emptyColumn->addWidget(new ThemedIcon(QStringLiteral("info_outline"), cloud_metrics::kStateIconSize,
+                                          &ThemeHelper::secondaryTextColor, empty),
+                           0, Qt::AlignHCenter);
     m_emptyText = centredConfigText(QStringLiteral("没有可用的游戏配置"), empty);
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch(1);
@@ -147,8 +145,9 @@ QWidget *ServerGameSettingsPage::buildError() {
     auto *column = new QVBoxLayout(view);
     column->setSpacing(tokens::spacing().m);
     column->addStretch(1);
-    column->addWidget(new ThemedIcon(QStringLiteral("error_outline"), kConfigStateIcon, &ThemeHelper::errorColor, view),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new ThemedIcon(QStringLiteral("error_outline"), cloud_metrics::kStateIconSize, &ThemeHelper::errorColor, view),
+        0, Qt::AlignHCenter);
     m_errorText = centredConfigText(QString(), view);
     AppStyle::setTextRole(m_errorText, AppStyle::TextRole::error);
     column->addWidget(m_errorText);
@@ -208,7 +207,7 @@ QWidget *ServerGameSettingsPage::buildForm() {
     tabRow->addWidget(m_tabs, 1);
     applyTabLook();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &ServerGameSettingsPage::applyTabLook);
-    IconButton::Style toggleStyle = IconButton::wash(kSearchToggleBox, tokens::sizes().icon);
+    IconButton::Style toggleStyle = IconButton::wash(cloud_metrics::kActionButtonBox, tokens::sizes().icon);
     m_searchToggle = new IconButton(
         QStringLiteral("search"), toggleStyle, [this] { toggleSearch(); }, form);
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
@@ -357,7 +356,7 @@ void ServerGameSettingsPage::showSave() {
     AppButtonOptions look;
     look.text = QStringLiteral("保存设置");
     look.loadingText = QStringLiteral("保存中...");
-    look.height = kConfigSaveHeight;
+    look.height = cloud_metrics::kSettingsSaveHeight;
     look.isLoading = m_saving;
     look.disabled = !isFormValid();
     look.onPressed = [this] { save(); };

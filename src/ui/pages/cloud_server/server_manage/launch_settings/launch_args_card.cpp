@@ -4,6 +4,7 @@
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
 #include "pages/cloud_server/server_manage/launch_settings/card_grid.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/tokens/control_sizes.h"
@@ -23,8 +24,6 @@
 namespace kivo {
 
 namespace {
-
-constexpr int kArgSpinnerSize = 14;
 
 QWidget *argCardSurface(QWidget *parent = nullptr) {
     auto *card = new QWidget(parent);
@@ -135,7 +134,8 @@ QWidget *LaunchArgsCard::buildCard(const cloud::StartupVariable &variable) {
     name->setTextFormat(Qt::PlainText);
     name->setFont(pixelFont(name->font(), tokens::type().body, true));
     head->addWidget(name);
-    auto *spinner = new BusySpinner(kArgSpinnerSize, 2, std::nullopt, card);
+    auto *spinner =
+        new BusySpinner(cloud_metrics::kInlineSpinnerSize, tokens::sizes().spinnerStroke, std::nullopt, card);
     spinner->hide();
     head->addWidget(spinner);
     head->addStretch(1);

@@ -8,11 +8,13 @@
 #include "dialogs/confirm_dialog.h"
 #include "pages/cloud_server/server_manage/launch_settings/card_grid.h"
 #include "pages/cloud_server/server_manage/launch_settings/launch_args_card.h"
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "services/cloud_server/cloud_server_provider.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
@@ -32,8 +34,6 @@ namespace kivo {
 
 namespace {
 
-constexpr int kImageFieldHeight = 48;
-constexpr int kLaunchSpinner = 14;
 constexpr int kCommandLines = 4;
 
 QWidget *launchCardSurface() {
@@ -118,7 +118,8 @@ QWidget *ServerLaunchSettingsPage::buildInfoCard() {
     m_name = new AppTextField(QString(), card);
     m_name->setObjectName(QStringLiteral("serverNameField"));
     m_name->installEventFilter(this);
-    m_nameSpinner = new BusySpinner(kLaunchSpinner, 2, std::nullopt, m_name);
+    m_nameSpinner =
+        new BusySpinner(cloud_metrics::kInlineSpinnerSize, tokens::sizes().spinnerStroke, std::nullopt, m_name);
     m_nameSpinner->hide();
     connect(m_name, &QLineEdit::returnPressed, this, [this] { updateServerName(m_name->text()); });
     column->addWidget(m_name);
@@ -171,12 +172,13 @@ QWidget *ServerLaunchSettingsPage::buildImageCard() {
     imageColumn->setSpacing(tokens::spacing().s);
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("游戏服务运行环境"), m_imageBox));
-    m_imageSpinner = new BusySpinner(kLaunchSpinner, 2, std::nullopt, m_imageBox);
+    m_imageSpinner =
+        new BusySpinner(cloud_metrics::kInlineSpinnerSize, tokens::sizes().spinnerStroke, std::nullopt, m_imageBox);
     m_imageSpinner->hide();
     head->addWidget(m_imageSpinner);
     head->addStretch(1);
     imageColumn->addLayout(head);
-    m_image = new DropdownField(std::nullopt, {}, true, kImageFieldHeight, m_imageBox);
+    m_image = new DropdownField(std::nullopt, {}, true, tokens::sizes().fieldHeight, m_imageBox);
     m_image->setObjectName(QStringLiteral("dockerImageField"));
     connect(m_image, &DropdownField::changed, this, [this](const QString &label) { updateDockerImage(label); });
     imageColumn->addWidget(m_image);
@@ -208,7 +210,8 @@ QWidget *ServerLaunchSettingsPage::buildRenewCard() {
     texts->addWidget(launchCardTitle(QStringLiteral("自动续费开关"), card));
     texts->addWidget(launchSecondaryText(QStringLiteral("开启后，服务器到期时将自动续费"), card));
     row->addLayout(texts, 1);
-    m_renewSpinner = new BusySpinner(kLaunchSpinner, 2, std::nullopt, card);
+    m_renewSpinner =
+        new BusySpinner(cloud_metrics::kInlineSpinnerSize, tokens::sizes().spinnerStroke, std::nullopt, card);
     m_renewSpinner->hide();
     row->addWidget(m_renewSpinner);
     m_renewText = new QLabel(card);

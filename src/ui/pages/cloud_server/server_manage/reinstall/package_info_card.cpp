@@ -4,6 +4,7 @@
 #include "api/cloud/servers_api.h"
 #include "images/image_loader.h"
 #include "pages/cloud_server/server_manage/reinstall/vote_icon.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -195,7 +196,7 @@ void PackageInfoCard::buildContent() {
     top->addWidget(current);
     m_name = cardText(QString(), tokens::type().title, true, banner);
     m_name->setObjectName(QStringLiteral("packageName"));
-    m_name->setStyleSheet(QStringLiteral("color: ") + cssColor(ThemeHelper::primaryColor()) + QLatin1Char(';'));
+    AppStyle::setTextRole(m_name, AppStyle::TextRole::primary);
     top->addWidget(m_name);
     top->addStretch();
     auto *badge = new Badge(banner);

@@ -12,6 +12,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/tutorial_banner_colors.h"
 #include "theme/tokens/type_scale.h"
+#include "views/rounded_box.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -240,14 +241,9 @@ QWidget *TutorialPage::buildFaqItem(const QString &question, const QString &answ
     q->setWordWrap(true);
     q->setFont(pixelFont(q->font(), tokens::type().title, true));
     column->addWidget(q);
-    auto *divider = new QWidget(box);
+    auto *divider = new RoundedBox([] { return ThemeHelper::dividerColor(); }, 0, box);
     divider->setObjectName(QStringLiteral("faqDivider"));
     divider->setFixedHeight(1);
-    const auto restyle = [divider] {
-        divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
-    };
-    restyle();
-    connect(&ThemeProvider::instance(), &ThemeProvider::changed, divider, restyle);
     column->addWidget(divider);
     // Rich text only for the line height; the answer's own text is escaped and its line break kept.
     auto *a = new QLabel(box);

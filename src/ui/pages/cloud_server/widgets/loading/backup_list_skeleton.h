@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/list_skeleton.h"
 
 namespace kivo {
@@ -9,7 +10,7 @@ class BackupListSkeleton : public ListSkeleton {
     Q_OBJECT
 public:
     static constexpr int kCount = 3;
-    static constexpr int kCardHeight = 80;
+    static constexpr int kCardHeight = cloud_metrics::kListCardPlaceholderHeight;
 
     explicit BackupListSkeleton(QWidget *parent = nullptr);
 

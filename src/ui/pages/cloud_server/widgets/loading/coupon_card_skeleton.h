@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/skeleton_view.h"
 
 namespace kivo {
@@ -8,10 +9,10 @@ namespace kivo {
 class CouponCardSkeleton : public SkeletonView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 230;
-    static constexpr int kHeight = 100;
-    static constexpr int kAmountWidth = 80;
-    static constexpr int kDots = 7;
+    static constexpr int kWidth = cloud_metrics::kCouponCardWidth;
+    static constexpr int kHeight = cloud_metrics::kCouponCardHeight;
+    static constexpr int kAmountWidth = cloud_metrics::kCouponPanelWidth;
+    static constexpr int kDots = cloud_metrics::kCouponDots;
     static constexpr int kPulseMs = 1500;
 
     explicit CouponCardSkeleton(QWidget *parent = nullptr);

@@ -12,7 +12,6 @@ class CouponGridSkeleton : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCount = 3;
-    static constexpr int kGap = 12;
 
     explicit CouponGridSkeleton(QWidget *parent = nullptr);
 

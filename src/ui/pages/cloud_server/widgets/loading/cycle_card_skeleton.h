@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/skeleton_view.h"
 
 namespace kivo {
@@ -8,8 +9,8 @@ namespace kivo {
 class CycleCardSkeleton : public SkeletonView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 120;
-    static constexpr int kHeight = 80;
+    static constexpr int kWidth = cloud_metrics::kCycleCardWidth;
+    static constexpr int kHeight = cloud_metrics::kCycleCardHeight;
 
     explicit CycleCardSkeleton(QWidget *parent = nullptr);
 

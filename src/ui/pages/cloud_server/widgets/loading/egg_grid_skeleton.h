@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/skeleton_view.h"
 
 namespace kivo {
@@ -10,9 +11,9 @@ class EggGridSkeleton : public SkeletonView {
     Q_OBJECT
 public:
     static constexpr int kCount = 3;
-    static constexpr int kCardHeight = 240;
+    static constexpr int kCardHeight = cloud_metrics::kEggCardHeight;
     static constexpr int kColumnWidth = 172; // a column per this many pixels
-    static constexpr int kSingleMaxWidth = 160;
+    static constexpr int kSingleMaxWidth = cloud_metrics::kEggCardWidth;
 
     explicit EggGridSkeleton(QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/skeleton_view.h"
 
 namespace kivo {
@@ -9,9 +10,9 @@ namespace kivo {
 class GameCardSkeleton : public SkeletonView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 150;
-    static constexpr int kHeight = 190;
-    static constexpr int kPictureWidth = 134;
+    static constexpr int kWidth = cloud_metrics::kGameCardWidth;
+    static constexpr int kHeight = cloud_metrics::kGamePictureHeight;
+    static constexpr int kPictureWidth = cloud_metrics::kGameCardWidth - 2 * cloud_metrics::kGamePictureInset;
     static constexpr int kRing = 30;
 
     explicit GameCardSkeleton(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "pages/cloud_server/widgets/loading/game_settings_skeleton.h"
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -16,7 +17,6 @@ constexpr qreal kSettingsTabHeight = 32;
 constexpr qreal kSettingsCardTop = 128;
 constexpr qreal kSettingsItemHeight = 100;
 constexpr qreal kSettingsSaveWidth = 90;
-constexpr qreal kSettingsSaveHeight = 44;
 } // namespace
 
 GameSettingsSkeleton::GameSettingsSkeleton(QWidget *parent) : SkeletonView(Shimmer::faintGrey, parent) {
@@ -34,7 +34,8 @@ QList<GameSettingsSkeleton::Field> GameSettingsSkeleton::fields() {
 
 QSize GameSettingsSkeleton::sizeHint() const {
     const qreal cardHeight = kItems * kSettingsItemHeight + 2 * tokens::spacing().l;
-    return {480, int(kSettingsCardTop + cardHeight + tokens::spacing().l + kSettingsSaveHeight + tokens::spacing().l)};
+    return {480, int(kSettingsCardTop + cardHeight + tokens::spacing().l + cloud_metrics::kSettingsSaveHeight +
+                     tokens::spacing().l)};
 }
 
 void GameSettingsSkeleton::paintField(QPainter &painter, Field field, const QRectF &area) const {
@@ -93,7 +94,8 @@ void GameSettingsSkeleton::paintEvent(QPaintEvent *) {
 
     StylePainter::fillRoundedRect(painter,
                                   QRectF(width() - tokens::spacing().l - kSettingsSaveWidth,
-                                         card.bottom() + tokens::spacing().l, kSettingsSaveWidth, kSettingsSaveHeight),
+                                         card.bottom() + tokens::spacing().l, kSettingsSaveWidth,
+                                         cloud_metrics::kSettingsSaveHeight),
                                   tokens::radius().medium, ThemeHelper::primaryColor());
 }
 

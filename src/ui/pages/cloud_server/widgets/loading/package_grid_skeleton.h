@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include <QList>
 #include <QWidget>
 
@@ -15,7 +16,7 @@ public:
     static constexpr int kCount = 4;
     static constexpr int kColumnWidth = 192; // a column per this many pixels
     static constexpr int kWideEnoughForThree = 500;
-    static constexpr int kMaxCardWidth = 180;
+    static constexpr int kMaxCardWidth = cloud_metrics::kPackageCardWidth;
 
     explicit PackageGridSkeleton(QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/list_skeleton.h"
 
 namespace kivo {
@@ -10,7 +11,7 @@ class PortListSkeleton : public ListSkeleton {
 public:
     static constexpr int kCount = 3;
     static constexpr int kMargin = 0;
-    static constexpr int kCardHeight = 80;
+    static constexpr int kCardHeight = cloud_metrics::kListCardPlaceholderHeight;
 
     explicit PortListSkeleton(QWidget *parent = nullptr);
 

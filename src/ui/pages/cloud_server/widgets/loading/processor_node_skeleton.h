@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/loading/skeleton_view.h"
 
 namespace kivo {
@@ -9,8 +10,8 @@ class ProcessorNodeSkeleton : public SkeletonView {
     Q_OBJECT
 public:
     static constexpr int kCount = 5;
-    static constexpr int kChipWidth = 180;
-    static constexpr int kChipHeight = 40;
+    static constexpr int kChipWidth = cloud_metrics::kNodeChipMaxWidth;
+    static constexpr int kChipHeight = cloud_metrics::kNodeChipHeight;
     static constexpr int kPulseMs = 2500;
 
     explicit ProcessorNodeSkeleton(QWidget *parent = nullptr);

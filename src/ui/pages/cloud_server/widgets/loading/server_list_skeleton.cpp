@@ -1,5 +1,6 @@
 #include "pages/cloud_server/widgets/loading/server_list_skeleton.h"
 
+#include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "style/icon_font.h"
 #include "theme/tokens/spacing.h"
 
@@ -8,8 +9,6 @@
 namespace kivo {
 
 namespace {
-constexpr qreal kServerSkeletonStrip = 4;
-constexpr qreal kServerSkeletonThumb = 60;
 constexpr qreal kServerSkeletonButton = 28;
 constexpr qreal kServerSkeletonUsageRow = 16;
 constexpr qreal kServerSkeletonUsageGap = 6;
@@ -22,15 +21,15 @@ ServerListSkeleton::ServerListSkeleton(QWidget *parent)
 }
 
 void ServerListSkeleton::paintCard(QPainter &painter, const QRectF &card) const {
-    block(painter, QRectF(card.left(), card.top(), kServerSkeletonStrip, card.height()), 0);
-    const qreal left = card.left() + kServerSkeletonStrip + tokens::spacing().l;
+    block(painter, QRectF(card.left(), card.top(), cloud_metrics::kServerStripWidth, card.height()), 0);
+    const qreal left = card.left() + cloud_metrics::kServerStripWidth + tokens::spacing().l;
     const qreal top = card.top() + tokens::spacing().l;
     const qreal inner = card.right() - tokens::spacing().l - left;
 
     // Three fifths: the thumbnail beside the name and two short lines.
-    block(painter, QRectF(left, top, kServerSkeletonThumb, kServerSkeletonThumb), 8);
-    const qreal textLeft = left + kServerSkeletonThumb + 12;
-    const qreal textWidth = qMax<qreal>(0, inner * 3 / 5 - kServerSkeletonThumb - 12);
+    block(painter, QRectF(left, top, cloud_metrics::kServerThumbSize, cloud_metrics::kServerThumbSize), 8);
+    const qreal textLeft = left + cloud_metrics::kServerThumbSize + 12;
+    const qreal textWidth = qMax<qreal>(0, inner * 3 / 5 - cloud_metrics::kServerThumbSize - 12);
     block(painter, QRectF(textLeft, top + 2, qMin<qreal>(140, textWidth), 18), 4);
     block(painter, QRectF(textLeft, top + 30, qMin<qreal>(120, textWidth), 12), 4);
     block(painter, QRectF(textLeft, top + 50, qMin<qreal>(90, textWidth), 12), 4);

@@ -4,6 +4,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
+#include "views/rounded_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +34,8 @@ QLabel *FileDialogParts::text(const QString &text, int pixelSize, QFont::Weight 
 
 QWidget *FileDialogParts::note(const QString &iconName, const QString &text, const QColor &color, qreal radius,
                                int textSize, QFont::Weight weight, QWidget *parent) {
-    auto *box = new QWidget(parent);
-    // A property, not the object name, picks the box: callers name their notes.
-    box->setProperty("fileNote", true);
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget[fileNote=\"true\"] { background-color: %1; border-radius: %2px; }")
-                           .arg(cssColor(ThemeHelper::withOpacity(color, 0.1)))
-                           .arg(radius));
+    const QColor fill = ThemeHelper::withOpacity(color, 0.1);
+    auto *box = new RoundedBox([fill] { return fill; }, radius, parent);
     const auto &space = tokens::spacing();
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(space.m, space.m, space.m, space.m);

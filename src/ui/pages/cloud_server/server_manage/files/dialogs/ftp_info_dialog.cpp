@@ -15,6 +15,7 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
+#include "views/rounded_box.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,12 +86,8 @@ QWidget *FtpInfoDialog::valueRow(const QString &label, const QString &value, Ico
     column->setSpacing(space.xs);
     column->addWidget(FileDialogParts::text(label, type.body, type.regular, ThemeHelper::secondaryTextColor(), row));
 
-    auto *box = new QWidget(row);
+    auto *box = new RoundedBox([] { return ThemeHelper::backgroundColor(); }, tokens::radius().small, row);
     box->setObjectName(QStringLiteral("ftpValueBox"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QWidget#ftpValueBox { background-color: %1; border-radius: %2px; }")
-                           .arg(cssColor(ThemeHelper::backgroundColor()))
-                           .arg(tokens::radius().small));
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(space.m, space.xs, space.xs, space.xs);
     line->setSpacing(space.s);

@@ -11,6 +11,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "views/busy_spinner.h"
+#include "views/rounded_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,10 +94,8 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     headerRow->addWidget(new CloseButton(
         CloseButton::dialog(), [this] { close(); }, header));
     column->addWidget(header);
-    auto *divider = new QWidget(panel());
+    auto *divider = new RoundedBox([] { return ThemeHelper::dividerColor(); }, 0, panel());
     divider->setFixedHeight(1);
-    divider->setAttribute(Qt::WA_StyledBackground);
-    divider->setStyleSheet(QStringLiteral("background-color: %1;").arg(cssColor(ThemeHelper::dividerColor())));
     column->addWidget(divider);
 
     auto *body = new QVBoxLayout;
