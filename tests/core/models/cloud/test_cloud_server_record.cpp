@@ -2,8 +2,6 @@
 
 #include "models/cloud/cloud_server.h"
 #include "services/api_exception.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -33,7 +31,7 @@ QStringList sortedCloudKeys(const QJsonObject &o) {
 }
 } // namespace
 
-// The rented server's record: its tolerant reading, its status tables and its console terminal.
+// The rented server's record: its tolerant reading and its status tables.
 class TestCloudServerRecord : public QObject {
     Q_OBJECT
 
