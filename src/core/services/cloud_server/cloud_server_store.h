@@ -34,7 +34,7 @@ public:
     enum Change : quint8 {
         Status = 1 << 0,     // power and running state, labels, authentication
         Statistics = 1 << 1, // a "stats" event
-        Console = 1 << 2,    // new terminal output, or the terminal replaced or cleared
+        Console = 1 << 2,    // new terminal output (the first makes the terminal), or the terminal cleared
         Settings = 1 << 3,   // launch settings: name, autoRenew, image
     };
     Q_DECLARE_FLAGS(Changes, Change)
