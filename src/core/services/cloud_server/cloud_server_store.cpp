@@ -138,6 +138,8 @@ void CloudServerStore::disconnectAll() {
 void CloudServerStore::resetServers() {
     if (m_clearServers)
         m_clearServers();
+    else
+        replaceServers({}, {});
     m_loading = false;
     m_errorMessage.clear();
     notifyList();

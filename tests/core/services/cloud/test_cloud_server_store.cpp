@@ -200,6 +200,20 @@ private slots:
         QVERIFY(heardNow().contains("list"));
     }
 
+    // Without a console connection the store still takes and empties its list, and opens nothing.
+    void aStoreWithoutConnectionHoldsItsListAlone() {
+        CloudServerStore alone;
+        QSignalSpy listChanged(&alone, &CloudServerStore::listChanged);
+        auto a = CloudServer::fromJson(QJsonObject{{"id", "a"}, {"state", "normal"}});
+        alone.setServers({a});
+        QCOMPARE(alone.getServerById("a"), a);
+        QVERIFY(!a->runningStatus);
+        alone.resetServers();
+        QVERIFY(alone.servers().isEmpty());
+        QTRY_COMPARE(listChanged.count(), 1);
+        QCOMPARE(server->requestCount("/servers/getWebsocket/a"), 0);
+    }
+
     void clearingAConsoleEmptiesItsTerminalAndTellsTheConsole() {
         provider->setServers({expiredServer("a")});
         provider->clearConsole("a"); // no terminal yet: nothing to clear
