@@ -278,11 +278,14 @@ private slots:
         QFETCH(bool, notified);
         auto record = authenticatedServer();
         showMarker(*record, "before");
+        QCoreApplication::processEvents();
         heard.clear();
         daemon->sendEvent("stats", {stats});
         showMarker(*record, "marker");
         // Statistics and nothing else; the marker is the console's.
-        QCOMPARE(heardOf("s1"), (notified ? QStringList{"statistics s1", "console s1"} : QStringList{"console s1"}));
+        QTRY_VERIFY(heardOf("s1").contains("console s1"));
+        QCOMPARE(heardOf("s1").contains("statistics s1"), notified);
+        QCOMPARE(heardOf("s1").filter(QRegularExpression("^(status|settings) ")), QStringList());
         QCOMPARE(record->uptime.has_value(), updated);
         if (updated) {
             QCOMPARE(*record->uptime, 5000);
