@@ -209,7 +209,12 @@ int main(int argc, char **argv) {
     // streaming into the records): the difference is the page's share.
     runFor(1000);
     int notifications = 0;
-    QObject::connect(&core.cloudServers, &CloudServerProvider::changed, &app, [&] { ++notifications; });
+    const auto count = [&] { ++notifications; };
+    QObject::connect(&core.cloudServers, &CloudServerStore::listChanged, &app, count);
+    QObject::connect(&core.cloudServers, &CloudServerStore::statusChanged, &app, count);
+    QObject::connect(&core.cloudServers, &CloudServerStore::statisticsChanged, &app, count);
+    QObject::connect(&core.cloudServers, &CloudServerStore::consoleChanged, &app, count);
+    QObject::connect(&core.cloudServers, &CloudServerStore::settingsChanged, &app, count);
     paints.paints = 0;
     struct Phase {
         double wallMs = 0;

@@ -10,7 +10,7 @@
 
 #include "console_lines.h"
 #include "services/api_service.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "spin.h"
 #include "stall_probe.h"
@@ -121,24 +121,27 @@ int main(int argc, char **argv) {
     };
 
     ApiService api(QStringLiteral("http://127.0.0.1:9/api"));
-    CloudServerWebSocketService service(api);
+    CloudServerStore provider;
+    CloudServerWebSocketService service(api, provider);
     service.setTicketSource([url](QString) -> QCoro::Task<cloud::WebsocketInfo> {
         co_return cloud::WebsocketInfo{url, QStringLiteral("bench")};
     });
-    CloudServerProvider provider;
     provider.attach(service);
     const auto record = cloud::CloudServer::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("bench")},
                                                                  {QStringLiteral("state"), QStringLiteral("normal")}});
 
     // What a page would do on each notification: read the list and the record's state.
     int notifications = 0;
-    QObject::connect(&provider, &CloudServerProvider::changed, &app, [&] {
+    const auto onNotification = [&] {
         ++notifications;
         for (const auto &server : provider.servers())
             (void)server->getDisplayStatusTitle();
-        if (record->terminal)
-            (void)record->terminal->rowCount();
-    });
+        if (const TerminalModel *terminal = provider.terminal(record->id))
+            (void)terminal->rowCount();
+    };
+    QObject::connect(&provider, &CloudServerStore::listChanged, &app, onNotification);
+    QObject::connect(&provider, &CloudServerStore::statusChanged, &app, onNotification);
+    QObject::connect(&provider, &CloudServerStore::consoleChanged, &app, onNotification);
     int handled = 0;
     QString lastHandled;
     QObject::connect(&service, &CloudServerWebSocketService::consoleEvent, &app,
@@ -206,7 +209,7 @@ int main(int argc, char **argv) {
     std::printf("main thread: longest stall %.1f ms, %d stalls over 16 ms, %d over 50 ms\n", probe.longestMs(),
                 probe.over16(), probe.over50());
     std::printf("list notifications: %d for %d lines; terminal rows %d (scroll-back %d)\n", notifications, sent,
-                record->terminal->rowCount(), record->terminal->scrollbackCount());
+                provider.terminal(record->id)->rowCount(), provider.terminal(record->id)->scrollbackCount());
     std::printf("resident: %.1f MB before, %.1f MB after 1 MB, %.1f MB after 10 MB\n", before, atFirstMark, atEnd);
 
     std::vector<QByteArray> lines;

@@ -11,7 +11,7 @@
 #include "pages/cloud_server/server_manage/console/server_console_page.h"
 #include "pages/cloud_server/server_manage/console/terminal_view.h"
 #include "services/api_service.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/navigator.h"
 #include "spin.h"
@@ -81,11 +81,11 @@ int main(int argc, char **argv) {
     };
 
     ApiService api(QStringLiteral("http://127.0.0.1:9/api"));
-    CloudServerWebSocketService service(api);
+    CloudServerStore provider;
+    CloudServerWebSocketService service(api, provider);
     service.setTicketSource([url](QString) -> QCoro::Task<cloud::WebsocketInfo> {
         co_return cloud::WebsocketInfo{url, QStringLiteral("bench")};
     });
-    CloudServerProvider provider;
     provider.attach(service);
     const auto record = cloud::CloudServer::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("bench")},
                                                                  {QStringLiteral("state"), QStringLiteral("normal")}});
@@ -119,7 +119,7 @@ int main(int argc, char **argv) {
     TerminalView *view = page.terminalColumn().view;
     // The terminal comes with the first line.
     sendLines(0, 1);
-    if (!spin([&] { return record->terminal && view->model() == record->terminal.get(); })) {
+    if (!spin([&] { return provider.terminal(record->id) && view->model() == provider.terminal(record->id); })) {
         std::printf("the page did not take the terminal\n");
         return 1;
     }
@@ -161,8 +161,8 @@ int main(int argc, char **argv) {
     std::printf("GOAL no heartbeat gap over %.0f ms: longest %.1f ms (%s)\n", kGapGoalMs, probe.longestMs(),
                 probe.longestMs() <= kGapGoalMs ? "met" : "NOT met");
     std::printf("console view: %d paints for %d lines; terminal rows %d (scroll-back %d)\n",
-                view->paintCount() - paintsBefore, sent, record->terminal->rowCount(),
-                record->terminal->scrollbackCount());
+                view->paintCount() - paintsBefore, sent, provider.terminal(record->id)->rowCount(),
+                provider.terminal(record->id)->scrollbackCount());
     std::printf("resident: %.1f MB before, %.1f MB after 1 MB, %.1f MB after 5 MB, %.1f MB after 10 MB\n", before,
                 atFirstMark, atMiddleMark, atEnd);
 

@@ -2,6 +2,7 @@
 // statistics inside a text, status, install, restore and daemon messages, token expiry, console output.
 #include "fuzz_support.h"
 #include "services/api_service.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static QCoreApplication app(argc, argv);
     // Never asked: no server is connected, so a token renewal stops before any request.
     static kivo::ApiService api(QStringLiteral("http://127.0.0.1:9/api"));
-    static kivo::CloudServerWebSocketService service(api);
+    // Not attached to the connection: a list set here opens no console.
+    static kivo::CloudServerStore store;
+    static kivo::CloudServerWebSocketService service(api, store);
 
     const QByteArray input = kivo::fuzz::bytes(data, size);
     // The first byte picks whether the record was listed as installing, which changes how "status" reads.
@@ -26,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (installing)
         listed.insert(QStringLiteral("installStatus"), QStringLiteral("installing"));
     const auto record = kivo::cloud::CloudServer::fromJson(listed);
+    store.setServers({record});
     kivo::fuzz::tolerate([&] {
-        service.applyConsoleEvent(*message, record);
+        service.applyConsoleEvent(*message, record->id);
         // A second event on the same record, as a live console sends them one after another.
-        service.applyConsoleEvent(*message, record);
+        service.applyConsoleEvent(*message, record->id);
         (void)record->getDisplayStatusTitle();
         (void)record->displayColor();
     });

@@ -6,7 +6,7 @@
 #include "services/api_service.h"
 #include "services/channel/channel_provider.h"
 #include "services/channel/member_list_service.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/file_upload_service.h"
 #include "services/cloud_server/server_list_loader.h"
@@ -76,10 +76,10 @@ public:
     ChannelProvider channels;
     MemberListService memberLists{preferences};
     GameRoomProvider gameRooms;
-    CloudServerWebSocketService cloudConsoles{api};
+    CloudServerStore cloudServers;
+    CloudServerWebSocketService cloudConsoles{api, cloudServers};
     UploadingFilesNotifier uploadingFiles; // the rows of the upload list
     FileUploadService fileUploads{api, uploadingFiles};
-    CloudServerProvider cloudServers;
     ServerListLoader serverList{api, cloudServers};
     UpdateCheckService updates;
     UserProcessService processes;

@@ -1,7 +1,7 @@
 #include "routes/route_observer.h"
 
 #include "routes/app_router.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 
 #include <QTimer>
 
@@ -11,7 +11,7 @@ namespace {
 const QString kCloudServer = QStringLiteral("/cloud-server");
 }
 
-RouteObserver::RouteObserver(AppRouter &router, CloudServerProvider &cloudServers, QObject *parent)
+RouteObserver::RouteObserver(AppRouter &router, CloudServerStore &cloudServers, QObject *parent)
     : QObject(parent), m_cloudServers(cloudServers) {
     connect(&router, &AppRouter::locationChanged, this, &RouteObserver::onLocationChanged);
 }

@@ -6,19 +6,19 @@
 namespace kivo {
 
 class AppRouter;
-class CloudServerProvider;
+class CloudServerStore;
 
 // Watches the router: leaving the cloud-server pages closes every server console and empties the
 // server list, after the frame that follows the change.
 class RouteObserver : public QObject {
     Q_OBJECT
 public:
-    RouteObserver(AppRouter &router, CloudServerProvider &cloudServers, QObject *parent = nullptr);
+    RouteObserver(AppRouter &router, CloudServerStore &cloudServers, QObject *parent = nullptr);
 
 private:
     void onLocationChanged(const QString &location);
 
-    CloudServerProvider &m_cloudServers;
+    CloudServerStore &m_cloudServers;
     QString m_previousPath;
     bool m_hasPrevious = false;
 };

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "api/cloud/servers_api.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "terminal/terminal_model.h"
 
@@ -37,11 +38,13 @@ class TestCloudConsolesDevServer : public QObject {
     DevServerProcess devServer;
     QString origin;
     std::unique_ptr<DevServerAccount> demo;
+    std::unique_ptr<CloudServerStore> store;
     std::unique_ptr<CloudServerWebSocketService> consoles;
 
-    CloudServerPtr server(const QString &id) const { return consoles->getServerById(id); }
+    CloudServerConstPtr server(const QString &id) const { return store->getServerById(id); }
+    const TerminalModel *terminal(const QString &id) const { return store->terminal(id); }
     QString title(const QString &id) const {
-        const CloudServerPtr s = server(id);
+        const CloudServerConstPtr s = server(id);
         return s ? s->getDisplayStatusTitle() : QString();
     }
 
@@ -52,13 +55,16 @@ private slots:
         origin = devServer.start();
         QVERIFY(!origin.isEmpty());
         demo = std::make_unique<DevServerAccount>(origin + "/api");
-        consoles = std::make_unique<CloudServerWebSocketService>(demo->api);
+        store = std::make_unique<CloudServerStore>();
+        consoles = std::make_unique<CloudServerWebSocketService>(demo->api, *store);
+        store->attach(*consoles);
         consoles->setStatsIntervalMs(300);
-        consoles->setServers(await(ServersApi(demo->api).getMyServers()));
-        QCOMPARE(consoles->servers().size(), 6);
+        store->setServers(await(ServersApi(demo->api).getMyServers()));
+        QCOMPARE(store->servers().size(), 6);
     }
     void cleanupTestCase() {
         consoles.reset();
+        store.reset();
         demo.reset();
         devServer.stop();
     }
@@ -85,28 +91,27 @@ private slots:
         QTRY_COMPARE(this->title(id), title);
         if (id == QLatin1String("cs-1006")) {
             QCOMPARE(server(id)->runningStatus, std::optional<QString>("error"));
-            QVERIFY(server(id)->terminal);
-            QVERIFY(server(id)
-                        ->terminal->text({0, 0}, {server(id)->terminal->rowCount() - 1, 200})
-                        .contains(QStringLiteral("连接错误")));
+            QVERIFY(terminal(id));
+            QVERIFY(
+                terminal(id)->text({0, 0}, {terminal(id)->rowCount() - 1, 200}).contains(QStringLiteral("连接错误")));
         }
     }
 
     void aRunningServerStreamsColouredLinesAndStatistics() {
-        const CloudServerPtr running = server("cs-1001");
+        const CloudServerConstPtr running = server("cs-1001");
         QTRY_VERIFY(running->isAuthenticated);
-        QTRY_VERIFY(running->terminal && showsColouredText(*running->terminal));
+        QTRY_VERIFY(terminal("cs-1001") && showsColouredText(*terminal("cs-1001")));
         QTRY_VERIFY(running->memoryBytes.has_value() && running->cpuAbsolute.has_value());
         const qint64 uptime = running->uptime.value_or(0);
         QTRY_VERIFY(running->uptime.value_or(0) > uptime); // the figures keep coming
     }
 
     void startingAStoppedServer() {
-        const CloudServerPtr stopped = server("cs-1002");
+        const CloudServerConstPtr stopped = server("cs-1002");
         QTRY_VERIFY(stopped->isAuthenticated);
         QStringList seen;
         QObject listening; // the connection ends with this case, also when it fails
-        connect(consoles.get(), &CloudServerWebSocketService::serverUpdated, &listening, [&](const QString &id) {
+        connect(store.get(), &CloudServerStore::statusChanged, &listening, [&](const QString &id) {
             if (id == QLatin1String("cs-1002") && (seen.isEmpty() || seen.last() != title(id)))
                 seen << title(id);
         });
@@ -114,11 +119,11 @@ private slots:
         QTRY_VERIFY(seen.contains(QStringLiteral("运行中")));
         QVERIFY(seen.indexOf(QStringLiteral("启动中")) >= 0);
         QVERIFY(seen.indexOf(QStringLiteral("启动中")) < seen.indexOf(QStringLiteral("运行中")));
-        QTRY_VERIFY(stopped->terminal && showsColouredText(*stopped->terminal));
+        QTRY_VERIFY(terminal("cs-1002") && showsColouredText(*terminal("cs-1002")));
     }
 
     void theConsoleOutlivesATokenRenewal() {
-        const CloudServerPtr running = server("cs-1001");
+        const CloudServerConstPtr running = server("cs-1001");
         QTRY_VERIFY(running->isAuthenticated);
         QStringList events;
         QObject listening;

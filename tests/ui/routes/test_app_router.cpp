@@ -34,7 +34,7 @@
 #include "routes/frame_shell.h"
 #include "routes/placeholder_shell.h"
 #include "routes/route_observer.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

@@ -12,7 +12,7 @@
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "toasts/toast_widget.h"
 #include "views/busy_spinner.h"
 

@@ -28,11 +28,11 @@ class TestCrawlServerManage : public CloudCrawlTest {
 
     // Whether the server's console shows the text on one of its lines.
     bool consoleShows(const QString &text) const {
-        const cloud::CloudServerConstPtr server = ui.app.core->cloudServers.getServerById(serverId);
-        if (!server || !server->terminal)
+        const TerminalModel *terminal = ui.app.core->cloudServers.terminal(serverId);
+        if (!terminal)
             return false;
-        for (int row = 0; row < server->terminal->rowCount(); ++row)
-            if (server->terminal->rowText(row).contains(text))
+        for (int row = 0; row < terminal->rowCount(); ++row)
+            if (terminal->rowText(row).contains(text))
                 return true;
         return false;
     }

@@ -1,8 +1,6 @@
 #include "models/cloud/cloud_server.h"
 
 #include "models/cloud/tolerant_json.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
 #include "theme/tokens/server_status_colors.h"
 #include "utils/file_size_formatter.h"
 
@@ -67,9 +65,6 @@ QDateTime readExpireTime(const QJsonObject &json) {
     return json::optDateTime(json, QStringLiteral("expireTime"));
 }
 } // namespace
-
-CloudServer::CloudServer() = default;
-CloudServer::~CloudServer() = default;
 
 CloudServerPtr CloudServer::fromJson(const QJsonObject &json) {
     auto s = std::make_shared<CloudServer>();
@@ -220,33 +215,6 @@ QColor CloudServer::displayColor() const {
     if (const auto colour = statusColor())
         return *colour;
     return tokens::serverStatus().unknown;
-}
-
-namespace {
-constexpr char kHideCursor[] = "\033[?25l";
-}
-
-void CloudServer::createTerminal() {
-    if (!terminal)
-        terminal = std::make_unique<TerminalModel>();
-    if (!terminalController)
-        terminalController = std::make_unique<TerminalSelection>();
-}
-
-void CloudServer::initTerminal() {
-    createTerminal();
-    terminal->write(QByteArrayView(kHideCursor));
-}
-
-void CloudServer::addConsoleMessage(const QString &text) {
-    createTerminal();
-    // The cursor is hidden before every line, as initTerminal() does, in the same write as the line.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(sizeof kHideCursor) + text.size() * 3 + 2);
-    bytes.append(kHideCursor);
-    bytes.append(text.toUtf8());
-    bytes.append("\r\n");
-    terminal->write(QByteArrayView(bytes));
 }
 
 } // namespace kivo::cloud

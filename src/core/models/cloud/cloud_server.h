@@ -12,11 +12,6 @@
 #include <memory>
 #include <optional>
 
-namespace kivo {
-class TerminalModel;
-class TerminalSelection;
-} // namespace kivo
-
 namespace kivo::cloud {
 
 class CloudServer;
@@ -24,10 +19,10 @@ class CloudServer;
 // Which of the theme's status colours a state takes; resolved against the theme when asked.
 enum class ServerTone : quint8 { none, running, stopped, pending, installing, unknown };
 
-// The records are shared: the console service's map holds them and a page keeps a reference, so a replaced
-// list never leaves a page with a dead record.
+// The records are shared: the server store holds them and a page keeps a reference, so a replaced list never
+// leaves a page with a dead record.
 using CloudServerPtr = std::shared_ptr<CloudServer>;
-// What pages hold: they read a record and change it only through the provider, so every change notifies.
+// What pages hold: they read a record and change it only through the store, so every change notifies.
 using CloudServerConstPtr = std::shared_ptr<const CloudServer>;
 
 // The launch settings a user changed on the server and the server took: each one set is written to the record.
@@ -38,15 +33,10 @@ struct LaunchSettingsChange {
 };
 
 // One rented game server: its REST view as the server list gives it, and the live state the console
-// connection fills in (authentication, power state, the last statistics, the console terminal).
+// connection fills in through the server store (authentication, power state, the last statistics). The
+// console's terminal is the store's, by id.
 class CloudServer {
 public:
-    // Out of line: the terminal's types are complete only in the source.
-    CloudServer();
-    ~CloudServer();
-    CloudServer(const CloudServer &) = delete;
-    CloudServer &operator=(const CloudServer &) = delete;
-
     // Tolerant: wrong kinds take their defaults. Throws JsonError only when "egg" carries unreadable
     // "dockerImages".
     static CloudServerPtr fromJson(const QJsonObject &json);
@@ -72,11 +62,6 @@ public:
     std::optional<QColor> statusColor() const;
     // The pages' colour: running colour, else status colour, else the unknown grey.
     QColor displayColor() const;
-
-    // Creates the terminal and its selection when missing and hides the cursor, on every call.
-    void initTerminal();
-    // initTerminal(), then the text and a line break.
-    void addConsoleMessage(const QString &text);
 
     // REST fields.
     QString id;
@@ -118,18 +103,11 @@ public:
     std::optional<qint64> rxBytes;
     std::optional<qint64> txBytes;
     std::optional<double> cpuAbsolute; // percent of one core
-    // Advanced by every "stats" event, so views that sample the statistics take one sample per event and
-    // not one per notification (console lines notify too).
-    quint64 statsCount = 0;
     std::optional<QString> runningStatus;
     std::optional<QString> runningStatusLabel;
     std::optional<QString> statusLabel;
-    std::unique_ptr<TerminalModel> terminal;
-    std::unique_ptr<TerminalSelection> terminalController;
 
 private:
-    void createTerminal();
-
     ServerTone m_runningTone = ServerTone::none;
     ServerTone m_statusTone = ServerTone::none;
 };

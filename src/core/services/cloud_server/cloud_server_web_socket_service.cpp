@@ -2,8 +2,6 @@
 
 #include "api/cloud/servers_api.h"
 #include "services/cloud_server/cloud_server_console_attempt.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
 
@@ -81,34 +79,12 @@ std::optional<double> numberOrNull(const QJsonObject &object, const QString &key
     return value.toDouble();
 }
 
-// A server whose console stays open across a new list: the new record takes the live state of the one it
-// replaces, terminal included. The status and install status are the console's too: its events are newer
-// than any listing.
-void takeLiveState(cloud::CloudServer &listed, cloud::CloudServer &kept) {
-    listed.isAuthenticated = kept.isAuthenticated;
-    listed.uptime = kept.uptime;
-    listed.memoryBytes = kept.memoryBytes;
-    listed.diskBytes = kept.diskBytes;
-    listed.rxBytes = kept.rxBytes;
-    listed.txBytes = kept.txBytes;
-    listed.cpuAbsolute = kept.cpuAbsolute;
-    listed.statsCount = kept.statsCount;
-    listed.clearStatus();
-    if (kept.statusLabel && kept.status)
-        listed.setStatus(*kept.status);
-    else
-        listed.status = kept.status;
-    listed.installStatus = kept.installStatus;
-    listed.setRunningStatus(kept.runningStatus);
-    listed.terminal = std::move(kept.terminal);
-    listed.terminalController = std::move(kept.terminalController);
-    kept.isAuthenticated = false;
-}
+using Change = CloudServerStore::Change;
 
 } // namespace
 
-CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, QObject *parent)
-    : QObject(parent), m_api(api) {
+CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, CloudServerStore &store, QObject *parent)
+    : QObject(parent), m_api(api), m_store(store) {
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &CloudServerWebSocketService::sendStatsRequests);
 }
 
@@ -128,10 +104,10 @@ QString CloudServerWebSocketService::frame(const QString &event, const QJsonArra
 void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> &servers) {
     // A server still listed whose console is authenticated keeps it, with its live state and terminal: a
     // reload must not cut every console the user is watching. Every other console closes.
-    QHash<QString, cloud::CloudServerPtr> kept;
+    QSet<QString> kept;
     for (const auto &record : servers)
         if (record && record->state != QLatin1String("expire") && channel(record->id))
-            kept.insert(record->id, m_records.value(record->id));
+            kept.insert(record->id);
     QList<QPointer<CloudServerConsoleAttempt>> closing;
     for (const auto &attempt : m_attempts)
         if (!kept.contains(attempt->serverId()) || m_current.value(attempt->serverId()) != attempt.get())
@@ -141,26 +117,10 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     for (const auto &attempt : closing)
         if (attempt)
             attempt->close();
-    for (const auto &record : std::as_const(m_records))
-        if (!kept.contains(record->id))
-            record->isAuthenticated = false;
-    m_order.clear();
-    m_records.clear();
-    for (const auto &record : servers) {
-        if (!record)
-            continue;
-        if (!m_records.contains(record->id))
-            m_order.push_back(record->id);
-        m_records.insert(record->id, record);
-    }
+    m_store.replaceServers(servers, kept);
     // The kept consoles move to the records that now hold their ids.
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-        const auto record = m_records.value(it.key());
-        CloudServerConsoleAttempt *attempt = m_current.value(it.key());
-        if (record != it.value())
-            takeLiveState(*record, *it.value());
-        attempt->setRecord(record);
-    }
+    for (const QString &id : std::as_const(kept))
+        m_current.value(id)->setRecord(getServerById(id));
     startDetached(connectAll(m_passes.next()));
 }
 
@@ -177,55 +137,27 @@ qsizetype CloudServerWebSocketService::pendingConsoleReports() const {
     return pending;
 }
 
-QList<cloud::CloudServerPtr> CloudServerWebSocketService::servers() const {
-    QList<cloud::CloudServerPtr> out;
-    out.reserve(qsizetype(m_order.size()));
-    for (const auto &id : m_order)
-        out.append(m_records.value(id));
-    return out;
-}
-
-cloud::CloudServerPtr CloudServerWebSocketService::getServerById(const QString &id) const {
-    return m_records.value(id);
-}
-
-void CloudServerWebSocketService::updateLaunchSettings(const QString &serverId,
-                                                       const cloud::LaunchSettingsChange &change) {
-    const auto record = getServerById(serverId);
-    if (!record)
-        return;
-    if (change.name)
-        record->name = *change.name;
-    if (change.autoRenew)
-        record->autoRenew = *change.autoRenew;
-    if (change.image)
-        record->image = *change.image;
-    notify(serverId);
-}
-
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
     QPointer self(this);
-    const auto records = servers();
+    const auto records = m_store.servers();
     for (const auto &record : records) {
         // A listener of the last notification may have ended the service or set a newer list.
         if (!self || !m_passes.isCurrent(generation))
             co_return;
         if (record->state == QLatin1String("expire")) {
-            record->setStatus(QStringLiteral("suspended"));
-            notify(record->id);
+            m_store.edit(record->id, Change::Status,
+                         [](cloud::CloudServer &r) { r.setStatus(QStringLiteral("suspended")); });
             continue;
         }
         // Kept from the list before, still open.
         if (channel(record->id))
             continue;
-        record->setRunningStatus(kConnecting);
-        notify(record->id);
+        setRunningStatus(record->id, kConnecting);
         auto info = co_await websocketInfo(record->id);
         if (!self || !m_passes.isCurrent(generation))
             co_return;
         if (!info) {
-            record->setRunningStatus(kError);
-            notify(record->id);
+            setRunningStatus(record->id, kError);
             continue;
         }
         co_await connect(record->id, *info);
@@ -252,8 +184,7 @@ QCoro::Task<> CloudServerWebSocketService::connect(QString serverId, cloud::Webs
     if (!record)
         co_return;
     disconnect(serverId);
-    record->setRunningStatus(kConnecting);
-    notify(serverId);
+    setRunningStatus(serverId, kConnecting);
     const QUrl url(info.socket, QUrl::StrictMode);
     if (const QString error = addressError(url); !error.isEmpty()) {
         failCreation(record, error);
@@ -269,10 +200,11 @@ void CloudServerWebSocketService::failCreation(const cloud::CloudServerPtr &reco
     debug(QStringLiteral("WebSocket连接创建失败: ") + error);
     if (getServerById(record->id) != record)
         return;
-    record->isAuthenticated = false;
-    record->setRunningStatus(kError);
-    record->addConsoleMessage(redLine(QStringLiteral("连接创建失败: "), error));
-    notify(record->id);
+    m_store.edit(record->id, Change::Status, [](cloud::CloudServer &r) {
+        r.isAuthenticated = false;
+        r.setRunningStatus(kError);
+    });
+    m_store.writeConsole(record->id, redLine(QStringLiteral("连接创建失败: "), error));
 }
 
 void CloudServerWebSocketService::disconnect(const QString &serverId) {
@@ -285,8 +217,7 @@ void CloudServerWebSocketService::disconnect(const QString &serverId) {
     for (const auto &attempt : attempts)
         if (attempt)
             attempt->close();
-    if (const auto record = getServerById(serverId))
-        record->isAuthenticated = false;
+    m_store.edit(serverId, {}, [](cloud::CloudServer &r) { r.isAuthenticated = false; });
 }
 
 void CloudServerWebSocketService::disconnectAll() {
@@ -297,8 +228,8 @@ void CloudServerWebSocketService::disconnectAll() {
     for (const auto &attempt : attempts)
         if (attempt)
             attempt->close();
-    for (const auto &record : std::as_const(m_records))
-        record->isAuthenticated = false;
+    for (const auto &record : m_store.servers())
+        m_store.edit(record->id, {}, [](cloud::CloudServer &r) { r.isAuthenticated = false; });
 }
 
 void CloudServerWebSocketService::forget(CloudServerConsoleAttempt *attempt) {
@@ -426,7 +357,7 @@ void CloudServerWebSocketService::killServer(const QString &serverId) {
 void CloudServerWebSocketService::startStatsTimer() { m_statsTimer.start(m_statsIntervalMs); }
 
 void CloudServerWebSocketService::sendStatsRequests() {
-    const auto records = servers();
+    const auto records = m_store.servers();
     for (const auto &record : records)
         if (record->isAuthenticated && getServerById(record->id))
             sendMessage(record->id, frame(QStringLiteral("send stats"), {QJsonValue()}));
@@ -437,8 +368,8 @@ void CloudServerWebSocketService::onAuthenticated(CloudServerConsoleAttempt *att
     const auto record = getServerById(id);
     if (!record || !isCurrent(attempt))
         return;
-    record->isAuthenticated = true;
-    record->initTerminal();
+    m_store.edit(id, {}, [](cloud::CloudServer &r) { r.isAuthenticated = true; });
+    m_store.openConsole(id);
     QPointer self(this);
     emit consoleEvent(id, message);
     if (!stillListening(self, attempt))
@@ -456,7 +387,7 @@ void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, 
     emit consoleEvent(id, message);
     if (!stillListening(self, attempt))
         return;
-    handleServerEvent(message, record, id);
+    handleServerEvent(message, id);
 }
 
 void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
@@ -465,14 +396,15 @@ void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, 
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;
-    record->setRunningStatus(kError);
-    record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), error));
-    notify(record->id);
+    const QString id = record->id;
+    setRunningStatus(id, kError);
+    m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
     debug(QStringLiteral("WebSocket连接错误: ") + error);
-    record->isAuthenticated = false;
-    record->setRunningStatus(kError);
-    record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), error));
-    notify(record->id);
+    m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
+        r.isAuthenticated = false;
+        r.setRunningStatus(kError);
+    });
+    m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
 }
 
 void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon,
@@ -482,17 +414,22 @@ void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;
-    record->isAuthenticated = false;
+    m_store.edit(record->id, {}, [](cloud::CloudServer &r) { r.isAuthenticated = false; });
     // A console the daemon ended is lost: power actions and commands would go nowhere.
     if (closedByDaemon && attempt->isAuthenticated()) {
-        record->setRunningStatus(kError);
-        record->addConsoleMessage(redLine(QStringLiteral("连接错误: "), closeText));
-        notify(record->id);
+        setRunningStatus(record->id, kError);
+        m_store.writeConsole(record->id, redLine(QStringLiteral("连接错误: "), closeText));
     }
 }
 
-void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, const cloud::CloudServerPtr &record,
-                                                    const QString &id) {
+void CloudServerWebSocketService::setRunningStatus(const QString &serverId, const std::optional<QString> &status) {
+    m_store.edit(serverId, Change::Status, [&](cloud::CloudServer &r) { r.setRunningStatus(status); });
+}
+
+void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, const QString &id) {
+    const auto record = getServerById(id);
+    if (!record)
+        return;
     const QString event = message.value(QStringLiteral("event")).toString();
     // Each event runs under its own guard: what it stored before failing stays, its notification is skipped.
     const auto guarded = [&](const QString &failure, const std::function<void()> &work) {
@@ -504,6 +441,7 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
     };
     const QString yellow = QStringLiteral("\033[1;33m");
     const QString reset = QStringLiteral("\033[0m");
+    const auto writeLine = [&](const QString &text) { m_store.writeConsole(id, text); };
 
     if (event == QLatin1String("stats")) {
         guarded(QStringLiteral("处理stats数据错误: "), [&] {
@@ -516,74 +454,77 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
                 throw std::runtime_error(error.error == QJsonParseError::NoError ? "the statistics are no object"
                                                                                  : error.errorString().toStdString());
             const QJsonObject stats = document.object();
-            record->uptime = integerOrNull(stats, QStringLiteral("uptime"));
-            record->cpuAbsolute = numberOrNull(stats, QStringLiteral("cpu_absolute"));
-            record->memoryBytes = integerOrNull(stats, QStringLiteral("memory_bytes"));
-            record->diskBytes = integerOrNull(stats, QStringLiteral("disk_bytes"));
-            const QJsonValue network = stats.value(QStringLiteral("network"));
-            if (!network.isObject())
-                throw std::runtime_error("\"network\" is not an object");
-            record->rxBytes = integerOrNull(network.toObject(), QStringLiteral("rx_bytes"));
-            record->txBytes = integerOrNull(network.toObject(), QStringLiteral("tx_bytes"));
-            ++record->statsCount;
-            notify(id);
+            m_store.edit(id, Change::Statistics, [&](cloud::CloudServer &r) {
+                r.uptime = integerOrNull(stats, QStringLiteral("uptime"));
+                r.cpuAbsolute = numberOrNull(stats, QStringLiteral("cpu_absolute"));
+                r.memoryBytes = integerOrNull(stats, QStringLiteral("memory_bytes"));
+                r.diskBytes = integerOrNull(stats, QStringLiteral("disk_bytes"));
+                const QJsonValue network = stats.value(QStringLiteral("network"));
+                if (!network.isObject())
+                    throw std::runtime_error("\"network\" is not an object");
+                r.rxBytes = integerOrNull(network.toObject(), QStringLiteral("rx_bytes"));
+                r.txBytes = integerOrNull(network.toObject(), QStringLiteral("tx_bytes"));
+            });
         });
     } else if (event == QLatin1String("console output")) {
         guarded(QStringLiteral("处理console output事件错误: "), [&] {
             const QString text = textOrEmpty(firstArg(message));
             if (text.isEmpty())
                 return;
-            record->addConsoleMessage(text);
-            notify(id);
+            writeLine(text);
         });
     } else if (event == QLatin1String("install output")) {
         guarded(QStringLiteral("处理install output事件错误: "), [&] {
             const QString text = textOrEmpty(firstArg(message));
             if (text.isEmpty())
                 return;
-            record->addConsoleMessage(yellow + QStringLiteral("【安装中】") + reset + QLatin1Char(' ') + text);
-            notify(id);
+            writeLine(yellow + QStringLiteral("【安装中】") + reset + QLatin1Char(' ') + text);
         });
     } else if (event == QLatin1String("status")) {
         guarded(QStringLiteral("处理status数据错误: "), [&] {
-            if (record->installStatus == QLatin1String("installing")) {
-                record->setRunningStatus(std::nullopt);
-                record->setStatus(QStringLiteral("installing"));
-            } else {
-                record->clearStatus();
-                const QJsonValue arg = firstArg(message);
-                if (!arg.isNull() && !arg.isString())
-                    throw std::runtime_error("the status is not a text");
-                record->setRunningStatus(arg.isNull() ? std::nullopt : std::optional<QString>(arg.toString()));
-            }
+            m_store.edit(id, Change::Status, [&](cloud::CloudServer &r) {
+                if (r.installStatus == QLatin1String("installing")) {
+                    r.setRunningStatus(std::nullopt);
+                    r.setStatus(QStringLiteral("installing"));
+                } else {
+                    r.clearStatus();
+                    const QJsonValue arg = firstArg(message);
+                    if (!arg.isNull() && !arg.isString())
+                        throw std::runtime_error("the status is not a text");
+                    r.setRunningStatus(arg.isNull() ? std::nullopt : std::optional<QString>(arg.toString()));
+                }
+            });
             const QString label =
                 record->runningStatusLabel.value_or(record->statusLabel.value_or(QStringLiteral("null")));
-            record->addConsoleMessage(yellow + QStringLiteral("服务器状态:") + label + reset);
-            notify(id);
+            writeLine(yellow + QStringLiteral("服务器状态:") + label + reset);
         });
     } else if (event == QLatin1String("install started")) {
-        record->setRunningStatus(std::nullopt);
-        record->setStatus(QStringLiteral("installing"));
-        notify(id);
+        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
+            r.setRunningStatus(std::nullopt);
+            r.setStatus(QStringLiteral("installing"));
+        });
     } else if (event == QLatin1String("install completed")) {
-        record->setRunningStatus(kOffline);
-        record->clearStatus();
-        notify(id);
+        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
+            r.setRunningStatus(kOffline);
+            r.clearStatus();
+        });
     } else if (event == QLatin1String("daemon message")) {
         guarded(QStringLiteral("处理daemon message事件错误: "), [&] {
             const QString text = textOrEmpty(firstArg(message));
             if (!text.contains(QLatin1String("(restoring)")))
                 return;
-            record->setRunningStatus(std::nullopt);
-            record->setStatus(QStringLiteral("restore"));
-            record->addConsoleMessage(yellow + QStringLiteral("【正在回档】") + reset + QLatin1Char(' ') + text);
-            notify(id);
+            m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
+                r.setRunningStatus(std::nullopt);
+                r.setStatus(QStringLiteral("restore"));
+            });
+            writeLine(yellow + QStringLiteral("【正在回档】") + reset + QLatin1Char(' ') + text);
         });
     } else if (event == QLatin1String("backup restore completed")) {
-        record->setRunningStatus(kOffline);
-        record->clearStatus();
-        record->addConsoleMessage(yellow + QStringLiteral("【回档完成】你现在可以启动服务器了") + reset);
-        notify(id);
+        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
+            r.setRunningStatus(kOffline);
+            r.clearStatus();
+        });
+        writeLine(yellow + QStringLiteral("【回档完成】你现在可以启动服务器了") + reset);
     } else if (event == QLatin1String("token expiring")) {
         debug(QStringLiteral("服务器 ") + record->name + QStringLiteral(" 的令牌即将过期，准备刷新..."));
         startDetached(refreshToken(id));

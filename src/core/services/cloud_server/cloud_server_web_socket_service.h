@@ -2,6 +2,7 @@
 
 #include "models/cloud/cloud_server.h"
 #include "models/cloud/websocket_info.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "utils/request_generation.h"
 
 #include <QJsonObject>
@@ -22,16 +23,17 @@ namespace kivo {
 class ApiService;
 class CloudServerConsoleAttempt;
 
-// The single owner of the user's rented servers while the cloud-server pages are open: the records by id,
-// one console WebSocket per server to the daemon that runs it, the daemon's events turned into live state
-// and console lines, statistics every 10 seconds, token renewal, and the console commands and power actions.
-// Everything runs on the UI thread; no operation reports a failure to its caller.
+// The console connection of the user's rented servers: one console WebSocket per server listed in the
+// CloudServerStore to the daemon that runs it, the daemon's events turned into live state and console lines
+// (written through the store, which notifies), statistics every 10 seconds, token renewal, and the console
+// commands and power actions. It holds the sockets, not the servers. Everything runs on the UI thread; no
+// operation reports a failure to its caller.
 class CloudServerWebSocketService : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStatsIntervalMs = 10000;
 
-    explicit CloudServerWebSocketService(ApiService &api, QObject *parent = nullptr);
+    CloudServerWebSocketService(ApiService &api, CloudServerStore &store, QObject *parent = nullptr);
     ~CloudServerWebSocketService() override;
 
     void setStatsIntervalMs(int ms) { m_statsIntervalMs = ms; }
@@ -49,16 +51,11 @@ public:
     // For tests: the most reports of any kind one console's queue has held at once.
     qsizetype pendingReportsHighWater() const { return m_pendingReportsHighWater; }
 
-    // Replaces the records (a repeated id keeps its first place and takes the later record) and starts one
-    // connection pass without waiting for it; a newer list stops an older pass. A listed server whose console
-    // is authenticated keeps its console, whose live state and terminal move to the new record; every other
-    // console closes.
+    // The store's new list (CloudServerStore::setServers comes here): a listed server whose console is
+    // authenticated keeps its console, whose live state and terminal stay with the new record; every other
+    // console closes. The store takes the list, then one connection pass starts without waiting for it; a
+    // newer list stops an older pass.
     void setServers(const QList<cloud::CloudServerPtr> &servers);
-    // The live records in list order.
-    QList<cloud::CloudServerPtr> servers() const;
-    cloud::CloudServerPtr getServerById(const QString &id) const;
-    // Writes the settings to the server's record and notifies; an id not listed is ignored.
-    void updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change);
 
     // Opens the server's console with a ticket; completes once the authentication is under way (it goes out
     // as soon as the connection is open), not when it succeeds.
@@ -77,18 +74,16 @@ public:
     void restartServer(const QString &serverId);
     void killServer(const QString &serverId);
 
-    // Applies one decoded event of an authenticated console to `record`, as its console does; for the fuzz
-    // target of the console's events.
-    void applyConsoleEvent(const QJsonObject &message, const cloud::CloudServerPtr &record) {
-        handleServerEvent(message, record, record->id);
+    // Applies one decoded event of an authenticated console to the listed server `serverId`, as its console
+    // does; for the fuzz target of the console's events and for tests.
+    void applyConsoleEvent(const QJsonObject &message, const QString &serverId) {
+        handleServerEvent(message, serverId);
     }
 
     // {"event":...,"args":[...]} without spaces, "event" first.
     static QString frame(const QString &event, const QJsonArray &args);
 
 signals:
-    // A record's live state changed.
-    void serverUpdated(const QString &serverId);
     // Every decoded message of an authenticated console, before it is handled.
     void consoleEvent(const QString &serverId, const QJsonObject &message);
 
@@ -99,7 +94,6 @@ private:
     QCoro::Task<std::optional<cloud::WebsocketInfo>> websocketInfo(QString serverId);
     void startStatsTimer();
     void sendStatsRequests();
-    void notify(const QString &serverId) { emit serverUpdated(serverId); }
     // The record's current console, when it has seen "auth success" and is still the record's.
     CloudServerConsoleAttempt *channel(const QString &serverId) const;
     bool sendMessage(const QString &serverId, const QString &text);
@@ -119,11 +113,12 @@ private:
     void scheduleConsoleDrain(CloudServerConsoleAttempt *attempt);
     void drainConsoles();
 
-    void handleServerEvent(const QJsonObject &message, const cloud::CloudServerPtr &record, const QString &id);
+    void handleServerEvent(const QJsonObject &message, const QString &id);
+    void setRunningStatus(const QString &serverId, const std::optional<QString> &status);
+    cloud::CloudServerPtr getServerById(const QString &id) const { return m_store.record(id); }
 
     ApiService &m_api;
-    std::vector<QString> m_order;
-    QHash<QString, cloud::CloudServerPtr> m_records;
+    CloudServerStore &m_store;
     // Every console still open or opening, and the one each server id currently uses.
     std::vector<std::unique_ptr<CloudServerConsoleAttempt>> m_attempts;
     QHash<QString, CloudServerConsoleAttempt *> m_current;

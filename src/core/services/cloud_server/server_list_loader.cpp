@@ -1,7 +1,7 @@
 #include "services/cloud_server/server_list_loader.h"
 
 #include "api/cloud/servers_api.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 
 #include <QPointer>
 #include <exception>
@@ -10,7 +10,7 @@
 
 namespace kivo {
 
-ServerListLoader::ServerListLoader(ApiService &api, CloudServerProvider &provider, QObject *parent)
+ServerListLoader::ServerListLoader(ApiService &api, CloudServerStore &provider, QObject *parent)
     : QObject(parent), m_provider(provider), m_fetch([&api] { return cloud::ServersApi(api).getMyServers(); }) {}
 
 QCoro::Task<> ServerListLoader::refreshServerList() { return load({}, false); }
@@ -41,7 +41,7 @@ QCoro::Task<> ServerListLoader::load(std::function<bool()> stillShown, bool join
     }
     m_running = true;
     ++m_started;
-    CloudServerProvider &provider = m_provider;
+    CloudServerStore &provider = m_provider;
     provider.setLoading(true);
     provider.setErrorMessage({});
     QString error;

@@ -10,7 +10,7 @@
 namespace kivo {
 
 class ApiService;
-class CloudServerProvider;
+class CloudServerStore;
 
 // Loads the member's rented servers into the provider: the home page's list, and the order, renewal,
 // upgrade, reinstall and redeem-code pages after they changed what the member rents. Loads run one after
@@ -22,7 +22,7 @@ class ServerListLoader : public QObject {
 public:
     using Fetch = std::function<QCoro::Task<QList<cloud::CloudServerPtr>>()>;
 
-    ServerListLoader(ApiService &api, CloudServerProvider &provider, QObject *parent = nullptr);
+    ServerListLoader(ApiService &api, CloudServerStore &provider, QObject *parent = nullptr);
 
     // Where the list comes from; by default ServersApi::getMyServers.
     void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
@@ -45,7 +45,7 @@ signals:
 private:
     QCoro::Task<> load(std::function<bool()> stillShown, bool joinRunning);
 
-    CloudServerProvider &m_provider;
+    CloudServerStore &m_provider;
     Fetch m_fetch;
     bool m_running = false;
     int m_waiting = 0;

@@ -2,7 +2,7 @@
 
 #include "controls/app_button.h"
 #include "pages/cloud_server/server_list/server_list.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
@@ -86,7 +86,7 @@ CloudServerPage::CloudServerPage(CloudServerServices services, QWidget *parent)
         m_avatar->setHeadPortrait(user->headPortrait);
         m_nickname->setFullText(user->nickname);
     }
-    connect(&m_services.servers, &CloudServerProvider::listChanged, this, &CloudServerPage::updateCount);
+    connect(&m_services.servers, &CloudServerStore::listChanged, this, &CloudServerPage::updateCount);
     updateCount();
 }
 

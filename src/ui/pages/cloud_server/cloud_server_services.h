@@ -6,7 +6,7 @@
 namespace kivo {
 
 class ApiService;
-class CloudServerProvider;
+class CloudServerStore;
 class CloudServerWebSocketService;
 class ImageLoader;
 class Navigator;
@@ -18,7 +18,7 @@ class UserService;
 struct CloudServerServices {
     ApiService &api;
     UserService &user;
-    CloudServerProvider &servers;
+    CloudServerStore &servers;
     CloudServerWebSocketService &consoles;
     ServerListLoader &serverList;
     ImageLoader &images;

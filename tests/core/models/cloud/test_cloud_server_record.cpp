@@ -2,8 +2,6 @@
 
 #include "models/cloud/cloud_server.h"
 #include "services/api_exception.h"
-#include "terminal/terminal_model.h"
-#include "terminal/terminal_selection.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -33,7 +31,7 @@ QStringList sortedCloudKeys(const QJsonObject &o) {
 }
 } // namespace
 
-// The rented server's record: its tolerant reading, its status tables and its console terminal.
+// The rented server's record: its tolerant reading and its status tables.
 class TestCloudServerRecord : public QObject {
     Q_OBJECT
 
@@ -161,7 +159,7 @@ private slots:
         QVERIFY(!written.contains("packageType"));
         // The live fields start empty.
         QVERIFY(!server->isAuthenticated);
-        QVERIFY(!server->runningStatus && !server->uptime && !server->cpuAbsolute && !server->terminal);
+        QVERIFY(!server->runningStatus && !server->uptime && !server->cpuAbsolute);
     }
 
     void debugTexts() {
@@ -256,32 +254,6 @@ private slots:
         QCOMPARE(server->runningStatusLabel.has_value(), running.isString());
         if (cleared)
             QVERIFY(!server->status && !server->statusLabel && !server->installStatus);
-    }
-
-    void consoleLinesShareOneTerminal() {
-        const auto server = CloudServer::fromJson({{"id", "s1"}});
-        server->addConsoleMessage(QStringLiteral("\033[1;32mone\033[0m"));
-        TerminalModel *terminal = server->terminal.get();
-        TerminalSelection *selection = server->terminalController.get();
-        QVERIFY(terminal && selection);
-        QCOMPARE(terminal->columns(), TerminalModel::kDefaultColumns);
-        QCOMPARE(terminal->screenRows(), TerminalModel::kDefaultRows);
-        QVERIFY(!terminal->cursorVisible());
-        // A line that shows the cursor again: the next line hides it before its text.
-        server->addConsoleMessage(QStringLiteral("two\033[?25h"));
-        QVERIFY(terminal->cursorVisible());
-        server->addConsoleMessage(QStringLiteral("three"));
-        QVERIFY(!terminal->cursorVisible());
-        QCOMPARE(server->terminal.get(), terminal);
-        QCOMPARE(server->terminalController.get(), selection);
-        QCOMPARE(terminal->rowText(0), QStringLiteral("one"));
-        QCOMPARE(terminal->rowText(1), QStringLiteral("two"));
-        QCOMPARE(terminal->rowText(2), QStringLiteral("three"));
-        QCOMPARE(terminal->cursor().row, 3);
-        QCOMPARE(terminal->cursor().column, 0);
-        server->initTerminal();
-        QVERIFY(!terminal->cursorVisible());
-        QCOMPARE(terminal->cursor().row, 3);
     }
 };
 

@@ -2,9 +2,11 @@
 #include "closing_listener.h"
 #include "fake_console_daemon.h"
 #include "test_gate.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "services/cloud_server/cloud_server_console_attempt.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "terminal/terminal_model.h"
 
@@ -29,20 +31,20 @@ CloudServerPtr makeServer(const QString &id, const QString &state = QStringLiter
 }
 
 // The console's rows as text, without the empty ones.
-QStringList consoleLines(const CloudServer &server) {
+QStringList linesOf(const TerminalModel *terminal) {
     QStringList out;
-    if (!server.terminal)
+    if (!terminal)
         return out;
-    for (int i = 0; i < server.terminal->rowCount(); ++i)
-        if (const QString text = server.terminal->rowText(i); !text.isEmpty())
+    for (int i = 0; i < terminal->rowCount(); ++i)
+        if (const QString text = terminal->rowText(i); !text.isEmpty())
             out.append(text);
     return out;
 }
 
 // The terminal row that shows `text`; -1 when none does.
-int rowOf(const CloudServer &server, const QString &text) {
-    for (int i = 0; server.terminal && i < server.terminal->rowCount(); ++i)
-        if (server.terminal->rowText(i) == text)
+int rowIn(const TerminalModel *terminal, const QString &text) {
+    for (int i = 0; terminal && i < terminal->rowCount(); ++i)
+        if (terminal->rowText(i) == text)
             return i;
     return -1;
 }
@@ -62,8 +64,16 @@ class TestCloudServerWebSocketService : public QObject, ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<FakeConsoleDaemon> daemon;
+    std::unique_ptr<CloudServerStore> store;
     std::unique_ptr<CloudServerWebSocketService> service;
     QStringList issuedTokens;
+    // The store's notifications of one server, as "kind id", in the order they came.
+    QStringList heard;
+
+    TerminalModel *terminalOf(const CloudServer &server) const { return store->terminal(server.id); }
+    QStringList consoleLines(const CloudServer &server) const { return linesOf(terminalOf(server)); }
+    int rowOf(const CloudServer &server, const QString &text) const { return rowIn(terminalOf(server), text); }
+    QStringList heardOf(const QString &id) const { return heard.filter(QRegularExpression(" " + id + "$")); }
 
     // The ticket of `id` names `socket` (the daemon by default) and a token the daemon issued.
     void serveTickets(const QString &id, std::optional<QString> socket = std::nullopt, int lifetimeMs = 600000) {
@@ -78,7 +88,7 @@ class TestCloudServerWebSocketService : public QObject, ApiTestBed {
     CloudServerPtr authenticatedServer(CloudServerPtr record = makeServer("s1")) {
         daemon->setSimulation(false);
         serveTickets("s1");
-        service->setServers({record});
+        store->setServers({record});
         [&] { QTRY_COMPARE(daemon->received("auth").size(), 1); }();
         daemon->sendEvent("auth success");
         [&] { QTRY_COMPARE(daemon->received("send logs").size(), 1); }();
@@ -104,11 +114,22 @@ private slots:
         daemon = std::make_unique<FakeConsoleDaemon>();
         daemon->setTimings(quickTimings());
         QVERIFY(daemon->listen());
-        service = std::make_unique<CloudServerWebSocketService>(*api);
+        store = std::make_unique<CloudServerStore>();
+        service = std::make_unique<CloudServerWebSocketService>(*api, *store);
+        store->attach(*service);
         issuedTokens.clear();
+        heard.clear();
+        const auto record = [this](const QString &kind) {
+            return [this, kind](const QString &id) { heard.append(kind + " " + id); };
+        };
+        QObject::connect(store.get(), &CloudServerStore::statusChanged, this, record("status"));
+        QObject::connect(store.get(), &CloudServerStore::statisticsChanged, this, record("statistics"));
+        QObject::connect(store.get(), &CloudServerStore::consoleChanged, this, record("console"));
+        QObject::connect(store.get(), &CloudServerStore::settingsChanged, this, record("settings"));
     }
     void cleanup() {
         service.reset();
+        store.reset();
         daemon.reset();
         stopApi();
     }
@@ -135,8 +156,7 @@ private slots:
         auto expired = makeServer("e1", "expire");
         auto normal = makeServer("n1");
         serveTickets("n1");
-        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
-        service->setServers({expired, normal});
+        store->setServers({expired, normal});
 
         QCOMPARE(expired->getDisplayStatusTitle(), QStringLiteral("已过期"));
         QCOMPARE(normal->getDisplayStatusTitle(), QStringLiteral("正在连接"));
@@ -145,10 +165,7 @@ private slots:
         QCOMPARE(server->requestCount("/servers/getWebsocket/e1"), 0);
         QVERIFY(!expired->runningStatus);
         // The expired record changed too, so its card hears of it once.
-        int expiredUpdates = 0;
-        for (const auto &args : updates)
-            expiredUpdates += args.first().toString() == QStringLiteral("e1");
-        QCOMPARE(expiredUpdates, 1);
+        QCOMPARE(heardOf("e1"), QStringList{"status e1"});
 
         // The ticket's token went out as the first frame, then the requests for statistics and logs.
         QTRY_COMPARE(daemon->received().size(), 3);
@@ -161,7 +178,7 @@ private slots:
         // The status line in bold yellow.
         const int row = rowOf(*normal, "服务器状态:运行中");
         QVERIFY(row >= 0);
-        const auto cell = normal->terminal->row(row).first();
+        const auto cell = terminalOf(*normal)->row(row).first();
         QVERIFY(cell.bold);
         QCOMPARE(cell.foreground.isValid(), true);
         QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() > 128 && cell.foreground.blue() < 128);
@@ -171,7 +188,7 @@ private slots:
         daemon->setSimulation(false);
         auto record = makeServer("s1");
         serveTickets("s1");
-        service->setServers({record});
+        store->setServers({record});
         QTRY_COMPARE(daemon->received("auth").size(), 1);
         daemon->sendEvent("console output", {"early"});
         daemon->sendEvent("status", {"running"});
@@ -260,10 +277,15 @@ private slots:
         QFETCH(bool, updated);
         QFETCH(bool, notified);
         auto record = authenticatedServer();
-        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        showMarker(*record, "before");
+        QCoreApplication::processEvents();
+        heard.clear();
         daemon->sendEvent("stats", {stats});
         showMarker(*record, "marker");
-        QCOMPARE(updates.count(), notified ? 2 : 1);
+        // Statistics and nothing else; the marker is the console's.
+        QTRY_VERIFY(heardOf("s1").contains("console s1"));
+        QCOMPARE(heardOf("s1").contains("statistics s1"), notified);
+        QCOMPARE(heardOf("s1").filter(QRegularExpression("^(status|settings) ")), QStringList());
         QCOMPARE(record->uptime.has_value(), updated);
         if (updated) {
             QCOMPARE(*record->uptime, 5000);
@@ -304,7 +326,7 @@ private slots:
             return FakeReply::ok(
                 QJsonObject{{"socket", first ? daemon->url() : "ws://127.0.0.1:1/ignored"}, {"token", token}});
         });
-        service->setServers({record});
+        store->setServers({record});
         if (ticketFails) {
             QTRY_VERIFY(LogCapture::contains("获取新的WebSocket令牌失败"));
             QCOMPARE(daemon->received("auth").size(), 1);
@@ -324,14 +346,14 @@ private slots:
         QVERIFY(unreachable.listen());
         auto record = makeServer("s1");
         serveTickets("s1", unreachable.url());
-        service->setServers({record});
+        store->setServers({record});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(record->getDisplayStatusTitle(), QStringLiteral("无法连接，我们正在修复中..."));
         QVERIFY(!record->isAuthenticated);
         const QStringList lines = consoleLines(*record);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines.first().startsWith("连接错误: "));
-        const auto cell = record->terminal->row(rowOf(*record, lines.first())).first();
+        const auto cell = terminalOf(*record)->row(rowOf(*record, lines.first())).first();
         QVERIFY(cell.bold);
         QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() < 128);
     }
@@ -341,7 +363,7 @@ private slots:
         auto record = makeServer("s1");
         auto second = makeServer("s2");
         serveTickets("s2");
-        service->setServers({record, second});
+        store->setServers({record, second});
         QTRY_VERIFY(second->isAuthenticated);
         QCOMPARE(record->runningStatus, std::optional<QString>("error"));
     }
@@ -367,7 +389,8 @@ private slots:
         daemon->sendEvent("status", {"running"});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("running"));
         const int lines = int(consoleLines(*record).size());
-        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
+        QCoreApplication::processEvents();
+        heard.clear();
         if (closer == "daemon")
             daemon->closeConnections(4000, reason);
         else if (closer == "disconnect")
@@ -375,18 +398,19 @@ private slots:
         else if (closer == "disconnect all")
             service->disconnectAll();
         else
-            service->setServers({});
+            store->setServers({});
         QTRY_COMPARE(daemon->connectionCount(), 0);
         if (closer == "daemon") {
             QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
             QCOMPARE(consoleLines(*record).mid(lines), QStringList{line});
-            QVERIFY(!updates.isEmpty());
+            QTRY_VERIFY(!heard.isEmpty());
         } else {
             // Once the console is gone nothing more can come from it.
             QTRY_COMPARE(service->consoleAttemptCount(), 0);
             QCOMPARE(record->runningStatus, std::optional<QString>("running"));
-            QCOMPARE(int(consoleLines(*record).size()), lines);
-            QVERIFY(updates.isEmpty());
+            // A server no longer listed has no terminal left.
+            QCOMPARE(int(consoleLines(*record).size()), closer == "new list" ? 0 : lines);
+            QVERIFY(heard.isEmpty());
         }
         QVERIFY(!record->isAuthenticated);
         service->startServer("s1");
@@ -416,11 +440,12 @@ private slots:
         else if (closer == "disconnect all")
             service->disconnectAll();
         else
-            service->setServers({});
+            store->setServers({});
         service->setReportsPerTurn(std::nullopt);
         QTRY_COMPARE(service->consoleAttemptCount(), 0);
         QCOMPARE(record->runningStatus, status);
-        QCOMPARE(consoleLines(*record), lines);
+        // A server no longer listed has no terminal left.
+        QCOMPARE(consoleLines(*record), closer == "new list" ? QStringList() : lines);
         QVERIFY(!record->isAuthenticated);
     }
 
@@ -515,7 +540,7 @@ private slots:
         daemon->setSimulation(false);
         auto record = makeServer("s1");
         serveTickets("s1");
-        service->setServers({record});
+        store->setServers({record});
         QTRY_COMPARE(daemon->received("auth").size(), 1);
         if (event != "auth success") {
             daemon->sendEvent("auth success");
@@ -524,28 +549,29 @@ private slots:
         const auto status = record->runningStatus;
         const QStringList lines = consoleLines(*record);
         const int sent = int(daemon->received().size());
-        QSignalSpy updates(service.get(), &CloudServerWebSocketService::serverUpdated);
-        bool heard = false;
+        QCoreApplication::processEvents();
+        heard.clear();
+        bool listened = false;
         QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
                          [&](const QString &, const QJsonObject &message) {
                              if (message.value("event") != event)
                                  return;
-                             heard = true;
+                             listened = true;
                              if (closer == "disconnect")
                                  service->disconnect("s1");
                              else if (closer == "disconnect all")
                                  service->disconnectAll();
                              else if (closer == "new list")
-                                 service->setServers({});
+                                 store->setServers({});
                              else
                                  service.reset();
                          });
         daemon->sendEvent(event, {"running"});
-        QTRY_VERIFY(heard);
+        QTRY_VERIFY(listened);
         QTRY_COMPARE(daemon->connectionCount(), 0);
-        QCOMPARE(updates.count(), 0);
+        QCOMPARE(heard, QStringList());
         QCOMPARE(record->runningStatus, status);
-        QCOMPARE(consoleLines(*record), lines);
+        QCOMPARE(consoleLines(*record), closer == "new list" ? QStringList() : lines);
         // Nothing more went out after "auth success" either.
         QCOMPARE(int(daemon->received().size()), sent);
     }
@@ -574,12 +600,12 @@ private slots:
             service->setTicketSource({});
         });
         // The first pass leaves "a" waiting for "auth success" and waits for the ticket of "b".
-        service->setServers({makeServer("a"), makeServer("b")});
+        store->setServers({makeServer("a"), makeServer("b")});
         QTRY_COMPARE(daemon->received("auth").size(), 1);
         QCOMPARE(slowTicket.calls, 1);
 
         auto newB = makeServer("b");
-        service->setServers({newB});
+        store->setServers({newB});
         QTRY_COMPARE(daemon->connectionCount(), 0);
         QTRY_VERIFY(newB->isAuthenticated);
         QCOMPARE(other.connectionCount(), 1);
@@ -595,6 +621,70 @@ private slots:
         QVERIFY(newB->isAuthenticated);
         QCOMPARE(newB->runningStatus, std::optional<QString>("offline"));
         QCOMPARE(other.received("auth").size(), 1);
+    }
+
+    // A new list's record of a server whose console stays authenticated takes its live state and keeps the
+    // terminal, and the console goes on writing there without connecting again.
+    void aReplacedRecordKeepsItsConsoleWhileItStaysAuthenticated() {
+        auto record = authenticatedServer();
+        daemon->sendEvent("status", {"running"});
+        daemon->sendEvent("stats", {R"({"uptime":5000,"cpu_absolute":12.5,"memory_bytes":1024,"disk_bytes":2048,)"
+                                    R"("network":{"rx_bytes":7,"tx_bytes":9}})"});
+        showMarker(*record, "kept line");
+        QCOMPARE(record->uptime, std::optional<qint64>(5000));
+        TerminalModel *terminal = terminalOf(*record);
+        QVERIFY(terminal);
+
+        auto fresh = makeServer("s1");
+        store->setServers({fresh});
+        QCOMPARE(store->getServerById("s1"), fresh);
+        QVERIFY(fresh->isAuthenticated);
+        QVERIFY(!record->isAuthenticated);
+        QCOMPARE(fresh->getDisplayStatusTitle(), QStringLiteral("运行中"));
+        QCOMPARE(fresh->uptime, std::optional<qint64>(5000));
+        QCOMPARE(fresh->cpuAbsolute, std::optional<double>(12.5));
+        QCOMPARE(fresh->txBytes, std::optional<qint64>(9));
+        QCOMPARE(terminalOf(*fresh), terminal);
+        QVERIFY(consoleLines(*fresh).contains("kept line"));
+        showMarker(*fresh, "after the list");
+        QCOMPARE(daemon->received("auth").size(), 1);
+        QCOMPARE(service->consoleAttemptCount(), 1);
+    }
+
+    // The console's lines share one terminal, each hiding the cursor before its text; a console that opens
+    // again on the same record hides it without moving it.
+    void consoleLinesShareOneTerminal() {
+        auto record = authenticatedServer();
+        TerminalModel *terminal = terminalOf(*record);
+        QVERIFY(terminal && store->terminalSelection("s1"));
+        QCOMPARE(terminal->columns(), TerminalModel::kDefaultColumns);
+        QCOMPARE(terminal->screenRows(), TerminalModel::kDefaultRows);
+        QVERIFY(!terminal->cursorVisible());
+        daemon->sendEvent("console output", {"\033[1;32mone\033[0m"});
+        // A line that shows the cursor again: the next line hides it before its text.
+        daemon->sendEvent("console output", {"two\033[?25h"});
+        QTRY_COMPARE(terminal->rowText(1), QStringLiteral("two"));
+        QVERIFY(terminal->cursorVisible());
+        daemon->sendEvent("console output", {"three"});
+        QTRY_COMPARE(terminal->rowText(2), QStringLiteral("three"));
+        QVERIFY(!terminal->cursorVisible());
+        daemon->sendEvent("console output", {"four\033[?25h"});
+        QTRY_COMPARE(terminal->rowText(3), QStringLiteral("four"));
+        QCOMPARE(terminalOf(*record), terminal);
+        QCOMPARE(terminal->rowText(0), QStringLiteral("one"));
+        QCOMPARE(terminal->cursor().row, 4);
+        QCOMPARE(terminal->cursor().column, 0);
+        QVERIFY(terminal->cursorVisible());
+
+        service->disconnect("s1");
+        QTRY_COMPARE(daemon->connectionCount(), 0);
+        await(service->connect("s1", cloud::WebsocketInfo{daemon->url(), daemon->issueToken(600000)}));
+        QTRY_COMPARE(daemon->received("auth").size(), 2);
+        daemon->sendEvent("auth success");
+        QTRY_VERIFY(record->isAuthenticated);
+        QCOMPARE(terminalOf(*record), terminal);
+        QVERIFY(!terminal->cursorVisible());
+        QCOMPARE(terminal->cursor().row, 4);
     }
 
     void theTokenGoesOnlyToAWebSocketAddressWithAHost_data() {
@@ -614,7 +704,7 @@ private slots:
         QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
         auto record = makeServer("s1");
         serveTickets("s1", socket.contains("%1") ? socket.arg(listener.serverPort()) : socket);
-        service->setServers({record});
+        store->setServers({record});
         QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
         QCOMPARE(consoleLines(*record), QStringList{line});
         // Refused before any console was opened, so nothing could carry the token anywhere.
@@ -724,7 +814,7 @@ private slots:
         added.removeLast();
         QCOMPARE(added, lines);
         for (const QString &line : std::as_const(lines)) {
-            const auto cell = record->terminal->row(rowOf(*record, line)).first();
+            const auto cell = terminalOf(*record)->row(rowOf(*record, line)).first();
             QVERIFY(cell.bold);
             QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() > 128 && cell.foreground.blue() < 128);
         }
@@ -739,7 +829,7 @@ private slots:
         ClosingListener unreachable;
         QVERIFY(unreachable.listen());
         serveTickets("s2", unreachable.url());
-        service->setServers({record, broken});
+        store->setServers({record, broken});
         QTRY_COMPARE(broken->runningStatus, std::optional<QString>("error"));
         // The warning comes at once, so renewals follow.
         QTRY_VERIFY(daemon->received("auth").size() >= 3);

@@ -3,7 +3,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "services/cloud_server/server_list_loader.h"
 #include "utils/start_detached.h"
@@ -36,7 +36,7 @@ class TestServerListLoader : public QObject, ApiTestBed {
     Q_OBJECT
 
     std::unique_ptr<CloudServerWebSocketService> service;
-    std::unique_ptr<CloudServerProvider> provider;
+    std::unique_ptr<CloudServerStore> provider;
     std::unique_ptr<ServerListLoader> loader;
     // One gate and one reply per fetch, in the order the fetches start.
     std::vector<std::unique_ptr<Gate>> gates;
@@ -58,8 +58,8 @@ class TestServerListLoader : public QObject, ApiTestBed {
 private slots:
     void init() {
         QVERIFY(startApi());
-        service = std::make_unique<CloudServerWebSocketService>(*api);
-        provider = std::make_unique<CloudServerProvider>();
+        provider = std::make_unique<CloudServerStore>();
+        service = std::make_unique<CloudServerWebSocketService>(*api, *provider);
         provider->attach(*service);
         loader = std::make_unique<ServerListLoader>(*api, *provider);
         loader->setFetch([this] { return fetchNext(); });
@@ -67,8 +67,8 @@ private slots:
     }
     void cleanup() {
         loader.reset();
-        provider.reset();
         service.reset();
+        provider.reset();
         gates.clear();
         stopApi();
     }

@@ -15,6 +15,8 @@ protected:
     std::unique_ptr<DesktopPlatformService> platform;
     QStringList suggestedNames; // what the save dialog was offered
     QString savePath;           // what it answers; empty: cancelled
+    // The listed server "s1".
+    cloud::CloudServerPtr backupRecord;
 
     static QJsonObject backupJson(const QString &uuid, const QString &name, bool locked = false, qint64 bytes = 1048576,
                                   const QString &createdAt = "2025-03-05T10:20:30") {
@@ -32,9 +34,9 @@ protected:
             suggestedNames.append(name);
             co_return QString(savePath); // a copy: the member stays for the test to read
         });
-        auto record = makeServer("s1");
-        record->backupLimit = limit;
-        setOfflineServers({record});
+        backupRecord = makeServer("s1");
+        backupRecord->backupLimit = limit;
+        setOfflineServers({backupRecord});
         toasts->toasts.clear(); // the unreachable console's own
         return true;
     }

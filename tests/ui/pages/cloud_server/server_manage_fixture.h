@@ -10,7 +10,7 @@
 #include "models/cloud/cloud_server.h"
 #include "overlay/overlay_host.h"
 #include "pages/cloud_server/server_manage/server_manage_services.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "utils/start_detached.h"
 
@@ -25,8 +25,8 @@ namespace kivo::test {
 class ServerManageFixture : public ApiTestBed {
 protected:
     std::unique_ptr<FakeConsoleDaemon> daemon;
+    std::unique_ptr<CloudServerStore> provider;
     std::unique_ptr<CloudServerWebSocketService> consoles;
-    std::unique_ptr<CloudServerProvider> provider;
     std::unique_ptr<ImageLoader> images;
     std::unique_ptr<RecordingNavigator> navigator;
     std::unique_ptr<MainWindow> window;
@@ -45,9 +45,9 @@ protected:
         daemon->setTimings(t);
         if (!daemon->listen())
             return false;
-        consoles = std::make_unique<CloudServerWebSocketService>(*api);
+        provider = std::make_unique<CloudServerStore>();
+        consoles = std::make_unique<CloudServerWebSocketService>(*api, *provider);
         consoles->setStatsIntervalMs(3600000);
-        provider = std::make_unique<CloudServerProvider>();
         provider->attach(*consoles);
         images = std::make_unique<ImageLoader>();
         navigator = std::make_unique<RecordingNavigator>();
@@ -61,8 +61,8 @@ protected:
         OverlayHost::setMain(nullptr);
         window.reset();
         navigator.reset();
-        provider.reset();
         consoles.reset();
+        provider.reset();
         images.reset();
         daemon.reset();
         stopApi();
@@ -138,7 +138,7 @@ protected:
 
     void setStatus(const cloud::CloudServerPtr &record, const std::optional<QString> &status) {
         record->setRunningStatus(status);
-        provider->serverUpdated(record->id);
+        provider->announce(record->id, CloudServerStore::Status);
     }
 
     void show(QWidget *page) {

@@ -87,7 +87,7 @@ private slots:
     }
 
     void backupLimitZero() {
-        consoles->getServerById("s1")->backupLimit = 0;
+        backupRecord->backupLimit = 0;
         serveBackups({});
         shoot("manage_backups_limit0", [this] { backups(); });
     }

@@ -13,7 +13,7 @@
 #include "pages/cloud_server/widgets/server_power_buttons.h"
 #include "popups/popup_overlay.h"
 #include "routes/route_observer.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,7 +70,7 @@ private slots:
         QHash<QString, QStringList> seen;
         auto *provider = &ui.app.core->cloudServers;
         QObject watching; // the recording ends with this test function
-        connect(provider, &CloudServerProvider::serverChanged, &watching, [&](const QString &id) {
+        connect(provider, &CloudServerStore::statusChanged, &watching, [&](const QString &id) {
             if (const auto record = provider->getServerById(id)) {
                 const QString title = record->getDisplayStatusTitle();
                 if (seen[id].isEmpty() || seen[id].last() != title)

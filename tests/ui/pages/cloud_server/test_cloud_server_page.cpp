@@ -12,7 +12,7 @@
 #include "pages/cloud_server/server_list/server_list.h"
 #include "pages/cloud_server/widgets/server_power_buttons.h"
 #include "popups/popup_overlay.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "tooltips/custom_tooltip.h"
 
@@ -237,7 +237,8 @@ private slots:
         QTRY_COMPARE(f->daemon.received("auth").size(), 1);
         QCOMPARE(card->chipLabel()->text(), QStringLiteral("正在连接"));
         // Not authenticated yet: even a start that the status allows sends nothing.
-        f->app.core->cloudConsoles.getServerById("s1")->setRunningStatus(QStringLiteral("offline"));
+        f->app.core->cloudConsoles.applyConsoleEvent(QJsonObject{{"event", "status"}, {"args", QJsonArray{"offline"}}},
+                                                     "s1");
         card->refresh();
         QTest::mouseClick(card->powerButtons()->button(Action::start), Qt::LeftButton);
 
@@ -376,8 +377,10 @@ private slots:
             QVERIFY(bubble->isVisible());
         }
 
-        f->app.core->cloudConsoles.getServerById("s1")->cpu = 400;
-        f->app.core->cloudServers.serverUpdated("s1");
+        // The plan comes with a reloaded list; the console stays open.
+        QJsonObject upgraded = CloudServerPageFixture::serverJson("s1");
+        upgraded.insert("cpu", 400);
+        f->app.core->cloudServers.setServers({cloud::CloudServer::fromJson(upgraded)});
         QTRY_COMPARE(tip->message(), QStringLiteral("CPU使用率(400%表示4核心)"));
         QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
     }

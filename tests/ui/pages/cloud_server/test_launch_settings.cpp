@@ -146,6 +146,55 @@ private slots:
         QCOMPARE(server->requestCount("/servers/renameServer"), 1);
     }
 
+    // Statistics, console lines and state changes streaming in while the member types the name leave the field,
+    // its focus and the shell's header alone; what was typed is sent.
+    void theNameBeingTypedSurvivesLiveEvents() {
+        daemon->setSimulation(false);
+        serveTickets("s1");
+        provider->setServers({record});
+        QTRY_VERIFY_WITH_TIMEOUT(daemon->received("auth").size() == 1, kWaitBoundMs);
+        daemon->sendEvent("auth success");
+        QTRY_VERIFY_WITH_TIMEOUT(record->isAuthenticated, kWaitBoundMs);
+        server->setReply("GET", "/servers/getStartup/s1", FakeReply::ok(QJsonArray{}));
+        auto *shell = new ServerManagePage(services(), "s1");
+        RouteState state;
+        state.path = "/cloud-server/manage/s1/launch-settings";
+        shell->setRouteState(state);
+        auto *page = new ServerLaunchSettingsPage(services(), "s1");
+        shell->outlet()->addWidget(page);
+        shell->outlet()->setCurrentWidget(page);
+        show(shell);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        focus(page->nameField());
+        page->nameField()->selectAll();
+        page->nameField()->del();
+        QTest::keyClicks(page->nameField(), "Harbor");
+
+        for (int i = 0; i < 5; ++i) {
+            daemon->sendEvent("stats", {QStringLiteral(R"({"uptime":%1,"cpu_absolute":12.5,"memory_bytes":1024,)"
+                                                       R"("disk_bytes":2048,"network":{"rx_bytes":7,"tx_bytes":9}})")
+                                            .arg(1000 * i)});
+            daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
+            daemon->sendEvent("status", {i % 2 ? "running" : "starting"});
+        }
+        // Events are handled in order: once the last one shows, all of them were.
+        daemon->sendEvent("status", {"offline"});
+        QTRY_VERIFY_WITH_TIMEOUT(record->runningStatus == QStringLiteral("offline"), kWaitBoundMs);
+        QCOMPARE(record->uptime, std::optional<qint64>(4000));
+        QCoreApplication::processEvents();
+        QCOMPARE(page->nameField()->text(), QStringLiteral("Harbor"));
+        QVERIFY(page->nameField()->hasFocus());
+        QCOMPARE(shell->headerText(), QStringLiteral("Block Town"));
+
+        QTest::keyClicks(page->nameField(), " Town");
+        QTest::keyClick(page->nameField(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts->texts(ToastType::success), QStringList{"服务器名称已更新"}, kWaitBoundMs);
+        QCOMPARE(server->lastRequest("/servers/renameServer")->json()["name"].toString(),
+                 QStringLiteral("Harbor Town"));
+        QTRY_COMPARE_WITH_TIMEOUT(shell->headerText(), QStringLiteral("Harbor Town"), kWaitBoundMs);
+    }
+
     void renewalMovesOnlyAfterAcceptance_data() {
         QTest::addColumn<int>("initial");
         QTest::addColumn<bool>("accepted");

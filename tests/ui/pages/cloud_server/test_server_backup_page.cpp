@@ -67,7 +67,7 @@ private slots:
     void emptyView() {
         QFETCH(int, limit);
         QFETCH(QString, hint);
-        consoles->getServerById("s1")->backupLimit = limit;
+        backupRecord->backupLimit = limit;
         openList({});
         QCOMPARE(page->view(), ServerBackupPage::View::empty);
         QVERIFY(page->emptyHint()->isVisible());

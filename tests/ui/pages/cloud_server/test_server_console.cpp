@@ -47,11 +47,11 @@ class TestServerConsole : public QObject, ServerManageFixture {
             daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
     }
     // A burst of console lines as the console connection writes them, at once.
-    static void writeLines(const cloud::CloudServerPtr &record, int first, int count) {
+    void writeLines(const cloud::CloudServerPtr &record, int first, int count) {
         QString burst;
         for (int i = first; i < first + count; ++i)
             burst += QStringLiteral("line %1\r\n").arg(i);
-        record->terminal->write(burst);
+        provider->terminal(record->id)->write(burst);
     }
     // The visible row that starts with the text, or -1.
     static int shownRow(const TerminalView *view, const QString &start) {
@@ -137,7 +137,7 @@ private slots:
         auto record = connectedServer();
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         sendLines(0, 2);
         QTRY_COMPARE(view->model()->rowText(1), QString("line 1"));
         QTRY_COMPARE(view->shownText(0), QString("line 0"));
@@ -152,7 +152,7 @@ private slots:
         auto record = connectedServer();
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         writeLines(record, 0, 1100);
         QTRY_COMPARE(view->shownText(view->visibleRows() - 2), QString("line 1099"));
         wheel(view, 5);
@@ -164,7 +164,8 @@ private slots:
         QVERIFY(shown.first().startsWith("line 10"));
         writeLines(record, 1100, 39);
         sendLines(1139, 1);
-        QTRY_VERIFY(record->terminal->text({0, 0}, {record->terminal->rowCount(), 0}).contains("line 1139"));
+        QTRY_VERIFY(
+            provider->terminal("s1")->text({0, 0}, {provider->terminal("s1")->rowCount(), 0}).contains("line 1139"));
         QTRY_COMPARE(view->shownText(0), shown.first());
         for (int r = 0; r < view->visibleRows(); ++r)
             QCOMPARE(view->shownText(r), shown.at(r));
@@ -185,7 +186,7 @@ private slots:
         auto record = connectedServer();
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         writeLines(record, 0, 1100);
         QTRY_COMPARE(view->shownText(view->visibleRows() - 2), QString("line 1099"));
         // From the start of the second visible row to the fourth character of the third.
@@ -200,7 +201,7 @@ private slots:
         writeLines(record, 1100, more - 1);
         sendLines(1100 + more - 1, 1);
         const QString last = QStringLiteral("line %1").arg(1100 + more - 1);
-        QTRY_VERIFY(record->terminal->text({0, 0}, {record->terminal->rowCount(), 0}).contains(last));
+        QTRY_VERIFY(provider->terminal("s1")->text({0, 0}, {provider->terminal("s1")->rowCount(), 0}).contains(last));
         QApplication::clipboard()->setText("before");
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, from);
         QCOMPARE(QApplication::clipboard()->text(), kept ? selected : QString("before"));
@@ -214,7 +215,7 @@ private slots:
         auto *dashboard = new ServerDashboardPage(services(), "s1");
         show(dashboard);
         TerminalView *card = dashboard->consoleCard()->terminalColumn().view;
-        QTRY_COMPARE(card->model(), record->terminal.get());
+        QTRY_COMPARE(card->model(), provider->terminal("s1"));
         QString line;
         for (int i = 0; line.size() < 120; ++i)
             line += QStringLiteral("word%1 ").arg(i);
@@ -231,7 +232,7 @@ private slots:
 
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         QVERIFY(view->visibleColumns() >= line.size());
         QTRY_VERIFY((row = shownRow(view, "word0 ")) >= 0);
         QCOMPARE(view->shownText(row), line);
@@ -242,20 +243,20 @@ private slots:
         auto record = connectedServer();
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
-        QTRY_VERIFY(record->terminal);
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_VERIFY(provider->terminal("s1"));
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         for (int i = 0; i < 60; ++i)
             daemon->sendEvent("console output", {QStringLiteral("row %1").arg(i)});
-        QTRY_VERIFY(record->terminal->rowText(record->terminal->scrollbackCount() - 1).contains("row"));
-        TerminalModel *model = record->terminal.get();
+        QTRY_VERIFY(provider->terminal("s1")->rowText(provider->terminal("s1")->scrollbackCount() - 1).contains("row"));
+        TerminalModel *model = provider->terminal("s1");
         const int last = model->scrollbackCount() - 1;
         // From the last scroll-back row into the first screen row.
-        record->terminalController->select({last, 0}, {last + 1, 3});
+        provider->terminalSelection("s1")->select({last, 0}, {last + 1, 3});
         const QString expected = model->rowText(last) + "\n" + model->rowText(last + 1).left(3);
         QApplication::clipboard()->clear();
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         QCOMPARE(QApplication::clipboard()->text(), expected);
-        QVERIFY(!record->terminalController->hasSelection());
+        QVERIFY(!provider->terminalSelection("s1")->hasSelection());
         QCOMPARE(toasts->texts(ToastType::success), QStringList{"已复制到剪贴板"});
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         QCOMPARE(toasts->texts(ToastType::success).size(), 1);
@@ -266,19 +267,19 @@ private slots:
         auto *page = openPage();
         TerminalView *view = page->terminalColumn().view;
         daemon->sendEvent("console output", {"hello world"});
-        QTRY_VERIFY(record->terminal &&
-                    record->terminal->rowText(record->terminal->scrollbackCount()).contains("hello"));
-        QTRY_COMPARE(view->model(), record->terminal.get());
+        QTRY_VERIFY(provider->terminal("s1") &&
+                    provider->terminal("s1")->rowText(provider->terminal("s1")->scrollbackCount()).contains("hello"));
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
         const QPoint from = view->viewport()->rect().topLeft() + QPoint(2, TerminalView::kPaddingY + 2);
         const QPoint to = from + QPoint(int(view->cellWidth() * 4.5), 0);
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
         QTest::mouseMove(view->viewport(), to);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-        QVERIFY(record->terminalController->hasSelection());
-        const QString before = record->terminal->rowText(record->terminal->scrollbackCount());
+        QVERIFY(provider->terminalSelection("s1")->hasSelection());
+        const QString before = provider->terminal("s1")->rowText(provider->terminal("s1")->scrollbackCount());
         QTest::keyClicks(view, "abc\r");
         QTest::keyClick(view->viewport(), Qt::Key_Return);
-        QCOMPARE(record->terminal->rowText(record->terminal->scrollbackCount()), before);
+        QCOMPARE(provider->terminal("s1")->rowText(provider->terminal("s1")->scrollbackCount()), before);
         QCOMPARE(daemon->received("send command").size(), 0);
     }
 
@@ -317,16 +318,17 @@ private slots:
         auto *card = new ConsoleCard(services(), "s1", page);
         card->hide();
         daemon->sendEvent("console output", {"old line"});
-        QTRY_VERIFY(record->terminal &&
-                    record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("old line"));
+        QTRY_VERIFY(provider->terminal("s1") && provider->terminal("s1")
+                                                    ->text({0, 0}, {provider->terminal("s1")->rowCount() - 1, 80})
+                                                    .contains("old line"));
         QTest::mouseClick(page->clearButton(), Qt::LeftButton);
-        QCOMPARE(record->terminal->scrollbackCount(), 0);
-        QVERIFY(!record->terminal->cursorVisible());
-        for (int r = 0; r < record->terminal->screenRows(); ++r)
-            QCOMPARE(record->terminal->rowText(r), QString());
-        QCOMPARE(card->terminalColumn().view->model(), record->terminal.get());
+        QCOMPARE(provider->terminal("s1")->scrollbackCount(), 0);
+        QVERIFY(!provider->terminal("s1")->cursorVisible());
+        for (int r = 0; r < provider->terminal("s1")->screenRows(); ++r)
+            QCOMPARE(provider->terminal("s1")->rowText(r), QString());
+        QCOMPARE(card->terminalColumn().view->model(), provider->terminal("s1"));
         daemon->sendEvent("console output", {"new line"});
-        QTRY_COMPARE(record->terminal->rowText(0), QString("new line"));
+        QTRY_COMPARE(provider->terminal("s1")->rowText(0), QString("new line"));
         QCOMPARE(daemon->received("send command").size(), 0);
     }
 
@@ -405,12 +407,26 @@ private slots:
     void aReloadedListShowsTheNewRecordsTerminal() {
         auto record = connectedServer();
         auto *page = openPage();
-        QTRY_VERIFY(record->terminal);
-        QTRY_COMPARE(page->terminalColumn().view->model(), record->terminal.get());
-        auto fresh = makeServer("s1");
-        fresh->addConsoleMessage("fresh record");
-        provider->setServers({fresh});
-        QTRY_COMPARE(page->terminalColumn().view->model(), fresh->terminal.get());
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_VERIFY(provider->terminal("s1"));
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
+        // The console stays open across the reload, so its terminal goes on with the new record.
+        provider->setServers({makeServer("s1")});
+        daemon->sendEvent("console output", {"after the reload"});
+        QTRY_VERIFY(view->model() &&
+                    view->model()->text({0, 0}, {view->model()->rowCount() - 1, 80}).contains("after the reload"));
+        QCOMPARE(view->model(), provider->terminal("s1"));
+        // A console that did not stay: the new record starts a terminal of its own, and the page shows it.
+        provider->disconnectAll();
+        provider->setServers({makeServer("s1")});
+        QCOMPARE(provider->terminal("s1"), nullptr);
+        QTRY_VERIFY(daemon->received("auth").size() == 2);
+        daemon->sendEvent("auth success");
+        daemon->sendEvent("console output", {"fresh record"});
+        QTRY_VERIFY(provider->terminal("s1"));
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
+        QVERIFY(view->model()->text({0, 0}, {view->model()->rowCount() - 1, 80}).contains("fresh record"));
+        QVERIFY(!view->model()->text({0, 0}, {view->model()->rowCount() - 1, 80}).contains("after the reload"));
     }
 
     void aServerWithoutTerminalShowsTheEmptyViewUntilItHasOne() {
@@ -418,12 +434,13 @@ private slots:
         setOfflineServers({record});
         auto *page = openPage();
         QVERIFY(!page->showsUnknown());
-        QVERIFY(!record->terminal);
+        QVERIFY(!provider->terminal("s1"));
         QCOMPARE(page->terminalColumn().view->model(), nullptr);
         QVERIFY(page->terminalColumn().input->isVisible());
-        record->addConsoleMessage("now there is one");
-        provider->serverUpdated("s1");
-        QTRY_COMPARE(page->terminalColumn().view->model(), record->terminal.get());
+        consoles->applyConsoleEvent(QJsonObject{{"event", "console output"}, {"args", QJsonArray{"now there is one"}}},
+                                    "s1");
+        QVERIFY(provider->terminal("s1"));
+        QTRY_COMPARE(page->terminalColumn().view->model(), provider->terminal("s1"));
     }
 
     void anUnknownServerSaysSo() {

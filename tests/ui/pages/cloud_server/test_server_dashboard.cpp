@@ -73,8 +73,7 @@ private slots:
         record->cpu = limit;
         setOfflineServers({record});
         record->cpuAbsolute = used;
-        ++record->statsCount;
-        provider->serverUpdated("s1");
+        provider->announce("s1", CloudServerStore::Statistics);
         CpuUsageCard card(services(), "s1");
         QCOMPARE(card.valueText(), text);
         const auto &c = tokens::serverPanel();
@@ -89,7 +88,7 @@ private slots:
         auto record = makeServer("s1");
         setOfflineServers({record});
         record->memoryBytes = 536870912;
-        ++record->statsCount;
+        provider->announce("s1", CloudServerStore::Statistics);
         MemoryUsageCard card(services(), "s1");
         QCOMPARE(card.valueText(), QString("50.0%"));
         QCOMPARE(card.valueColor(), tokens::serverPanel().barLow[0]);
@@ -164,10 +163,10 @@ private slots:
         // Console output and another server's statistics notify the provider but add no point.
         for (int i = 0; i < 5; ++i)
             daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
-        QTRY_VERIFY(record->terminal &&
-                    record->terminal->text({0, 0}, {record->terminal->rowCount() - 1, 80}).contains("line 4"));
-        ++other->statsCount;
-        provider->serverUpdated("s2");
+        QTRY_VERIFY(
+            provider->terminal("s1") &&
+            provider->terminal("s1")->text({0, 0}, {provider->terminal("s1")->rowCount() - 1, 80}).contains("line 4"));
+        provider->announce("s2", CloudServerStore::Statistics);
         QCoreApplication::processEvents();
         QCOMPARE(page->cpuCard()->sampleCount(), 1);
         QCOMPARE(page->memoryCard()->sampleCount(), 1);
@@ -182,8 +181,8 @@ private slots:
         auto record = connectedServer();
         auto *page = new ServerDashboardPage(services(), "s1");
         show(page);
-        QTRY_VERIFY(record->terminal);
-        QTRY_COMPARE(page->consoleCard()->terminalColumn().view->model(), record->terminal.get());
+        QTRY_VERIFY(provider->terminal("s1"));
+        QTRY_COMPARE(page->consoleCard()->terminalColumn().view->model(), provider->terminal("s1"));
         QTest::mouseClick(page->consoleCard()->detailsButton(), Qt::LeftButton);
         QCOMPARE(navigator->paths, QStringList{"/cloud-server/manage/s1/console"});
     }

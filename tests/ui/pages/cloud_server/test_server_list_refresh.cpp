@@ -8,7 +8,7 @@
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "pages/store/cdk_page.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(server->requestCount("/servers/getMyServers"), 0);
         confirm->confirm();
 
-        CloudServerProvider &provider = app.core->cloudServers;
+        CloudServerStore &provider = app.core->cloudServers;
         QTRY_COMPARE(provider.servers().size(), 2);
         QCOMPARE(provider.getServerById("s2")->name, QStringLiteral("兑换得到的服"));
         QTRY_VERIFY(!provider.isLoading());

@@ -40,15 +40,17 @@ class TestServerManageGallery : public QObject, ServerManageFixture {
     cloud::CloudServerPtr record;
 
     void fillConsole() {
-        record->addConsoleMessage("\033[1;33m服务器状态: 运行中\033[0m");
-        record->terminal->write("[08:00:01] [Server thread/INFO]: Starting minecraft server version 1.20.1\r\n");
-        record->terminal->write("\033[32m[08:00:02] Preparing level \"world\"\033[0m\r\n");
-        record->terminal->write("\033[1;31m[08:00:03] [WARN] Can't keep up! Is the server overloaded?\033[0m\r\n");
-        record->terminal->write(
-            "\033[38;5;208m256-colour orange\033[0m \033[38;2;120;200;255mtrue-colour sky\033[0m\r\n");
-        record->terminal->write(
+        consoles->applyConsoleEvent(
+            QJsonObject{{"event", "console output"}, {"args", QJsonArray{"\033[1;33m服务器状态: 运行中\033[0m"}}},
+            record->id);
+        TerminalModel *terminal = provider->terminal(record->id);
+        terminal->write("[08:00:01] [Server thread/INFO]: Starting minecraft server version 1.20.1\r\n");
+        terminal->write("\033[32m[08:00:02] Preparing level \"world\"\033[0m\r\n");
+        terminal->write("\033[1;31m[08:00:03] [WARN] Can't keep up! Is the server overloaded?\033[0m\r\n");
+        terminal->write("\033[38;5;208m256-colour orange\033[0m \033[38;2;120;200;255mtrue-colour sky\033[0m\r\n");
+        terminal->write(
             "\033[34mblue\033[0m \033[35mmagenta\033[0m \033[36mcyan\033[0m \033[90mbright black\033[0m\r\n");
-        record->terminal->write("[08:00:05] Done (3.2s)! For help, type \"help\"\r\n");
+        terminal->write("[08:00:05] Done (3.2s)! For help, type \"help\"\r\n");
     }
 
     void addStats(double cpu, qint64 memory, qint64 rx, qint64 tx) {
@@ -58,8 +60,7 @@ class TestServerManageGallery : public QObject, ServerManageFixture {
         record->uptime = 3725000;
         record->rxBytes = rx;
         record->txBytes = tx;
-        ++record->statsCount;
-        provider->serverUpdated(record->id);
+        provider->announce(record->id, CloudServerStore::Statistics);
         QCoreApplication::processEvents();
     }
 

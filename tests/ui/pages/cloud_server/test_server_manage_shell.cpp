@@ -88,7 +88,7 @@ private slots:
         show(shell);
         QCOMPARE(shell->headerText(), QString("第一个名字"));
         record->name = "第二个名字";
-        provider->serverUpdated("s1");
+        provider->announce("s1", CloudServerStore::Settings);
         QTRY_COMPARE(shell->headerText(), QString("第二个名字"));
         QVERIFY(watch);
         QCOMPARE(shell->outlet()->currentWidget(), child);

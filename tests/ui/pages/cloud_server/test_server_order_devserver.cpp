@@ -19,7 +19,7 @@
 #include "pages/cloud_server/widgets/column_grid.h"
 #include "pages/cloud_server/widgets/integration_selector.h"
 #include "pages/cloud_server/widgets/package_selector.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "terminal/terminal_model.h"
 #include "widgets/payments/payment_dialog.h"
 
@@ -123,12 +123,13 @@ private slots:
         QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading() && page->infoCard()->package());
         QCOMPARE(page->infoCard()->package()->integrationId, std::optional<QString>(chosen));
         // The console shows the installation.
-        const cloud::CloudServerConstPtr server = ui.app.core->cloudServers.getServerById(QStringLiteral("cs-1005"));
-        const auto consoleHas = [&server](const QString &text) {
-            if (!server->terminal)
+        const CloudServerStore &servers = ui.app.core->cloudServers;
+        const auto consoleHas = [&servers](const QString &text) {
+            const TerminalModel *terminal = servers.terminal(QStringLiteral("cs-1005"));
+            if (!terminal)
                 return false;
-            for (int row = 0; row < server->terminal->rowCount(); ++row)
-                if (server->terminal->rowText(row).contains(text))
+            for (int row = 0; row < terminal->rowCount(); ++row)
+                if (terminal->rowText(row).contains(text))
                     return true;
             return false;
         };

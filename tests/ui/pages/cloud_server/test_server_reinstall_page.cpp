@@ -140,7 +140,7 @@ private slots:
 
     void aConfirmedReinstallSendsTheChoiceReloadsAndMakesANewCard() {
         auto record = modPackServer();
-        onRefresh = [this, record] { provider->serverUpdated(record->id); };
+        onRefresh = [this] { provider->announceList(); };
         auto *page = open();
         QTRY_VERIFY(page->infoCard() && !page->infoCard()->isLoading());
         QCOMPARE(page->infoCard()->objectName(), QStringLiteral("package_info_0"));

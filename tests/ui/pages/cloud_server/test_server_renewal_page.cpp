@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(page->serverCard()->expiryLabel()->text(), QStringLiteral("到期时间: --"));
         record->expireTime = QDateTime(QDate(2027, 5, 1), QTime(10, 0), Qt::LocalTime);
         record->state = QStringLiteral("normal");
-        provider->serverUpdated("s1");
+        provider->announceList();
         QTRY_COMPARE(page->serverCard()->expiryLabel()->text(), QStringLiteral("到期时间: 2027-05-01 10:00:00"));
         provider->resetServers();
         QTRY_VERIFY(!page->serverCard()->showsServer());

@@ -151,7 +151,7 @@ private slots:
         QFETCH(bool, enabled);
         auto record = listedServer({{"databaseLimit", databases}});
         record->node.dbMax = dbMax;
-        provider->serverUpdated("s1");
+        provider->announceList();
         auto *page = open();
         const UpgradeResource &row = page->resources().at(Row::Databases);
         QCOMPARE(row.maximum(), maximum);
@@ -266,11 +266,11 @@ private slots:
         page->chooseValue(Row::Memory, 8);
         record->setRunningStatus(QStringLiteral("running"));
         record->cpuAbsolute = 50;
-        provider->serverUpdated("s1");
+        provider->announce("s1", CloudServerStore::Status | CloudServerStore::Statistics);
         QCoreApplication::processEvents();
         QCOMPARE(page->resources().at(Row::Memory).upgraded, 8);
         record->memory = 6144;
-        provider->serverUpdated("s1");
+        provider->announceList();
         QTRY_COMPARE(page->resources().at(Row::Memory).current, 6);
         QCOMPARE(page->resources().at(Row::Memory).upgraded, 6);
         QVERIFY(!page->resources().hasChanges());
@@ -293,16 +293,16 @@ private slots:
         memory->setFocus();
         type(memory, "");
         QCOMPARE(memory->text(), QString());
-        QSignalSpy notified(provider.get(), &CloudServerProvider::changed);
+        QSignalSpy notified(provider.get(), &CloudServerStore::statusChanged);
         (updated == "s1" ? record : other)->setRunningStatus(QStringLiteral("running"));
-        provider->serverUpdated(updated);
+        provider->announce(updated, CloudServerStore::Status);
         QTRY_VERIFY(notified.count() > 0);
         QCOMPARE(memory->text(), QString());
         // What is typed next is taken as usual.
         QTest::keyClicks(memory, "6");
         QCOMPARE(memory->text(), QStringLiteral("6"));
         QCOMPARE(page->resources().at(Row::Memory).upgraded, 6);
-        provider->serverUpdated(updated);
+        provider->announce(updated, CloudServerStore::Status);
         QTRY_VERIFY(notified.count() > 1);
         QCOMPARE(memory->text(), QStringLiteral("6"));
         QCOMPARE(page->upgradedCard()->lineTexts().at(2), QStringLiteral("运行内存: 6 G"));
@@ -317,7 +317,7 @@ private slots:
         });
         onRefresh = [this, record] {
             record->memory = 8192;
-            provider->serverUpdated("s1");
+            provider->announceList();
         };
         auto *page = open();
         QTRY_COMPARE(page->couponSection()->cards().size(), 2);

@@ -3,7 +3,7 @@
 #include "controls/app_button.h"
 #include "pages/cloud_server/server_list/server_card.h"
 #include "pages/cloud_server/server_list/server_list_placeholders.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/server_list_loader.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -72,11 +72,15 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     m_stack->addWidget(m_scroll);
 
     // A record's own changes reach its card alone; the cards are gone through only when the list changed.
-    connect(&m_services.servers, &CloudServerProvider::listChanged, this, &ServerList::sync);
-    connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
+    connect(&m_services.servers, &CloudServerStore::listChanged, this, &ServerList::sync);
+    const auto refreshCard = [this](const QString &id) {
         if (ServerCard *c = card(id))
             c->refresh();
-    });
+    };
+    // A card shows the state, the figures and the name, never the console.
+    connect(&m_services.servers, &CloudServerStore::statusChanged, this, refreshCard);
+    connect(&m_services.servers, &CloudServerStore::statisticsChanged, this, refreshCard);
+    connect(&m_services.servers, &CloudServerStore::settingsChanged, this, refreshCard);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
         m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::errorColor())));
     });
@@ -100,7 +104,7 @@ void ServerList::load() {
 }
 
 void ServerList::sync() {
-    const CloudServerProvider &provider = m_services.servers;
+    const CloudServerStore &provider = m_services.servers;
     if (provider.isLoading() || m_firstLoadPending)
         m_view = View::loading;
     else if (!provider.errorMessage().isEmpty())

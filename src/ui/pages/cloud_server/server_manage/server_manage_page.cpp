@@ -1,7 +1,7 @@
 #include "pages/cloud_server/server_manage/server_manage_page.h"
 
 #include "pages/cloud_server/server_manage/server_manage_services.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -204,11 +204,8 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     row->addWidget(menu);
     row->addWidget(outlet(), 1);
 
-    connect(&services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            refresh();
-    });
-    connect(&services.servers, &CloudServerProvider::changed, this, &ServerManagePage::refresh);
+    // The header shows the name and the expiry state: a new name or a new list.
+    services.servers.watch(this, m_serverId, CloudServerStore::Settings, [this] { refresh(); });
     refresh();
 }
 

@@ -7,7 +7,7 @@
 namespace kivo {
 
 class ApiService;
-class CloudServerProvider;
+class CloudServerStore;
 class CloudServerWebSocketService;
 class ImageLoader;
 class Navigator;
@@ -18,7 +18,7 @@ class UploadingFilesNotifier;
 // What the pages of one rented server may use; the route factory builds it.
 struct ServerManageServices {
     ApiService &api;
-    CloudServerProvider &servers;
+    CloudServerStore &servers;
     CloudServerWebSocketService &consoles;
     ImageLoader &images;
     Toaster &toasts;

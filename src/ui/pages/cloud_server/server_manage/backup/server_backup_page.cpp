@@ -13,7 +13,7 @@
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/backup_list_skeleton.h"
 #include "services/api_exception.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"

@@ -6,7 +6,7 @@
 #include "pages/cloud_server/server_manage/console/terminal_view.h"
 #include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 
@@ -50,12 +50,7 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     left->setSpacing(space.s);
     m_clear = new OutlineButton(
         QStringLiteral("清空控制台"), [] { return tokens::serverPanel().clearConsole; },
-        QStringLiteral("cleaning_services"),
-        [this] {
-            if (auto record = m_services.servers.getServerById(m_serverId))
-                TerminalService::clearTerminal(record->terminal.get());
-        },
-        content);
+        QStringLiteral("cleaning_services"), [this] { m_services.servers.clearConsole(m_serverId); }, content);
     left->addWidget(m_clear);
     m_help = new OutlineButton(
         QStringLiteral("控制台教程"), [] { return tokens::serverPanel().consoleHelp; }, QStringLiteral("help_outline"),
@@ -79,12 +74,9 @@ ServerConsolePage::ServerConsolePage(const ServerManageServices &services, const
     body->addWidget(m_column.widget, 1);
     m_stack->addWidget(content);
 
-    connect(&services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            refresh();
-    });
-    // A replaced or emptied list comes without an id.
-    connect(&services.servers, &CloudServerProvider::changed, this, &ServerConsolePage::refresh);
+    // The state badge, the power buttons and the terminal; a replaced or emptied list too.
+    services.servers.watch(this, m_serverId, CloudServerStore::Status | CloudServerStore::Console,
+                           [this] { refresh(); });
     refresh();
 }
 
@@ -99,7 +91,8 @@ void ServerConsolePage::refresh() {
     }
     m_badge->setState(record->getDisplayStatusTitle(), record->displayColor());
     m_buttons->setRunningStatus(record->runningStatus);
-    m_column.view->setTerminal(record->terminal.get(), record->terminalController.get());
+    m_column.view->setTerminal(m_services.servers.terminal(m_serverId),
+                               m_services.servers.terminalSelection(m_serverId));
     m_stack->setCurrentIndex(1);
 }
 

@@ -3,7 +3,6 @@
 #include "pages/cloud_server/server_manage/console/command_input.h"
 #include "pages/cloud_server/server_manage/console/terminal_view.h"
 #include "pages/cloud_server/server_manage/server_manage_services.h"
-#include "terminal/terminal_model.h"
 
 #include <QVBoxLayout>
 
@@ -23,14 +22,6 @@ TerminalService::Column TerminalService::buildTerminalView(const ServerManageSer
     column.input = new CommandInput(services, serverId, panelHeight, popupOffset, column.widget);
     layout->addWidget(column.input);
     return column;
-}
-
-void TerminalService::clearTerminal(TerminalModel *terminal) {
-    if (!terminal)
-        return;
-    terminal->clear();
-    terminal->write("\033[2J\033[0;0H");
-    terminal->write("\033[?25l");
 }
 
 } // namespace kivo

@@ -28,8 +28,6 @@ public:
     static Column buildTerminalView(const ServerManageServices &services, QPoint popupOffset,
                                     TerminalSelection *selection, const QString &serverId, TerminalModel *terminal,
                                     int panelHeight, QWidget *parent = nullptr);
-    // Empties the console in memory only (nothing is sent): the next line is drawn in the first row.
-    static void clearTerminal(TerminalModel *terminal);
 };
 
 } // namespace kivo

@@ -2,8 +2,12 @@
 
 #include "controls/text_button.h"
 #include "pages/cloud_server/server_manage/console/terminal_view.h"
+<<<<<<< HEAD
 #include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "services/cloud_server/cloud_server_provider.h"
+=======
+#include "services/cloud_server/cloud_server_store.h"
+>>>>>>> s5-store
 #include "services/navigator.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -59,11 +63,8 @@ ConsoleCard::ConsoleCard(ServerManageServices services, const QString &serverId,
     column->addWidget(m_column.widget, 1);
     m_stack->addWidget(content);
 
-    connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            refresh();
-    });
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &ConsoleCard::refresh);
+    // Only the terminal shows here: new output or a replaced terminal.
+    m_services.servers.watch(this, m_serverId, CloudServerStore::Console, [this] { refresh(); });
     refresh();
 }
 
@@ -76,7 +77,8 @@ void ConsoleCard::refresh() {
         m_stack->setCurrentWidget(m_unknown);
         return;
     }
-    m_column.view->setTerminal(record->terminal.get(), record->terminalController.get());
+    m_column.view->setTerminal(m_services.servers.terminal(m_serverId),
+                               m_services.servers.terminalSelection(m_serverId));
     m_stack->setCurrentIndex(1);
 }
 

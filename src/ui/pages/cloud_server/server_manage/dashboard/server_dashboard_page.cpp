@@ -7,7 +7,7 @@
 #include "pages/cloud_server/server_manage/dashboard/network_usage_card.h"
 #include "pages/cloud_server/server_manage/dashboard/server_info_card.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -127,11 +127,8 @@ ServerDashboardPage::ServerDashboardPage(ServerManageServices services, const QS
     scroll->setWidget(m_backdrop);
     column->addWidget(scroll, 1);
 
-    connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            refresh();
-    });
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &ServerDashboardPage::refresh);
+    // The name, the game and its picture.
+    m_services.servers.watch(this, m_serverId, CloudServerStore::Settings, [this] { refresh(); });
     refresh();
 }
 

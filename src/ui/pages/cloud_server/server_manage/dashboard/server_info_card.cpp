@@ -4,8 +4,12 @@
 #include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
 #include "pages/cloud_server/server_manage/components/server_buttons.h"
 #include "pages/cloud_server/server_manage/components/server_state_badge.h"
+<<<<<<< HEAD
 #include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "services/cloud_server/cloud_server_provider.h"
+=======
+#include "services/cloud_server/cloud_server_store.h"
+>>>>>>> s5-store
 #include "style/pixel_font.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
@@ -114,11 +118,9 @@ ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &ser
     column->addStretch();
     m_stack->addWidget(content);
 
-    connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            refresh();
-    });
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &ServerInfoCard::refresh);
+    m_services.servers.watch(this, m_serverId,
+                             CloudServerStore::Status | CloudServerStore::Statistics | CloudServerStore::Settings,
+                             [this] { refresh(); });
     refresh();
 }
 

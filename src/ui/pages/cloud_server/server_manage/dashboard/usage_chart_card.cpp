@@ -2,7 +2,7 @@
 
 #include "models/cloud/cloud_server.h"
 #include "pages/cloud_server/server_manage/dashboard/usage_chart.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/server_panel_colors.h"
@@ -47,23 +47,23 @@ UsageChartCard::UsageChartCard(ServerManageServices services, const QString &ser
 void UsageChartCard::start(UsageChart *chart) {
     m_chart = chart;
     layout()->addWidget(chart);
-    connect(&m_services.servers, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
+    // One sample per "stats" event; a new list samples only a record not seen yet.
+    connect(&m_services.servers, &CloudServerStore::statisticsChanged, this, [this](const QString &id) {
         if (id == m_serverId)
-            onServerChanged();
+            takeSample(true);
     });
-    connect(&m_services.servers, &CloudServerProvider::changed, this, &UsageChartCard::onServerChanged);
-    onServerChanged();
+    connect(&m_services.servers, &CloudServerStore::listChanged, this, [this] { takeSample(false); });
+    takeSample(false);
 }
 
-void UsageChartCard::onServerChanged() {
+void UsageChartCard::takeSample(bool newStatistics) {
     const auto record = m_services.servers.getServerById(m_serverId);
     if (!record)
         return;
     // The first look takes the statistics the record holds; after that, only a new "stats" event samples.
-    if (m_seenRecord == record.get() && record->statsCount == m_seenStats)
+    if (m_seenRecord == record.get() && !newStatistics)
         return;
     m_seenRecord = record.get();
-    m_seenStats = record->statsCount;
     if (sample(*record))
         ++m_samples;
 }

@@ -35,14 +35,14 @@ protected:
     virtual bool sample(const CloudServer &record) = 0;
 
 private:
-    void onServerChanged();
+    // `newStatistics`: a "stats" event arrived; otherwise only a record not seen before is sampled.
+    void takeSample(bool newStatistics);
 
     ServerManageServices m_services;
     QString m_serverId;
     QHBoxLayout *m_header;
     UsageChart *m_chart = nullptr;
-    quint64 m_seenStats = 0;
-    const CloudServer *m_seenRecord = nullptr; // a reloaded list brings a new record with its own counter
+    const CloudServer *m_seenRecord = nullptr; // a reloaded list brings a new record
     int m_samples = 0;
 };
 

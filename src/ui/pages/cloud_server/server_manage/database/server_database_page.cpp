@@ -10,7 +10,7 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/load_state_view.h"
 #include "pages/cloud_server/widgets/loading/database_list_skeleton.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/navigator.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"

@@ -10,7 +10,7 @@
 #include "pages/cloud_server/server_manage/files/editor/file_editor.h"
 #include "pages/cloud_server/server_manage/files/preview/file_preview.h"
 #include "pages/cloud_server/server_manage/files/server_files_page.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "theme/tokens/file_manager_look.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"

@@ -133,7 +133,7 @@ ToolbarButton *asButton(QWidget *widget) { return static_cast<ToolbarButton *>(w
 
 } // namespace
 
-FileToolbar::FileToolbar(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
+FileToolbar::FileToolbar(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,
                          FileToolbarActions actions, QWidget *parent)
     : QWidget(parent), m_rows(rows) {
     setObjectName(QStringLiteral("fileToolbar"));

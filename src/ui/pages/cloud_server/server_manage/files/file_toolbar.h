@@ -6,7 +6,7 @@
 
 namespace kivo {
 
-class CloudServerProvider;
+class CloudServerStore;
 class PopupOverlay;
 class PopupOverlayController;
 class Toaster;
@@ -28,7 +28,7 @@ public:
     static constexpr int kPopupWidth = 320;
     static constexpr QPoint kPopupOffset{-110, 418};
 
-    FileToolbar(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts, FileToolbarActions actions,
+    FileToolbar(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts, FileToolbarActions actions,
                 QWidget *parent = nullptr);
 
     // None while nothing is selected: the button is dimmed and inert.

@@ -13,7 +13,7 @@
 #include "pages/cloud_server/server_manage/files/linear_loading_indicator.h"
 #include "pages/cloud_server/server_manage/files/selection_rectangle_painter.h"
 #include "pages/cloud_server/server_manage/files/uploading_files_list.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -100,7 +100,7 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
 
 ServerFilesPage::~ServerFilesPage() {
     // Leaving the file manager cancels every upload, right after the page has gone.
-    CloudServerProvider *servers = &m_services.servers;
+    CloudServerStore *servers = &m_services.servers;
     QMetaObject::invokeMethod(
         servers, [servers] { servers->cancelAllFileUploads(); }, Qt::QueuedConnection);
 }

@@ -2,7 +2,7 @@
 
 #include "controls/close_button.h"
 #include "controls/tap_area.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -133,7 +133,7 @@ private:
     QLabel *m_percent;
 };
 
-QCoro::Task<> queueFiles(CloudServerProvider *servers, Toaster *toasts, QList<LocalUploadFile> files, QString serverId,
+QCoro::Task<> queueFiles(CloudServerStore *servers, Toaster *toasts, QList<LocalUploadFile> files, QString serverId,
                          QString directory, std::function<void()> onDone) {
     try {
         co_await servers->uploadFiles(serverId, directory, files, onDone);
@@ -155,7 +155,7 @@ QString UploadingFilesList::percentText(const UploadingFileInfo &row) {
     return QString::number(int(row.progress * 100)) + QLatin1Char('%');
 }
 
-void UploadingFilesList::addFiles(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
+void UploadingFilesList::addFiles(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,
                                   QList<LocalUploadFile> files, const QString &serverId, const QString &directory,
                                   std::function<void()> onDone) {
     QList<LocalUploadFile> kept;
@@ -176,7 +176,7 @@ void UploadingFilesList::addFiles(UploadingFilesNotifier &rows, CloudServerProvi
     startDetached(queueFiles(&servers, &toasts, kept, serverId, directory, std::move(onDone)));
 }
 
-UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
+UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,
                                        QWidget *parent)
     : QWidget(parent), m_rows(rows), m_servers(servers), m_toasts(toasts) {
     setObjectName(QStringLiteral("uploadingFilesList"));

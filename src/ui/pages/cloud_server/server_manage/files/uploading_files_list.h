@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace kivo {
 
-class CloudServerProvider;
+class CloudServerStore;
 class Toaster;
 class UploadingFilesNotifier;
 
@@ -23,12 +23,12 @@ class UploadingFilesList : public QWidget {
 public:
     static constexpr int kHeight = 450;
 
-    UploadingFilesList(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
+    UploadingFilesList(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,
                        QWidget *parent = nullptr);
 
     // The file manager's entry point: queues every file not already waiting or running for the same server,
     // folder and name, and names each skipped one in a toast.
-    static void addFiles(UploadingFilesNotifier &rows, CloudServerProvider &servers, Toaster &toasts,
+    static void addFiles(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,
                          QList<LocalUploadFile> files, const QString &serverId, const QString &directory,
                          std::function<void()> onDone);
 
@@ -45,7 +45,7 @@ private:
     void sync();
 
     UploadingFilesNotifier &m_rows;
-    CloudServerProvider &m_servers;
+    CloudServerStore &m_servers;
     Toaster &m_toasts;
     QLabel *m_count;
     QWidget *m_cancelAll;

@@ -10,7 +10,7 @@
 #include "pages/cloud_server/server_manage/launch_settings/launch_args_card.h"
 #include "pages/cloud_server/widgets/cloud_server_metrics.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"

@@ -7,7 +7,7 @@
 #include "pages/cloud_server/server_manage/reinstall/package_info_card.h"
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/package_selector.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"

@@ -8,7 +8,7 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/purchase_cycle_section.h"
 #include "pages/cloud_server/widgets/titled_block.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/tokens/spacing.h"
@@ -102,12 +102,9 @@ ServerRenewalPage::ServerRenewalPage(ServerOrderServices services, QString serve
         api, [this] { renew(); }, renewalTexts(), this);
     column->addWidget(m_priceBar);
 
-    CloudServerProvider &provider = m_services.manage.servers;
-    connect(&provider, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            showServer();
-    });
-    connect(&provider, &CloudServerProvider::changed, this, &ServerRenewalPage::showServer);
+    CloudServerStore &provider = m_services.manage.servers;
+    // The card shows what the list gives and the name.
+    provider.watch(this, m_serverId, CloudServerStore::Settings, [this] { showServer(); });
     connect(m_checkout, &OrderCheckout::priceChanged, this, &ServerRenewalPage::render);
     showServer();
     render();

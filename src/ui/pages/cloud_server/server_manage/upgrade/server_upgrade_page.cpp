@@ -9,7 +9,7 @@
 #include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "pages/cloud_server/widgets/titled_block.h"
-#include "services/cloud_server/cloud_server_provider.h"
+#include "services/cloud_server/cloud_server_store.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
@@ -134,12 +134,9 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
         m_services.manage.api, [this] { upgrade(); }, upgradeTexts(), this);
     column->addWidget(m_priceBar);
 
-    CloudServerProvider &provider = m_services.manage.servers;
-    connect(&provider, &CloudServerProvider::serverChanged, this, [this](const QString &id) {
-        if (id == m_serverId)
-            followServer();
-    });
-    connect(&provider, &CloudServerProvider::changed, this, &ServerUpgradePage::followServer);
+    CloudServerStore &provider = m_services.manage.servers;
+    // Resources come with the list; the console's statistics and output never touch the boxes.
+    provider.watch(this, m_serverId, CloudServerStore::Settings, [this] { followServer(); });
     connect(m_checkout, &OrderCheckout::priceChanged, this, &ServerUpgradePage::render);
     loadData();
 }
