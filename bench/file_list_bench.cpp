@@ -1,13 +1,13 @@
 // File manager views: a folder of 10,000 entries, from the listing reply to the view shown, in the grid and the
 // list; then scrolled end to end in steps of one page and in wheel notches, the slowest repaint of a step. Then the
 // delete confirmation with all of them selected: from "删除" to the dialog shown, and its removal.
+#include "cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "cloud_server/server_manage/files/file_grid_view.h"
+#include "cloud_server/server_manage/files/file_list_model.h"
+#include "cloud_server/server_manage/files/file_list_view.h"
 #include "models/cloud/file_item.h"
 #include "models/cloud/server_file.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
-#include "pages/cloud_server/server_manage/files/file_grid_view.h"
-#include "pages/cloud_server/server_manage/files/file_list_model.h"
-#include "pages/cloud_server/server_manage/files/file_list_view.h"
 #include "services/api_service.h"
 #include "spin.h"
 #include "style/app_style.h"

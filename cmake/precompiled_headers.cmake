@@ -14,3 +14,11 @@ function(kivo_precompile target list)
     target_precompile_headers(${target} PRIVATE ${${list}})
   endif()
 endfunction()
+
+# A target that parses the same headers as another with the same flags takes that one's precompiled header
+# instead of building its own.
+function(kivo_reuse_precompiled target from)
+  if(KIVO_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()

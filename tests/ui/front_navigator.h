@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/navigator.h"
+#include "navigation/navigator.h"
 
 namespace kivo::test {
 

@@ -6,8 +6,8 @@
 #include "ui/front_toaster.h"
 
 #include "images/image_loader.h"
+#include "payments/payment_dialog.h"
 #include "services/websocket_service.h"
-#include "widgets/payments/payment_dialog.h"
 
 #include <QJsonObject>
 #include <QTest>

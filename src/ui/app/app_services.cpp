@@ -1,8 +1,8 @@
 #include "app/app_services.h"
 
 #include "frame/sign_out.h"
+#include "navigation/navigator.h"
 #include "platform/engine_programs.h"
-#include "services/navigator.h"
 
 namespace kivo {
 

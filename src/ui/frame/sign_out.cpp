@@ -1,7 +1,7 @@
 #include "frame/sign_out.h"
 
 #include "api/user/user_api.h"
-#include "services/navigator.h"
+#include "navigation/navigator.h"
 #include "services/user/user_service.h"
 
 namespace kivo {

@@ -1,7 +1,7 @@
 #include "routes/app_router.h"
 
+#include "navigation/route_shell.h"
 #include "pages/error_page.h"
-#include "routes/route_shell.h"
 #include "utils/start_detached.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/navigator.h"
 #include "routes/route_definition.h"
-#include "services/navigator.h"
 #include "utils/request_generation.h"
 
 #include <QList>

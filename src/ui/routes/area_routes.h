@@ -1,10 +1,10 @@
 #pragma once
 
+#include "cloud_server/cloud_server_services.h"
+#include "cloud_server/purchase/purchase_services.h"
+#include "cloud_server/server_manage/server_manage_services.h"
 #include "frame/frame_services.h"
 #include "pages/channel/channel_services.h"
-#include "pages/cloud_server/cloud_server_services.h"
-#include "pages/cloud_server/purchase/purchase_services.h"
-#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "pages/friend/friend_services.h"
 #include "pages/game/game_services.h"
 #include "pages/login_page/login_services.h"

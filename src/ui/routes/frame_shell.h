@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/frame_services.h"
-#include "routes/route_shell.h"
+#include "navigation/route_shell.h"
 
 namespace kivo {
 

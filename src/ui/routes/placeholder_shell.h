@@ -1,7 +1,7 @@
 #pragma once
 
+#include "navigation/route_shell.h"
 #include "pages/placeholder_page.h"
-#include "routes/route_shell.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routes/route_state.h"
+#include "navigation/route_state.h"
 
 #include <QString>
 #include <functional>

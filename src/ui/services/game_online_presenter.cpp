@@ -1,7 +1,7 @@
 #include "services/game_online_presenter.h"
 
+#include "navigation/navigator.h"
 #include "services/game/game_online_service.h"
-#include "services/navigator.h"
 
 #include <QVariantMap>
 

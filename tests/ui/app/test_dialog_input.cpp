@@ -4,6 +4,7 @@
 
 #include "api/friend/friend_ask_api.h"
 #include "app/main_window.h"
+#include "cloud_server/widgets/agreement_link.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "dialogs/confirm_dialog.h"
@@ -12,7 +13,6 @@
 #include "kit/open_dialog.h"
 #include "models/game/game_room_user.h"
 #include "pages/channel/settings/invite_settings_page.h"
-#include "pages/cloud_server/widgets/agreement_link.h"
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/game/room/player_avatar.h"
 #include "pages/game/rooms/create_room_dialog.h"

@@ -7,11 +7,11 @@
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
+#include "captcha/block_puzzle_captcha.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
-#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
 #include "services/memory_secret_backend.h"

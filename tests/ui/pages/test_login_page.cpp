@@ -5,12 +5,12 @@
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
+#include "captcha/block_puzzle_captcha.h"
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
 #include "dialogs/confirm_dialog.h"
 #include "overlay/overlay_host.h"
-#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
 #include "services/exit_preference_service.h"

@@ -3,15 +3,15 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/cloud_crawl_test.h"
 
+#include "cloud_server/select_game_page.h"
+#include "cloud_server/select_package/purchase_price_bar.h"
+#include "cloud_server/select_package/select_package_page.h"
+#include "cloud_server/widgets/column_grid.h"
 #include "controls/app_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/select_game_page.h"
-#include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/select_package/select_package_page.h"
-#include "pages/cloud_server/widgets/column_grid.h"
+#include "payments/payment_dialog.h"
 #include "routes/app_router.h"
-#include "widgets/payments/payment_dialog.h"
 
 #include <QLineEdit>
 #include <QPointer>

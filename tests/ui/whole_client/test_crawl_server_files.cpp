@@ -4,13 +4,13 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/cloud_crawl_test.h"
 
+#include "cloud_server/server_manage/files/dialogs/option_card.h"
+#include "cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
+#include "cloud_server/server_manage/files/file_operations.h"
+#include "cloud_server/server_manage/files/file_toolbar.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
-#include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
-#include "pages/cloud_server/server_manage/files/file_operations.h"
-#include "pages/cloud_server/server_manage/files/file_toolbar.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
 #include "popups/popup_overlay.h"
 #include "routes/app_router.h"
 

@@ -3,8 +3,8 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/cloud_crawl_test.h"
 
-#include "pages/cloud_server/server_manage/console/command_input.h"
-#include "pages/cloud_server/server_manage/console/server_console_page.h"
+#include "cloud_server/server_manage/console/command_input.h"
+#include "cloud_server/server_manage/console/server_console_page.h"
 #include "routes/app_router.h"
 #include "terminal/terminal_model.h"
 

@@ -1,8 +1,8 @@
 #include "frame/title_bar/title_bar.h"
 
 #include "frame/title_bar/window_buttons.h"
+#include "navigation/navigator.h"
 #include "pages/store/cdk_page.h"
-#include "services/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"

@@ -2,11 +2,11 @@
 
 #include "api/channel/channel_invite_api.h"
 #include "models/channel/channel_invite_info.h"
+#include "navigation/navigator.h"
 #include "overlay/overlay_host.h"
 #include "pages/channel/widgets/channel_invite_dialog.h"
 #include "services/channel/channel_provider.h"
 #include "services/core_services.h"
-#include "services/navigator.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
 

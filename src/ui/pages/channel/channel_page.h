@@ -4,11 +4,11 @@
 #include "api/channel/channel_son_api.h"
 #include "api/channel/channel_son_group_api.h"
 #include "models/channel/channel.h"
+#include "navigation/route_shell.h"
 #include "pages/channel/channel_column.h"
 #include "pages/channel/channel_menu.h"
 #include "pages/channel/channel_page_state.h"
 #include "pages/channel/channel_settings_openers.h"
-#include "routes/route_shell.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
 

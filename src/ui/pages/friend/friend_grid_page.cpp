@@ -1,9 +1,9 @@
 #include "pages/friend/friend_grid_page.h"
 
 #include "dialogs/confirm_dialog.h"
+#include "navigation/navigator.h"
 #include "pages/friend/widgets/friend_card.h"
 #include "pages/friend/widgets/loading/friend_list_skeleton.h"
-#include "services/navigator.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"

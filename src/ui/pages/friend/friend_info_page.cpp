@@ -1,6 +1,6 @@
 #include "pages/friend/friend_info_page.h"
 
-#include "services/navigator.h"
+#include "navigation/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 

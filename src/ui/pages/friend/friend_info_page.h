@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routes/route_shell.h"
+#include "navigation/route_shell.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "api/friend/friend_session_api.h"
 #include "models/friend_session.h"
-#include "routes/route_shell.h"
+#include "navigation/route_shell.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
 

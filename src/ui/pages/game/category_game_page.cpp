@@ -1,11 +1,11 @@
 #include "pages/game/category_game_page.h"
 
+#include "navigation/navigator.h"
 #include "pages/game/game_grid.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
 #include "pages/game/load_error_view.h"
 #include "pages/game/widgets/loading/hot_games_skeleton.h"
-#include "services/navigator.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"

@@ -1,6 +1,6 @@
 #include "pages/game/game_navigation.h"
 
-#include "services/navigator.h"
+#include "navigation/navigator.h"
 
 #include <QUrl>
 #include <QVariantMap>

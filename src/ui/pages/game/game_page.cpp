@@ -2,12 +2,12 @@
 
 #include "controls/app_text_field.h"
 #include "controls/tap_area.h"
+#include "navigation/navigator.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
 #include "pages/game/widgets/loading/game_nav_skeleton.h"
 #include "routes/app_routes.h"
-#include "services/navigator.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"

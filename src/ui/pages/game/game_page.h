@@ -2,7 +2,7 @@
 
 #include "api/game/game_class_api.h"
 #include "models/game/game_class.h"
-#include "routes/route_shell.h"
+#include "navigation/route_shell.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
 

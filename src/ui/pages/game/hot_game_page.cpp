@@ -1,5 +1,6 @@
 #include "pages/game/hot_game_page.h"
 
+#include "navigation/navigator.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_grid.h"
@@ -9,7 +10,6 @@
 #include "pages/game/recent_games_section.h"
 #include "pages/game/widgets/loading/hot_game_page_skeleton.h"
 #include "pages/game/widgets/loading/recent_games_skeleton.h"
-#include "services/navigator.h"
 #include "style/app_style.h"
 #include "views/vertical_scroll_area.h"
 

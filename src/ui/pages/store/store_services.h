@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/payments/payment_dialog.h"
+#include "payments/payment_dialog.h"
 
 #include <functional>
 

@@ -4,12 +4,12 @@
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/recording_navigator.h"
 
+#include "captcha/block_puzzle_captcha.h"
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
 #include "pages/account/logoff_confirm_dialog.h"
 #include "pages/account/security_privacy_page.h"
-#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "services/user/user_service.h"
 
 #include <QJsonObject>

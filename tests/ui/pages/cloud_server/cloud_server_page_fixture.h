@@ -8,8 +8,8 @@
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
+#include "cloud_server/cloud_server_page.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/cloud_server_page.h"
 #include "services/cloud_server/server_list_loader.h"
 #include "style/app_style.h"
 #include "test_helpers.h"

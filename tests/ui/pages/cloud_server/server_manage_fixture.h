@@ -6,10 +6,10 @@
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
+#include "cloud_server/server_manage/server_manage_services.h"
 #include "images/image_loader.h"
 #include "models/cloud/cloud_server.h"
 #include "overlay/overlay_host.h"
-#include "pages/cloud_server/server_manage/server_manage_services.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "utils/start_detached.h"

@@ -4,10 +4,10 @@
 #include "server_manage_fixture.h"
 #include "test_helpers.h"
 
+#include "cloud_server/server_manage/server_order_services.h"
 #include "dialogs/overlay_dialog.h"
-#include "pages/cloud_server/server_manage/server_order_services.h"
+#include "payments/payment_dialog.h"
 #include "services/websocket_service.h"
-#include "widgets/payments/payment_dialog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

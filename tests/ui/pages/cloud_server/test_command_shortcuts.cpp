@@ -1,9 +1,9 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/console/command_input.h"
-#include "pages/cloud_server/server_manage/console/command_shortcut_button.h"
-#include "pages/cloud_server/server_manage/console/command_shortcut_panel.h"
+#include "cloud_server/server_manage/console/command_input.h"
+#include "cloud_server/server_manage/console/command_shortcut_button.h"
+#include "cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "popups/popup_overlay.h"
 
 #include <QJsonArray>

@@ -2,16 +2,16 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/database/create_database_dialog.h"
+#include "cloud_server/server_manage/database/database_card.h"
+#include "cloud_server/server_manage/database/database_details_dialog.h"
+#include "cloud_server/server_manage/database/password_item.h"
+#include "cloud_server/server_manage/database/server_database_page.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/icon_button.h"
 #include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
-#include "pages/cloud_server/server_manage/database/create_database_dialog.h"
-#include "pages/cloud_server/server_manage/database/database_card.h"
-#include "pages/cloud_server/server_manage/database/database_details_dialog.h"
-#include "pages/cloud_server/server_manage/database/password_item.h"
-#include "pages/cloud_server/server_manage/database/server_database_page.h"
 #include "views/busy_spinner.h"
 
 #include <QClipboard>

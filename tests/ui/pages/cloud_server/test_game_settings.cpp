@@ -2,15 +2,15 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/game_settings/config_input_rules.h"
+#include "cloud_server/server_manage/game_settings/dynamic_config_field.h"
+#include "cloud_server/server_manage/game_settings/highlight_text.h"
+#include "cloud_server/server_manage/game_settings/server_game_settings_page.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
 #include "controls/icon_button.h"
 #include "controls/toggle_switch.h"
-#include "pages/cloud_server/server_manage/game_settings/config_input_rules.h"
-#include "pages/cloud_server/server_manage/game_settings/dynamic_config_field.h"
-#include "pages/cloud_server/server_manage/game_settings/highlight_text.h"
-#include "pages/cloud_server/server_manage/game_settings/server_game_settings_page.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

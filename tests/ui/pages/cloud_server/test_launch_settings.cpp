@@ -2,15 +2,15 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/launch_settings/card_grid.h"
+#include "cloud_server/server_manage/launch_settings/launch_args_card.h"
+#include "cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
+#include "cloud_server/server_manage/server_manage_page.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
 #include "controls/toggle_switch.h"
 #include "dialogs/confirm_dialog.h"
-#include "pages/cloud_server/server_manage/launch_settings/card_grid.h"
-#include "pages/cloud_server/server_manage/launch_settings/launch_args_card.h"
-#include "pages/cloud_server/server_manage/launch_settings/server_launch_settings_page.h"
-#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "views/busy_spinner.h"
 
 #include <QJsonArray>

@@ -2,9 +2,9 @@
 #include "ui/payment_test_bed.h"
 
 #include "api/cloud/cloud_server_renew_order_api.h"
+#include "cloud_server/checkout/order_checkout.h"
 #include "controls/app_button.h"
 #include "controls/verify_code_input.h"
-#include "pages/cloud_server/checkout/order_checkout.h"
 
 #include <QLineEdit>
 #include <QTest>

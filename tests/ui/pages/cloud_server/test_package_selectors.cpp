@@ -4,12 +4,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "cloud_server/widgets/column_grid.h"
+#include "cloud_server/widgets/egg_selector.h"
+#include "cloud_server/widgets/integration_selector.h"
+#include "cloud_server/widgets/load_state_view.h"
+#include "cloud_server/widgets/package_selector.h"
 #include "controls/app_button.h"
-#include "pages/cloud_server/widgets/column_grid.h"
-#include "pages/cloud_server/widgets/egg_selector.h"
-#include "pages/cloud_server/widgets/integration_selector.h"
-#include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/package_selector.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,12 +4,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "cloud_server/purchase/server_package_section.h"
+#include "cloud_server/widgets/coupon_section.h"
+#include "cloud_server/widgets/load_state_view.h"
+#include "cloud_server/widgets/processor_node_selector.h"
+#include "cloud_server/widgets/purchase_cycle_section.h"
 #include "models/cloud/server_package.h"
-#include "pages/cloud_server/purchase/server_package_section.h"
-#include "pages/cloud_server/widgets/coupon_section.h"
-#include "pages/cloud_server/widgets/load_state_view.h"
-#include "pages/cloud_server/widgets/processor_node_selector.h"
-#include "pages/cloud_server/widgets/purchase_cycle_section.h"
 #include "tooltips/custom_tooltip.h"
 
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "ui/app_services_fixture.h"
 #include "ui/recording_navigator.h"
 
-#include "pages/cloud_server/select_game_page.h"
-#include "pages/cloud_server/widgets/column_grid.h"
-#include "pages/cloud_server/widgets/load_state_view.h"
+#include "cloud_server/select_game_page.h"
+#include "cloud_server/widgets/column_grid.h"
+#include "cloud_server/widgets/load_state_view.h"
 
 #include <QJsonArray>
 #include <QLabel>

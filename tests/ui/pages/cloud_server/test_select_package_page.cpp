@@ -5,18 +5,18 @@
 #include "ui/app_services_fixture.h"
 #include "ui/recording_navigator.h"
 
+#include "cloud_server/purchase/server_package_section.h"
+#include "cloud_server/select_package/purchase_price_bar.h"
+#include "cloud_server/select_package/select_package_page.h"
+#include "cloud_server/widgets/coupon_section.h"
+#include "cloud_server/widgets/package_selector.h"
+#include "cloud_server/widgets/processor_node_selector.h"
+#include "cloud_server/widgets/purchase_cycle_section.h"
+#include "cloud_server/widgets/purchase_quantity_section.h"
 #include "controls/app_button.h"
 #include "controls/number_input.h"
-#include "pages/cloud_server/purchase/server_package_section.h"
-#include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/select_package/select_package_page.h"
-#include "pages/cloud_server/widgets/coupon_section.h"
-#include "pages/cloud_server/widgets/package_selector.h"
-#include "pages/cloud_server/widgets/processor_node_selector.h"
-#include "pages/cloud_server/widgets/purchase_cycle_section.h"
-#include "pages/cloud_server/widgets/purchase_quantity_section.h"
+#include "payments/payment_dialog.h"
 #include "services/websocket_service.h"
-#include "widgets/payments/payment_dialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

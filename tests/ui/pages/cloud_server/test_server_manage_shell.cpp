@@ -1,13 +1,13 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/components/resource_progress_bar.h"
+#include "cloud_server/server_manage/components/server_buttons.h"
+#include "cloud_server/server_manage/server_manage_page.h"
 #include "controls/app_button.h"
 #include "controls/outline_button.h"
 #include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
-#include "pages/cloud_server/server_manage/components/resource_progress_bar.h"
-#include "pages/cloud_server/server_manage/components/server_buttons.h"
-#include "pages/cloud_server/server_manage/server_manage_page.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/server_panel_colors.h"
 

@@ -2,16 +2,16 @@
 #include "test_registry.h"
 #include "theme_shots.h"
 
-#include "pages/cloud_server/server_manage/reinstall/package_info_card.h"
-#include "pages/cloud_server/server_manage/reinstall/server_reinstall_page.h"
-#include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
-#include "pages/cloud_server/server_manage/server_manage_page.h"
-#include "pages/cloud_server/server_manage/upgrade/server_upgrade_page.h"
-#include "pages/cloud_server/widgets/column_grid.h"
-#include "pages/cloud_server/widgets/coupon_section.h"
-#include "pages/cloud_server/widgets/integration_selector.h"
-#include "pages/cloud_server/widgets/package_selector.h"
-#include "pages/cloud_server/widgets/purchase_cycle_section.h"
+#include "cloud_server/server_manage/reinstall/package_info_card.h"
+#include "cloud_server/server_manage/reinstall/server_reinstall_page.h"
+#include "cloud_server/server_manage/renewal/server_renewal_page.h"
+#include "cloud_server/server_manage/server_manage_page.h"
+#include "cloud_server/server_manage/upgrade/server_upgrade_page.h"
+#include "cloud_server/widgets/column_grid.h"
+#include "cloud_server/widgets/coupon_section.h"
+#include "cloud_server/widgets/integration_selector.h"
+#include "cloud_server/widgets/package_selector.h"
+#include "cloud_server/widgets/purchase_cycle_section.h"
 
 #include <QStackedWidget>
 

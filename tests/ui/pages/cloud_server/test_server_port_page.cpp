@@ -1,12 +1,12 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/port/port_card.h"
+#include "cloud_server/server_manage/port/port_info_item.h"
+#include "cloud_server/server_manage/port/server_port_page.h"
+#include "cloud_server/widgets/cloud_server_page_title.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
-#include "pages/cloud_server/server_manage/port/port_card.h"
-#include "pages/cloud_server/server_manage/port/port_info_item.h"
-#include "pages/cloud_server/server_manage/port/server_port_page.h"
-#include "pages/cloud_server/widgets/cloud_server_page_title.h"
 #include "views/themed_icon.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "server_order_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/select_package/purchase_price_bar.h"
+#include "cloud_server/server_manage/components/resource_lines_card.h"
+#include "cloud_server/server_manage/renewal/renewal_server_card.h"
+#include "cloud_server/server_manage/renewal/server_renewal_page.h"
+#include "cloud_server/widgets/coupon_section.h"
+#include "cloud_server/widgets/purchase_cycle_section.h"
 #include "controls/app_button.h"
 #include "controls/number_input.h"
-#include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
-#include "pages/cloud_server/server_manage/renewal/renewal_server_card.h"
-#include "pages/cloud_server/server_manage/renewal/server_renewal_page.h"
-#include "pages/cloud_server/widgets/coupon_section.h"
-#include "pages/cloud_server/widgets/purchase_cycle_section.h"
 
 #include <QLabel>
 

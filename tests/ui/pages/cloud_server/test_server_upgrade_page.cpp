@@ -1,14 +1,14 @@
 #include "server_order_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/select_package/purchase_price_bar.h"
+#include "cloud_server/server_manage/components/resource_lines_card.h"
+#include "cloud_server/server_manage/upgrade/server_upgrade_page.h"
+#include "cloud_server/server_manage/upgrade/upgrade_resource_row.h"
+#include "cloud_server/server_manage/upgrade/upgrade_track.h"
+#include "cloud_server/widgets/coupon_section.h"
+#include "cloud_server/widgets/processor_node_selector.h"
 #include "controls/app_button.h"
-#include "pages/cloud_server/select_package/purchase_price_bar.h"
-#include "pages/cloud_server/server_manage/components/resource_lines_card.h"
-#include "pages/cloud_server/server_manage/upgrade/server_upgrade_page.h"
-#include "pages/cloud_server/server_manage/upgrade/upgrade_resource_row.h"
-#include "pages/cloud_server/server_manage/upgrade/upgrade_track.h"
-#include "pages/cloud_server/widgets/coupon_section.h"
-#include "pages/cloud_server/widgets/processor_node_selector.h"
 #include "tooltips/custom_tooltip.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "server_manage_fixture.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/tutorial/tutorial_page.h"
 #include "controls/app_button.h"
-#include "pages/cloud_server/server_manage/tutorial/tutorial_page.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"

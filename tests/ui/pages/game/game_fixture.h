@@ -4,7 +4,7 @@
 #include "ui/front_toaster.h"
 
 #include "images/image_loader.h"
-#include "services/navigator.h"
+#include "navigation/navigator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

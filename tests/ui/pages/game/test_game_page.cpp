@@ -2,8 +2,8 @@
 #include "test_registry.h"
 
 #include "controls/app_text_field.h"
+#include "navigation/route_state.h"
 #include "pages/game/game_page.h"
-#include "routes/route_state.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -14,6 +14,8 @@
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
 #include "pages/store/store_page.h"
+#include "payments/payment_dialog.h"
+#include "payments/qr_code_view.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"
@@ -23,8 +25,6 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "views/common_table.h"
-#include "widgets/payments/payment_dialog.h"
-#include "widgets/payments/qr_code_view.h"
 
 #include <QDir>
 #include <QLabel>

@@ -12,11 +12,11 @@
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
 #include "pages/store/store_page.h"
+#include "payments/countdown_text.h"
+#include "payments/payment_dialog.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/common_table.h"
 #include "views/elided_label.h"
-#include "widgets/payments/countdown_text.h"
-#include "widgets/payments/payment_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
-#include "widgets/payments/qr_code_view.h"
+#include "payments/qr_code_view.h"
 
 #include <QBuffer>
 #include <QLineEdit>

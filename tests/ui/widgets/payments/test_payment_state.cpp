@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "widgets/payments/payment_state.h"
+#include "payments/payment_state.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "api/channel/channel_hot_api.h"
 #include "controls/app_text_field.h"
+#include "navigation/navigator.h"
 #include "pages/channel/hot/hot_channel_card_skeleton.h"
 #include "pages/channel/widgets/channel_preview_card.h"
-#include "services/navigator.h"
 #include "style/app_style.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"

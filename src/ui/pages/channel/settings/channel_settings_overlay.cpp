@@ -1,10 +1,10 @@
 #include "pages/channel/settings/channel_settings_overlay.h"
 
 #include "api/channel/channel_api.h"
+#include "navigation/navigator.h"
 #include "pages/channel/settings/delete_channel_dialog.h"
 #include "pages/channel/settings/settings_page_builders.h"
 #include "services/channel/channel_provider.h"
-#include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"

@@ -3,8 +3,8 @@
 #include "api/channel/channel_invite_api.h"
 #include "controls/app_button.h"
 #include "controls/text_button.h"
+#include "navigation/navigator.h"
 #include "pages/channel/widgets/channel_invite_card.h"
-#include "services/navigator.h"
 #include "utils/start_detached.h"
 
 #include <QPointer>

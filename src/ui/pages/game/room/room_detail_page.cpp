@@ -2,6 +2,7 @@
 #include "theme/tokens/status_colors.h"
 
 #include "dialogs/confirm_dialog.h"
+#include "navigation/navigator.h"
 #include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
@@ -12,7 +13,6 @@
 #include "services/game/game_room_chat_service.h"
 #include "services/game/game_room_members.h"
 #include "services/game/game_room_preference_service.h"
-#include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"

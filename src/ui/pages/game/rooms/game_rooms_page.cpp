@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
+#include "navigation/navigator.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/rooms/create_room_dialog.h"
 #include "pages/game/rooms/game_rooms_body.h"
@@ -10,7 +11,6 @@
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/game/rooms/password_input_dialog.h"
 #include "pages/game/rooms/room_list_card.h"
-#include "services/navigator.h"
 #include "services/user/user_service.h"
 #include "utils/start_detached.h"
 

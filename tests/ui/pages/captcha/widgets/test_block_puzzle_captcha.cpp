@@ -4,8 +4,8 @@
 #include "test_registry.h"
 
 #include "api/captcha/captcha_api.h"
+#include "captcha/block_puzzle_captcha.h"
 #include "overlay/overlay_host.h"
-#include "pages/captcha/widgets/block_puzzle_captcha.h"
 #include "services/api_service.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "../server_manage_fixture.h"
 
-#include "pages/cloud_server/server_manage/files/click_timer.h"
+#include "cloud_server/server_manage/files/click_timer.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 
 #include <QJsonArray>

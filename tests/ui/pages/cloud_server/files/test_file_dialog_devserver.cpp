@@ -3,11 +3,11 @@
 #include "ui/dev_server_window.h"
 
 #include "api/cloud/servers_api.h"
+#include "cloud_server/server_manage/files/dialogs/decompress_waiting_dialog.h"
+#include "cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "cloud_server/server_manage/files/editor/file_editor.h"
+#include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "controls/app_button.h"
-#include "pages/cloud_server/server_manage/files/dialogs/decompress_waiting_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
-#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
-#include "pages/cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "utils/start_detached.h"
 
 #include <QLineEdit>

@@ -1,16 +1,16 @@
 #include "test_registry.h"
 #include "ui/pages/cloud_server/server_manage_fixture.h"
 
+#include "cloud_server/server_manage/files/dialogs/decompress_waiting_dialog.h"
+#include "cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "cloud_server/server_manage/files/dialogs/file_drop_overlay.h"
+#include "cloud_server/server_manage/files/dialogs/ftp_info_dialog.h"
+#include "cloud_server/server_manage/files/dialogs/option_card.h"
+#include "cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
 #include "controls/app_button.h"
 #include "controls/icon_button.h"
 #include "controls/tap_area.h"
 #include "controls/text_button.h"
-#include "pages/cloud_server/server_manage/files/dialogs/decompress_waiting_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/file_drop_overlay.h"
-#include "pages/cloud_server/server_manage/files/dialogs/ftp_info_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
-#include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
 #include "utils/start_detached.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 #include "services/cloud_server/file_upload_service.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/files/dialogs/file_drop_overlay.h"
-#include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
-#include "pages/cloud_server/server_manage/files/file_drag_data.h"
-#include "pages/cloud_server/server_manage/files/file_drop_handler.h"
-#include "pages/cloud_server/server_manage/files/file_entries_view.h"
-#include "pages/cloud_server/server_manage/files/hoverable_breadcrumb_segment.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/files/dialogs/file_drop_overlay.h"
+#include "cloud_server/server_manage/files/file_breadcrumb.h"
+#include "cloud_server/server_manage/files/file_drag_data.h"
+#include "cloud_server/server_manage/files/file_drop_handler.h"
+#include "cloud_server/server_manage/files/file_entries_view.h"
+#include "cloud_server/server_manage/files/hoverable_breadcrumb_segment.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,11 +1,11 @@
 #include "test_registry.h"
 #include "ui/pages/cloud_server/server_manage_fixture.h"
 
+#include "cloud_server/server_manage/files/editor/code_grammar.h"
+#include "cloud_server/server_manage/files/editor/file_editor.h"
+#include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "controls/app_button.h"
 #include "controls/text_button.h"
-#include "pages/cloud_server/server_manage/files/editor/code_grammar.h"
-#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
-#include "pages/cloud_server/server_manage/files/editor/file_editor_dialog.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

@@ -2,8 +2,8 @@
 #include "theme/theme_provider.h"
 #include <QScopeGuard>
 
+#include "cloud_server/server_manage/files/file_utils.h"
 #include "models/cloud/file_item.h"
-#include "pages/cloud_server/server_manage/files/file_utils.h"
 #include "style/icon_font.h"
 
 #include <QTest>

@@ -2,14 +2,14 @@
 #include "services/cloud_server/file_upload_service.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
+#include "cloud_server/server_manage/files/dialogs/option_card.h"
+#include "cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
+#include "cloud_server/server_manage/files/editor/file_editor.h"
+#include "cloud_server/server_manage/files/file_operations.h"
+#include "cloud_server/server_manage/files/file_toolbar.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 #include "dialogs/input_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
-#include "pages/cloud_server/server_manage/files/dialogs/option_card.h"
-#include "pages/cloud_server/server_manage/files/dialogs/upload_type_dialog.h"
-#include "pages/cloud_server/server_manage/files/editor/file_editor.h"
-#include "pages/cloud_server/server_manage/files/file_operations.h"
-#include "pages/cloud_server/server_manage/files/file_toolbar.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
 
 #include <QDir>
 #include <QFile>

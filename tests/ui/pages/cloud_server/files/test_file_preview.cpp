@@ -1,7 +1,7 @@
 #include "test_registry.h"
 #include "ui/pages/cloud_server/server_manage_fixture.h"
 
-#include "pages/cloud_server/server_manage/files/preview/file_preview.h"
+#include "cloud_server/server_manage/files/preview/file_preview.h"
 
 #include <QBuffer>
 #include <QLabel>

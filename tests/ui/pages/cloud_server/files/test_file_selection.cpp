@@ -1,13 +1,13 @@
 #include "files_fixture.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/files/file_context_menus.h"
-#include "pages/cloud_server/server_manage/files/file_entries_view.h"
-#include "pages/cloud_server/server_manage/files/file_grid_view.h"
-#include "pages/cloud_server/server_manage/files/file_list_view.h"
-#include "pages/cloud_server/server_manage/files/file_selection.h"
-#include "pages/cloud_server/server_manage/files/selection_rectangle_painter.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/files/file_context_menus.h"
+#include "cloud_server/server_manage/files/file_entries_view.h"
+#include "cloud_server/server_manage/files/file_grid_view.h"
+#include "cloud_server/server_manage/files/file_list_view.h"
+#include "cloud_server/server_manage/files/file_selection.h"
+#include "cloud_server/server_manage/files/selection_rectangle_painter.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 #include "popups/context_menu_entry.h"
 
 #include <QHBoxLayout>

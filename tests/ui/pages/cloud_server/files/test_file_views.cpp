@@ -2,10 +2,10 @@
 #include "generous_waits.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/files/file_drag_data.h"
-#include "pages/cloud_server/server_manage/files/file_grid_view.h"
-#include "pages/cloud_server/server_manage/files/file_list_model.h"
-#include "pages/cloud_server/server_manage/files/file_list_view.h"
+#include "cloud_server/server_manage/files/file_drag_data.h"
+#include "cloud_server/server_manage/files/file_grid_view.h"
+#include "cloud_server/server_manage/files/file_list_model.h"
+#include "cloud_server/server_manage/files/file_list_view.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>

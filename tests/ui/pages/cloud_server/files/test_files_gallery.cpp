@@ -3,8 +3,8 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/files/file_breadcrumb.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 

@@ -3,11 +3,11 @@
 #include "painted_text.h"
 #include "test_registry.h"
 
-#include "pages/cloud_server/server_manage/files/file_breadcrumb.h"
-#include "pages/cloud_server/server_manage/files/file_grid_view.h"
-#include "pages/cloud_server/server_manage/files/file_list_view.h"
-#include "pages/cloud_server/server_manage/files/linear_loading_indicator.h"
-#include "pages/cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/files/file_breadcrumb.h"
+#include "cloud_server/server_manage/files/file_grid_view.h"
+#include "cloud_server/server_manage/files/file_list_view.h"
+#include "cloud_server/server_manage/files/linear_loading_indicator.h"
+#include "cloud_server/server_manage/files/server_files_page.h"
 #include "services/cloud_server/file_upload_service.h"
 
 #include <QApplication>

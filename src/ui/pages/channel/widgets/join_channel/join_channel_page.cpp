@@ -5,9 +5,9 @@
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/text_button.h"
+#include "navigation/navigator.h"
 #include "pages/channel/widgets/join_channel/join_channel_parts.h"
 #include "services/channel/channel_provider.h"
-#include "services/navigator.h"
 #include "style/app_style.h"
 #include "utils/start_detached.h"
 

@@ -2,9 +2,9 @@
 
 #include "api/channel/channel_invite_api.h"
 #include "controls/app_button.h"
+#include "navigation/navigator.h"
 #include "pages/channel/widgets/channel_text_icon.h"
 #include "services/api_exception.h"
-#include "services/navigator.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/status_colors.h"

@@ -1,0 +1,244 @@
+#include "cloud_server/server_manage/files/editor/file_editor.h"
+
+#include "api/cloud/servers_api.h"
+#include "cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
+#include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
+#include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "dialogs/dialog_actions.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "theme/text_style.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/file_manager_look.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "toasts/toaster.h"
+#include "utils/start_detached.h"
+#include "views/busy_spinner.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kivo::cloud {
+
+namespace {
+
+QsciScintilla *plainCodeEditor(QWidget *parent) {
+    auto *code = new QsciScintilla(parent);
+    code->setObjectName(QStringLiteral("codeEditor"));
+    code->setUtf8(true);
+    code->setFrameShape(QFrame::NoFrame);
+    // No line numbers, symbols or folding: the text starts at the box's edge.
+    for (int margin = 0; margin < 5; ++margin)
+        code->setMarginWidth(margin, 0);
+    code->setFolding(QsciScintilla::NoFoldStyle);
+    // A little air between the box's edge and the text; no gutter takes that space.
+    code->SendScintilla(QsciScintillaBase::SCI_SETMARGINLEFT, 0, long(tokens::spacing().xs));
+    code->setWrapMode(QsciScintilla::WrapNone);
+    code->setAutoCompletionSource(QsciScintilla::AcsNone);
+    code->setBraceMatching(QsciScintilla::NoBraceMatch);
+    const CodeEditorPalette &colors = tokens::fileManager().editor;
+    code->setCaretForegroundColor(colors.text);
+    code->setSelectionBackgroundColor(colors.selection);
+    code->setPaper(colors.background);
+    code->setColor(colors.text);
+    code->setFont(CodeGrammars::editorFont());
+    // The sideways scroll range follows the longest line instead of a fixed width.
+    code->setScrollWidth(1);
+    code->setScrollWidthTracking(true);
+    return code;
+}
+
+} // namespace
+
+FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest request, QWidget *parent)
+    : QWidget(parent), m_api(api), m_toasts(toasts), m_request(std::move(request)) {
+    setObjectName(QStringLiteral("fileEditor"));
+    const auto &space = tokens::spacing();
+    const auto &type = tokens::type();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(space.l, space.l, space.l, space.l);
+    column->setSpacing(space.l);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(space.s);
+    auto *icon = new QLabel(this);
+    const int iconSize = tokens::sizes().iconLarge;
+    icon->setFixedSize(iconSize, iconSize);
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("description"), iconSize, ThemeHelper::primaryColor(), devicePixelRatioF()));
+    header->addWidget(icon);
+    header->addWidget(FileDialogParts::text(m_request.isEdit ? QStringLiteral("编辑文件") : QStringLiteral("新建文件"),
+                                            type.dialogTitle, type.bold, QColor(), this),
+                      1);
+    column->addLayout(header);
+
+    if (!m_request.isEdit) {
+        auto *nameColumn = new QVBoxLayout;
+        nameColumn->setSpacing(space.xs);
+        nameColumn->addWidget(FileDialogParts::text(QStringLiteral("文件名"), type.label, type.medium, QColor(), this));
+        m_name = new QLineEdit(m_request.fileName, this);
+        m_name->setObjectName(QStringLiteral("fileNameField"));
+        m_name->setPlaceholderText(QStringLiteral("输入文件名（如：example.txt）"));
+        m_name->setMinimumHeight(tokens::sizes().fieldHeight);
+        m_name->addAction(IconFont::icon(QStringLiteral("insert_drive_file"), tokens::sizes().icon),
+                          QLineEdit::LeadingPosition);
+        nameColumn->addWidget(m_name);
+        m_nameError = FileDialogParts::text(QString(), type.caption, type.regular, QColor(), this);
+        AppStyle::setTextRole(m_nameError, AppStyle::TextRole::error);
+        m_nameError->hide();
+        nameColumn->addWidget(m_nameError);
+        column->addLayout(nameColumn);
+        connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text != m_request.fileName)
+                setGrammar(CodeGrammars::forFileName(text));
+        });
+    }
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch(1);
+    loadingColumn->addWidget(
+        new BusySpinner(tokens::sizes().spinnerLarge, tokens::sizes().spinnerStroke, std::nullopt, loading), 0,
+        Qt::AlignHCenter);
+    m_loadingLabel =
+        FileDialogParts::text(QStringLiteral("正在加载文件内容..."), type.body, type.regular, QColor(), loading);
+    AppStyle::setTextRole(m_loadingLabel, AppStyle::TextRole::secondary);
+    loadingColumn->addWidget(m_loadingLabel, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch(1);
+    m_body->addWidget(loading);
+
+    auto *frame = new QWidget(m_body);
+    frame->setObjectName(QStringLiteral("codeFrame"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("QWidget#codeFrame { background-color: %1; border: 1px solid %2; "
+                                        "border-radius: %3px; }")
+                             .arg(cssColor(ThemeHelper::cardColor()), cssColor(ThemeHelper::dividerColor()))
+                             .arg(tokens::radius().small));
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    m_code = plainCodeEditor(frame);
+    frameLayout->addWidget(m_code);
+    m_body->addWidget(frame);
+    m_body->setCurrentWidget(frame);
+    column->addWidget(m_body, 1);
+
+    m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::primary, this);
+    connect(m_cancel, &TextButton::clicked, this, [this] {
+        if (!m_loading && !m_saving)
+            emit cancelled();
+    });
+    m_save = DialogActions::confirmButton(
+        QStringLiteral("保存"), QString(), [this] { save(); }, this);
+    AppButtonOptions options = m_save->options();
+    options.textColor = ThemeHelper::onAccentColor();
+    options.inertBackgroundOpacity = 0.5;
+    m_save->setOptions(std::move(options));
+    column->addLayout(DialogActions::row(m_cancel, m_save));
+
+    setGrammar(CodeGrammars::forFileName(m_request.fileName));
+    if (m_name)
+        m_name->setFocus();
+}
+
+FileEditorDialog *FileEditor::show(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request) {
+    auto *dialog = new FileEditorDialog(context, api, toasts, std::move(request));
+    dialog->open();
+    return dialog;
+}
+
+std::optional<QString> FileEditor::checkName(const QString &name, const QStringList &existingNames) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("文件名不能为空");
+    if (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')))
+        return QStringLiteral("文件名不能包含路径分隔符");
+    // Saving writes or creates, so a taken name would silently replace that file.
+    if (existingNames.contains(trimmed))
+        return QStringLiteral("文件已存在");
+    return std::nullopt;
+}
+
+void FileEditor::setGrammar(CodeGrammar grammar) {
+    m_grammar = grammar;
+    QsciLexer *previous = m_code->lexer();
+    m_code->setLexer(CodeGrammars::createLexer(grammar, m_code));
+    if (previous)
+        previous->deleteLater();
+    // The lexer's defaults do not cover the editor's own paper around the text.
+    m_code->setPaper(tokens::fileManager().editor.background);
+}
+
+void FileEditor::setLoading(bool loading) {
+    m_loading = loading;
+    m_body->setCurrentIndex(loading ? 0 : 1);
+    updateButtons();
+}
+
+QString FileEditor::text() const { return m_code->text(); }
+void FileEditor::setText(const QString &text) { m_code->setText(text); }
+
+QString FileEditor::nameError() const {
+    return m_nameError && !m_nameError->isHidden() ? m_nameError->text() : QString();
+}
+
+bool FileEditor::validateName() {
+    const auto error = checkName(m_name->text(), m_request.existingNames);
+    m_nameError->setText(error.value_or(QString()));
+    m_nameError->setVisible(error.has_value());
+    return !error;
+}
+
+void FileEditor::setSaving(bool saving) {
+    m_saving = saving;
+    m_save->setLoading(saving);
+    updateButtons();
+}
+
+void FileEditor::updateButtons() {
+    const bool busy = m_loading || m_saving;
+    m_cancel->setEnabled(!busy);
+    m_save->setButtonDisabled(m_loading);
+}
+
+void FileEditor::save() {
+    if (m_loading || m_saving)
+        return;
+    if (!m_request.isEdit && !validateName())
+        return;
+    setSaving(true);
+    const QString target = m_request.isEdit ? m_request.path : m_request.path + m_name->text().trimmed();
+    startDetached(runSave(this, &m_api, &m_toasts, m_request.serverId, target, text(), m_request.isEdit));
+}
+
+QCoro::Task<void> FileEditor::runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
+                                      QString target, QString content, bool isEdit) {
+    ServersApi servers(*api);
+    try {
+        co_await servers.saveFile(serverId, target, content);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        toasts->showError(QStringLiteral("保存文件失败: ") + QString::fromUtf8(e.what()));
+        self->setSaving(false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    toasts->showSuccess(QStringLiteral("文件") + (isEdit ? QStringLiteral("已更新") : QStringLiteral("已创建")));
+    // Saving stays on until the dialog has gone.
+    emit self->saved();
+}
+
+} // namespace kivo::cloud

@@ -1,0 +1,123 @@
+#include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
+
+#include "api/cloud/servers_api.h"
+#include "controls/app_button.h"
+#include "dialogs/dialog_actions.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "theme/text_style.h"
+#include "theme/theme_helper.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/corner_radii.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "utils/start_detached.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kivo::cloud {
+
+FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request)
+    : OverlayDialog(context), m_request(request) {
+    setObjectName(QStringLiteral("fileEditorDialog"));
+    setBarrierDismissible(false);
+    setPanelShape(tokens::radius().large, false);
+    auto *layout = new QVBoxLayout(panel());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(panel());
+    layout->addWidget(m_stack);
+
+    m_editor = new FileEditor(api, toasts, std::move(request), m_stack);
+    m_stack->addWidget(m_editor);
+    connect(m_editor, &FileEditor::cancelled, this, [this] { close(false); });
+    connect(m_editor, &FileEditor::saved, this, [this] {
+        close(true);
+        if (m_request.onSaved) {
+            auto onSaved = m_request.onSaved;
+            onSaved();
+        }
+    });
+
+    const auto &space = tokens::spacing();
+    const auto &type = tokens::type();
+    auto *failure = new QWidget(m_stack);
+    auto *column = new QVBoxLayout(failure);
+    column->setContentsMargins(space.xxl, space.xxl, space.xxl, space.xxl);
+    column->setSpacing(space.l);
+    column->addStretch(1);
+    auto *icon = new QLabel(failure);
+    const int iconSize = tokens::sizes().closeLarge;
+    icon->setFixedSize(iconSize, iconSize);
+    icon->setPixmap(
+        IconFont::pixmap(QStringLiteral("error_outline"), iconSize, ThemeHelper::errorColor(), devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    m_errorLabel = new QLabel(failure);
+    m_errorLabel->setObjectName(QStringLiteral("editorLoadError"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    AppStyle::setTextRole(m_errorLabel, AppStyle::TextRole::error);
+    QFont f = m_errorLabel->font();
+    f.setPixelSize(type.body);
+    m_errorLabel->setFont(f);
+    column->addWidget(m_errorLabel);
+    m_errorClose = DialogActions::confirmButton(
+        QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
+    column->addWidget(m_errorClose, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    m_stack->addWidget(failure);
+    m_stack->setCurrentWidget(m_editor);
+
+    if (m_request.isEdit) {
+        // The load starts after the first frame, so the dialog shows before the request runs.
+        m_loading = true;
+        m_editor->setLoading(true);
+        QTimer::singleShot(0, this, [this, &api] {
+            if (!isClosing())
+                startDetached(load(this, &api, m_request.serverId, m_request.path));
+        });
+    }
+}
+
+QRect FileEditorDialog::panelGeometry(const QSize &) const {
+    const int edge = tokens::spacing().xxl;
+    const int w = std::min({int(width() * kWindowShare), kMaxWidth, width() - 2 * edge});
+    const int h = std::min({int(height() * kWindowShare), kMaxHeight, height() - 2 * edge});
+    const QSize size(std::max(w, 0), std::max(h, 0));
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId,
+                                         QString path) {
+    ServersApi servers(*api);
+    QString content;
+    QString error;
+    try {
+        content = co_await servers.previewFile(serverId, path);
+    } catch (const std::exception &e) {
+        error = QStringLiteral("加载文件内容失败: ") + QString::fromUtf8(e.what());
+    }
+    // A dialog closed meanwhile keeps nothing of the reply.
+    if (!self || self->isClosing())
+        co_return;
+    self->m_loading = false;
+    if (!error.isEmpty()) {
+        self->showError(error);
+        co_return;
+    }
+    self->m_content = content;
+    self->m_editor->setText(content);
+    self->m_editor->setLoading(false);
+}
+
+void FileEditorDialog::showError(const QString &error) {
+    m_error = error;
+    m_errorLabel->setText(error);
+    m_editor->setLoading(false);
+    m_stack->setCurrentIndex(1);
+}
+
+} // namespace kivo::cloud

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cloud_server/server_manage/files/editor/file_editor.h"
+#include "dialogs/overlay_dialog.h"
+
+#include <QString>
+
+class QLabel;
+class QStackedWidget;
+
+namespace kivo {
+class AppButton;
+}
+
+namespace kivo::cloud {
+
+// The dialog around the editor panel: it loads the file when editing and shows the load's failure in place of
+// the editor. A click outside never closes it.
+class FileEditorDialog : public OverlayDialog {
+    Q_OBJECT
+public:
+    FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request);
+
+    bool isLoading() const { return m_loading; }
+    QString content() const { return m_content; }
+    // The load's failure message; empty while there is none.
+    QString error() const { return m_error; }
+    FileEditor *editor() const { return m_editor; }
+    AppButton *errorCloseButton() const { return m_errorClose; }
+
+    // The panel's share of the window and its caps.
+    static constexpr qreal kWindowShare = 0.85;
+    static constexpr int kMaxWidth = 1000;
+    static constexpr int kMaxHeight = 800;
+
+protected:
+    QRect panelGeometry(const QSize &hint) const override;
+
+private:
+    static QCoro::Task<void> load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId, QString path);
+    void showError(const QString &error);
+
+    FileEditorRequest m_request;
+    bool m_loading = false;
+    QString m_content;
+    QString m_error;
+    QStackedWidget *m_stack = nullptr;
+    FileEditor *m_editor = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    AppButton *m_errorClose = nullptr;
+};
+
+} // namespace kivo::cloud

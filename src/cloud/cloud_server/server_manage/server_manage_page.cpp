@@ -1,0 +1,256 @@
+#include "cloud_server/server_manage/server_manage_page.h"
+
+#include "cloud_server/server_manage/server_manage_services.h"
+#include "navigation/navigator.h"
+#include "services/cloud_server/cloud_server_store.h"
+#include "style/app_style.h"
+#include "style/icon_font.h"
+#include "style/pixel_font.h"
+#include "theme/text_style.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
+#include "theme/tokens/control_sizes.h"
+#include "theme/tokens/spacing.h"
+#include "theme/tokens/type_scale.h"
+#include "views/elided_label.h"
+#include "views/icon_glyph.h"
+#include "views/rounded_box.h"
+#include "views/vertical_scroll_area.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kTabHeight = 40;
+constexpr int kSelectedBar = 3;
+
+// One tab of the side menu, painted: its tints, the selected bar and the dimmed look of a locked tab.
+class ManageTab : public QWidget {
+public:
+    ManageTab(ServerManagePage::Tab tab, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_tab(std::move(tab)), m_onTap(std::move(onTap)) {
+        setFixedHeight(kTabHeight);
+        setAttribute(Qt::WA_Hover);
+        setObjectName(QStringLiteral("manageTab_") + m_tab.key);
+        setAccessibleName(m_tab.label);
+        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
+    }
+    const ServerManagePage::Tab &tab() const { return m_tab; }
+    bool selected = false;
+    bool locked = false;
+    void setState(bool isSelected, bool isLocked) {
+        if (isSelected == selected && isLocked == locked)
+            return;
+        selected = isSelected;
+        locked = isLocked;
+        setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (locked) {
+            m_hovered = false;
+            m_pressed = false;
+        }
+        update();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override {
+        m_hovered = !locked;
+        update();
+    }
+    void leaveEvent(QEvent *) override {
+        m_hovered = false;
+        m_pressed = false;
+        update();
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && !locked) {
+            m_pressed = true;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        const bool was = m_pressed;
+        m_pressed = false;
+        update();
+        if (was && !locked && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = ThemeHelper::primaryColor();
+        if (selected)
+            p.fillRect(rect(), ThemeHelper::withOpacity(primary, 0.1));
+        if (!locked && (m_pressed || m_hovered))
+            p.fillRect(rect(), ThemeHelper::withOpacity(primary, m_pressed ? 0.1 : 0.05));
+        if (selected)
+            p.fillRect(QRect(0, 0, kSelectedBar, height()), primary);
+        QColor iconColor = selected ? primary : ThemeHelper::iconColor();
+        QColor textColor = selected ? primary : ThemeHelper::textColor();
+        if (locked) {
+            iconColor = ThemeHelper::withOpacity(ThemeHelper::textColor(), 0.3);
+            textColor = iconColor;
+        }
+        const auto &space = tokens::spacing();
+        const int icon = tokens::sizes().icon;
+        IconFont::paint(p, QRectF(space.l, (height() - icon) / 2.0, icon, icon), m_tab.icon, iconColor);
+        p.setFont(pixelFont(font(), tokens::type().body, selected));
+        p.setPen(textColor);
+        const int left = space.l + icon + space.m;
+        p.drawText(QRect(left, 0, width() - left, height()), Qt::AlignVCenter | Qt::AlignLeft, m_tab.label);
+    }
+
+private:
+    ServerManagePage::Tab m_tab;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+// The back header: a tap anywhere on it leads home.
+class BackHeader : public QWidget {
+public:
+    BackHeader(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+const QList<ServerManagePage::Tab> &ServerManagePage::tabs() {
+    static const QList<Tab> list{
+        {QStringLiteral("仪表盘"), QStringLiteral("dashboard"), QStringLiteral("dashboard")},
+        {QStringLiteral("控制台"), QStringLiteral("console"), QStringLiteral("computer")},
+        {QStringLiteral("文件管理"), QStringLiteral("files"), QStringLiteral("folder")},
+        {QStringLiteral("数据库"), QStringLiteral("database"), QStringLiteral("storage")},
+        {QStringLiteral("备份"), QStringLiteral("backup"), QStringLiteral("backup")},
+        {QStringLiteral("端口"), QStringLiteral("port"), QStringLiteral("settings_ethernet")},
+        {QStringLiteral("启动设置"), QStringLiteral("launch-settings"), QStringLiteral("settings")},
+        {QStringLiteral("游戏设置"), QStringLiteral("game-settings"), QStringLiteral("sports_esports")},
+        {QStringLiteral("重新安装"), QStringLiteral("reinstall"), QStringLiteral("refresh")},
+        {QStringLiteral("教程"), QStringLiteral("tutorial"), QStringLiteral("menu_book")},
+        {QStringLiteral("升级"), QStringLiteral("upgrade"), QStringLiteral("upgrade")},
+        {QStringLiteral("续费"), QStringLiteral("renewal"), QStringLiteral("update")},
+    };
+    return list;
+}
+
+bool ServerManagePage::selects(const QString &key, const QString &relative, const QString &serverId) {
+    if (key == QLatin1String("dashboard") && (relative.isEmpty() || relative == QStringLiteral("manage/") + serverId))
+        return true;
+    return relative.endsWith(key);
+}
+
+ServerManagePage::ServerManagePage(const ServerManageServices &services, const QString &serverId, QWidget *parent)
+    : RouteShell(parent), m_services(services), m_serverId(serverId) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *menu = new QWidget(this);
+    menu->setFixedWidth(kMenuWidth);
+    AppStyle::setSurface(menu, AppStyle::Surface::card);
+    menu->setObjectName(QStringLiteral("serverManageMenu"));
+    auto *menuColumn = new QVBoxLayout(menu);
+    menuColumn->setContentsMargins(0, 0, 0, 0);
+    menuColumn->setSpacing(0);
+
+    const auto &space = tokens::spacing();
+    m_header = new BackHeader([this] { m_services.navigator.go(QStringLiteral("/cloud-server")); }, menu);
+    auto *headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(space.l, space.l, space.l, space.l);
+    headerRow->setSpacing(space.s);
+    headerRow->addWidget(
+        new IconGlyph(QStringLiteral("arrow_back"), tokens::sizes().icon, &ThemeHelper::iconColor, m_header));
+    m_name = new ElidedLabel(QString(), m_header);
+    m_name->setFont(pixelFont(m_name->font(), tokens::type().title, true));
+    headerRow->addWidget(m_name, 1);
+    menuColumn->addWidget(m_header);
+    auto *divider = new RoundedBox([] { return ThemeHelper::dividerColor(); }, 0, menu);
+    divider->setFixedHeight(1);
+    divider->setObjectName(QStringLiteral("serverManageDivider"));
+    menuColumn->addWidget(divider);
+
+    auto *scroll = verticalScrollArea(menu);
+    auto *tabHolder = new QWidget;
+    AppStyle::setSurface(tabHolder, AppStyle::Surface::transparent);
+    auto *tabColumn = new QVBoxLayout(tabHolder);
+    tabColumn->setContentsMargins(0, space.s, 0, space.s);
+    tabColumn->setSpacing(0);
+    for (const Tab &tab : tabs()) {
+        const QString path = QStringLiteral("/cloud-server/manage/") + serverId + QLatin1Char('/') + tab.key;
+        auto *w = new ManageTab(
+            tab, [this, path] { m_services.navigator.go(path); }, tabHolder);
+        tabColumn->addWidget(w);
+        m_tabs.append(w);
+    }
+    tabColumn->addStretch();
+    scroll->setWidget(tabHolder);
+    menuColumn->addWidget(scroll, 1);
+    row->addWidget(menu);
+    row->addWidget(outlet(), 1);
+
+    // The header shows the name and the expiry state: a new name or a new list.
+    services.servers.watch(this, m_serverId, CloudServerStore::Settings, [this] { refresh(); });
+    refresh();
+}
+
+QString ServerManagePage::headerText() const { return m_name->fullText(); }
+
+QWidget *ServerManagePage::tab(const QString &key) const {
+    for (QWidget *w : m_tabs)
+        if (static_cast<ManageTab *>(w)->tab().key == key)
+            return w;
+    return nullptr;
+}
+
+bool ServerManagePage::isSelected(const QString &key) const {
+    auto *w = tab(key);
+    return w && static_cast<ManageTab *>(w)->selected;
+}
+
+bool ServerManagePage::isTabEnabled(const QString &key) const {
+    auto *w = tab(key);
+    return w && !static_cast<ManageTab *>(w)->locked;
+}
+
+void ServerManagePage::onRouteStateChanged() {
+    QString location = routeState().path;
+    QString relative = location;
+    if (relative.startsWith(QLatin1String("/cloud-server/")))
+        relative = relative.mid(int(qstrlen("/cloud-server/")));
+    if (relative.endsWith(QLatin1Char('/')))
+        relative.chop(1);
+    if (relative == m_relative && location == m_location)
+        return;
+    m_relative = relative;
+    m_location = location;
+    refresh();
+}
+
+void ServerManagePage::refresh() {
+    const auto record = m_services.servers.getServerById(m_serverId);
+    m_expired = record && record->state == QLatin1String("expire");
+    m_name->setFullText(record ? record->name : QStringLiteral("未知服务器"));
+    for (QWidget *w : m_tabs) {
+        auto *tabWidget = static_cast<ManageTab *>(w);
+        const QString &key = tabWidget->tab().key;
+        tabWidget->setState(selects(key, m_relative, m_serverId), m_expired && key != QLatin1String("renewal"));
+    }
+}
+
+} // namespace kivo
