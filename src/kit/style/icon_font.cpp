@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
+#include <QResource>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -70,7 +71,12 @@ private:
 
 QString IconFont::family() {
     static const QString name = [] {
-        const int id = QFontDatabase::addApplicationFont(kFontPath);
+        // Read in place where the resource is stored uncompressed: the path form copies the whole font to the heap.
+        const QResource resource(kFontPath);
+        const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                 reinterpret_cast<const char *>(resource.data()), resource.size()))
+                           : QFontDatabase::addApplicationFont(kFontPath);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             qWarning("icon font: %s could not be loaded", qPrintable(kFontPath));
