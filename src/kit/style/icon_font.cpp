@@ -2,9 +2,14 @@
 
 #include "theme/theme_helper.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QResource>
 #include <algorithm>
 #include <iterator>
@@ -39,6 +44,39 @@ char32_t lookup(QStringView name) {
 
 QColor effectiveColor(const QColor &color) { return color.isValid() ? color : ThemeHelper::iconColor(); }
 
+// The font's bytes, read in place where the resource is stored uncompressed (no copy of the whole font).
+QByteArray fontData() {
+    const QResource resource(kFontPath);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    QFile file(kFontPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Icons are drawn from the font's data, never through the font database: adding a font to it empties Qt's font
+// caches, so every text face the first screen had loaded would be read from its file again.
+// One per size; let go while the application still stands, since a face outliving it is freed after FreeType.
+QHash<int, QRawFont> *sizedRawFonts = nullptr;
+
+QRawFont rawFont(int pixelSize) {
+    if (!sizedRawFonts) {
+        sizedRawFonts = new QHash<int, QRawFont>;
+        qAddPostRoutine([] {
+            delete sizedRawFonts;
+            sizedRawFonts = nullptr;
+        });
+    }
+    auto found = sizedRawFonts->constFind(pixelSize);
+    if (found == sizedRawFonts->constEnd()) {
+        // Further sizes share the first one's face: reading the font from its data again costs several times more.
+        QRawFont font = sizedRawFonts->isEmpty() ? QRawFont(fontData(), pixelSize, QFont::PreferNoHinting)
+                                                 : *sizedRawFonts->constBegin();
+        font.setPixelSize(pixelSize);
+        found = sizedRawFonts->insert(pixelSize, font);
+    }
+    return *found;
+}
+
 // Paints the glyph at whatever size the icon is asked for; disabled icons take the theme's disabled colour.
 class GlyphIconEngine final : public QIconEngine {
 public:
@@ -71,12 +109,7 @@ private:
 
 QString IconFont::family() {
     static const QString name = [] {
-        // Read in place where the resource is stored uncompressed: the path form copies the whole font to the heap.
-        const QResource resource(kFontPath);
-        const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
-                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                                 reinterpret_cast<const char *>(resource.data()), resource.size()))
-                           : QFontDatabase::addApplicationFont(kFontPath);
+        const int id = QFontDatabase::addApplicationFontFromData(fontData());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             qWarning("icon font: %s could not be loaded", qPrintable(kFontPath));
@@ -125,11 +158,22 @@ void IconFont::paint(QPainter &painter, const QRectF &rect, const QString &name,
     const QString text = glyph(name);
     if (text.isEmpty())
         return;
+    const QRawFont font = rawFont(qMax(1, qRound(qMin(rect.width(), rect.height()))));
+    const QList<quint32> glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    // Centred as a line of text would be: its advance across, ascent and descent down.
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+    const QPointF baseline(rect.center().x() - advance / 2,
+                           rect.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent());
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(qRound(qMin(rect.width(), rect.height()))));
     painter.setPen(effectiveColor(color));
-    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.drawGlyphRun(baseline, run);
     painter.restore();
 }
 
