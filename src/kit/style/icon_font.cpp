@@ -8,6 +8,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QIconEngine>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QResource>
@@ -53,9 +54,10 @@ QByteArray fontData() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Icons are drawn from the font's data, never through the font database: adding a font to it empties Qt's font
-// caches, so every text face the first screen had loaded would be read from its file again.
-// One per size; let go while the application still stands, since a face outliving it is freed after FreeType.
+// Icons on screen are drawn from the font's data, never through the font database: adding a font to it empties Qt's
+// font caches, so every text face the first screen had loaded would be read from its file again.
+//
+// One raw font per size, let go while the application still stands: a face outliving it is freed after FreeType.
 QHash<int, QRawFont> *sizedRawFonts = nullptr;
 
 QRawFont rawFont(int pixelSize) {
@@ -75,6 +77,22 @@ QRawFont rawFont(int pixelSize) {
         found = sizedRawFonts->insert(pixelSize, font);
     }
     return *found;
+}
+
+// Centred as a line of text would be: its advance across, ascent and descent down.
+void drawGlyph(QPainter &painter, const QRectF &rect, const QString &text, int pixelSize) {
+    const QRawFont font = rawFont(pixelSize);
+    const QList<quint32> glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+    painter.drawGlyphRun(QPointF(rect.center().x() - advance / 2,
+                                 rect.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent()),
+                         run);
 }
 
 // Paints the glyph at whatever size the icon is asked for; disabled icons take the theme's disabled colour.
@@ -158,22 +176,17 @@ void IconFont::paint(QPainter &painter, const QRectF &rect, const QString &name,
     const QString text = glyph(name);
     if (text.isEmpty())
         return;
-    const QRawFont font = rawFont(qMax(1, qRound(qMin(rect.width(), rect.height()))));
-    const QList<quint32> glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
-    if (glyphs.size() != 1 || glyphs.first() == 0)
-        return;
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions({QPointF(0, 0)});
-    // Centred as a line of text would be: its advance across, ascent and descent down.
-    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
-    const QPointF baseline(rect.center().x() - advance / 2,
-                           rect.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent());
+    const int pixelSize = qMax(1, qRound(qMin(rect.width(), rect.height())));
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(effectiveColor(color));
-    painter.drawGlyphRun(baseline, run);
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        drawGlyph(painter, rect, text, pixelSize);
+    } else {
+        // Other engines (a recording, a PDF) are handed the glyph as text: a glyph run reaches them without it.
+        painter.setFont(font(pixelSize));
+        painter.drawText(rect, Qt::AlignCenter, text);
+    }
     painter.restore();
 }
 
