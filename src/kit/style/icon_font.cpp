@@ -2,9 +2,16 @@
 
 #include "theme/theme_helper.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
 #include <QIconEngine>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QResource>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -38,6 +45,56 @@ char32_t lookup(QStringView name) {
 
 QColor effectiveColor(const QColor &color) { return color.isValid() ? color : ThemeHelper::iconColor(); }
 
+// The font's bytes, read in place where the resource is stored uncompressed (no copy of the whole font).
+QByteArray fontData() {
+    const QResource resource(kFontPath);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    QFile file(kFontPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Icons on screen are drawn from the font's data, never through the font database: adding a font to it empties Qt's
+// font caches, so every text face the first screen had loaded would be read from its file again.
+//
+// One raw font per size, let go while the application still stands: a face outliving it is freed after FreeType.
+QHash<int, QRawFont> *sizedRawFonts = nullptr;
+
+QRawFont rawFont(int pixelSize) {
+    if (!sizedRawFonts) {
+        sizedRawFonts = new QHash<int, QRawFont>;
+        qAddPostRoutine([] {
+            delete sizedRawFonts;
+            sizedRawFonts = nullptr;
+        });
+    }
+    auto found = sizedRawFonts->constFind(pixelSize);
+    if (found == sizedRawFonts->constEnd()) {
+        // Further sizes share the first one's face: reading the font from its data again costs several times more.
+        QRawFont font = sizedRawFonts->isEmpty() ? QRawFont(fontData(), pixelSize, QFont::PreferNoHinting)
+                                                 : *sizedRawFonts->constBegin();
+        font.setPixelSize(pixelSize);
+        found = sizedRawFonts->insert(pixelSize, font);
+    }
+    return *found;
+}
+
+// Centred as a line of text would be: its advance across, ascent and descent down.
+void drawGlyph(QPainter &painter, const QRectF &rect, const QString &text, int pixelSize) {
+    const QRawFont font = rawFont(pixelSize);
+    const QList<quint32> glyphs = font.isValid() ? font.glyphIndexesForString(text) : QList<quint32>();
+    if (glyphs.size() != 1 || glyphs.first() == 0)
+        return;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).value(0).x();
+    painter.drawGlyphRun(QPointF(rect.center().x() - advance / 2,
+                                 rect.center().y() - (font.ascent() + font.descent()) / 2 + font.ascent()),
+                         run);
+}
+
 // Paints the glyph at whatever size the icon is asked for; disabled icons take the theme's disabled colour.
 class GlyphIconEngine final : public QIconEngine {
 public:
@@ -70,7 +127,7 @@ private:
 
 QString IconFont::family() {
     static const QString name = [] {
-        const int id = QFontDatabase::addApplicationFont(kFontPath);
+        const int id = QFontDatabase::addApplicationFontFromData(fontData());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             qWarning("icon font: %s could not be loaded", qPrintable(kFontPath));
@@ -119,11 +176,17 @@ void IconFont::paint(QPainter &painter, const QRectF &rect, const QString &name,
     const QString text = glyph(name);
     if (text.isEmpty())
         return;
+    const int pixelSize = qMax(1, qRound(qMin(rect.width(), rect.height())));
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(qRound(qMin(rect.width(), rect.height()))));
     painter.setPen(effectiveColor(color));
-    painter.drawText(rect, Qt::AlignCenter, text);
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        drawGlyph(painter, rect, text, pixelSize);
+    } else {
+        // Other engines (a recording, a PDF) are handed the glyph as text: a glyph run reaches them without it.
+        painter.setFont(font(pixelSize));
+        painter.drawText(rect, Qt::AlignCenter, text);
+    }
     painter.restore();
 }
 
