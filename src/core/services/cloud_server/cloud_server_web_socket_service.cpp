@@ -459,6 +459,14 @@ void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, 
     handleServerEvent(message, record, id);
 }
 
+void CloudServerWebSocketService::writeConsoleOutput(const cloud::CloudServerPtr &record, const QString &id,
+                                                     const QString &line) {
+    if (line.isEmpty())
+        return;
+    record->addConsoleMessage(line);
+    notify(id);
+}
+
 void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
     // What the connection reports first, then what its stream passes on: the console shows the line twice.
     debug(QStringLiteral("WebSocket原始流错误: ") + error);
@@ -529,13 +537,8 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
             notify(id);
         });
     } else if (event == QLatin1String("console output")) {
-        guarded(QStringLiteral("处理console output事件错误: "), [&] {
-            const QString text = textOrEmpty(firstArg(message));
-            if (text.isEmpty())
-                return;
-            record->addConsoleMessage(text);
-            notify(id);
-        });
+        guarded(QStringLiteral("处理console output事件错误: "),
+                [&] { writeConsoleOutput(record, id, textOrEmpty(firstArg(message))); });
     } else if (event == QLatin1String("install output")) {
         guarded(QStringLiteral("处理install output事件错误: "), [&] {
             const QString text = textOrEmpty(firstArg(message));

@@ -120,6 +120,7 @@ private:
     void drainConsoles();
 
     void handleServerEvent(const QJsonObject &message, const cloud::CloudServerPtr &record, const QString &id);
+    void writeConsoleOutput(const cloud::CloudServerPtr &record, const QString &id, const QString &line);
 
     ApiService &m_api;
     std::vector<QString> m_order;
