@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -89,6 +90,15 @@ double libraryAloneMs(const std::vector<QByteArray> &lines, bool scrollback) {
     return elapsed;
 }
 
+// The text a console line shows: its colour sequences take no cells.
+QString shownText(const QString &line) {
+    static const QRegularExpression colours(QStringLiteral("\033\\[[0-9;]*m"));
+    return QString(line).remove(colours);
+}
+
+// The last line written: each ends with "\r\n", so it is the row above the cursor.
+QString lastShownLine(const TerminalModel &terminal) { return terminal.rowText(terminal.cursor().row - 1); }
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -140,15 +150,10 @@ int main(int argc, char **argv) {
         if (record->terminal)
             (void)record->terminal->rowCount();
     });
+    // Each console line the service writes updates the server once. The lines are counted there and not through
+    // the service's event listeners: the client has none, and a listener costs the message built for it.
     int handled = 0;
-    QString lastHandled;
-    QObject::connect(&service, &CloudServerWebSocketService::consoleEvent, &app,
-                     [&](const QString &, const QJsonObject &message) {
-                         if (message.value(QStringLiteral("event")).toString() == QLatin1String("console output")) {
-                             ++handled;
-                             lastHandled = message.value(QStringLiteral("args")).toArray().first().toString();
-                         }
-                     });
+    QObject::connect(&service, &CloudServerWebSocketService::serverUpdated, &app, [&] { ++handled; });
 
     provider.setServers({record});
     if (!spin([&] { return authAsked; })) {
@@ -161,6 +166,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     spin([] { return true; });
+    handled = 0;
 
     // An optional argument streams that many MB instead, for profiling a shorter run.
     const qint64 totalBytes = argc > 1 ? qint64(std::atof(argv[1]) * 1e6) : kDefaultTotalBytes;
@@ -237,7 +243,7 @@ int main(int argc, char **argv) {
     sent += kBigBurstLines;
     // Lines that wait deeper than the terminal reaches are dropped unseen, so the burst ends with its last line.
     const QString lastLine = consoleLine(sent - 1);
-    if (!spin([&] { return lastHandled == lastLine; })) {
+    if (!spin([&] { return lastShownLine(*record->terminal) == shownText(lastLine); })) {
         std::printf("the burst stalled at %d lines\n", handled);
         return 1;
     }
