@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
@@ -33,28 +35,31 @@ public:
         if (m_at == m_end || *m_at != u'"')
             return std::nullopt;
         ++m_at;
-        QString out;
-        // Never longer than the frame it comes from.
-        out.reserve(m_end - m_at);
+        // Written in place: the text is never longer than the frame it comes from.
+        QString out(m_end - m_at, Qt::Uninitialized);
+        char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+        char16_t *write = begin;
         while (true) {
             const char16_t *run = m_at;
             while (m_at != m_end && isPlain(*m_at))
                 ++m_at;
-            out.append(QStringView(run, m_at));
+            write = std::copy(run, m_at, write);
             if (m_at == m_end)
                 return std::nullopt;
             const char16_t c = *m_at;
             if (c == u'"') {
                 ++m_at;
+                out.truncate(write - begin);
                 return out;
             }
             if (c == u'\\') {
-                if (!takeEscape(out))
+                if (!takeEscape(write))
                     return std::nullopt;
                 continue;
             }
             if (QChar::isHighSurrogate(c) && m_end - m_at >= 2 && QChar::isLowSurrogate(m_at[1])) {
-                out.append(QStringView(m_at, 2));
+                *write++ = m_at[0];
+                *write++ = m_at[1];
                 m_at += 2;
                 continue;
             }
@@ -91,8 +96,8 @@ private:
         return char16_t(unit);
     }
 
-    // At a backslash.
-    bool takeEscape(QString &out) {
+    // At a backslash; writes what it stands for, never more units than it takes.
+    bool takeEscape(char16_t *&write) {
         ++m_at;
         if (m_at == m_end)
             return false;
@@ -101,22 +106,22 @@ private:
         case u'"':
         case u'\\':
         case u'/':
-            out.append(QChar(c));
+            *write++ = c;
             return true;
         case u'b':
-            out.append(QChar(u'\b'));
+            *write++ = u'\b';
             return true;
         case u'f':
-            out.append(QChar(u'\f'));
+            *write++ = u'\f';
             return true;
         case u'n':
-            out.append(QChar(u'\n'));
+            *write++ = u'\n';
             return true;
         case u'r':
-            out.append(QChar(u'\r'));
+            *write++ = u'\r';
             return true;
         case u't':
-            out.append(QChar(u'\t'));
+            *write++ = u'\t';
             return true;
         case u'u':
             break;
@@ -127,7 +132,7 @@ private:
         if (!unit)
             return false;
         if (!QChar::isSurrogate(*unit)) {
-            out.append(QChar(*unit));
+            *write++ = *unit;
             return true;
         }
         // Only a whole pair is read here.
@@ -137,8 +142,8 @@ private:
         const std::optional<char16_t> low = takeUnit();
         if (!low || !QChar::isLowSurrogate(*low))
             return false;
-        out.append(QChar(*unit));
-        out.append(QChar(*low));
+        *write++ = *unit;
+        *write++ = *low;
         return true;
     }
 
