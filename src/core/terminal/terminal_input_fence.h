@@ -41,6 +41,14 @@ public:
                     i += run;
                     continue;
                 }
+                // So is a colour sequence that is whole in this input: the steps would hand it on unchanged.
+                const std::size_t colour = colourSequence(bytes + i, size - i);
+                if (colour > 0 && colour <= room) {
+                    std::memcpy(m_out.data() + m_outSize, bytes + i, colour);
+                    m_outSize += colour;
+                    i += colour;
+                    continue;
+                }
             }
             step(static_cast<unsigned char>(bytes[i++]));
             if (m_outSize + kMaxUnitBytes > m_out.size()) {
@@ -63,6 +71,29 @@ private:
     static constexpr std::size_t kMaxUnitBytes = kMaxSequenceBytes + 8;
 
     static bool isPrintableAscii(char byte) { return byte >= 0x20 && byte < 0x7F; }
+    // The length of "ESC [ <digits and semicolons> m" at the start of the bytes, short enough and with few enough
+    // parameters that every step keeps it whole; 0 for anything else.
+    static std::size_t colourSequence(const char *bytes, std::size_t size) {
+        constexpr std::size_t kMaxBytes = 32;
+        static_assert(kMaxBytes <= kMaxSequenceBytes);
+        if (size < 3 || bytes[0] != '\x1b' || bytes[1] != '[') {
+            return 0;
+        }
+        int separators = 0;
+        for (std::size_t j = 2; j < size && j < kMaxBytes; ++j) {
+            const char byte = bytes[j];
+            if (byte == 'm') {
+                return j + 1;
+            }
+            if (byte == ';' && ++separators < kMaxParameters) {
+                continue;
+            }
+            if (byte < '0' || byte > '9') {
+                return 0;
+            }
+        }
+        return 0;
+    }
     void step(unsigned char byte);
     void ground(unsigned char byte);
     void escape(unsigned char byte);

@@ -1,12 +1,14 @@
 #include "services/cloud_server/cloud_server_console_attempt.h"
 
 #include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "services/cloud_server/console_output_frame.h"
 #include "services/websocket_connection.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -94,6 +96,11 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
         scheduleDrain();
         return;
     }
+    if (std::optional<QString> line = consoleOutputLine(text)) {
+        m_unreadableRun = 0;
+        queue({Kind::Line, std::move(*line), {}, true});
+        return;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (!document.isObject()) {
@@ -114,7 +121,12 @@ void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
     const QJsonObject message = document.object();
     const QString event = message.value(QStringLiteral("event")).toString();
     const bool output = event == QLatin1String("console output") || event == QLatin1String("install output");
-    m_reports.push_back({Kind::Frame, {}, message, output});
+    queue({Kind::Frame, {}, message, output});
+}
+
+void CloudServerConsoleAttempt::queue(Report report) {
+    const bool output = report.output;
+    m_reports.push_back(std::move(report));
     if (output && ++m_pendingOutput > kMaxPendingOutput) {
         // The terminal keeps no more lines than this, so the oldest waiting line would scroll away unseen.
         const auto oldest = std::find_if(m_reports.begin(), m_reports.end(), [](const Report &r) { return r.output; });
@@ -171,6 +183,9 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
         case Kind::Frame:
             handleFrame(report.message);
             break;
+        case Kind::Line:
+            handleLine(report.text);
+            break;
         case Kind::Unreadable:
             qDebug().noquote() << report.text;
             break;
@@ -196,6 +211,20 @@ void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
         m_service.onMessage(this, message);
     }
     // Anything before "auth success" is dropped.
+}
+
+void CloudServerConsoleAttempt::handleLine(const QString &line) {
+    if (!m_authenticated)
+        return;
+    // Listeners get the message the JSON reader would have made, so it is built when one listens.
+    static const QMetaMethod event = QMetaMethod::fromSignal(&CloudServerWebSocketService::consoleEvent);
+    if (m_service.isSignalConnected(event)) {
+        m_service.onMessage(this, QJsonObject{{QStringLiteral("event"), QStringLiteral("console output")},
+                                              {QStringLiteral("args"), QJsonArray{line}}});
+        return;
+    }
+    if (m_service.isCurrent(this) && m_record)
+        m_service.writeConsoleOutput(m_serverId, line);
 }
 
 } // namespace kivo

@@ -61,10 +61,11 @@ public:
     void drain(const QElapsedTimer &slice);
 
 private:
-    enum class Kind { Frame, Unreadable, Error, End };
+    // Line: a console output frame read without a JSON document (see console_output_frame.h).
+    enum class Kind { Frame, Line, Unreadable, Error, End };
     struct Report {
         Kind kind;
-        // The error, the close text, or the debug line of a frame that is no JSON object.
+        // The error, the close text, the console line, or the debug line of a frame that is no JSON object.
         QString text;
         QJsonObject message;
         // Console or install output, which may be dropped when too much waits.
@@ -80,7 +81,10 @@ private:
     void receive(Kind kind, const QString &text);
     void readOldest();
     void enqueue(Kind kind, const QString &text);
+    // Adds a read frame within the queue's bounds.
+    void queue(Report report);
     void handleFrame(const QJsonObject &message);
+    void handleLine(const QString &line);
     QString closeText() const;
 
     CloudServerWebSocketService &m_service;

@@ -189,6 +189,7 @@ void CloudServerStore::writeConsole(const QString &id, const QString &text) {
     bytes.append(text.toUtf8());
     bytes.append("\r\n");
     screen(id).terminal.write(QByteArrayView(bytes));
+    ++m_consoleLinesWritten;
     notify(id, Console);
 }
 

@@ -60,6 +60,8 @@ public:
     // The server's console terminal and its selection; null until the console wrote to it.
     TerminalModel *terminal(const QString &id) const;
     TerminalSelection *terminalSelection(const QString &id) const;
+    // For tests and benchmarks: the console lines written to any terminal so far.
+    quint64 consoleLinesWritten() const { return m_consoleLinesWritten; }
 
     // Replaces the list (a repeated id keeps its first place and takes the later record) and starts
     // connecting through the attached connection; notifies the list.
@@ -123,6 +125,7 @@ private:
     std::vector<QString> m_order;
     QHash<QString, cloud::CloudServerPtr> m_records;
     QHash<QString, std::shared_ptr<Screen>> m_consoles;
+    quint64 m_consoleLinesWritten = 0;
     NoFileUploadQueue m_noUploads;
     FileUploadQueue *m_uploads = &m_noUploads;
     bool m_loading = false;

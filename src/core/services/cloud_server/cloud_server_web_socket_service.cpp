@@ -390,6 +390,12 @@ void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, 
     handleServerEvent(message, id);
 }
 
+void CloudServerWebSocketService::writeConsoleOutput(const QString &id, const QString &line) {
+    if (line.isEmpty())
+        return;
+    m_store.writeConsole(id, line);
+}
+
 void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
     // What the connection reports first, then what its stream passes on: the console shows the line twice.
     debug(QStringLiteral("WebSocket原始流错误: ") + error);
@@ -467,12 +473,8 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
             });
         });
     } else if (event == QLatin1String("console output")) {
-        guarded(QStringLiteral("处理console output事件错误: "), [&] {
-            const QString text = textOrEmpty(firstArg(message));
-            if (text.isEmpty())
-                return;
-            writeLine(text);
-        });
+        guarded(QStringLiteral("处理console output事件错误: "),
+                [&] { writeConsoleOutput(id, textOrEmpty(firstArg(message))); });
     } else if (event == QLatin1String("install output")) {
         guarded(QStringLiteral("处理install output事件错误: "), [&] {
             const QString text = textOrEmpty(firstArg(message));

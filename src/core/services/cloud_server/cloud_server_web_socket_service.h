@@ -116,6 +116,7 @@ private:
     void handleServerEvent(const QJsonObject &message, const QString &id);
     void setRunningStatus(const QString &serverId, const std::optional<QString> &status);
     cloud::CloudServerPtr getServerById(const QString &id) const { return m_store.record(id); }
+    void writeConsoleOutput(const QString &id, const QString &line);
 
     ApiService &m_api;
     CloudServerStore &m_store;

@@ -12,6 +12,7 @@
 
 #include "../log_capture.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -758,6 +759,37 @@ private slots:
         sendMarker("s1", "still here");
         daemon->sendEvent("status", {"running"});
         QTRY_COMPARE(record->getDisplayStatusTitle(), QStringLiteral("运行中"));
+    }
+
+    // Console output in the forms daemons write it and in unusual ones reaches the terminal and the listeners alike.
+    void consoleOutputReadsTheSameInEveryForm_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("event first") << "{\"event\":\"console output\",\"args\":[\"\\u001b[32mgreen\\u001b[0m\"]}"
+                                     << QStringList{"green"};
+        QTest::newRow("args first with spaces")
+            << "{ \"args\": [\"a \\\"b\\\" \\ud83d\\ude00\"], \"event\": \"console output\" }"
+            << QStringList{QString::fromUtf8("a \"b\" 😀")};
+        QTest::newRow("lone surrogate escape")
+            << "{\"event\":\"console output\",\"args\":[\"x\\ud83dy\"]}" << QStringList{"x?y"};
+        QTest::newRow("two arguments") << "{\"event\":\"console output\",\"args\":[\"first\",\"second\"]}"
+                                       << QStringList{"first"};
+        QTest::newRow("null") << "{\"event\":\"console output\",\"args\":[null]}" << QStringList{};
+        QTest::newRow("empty") << "{\"event\":\"console output\",\"args\":[\"\"]}" << QStringList{};
+    }
+    void consoleOutputReadsTheSameInEveryForm() {
+        QFETCH(QString, frame);
+        QFETCH(QStringList, lines);
+        auto record = authenticatedServer();
+        const QStringList before = consoleLines(*record);
+        QList<QJsonObject> events;
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+                         [&](const QString &, const QJsonObject &message) { events.append(message); });
+        daemon->sendRaw(frame);
+        showMarker(*record, "marker");
+        QCOMPARE(consoleLines(*record).mid(before.size()), lines + QStringList{"marker"});
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.first(), QJsonDocument::fromJson(frame.toUtf8()).object());
     }
 
     // The installation and restore events set the title and write their notices in bold yellow.

@@ -1,0 +1,67 @@
+#include "test_registry.h"
+
+#include "terminal/terminal_input_fence.h"
+
+#include <QByteArray>
+#include <QTest>
+
+using namespace kivo;
+
+namespace {
+
+QByteArray fenced(const QByteArray &input, bool byteByByte) {
+    TerminalInputFence fence;
+    QByteArray out;
+    const auto sink = [&](const char *bytes, std::size_t size) { out.append(bytes, qsizetype(size)); };
+    if (byteByByte) {
+        for (const char byte : input)
+            fence.feed(&byte, 1, sink);
+    } else {
+        fence.feed(input.constData(), std::size_t(input.size()), sink);
+    }
+    return out;
+}
+
+QByteArray parameters(int count) {
+    QByteArray out = "\033[";
+    for (int i = 0; i < count; ++i)
+        out += (i > 0 ? ";" : "") + QByteArray::number(i % 10);
+    return out + "m";
+}
+
+} // namespace
+
+class TestTerminalInputFence : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Whole colour sequences are passed on at once; what comes out is what a byte at a time gives.
+    void aWholeInputPassesAsByteByByte_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("coloured line") << QByteArray("\033[36m[12:00 INFO]\033[0m: a \033[1;32mgreen\033[0m word\r\n")
+                                       << QByteArray("\033[36m[12:00 INFO]\033[0m: a \033[1;32mgreen\033[0m word\r\n");
+        QTest::newRow("reset without parameters") << QByteArray("\033[ma") << QByteArray("\033[ma");
+        QTest::newRow("sixteen parameters") << parameters(16) << parameters(16);
+        QTest::newRow("seventeen parameters")
+            << parameters(17) << parameters(16).chopped(1) + "m"; // the seventeenth is left out
+        QTest::newRow("longer than the quick form") << "\033[" + QByteArray(40, '1') + "m"
+                                                    << "\033[" + QByteArray(40, '1') + "m";
+        QTest::newRow("cut at the end") << QByteArray("a\033[1;3") << QByteArray("a");
+        QTest::newRow("control inside") << QByteArray("\033[1\n2m") << QByteArray("\n\033[12m");
+        QTest::newRow("repeat after a colour") << QByteArray("x\033[31m\033[3b") << QByteArray("x\033[31m\033[3b");
+        QTest::newRow("repeat with nothing printed") << QByteArray("\033[31m\033[3b") << QByteArray("\033[31m");
+        QTest::newRow("private mode") << QByteArray("\033[?25l") << QByteArray("\033[?25l");
+        QTest::newRow("colon parameters") << QByteArray("\033[38:5:1m") << QByteArray("\033[38:5:1m");
+        QTest::newRow("after a cut character") << QByteArray("\xe4\xbd\033[1m") << QByteArray("\xe4\xbd\033[1m");
+    }
+    void aWholeInputPassesAsByteByByte() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QCOMPARE(fenced(input, false), output);
+        QCOMPARE(fenced(input, true), output);
+    }
+};
+
+KIVO_TEST(TestTerminalInputFence)
+#include "test_terminal_input_fence.moc"
