@@ -99,6 +99,17 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
                 group->setGroup(rowGroup(place), place.group, m_groups);
             }
         });
+    m_history->setReuse([this](QWidget *widget, int index) {
+        if (showsHeader() && index-- == 0)
+            return false;
+        auto *group = qobject_cast<ChatMessageGroupWidget *>(widget);
+        const Place &place = m_places[index];
+        // A run's first row and its further rows are laid out differently: each only takes its own kind.
+        if (!group || group->isContinuation() != (place.from > 0))
+            return false;
+        group->setGroup(rowGroup(place), place.group, m_groups);
+        return true;
+    });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
 

@@ -5,10 +5,12 @@
 #include "images/image_loader.h"
 #include "kit/kit_fixture.h"
 #include "pages/chat/widgets/chat_begin_header.h"
+#include "pages/chat/widgets/chat_content_factory.h"
 #include "pages/chat/widgets/chat_history_list.h"
 #include "pages/chat/widgets/chat_message_group_widget.h"
 #include "pages/chat/widgets/chat_skeleton.h"
 #include "pages/chat/widgets/chat_widget.h"
+#include "pages/chat/widgets/hover_message_widget.h"
 #include "rich_text/custom_image_embed_builder.h"
 #include "test_helpers.h"
 #include "views/busy_spinner.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -497,6 +500,104 @@ private slots:
                 for (const ChatMessage &m : expected[i].messages)
                     expectedIds.append(m.id);
                 QTRY_COMPARE(shownMessageIds(group), expectedIds);
+            }
+        }
+    }
+
+    // Jumping back and forth through a long history, where rows far apart take the widgets of rows gone out of
+    // sight: every row shows its own run as it is, texts, times, day dividers, failures and sends in progress.
+    void jumpsShowEveryRowAsItIs() {
+        QList<ChatMessage> messages; // built oldest first
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        int id = 0;
+        for (int run = 0; run < 24; ++run) {
+            // Runs of 1 to 46 messages (the long ones laid out in several rows), a new day every 8 runs.
+            const int length = run * 13 % 47 + 1;
+            const QDateTime runStart = start.addDays(run / 8).addSecs(run * 600);
+            for (int k = 0; k < length; ++k, ++id) {
+                const QString key = QString::number(id);
+                ChatMessage m = chatMessage(key, QString::number(run % 3), runStart.addSecs(k * 60),
+                                            id % 11 == 0 ? QStringLiteral("纯文本 ") + key : QString());
+                if (id % 7 == 0)
+                    m.errorMsg = QStringLiteral("发送失败 ") + key;
+                m.loading = id % 5 == 0;
+                messages.prepend(m);
+            }
+        }
+        View view({std::nullopt, messages, false, false});
+        QTRY_VERIFY(view.chat->history()->isLaidOut() && !view.chat->history()->hasIdleWork());
+        const auto groups = ChatWidget::groupMessages(messages);
+        struct Expected {
+            int group;
+            QList<ChatMessage> messages;
+        };
+        QList<Expected> rows;
+        for (int g = 0; g < groups.size(); ++g) {
+            const auto &all = groups[g].messages;
+            for (qsizetype from = 0; from < all.size();) {
+                const qsizetype to = qMin(all.size(), from + (from == 0 ? 1 : 0) + ChatWidget::kFollowUpsPerRow);
+                rows.append({g, all.mid(from, to - from)});
+                from = to;
+            }
+        }
+        auto *history = view.chat->history();
+        QCOMPARE(history->rowCount(), rows.size());
+        const auto textOf = [](QWidget *message) {
+            if (auto *rich = message->findChild<QWidget *>(QStringLiteral("chatRichText")))
+                return rich->findChild<QTextDocument *>()->toPlainText().trimmed();
+            auto *plain = message->findChild<QLabel *>(QStringLiteral("chatPlainText"));
+            return plain ? plain->text() : QString();
+        };
+        // From both ends towards the middle, and back out.
+        QList<int> order;
+        for (int i = 0, j = int(rows.size()) - 1; i <= j; ++i, --j)
+            order << j << i;
+        for (int k = int(order.size()) - 1; k >= 0; k -= 3)
+            order << order[k];
+        for (const int i : std::as_const(order)) {
+            history->verticalScrollBar()->setValue(history->rowTop(i));
+            ChatMessageGroupWidget *row = nullptr;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return (row = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i))) && row->isVisible();
+                },
+                kWaitBoundMs));
+            const Expected &expected = rows[i];
+            const ChatMessageGroup &group = groups[expected.group];
+            const bool first = expected.messages.first().id == group.messages.first().id;
+            const QString where = QStringLiteral("row %1").arg(i);
+            QVERIFY2(row->isContinuation() != first, qPrintable(where));
+            QStringList ids;
+            for (const ChatMessage &m : expected.messages)
+                ids.append(m.id);
+            QCOMPARE(shownMessageIds(row), ids);
+            if (first) {
+                QCOMPARE(row->timeLabel()->text(), ChatContentFactory::formatTime(group.createTime));
+                const bool divider = expected.group == 0 || groups[expected.group - 1].dateKey != group.dateKey;
+                QVERIFY2(row->showsDayDivider() == divider, qPrintable(where));
+                if (divider)
+                    QCOMPARE(row->dayLabel()->text(), group.dateKey);
+            }
+            for (int k = 0; k < expected.messages.size(); ++k) {
+                const ChatMessage &m = expected.messages[k];
+                QWidget *shown = row->messageWidget(m.id);
+                QVERIFY2(shown, qPrintable(m.id));
+                QCOMPARE(textOf(shown),
+                         m.id.toInt() % 11 == 0 ? QStringLiteral("纯文本 ") + m.id : QStringLiteral("消息 ") + m.id);
+                auto *error = shown->findChild<QWidget *>(QStringLiteral("chatErrorLine"));
+                QVERIFY2(bool(error) == !m.errorMsg.isEmpty(), qPrintable(m.id));
+                // The line is as wide as its own message's failure (after its icon).
+                if (error)
+                    QCOMPARE(error->sizeHint().width(), 18 + error->fontMetrics().horizontalAdvance(m.errorMsg));
+                if (!first || k > 0) {
+                    auto *line = shown->findChild<HoverMessageWidget *>();
+                    QVERIFY2(line && bool(line->spinner()) == m.loading, qPrintable(m.id));
+                    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                    QApplication::sendEvent(line, &enter);
+                    QCOMPARE(line->gutterText(), m.loading ? QString() : ChatContentFactory::formatTime(m.createTime));
+                    QEvent leave(QEvent::Leave);
+                    QApplication::sendEvent(line, &leave);
+                }
             }
         }
     }
