@@ -1,6 +1,10 @@
 #include "pages/chat/widgets/chat_history_list.h"
 
+#include "theme/theme_helper.h"
+
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -150,6 +154,17 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
     relayout();
 }
 
+void ChatHistoryList::setOpaque(bool opaque) {
+    m_opaque = opaque;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    viewport()->update();
+}
+
+void ChatHistoryList::paintEvent(QPaintEvent *event) {
+    if (m_opaque)
+        QPainter(viewport()).fillRect(event->rect(), ThemeHelper::backgroundColor());
+}
+
 int ChatHistoryList::rowCount() const { return int(m_rows.size()); }
 
 QWidget *ChatHistoryList::widgetAt(int index) const {
@@ -270,6 +285,10 @@ void ChatHistoryList::relayout() {
     bar->setValue(value);
     bar->blockSignals(false);
 
+    // A short scroll moves what is drawn and paints the strip it uncovers; the rows are then placed exactly.
+    if (m_opaque && m_laidOut && value != m_shownValue && qAbs(value - m_shownValue) < viewHeight)
+        viewport()->scroll(0, m_shownValue - value);
+    m_shownValue = value;
     for (const auto &state : m_rows.rows()) {
         if (!state->widget)
             continue;

@@ -39,6 +39,9 @@ public:
     // Brings the rows to this list, keeping the rows (and widgets) of keys that stay.
     void setRows(const QList<Row> &rows);
     void setContentMargins(QMargins margins);
+    // Paints the page background under the rows itself: a scroll then moves the pixels already drawn and
+    // paints only what it uncovers. Without it the rows lie over whatever is behind the list.
+    void setOpaque(bool opaque);
 
     // Jumps to the newest row; does nothing before the list has been laid out.
     void scrollToBottom();
@@ -58,6 +61,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct State;
@@ -80,6 +84,8 @@ private:
     QMargins m_margins;
     int m_contentHeight = 0;
     int m_lastWidth = -1;
+    int m_shownValue = 0; // the scroll position the widgets were last placed for
+    bool m_opaque = false;
     bool m_laidOut = false;
     bool m_bottomPending = false;
     bool m_inLayout = false;

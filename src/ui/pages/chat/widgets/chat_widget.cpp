@@ -79,6 +79,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 
     m_history = new ChatHistoryList(this);
     m_history->setContentMargins(QMargins(12, 8, 12, 8));
+    m_history->setOpaque(!m_options.transparent);
     m_history->setFactory(
         [this](int index, QWidget *parent) -> QWidget * {
             if (showsHeader()) {

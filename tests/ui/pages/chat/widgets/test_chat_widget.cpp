@@ -17,10 +17,12 @@
 #include "views/user_avatar.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 using namespace kivo;
@@ -600,6 +602,39 @@ private slots:
                 }
             }
         }
+    }
+
+    // Wheeling through the history and messages arriving at its bottom move what is already drawn: the
+    // window shows exactly what drawing it anew shows, after every step.
+    void scrolledViewShowsWhatARedrawShows() {
+        QList<ChatMessage> messages = history(60);
+        View view({std::nullopt, messages, false, false});
+        view.chat->scrollToBottom();
+        QWidget *window = view.kit.window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto shown = [window] {
+            return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto redrawn = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QWidget *viewport = view.chat->history()->viewport();
+        const QPoint at = viewport->rect().center();
+        for (int step = 0; step < 12; ++step) {
+            // Up by whole and partial wheel turns, then back down.
+            const int delta = step < 8 ? 120 - step * 10 : -120;
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QTRY_COMPARE(shown(), redrawn());
+        }
+        view.chat->scrollToBottom();
+        for (int push = 0; push < 6; ++push) {
+            messages.prepend(chatMessage(QStringLiteral("p%1").arg(push), QString::number(push / 2 % 3),
+                                         messages.first().createTime.addSecs(20)));
+            view.chat->setState({std::nullopt, messages, false, false});
+            view.chat->scrollToBottom();
+            QTRY_COMPARE(shown(), redrawn());
+        }
+        QCOMPARE(view.bar()->value(), view.bar()->maximum());
     }
 
     void editorOrNotice() {
