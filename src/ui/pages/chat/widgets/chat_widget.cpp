@@ -132,7 +132,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 }
 
 void ChatWidget::setState(State state) {
-    m_posted.reset();
+    m_posted = nullptr;
     m_frame.stop();
     const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
@@ -142,7 +142,11 @@ void ChatWidget::setState(State state) {
 }
 
 void ChatWidget::postState(State state) {
-    m_posted = std::move(state);
+    postState([state = std::move(state)] { return state; });
+}
+
+void ChatWidget::postState(std::function<State()> current) {
+    m_posted = std::move(current);
     // Not restarted by later posts: a steady flood still shows once a frame.
     if (!m_frame.isActive())
         m_frame.start();
@@ -150,7 +154,7 @@ void ChatWidget::postState(State state) {
 
 void ChatWidget::applyPosted() {
     if (m_posted)
-        setState(*std::exchange(m_posted, std::nullopt));
+        setState(std::exchange(m_posted, nullptr)());
 }
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }

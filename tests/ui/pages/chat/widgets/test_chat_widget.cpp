@@ -300,13 +300,19 @@ private slots:
     void burstOfPushesShowsInOneFrame_data() {
         QTest::addColumn<bool>("atBottom");
         QTest::addColumn<int>("pushes");
-        QTest::newRow("at the newest message") << true << 40;
-        QTest::newRow("scrolled up") << false << 40;
-        QTest::newRow("one push") << true << 1;
+        // Posted as the owner's list read when the frame comes, rather than a copy per push.
+        QTest::addColumn<bool>("readWithFrame");
+        QTest::newRow("at the newest message") << true << 40 << false;
+        QTest::newRow("scrolled up") << false << 40 << false;
+        QTest::newRow("one push") << true << 1 << false;
+        QTest::newRow("read with the frame, at the newest message") << true << 40 << true;
+        QTest::newRow("read with the frame, scrolled up") << false << 40 << true;
     }
     void burstOfPushesShowsInOneFrame() {
         QFETCH(bool, atBottom);
         QFETCH(int, pushes);
+        QFETCH(bool, readWithFrame);
+        int reads = 0;
         QList<ChatMessage> messages = history(60);
         View view({std::nullopt, messages, false, false});
         view.chat->setFrameInterval(0);
@@ -321,12 +327,21 @@ private slots:
             const QString id = QStringLiteral("p%1").arg(i);
             messages.prepend(chatMessage(id, QString::number(i / 3 % 2), messages.first().createTime.addSecs(1)));
             pushed.append(id);
-            view.chat->postState({std::nullopt, messages, false, false});
+            if (readWithFrame) {
+                view.chat->postState([&] {
+                    ++reads;
+                    return ChatWidget::State{std::nullopt, messages, false, false};
+                });
+            } else {
+                view.chat->postState({std::nullopt, messages, false, false});
+            }
             if (atBottom)
                 view.chat->scrollToBottom();
         }
         QTRY_VERIFY(!view.chat->hasPostedState());
         QCOMPARE(view.chat->rebuildCount(), rebuilds + 1);
+        QCOMPARE(reads, readWithFrame ? 1 : 0);
+        QCOMPARE(view.chat->state().messages, messages);
         QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
         if (atBottom) {
             QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
