@@ -159,14 +159,16 @@ public:
 
     // Another document in the same widget.
     void setContent(const DeltaDocument &delta, CustomImageEmbedBuilder::Config config) {
-        if (m_view)
-            closeView();
-        // The old document goes after the view that may still show it; its embeds go with it. It leaves at
-        // once: only the new document is this text's.
+        // The old document goes with its embeds; after the view that may still show it, when one is open.
         if (m_builder)
             m_builder->setParent(m_document);
-        m_document->setParent(nullptr);
-        m_document->deleteLater();
+        if (m_view) {
+            closeView();
+            m_document->setParent(nullptr); // only the new document is this text's
+            m_document->deleteLater();
+        } else {
+            delete m_document;
+        }
         m_builder = nullptr;
         m_delta = delta;
         m_config = std::move(config);
