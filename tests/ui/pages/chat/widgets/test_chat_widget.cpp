@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -650,6 +651,60 @@ private slots:
             QTRY_COMPARE(shown(), redrawn());
         }
         QCOMPARE(view.bar()->value(), view.bar()->maximum());
+    }
+
+    // A reader scrolled up into the history while a flood arrives over many frames: the message they read
+    // stays where it is on screen, drawn as a redraw draws it; back at the bottom every pushed message shows.
+    void readerStaysOnTheirMessageThroughAFlood() {
+        QList<ChatMessage> messages = history(80);
+        View view({std::nullopt, messages, false, false});
+        view.chat->scrollToBottom();
+        QWidget *window = view.kit.window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *history = view.chat->history();
+        view.bar()->setValue(view.bar()->maximum() / 3);
+        QTRY_VERIFY(!history->hasIdleWork());
+        // The message in the middle of the view.
+        const QPoint middle = history->viewport()->rect().center();
+        QWidget *under = history->viewport()->childAt(middle);
+        QString reading;
+        for (QWidget *w = under; w && reading.isEmpty(); w = w->parentWidget())
+            reading = w->property("chatMessageId").toString();
+        QVERIFY(!reading.isEmpty());
+        const auto placeOf = [&]() -> std::optional<QPoint> {
+            for (int i = 0; i < history->rowCount(); ++i)
+                if (auto *row = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i)))
+                    if (QWidget *m = row->messageWidget(reading))
+                        return m->mapTo(history->viewport(), QPoint());
+            return std::nullopt;
+        };
+        const auto place = placeOf();
+        QVERIFY(place);
+        QStringList pushed;
+        for (int frame = 0; frame < 8; ++frame) {
+            for (int i = 0; i < 5; ++i) {
+                const QString id = QStringLiteral("f%1").arg(pushed.size());
+                messages.prepend(
+                    chatMessage(id, QString::number(pushed.size() / 3 % 2), messages.first().createTime.addSecs(1)));
+                pushed.append(id);
+                view.chat->postState([&messages] { return ChatWidget::State{std::nullopt, messages, false, false}; });
+            }
+            QTRY_VERIFY(!view.chat->hasPostedState());
+            QCOMPARE(placeOf(), place);
+            QTRY_COMPARE(window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32),
+                         window->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+        view.chat->scrollToBottom();
+        QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
+        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
+        // The rows on screen end with the newest pushed messages, in order.
+        QStringList shown;
+        for (int i = 0; i < history->rowCount(); ++i)
+            if (QWidget *row = history->widgetAt(i);
+                row && row->isVisible() && history->viewport()->rect().intersects(row->geometry()))
+                shown += shownMessageIds(row);
+        QVERIFY(shown.size() >= 6);
+        QCOMPARE(shown.mid(shown.size() - 6), pushed.mid(pushed.size() - 6));
     }
 
     void editorOrNotice() {
