@@ -1,8 +1,8 @@
 // Conversation under a flood: messages pushed into an open conversation at about 230 a second (3,000 by
 // default; the first argument changes the count, the second how many a sender sends in a row), each taken in as a
-// conversation takes a push: put at the newest end of the owner's list, the list posted to the view and the view sent
-// to its newest message. Reports how late each message shows (from its arrival until the view holds it, to within a
-// millisecond) and the longest stall of the UI thread, against the goals.
+// conversation takes a push: put at the newest end of the owner's list, the view told to read the list with its next
+// frame and sent to its newest message. Reports how late each message shows (from its arrival until the view holds it,
+// to within a millisecond) and the longest stall of the UI thread, against the goals.
 #include "stall_probe.h"
 
 #include "models/chat_message.h"
@@ -72,7 +72,7 @@ int main(int argc, char **argv) {
         while (next < count && clock.nsecsElapsed() / 1e6 >= next * 1000 / kPerSecond) {
             const int i = next++;
             messages.prepend(message(i, start.addMSecs(qint64(i * 1000 / kPerSecond))));
-            chat->postState({std::nullopt, messages, false, false});
+            chat->postState([&messages] { return ChatWidget::State{std::nullopt, messages, false, false}; });
             QTimer::singleShot(0, chat, [chat] { chat->scrollToBottom(); });
         }
         if (next == count)

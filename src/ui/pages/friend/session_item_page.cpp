@@ -289,11 +289,12 @@ void SessionItemPage::updateChat(bool pushed) {
     if (!m_chat)
         return;
     m_chatStack->setCurrentIndex(m_loading && m_page == 1 ? 0 : 1);
-    ChatWidget::State state{begin(), m_messages, m_hasMore, m_loadingMore};
+    const auto state = [this] { return ChatWidget::State{begin(), m_messages, m_hasMore, m_loadingMore}; };
+    // A push is shown with the frame, as the page stands then.
     if (pushed)
-        m_chat->postState(std::move(state));
+        m_chat->postState(state);
     else
-        m_chat->setState(std::move(state));
+        m_chat->setState(state());
 }
 
 QCoro::Task<void> SessionItemPage::loadMessages() {

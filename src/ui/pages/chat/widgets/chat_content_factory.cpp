@@ -157,6 +157,29 @@ public:
         applyTheme();
     }
 
+    // Another document in the same widget.
+    void setContent(const DeltaDocument &delta, CustomImageEmbedBuilder::Config config) {
+        // The old document goes with its embeds; after the view that may still show it, when one is open.
+        if (m_builder)
+            m_builder->setParent(m_document);
+        if (m_view) {
+            closeView();
+            m_document->setParent(nullptr); // only the new document is this text's
+            m_document->deleteLater();
+        } else {
+            delete m_document;
+        }
+        m_builder = nullptr;
+        m_delta = delta;
+        m_config = std::move(config);
+        m_document = new QTextDocument(this);
+        m_document->setUndoRedoEnabled(false);
+        m_document->setDocumentMargin(0);
+        applyTheme();
+        updateGeometry();
+        update();
+    }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         const_cast<RichTextView *>(this)->layOut(width);
@@ -367,26 +390,34 @@ ChatContentFactory::TextKind ChatContentFactory::textKind(const QString &text) {
     return TextKind::plain;
 }
 
+namespace {
+
+CustomImageEmbedBuilder::Config documentConfig(const ChatViewContext &context, bool allowLocalPictures,
+                                               QWidget *parent) {
+    CustomImageEmbedBuilder::Config config;
+    config.maxWidth = ChatContentFactory::kPictureMaxWidth;
+    // Received pictures load only over http(s); a local file only for the member's own pending message.
+    config.allowLocalFiles = allowLocalPictures;
+    config.images = context.images;
+    config.videos = VideoEmbedPlayer::factory(ChatContentFactory::kPictureMaxWidth, allowLocalPictures);
+    auto open = context.onOpenPicture;
+    config.onTap = [open, allowLocalPictures, parent, images = context.images](const QString &address) {
+        if (open)
+            open(address, allowLocalPictures, parent);
+        else
+            ImagePreview::showImage(parent, images, address, allowLocalPictures);
+    };
+    return config;
+}
+
+} // namespace
+
 QWidget *ChatContentFactory::buildText(const QString &text, const ChatViewContext &context, bool allowLocalPictures,
                                        QWidget *parent) {
     if (text.isEmpty())
         return nullptr;
-    if (const auto delta = DeltaDocument::fromJsonText(text)) {
-        CustomImageEmbedBuilder::Config config;
-        config.maxWidth = kPictureMaxWidth;
-        // Received pictures load only over http(s); a local file only for the member's own pending message.
-        config.allowLocalFiles = allowLocalPictures;
-        config.images = context.images;
-        config.videos = VideoEmbedPlayer::factory(kPictureMaxWidth, allowLocalPictures);
-        auto open = context.onOpenPicture;
-        config.onTap = [open, allowLocalPictures, parent, images = context.images](const QString &address) {
-            if (open)
-                open(address, allowLocalPictures, parent);
-            else
-                ImagePreview::showImage(parent, images, address, allowLocalPictures);
-        };
-        return new RichTextView(*delta, std::move(config), parent);
-    }
+    if (const auto delta = DeltaDocument::fromJsonText(text))
+        return new RichTextView(*delta, documentConfig(context, allowLocalPictures, parent), parent);
     if (text.contains(QLatin1Char('<')) && text.contains(QLatin1Char('>')))
         return new HtmlView(text, parent);
     return plainText(text, parent);
@@ -406,6 +437,23 @@ QWidget *ChatContentFactory::build(const ChatMessageContent &part, const ChatVie
     if (!content)
         return nullptr;
     return new HoverWidget(content, part.type, parent);
+}
+
+bool ChatContentFactory::rebind(QWidget *content, const ChatMessageContent &part, const ChatViewContext &context,
+                                bool allowLocalPictures, QWidget *parent) {
+    // Only a document's text changes in place; other kinds are made anew.
+    if (part.type != kText)
+        return false;
+    auto *outer = qobject_cast<HoverWidget *>(content);
+    auto *inner = outer ? qobject_cast<HoverWidget *>(outer->child()) : nullptr;
+    auto *view = inner ? dynamic_cast<RichTextView *>(inner->child()) : nullptr;
+    if (!view)
+        return false;
+    const auto delta = DeltaDocument::fromJsonText(part.content);
+    if (!delta)
+        return false;
+    view->setContent(*delta, documentConfig(context, allowLocalPictures, parent));
+    return true;
 }
 
 QString ChatContentFactory::formatTime(const QDateTime &time) { return time.time().toString(QStringLiteral("HH:mm")); }

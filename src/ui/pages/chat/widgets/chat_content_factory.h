@@ -22,6 +22,10 @@ public:
     static QWidget *buildText(const QString &text, const ChatViewContext &context, bool allowLocalPictures,
                               QWidget *parent);
     static TextKind textKind(const QString &text);
+    // Gives `content` (made by build() for another part) this part when it is drawn the same way; false
+    // when it is not (then `content` is left as it was).
+    static bool rebind(QWidget *content, const ChatMessageContent &part, const ChatViewContext &context,
+                       bool allowLocalPictures, QWidget *parent);
 
     // Hours and minutes as the time carries them (no conversion to local time).
     static QString formatTime(const QDateTime &time);

@@ -1,6 +1,10 @@
 #include "pages/chat/widgets/chat_history_list.h"
 
+#include "theme/theme_helper.h"
+
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +29,8 @@ constexpr double kMakeScreens = 0.5;
 constexpr int kSettlePasses = 3;
 // Widgets waiting to be deleted between frames; beyond this they go at once.
 constexpr qsizetype kMaxRetired = 64;
+// Hidden widgets kept for rows coming into view when widgets are reused: about what a few screens hold.
+constexpr qsizetype kReusePool = 32;
 } // namespace
 
 ChatHistoryList::ChatHistoryList(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -72,21 +78,45 @@ void ChatHistoryList::doIdleStep() {
         }
     }
     if (nearest) {
-        nearest->widget = m_create(nearestIndex, viewport());
+        nearest->widget = makeWidget(nearestIndex);
         nearest->measured = false;
         relayout();
         scheduleIdle();
         return;
     }
-    while (!m_retired.isEmpty()) {
-        QPointer<QWidget> widget = m_retired.takeLast();
-        if (widget) {
-            delete widget.data();
-            break;
+    m_retired.removeAll(nullptr);
+    if (m_retired.size() > (m_reuse ? kReusePool : 0)) {
+        // The oldest first: the last ones went out of sight most recently.
+        delete (m_reuse ? m_retired.takeFirst() : m_retired.takeLast()).data();
+        if (m_retired.size() > (m_reuse ? kReusePool : 0))
+            scheduleIdle();
+    }
+}
+
+QWidget *ChatHistoryList::makeWidget(int index) {
+    if (m_reuse) {
+        for (qsizetype i = m_retired.size() - 1; i >= 0; --i) {
+            QWidget *widget = m_retired[i];
+            if (!widget) {
+                m_retired.removeAt(i);
+                continue;
+            }
+            if (m_reuse(widget, index)) {
+                m_retired.removeAt(i);
+                return widget;
+            }
         }
     }
-    if (!m_retired.isEmpty())
-        scheduleIdle();
+    return m_create(index, viewport());
+}
+
+void ChatHistoryList::retire(QWidget *widget) {
+    if (m_retired.size() < kMaxRetired) {
+        widget->hide();
+        m_retired.append(widget);
+    } else {
+        delete widget;
+    }
 }
 
 void ChatHistoryList::setFactory(Create create, Update update) {
@@ -122,6 +152,17 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
     for (const auto &state : changes.removed)
         delete state->widget.data();
     relayout();
+}
+
+void ChatHistoryList::setOpaque(bool opaque) {
+    m_opaque = opaque;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    viewport()->update();
+}
+
+void ChatHistoryList::paintEvent(QPaintEvent *event) {
+    if (m_opaque)
+        QPainter(viewport()).fillRect(event->rect(), ThemeHelper::backgroundColor());
 }
 
 int ChatHistoryList::rowCount() const { return int(m_rows.size()); }
@@ -199,6 +240,15 @@ void ChatHistoryList::relayout() {
     const int makeTo = value + viewHeight + int(viewHeight * kMakeScreens);
     const int keepFrom = value - int(viewHeight * kKeepScreens);
     const int keepTo = value + viewHeight + int(viewHeight * kKeepScreens);
+    if (m_reuse) {
+        // Widgets out of sight go before rows get theirs, so the rows coming into view can take them.
+        for (const auto &state : m_rows.rows()) {
+            if (state->widget && (state->top + state->height < keepFrom || state->top > keepTo)) {
+                retire(state->widget);
+                state->widget = nullptr;
+            }
+        }
+    }
     int shiftAbove = 0; // growth of rows wholly above the viewport, kept out of sight
     bool ahead = false; // a row near the view still lacks its widget
 
@@ -212,7 +262,7 @@ void ChatHistoryList::relayout() {
             ahead = true;
         if (inView && !state->widget && m_create) {
             const int index = int(&state - m_rows.rows().data());
-            state->widget = m_create(index, viewport());
+            state->widget = makeWidget(index);
             state->measured = false;
         }
         if (state->widget && !state->measured) {
@@ -235,18 +285,17 @@ void ChatHistoryList::relayout() {
     bar->setValue(value);
     bar->blockSignals(false);
 
+    // A short scroll moves what is drawn and paints the strip it uncovers; the rows are then placed exactly.
+    if (m_opaque && m_laidOut && value != m_shownValue && qAbs(value - m_shownValue) < viewHeight)
+        viewport()->scroll(0, m_shownValue - value);
+    m_shownValue = value;
     for (const auto &state : m_rows.rows()) {
         if (!state->widget)
             continue;
         const bool keep = state->top + state->height >= keepFrom && state->top <= keepTo;
         if (!keep) {
             // Far out of sight: the widget goes, its measured height stays.
-            if (m_retired.size() < kMaxRetired) {
-                state->widget->hide();
-                m_retired.append(state->widget);
-            } else {
-                delete state->widget.data();
-            }
+            retire(state->widget);
             state->widget = nullptr;
             continue;
         }
@@ -269,7 +318,7 @@ void ChatHistoryList::relayout() {
         --m_settlePasses;
         return;
     }
-    if (ahead || !m_retired.isEmpty())
+    if (ahead || m_retired.size() > (m_reuse ? kReusePool : 0))
         scheduleIdle();
 }
 

@@ -25,14 +25,23 @@ public:
     };
     using Create = std::function<QWidget *(int index, QWidget *parent)>;
     using Update = std::function<void(QWidget *widget, int index)>;
+    // Gives a widget that went out of sight to another row, as update() does for its own row; false when it
+    // cannot show that row (left untouched then).
+    using Reuse = std::function<bool(QWidget *widget, int index)>;
 
     explicit ChatHistoryList(QWidget *parent = nullptr);
     ~ChatHistoryList() override;
 
     void setFactory(Create create, Update update);
+    // With it, widgets gone out of sight are kept (up to a few screens' worth) and handed to rows coming
+    // into view: a long jump rebinds polished widgets instead of making new ones.
+    void setReuse(Reuse reuse) { m_reuse = std::move(reuse); }
     // Brings the rows to this list, keeping the rows (and widgets) of keys that stay.
     void setRows(const QList<Row> &rows);
     void setContentMargins(QMargins margins);
+    // Paints the page background under the rows itself: a scroll then moves the pixels already drawn and
+    // paints only what it uncovers. Without it the rows lie over whatever is behind the list.
+    void setOpaque(bool opaque);
 
     // Jumps to the newest row; does nothing before the list has been laid out.
     void scrollToBottom();
@@ -52,6 +61,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct State;
@@ -62,21 +72,27 @@ private:
     void doIdleStep();
     void scheduleIdle();
     int measure(QWidget *widget) const;
+    // The row's widget: a kept one that takes the row, else a new one.
+    QWidget *makeWidget(int index);
+    void retire(QWidget *widget);
     int rowWidth() const;
 
     Create m_create;
     Update m_update;
+    Reuse m_reuse;
     KeyedRows<std::shared_ptr<State>> m_rows;
     QMargins m_margins;
     int m_contentHeight = 0;
     int m_lastWidth = -1;
+    int m_shownValue = 0; // the scroll position the widgets were last placed for
+    bool m_opaque = false;
     bool m_laidOut = false;
     bool m_bottomPending = false;
     bool m_inLayout = false;
     bool m_relayoutPending = false;
     bool m_idlePending = false;
     int m_settlePasses = 0;
-    QList<QPointer<QWidget>> m_retired; // hidden, deleted between frames
+    QList<QPointer<QWidget>> m_retired; // hidden, reused or deleted between frames
 };
 
 } // namespace kivo

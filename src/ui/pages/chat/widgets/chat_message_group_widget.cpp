@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 
 namespace kivo {
 
@@ -111,9 +112,12 @@ public:
         build(message);
     }
 
+    // Another message (a row reused for another part of the history) or the same one changed.
     void setMessage(const ChatMessage &message) {
         if (message == m_message)
             return;
+        if (message.id != m_message.id)
+            setProperty(kMessageProperty, message.id);
         if (message.messages != m_message.messages ||
             m_context.allowsLocalPictures(message) != m_context.allowsLocalPictures(m_message)) {
             build(message);
@@ -128,16 +132,22 @@ public:
 private:
     void build(const ChatMessage &message) {
         m_message = message;
+        const bool local = m_context.allowsLocalPictures(message);
+        const auto parts = m_first ? message.messages.mid(0, 1) : message.messages;
+        if (rebind(parts, local)) {
+            setError(message.errorMsg);
+            return;
+        }
         while (QLayoutItem *item = m_layout->takeAt(0)) {
             delete item->widget();
             delete item;
         }
         m_rows.clear();
+        m_contents.clear();
         m_error = nullptr;
-        const bool local = m_context.allowsLocalPictures(message);
-        const auto parts = m_first ? message.messages.mid(0, 1) : message.messages;
         for (const ChatMessageContent &part : parts) {
             QWidget *content = ChatContentFactory::build(part, m_context, local, this);
+            m_contents.append(content);
             if (m_first) {
                 if (content)
                     m_layout->addWidget(content);
@@ -150,6 +160,22 @@ private:
             m_layout->addWidget(row);
         }
         setError(message.errorMsg);
+    }
+
+    // The widgets made for the parts before take these parts when they are of the same kinds: making and
+    // styling widgets costs far more than giving them a new text.
+    bool rebind(const QList<ChatMessageContent> &parts, bool local) {
+        if (m_contents.size() != parts.size())
+            return false;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (!m_contents[i] || !ChatContentFactory::rebind(m_contents[i], parts[i], m_context, local, this))
+                return false;
+            if (!m_first) {
+                m_rows[i]->setTime(parts[i].createTime);
+                m_rows[i]->setLoading(m_message.loading);
+            }
+        }
+        return true;
     }
 
     void setError(const QString &error) {
@@ -179,6 +205,7 @@ private:
     ChatMessage m_message;
     QVBoxLayout *m_layout;
     QList<HoverMessageWidget *> m_rows;
+    QList<QWidget *> m_contents; // by part; null for a part drawn as nothing
     ElidedLine *m_error = nullptr;
 };
 
@@ -293,8 +320,6 @@ void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, 
         showDivider(dividerBefore(index, group, groups));
         return;
     }
-    const bool sameFirst = !group.messages.isEmpty() && !m_group.messages.isEmpty() &&
-                           group.messages.first().id == m_group.messages.first().id;
     m_group = group;
     if (m_dayLabel)
         m_dayLabel->setText(group.dateKey);
@@ -302,7 +327,8 @@ void ChatMessageGroupWidget::setGroup(const ChatMessageGroup &group, int index, 
     m_avatar->setHeadPortrait(group.headPortrait.value_or(QString()));
     static_cast<ElidedLine *>(m_name)->setText(group.nickname);
     m_timeLabel->setText(ChatContentFactory::formatTime(group.createTime));
-    if (sameFirst) {
+    if (m_first && !group.messages.isEmpty()) {
+        // Another first message too when the row is reused for another run.
         static_cast<MessageView *>(m_first)->setMessage(group.messages.first());
     } else {
         delete m_first;
@@ -327,16 +353,38 @@ void ChatMessageGroupWidget::syncFollowUps() {
             key += QLatin1Char('#') + QString::number(seen);
         followUps.append({key, &m});
     }
+    // Rows of messages that leave take the messages that come (a row reused for another run): they keep
+    // their widgets.
+    QList<QWidget *> leaving;
+    if (!m_followUpRows.rows().isEmpty()) {
+        QSet<QString> staying;
+        staying.reserve(followUps.size());
+        for (const auto &f : std::as_const(followUps))
+            staying.insert(f.first);
+        for (qsizetype i = 0; i < m_followUpRows.size(); ++i)
+            if (!staying.contains(m_followUpRows.keys()[i]))
+                leaving.append(m_followUpRows.rows()[i]);
+    }
+    QSet<QWidget *> reused;
     using FollowUp = std::pair<QString, const ChatMessage *>;
     const auto changes = m_followUpRows.sync(
         followUps, [](const FollowUp &f) { return f.first; },
-        [this](const FollowUp &f) -> QWidget * { return new MessageView(*f.second, false, m_context, m_followUps); },
+        [&](const FollowUp &f) -> QWidget * {
+            if (leaving.isEmpty())
+                return new MessageView(*f.second, false, m_context, m_followUps);
+            QWidget *row = leaving.takeFirst();
+            static_cast<MessageView *>(row)->setMessage(*f.second);
+            reused.insert(row);
+            return row;
+        },
         [](QWidget *row, const FollowUp &f) { static_cast<MessageView *>(row)->setMessage(*f.second); });
     for (QWidget *row : changes.removed)
-        delete row;
+        if (!reused.contains(row))
+            delete row;
     const bool appendedOnly =
-        !changes.moved && (changes.added.isEmpty() ||
-                           m_followUpRows.rows().mid(m_followUpRows.size() - changes.added.size()) == changes.added);
+        !changes.moved && reused.isEmpty() &&
+        (changes.added.isEmpty() ||
+         m_followUpRows.rows().mid(m_followUpRows.size() - changes.added.size()) == changes.added);
     if (appendedOnly) {
         for (QWidget *row : changes.added)
             m_followUpLayout->addWidget(row);

@@ -79,6 +79,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 
     m_history = new ChatHistoryList(this);
     m_history->setContentMargins(QMargins(12, 8, 12, 8));
+    m_history->setOpaque(!m_options.transparent);
     m_history->setFactory(
         [this](int index, QWidget *parent) -> QWidget * {
             if (showsHeader()) {
@@ -99,6 +100,17 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
                 group->setGroup(rowGroup(place), place.group, m_groups);
             }
         });
+    m_history->setReuse([this](QWidget *widget, int index) {
+        if (showsHeader() && index-- == 0)
+            return false;
+        auto *group = qobject_cast<ChatMessageGroupWidget *>(widget);
+        const Place &place = m_places[index];
+        // A run's first row and its further rows are laid out differently: each only takes its own kind.
+        if (!group || group->isContinuation() != (place.from > 0))
+            return false;
+        group->setGroup(rowGroup(place), place.group, m_groups);
+        return true;
+    });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
 
@@ -120,7 +132,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 }
 
 void ChatWidget::setState(State state) {
-    m_posted.reset();
+    m_posted = nullptr;
     m_frame.stop();
     const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
@@ -130,7 +142,11 @@ void ChatWidget::setState(State state) {
 }
 
 void ChatWidget::postState(State state) {
-    m_posted = std::move(state);
+    postState([state = std::move(state)] { return state; });
+}
+
+void ChatWidget::postState(std::function<State()> current) {
+    m_posted = std::move(current);
     // Not restarted by later posts: a steady flood still shows once a frame.
     if (!m_frame.isActive())
         m_frame.start();
@@ -138,7 +154,7 @@ void ChatWidget::postState(State state) {
 
 void ChatWidget::applyPosted() {
     if (m_posted)
-        setState(*std::exchange(m_posted, std::nullopt));
+        setState(std::exchange(m_posted, nullptr)());
 }
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }

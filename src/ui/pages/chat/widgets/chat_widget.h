@@ -58,9 +58,12 @@ public:
     // The same for a pushed message: states posted within one frame are shown together, the last one
     // winning, so a flood costs one regroup and one layout a frame. setState() drops a posted state.
     void postState(State state);
+    // The same, the state read from the owner when the frame comes: pushes within a frame then cost the owner
+    // no copy of its list each (a list the view still holds is copied when the owner changes it).
+    void postState(std::function<State()> current);
     // The state shown; a posted one is not in it yet.
     const State &state() const { return m_state; }
-    bool hasPostedState() const { return m_posted.has_value(); }
+    bool hasPostedState() const { return bool(m_posted); }
     void setFrameInterval(int ms) { m_frame.setInterval(ms); }
     // How often the view was brought to a new state.
     int rebuildCount() const { return m_rebuilds; }
@@ -122,7 +125,7 @@ private:
     QHash<QString, Revision> m_revisions;   // by row key
     QStringList m_groupKeys;                // by group: its first message's run, before a repeat's number
     QHash<QString, int> m_keyCounts;        // groups per run key
-    std::optional<State> m_posted;
+    std::function<State()> m_posted;
     bool m_bottomAfterPosted = false;
     QTimer m_frame;
     int m_rebuilds = 0;

@@ -40,6 +40,14 @@ void HoverMessageWidget::setLoading(bool loading) {
     update();
 }
 
+void HoverMessageWidget::setTime(const QDateTime &time) {
+    if (time == m_time)
+        return;
+    m_time = time;
+    if (m_hovered)
+        update();
+}
+
 QSize HoverMessageWidget::sizeHint() const { return layout()->sizeHint(); }
 
 QString HoverMessageWidget::gutterText() const {

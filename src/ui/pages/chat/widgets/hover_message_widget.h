@@ -19,6 +19,7 @@ public:
                        std::function<QString(const QDateTime &)> formatTime, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
+    void setTime(const QDateTime &time);
     bool isLoading() const { return m_loading; }
     bool isHovered() const { return m_hovered; }
     // What the gutter shows now: "" when nothing (or the spinner) is shown.

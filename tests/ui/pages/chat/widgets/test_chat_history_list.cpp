@@ -21,7 +21,7 @@ class FixedRow : public QWidget {
 public:
     FixedRow(int index, QWidget *parent) : QWidget(parent), index(index) {}
     QSize sizeHint() const override { return {10, kRowHeight}; }
-    const int index;
+    int index;
 };
 
 } // namespace
@@ -92,6 +92,34 @@ private slots:
         QCOMPARE(int(made.size()), before);
         for (int i = 20; i <= 26; ++i)
             QVERIFY(hasWidget(i));
+    }
+
+    // With reuse, widgets gone out of sight take the rows of a later jump: it makes no new widgets, each row
+    // shows its own index where it lies, and what is out of sight stays hidden.
+    void jumpsReuseWidgetsGoneOutOfSight() {
+        list->setReuse([](QWidget *widget, int index) {
+            static_cast<FixedRow *>(widget)->index = index;
+            return true;
+        });
+        QScrollBar *bar = list->verticalScrollBar();
+        bar->setValue(100 * kRowHeight);
+        QTRY_VERIFY(!list->hasIdleWork());
+        const int before = int(made.size());
+        for (const int top : {20, 150, 60}) {
+            bar->setValue(top * kRowHeight);
+            QTRY_VERIFY(!list->hasIdleWork());
+            QCOMPARE(int(made.size()), before);
+            for (int i = top - 3; i <= top + 9; ++i) {
+                auto *row = static_cast<FixedRow *>(list->widgetAt(i));
+                QVERIFY2(row && row->isVisible(), qPrintable(QString::number(i)));
+                QCOMPARE(row->index, i);
+                QCOMPARE(row->geometry().top(), (i - top) * kRowHeight);
+            }
+            for (const auto &widget : std::as_const(made)) {
+                const int index = static_cast<FixedRow *>(widget.data())->index;
+                QVERIFY(widget->isHidden() || list->widgetAt(index) == widget);
+            }
+        }
     }
 };
 

@@ -5,20 +5,26 @@
 #include "images/image_loader.h"
 #include "kit/kit_fixture.h"
 #include "pages/chat/widgets/chat_begin_header.h"
+#include "pages/chat/widgets/chat_content_factory.h"
 #include "pages/chat/widgets/chat_history_list.h"
 #include "pages/chat/widgets/chat_message_group_widget.h"
 #include "pages/chat/widgets/chat_skeleton.h"
 #include "pages/chat/widgets/chat_widget.h"
+#include "pages/chat/widgets/hover_message_widget.h"
 #include "rich_text/custom_image_embed_builder.h"
 #include "test_helpers.h"
 #include "views/busy_spinner.h"
 #include "views/user_avatar.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -295,13 +301,19 @@ private slots:
     void burstOfPushesShowsInOneFrame_data() {
         QTest::addColumn<bool>("atBottom");
         QTest::addColumn<int>("pushes");
-        QTest::newRow("at the newest message") << true << 40;
-        QTest::newRow("scrolled up") << false << 40;
-        QTest::newRow("one push") << true << 1;
+        // Posted as the owner's list read when the frame comes, rather than a copy per push.
+        QTest::addColumn<bool>("readWithFrame");
+        QTest::newRow("at the newest message") << true << 40 << false;
+        QTest::newRow("scrolled up") << false << 40 << false;
+        QTest::newRow("one push") << true << 1 << false;
+        QTest::newRow("read with the frame, at the newest message") << true << 40 << true;
+        QTest::newRow("read with the frame, scrolled up") << false << 40 << true;
     }
     void burstOfPushesShowsInOneFrame() {
         QFETCH(bool, atBottom);
         QFETCH(int, pushes);
+        QFETCH(bool, readWithFrame);
+        int reads = 0;
         QList<ChatMessage> messages = history(60);
         View view({std::nullopt, messages, false, false});
         view.chat->setFrameInterval(0);
@@ -316,12 +328,21 @@ private slots:
             const QString id = QStringLiteral("p%1").arg(i);
             messages.prepend(chatMessage(id, QString::number(i / 3 % 2), messages.first().createTime.addSecs(1)));
             pushed.append(id);
-            view.chat->postState({std::nullopt, messages, false, false});
+            if (readWithFrame) {
+                view.chat->postState([&] {
+                    ++reads;
+                    return ChatWidget::State{std::nullopt, messages, false, false};
+                });
+            } else {
+                view.chat->postState({std::nullopt, messages, false, false});
+            }
             if (atBottom)
                 view.chat->scrollToBottom();
         }
         QTRY_VERIFY(!view.chat->hasPostedState());
         QCOMPARE(view.chat->rebuildCount(), rebuilds + 1);
+        QCOMPARE(reads, readWithFrame ? 1 : 0);
+        QCOMPARE(view.chat->state().messages, messages);
         QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
         if (atBottom) {
             QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
@@ -499,6 +520,191 @@ private slots:
                 QTRY_COMPARE(shownMessageIds(group), expectedIds);
             }
         }
+    }
+
+    // Jumping back and forth through a long history, where rows far apart take the widgets of rows gone out of
+    // sight: every row shows its own run as it is, texts, times, day dividers, failures and sends in progress.
+    void jumpsShowEveryRowAsItIs() {
+        QList<ChatMessage> messages; // built oldest first
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        int id = 0;
+        for (int run = 0; run < 24; ++run) {
+            // Runs of 1 to 46 messages (the long ones laid out in several rows), a new day every 8 runs.
+            const int length = run * 13 % 47 + 1;
+            const QDateTime runStart = start.addDays(run / 8).addSecs(run * 600);
+            for (int k = 0; k < length; ++k, ++id) {
+                const QString key = QString::number(id);
+                ChatMessage m = chatMessage(key, QString::number(run % 3), runStart.addSecs(k * 60),
+                                            id % 11 == 0 ? QStringLiteral("纯文本 ") + key : QString());
+                if (id % 7 == 0)
+                    m.errorMsg = QStringLiteral("发送失败 ") + key;
+                m.loading = id % 5 == 0;
+                messages.prepend(m);
+            }
+        }
+        View view({std::nullopt, messages, false, false});
+        QTRY_VERIFY(view.chat->history()->isLaidOut() && !view.chat->history()->hasIdleWork());
+        const auto groups = ChatWidget::groupMessages(messages);
+        struct Expected {
+            int group;
+            QList<ChatMessage> messages;
+        };
+        QList<Expected> rows;
+        for (int g = 0; g < groups.size(); ++g) {
+            const auto &all = groups[g].messages;
+            for (qsizetype from = 0; from < all.size();) {
+                const qsizetype to = qMin(all.size(), from + (from == 0 ? 1 : 0) + ChatWidget::kFollowUpsPerRow);
+                rows.append({g, all.mid(from, to - from)});
+                from = to;
+            }
+        }
+        auto *history = view.chat->history();
+        QCOMPARE(history->rowCount(), rows.size());
+        const auto textOf = [](QWidget *message) {
+            if (auto *rich = message->findChild<QWidget *>(QStringLiteral("chatRichText")))
+                return rich->findChild<QTextDocument *>()->toPlainText().trimmed();
+            auto *plain = message->findChild<QLabel *>(QStringLiteral("chatPlainText"));
+            return plain ? plain->text() : QString();
+        };
+        // From both ends towards the middle, and back out.
+        QList<int> order;
+        for (int i = 0, j = int(rows.size()) - 1; i <= j; ++i, --j)
+            order << j << i;
+        for (int k = int(order.size()) - 1; k >= 0; k -= 3)
+            order << order[k];
+        for (const int i : std::as_const(order)) {
+            history->verticalScrollBar()->setValue(history->rowTop(i));
+            ChatMessageGroupWidget *row = nullptr;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return (row = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i))) && row->isVisible();
+                },
+                kWaitBoundMs));
+            const Expected &expected = rows[i];
+            const ChatMessageGroup &group = groups[expected.group];
+            const bool first = expected.messages.first().id == group.messages.first().id;
+            const QString where = QStringLiteral("row %1").arg(i);
+            QVERIFY2(row->isContinuation() != first, qPrintable(where));
+            QStringList ids;
+            for (const ChatMessage &m : expected.messages)
+                ids.append(m.id);
+            QCOMPARE(shownMessageIds(row), ids);
+            if (first) {
+                QCOMPARE(row->timeLabel()->text(), ChatContentFactory::formatTime(group.createTime));
+                const bool divider = expected.group == 0 || groups[expected.group - 1].dateKey != group.dateKey;
+                QVERIFY2(row->showsDayDivider() == divider, qPrintable(where));
+                if (divider)
+                    QCOMPARE(row->dayLabel()->text(), group.dateKey);
+            }
+            for (int k = 0; k < expected.messages.size(); ++k) {
+                const ChatMessage &m = expected.messages[k];
+                QWidget *shown = row->messageWidget(m.id);
+                QVERIFY2(shown, qPrintable(m.id));
+                QCOMPARE(textOf(shown),
+                         m.id.toInt() % 11 == 0 ? QStringLiteral("纯文本 ") + m.id : QStringLiteral("消息 ") + m.id);
+                auto *error = shown->findChild<QWidget *>(QStringLiteral("chatErrorLine"));
+                QVERIFY2(bool(error) == !m.errorMsg.isEmpty(), qPrintable(m.id));
+                // The line is as wide as its own message's failure (after its icon).
+                if (error)
+                    QCOMPARE(error->sizeHint().width(), 18 + error->fontMetrics().horizontalAdvance(m.errorMsg));
+                if (!first || k > 0) {
+                    auto *line = shown->findChild<HoverMessageWidget *>();
+                    QVERIFY2(line && bool(line->spinner()) == m.loading, qPrintable(m.id));
+                    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                    QApplication::sendEvent(line, &enter);
+                    QCOMPARE(line->gutterText(), m.loading ? QString() : ChatContentFactory::formatTime(m.createTime));
+                    QEvent leave(QEvent::Leave);
+                    QApplication::sendEvent(line, &leave);
+                }
+            }
+        }
+    }
+
+    // Wheeling through the history and messages arriving at its bottom move what is already drawn: the
+    // window shows exactly what drawing it anew shows, after every step.
+    void scrolledViewShowsWhatARedrawShows() {
+        QList<ChatMessage> messages = history(60);
+        View view({std::nullopt, messages, false, false});
+        view.chat->scrollToBottom();
+        QWidget *window = view.kit.window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto shown = [window] {
+            return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto redrawn = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QWidget *viewport = view.chat->history()->viewport();
+        const QPoint at = viewport->rect().center();
+        for (int step = 0; step < 12; ++step) {
+            // Up by whole and partial wheel turns, then back down.
+            const int delta = step < 8 ? 120 - step * 10 : -120;
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QTRY_COMPARE(shown(), redrawn());
+        }
+        view.chat->scrollToBottom();
+        for (int push = 0; push < 6; ++push) {
+            messages.prepend(chatMessage(QStringLiteral("p%1").arg(push), QString::number(push / 2 % 3),
+                                         messages.first().createTime.addSecs(20)));
+            view.chat->setState({std::nullopt, messages, false, false});
+            view.chat->scrollToBottom();
+            QTRY_COMPARE(shown(), redrawn());
+        }
+        QCOMPARE(view.bar()->value(), view.bar()->maximum());
+    }
+
+    // A reader scrolled up into the history while a flood arrives over many frames: the message they read
+    // stays where it is on screen, drawn as a redraw draws it; back at the bottom every pushed message shows.
+    void readerStaysOnTheirMessageThroughAFlood() {
+        QList<ChatMessage> messages = history(80);
+        View view({std::nullopt, messages, false, false});
+        view.chat->scrollToBottom();
+        QWidget *window = view.kit.window.get();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *history = view.chat->history();
+        view.bar()->setValue(view.bar()->maximum() / 3);
+        QTRY_VERIFY(!history->hasIdleWork());
+        // The message in the middle of the view.
+        const QPoint middle = history->viewport()->rect().center();
+        QWidget *under = history->viewport()->childAt(middle);
+        QString reading;
+        for (QWidget *w = under; w && reading.isEmpty(); w = w->parentWidget())
+            reading = w->property("chatMessageId").toString();
+        QVERIFY(!reading.isEmpty());
+        const auto placeOf = [&]() -> std::optional<QPoint> {
+            for (int i = 0; i < history->rowCount(); ++i)
+                if (auto *row = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i)))
+                    if (QWidget *m = row->messageWidget(reading))
+                        return m->mapTo(history->viewport(), QPoint());
+            return std::nullopt;
+        };
+        const auto place = placeOf();
+        QVERIFY(place);
+        QStringList pushed;
+        for (int frame = 0; frame < 8; ++frame) {
+            for (int i = 0; i < 5; ++i) {
+                const QString id = QStringLiteral("f%1").arg(pushed.size());
+                messages.prepend(
+                    chatMessage(id, QString::number(pushed.size() / 3 % 2), messages.first().createTime.addSecs(1)));
+                pushed.append(id);
+                view.chat->postState([&messages] { return ChatWidget::State{std::nullopt, messages, false, false}; });
+            }
+            QTRY_VERIFY(!view.chat->hasPostedState());
+            QCOMPARE(placeOf(), place);
+            QTRY_COMPARE(window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32),
+                         window->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+        view.chat->scrollToBottom();
+        QTRY_COMPARE(view.bar()->value(), view.bar()->maximum());
+        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
+        // The rows on screen end with the newest pushed messages, in order.
+        QStringList shown;
+        for (int i = 0; i < history->rowCount(); ++i)
+            if (QWidget *row = history->widgetAt(i);
+                row && row->isVisible() && history->viewport()->rect().intersects(row->geometry()))
+                shown += shownMessageIds(row);
+        QVERIFY(shown.size() >= 6);
+        QCOMPARE(shown.mid(shown.size() - 6), pushed.mid(pushed.size() - 6));
     }
 
     void editorOrNotice() {
