@@ -182,13 +182,16 @@ void CloudServerStore::openConsole(const QString &id) {
 void CloudServerStore::writeConsole(const QString &id, const QString &text) {
     if (!m_records.contains(id))
         return;
-    // The cursor is hidden before every line, as openConsole() does, in the same write as the line.
+    // The cursor stays hidden, as openConsole() leaves it: a line that showed it has it hidden again with the
+    // next line, in the same write. Hiding it when it is hidden already would cost the library a sequence a line.
+    TerminalModel &terminal = screen(id).terminal;
     QByteArray bytes;
     bytes.reserve(qsizetype(sizeof kHideCursor) + text.size() * 3 + 2);
-    bytes.append(kHideCursor);
+    if (terminal.cursorVisible())
+        bytes.append(kHideCursor);
     bytes.append(text.toUtf8());
     bytes.append("\r\n");
-    screen(id).terminal.write(QByteArrayView(bytes));
+    terminal.write(QByteArrayView(bytes));
     ++m_consoleLinesWritten;
     notify(id, Console);
 }
