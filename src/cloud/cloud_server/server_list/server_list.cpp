@@ -73,14 +73,14 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
 
     // A record's own changes reach its card alone; the cards are gone through only when the list changed.
     connect(&m_services.servers, &CloudServerStore::listChanged, this, &ServerList::sync);
-    const auto refreshCard = [this](const QString &id) {
-        if (ServerCard *c = card(id))
-            c->refresh();
-    };
     // A card shows the state, the figures and the name, never the console.
-    connect(&m_services.servers, &CloudServerStore::statusChanged, this, refreshCard);
-    connect(&m_services.servers, &CloudServerStore::statisticsChanged, this, refreshCard);
-    connect(&m_services.servers, &CloudServerStore::settingsChanged, this, refreshCard);
+    connect(&m_services.servers, &CloudServerStore::serverChanged, this,
+            [this](const QString &id, CloudServerStore::Changes changes) {
+                if (!(changes & (CloudServerStore::Status | CloudServerStore::Statistics | CloudServerStore::Settings)))
+                    return;
+                if (ServerCard *c = card(id))
+                    c->refresh();
+            });
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] {
         m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeHelper::errorColor())));
     });

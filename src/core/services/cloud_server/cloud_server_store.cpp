@@ -212,18 +212,11 @@ void CloudServerStore::announceList() { notifyList(); }
 
 void CloudServerStore::watch(const QObject *context, const QString &serverId, Changes changes,
                              const std::function<void()> &onChange) {
-    const auto forServer = [serverId, onChange](const QString &id) {
-        if (id == serverId)
-            onChange();
-    };
-    if (changes & Status)
-        connect(this, &CloudServerStore::statusChanged, context, forServer);
-    if (changes & Statistics)
-        connect(this, &CloudServerStore::statisticsChanged, context, forServer);
-    if (changes & Console)
-        connect(this, &CloudServerStore::consoleChanged, context, forServer);
-    if (changes & Settings)
-        connect(this, &CloudServerStore::settingsChanged, context, forServer);
+    connect(this, &CloudServerStore::serverChanged, context,
+            [serverId, changes, onChange](const QString &id, Changes changed) {
+                if (id == serverId && (changed & changes))
+                    onChange();
+            });
     connect(this, &CloudServerStore::listChanged, context, onChange);
 }
 
@@ -275,6 +268,7 @@ void CloudServerStore::flush() {
     const QHash<QString, Changes> changed = std::exchange(m_changed, {});
     for (const QString &id : ids) {
         const Changes changes = changed.value(id);
+        emit serverChanged(id, changes);
         if (changes & Status)
             emit statusChanged(id);
         if (changes & Statistics)

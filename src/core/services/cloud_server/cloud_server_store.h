@@ -97,6 +97,9 @@ signals:
     void statisticsChanged(const QString &serverId);
     void consoleChanged(const QString &serverId);
     void settingsChanged(const QString &serverId);
+    // Once per server per turn, with every kind that changed, before the typed signals: a view showing several
+    // kinds redraws once.
+    void serverChanged(const QString &serverId, CloudServerStore::Changes changes);
 
 private:
     friend class CloudServerWebSocketService;

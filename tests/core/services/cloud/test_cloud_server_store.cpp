@@ -225,6 +225,26 @@ private slots:
         QVERIFY(!provider->terminal("a")->cursorVisible());
     }
 
+    // A watcher hears a turn's changes of its server once, whatever kinds of them it watches, and only those.
+    void aWatcherHearsATurnOnce() {
+        provider->setServers({expiredServer("a"), expiredServer("b")});
+        QCoreApplication::processEvents();
+        QObject page;
+        int figures = 0;
+        int settings = 0;
+        provider->watch(&page, "a", CloudServerStore::Status | CloudServerStore::Statistics, [&] { ++figures; });
+        provider->watch(&page, "a", CloudServerStore::Settings, [&] { ++settings; });
+        provider->announce("a", CloudServerStore::Status);
+        provider->announce("a", CloudServerStore::Statistics | CloudServerStore::Console);
+        provider->announce("b", CloudServerStore::Settings);
+        QCoreApplication::processEvents();
+        QCOMPARE(figures, 1);
+        QCOMPARE(settings, 0);
+        provider->announce("a", CloudServerStore::Console);
+        QCoreApplication::processEvents();
+        QCOMPARE(figures, 1);
+    }
+
     // A launch setting the server took is written to the live record and notified; the rest stay; an id
     // not listed changes nothing.
     void launchSettingsAreWrittenAndNotified() {
