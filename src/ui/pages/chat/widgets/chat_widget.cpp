@@ -92,25 +92,8 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
                 return ChatMessageGroupWidget::continuation(rowGroup(place), m_options.context, parent);
             return new ChatMessageGroupWidget(rowGroup(place), place.group, m_groups, m_options.context, parent);
         },
-        [this](QWidget *widget, int index) {
-            if (showsHeader())
-                --index;
-            if (auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && index >= 0) {
-                const Place &place = m_places[index];
-                group->setGroup(rowGroup(place), place.group, m_groups);
-            }
-        });
-    m_history->setReuse([this](QWidget *widget, int index) {
-        if (showsHeader() && index-- == 0)
-            return false;
-        auto *group = qobject_cast<ChatMessageGroupWidget *>(widget);
-        const Place &place = m_places[index];
-        // A run's first row and its further rows are laid out differently: each only takes its own kind.
-        if (!group || group->isContinuation() != (place.from > 0))
-            return false;
-        group->setGroup(rowGroup(place), place.group, m_groups);
-        return true;
-    });
+        [this](QWidget *widget, int index) { bindRow(widget, index); });
+    m_history->setReuse([this](QWidget *widget, int index) { return bindRow(widget, index); });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
 
@@ -155,6 +138,18 @@ void ChatWidget::postState(std::function<State()> current) {
 void ChatWidget::applyPosted() {
     if (m_posted)
         setState(std::exchange(m_posted, nullptr)());
+}
+
+bool ChatWidget::bindRow(QWidget *widget, int index) {
+    if (showsHeader() && index-- == 0)
+        return false;
+    auto *group = qobject_cast<ChatMessageGroupWidget *>(widget);
+    const Place &place = m_places[index];
+    // A run's first row and its further rows are laid out differently: each only takes its own kind.
+    if (!group || group->isContinuation() != (place.from > 0))
+        return false;
+    group->setGroup(rowGroup(place), place.group, m_groups);
+    return true;
 }
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }

@@ -104,6 +104,8 @@ private:
     void rebuild(const QList<ChatMessage> &previous);
     void applyPosted();
     ChatMessageGroup rowGroup(const Place &place) const;
+    // Gives a message row the group it now shows; false when the widget is not of the row's kind.
+    bool bindRow(QWidget *widget, int index);
     void onScrolled(int value);
     // Groups as groupMessages() does; a group holding a message whose index (newest first) lies in
     // [changedFrom, changedTo) is marked in `touched`, in the order of the groups.
