@@ -54,6 +54,7 @@ public:
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
     qsizetype pendingReports() const { return qsizetype(m_reports.size() + m_unread.size()); }
+    qsizetype unreadFrames() const { return qsizetype(m_unread.size()); }
     // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
     void scheduleDrain();
     // Reads and handles what is queued until `slice` has run kSliceMs; what is left waits for a later turn.

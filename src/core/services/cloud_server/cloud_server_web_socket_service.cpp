@@ -137,6 +137,13 @@ qsizetype CloudServerWebSocketService::pendingConsoleReports() const {
     return pending;
 }
 
+qsizetype CloudServerWebSocketService::unreadConsoleFrames() const {
+    qsizetype unread = 0;
+    for (const auto &attempt : m_attempts)
+        unread += attempt->unreadFrames();
+    return unread;
+}
+
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
     QPointer self(this);
     const auto records = m_store.servers();

@@ -46,6 +46,8 @@ public:
     // For tests: the consoles not yet gone, and the reports waiting in their queues (frames not read yet too).
     int consoleAttemptCount() const { return int(m_attempts.size()); }
     qsizetype pendingConsoleReports() const;
+    // For tests: the frames that arrived and wait to be read.
+    qsizetype unreadConsoleFrames() const;
     // For tests: the most console lines one console's queue has held at once.
     qsizetype pendingOutputHighWater() const { return m_pendingOutputHighWater; }
     // For tests: the most reports of any kind one console's queue has held at once.

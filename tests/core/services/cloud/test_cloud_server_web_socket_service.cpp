@@ -737,8 +737,10 @@ private slots:
         for (int i = 0; i < kFrames; ++i)
             daemon->sendRaw(frame);
         daemon->sendEvent("console output", {"after the flood"});
-        // Everything has arrived once the line after the flood waits behind what the bound keeps.
-        QTRY_VERIFY(service->pendingConsoleReports() == bound + 1 || service->pendingReportsHighWater() > bound + 1);
+        // Everything has arrived once the line after the flood waits, read, behind what the bound keeps (a frame
+        // still unread would count as a report too).
+        QTRY_VERIFY((service->unreadConsoleFrames() == 0 && service->pendingConsoleReports() == bound + 1) ||
+                    service->pendingReportsHighWater() > bound + 1);
         QCOMPARE(service->pendingReportsHighWater(), bound + 1);
 
         service->setReportsPerTurn(std::nullopt);
