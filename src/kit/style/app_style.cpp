@@ -133,7 +133,8 @@ void AppStyle::setFieldError(QWidget *field, bool error) {
 }
 
 void AppStyle::repolish(QWidget *widget) {
-    if (!widget)
+    // A widget not yet polished reads its properties when it first is.
+    if (!widget || !widget->testAttribute(Qt::WA_WState_Polished))
         return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);

@@ -5,7 +5,6 @@
 #include "theme/theme_tokens.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace kivo {
 
@@ -154,18 +153,29 @@ QString StyleSheet::build(const ThemeData &t) {
         {QStringLiteral("spaceXxl"), px(k.spacing.xxl)},
         {QStringLiteral("spaceXxxl"), px(k.spacing.xxxl)},
     };
-    QString sheet = QString::fromUtf8(kTemplate);
-    static const QRegularExpression name(QStringLiteral("@([A-Za-z]+)"));
+    // A plain scan rather than a regular expression: this runs before the first screen, where compiling one
+    // pages in the expression engine for nothing else.
+    const QString sheet = QString::fromUtf8(kTemplate);
+    const auto isNameChar = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
     QString out;
     out.reserve(sheet.size() * 2);
     qsizetype last = 0;
-    for (auto it = name.globalMatch(sheet); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(sheet).mid(last, m.capturedStart() - last);
-        const auto value = values.constFind(m.captured(1));
+    for (qsizetype at = sheet.indexOf(QLatin1Char('@')); at >= 0; at = sheet.indexOf(QLatin1Char('@'), last)) {
+        qsizetype end = at + 1;
+        while (end < sheet.size() && isNameChar(sheet.at(end)))
+            ++end;
+        if (end == at + 1) { // a lone @ is text
+            out += QStringView(sheet).mid(last, end - last);
+            last = end;
+            continue;
+        }
+        out += QStringView(sheet).mid(last, at - last);
+        const auto value = values.constFind(sheet.mid(at + 1, end - at - 1));
         Q_ASSERT_X(value != values.constEnd(), "StyleSheet", "unknown name");
         out += value != values.constEnd() ? *value : QStringLiteral("transparent");
-        last = m.capturedEnd();
+        last = end;
     }
     out += QStringView(sheet).mid(last);
     return out;
