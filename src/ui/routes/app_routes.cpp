@@ -53,7 +53,9 @@ std::vector<RouteDefinition> AppRoutes::signedOut(AppServices &services) {
     table.push_back(RouteDefinition::makeRedirect(
         QStringLiteral("/"), [](const RouteState &) { return std::optional<QString>(QStringLiteral("/login")); }));
     table.push_back(RouteDefinition::makePage(QStringLiteral("/login"), [&services](const RouteState &s) -> QWidget * {
-        return new LoginPage(loginServices(services, *s.router));
+        // Built inside the stack it is shown in: moved there afterwards, the widgets its building already polished
+        // (the fields' icon buttons) would be polished again under the application's style sheet.
+        return new LoginPage(loginServices(services, *s.router), s.router->rootWidget());
     }));
     return table;
 }
