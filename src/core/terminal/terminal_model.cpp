@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -281,17 +282,162 @@ void TerminalModel::write(QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         return;
     }
-    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
-    m_fence.feed(utf8.data(), size_t(utf8.size()),
-                 [this](const char *bytes, size_t size) { vterm_input_write(m_vterm, bytes, size); });
+    feed(utf8);
     vterm_screen_flush_damage(m_screen);
+    takeBackReverse();
+    reportDroppedRows();
+}
+
+void TerminalModel::feed(QByteArrayView bytes) {
+    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
+    m_fence.feed(bytes.data(), size_t(bytes.size()),
+                 [this](const char *piece, size_t size) { vterm_input_write(m_vterm, piece, size); });
+}
+
+void TerminalModel::takeBackReverse() {
     if (m_reverseRequested) {
         VTermValue off{};
         off.boolean = 0;
         vterm_state_set_termprop(m_state, VTERM_PROP_REVERSE, &off);
         m_reverseRequested = false;
     }
+}
+
+void TerminalModel::writeLines(std::span<const QString> lines, QByteArrayView whileCursorShows) {
+    for (std::size_t next = 0; next < lines.size();) {
+        if (m_cursorVisible && !whileCursorShows.isEmpty()) {
+            feed(whileCursorShows);
+        }
+        // A prefix still due before every line keeps them apart.
+        const bool prefixEach = m_cursorVisible && !whileCursorShows.isEmpty();
+        const auto run = prefixEach ? 0 : std::size_t(plainRun(lines.subspan(next)));
+        if (run > 0) {
+            scrollInRun(lines.subspan(next, run));
+            next += run;
+            continue;
+        }
+        m_lineBytes = lines[next++].toUtf8();
+        m_lineBytes.append("\r\n");
+        feed(m_lineBytes);
+        // As at the end of each write: the reverse screen must not reach the rows later lines push out.
+        takeBackReverse();
+    }
+    vterm_screen_flush_damage(m_screen);
     reportDroppedRows();
+}
+
+bool TerminalModel::penIsDefault() const {
+    VTermValue value{};
+    for (const VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
+                                 VTERM_ATTR_STRIKE, VTERM_ATTR_UNDERLINE, VTERM_ATTR_FONT}) {
+        value = {};
+        vterm_state_get_penattr(m_state, flag, &value);
+        // The booleans and numbers share the value's first bytes; zero is off for both.
+        if (value.number != 0) {
+            return false;
+        }
+    }
+    vterm_state_get_penattr(m_state, VTERM_ATTR_FOREGROUND, &value);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) {
+        return false;
+    }
+    vterm_state_get_penattr(m_state, VTERM_ATTR_BACKGROUND, &value);
+    return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+}
+
+namespace {
+
+// A plain line (see plainWidth()) and its line break.
+void appendAscii(QByteArray &out, const QString &line) {
+    const qsizetype start = out.size();
+    out.resize(start + line.size() + 2);
+    char *write = out.data() + start;
+    for (const QChar c : line) {
+        *write++ = char(c.unicode());
+    }
+    *write++ = '\r';
+    *write = '\n';
+}
+
+// The cells a line of printable ASCII and colour sequences takes, if the pen it starts with in its default look is
+// in it again at the line's end (no colour sequence, or a reset last); -1 for any other line.
+int plainWidth(QStringView line) {
+    const char16_t *c = line.utf16();
+    const char16_t *const end = c + line.size();
+    int width = 0;
+    bool plainPen = true;
+    while (c != end) {
+        if (*c >= 0x20 && *c < 0x7F) {
+            ++width;
+            ++c;
+            continue;
+        }
+        // ESC [ <digits and semicolons> m, short enough for the fence to hand on unchanged.
+        constexpr qsizetype kMaxColourUnits = 32;
+        if (*c != 0x1B || end - c < 3 || c[1] != u'[') {
+            return -1;
+        }
+        const char16_t *p = c + 2;
+        bool reset = true;
+        while (p != end && p - c < kMaxColourUnits && ((*p >= u'0' && *p <= u'9') || *p == u';')) {
+            reset = reset && (*p == u'0' || *p == u';');
+            ++p;
+        }
+        if (p == end || *p != u'm') {
+            return -1;
+        }
+        plainPen = reset;
+        c = p + 1;
+    }
+    return plainPen ? width : -1;
+}
+
+} // namespace
+
+// A run of plain lines (see plainWidth()) written from the bottom row's start of a screen that scrolls whole, each
+// narrower than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
+// pen's default look. After the first line has scrolled so, scrolling once by all the others and writing them into
+// the rows that freed leaves the same rows, scroll-back and cursor, and the library moves the screen once for them
+// instead of once a line. How many lines from the start form such a run, the first included; 0 for none.
+qsizetype TerminalModel::plainRun(std::span<const QString> lines) const {
+    // Too few lines, or a screen too short, gain nothing.
+    constexpr qsizetype kShortestRun = 3;
+    if (qsizetype(lines.size()) < kShortestRun || m_rows < kShortestRun || !m_fence.idle() ||
+        m_fence.scrollMarginsSet()) {
+        return 0;
+    }
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(m_state, &cursor);
+    if (cursor.row != m_rows - 1 || cursor.col != 0 || !penIsDefault()) {
+        return 0;
+    }
+    // The first line, then at most a screen less one scrolled at once.
+    const auto most = std::min<qsizetype>(qsizetype(lines.size()), m_rows);
+    qsizetype run = 0;
+    for (; run < most; ++run) {
+        const int width = plainWidth(lines[std::size_t(run)]);
+        if (width < 0 || width > m_columns) {
+            break;
+        }
+    }
+    return run >= kShortestRun ? run : 0;
+}
+
+void TerminalModel::scrollInRun(std::span<const QString> lines) {
+    // The first line as it comes: it may overwrite part of what the bottom row shows.
+    m_lineBytes.resize(0);
+    appendAscii(m_lineBytes, lines.front());
+    feed(m_lineBytes);
+    // Then up by the others, and as far back up: they fill the rows that freed without scrolling.
+    const auto others = int(lines.size()) - 1;
+    char moves[32];
+    const int length = std::snprintf(moves, sizeof moves, "\033[%dS\033[%dA", others, others);
+    vterm_input_write(m_vterm, moves, size_t(length));
+    m_lineBytes.resize(0);
+    for (const QString &line : lines.subspan(1)) {
+        appendAscii(m_lineBytes, line);
+    }
+    feed(m_lineBytes);
 }
 
 void TerminalModel::reportDroppedRows() {
@@ -380,6 +526,7 @@ void TerminalModel::resize(int columns, int rows) {
     const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[") + QByteArray::number(cursor.row + 1) + ';' +
                                QByteArray::number(cursor.col + 1) + 'H';
     vterm_input_write(m_vterm, margins.constData(), size_t(margins.size()));
+    m_fence.scrollMarginsReset();
     vterm_screen_flush_damage(m_screen);
     scheduleChanged();
     reportDroppedRows();

@@ -4,8 +4,10 @@
 #include "terminal/terminal_input_fence.h"
 #include "terminal/terminal_scrollback.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
+#include <span>
 
 struct VTerm;
 struct VTermScreen;
@@ -38,6 +40,9 @@ public:
     // Without these a byte array or a literal would fit both forms above equally well.
     void write(const QByteArray &utf8) { write(QByteArrayView(utf8)); }
     void write(const char *utf8) { write(QByteArrayView(utf8)); }
+    // Each line followed by "\r\n", leaving the terminal as a write() of each in turn would; `whileCursorShows`
+    // goes before each line that starts while the cursor shows. Many lines at once cost less than one at a time.
+    void writeLines(std::span<const QString> lines, QByteArrayView whileCursorShows = {});
 
     int columns() const { return m_columns; }
     int screenRows() const { return m_rows; }
@@ -76,6 +81,11 @@ private:
 
     void scheduleChanged();
     void reportDroppedRows();
+    void feed(QByteArrayView bytes);
+    void takeBackReverse();
+    bool penIsDefault() const;
+    qsizetype plainRun(std::span<const QString> lines) const;
+    void scrollInRun(std::span<const QString> lines);
     void readScreenRow(int screenRow, TerminalStoredRow &out) const;
     const TerminalStoredRow &storedRow(int index) const;
 
@@ -91,6 +101,7 @@ private:
     int m_droppedRows = 0; // since the last rowsDropped()
     TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
+    QByteArray m_lineBytes; // reused by writeLines()
 };
 
 } // namespace kivo
