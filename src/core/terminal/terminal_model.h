@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <span>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -86,6 +87,8 @@ private:
     bool penIsDefault() const;
     qsizetype plainRun(std::span<const QString> lines) const;
     void scrollInRun(std::span<const QString> lines);
+    void shiftPlainRows(int count);
+    void forgetPlainRows();
     void readScreenRow(int screenRow, TerminalStoredRow &out) const;
     const TerminalStoredRow &storedRow(int index) const;
 
@@ -102,6 +105,10 @@ private:
     TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
     QByteArray m_lineBytes; // reused by writeLines()
+    // For each screen row, how many cells from the left a plain line wrote after the row was erased in the default
+    // look, the rest blank in it; -1 when not known (anything else was written since).
+    std::vector<int> m_plainCells;
+    mutable std::vector<int> m_runWidths; // of the lines plainRun() found
 };
 
 } // namespace kivo
