@@ -331,9 +331,10 @@ void TerminalModel::writeLines(std::span<const QString> lines, QByteArrayView wh
             feed(whileCursorShows);
             forgetPlainRows();
         }
-        // A prefix still due before every line keeps them apart.
-        const bool prefixEach = m_cursorVisible && !whileCursorShows.isEmpty();
-        const auto run = prefixEach ? 0 : std::size_t(plainRun(lines.subspan(next)));
+        // A prefix still due before every line, or one that turned the screen to reverse for the line after it,
+        // keeps the lines apart.
+        const bool lineByLine = (m_cursorVisible && !whileCursorShows.isEmpty()) || m_reverseRequested;
+        const auto run = lineByLine ? 0 : std::size_t(plainRun(lines.subspan(next)));
         if (run > 0) {
             scrollInRun(lines.subspan(next, run));
             next += run;
@@ -418,12 +419,12 @@ int plainWidth(QStringView line) {
 
 } // namespace
 
-// A run of plain lines (see plainWidth()) written from the bottom row's start of a screen that scrolls whole, each
-// narrower than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
+// A run of plain lines (see plainWidth()) written from the bottom row's start of a screen that scrolls whole, none
+// wider than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
 // pen's default look. After the first line has scrolled so, scrolling once by all the others and writing them into
 // the rows that freed leaves the same rows, scroll-back and cursor, and the library moves the screen once for them
 // instead of once a line. How many lines from the start form such a run, the first included; 0 for none.
-qsizetype TerminalModel::plainRun(std::span<const QString> lines) const {
+qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
     // Too few lines, or a screen too short, gain nothing.
     constexpr qsizetype kShortestRun = 3;
     if (qsizetype(lines.size()) < kShortestRun || m_rows < kShortestRun || !m_fence.idle() ||

@@ -85,7 +85,8 @@ private:
     void feed(QByteArrayView bytes);
     void takeBackReverse();
     bool penIsDefault() const;
-    qsizetype plainRun(std::span<const QString> lines) const;
+    // Also keeps the widths of the run's lines.
+    qsizetype plainRun(std::span<const QString> lines);
     void scrollInRun(std::span<const QString> lines);
     void shiftPlainRows(int count);
     void forgetPlainRows();
@@ -108,7 +109,7 @@ private:
     // For each screen row, how many cells from the left a plain line wrote after the row was erased in the default
     // look, the rest blank in it; -1 when not known (anything else was written since).
     std::vector<int> m_plainCells;
-    mutable std::vector<int> m_runWidths; // of the lines plainRun() found
+    std::vector<int> m_runWidths; // of the lines plainRun() found
 };
 
 } // namespace kivo

@@ -372,9 +372,11 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QStringList, lines);
         // Narrow and short, so the lines scroll the screen and fill the scroll-back. Before each line while the
-        // cursor shows: hiding it, or something that leaves it shown and where it is.
+        // cursor shows: hiding it, something that leaves it shown and where it is, or hiding it and turning the
+        // screen to reverse.
         for (const auto &[rows, whileCursorShows] : {std::pair{8, QByteArray("\033[?25l")},
                                                      {8, QByteArray("\033[2S")},
+                                                     {8, QByteArray("\033[?25l\033[?5h")},
                                                      {3, QByteArray("\033[?25l")},
                                                      {1, QByteArray("\033[?25l")}}) {
             TerminalModel oneAtATime(36, rows, 20);
