@@ -1,5 +1,7 @@
 #include "terminal/terminal_model.h"
 
+#include "terminal/terminal_plain_line.h"
+
 #include <QMetaObject>
 #include <QStringList>
 
@@ -351,76 +353,8 @@ void TerminalModel::writeLines(std::span<const QString> lines, QByteArrayView wh
     reportDroppedRows();
 }
 
-bool TerminalModel::penIsDefault() const {
-    VTermValue value{};
-    for (const VTermAttr flag : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE,
-                                 VTERM_ATTR_STRIKE, VTERM_ATTR_UNDERLINE, VTERM_ATTR_FONT}) {
-        value = {};
-        vterm_state_get_penattr(m_state, flag, &value);
-        // The booleans and numbers share the value's first bytes; zero is off for both.
-        if (value.number != 0) {
-            return false;
-        }
-    }
-    vterm_state_get_penattr(m_state, VTERM_ATTR_FOREGROUND, &value);
-    if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) {
-        return false;
-    }
-    vterm_state_get_penattr(m_state, VTERM_ATTR_BACKGROUND, &value);
-    return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
-}
-
-namespace {
-
-// A plain line (see plainWidth()) and its line break.
-void appendAscii(QByteArray &out, const QString &line) {
-    const qsizetype start = out.size();
-    out.resize(start + line.size() + 2);
-    char *write = out.data() + start;
-    for (const QChar c : line) {
-        *write++ = char(c.unicode());
-    }
-    *write++ = '\r';
-    *write = '\n';
-}
-
-// The cells a line of printable ASCII and colour sequences takes, if the pen it starts with in its default look is
-// in it again at the line's end (no colour sequence, or a reset last); -1 for any other line.
-int plainWidth(QStringView line) {
-    const char16_t *c = line.utf16();
-    const char16_t *const end = c + line.size();
-    int width = 0;
-    bool plainPen = true;
-    while (c != end) {
-        if (*c >= 0x20 && *c < 0x7F) {
-            ++width;
-            ++c;
-            continue;
-        }
-        // ESC [ <digits and semicolons> m, short enough for the fence to hand on unchanged.
-        constexpr qsizetype kMaxColourUnits = 32;
-        if (*c != 0x1B || end - c < 3 || c[1] != u'[') {
-            return -1;
-        }
-        const char16_t *p = c + 2;
-        bool reset = true;
-        while (p != end && p - c < kMaxColourUnits && ((*p >= u'0' && *p <= u'9') || *p == u';')) {
-            reset = reset && (*p == u'0' || *p == u';');
-            ++p;
-        }
-        if (p == end || *p != u'm') {
-            return -1;
-        }
-        plainPen = reset;
-        c = p + 1;
-    }
-    return plainPen ? width : -1;
-}
-
-} // namespace
-
-// A run of plain lines (see plainWidth()) written from the bottom row's start of a screen that scrolls whole, none
-// wider than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
+// A run of plain lines (see terminal_plain_line.h) written from the bottom row's start of a screen that scrolls whole,
+// none wider than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
 // pen's default look. After the first line has scrolled so, scrolling once by all the others and writing them into
 // the rows that freed leaves the same rows, scroll-back and cursor, and the library moves the screen once for them
 // instead of once a line. How many lines from the start form such a run, the first included; 0 for none.
@@ -433,14 +367,14 @@ qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
     }
     VTermPos cursor{};
     vterm_state_get_cursorpos(m_state, &cursor);
-    if (cursor.row != m_rows - 1 || cursor.col != 0 || !penIsDefault()) {
+    if (cursor.row != m_rows - 1 || cursor.col != 0 || !terminalPenIsDefault(m_state)) {
         return 0;
     }
     // At most a screen less one scrolled at once, after the first line unless the bottom row is known blank.
     const auto most = std::min<qsizetype>(qsizetype(lines.size()), m_plainCells.back() == 0 ? m_rows - 1 : m_rows);
     m_runWidths.clear();
     for (qsizetype run = 0; run < most; ++run) {
-        const int width = plainWidth(lines[std::size_t(run)]);
+        const int width = terminalPlainWidth(lines[std::size_t(run)]);
         if (width < 0 || width > m_columns) {
             break;
         }
@@ -455,7 +389,7 @@ void TerminalModel::scrollInRun(std::span<const QString> lines) {
     if (m_plainCells[size_t(bottom)] != 0) {
         // The first line as it comes: it may overwrite part of what the bottom row shows.
         m_lineBytes.resize(0);
-        appendAscii(m_lineBytes, lines.front());
+        appendPlainLine(m_lineBytes, lines.front());
         feed(m_lineBytes);
         shiftPlainRows(1);
         m_plainCells[size_t(bottom - 1)] = -1;
@@ -480,7 +414,7 @@ void TerminalModel::scrollInRun(std::span<const QString> lines) {
     vterm_screen_set_callbacks(m_screen, &TerminalModelCallbacks::screen, this);
     m_lineBytes.resize(0);
     for (const QString &line : lines.subspan(first)) {
-        appendAscii(m_lineBytes, line);
+        appendPlainLine(m_lineBytes, line);
     }
     feed(m_lineBytes);
     shiftPlainRows(others);

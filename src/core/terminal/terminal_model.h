@@ -84,7 +84,6 @@ private:
     void reportDroppedRows();
     void feed(QByteArrayView bytes);
     void takeBackReverse();
-    bool penIsDefault() const;
     // Also keeps the widths of the run's lines.
     qsizetype plainRun(std::span<const QString> lines);
     void scrollInRun(std::span<const QString> lines);
