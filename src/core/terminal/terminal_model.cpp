@@ -359,10 +359,14 @@ void TerminalModel::writeLines(std::span<const QString> lines, QByteArrayView wh
 // the rows that freed leaves the same rows, scroll-back and cursor, and the library moves the screen once for them
 // instead of once a line. How many lines from the start form such a run, the first included; 0 for none.
 qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
-    // Too few lines, or a screen too short, gain nothing.
-    constexpr qsizetype kShortestRun = 3;
-    if (qsizetype(lines.size()) < kShortestRun || m_rows < kShortestRun || !m_fence.idle() ||
-        m_fence.scrollMarginsSet()) {
+    // A screen too short gains nothing. With the bottom row known blank even one line goes in as a run, which keeps
+    // the rows known; otherwise the first line is written as it comes, and a run needs two more to gain.
+    if (m_rows < 3 || lines.empty() || !m_fence.idle() || m_fence.scrollMarginsSet()) {
+        return 0;
+    }
+    const bool bottomBlank = m_plainCells.back() == 0;
+    const qsizetype shortest = bottomBlank ? 1 : 3;
+    if (qsizetype(lines.size()) < shortest) {
         return 0;
     }
     VTermPos cursor{};
@@ -371,7 +375,7 @@ qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
         return 0;
     }
     // At most a screen less one scrolled at once, after the first line unless the bottom row is known blank.
-    const auto most = std::min<qsizetype>(qsizetype(lines.size()), m_plainCells.back() == 0 ? m_rows - 1 : m_rows);
+    const auto most = std::min<qsizetype>(qsizetype(lines.size()), bottomBlank ? m_rows - 1 : m_rows);
     m_runWidths.clear();
     for (qsizetype run = 0; run < most; ++run) {
         const int width = terminalPlainWidth(lines[std::size_t(run)]);
@@ -380,7 +384,7 @@ qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
         }
         m_runWidths.push_back(width);
     }
-    return qsizetype(m_runWidths.size()) >= kShortestRun ? qsizetype(m_runWidths.size()) : 0;
+    return qsizetype(m_runWidths.size()) >= shortest ? qsizetype(m_runWidths.size()) : 0;
 }
 
 void TerminalModel::scrollInRun(std::span<const QString> lines) {

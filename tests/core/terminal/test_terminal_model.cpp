@@ -359,6 +359,9 @@ private slots:
         QTest::newRow("wide characters") << screenful << numbered(20, QStringLiteral("服务器 😀 e\u0301"));
         QTest::newRow("a line shows the cursor")
             << screenful << numbered(6, "a") + QStringList{"\033[?25hshown"} + numbered(6, "b");
+        QTest::newRow("one or two plain lines between others")
+            << screenful
+            << numbered(3, "a") + QStringList{"\033[?25hx", "lone", "\033[?25hy", "two", "lines", "\033[?25hz", "b"};
         QTest::newRow("the last line shows the cursor")
             << screenful << numbered(6, "a") + QStringList{"\033[?25hshown"};
         QTest::newRow("a reverse screen")
