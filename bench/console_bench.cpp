@@ -3,8 +3,8 @@
 // with a server-list listener attached. Reports the longest stall of the main thread, the time per line,
 // the notifications, and the resident memory after 1 MB and after 10 MB; then the stall of one burst of
 // 10,000 lines that arrives at once. Side by side, the same lines fed straight to the emulator library on the
-// same thread, keeping a scroll-back as the terminal does: the UI thread's time for the stream is reported as a
-// multiple of that.
+// same thread, alone and keeping a scroll-back as the terminal does: the UI thread's time for the stream is
+// reported as a multiple of both, and its goal is set against the library alone.
 #include "fake_console_daemon.h"
 #include "median.h"
 #include "resident_memory.h"
@@ -232,11 +232,10 @@ int main(int argc, char **argv) {
     const double alone = median(aloneMs);
     const double keeping = median(keepingMs);
     std::printf("library alone on the same lines: %.1f ms, %.1f ms keeping a scroll-back (medians of %d); the stream "
-                "took %.1f ms of the UI thread, %.2fx the library without a scroll-back\n",
-                alone, keeping, kBaselineRuns, cpuMs, cpuMs / alone);
-    // The terminal must keep its scroll-back, so the library is measured keeping one too.
-    std::printf("GOAL stream within %.1fx the library alone keeping a scroll-back: %.2fx (%s)\n", kStreamGoal,
-                cpuMs / keeping, cpuMs / keeping <= kStreamGoal ? "met" : "NOT met");
+                "took %.1f ms of the UI thread, %.2fx the library keeping a scroll-back\n",
+                alone, keeping, kBaselineRuns, cpuMs, cpuMs / keeping);
+    std::printf("GOAL stream within %.1fx the library alone: %.2fx (%s)\n", kStreamGoal, cpuMs / alone,
+                cpuMs / alone <= kStreamGoal ? "met" : "NOT met");
 
     // One large burst at once: the frames are handled in slices.
     probe.start();

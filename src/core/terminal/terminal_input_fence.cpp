@@ -1,5 +1,7 @@
 #include "terminal/terminal_input_fence.h"
 
+#include <algorithm>
+
 // What the emulator library (libvterm 0.1.4) does wrong, and the rule here that keeps it from happening:
 // - A run of text is decoded into an array on the stack, four bytes for each byte of the run, so one long
 //   line overflows the stack: the output goes on in pieces of kPieceBytes, each ending on a whole character.
@@ -46,6 +48,7 @@ void TerminalInputFence::reset() {
     m_characterNeeds = 0;
     m_state = State::Ground;
     m_canRepeat = false;
+    scrollMarginsReset();
 }
 
 void TerminalInputFence::step(unsigned char byte) {
@@ -234,6 +237,7 @@ void TerminalInputFence::csi(unsigned char byte) {
         if (repeat && !m_canRepeat) {
             dropHeld();
         } else {
+            noteMargins(byte);
             putHeld();
             put(byte);
         }
@@ -265,6 +269,39 @@ void TerminalInputFence::csi(unsigned char byte) {
         dropHeld();
         m_state = State::CsiIgnore;
     }
+}
+
+void TerminalInputFence::noteMargins(unsigned char final) {
+    if (m_intermediates > 0) {
+        return;
+    }
+    // DECSTBM without parameters is the whole screen again; with any it may be less. Left and right margins
+    // apply while their mode (DECLRMM, private mode 69) is on.
+    if (final == 'r' && m_leaders == 0) {
+        m_topBottomMarginsSet = m_heldSize > 2;
+    } else if ((final == 'h' || final == 'l') && m_leaders > 0 && heldParameter(69)) {
+        m_sideMarginsOn = final == 'h';
+    }
+}
+
+bool TerminalInputFence::heldParameter(int value) const {
+    // The held bytes are ESC, '[', the leaders, then digits and separators.
+    int current = 0;
+    bool digits = false;
+    for (std::size_t i = 2; i <= m_heldSize; ++i) {
+        const char byte = i < m_heldSize ? m_held[i] : ';';
+        if (byte >= '0' && byte <= '9') {
+            current = std::min(current * 10 + (byte - '0'), 100000);
+            digits = true;
+        } else if (byte == ';' || byte == ':') {
+            if (digits && current == value) {
+                return true;
+            }
+            current = 0;
+            digits = false;
+        }
+    }
+    return false;
 }
 
 void TerminalInputFence::ignore(unsigned char byte, unsigned char firstFinal) {

@@ -65,6 +65,17 @@ public:
     // Forgets everything held, as after the library was reset.
     void reset();
 
+    // Nothing is held: the library has seen every sequence whole and is back among plain text.
+    bool idle() const { return m_state == State::Ground && m_characterNeeds == 0 && m_characterSize == 0; }
+    // Whether scroll margins (top and bottom, or left and right) may have been handed on since the last reset: a
+    // caller that relies on the whole screen scrolling asks first.
+    bool scrollMarginsSet() const { return m_topBottomMarginsSet || m_sideMarginsOn; }
+    // The caller set the library's margins back to the whole screen itself.
+    void scrollMarginsReset() {
+        m_topBottomMarginsSet = false;
+        m_sideMarginsOn = false;
+    }
+
 private:
     enum class State : std::uint8_t { Ground, Escape, EscapeIntermediate, EscapeIgnore, Csi, CsiIgnore, String };
     // The most bytes one step emits: a held sequence plus its final byte.
@@ -106,6 +117,8 @@ private:
     bool hold(unsigned char byte);
     void put(unsigned char byte) { m_out[m_outSize++] = char(byte); }
     void putHeld();
+    void noteMargins(unsigned char final);
+    bool heldParameter(int value) const;
     void dropHeld() { m_heldSize = 0; }
 
     std::array<char, kPieceBytes> m_out{};
@@ -122,6 +135,8 @@ private:
     bool m_parameterSeen = false;
     bool m_skippingParameters = false;
     bool m_canRepeat = false; // the last character printed is one the library can repeat
+    bool m_topBottomMarginsSet = false;
+    bool m_sideMarginsOn = false; // left and right margins apply while their mode is on
 };
 
 } // namespace kivo

@@ -1,10 +1,13 @@
 #include "terminal/terminal_model.h"
 
+#include "terminal/terminal_plain_line.h"
+
 #include <QMetaObject>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -88,8 +91,10 @@ char16_t singleUnit(const VTermScreenCell &cell) {
     return char16_t(c);
 }
 
-void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, TerminalStoredRow &out) {
-    out.reset(count);
+// A row of `width` cells, of which the first `count` are given and the rest are blanks without a look.
+void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, int width,
+                        TerminalStoredRow &out) {
+    out.reset(width);
     // Trailing blanks without a look are not stored, so they are not read either.
     int end = count;
     while (end > 0 && isPlainBlank(cells[end - 1])) {
@@ -181,17 +186,21 @@ struct TerminalModelCallbacks {
 
     static int resize(int, int, void *) { return 1; }
 
-    static int pushline(int columns, const VTermScreenCell *cells, void *user) {
-        TerminalModel &self = model(user);
+    // A row that left the top of the screen: its first `count` cells, the rest blank without a look.
+    static void pushRow(TerminalModel &self, const VTermScreenCell *cells, int count) {
         if (self.m_scrollback.count() == self.m_scrollback.capacity()) {
             ++self.m_droppedRows; // the oldest row goes (or this one, without a scroll-back)
         }
         if (self.m_scrollback.capacity() == 0) {
-            return 1;
+            return;
         }
-        storeTerminalCells(self.m_screen, cells, columns, self.m_scrollback.beginPush());
+        storeTerminalCells(self.m_screen, cells, count, self.m_columns, self.m_scrollback.beginPush());
         self.m_scrollback.commitPush();
         self.scheduleChanged();
+    }
+
+    static int pushline(int columns, const VTermScreenCell *cells, void *user) {
+        pushRow(model(user), cells, columns);
         return 1;
     }
 
@@ -255,6 +264,18 @@ struct TerminalModelCallbacks {
         .sb_pushline = pushline,
         .sb_popline = popline,
     };
+
+    // While the model pushes the rows that leave the top itself.
+    static constexpr VTermScreenCallbacks screenPushingNothing{
+        .damage = damage,
+        .moverect = moverect,
+        .movecursor = movecursor,
+        .settermprop = settermprop,
+        .bell = bell,
+        .resize = resize,
+        .sb_pushline = nullptr,
+        .sb_popline = popline,
+    };
 };
 
 TerminalModel::TerminalModel(QObject *parent)
@@ -273,6 +294,7 @@ TerminalModel::TerminalModel(int columns, int rows, int scrollbackLines, QObject
     // The alternate screen is never enabled, so programs that ask for it keep writing to the main one.
     vterm_screen_set_callbacks(m_screen, &TerminalModelCallbacks::screen, this);
     vterm_screen_set_damage_merge(m_screen, VTERM_DAMAGE_SCREEN);
+    forgetPlainRows();
 }
 
 TerminalModel::~TerminalModel() { vterm_free(m_vterm); }
@@ -281,17 +303,134 @@ void TerminalModel::write(QByteArrayView utf8) {
     if (utf8.isEmpty()) {
         return;
     }
-    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
-    m_fence.feed(utf8.data(), size_t(utf8.size()),
-                 [this](const char *bytes, size_t size) { vterm_input_write(m_vterm, bytes, size); });
+    feed(utf8);
+    forgetPlainRows();
     vterm_screen_flush_damage(m_screen);
+    takeBackReverse();
+    reportDroppedRows();
+}
+
+void TerminalModel::forgetPlainRows() { m_plainCells.assign(size_t(m_rows), -1); }
+
+void TerminalModel::feed(QByteArrayView bytes) {
+    // Server bytes reach the library only through the fence (see terminal_input_fence.cpp).
+    m_fence.feed(bytes.data(), size_t(bytes.size()),
+                 [this](const char *piece, size_t size) { vterm_input_write(m_vterm, piece, size); });
+}
+
+void TerminalModel::takeBackReverse() {
     if (m_reverseRequested) {
         VTermValue off{};
         off.boolean = 0;
         vterm_state_set_termprop(m_state, VTERM_PROP_REVERSE, &off);
         m_reverseRequested = false;
     }
+}
+
+void TerminalModel::writeLines(std::span<const QString> lines, QByteArrayView whileCursorShows) {
+    for (std::size_t next = 0; next < lines.size();) {
+        if (m_cursorVisible && !whileCursorShows.isEmpty()) {
+            feed(whileCursorShows);
+            forgetPlainRows();
+        }
+        // A prefix still due before every line, or one that turned the screen to reverse for the line after it,
+        // keeps the lines apart.
+        const bool lineByLine = (m_cursorVisible && !whileCursorShows.isEmpty()) || m_reverseRequested;
+        const auto run = lineByLine ? 0 : std::size_t(plainRun(lines.subspan(next)));
+        if (run > 0) {
+            scrollInRun(lines.subspan(next, run));
+            next += run;
+            continue;
+        }
+        m_lineBytes = lines[next++].toUtf8();
+        m_lineBytes.append("\r\n");
+        feed(m_lineBytes);
+        forgetPlainRows();
+        // As at the end of each write: the reverse screen must not reach the rows later lines push out.
+        takeBackReverse();
+    }
+    vterm_screen_flush_damage(m_screen);
     reportDroppedRows();
+}
+
+// A run of plain lines (see terminal_plain_line.h) written from the bottom row's start of a screen that scrolls whole,
+// none wider than the screen: the line break after each scrolls the screen one row, erasing the new bottom row in the
+// pen's default look. After the first line has scrolled so, scrolling once by all the others and writing them into
+// the rows that freed leaves the same rows, scroll-back and cursor, and the library moves the screen once for them
+// instead of once a line. How many lines from the start form such a run, the first included; 0 for none.
+qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
+    // A screen too short gains nothing. With the bottom row known blank even one line goes in as a run, which keeps
+    // the rows known; otherwise the first line is written as it comes, and a run needs two more to gain.
+    if (m_rows < 3 || lines.empty() || !m_fence.idle() || m_fence.scrollMarginsSet()) {
+        return 0;
+    }
+    const bool bottomBlank = m_plainCells.back() == 0;
+    const qsizetype shortest = bottomBlank ? 1 : 3;
+    if (qsizetype(lines.size()) < shortest) {
+        return 0;
+    }
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(m_state, &cursor);
+    if (cursor.row != m_rows - 1 || cursor.col != 0 || !terminalPenIsDefault(m_state)) {
+        return 0;
+    }
+    // At most a screen less one scrolled at once, after the first line unless the bottom row is known blank.
+    const auto most = std::min<qsizetype>(qsizetype(lines.size()), bottomBlank ? m_rows - 1 : m_rows);
+    m_runWidths.clear();
+    for (qsizetype run = 0; run < most; ++run) {
+        const int width = terminalPlainWidth(lines[std::size_t(run)]);
+        if (width < 0 || width > m_columns) {
+            break;
+        }
+        m_runWidths.push_back(width);
+    }
+    return qsizetype(m_runWidths.size()) >= shortest ? qsizetype(m_runWidths.size()) : 0;
+}
+
+void TerminalModel::scrollInRun(std::span<const QString> lines) {
+    std::size_t first = 0;
+    const int bottom = m_rows - 1;
+    if (m_plainCells[size_t(bottom)] != 0) {
+        // The first line as it comes: it may overwrite part of what the bottom row shows.
+        m_lineBytes.resize(0);
+        appendPlainLine(m_lineBytes, lines.front());
+        feed(m_lineBytes);
+        shiftPlainRows(1);
+        m_plainCells[size_t(bottom - 1)] = -1;
+        first = 1;
+    }
+    // Then up by the others, and as far back up: they fill the rows that freed without scrolling. The rows
+    // leaving the top go to the scroll-back from here, read only as far as a plain line wrote them.
+    const auto others = int(lines.size() - first);
+    std::vector<VTermScreenCell> cells(static_cast<size_t>(m_columns));
+    for (int row = 0; row < others; ++row) {
+        const int known = m_plainCells[size_t(row)];
+        const int count = known < 0 ? m_columns : known;
+        for (int column = 0; column < count; ++column) {
+            vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cells[size_t(column)]);
+        }
+        TerminalModelCallbacks::pushRow(*this, cells.data(), count);
+    }
+    char moves[32];
+    const int length = std::snprintf(moves, sizeof moves, "\033[%dS\033[%dA", others, others);
+    vterm_screen_set_callbacks(m_screen, &TerminalModelCallbacks::screenPushingNothing, this);
+    vterm_input_write(m_vterm, moves, size_t(length));
+    vterm_screen_set_callbacks(m_screen, &TerminalModelCallbacks::screen, this);
+    m_lineBytes.resize(0);
+    for (const QString &line : lines.subspan(first)) {
+        appendPlainLine(m_lineBytes, line);
+    }
+    feed(m_lineBytes);
+    shiftPlainRows(others);
+    for (int i = 0; i < others; ++i) {
+        m_plainCells[size_t(bottom - others + i)] = m_runWidths[first + size_t(i)];
+    }
+}
+
+void TerminalModel::shiftPlainRows(int count) {
+    // Rows moved up by `count`; the rows that came in at the bottom are blank in the default look.
+    std::move(m_plainCells.begin() + count, m_plainCells.end(), m_plainCells.begin());
+    std::fill(m_plainCells.end() - count, m_plainCells.end(), 0);
 }
 
 void TerminalModel::reportDroppedRows() {
@@ -331,7 +470,7 @@ void TerminalModel::readScreenRow(int screenRow, TerminalStoredRow &out) const {
     for (int column = 0; column < m_columns; ++column) {
         vterm_screen_get_cell(m_screen, VTermPos{screenRow, column}, &cells[size_t(column)]);
     }
-    storeTerminalCells(m_screen, cells.data(), m_columns, out);
+    storeTerminalCells(m_screen, cells.data(), m_columns, m_columns, out);
 }
 
 const TerminalStoredRow &TerminalModel::storedRow(int index) const {
@@ -380,6 +519,8 @@ void TerminalModel::resize(int columns, int rows) {
     const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[") + QByteArray::number(cursor.row + 1) + ';' +
                                QByteArray::number(cursor.col + 1) + 'H';
     vterm_input_write(m_vterm, margins.constData(), size_t(margins.size()));
+    m_fence.scrollMarginsReset();
+    forgetPlainRows();
     vterm_screen_flush_damage(m_screen);
     scheduleChanged();
     reportDroppedRows();
@@ -395,6 +536,7 @@ void TerminalModel::clear() {
     m_cursorVisible = true;
     m_reverseRequested = false;
     m_fence.reset();
+    forgetPlainRows();
     m_droppedRows = rowsBefore;
     reportDroppedRows();
     scheduleChanged();

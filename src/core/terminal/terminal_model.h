@@ -4,8 +4,11 @@
 #include "terminal/terminal_input_fence.h"
 #include "terminal/terminal_scrollback.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
+#include <span>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -38,6 +41,9 @@ public:
     // Without these a byte array or a literal would fit both forms above equally well.
     void write(const QByteArray &utf8) { write(QByteArrayView(utf8)); }
     void write(const char *utf8) { write(QByteArrayView(utf8)); }
+    // Each line followed by "\r\n", leaving the terminal as a write() of each in turn would; `whileCursorShows`
+    // goes before each line that starts while the cursor shows. Many lines at once cost less than one at a time.
+    void writeLines(std::span<const QString> lines, QByteArrayView whileCursorShows = {});
 
     int columns() const { return m_columns; }
     int screenRows() const { return m_rows; }
@@ -76,6 +82,13 @@ private:
 
     void scheduleChanged();
     void reportDroppedRows();
+    void feed(QByteArrayView bytes);
+    void takeBackReverse();
+    // Also keeps the widths of the run's lines.
+    qsizetype plainRun(std::span<const QString> lines);
+    void scrollInRun(std::span<const QString> lines);
+    void shiftPlainRows(int count);
+    void forgetPlainRows();
     void readScreenRow(int screenRow, TerminalStoredRow &out) const;
     const TerminalStoredRow &storedRow(int index) const;
 
@@ -91,6 +104,11 @@ private:
     int m_droppedRows = 0; // since the last rowsDropped()
     TerminalInputFence m_fence;
     mutable TerminalStoredRow m_screenScratch;
+    QByteArray m_lineBytes; // reused by writeLines()
+    // For each screen row, how many cells from the left a plain line wrote after the row was erased in the default
+    // look, the rest blank in it; -1 when not known (anything else was written since).
+    std::vector<int> m_plainCells;
+    std::vector<int> m_runWidths; // of the lines plainRun() found
 };
 
 } // namespace kivo

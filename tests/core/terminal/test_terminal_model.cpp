@@ -85,6 +85,24 @@ QStringList describeScreen(const TerminalModel &model) {
     return rows;
 }
 
+// A line and its line break, one write each, after `whileCursorShows` when the cursor shows: what a console wrote
+// before lines could go in at once.
+void writeOneAtATime(TerminalModel &model, const QStringList &lines, const QByteArray &whileCursorShows) {
+    for (const QString &line : lines) {
+        const QByteArray before = model.cursorVisible() ? whileCursorShows : QByteArray();
+        model.write(before + (line + QStringLiteral("\r\n")).toUtf8());
+    }
+}
+
+// The lines "0: <text>" to "<count - 1>: <text>".
+QStringList numbered(int count, const QString &text) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        lines.append(QString::number(i) + QStringLiteral(": ") + text);
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestTerminalModel : public QObject {
@@ -293,6 +311,98 @@ private slots:
 
         model.write("\033[?25h");
         QVERIFY(model.cursorVisible());
+    }
+
+    // Lines written together leave every row, scroll-back row, look and the cursor as one write a line does, on
+    // plain console lines and on everything that makes them less plain.
+    void linesAtOnceShowWhatLinesOneAtATimeShow_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("lines");
+        const QString coloured = QStringLiteral("\033[36m[12:00:01 INFO]\033[0m: a \033[1;32mgreen\033[0m and "
+                                                "\033[4munderlined\033[0m word");
+        const QByteArray screenful = QByteArray("row\r\n").repeated(12);
+        QTest::newRow("coloured lines past the scroll-back") << QByteArray() << numbered(70, coloured);
+        QTest::newRow("coloured lines on a full screen") << screenful << numbered(70, coloured);
+        QTest::newRow("the bottom row already shows text") << screenful + "abcdefghijklmnop\r" << numbered(20, "x");
+        QTest::newRow("a background left on")
+            << screenful
+            << numbered(5, "plain") + QStringList{"\033[41mred"} + numbered(10, "after") +
+                   QStringList{"\033[41mon\033[0m"} + numbered(10, "reset");
+        QTest::newRow("underline and bold left on") << screenful
+                                                    << numbered(4, "a") + QStringList{"\033[4;1mu"} + numbered(8, "b") +
+                                                           QStringList{"\033[0m"} + numbered(8, "c");
+        QTest::newRow("a pen set before the lines") << screenful + "\033[44m" << numbered(20, "blue");
+        QTest::newRow("top and bottom margins") << screenful + "\033[3;6r\033[8;1H" << numbered(20, "m");
+        QTest::newRow("margins set back to the screen") << screenful + "\033[3;6r\033[r\033[8;1H" << numbered(20, "m");
+        QTest::newRow("left and right margins") << screenful + "\033[?69h\033[3;9s\033[8;1H" << numbered(20, "lr");
+        QTest::newRow("left and right margins after the top and bottom ones")
+            << screenful + "\033[?69h\033[3;9s\033[3;6r\033[r\033[8;1H" << numbered(20, "lr");
+        QTest::newRow("left and right margins mode off")
+            << screenful + "\033[?69h\033[3;9s\033[?69l\033[8;1H" << numbered(20, "lr");
+        QTest::newRow("a sequence cut between lines")
+            << screenful
+            << numbered(5, "a") + QStringList{"cut \033[3", "1mred\033[0m", "cut \033[", "2Aup"} + numbered(10, "b");
+        // The library shows the cut character as one more cell before the next text.
+        QTest::newRow("a character cut before the lines")
+            << screenful + "\xe4\r\n"
+            << QStringList{QString()} + QStringList(12, QString(36, QLatin1Char('w')));
+        QStringList wide;
+        for (const int width : {35, 36, 37, 45}) {
+            wide += QStringList(3, QString(width, QLatin1Char('n')));
+        }
+        QTest::newRow("lines as wide as the screen and wider") << screenful << wide + numbered(6, "after");
+        // Where the line wraps, the row it wraps onto is erased in its colour.
+        QTest::newRow("a coloured line wider than the screen")
+            << screenful
+            << numbered(4, "a") + QStringList{"\033[41m" + QString(37, QLatin1Char('r')) + "\033[0m"} +
+                   numbered(8, "b");
+        QTest::newRow("wide characters") << screenful << numbered(20, QStringLiteral("服务器 😀 e\u0301"));
+        QTest::newRow("a line shows the cursor")
+            << screenful << numbered(6, "a") + QStringList{"\033[?25hshown"} + numbered(6, "b");
+        QTest::newRow("one or two plain lines between others")
+            << screenful
+            << numbered(3, "a") + QStringList{"\033[?25hx", "lone", "\033[?25hy", "two", "lines", "\033[?25hz", "b"};
+        QTest::newRow("the last line shows the cursor")
+            << screenful << numbered(6, "a") + QStringList{"\033[?25hshown"};
+        QTest::newRow("a reverse screen")
+            << screenful << numbered(6, "a") + QStringList{"\033[?5hrev"} + numbered(12, "b");
+        QTest::newRow("a repeat after empty lines") << screenful << QStringList{"x", "", "", "", "\033[3b|"};
+        QTest::newRow("empty lines") << screenful << QStringList(30, QString());
+        QTest::newRow("tabs and carriage returns") << screenful << numbered(10, "a\tb") + numbered(10, "over\rO");
+    }
+
+    void linesAtOnceShowWhatLinesOneAtATimeShow() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, lines);
+        // Narrow and short, so the lines scroll the screen and fill the scroll-back. Before each line while the
+        // cursor shows: hiding it, something that leaves it shown and where it is, or hiding it and turning the
+        // screen to reverse.
+        for (const auto &[rows, whileCursorShows] : {std::pair{8, QByteArray("\033[?25l")},
+                                                     {8, QByteArray("\033[2S")},
+                                                     {8, QByteArray("\033[?25l\033[?5h")},
+                                                     {3, QByteArray("\033[?25l")},
+                                                     {1, QByteArray("\033[?25l")}}) {
+            TerminalModel oneAtATime(36, rows, 20);
+            TerminalModel atOnce(36, rows, 20);
+            for (TerminalModel *model : {&oneAtATime, &atOnce}) {
+                model->write("\033[?25l");
+                model->write(before);
+            }
+            // A view's selection follows the rows dropped from the full scroll-back.
+            int droppedOneAtATime = 0;
+            int droppedAtOnce = 0;
+            connect(&oneAtATime, &TerminalModel::rowsDropped, this, [&](int count) { droppedOneAtATime += count; });
+            connect(&atOnce, &TerminalModel::rowsDropped, this, [&](int count) { droppedAtOnce += count; });
+            writeOneAtATime(oneAtATime, lines, whileCursorShows);
+            atOnce.writeLines(lines, whileCursorShows);
+            QCOMPARE(describeScreen(atOnce), describeScreen(oneAtATime));
+            QCOMPARE(atOnce.cursorVisible(), oneAtATime.cursorVisible());
+            QCOMPARE(droppedAtOnce, droppedOneAtATime);
+            // The next write lands where it would have.
+            oneAtATime.write("next");
+            atOnce.write("next");
+            QCOMPARE(describeScreen(atOnce), describeScreen(oneAtATime));
+        }
     }
 
     void oneChangePerTurn() {

@@ -172,6 +172,12 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
             scheduleDrain();
             return;
         }
+        if (m_reports.front().kind == Kind::Line && writesLinesAtOnce()) {
+            handled += handleLines(budget ? std::min(*budget - handled, kLinesAtOnce) : kLinesAtOnce);
+            if (!self)
+                return;
+            continue;
+        }
         ++handled;
         const Report report = std::move(m_reports.front());
         m_reports.pop_front();
@@ -201,6 +207,27 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
         if (!self)
             return;
     }
+}
+
+bool CloudServerConsoleAttempt::writesLinesAtOnce() const {
+    static const QMetaMethod event = QMetaMethod::fromSignal(&CloudServerWebSocketService::consoleEvent);
+    return m_authenticated && !m_service.isSignalConnected(event) && m_service.isCurrent(this) && m_record;
+}
+
+int CloudServerConsoleAttempt::handleLines(int most) {
+    m_lines.clear();
+    int taken = 0;
+    while (taken < most && !m_reports.empty() && m_reports.front().kind == Kind::Line) {
+        QString line = std::move(m_reports.front().text);
+        m_reports.pop_front();
+        --m_pendingOutput;
+        ++taken;
+        if (!line.isEmpty())
+            m_lines.push_back(std::move(line));
+    }
+    m_service.writeConsoleLines(m_serverId, m_lines);
+    m_lines.clear();
+    return taken;
 }
 
 void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <deque>
+#include <vector>
 
 namespace kivo {
 
@@ -33,6 +34,9 @@ public:
     static constexpr qsizetype kLoggedFrameChars = 200;
     // What one turn takes from the network: a burst waits there rather than being split into frames at once.
     static constexpr qint64 kReadChunkBytes = 256 * 1024;
+    // Console lines handled together, in one write to the terminal: the terminal scrolls once for many of them.
+    // Few enough that a group ends well within a slice.
+    static constexpr int kLinesAtOnce = 2 * TerminalModel::kDefaultRows;
     // Characters of frames not read yet beyond this are read at once, oldest first, so a flood that outruns the
     // slices still ends in the bounded queue.
     static constexpr qsizetype kMaxUnreadChars = 4 * 1024 * 1024;
@@ -86,6 +90,10 @@ private:
     void queue(Report report);
     void handleFrame(const QJsonObject &message);
     void handleLine(const QString &line);
+    // Whether console lines go straight to the terminal, without a message built for listeners.
+    bool writesLinesAtOnce() const;
+    // Handles up to `most` console lines from the front of the queue at once; how many it took.
+    int handleLines(int most);
     QString closeText() const;
 
     CloudServerWebSocketService &m_service;
@@ -96,6 +104,7 @@ private:
     std::deque<Arrival> m_unread;
     qsizetype m_unreadChars = 0;
     std::deque<Report> m_reports;
+    std::vector<QString> m_lines; // reused by handleLines()
     qsizetype m_pendingOutput = 0;
     qsizetype m_pendingEvents = 0;
     // Unreadable frames in a row; only the first of a run is logged.

@@ -180,19 +180,16 @@ void CloudServerStore::openConsole(const QString &id) {
 }
 
 void CloudServerStore::writeConsole(const QString &id, const QString &text) {
-    if (!m_records.contains(id))
+    writeConsoleLines(id, std::span(&text, 1));
+}
+
+void CloudServerStore::writeConsoleLines(const QString &id, std::span<const QString> lines) {
+    if (lines.empty() || !m_records.contains(id))
         return;
-    // The cursor stays hidden, as openConsole() leaves it: a line that showed it has it hidden again with the
-    // next line, in the same write. Hiding it when it is hidden already would cost the library a sequence a line.
-    TerminalModel &terminal = screen(id).terminal;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(sizeof kHideCursor) + text.size() * 3 + 2);
-    if (terminal.cursorVisible())
-        bytes.append(kHideCursor);
-    bytes.append(text.toUtf8());
-    bytes.append("\r\n");
-    terminal.write(QByteArrayView(bytes));
-    ++m_consoleLinesWritten;
+    // The cursor stays hidden, as openConsole() leaves it: a line that showed it has it hidden again before the
+    // next line. Hiding it when it is hidden already would cost the library a sequence a line.
+    screen(id).terminal.writeLines(lines, QByteArrayView(kHideCursor));
+    m_consoleLinesWritten += lines.size();
     notify(id, Console);
 }
 

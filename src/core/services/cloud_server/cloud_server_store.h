@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -117,6 +118,8 @@ private:
     void openConsole(const QString &id);
     // A line of console output (and a line break) on the server's terminal; notifies the console.
     void writeConsole(const QString &id, const QString &text);
+    // Lines of console output, each as writeConsole() would write it, at once.
+    void writeConsoleLines(const QString &id, std::span<const QString> lines);
 
     struct Screen;
     Screen &screen(const QString &id);

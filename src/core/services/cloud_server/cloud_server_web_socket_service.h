@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -119,6 +120,8 @@ private:
     void setRunningStatus(const QString &serverId, const std::optional<QString> &status);
     cloud::CloudServerPtr getServerById(const QString &id) const { return m_store.record(id); }
     void writeConsoleOutput(const QString &id, const QString &line);
+    // Console output lines, empty ones already left out.
+    void writeConsoleLines(const QString &id, std::span<const QString> lines) { m_store.writeConsoleLines(id, lines); }
 
     ApiService &m_api;
     CloudServerStore &m_store;
