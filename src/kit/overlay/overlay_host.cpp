@@ -73,6 +73,10 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::HideToParent:
     case QEvent::Hide:
+        // And a closed one gives it back at once: input already queued behind the closing click (the second click
+        // of a double click) must reach the page, not the region the overlay left.
+        updateInputRegion();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
         scheduleUpdate();

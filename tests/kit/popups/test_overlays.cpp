@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -420,6 +421,27 @@ private slots:
         test::await(std::move(second));
         QCOMPARE(done, QStringList{"rename"});
         QCOMPARE(dismissals, 1);
+    }
+
+    // An overlay that closes gives the input back at once: a click queued right behind the one that closed it
+    // reaches the page below, not the place the overlay left.
+    void aClickRightAfterAnOverlayClosesReachesThePage() {
+        auto *button = new QPushButton(QStringLiteral("下面的按钮"), kit->window.get());
+        button->setGeometry(200, 200, 160, 40);
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        auto *overlay = box({300, 200});
+        kit->host->addOverlay(overlay);
+        overlay->move(100, 100);
+        overlay->show();
+        QTRY_VERIFY(kit->host->isVisible());
+        const QPoint onButton = button->geometry().center();
+        QCOMPARE(kit->window->childAt(onButton), overlay);
+
+        overlay->hide(); // no turn of the event loop before the next click
+        QTest::mouseClick(kit->window->windowHandle(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicks, 1);
     }
 
     void rightPressOnAnAreaOpensTheMenuAtThePointer() {

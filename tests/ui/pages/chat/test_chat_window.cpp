@@ -128,6 +128,10 @@ class TestChatWindow : public QObject {
         QWindow *window = ui.window->windowHandle();
         QPoint at;
         const auto over = [&] {
+            // Only once the history has settled: a row it still measures can move the text from under the pointer
+            // before the click.
+            if (!chat->history()->isLaidOut() || chat->history()->hasIdleWork())
+                return false;
             *text = shownText(chat->history());
             if (!*text)
                 return false;
