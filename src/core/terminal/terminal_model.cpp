@@ -266,16 +266,11 @@ struct TerminalModelCallbacks {
     };
 
     // While the model pushes the rows that leave the top itself.
-    static constexpr VTermScreenCallbacks screenPushingNothing{
-        .damage = damage,
-        .moverect = moverect,
-        .movecursor = movecursor,
-        .settermprop = settermprop,
-        .bell = bell,
-        .resize = resize,
-        .sb_pushline = nullptr,
-        .sb_popline = popline,
-    };
+    static constexpr VTermScreenCallbacks screenPushingNothing = [] {
+        VTermScreenCallbacks callbacks = screen;
+        callbacks.sb_pushline = nullptr;
+        return callbacks;
+    }();
 };
 
 TerminalModel::TerminalModel(QObject *parent)
