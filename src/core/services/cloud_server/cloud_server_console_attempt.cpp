@@ -209,9 +209,13 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
     }
 }
 
-bool CloudServerConsoleAttempt::writesLinesAtOnce() const {
+bool CloudServerConsoleAttempt::listened() const {
     static const QMetaMethod event = QMetaMethod::fromSignal(&CloudServerWebSocketService::consoleEvent);
-    return m_authenticated && !m_service.isSignalConnected(event) && m_service.isCurrent(this) && m_record;
+    return m_service.isSignalConnected(event);
+}
+
+bool CloudServerConsoleAttempt::writesLinesAtOnce() const {
+    return m_authenticated && !listened() && m_service.isCurrent(this) && m_record;
 }
 
 int CloudServerConsoleAttempt::handleLines(int most) {
@@ -241,17 +245,12 @@ void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
 }
 
 void CloudServerConsoleAttempt::handleLine(const QString &line) {
-    if (!m_authenticated)
-        return;
-    // Listeners get the message the JSON reader would have made, so it is built when one listens.
-    static const QMetaMethod event = QMetaMethod::fromSignal(&CloudServerWebSocketService::consoleEvent);
-    if (m_service.isSignalConnected(event)) {
+    // Listeners get the message the JSON reader would have made, so it is built only when one listens. Without
+    // one, the lines of a current, signed-in console went to the terminal in groups (handleLines); any other
+    // line is dropped.
+    if (m_authenticated && listened())
         m_service.onMessage(this, QJsonObject{{QStringLiteral("event"), QStringLiteral("console output")},
                                               {QStringLiteral("args"), QJsonArray{line}}});
-        return;
-    }
-    if (m_service.isCurrent(this) && m_record)
-        m_service.writeConsoleOutput(m_serverId, line);
 }
 
 } // namespace kivo

@@ -90,6 +90,8 @@ private:
     void queue(Report report);
     void handleFrame(const QJsonObject &message);
     void handleLine(const QString &line);
+    // Whether anything listens to the service's console events, which then get every line as a message.
+    bool listened() const;
     // Whether console lines go straight to the terminal, without a message built for listeners.
     bool writesLinesAtOnce() const;
     // Handles up to `most` console lines from the front of the queue at once; how many it took.
