@@ -91,6 +91,17 @@ char16_t singleUnit(const VTermScreenCell &cell) {
     return char16_t(c);
 }
 
+// The first `count` cells of a screen row of `columns`, in scratch cells valid until the next call on this thread:
+// read per row while painting and per pushed row while streaming, so not allocated each time.
+const VTermScreenCell *screenCells(VTermScreen *screen, int row, int count, int columns) {
+    thread_local std::vector<VTermScreenCell> cells;
+    cells.resize(size_t(columns));
+    for (int column = 0; column < count; ++column) {
+        vterm_screen_get_cell(screen, VTermPos{row, column}, &cells[size_t(column)]);
+    }
+    return cells.data();
+}
+
 // A row of `width` cells, of which the first `count` are given and the rest are blanks without a look.
 void storeTerminalCells(const VTermScreen *screen, const VTermScreenCell *cells, int count, int width,
                         TerminalStoredRow &out) {
@@ -397,14 +408,10 @@ void TerminalModel::scrollInRun(std::span<const QString> lines) {
     // Then up by the others, and as far back up: they fill the rows that freed without scrolling. The rows
     // leaving the top go to the scroll-back from here, read only as far as a plain line wrote them.
     const auto others = int(lines.size() - first);
-    std::vector<VTermScreenCell> cells(static_cast<size_t>(m_columns));
     for (int row = 0; row < others; ++row) {
         const int known = m_plainCells[size_t(row)];
         const int count = known < 0 ? m_columns : known;
-        for (int column = 0; column < count; ++column) {
-            vterm_screen_get_cell(m_screen, VTermPos{row, column}, &cells[size_t(column)]);
-        }
-        TerminalModelCallbacks::pushRow(*this, cells.data(), count);
+        TerminalModelCallbacks::pushRow(*this, screenCells(m_screen, row, count, m_columns), count);
     }
     char moves[32];
     const int length = std::snprintf(moves, sizeof moves, "\033[%dS\033[%dA", others, others);
@@ -460,12 +467,8 @@ int TerminalModel::usedColumns() const {
 void TerminalModel::write(const QString &text) { write(QByteArrayView(text.toUtf8())); }
 
 void TerminalModel::readScreenRow(int screenRow, TerminalStoredRow &out) const {
-    // Read into a small buffer, then into the same compact form the scroll-back uses.
-    std::vector<VTermScreenCell> cells(static_cast<size_t>(m_columns));
-    for (int column = 0; column < m_columns; ++column) {
-        vterm_screen_get_cell(m_screen, VTermPos{screenRow, column}, &cells[size_t(column)]);
-    }
-    storeTerminalCells(m_screen, cells.data(), m_columns, m_columns, out);
+    // Read into the scratch cells, then into the same compact form the scroll-back uses.
+    storeTerminalCells(m_screen, screenCells(m_screen, screenRow, m_columns, m_columns), m_columns, m_columns, out);
 }
 
 const TerminalStoredRow &TerminalModel::storedRow(int index) const {
