@@ -8,6 +8,7 @@
 #include "theme/theme_provider.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QWidget>
 
@@ -18,6 +19,7 @@ const char *const kSurface = "surface";
 const char *const kTextRole = "textRole";
 const char *const kButtonRole = "buttonRole";
 const char *const kError = "error";
+const char *const kPasswordBullets = "passwordBullets";
 
 QString surfaceName(AppStyle::Surface s) {
     switch (s) {
@@ -39,6 +41,14 @@ QString textRoleName(AppStyle::TextRole r) {
         return QStringLiteral("primary");
     case AppStyle::TextRole::error:
         return QStringLiteral("error");
+    case AppStyle::TextRole::onAccent:
+        return QStringLiteral("onAccent");
+    case AppStyle::TextRole::onAccentMuted:
+        return QStringLiteral("onAccentMuted");
+    case AppStyle::TextRole::updateScreen:
+        return QStringLiteral("updateScreen");
+    case AppStyle::TextRole::updateScreenMuted:
+        return QStringLiteral("updateScreenMuted");
     case AppStyle::TextRole::normal:
         break;
     }
@@ -124,6 +134,19 @@ void AppStyle::setSurface(QWidget *widget, Surface surface) {
 void AppStyle::setTextRole(QWidget *label, TextRole role) { setRole(label, kTextRole, textRoleName(role)); }
 
 void AppStyle::setButtonRole(QWidget *button, ButtonRole role) { setRole(button, kButtonRole, buttonRoleName(role)); }
+
+void AppStyle::setPasswordBullets(QWidget *field) {
+    if (!field)
+        return;
+    field->setProperty(kPasswordBullets, true);
+    // A line edit reads its mask when its style changes, not when it is polished; the unpolish drops the rules
+    // the sheet kept for it from before the property.
+    field->style()->unpolish(field);
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(field, &change);
+    if (field->testAttribute(Qt::WA_WState_Polished))
+        field->style()->polish(field);
+}
 
 void AppStyle::setFieldError(QWidget *field, bool error) {
     if (!field)

@@ -13,7 +13,9 @@ struct ThemeData;
 class AppStyle {
 public:
     enum class Surface { page, card, transparent };
-    enum class TextRole { normal, secondary, primary, error };
+    // onAccent and onAccentMuted: text over the accent picture; updateScreen and updateScreenMuted: the update
+    // screen's own colours.
+    enum class TextRole { normal, secondary, primary, error, onAccent, onAccentMuted, updateScreen, updateScreenMuted };
     enum class ButtonRole { normal, primary, danger, text };
 
     // Applies the current theme and follows ThemeProvider from now on. Call once after QApplication exists.
@@ -26,6 +28,8 @@ public:
     static void setSurface(QWidget *widget, Surface surface);
     static void setTextRole(QWidget *label, TextRole role);
     static void setButtonRole(QWidget *button, ButtonRole role);
+    // Masks a password field's text with bullets (U+2022).
+    static void setPasswordBullets(QWidget *field);
     // Marks a field as holding invalid input (red border).
     static void setFieldError(QWidget *field, bool error);
     // Re-evaluates the style sheet for a widget after one of its dynamic properties changed.

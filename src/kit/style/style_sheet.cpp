@@ -21,6 +21,10 @@ QLabel { background: transparent; }
 QLabel[textRole="secondary"] { color: @secondaryText; }
 QLabel[textRole="primary"] { color: @primary; }
 QLabel[textRole="error"] { color: @error; }
+QLabel[textRole="onAccent"] { color: @onAccent; }
+QLabel[textRole="onAccentMuted"] { color: @onAccentMuted; }
+QLabel[textRole="updateScreen"] { color: @updateScreenText; }
+QLabel[textRole="updateScreenMuted"] { color: @updateScreenMuted; }
 QLabel:disabled { color: @disabled; }
 
 QToolTip { background-color: @card; color: @text; border: 1px solid @border; border-radius: @radiusSmall; padding: @spaceXs @spaceS; }
@@ -50,6 +54,7 @@ QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QAbstractSpinBox:hover, 
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: @primary; }
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { color: @disabled; border-color: @dividerGeneral; }
 QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"] { border-color: @error; }
+QLineEdit[passwordBullets="true"] { lineedit-password-character: 8226; }
 QTextEdit[surface="transparent"] { background: transparent; border: none; padding: 0; }
 QComboBox QAbstractItemView { background-color: @card; border: 1px solid @divider; selection-background-color: @highlight; selection-color: @text; outline: 0; }
 
@@ -133,6 +138,10 @@ QString StyleSheet::build(const ThemeData &t) {
         {QStringLiteral("primaryDisabled"), css(ThemeHelper::withOpacity(primary, 0.4))},
         {QStringLiteral("onPrimaryDisabled"), css(ThemeHelper::withOpacity(Qt::white, 0.7))},
         {QStringLiteral("error"), css(t.colorScheme.error)},
+        {QStringLiteral("onAccent"), css(k.onAccent.text)},
+        {QStringLiteral("onAccentMuted"), css(k.onAccent.mutedText)},
+        {QStringLiteral("updateScreenText"), css(k.updateScreen.text)},
+        {QStringLiteral("updateScreenMuted"), css(k.updateScreen.secondaryText)},
         {QStringLiteral("errorHover"), css(t.colorScheme.error.darker(110))},
         {QStringLiteral("hover"), css(t.hoverColor)},
         {QStringLiteral("highlight"), css(t.highlightColor)},

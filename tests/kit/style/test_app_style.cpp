@@ -7,11 +7,15 @@
 #include "theme/app_theme.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/theme_tokens.h"
+#include "theme/tokens/on_accent_colors.h"
+#include "theme/tokens/update_screen_colors.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +97,51 @@ private slots:
         ThemeProvider::instance().setThemeType(ThemeType::light);
         QCOMPARE(pixelAt(&page, {2, 2}), QColor::fromRgba(0xFFF7F9FB));
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor::fromRgba(0xFFF7F9FB));
+    }
+
+    // Screens colour their own labels through the sheet's roles, in every theme.
+    void textRolesTakeTheirThemeColours_data() {
+        QTest::addColumn<ThemeType>("type");
+        QTest::addColumn<AppStyle::TextRole>("role");
+        for (const ThemeType type : {ThemeType::dark, ThemeType::light}) {
+            const QByteArray theme = type == ThemeType::dark ? "dark " : "light ";
+            QTest::newRow(theme + "on accent") << type << AppStyle::TextRole::onAccent;
+            QTest::newRow(theme + "on accent, muted") << type << AppStyle::TextRole::onAccentMuted;
+            QTest::newRow(theme + "update screen") << type << AppStyle::TextRole::updateScreen;
+            QTest::newRow(theme + "update screen, muted") << type << AppStyle::TextRole::updateScreenMuted;
+        }
+    }
+    void textRolesTakeTheirThemeColours() {
+        QFETCH(ThemeType, type);
+        QFETCH(AppStyle::TextRole, role);
+        ThemeProvider::instance().setThemeType(type);
+        const QColor expected = role == AppStyle::TextRole::onAccent        ? tokens::onAccent().text
+                                : role == AppStyle::TextRole::onAccentMuted ? tokens::onAccent().mutedText
+                                : role == AppStyle::TextRole::updateScreen  ? tokens::updateScreen().text
+                                                                            : tokens::updateScreen().secondaryText;
+        QWidget page;
+        auto *label = new QLabel(QStringLiteral("开黑，从未如此简单"), &page);
+        AppStyle::setTextRole(label, role);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(label->palette().color(QPalette::WindowText).rgba(), expected.rgba());
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+    }
+
+    // A field marked for bullets masks what is typed with U+2022; others keep the style's own mask.
+    void passwordBulletsMaskTheText() {
+        QWidget page;
+        auto *marked = new QLineEdit(&page);
+        AppStyle::setPasswordBullets(marked);
+        auto *plain = new QLineEdit(&page);
+        for (QLineEdit *field : {marked, plain}) {
+            field->setEchoMode(QLineEdit::Password);
+            field->setText(QStringLiteral("secret"));
+        }
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(marked->displayText(), QString(6, QChar(0x2022)));
+        QVERIFY(plain->displayText() != marked->displayText());
     }
 
     void applicationFontUsesFallbackStack() {

@@ -126,8 +126,7 @@ public:
         slogan->setAlignment(Qt::AlignCenter);
         auto *subline = whiteLabel(QStringLiteral("与全球数百万玩家一起，享受你的游戏时光"), 18, QFont::Normal);
         subline->setAlignment(Qt::AlignCenter);
-        subline->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(cssColor(tokens::onAccent().mutedText)));
+        AppStyle::setTextRole(subline, AppStyle::TextRole::onAccentMuted);
         column->addWidget(slogan);
         column->addSpacing(16);
         column->addWidget(subline);
@@ -196,8 +195,7 @@ private:
     QLabel *whiteLabel(const QString &text, int px, QFont::Weight weight) {
         auto *label = new QLabel(text, this);
         label->setFont(loginPixelFont(label->font(), px, weight));
-        label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(cssColor(ThemeHelper::onAccentColor())));
+        AppStyle::setTextRole(label, AppStyle::TextRole::onAccent);
         return label;
     }
 
@@ -383,7 +381,7 @@ QWidget *LoginPage::buildRightPanel() {
 
     m_password = loginPageMakeField(QStringLiteral("passwordField"), QStringLiteral("请输入密码"),
                                     QStringLiteral("lock_outline"), holder);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    AppStyle::setPasswordBullets(m_password);
     m_eye = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("passwordEye"));
     connect(m_eye, &QAction::triggered, this, [this] {

@@ -7,6 +7,7 @@
 #include "platform/installer_runner.h"
 #include "services/api_exception.h"
 #include "services/update_check_service.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_type.h"
@@ -41,14 +42,14 @@ constexpr int kUpdatingPageBarWidth = 260;
 constexpr int kLogoSize = 96;
 constexpr int kFloat = 8;
 
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &colour, bool bold, QWidget *parent) {
+QLabel *textLabel(const QString &text, int pixelSize, AppStyle::TextRole role, bool bold, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(colour)));
+    AppStyle::setTextRole(label, role);
     return label;
 }
 
@@ -191,12 +192,14 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     auto *logo = new AnimatedFloatingLogo(this);
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("柯沃开黑"), 28, colors().text, true, this), 0, Qt::AlignHCenter);
+    column->addWidget(textLabel(QStringLiteral("柯沃开黑"), 28, AppStyle::TextRole::updateScreen, true, this), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(24);
 
     if (m_status == UpdateStatus::checking)
-        column->addWidget(textLabel(QStringLiteral("正在检查更新..."), 14, colors().secondaryText, false, this), 0,
-                          Qt::AlignHCenter);
+        column->addWidget(
+            textLabel(QStringLiteral("正在检查更新..."), 14, AppStyle::TextRole::updateScreenMuted, false, this), 0,
+            Qt::AlignHCenter);
     else
         column->addWidget(buildUpdatingForm(), 0, Qt::AlignHCenter);
 
@@ -204,7 +207,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
     column->addSpacing(16);
     const QString version = getCurrentVersion();
     auto *versionLabel = textLabel(QStringLiteral("当前版本：v") + (version.isEmpty() ? QStringLiteral("--") : version),
-                                   12, colors().secondaryText, false, this);
+                                   12, AppStyle::TextRole::updateScreenMuted, false, this);
     versionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
     column->addWidget(versionLabel, 0, Qt::AlignHCenter);
 
@@ -239,8 +242,8 @@ QWidget *UpdatingPage::buildUpdatingForm() {
 
     const QString target = m_result ? m_result->targetVersion.value_or(QString()) : QString();
     if (!target.isEmpty()) {
-        auto *title =
-            textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16, colors().text, true, form);
+        auto *title = textLabel(QStringLiteral("v") + target + QStringLiteral(" 更新内容:"), 16,
+                                AppStyle::TextRole::updateScreen, true, form);
         title->setObjectName(QStringLiteral("targetVersionLabel"));
         layout->addWidget(title, 0, Qt::AlignHCenter);
     }
@@ -266,12 +269,12 @@ QWidget *UpdatingPage::buildUpdatingForm() {
     layout->addWidget(notes, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
 
-    m_subStatusLabel = textLabel(QString(), 14, colors().secondaryText, false, form);
+    m_subStatusLabel = textLabel(QString(), 14, AppStyle::TextRole::updateScreenMuted, false, form);
     m_subStatusLabel->setObjectName(QStringLiteral("subStatusLabel"));
     layout->addWidget(m_subStatusLabel, 0, Qt::AlignHCenter);
     m_progressBar = new GradientProgressBar(form);
     layout->addWidget(m_progressBar, 0, Qt::AlignHCenter);
-    m_progressLabel = textLabel(QString(), 13, colors().text, false, form);
+    m_progressLabel = textLabel(QString(), 13, AppStyle::TextRole::updateScreen, false, form);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
     layout->addWidget(m_progressLabel, 0, Qt::AlignHCenter);
     return form;
