@@ -1,5 +1,7 @@
 #include "services/keychain_secret_backend.h"
 
+#include "platform/secret_store_reach.h"
+
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
@@ -41,11 +43,18 @@ QCoro::Task<void> run(QKeychain::Job *job) {
         throw SecretStoreError(reason);
     }
 }
+// Without a way to reach the store the answer is known: unavailable, as QtKeychain would say after trying.
+void requireReachable(const char *operation) {
+    if (!platform::secretStoreReachable())
+        throw SecretStoreUnavailable(
+            QStringLiteral("%1: %2").arg(QString::fromUtf8(operation), QStringLiteral("没有可连接的会话总线")));
+}
 } // namespace
 
 KeychainSecretBackend::KeychainSecretBackend(QString service) : m_service(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> KeychainSecretBackend::read(QString key) {
+    requireReachable("读取凭据失败");
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     co_await run(job.get());
     if (job->error() == QKeychain::EntryNotFound)
@@ -56,6 +65,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretBackend::read(QString key) {
 }
 
 QCoro::Task<void> KeychainSecretBackend::write(QString key, QString value) {
+    requireReachable("保存凭据失败");
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     co_await run(job.get());
@@ -64,6 +74,7 @@ QCoro::Task<void> KeychainSecretBackend::write(QString key, QString value) {
 }
 
 QCoro::Task<void> KeychainSecretBackend::remove(QString key) {
+    requireReachable("删除凭据失败");
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
