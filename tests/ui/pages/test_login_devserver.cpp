@@ -3,6 +3,7 @@
 #include "test_registry.h"
 #include "ui/captcha_solver.h"
 #include "ui/front_toaster.h"
+#include "ui/login_hero.h"
 #include "ui/recording_navigator.h"
 
 #include "api/captcha/captcha_api.h"
@@ -58,6 +59,13 @@ class TestLoginDevServer : public QObject {
             QDir().mkpath("screenshots");
         }
         QLineEdit *field(const QString &name) { return window.findChild<QLineEdit *>(name); }
+        // Once the hero's picture, read after the first paint, is in: the screenshot shows the screen as it stays.
+        void shot(const QString &file) {
+            QWidget *hero = window.findChild<QWidget *>("loginHero");
+            QVERIFY(hero);
+            QTRY_VERIFY(heroPicturedPoints(hero) >= 20);
+            QVERIFY(window.grab().save(file));
+        }
         void type(const QString &name, const QString &text) { type(field(name), text); }
         void type(QLineEdit *lineEdit, const QString &text) {
             lineEdit->setFocus();
@@ -116,7 +124,7 @@ private slots:
         Session session(origin, *preferences);
         session.type("phoneField", "13800138000");
         session.type("passwordField", "kivo1234");
-        session.window.grab().save("screenshots/login_password.png");
+        session.shot("screenshots/login_password.png");
         QTest::keyClick(session.field("passwordField"), Qt::Key_Return);
         QTRY_COMPARE(session.navigator.paths, QStringList{"/friend/friend-info/online"});
         QVERIFY(session.users.isLoggedIn());
@@ -141,7 +149,7 @@ private slots:
         session.type("inviteField", "KIVO01");
         auto *codeInput = session.window.findChild<VerifyCodeInput *>("codeField");
         if (QTest::currentDataTag() == QLatin1String("demo member"))
-            session.window.grab().save("screenshots/login_sms.png");
+            session.shot("screenshots/login_sms.png");
         QTest::mouseClick(codeInput->sendButton(), Qt::LeftButton);
 
         QPointer<BlockPuzzleCaptcha> captcha;
@@ -165,7 +173,7 @@ private slots:
             // Once the dialog has faded in.
             auto *dialog = session.window.findChild<OverlayDialog *>("blockPuzzleCaptchaDialog");
             QTRY_VERIFY(dialog && !dialog->panel()->graphicsEffect());
-            session.window.grab().save("screenshots/login_captcha.png");
+            session.shot("screenshots/login_captcha.png");
         }
         QTest::mouseRelease(track, Qt::LeftButton, {}, end);
         QTRY_VERIFY_WITH_TIMEOUT(!captcha, 10000);

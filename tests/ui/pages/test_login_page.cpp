@@ -2,6 +2,7 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
+#include "ui/login_hero.h"
 #include "ui/recording_navigator.h"
 
 #include "app/main_window.h"
@@ -84,16 +85,6 @@ class TestLoginPage : public QObject {
     AppButton *button() const { return find<AppButton>("loginButton"); }
     QWidget *modeTile() const { return find("modeTile"); }
 
-    // How many of a 5 x 5 grid of the hero's points show something other than the bare hero colour.
-    static int picturedPoints(QWidget *hero) {
-        const QImage shot = hero->grab().toImage();
-        const QColor bare = tokens::shell().hero;
-        int pictured = 0;
-        for (int gx = 0; gx < 5; ++gx)
-            for (int gy = 0; gy < 5; ++gy)
-                pictured += shot.pixelColor(gx * (shot.width() - 1) / 4, gy * (shot.height() - 1) / 4) != bare;
-        return pictured;
-    }
     static bool closeTo(const QColor &a, const QColor &b) {
         return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
     }
@@ -179,9 +170,9 @@ private slots:
             QVERIFY(hero);
             QTRY_COMPARE(hero->height(), windowSize.height());
             // The picture arrives from its worker after the panel's first paint.
-            QTRY_VERIFY2(picturedPoints(hero) >= 20,
+            QTRY_VERIFY2(heroPicturedPoints(hero) >= 20,
                          qPrintable(QStringLiteral("%1 of 25 points show the picture at %2x%3")
-                                        .arg(picturedPoints(hero))
+                                        .arg(heroPicturedPoints(hero))
                                         .arg(windowSize.width())
                                         .arg(windowSize.height())));
         }
