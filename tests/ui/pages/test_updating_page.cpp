@@ -1,6 +1,7 @@
 #include "fake_api_server.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/whole_client/server_text_check.h"
 
 #include "controls/app_button.h"
 #include "controls/text_button.h"
@@ -173,6 +174,17 @@ private slots:
                  QStringLiteral("正在安装，请稍候..."));
         QCOMPARE(server->lastRequest("/sysVersion/appDownload")->query.queryItemValue("appVersion"),
                  QStringLiteral("2.0.1"));
+    }
+
+    // A target version the server sends as markup shows as the text it is, and is never downloaded.
+    void aTargetVersionOfMarkupShowsAsText() {
+        const QString probe = QStringLiteral("<b>x</b><img src=x>");
+        auto *page = makePage(UpdateStatus::updating, update(probe));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("targetVersionLabel"))->text(),
+                 QStringLiteral("v") + probe + QStringLiteral(" 更新内容:"));
+        QVERIFY(expectNoRichServerText(page, {probe}, QStringLiteral("update screen")));
+        QCoreApplication::processEvents();
+        QCOMPARE(server->requestCount("/sysVersion/appDownload"), 0);
     }
 
     void withoutASignatureCheckTheInstallerNeverRuns() {

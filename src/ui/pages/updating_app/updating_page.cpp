@@ -43,7 +43,10 @@ constexpr int kLogoSize = 96;
 constexpr int kFloat = 8;
 
 QLabel *textLabel(const QString &text, int pixelSize, AppStyle::TextRole role, bool bold, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // The target version comes from the server: shown as the text it is.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
