@@ -1,5 +1,7 @@
 #include "services/preferences.h"
 
+#include "utils/owner_only_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,15 +21,6 @@ QString keepUnreadableAside(const QString &path) {
     return QFile::rename(path, kept) ? kept : QString();
 }
 
-// The file holds the user's phone number: the owner's alone. QSettings keeps the mode of the file it replaces.
-void makeOwnerOnly(const QString &path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 } // namespace
 
 Preferences::Preferences(const QString &iniPath, QObject *parent) : QObject(parent) {
@@ -41,6 +34,7 @@ Preferences::Preferences(const QString &iniPath, QObject *parent) : QObject(pare
 }
 
 void Preferences::adopt(const std::function<std::unique_ptr<QSettings>()> &make) {
+    m_make = make;
     m_settings = make();
 #ifdef Q_OS_WIN
     // The native store there is the user's own part of the registry, not a file.
@@ -56,6 +50,7 @@ void Preferences::adopt(const std::function<std::unique_ptr<QSettings>()> &make)
             qWarning().noquote() << QStringLiteral("设置文件无法读取，已移至 %1 并重新创建").arg(kept);
         m_settings = make();
     }
+    // The file holds the user's phone number. QSettings keeps the mode of the file it replaces.
     makeOwnerOnly(path);
 }
 
@@ -80,6 +75,12 @@ void Preferences::remove(const QString &key) {
 }
 
 bool Preferences::flush() {
+    if (m_settings->status() != QSettings::NoError) {
+        // QSettings keeps the first error it met for good. A new one over the same store reports this write's
+        // own; made while the old one lives, it shares the changes the failed write left unwritten.
+        auto fresh = m_make();
+        m_settings = std::move(fresh);
+    }
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

@@ -35,6 +35,7 @@ private:
     // Opens the store `make` gives; an unreadable file is moved aside and a new one started, owner-only.
     void adopt(const std::function<std::unique_ptr<QSettings>()> &make);
 
+    std::function<std::unique_ptr<QSettings>()> m_make;
     std::unique_ptr<QSettings> m_settings;
 };
 

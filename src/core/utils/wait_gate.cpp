@@ -10,6 +10,11 @@ WaitGate::WaitGate(std::chrono::milliseconds limit, QObject *parent) : QObject(p
     m_limit.start(limit);
 }
 
+void WaitGate::restart() {
+    if (!m_settled)
+        m_limit.start();
+}
+
 void WaitGate::settle(bool inTime) {
     if (m_settled)
         return;

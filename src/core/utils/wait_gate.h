@@ -19,6 +19,8 @@ public:
 
     void open() { settle(true); }
     void expire() { settle(false); }
+    // Starts the limit over while unsettled: the gate then waits for a silence as long as the limit.
+    void restart();
     bool isSettled() const { return m_settled; }
 
     // True when opened in time.

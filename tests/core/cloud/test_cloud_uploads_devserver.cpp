@@ -100,14 +100,17 @@ private slots:
         }
     }
 
-    // Last: the server stops for good in the middle of an upload, which fails at once although the stall
-    // timeout is an hour.
-    void aServerStoppedMidUploadFailsItAtOnce() {
+    // Last: the server process is killed in the middle of an upload, which fails at once although the stall
+    // timeout is an hour; once a server is back, the next upload of the same queue goes through.
+    void aServerKilledMidUploadFailsItAtOnce() {
         QTemporaryDir folder;
         UploadingFilesNotifier rows;
         FileUploadOptions options;
         options.progressIntervalMs = 0;
         options.transferTimeoutMs = 3600000;
+        options.later = [](int, QObject *, std::function<void()>) {};
+        // The account of whichever server runs now.
+        options.addressSource = [this](QString id) { return ServersApi(demo->api).getUploadFileUrl(id); };
         FileUploadService uploads(demo->api, rows, options);
         const QString path = folder.filePath("big.bin");
         QFile f(path);
@@ -122,6 +125,23 @@ private slots:
         QTRY_COMPARE(done, 1);
         QCOMPARE(rows.row(upload)->status, UploadTaskStatus::failed);
         QVERIFY(rows.row(upload)->uploaded < qint64(512) * 1024 * 1024);
+        QTRY_VERIFY(!uploads.isProcessing());
+
+        const QString origin = devServer.start();
+        QVERIFY(!origin.isEmpty());
+        demo = std::make_unique<DevServerAccount>(origin + "/api");
+        serverId.clear();
+        for (const CloudServerPtr &s : await(ServersApi(demo->api).getMyServers()))
+            if (serverId.isEmpty() && s->state == QLatin1String("normal"))
+                serverId = s->id;
+        const QString small = folder.filePath("next.bin");
+        QFile n(small);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write("next");
+        n.close();
+        await(uploads.uploadFiles(serverId, "/", {{small, "next.bin", 4}}, [&done] { ++done; }));
+        QTRY_COMPARE(done, 2);
+        QCOMPARE(rows.row(UploadTask::idOf(serverId, "/", "next.bin"))->status, UploadTaskStatus::completed);
     }
 };
 

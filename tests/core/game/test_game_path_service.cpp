@@ -3,10 +3,27 @@
 #include "services/game/game_path_service.h"
 #include "services/preferences.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace kivo;
+
+namespace {
+
+// What a save reports: empty when it worked, else the text the dialog shows.
+QString gamePathSaveError(GamePathService &paths, const QString &gameId, const QString &exePath,
+                          const std::optional<QString> &args) {
+    try {
+        paths.saveGamePathSettings(gameId, exePath, args);
+    } catch (const std::runtime_error &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class TestGamePathService : public QObject {
     Q_OBJECT
@@ -31,6 +48,29 @@ private slots:
         paths.saveGamePathSettings("g1", "C:/Games/a2.exe", std::nullopt);
         QVERIFY(!preferences.contains("game_args_g1"));
         QCOMPARE(paths.getGamePathSettings("g1")->exePath, "C:/Games/a2.exe");
+    }
+
+    // A write that fails is reported; the next one that works is reported as working, not as the old failure.
+    // A folder where the file belongs stops the write for every user, root included.
+    void aSaveAfterAFailedOneReportsItsOwnOutcome() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.ini");
+        Preferences preferences(path);
+        GamePathService paths(preferences);
+        QCOMPARE(gamePathSaveError(paths, "g1", "C:/Games/a.exe", std::nullopt), QString());
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QCOMPARE(gamePathSaveError(paths, "g1", "C:/Games/b.exe", QString("-w")),
+                 QStringLiteral("无法写入设置文件，游戏路径未保存"));
+
+        QVERIFY(QDir().rmdir(path));
+        QCOMPARE(gamePathSaveError(paths, "g2", "C:/Games/c.exe", std::nullopt), QString());
+        QCOMPARE(gamePathSaveError(paths, "g1", "C:/Games/d.exe", std::nullopt), QString());
+        Preferences reread(path);
+        QCOMPARE(reread.string("game_exe_path_g1"), "C:/Games/d.exe");
+        QCOMPARE(reread.string("game_exe_path_g2"), "C:/Games/c.exe");
+        QVERIFY(!reread.contains("game_args_g1"));
     }
 
     void splitsArgumentsAtEverySingleBlank_data() {

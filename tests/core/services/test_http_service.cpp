@@ -7,12 +7,26 @@
 #include "services/local/http_service.h"
 #include "services/local/invitation_presenter.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#endif
 
 using namespace kivo;
 using namespace kivo::test;
@@ -90,6 +104,71 @@ QJsonObject httpServiceInvitation() {
 }
 
 QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// The head of an invitation post as the web page sends it, up to the blank line; `framing` is whole lines.
+QByteArray invitationHead(const QByteArray &framing) {
+    return "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite +
+           "\r\nContent-Type: application/json\r\n" + framing + "\r\n";
+}
+
+#ifdef Q_OS_LINUX
+// A figure of this process from /proc/self/status, in kB; -1 when missing.
+qint64 processStatusKb(const QByteArray &field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts the peak resident figure afresh from the current one; false where the system does not allow it.
+bool restartPeakResident() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+struct FloodSender {
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> cutOff{false}; // the server closed or reset the connection
+    std::atomic<bool> done{false};
+};
+
+// One sender of a request that never ends: the head, then body bytes until `limit` or until the server cuts
+// it off. A blocking socket on a thread of its own: what it sends costs this process no memory, so the
+// process's growth is the server's.
+void sendEndlessRequest(quint16 port, QByteArray head, qint64 limit, FloodSender *out) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Only ends a hang: a server that neither reads nor closes.
+    timeval bound{kWaitBoundMs / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        const std::string chunk(64 * 1024, ' ');
+        qint64 headSent = 0;
+        while (headSent < head.size()) {
+            const auto n = ::send(fd, head.constData() + headSent, size_t(head.size() - headSent), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            headSent += n;
+        }
+        while (headSent == head.size() && out->sent < limit) {
+            const auto n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0) {
+                out->cutOff = errno == EPIPE || errno == ECONNRESET;
+                break;
+            }
+            out->sent += n;
+        }
+    }
+    ::close(fd);
+    out->done = true;
+}
+#endif
 
 class FakePresenter : public InvitationPresenter {
 public:
@@ -281,6 +360,118 @@ private slots:
         QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(presenter.shown.isEmpty());
     }
+
+    // A request the web page never sends is answered from its head and closed, before its body is read: a
+    // stated length over the bound, a body of no stated length, a head that never ends.
+    void refusedFromTheHead_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        const QByteArray bound = QByteArray::number(HttpService::kMaxBodyBytes);
+        const QByteArray over = QByteArray::number(HttpService::kMaxBodyBytes + 1);
+        QTest::newRow("4 GB stated") << invitationHead("Content-Length: 4000000000\r\n") << 413;
+        QTest::newRow("a length no number holds")
+            << invitationHead("Content-Length: 99999999999999999999999\r\n") << 400;
+        QTest::newRow("one byte over") << invitationHead("Content-Length: " + over + "\r\n") << 413;
+        QTest::newRow("lower-case name") << invitationHead("content-length: 4000000000\r\n") << 413;
+        QTest::newRow("negative") << invitationHead("Content-Length: -1\r\n") << 400;
+        QTest::newRow("chunked") << invitationHead("Transfer-Encoding: chunked\r\n") + "10000000\r\n{" << 411;
+        QTest::newRow("chunked with a length")
+            << invitationHead("Transfer-Encoding: chunked\r\nContent-Length: " + bound + "\r\n") << 400;
+        QTest::newRow("a head that never ends")
+            << invitationHead({}).chopped(2) + QByteArray("X-Filler: ").append(HttpService::kMaxHeadBytes, 'x') << 431;
+    }
+    void refusedFromTheHead() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(socket.waitForConnected(5000));
+        const auto answer = exchange(socket, request);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.header("Access-Control-Allow-Origin"), kSite);
+        QCOMPARE(answer.header("Connection"), QByteArray("close"));
+        QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
+        QVERIFY(answer.closed);
+        QCOMPARE(presenter.raised, 0);
+    }
+
+    // The bound leaves room for any invitation: one padded to it whole is still shown.
+    void anInvitationUpToTheBoundIsShown() {
+        QByteArray body = compact(httpServiceInvitation());
+        body.append(HttpService::kMaxBodyBytes - body.size(), ' ');
+        const QByteArray head = "Origin: " + kSite + "\r\nX-Padding: " + QByteArray(8 * 1024, 'p') + "\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(socket.waitForConnected(5000));
+        // Sent in pieces, as a slow sender would: the head is judged once it is whole.
+        const QByteArray request =
+            "POST /showChannelInvite HTTP/1.1\r\nHost: 127.0.0.1\r\n" + head +
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const qsizetype last = request.size() - 1;
+        for (qsizetype at = 0; at < last; at += 1000) {
+            socket.write(request.mid(at, qMin<qsizetype>(1000, last - at)));
+            QVERIFY(socket.waitForBytesWritten(5000));
+            QCoreApplication::processEvents();
+        }
+        const auto answer = exchange(socket, request.mid(last));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(presenter.shown, QStringList{QStringLiteral("ABC123")});
+    }
+
+#ifdef Q_OS_LINUX
+    // Sixteen connections, as many as the server takes, each stating 4 GB and sending as fast as loopback
+    // goes: every one is cut off and the client's memory stays where it was.
+    void sixteenEndlessPostsLeaveMemoryAlone_data() {
+        QTest::addColumn<QByteArray>("framing");
+        QTest::newRow("4 GB stated") << QByteArray("Content-Length: 4000000000\r\n");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n");
+        QTest::newRow("2 bytes stated, more sent") << QByteArray("Content-Length: 2\r\n");
+    }
+    void sixteenEndlessPostsLeaveMemoryAlone() {
+        QFETCH(QByteArray, framing);
+        await(service->stop());
+        // Only an answer ends a connection here, not the idle timer.
+        service->setIdleTimeoutMs(10 * kWaitBoundMs);
+        await(service->start());
+        QCOMPARE(send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation())).status, 200);
+        constexpr qint64 kOffered = 16 * 1024 * 1024; // per connection
+        const QByteArray head = invitationHead(framing);
+        const bool peak = restartPeakResident();
+        const qint64 before = processStatusKb(peak ? "VmHWM" : "VmRSS");
+        std::vector<std::unique_ptr<FloodSender>> senders;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < HttpService::kDefaultMaxConnections; ++i) {
+            senders.push_back(std::make_unique<FloodSender>());
+            threads.emplace_back(sendEndlessRequest, port(), head, kOffered, senders.back().get());
+        }
+        const auto allDone = [&] {
+            return std::all_of(senders.cbegin(), senders.cend(), [](const auto &s) { return s->done.load(); });
+        };
+        const bool finished = QTest::qWaitFor(allDone, 2 * kWaitBoundMs);
+        for (auto &thread : threads)
+            thread.join();
+        QVERIFY(finished);
+        const qint64 after = processStatusKb(peak ? "VmHWM" : "VmRSS");
+        qint64 sent = 0;
+        for (const auto &sender : senders)
+            sent += sender->sent;
+        qInfo("16 endless posts: %lld kB accepted by the system, the client grew by %lld kB", sent / 1024,
+              after - before);
+        for (const auto &sender : senders)
+            QVERIFY(sender->cutOff);
+        QVERIFY2(after - before < 32 * 1024, QByteArray::number(after - before).constData());
+        // Every place is free again: as many connections as the server takes are all served.
+        std::vector<std::unique_ptr<QTcpSocket>> next;
+        for (int i = 0; i < HttpService::kDefaultMaxConnections; ++i) {
+            next.push_back(std::make_unique<QTcpSocket>());
+            next.back()->connectToHost(QHostAddress::LocalHost, port());
+            QVERIFY(next.back()->waitForConnected(5000));
+        }
+        const QByteArray preflight = "OPTIONS / HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kSite + "\r\n\r\n";
+        for (auto &socket : next)
+            QCOMPARE(exchange(*socket, preflight).status, 200);
+    }
+#endif
 
     void missingKeyFailsWithTheHandlingPrefix() {
         QJsonObject body = httpServiceInvitation();

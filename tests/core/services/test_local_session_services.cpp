@@ -311,17 +311,39 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    void theCacheIsTheOwnersAlone_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("a file an earlier client left readable to all") << true;
+    }
     void theCacheIsTheOwnersAlone() {
+        QFETCH(bool, existing);
+        const QString path = dir->filePath("kivo_db/kivo_db_10001.db");
+        if (existing) {
+            QDir().mkpath(dir->filePath("kivo_db"));
+            QTemporaryDir seeds;
+            const QByteArray cache = sqliteFile(seeds.filePath("seed.db"), kCacheTable, 1, 3);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(cache);
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther));
+            QCOMPARE(othersMode(path), 044);
+        }
         const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
         await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
         QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
         FriendSessionRepository repository(*database);
+        // The earlier file is the one in use, its rows kept.
+        QCOMPARE(await(repository.getAllSessions()).size(), existing ? 3 : 0);
+        QCOMPARE(othersMode(path), 0);
         FriendSession conversation;
         conversation.id = QStringLiteral("s1");
         conversation.type = QStringLiteral("private");
         conversation.title = QStringLiteral("t");
         await(repository.saveSessions({conversation}));
-        QCOMPARE(othersMode(dir->filePath("kivo_db/kivo_db_10001.db")), 0);
+        QCOMPARE(othersMode(path), 0);
     }
 #endif
 

@@ -5,6 +5,7 @@
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "services/toasts.h"
 #include "utils/start_detached.h"
+#include "utils/wait_gate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
-
-#include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
 
@@ -252,18 +251,29 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
         if (++watch->sends > 1)
             breakOff();
     });
-    co_await qCoro(reply.data()).waitForFinished();
+    // However the transfer ends, the wait ends: the reply finishing, the reply going away unfinished (an
+    // awaiter of its "finished" would never resume) or nothing moving either way for the stall timeout.
+    auto *end = new WaitGate(std::chrono::milliseconds(m_options.transferTimeoutMs));
+    connect(reply, &QNetworkReply::finished, end, &WaitGate::open);
+    connect(reply, &QObject::destroyed, end, &WaitGate::expire);
+    connect(reply, &QNetworkReply::uploadProgress, end, &WaitGate::restart);
+    connect(reply, &QNetworkReply::downloadProgress, end, &WaitGate::restart);
+    auto ending = end->wait();
+    const bool finished = co_await ending;
+    end->deleteLater();
     if (!self)
         co_return;
-    if (!reply)
-        co_return endCancelled(serial);
-    reply->deleteLater();
+    if (reply) {
+        if (!finished)
+            reply->abort();
+        reply->deleteLater();
+    }
+    // Only the member cancels, and cancelling takes the task out first: an abort of a task still queued
+    // (a stall, a broken connection) is a failure.
     if (isCancelled(serial))
         co_return endCancelled(serial);
-    if (watch->broken)
+    if (!finished || !reply || watch->broken)
         co_return fail(serial, true);
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        co_return endCancelled(serial);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return fail(serial, true);

@@ -1,6 +1,7 @@
 #include "services/local/database_service_desktop.h"
 
 #include "services/local/signed_in_user.h"
+#include "utils/owner_only_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -140,15 +141,9 @@ struct DatabaseServiceDesktop::Worker {
         }
     }
 
-    // The user's conversations are nobody else's business: a new file is made for its owner alone
-    // (SQLite gives its journals the same mode).
-    static void createPrivately(const QString &path) {
-        if (QFileInfo::exists(path))
-            return;
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    // The user's conversations are nobody else's business: the file is its owner's alone, whatever mode an
+    // earlier client made it with (SQLite gives its journals the same mode).
+    static void createPrivately(const QString &path) { makeOwnerOnly(path); }
 
     // Moves the file and its journals to "<file>.broken-<time>"; the new name, or empty when it could not.
     static QString keepAside(const QString &path) {

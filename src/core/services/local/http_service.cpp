@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 #include <functional>
 
 namespace kivo {
@@ -24,6 +25,21 @@ namespace {
 constexpr qsizetype kMaxCodeLength = 64;
 
 using Handler = std::function<HttpService::Reply(const QHttpServerRequest &)>;
+
+// The headers of every reply, the request's own or a refusal before it was read.
+QList<QPair<QByteArray, QByteArray>> invitationReplyHeaders(const QByteArray &origin, qsizetype bodySize) {
+    return {
+        {"Access-Control-Allow-Origin", origin},
+        // A credentialed request does not accept wildcards: name what the web page sends.
+        {"Access-Control-Allow-Methods", "POST"},
+        {"Access-Control-Allow-Headers", "Content-Type"},
+        {"Access-Control-Allow-Credentials", "true"},
+        {"Access-Control-Max-Age", "86400"},
+        {"Content-Type", "application/json; charset=UTF-8"},
+        {"Connection", "close"},
+        {"Content-Length", QByteArray::number(bodySize)},
+    };
+}
 
 // Serves every method and path with one handler and writes the reply headers itself.
 class InvitationHttpServer : public QAbstractHttpServer {
@@ -37,15 +53,8 @@ protected:
         {
             auto responder = makeResponder(request, socket);
             responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-            responder.writeHeader("Access-Control-Allow-Origin", m_origin);
-            // A credentialed request does not accept wildcards: name what the web page sends.
-            responder.writeHeader("Access-Control-Allow-Methods", "POST");
-            responder.writeHeader("Access-Control-Allow-Headers", "Content-Type");
-            responder.writeHeader("Access-Control-Allow-Credentials", "true");
-            responder.writeHeader("Access-Control-Max-Age", "86400");
-            responder.writeHeader("Content-Type", "application/json; charset=UTF-8");
-            responder.writeHeader("Connection", "close");
-            responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            for (const auto &[name, value] : invitationReplyHeaders(m_origin, reply.body.size()))
+                responder.writeHeader(name, value);
             responder.writeBody(reply.body);
         }
         socket->disconnectFromHost();
@@ -59,12 +68,57 @@ private:
     QByteArray m_origin;
 };
 
+// The status of a request whose head already says it is not one the web page sends, or 0 to read it.
+// Only a body of a stated, small length is read: an invitation is a few hundred bytes.
+int refusalOfHead(const QByteArray &head) {
+    bool hasLength = false;
+    bool chunked = false;
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "transfer-encoding") {
+            chunked = true;
+        } else if (name == "content-length") {
+            hasLength = true;
+            if (value.isEmpty() || value.size() > 18 ||
+                !std::all_of(value.cbegin(), value.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+                return 400;
+            if (value.toLongLong() > HttpService::kMaxBodyBytes)
+                return 413;
+        }
+    }
+    // A body of unknown length cannot be judged before it is read.
+    if (chunked)
+        return hasLength ? 400 : 411;
+    return 0;
+}
+
+QByteArray refusalStatusLine(int status) {
+    switch (status) {
+    case 411:
+        return "HTTP/1.1 411 Length Required";
+    case 413:
+        return "HTTP/1.1 413 Payload Too Large";
+    case 431:
+        return "HTTP/1.1 431 Request Header Fields Too Large";
+    default:
+        return "HTTP/1.1 400 Bad Request";
+    }
+}
+
 // Turns away connections beyond the cap and drops any that stays open past the idle timeout, so
-// a page (or anything else on this machine) cannot hold the server's sockets.
+// a page (or anything else on this machine) cannot hold the server's sockets. A connection reaches the
+// request parser only once its head is in and says the body is small: the parser keeps every byte of a
+// request until it is complete, so a stated length of gigabytes would be buffered whole.
 class GuardedTcpServer : public QTcpServer {
 public:
-    GuardedTcpServer(int maxConnections, int idleTimeoutMs)
-        : m_maxConnections(maxConnections), m_idleTimeoutMs(idleTimeoutMs) {}
+    GuardedTcpServer(int maxConnections, int idleTimeoutMs, QByteArray origin)
+        : m_maxConnections(maxConnections), m_idleTimeoutMs(idleTimeoutMs), m_origin(std::move(origin)) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override {
@@ -78,16 +132,58 @@ protected:
         const auto forget = [this, socket] { m_open.remove(socket); };
         connect(socket, &QTcpSocket::disconnected, this, forget);
         connect(socket, &QObject::destroyed, this, forget);
+        // Qt stops reading from the system once this much waits unread: a request is never held beyond it,
+        // whatever its head says, and a sender that goes on is held back by the system.
+        socket->setReadBufferSize(HttpService::kMaxHeadBytes + HttpService::kMaxBodyBytes);
         auto *idle = new QTimer(socket);
         idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->abort();
+            // One whose head never came whole has no other owner to delete it.
+            socket->deleteLater();
+        });
         idle->start(m_idleTimeoutMs);
-        addPendingConnection(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { judgeHead(socket); });
     }
 
 private:
+    void judgeHead(QTcpSocket *socket) {
+        const QByteArray peeked = socket->peek(HttpService::kMaxHeadBytes);
+        // The parser skips blank lines before the request line; so does the search for the head's end.
+        qsizetype from = 0;
+        while (from < peeked.size() && (peeked[from] == '\r' || peeked[from] == '\n'))
+            ++from;
+        const QByteArray start = peeked.mid(from);
+        qsizetype end = start.indexOf("\n\r\n");
+        const qsizetype bare = start.indexOf("\n\n");
+        if (end < 0 || (bare >= 0 && bare < end))
+            end = bare;
+        if (end < 0) {
+            if (peeked.size() >= HttpService::kMaxHeadBytes)
+                refuse(socket, 431);
+            return;
+        }
+        if (const int status = refusalOfHead(start.left(end)))
+            return refuse(socket, status);
+        // Handed over once: the parser reads from here on, beginning with what is already in.
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        addPendingConnection(socket);
+        QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+    }
+
+    void refuse(QTcpSocket *socket, int status) {
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        QByteArray answer = refusalStatusLine(status) + "\r\n";
+        for (const auto &[name, value] : invitationReplyHeaders(m_origin, 0))
+            answer += name + ": " + value + "\r\n";
+        socket->write(answer + "\r\n");
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->disconnectFromHost();
+    }
+
     int m_maxConnections;
     int m_idleTimeoutMs;
+    QByteArray m_origin;
     QSet<QTcpSocket *> m_open;
 };
 
@@ -161,7 +257,7 @@ QCoro::Task<void> HttpService::start() {
         co_return;
     if (m_tcp) // another start finished while this one waited
         co_return;
-    auto *tcp = new GuardedTcpServer(m_maxConnections, m_idleTimeoutMs);
+    auto *tcp = new GuardedTcpServer(m_maxConnections, m_idleTimeoutMs, m_allowedOrigin.toUtf8());
     if (!tcp->listen(QHostAddress::LocalHost, m_port)) {
         const QString cause = tcp->errorString();
         delete tcp;

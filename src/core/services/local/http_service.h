@@ -33,6 +33,9 @@ public:
     // Every request is answered at once and closed, so a connection open this long is idle or stalled.
     static constexpr int kDefaultIdleTimeoutMs = 5000;
     static constexpr int kDefaultMaxConnections = 16;
+    // A request is read only when its head fits in the first and the length it states in the second.
+    static constexpr qsizetype kMaxHeadBytes = 16 * 1024;
+    static constexpr qint64 kMaxBodyBytes = 64 * 1024;
 
     HttpService(quint16 port, SignedInUser &user, QObject *parent = nullptr);
     ~HttpService() override;

@@ -304,6 +304,64 @@ private slots:
         QTRY_VERIFY(!uploads->isProcessing());
     }
 
+    // However an upload's transfer ends without an answer, its row fails with the toast within the stall
+    // timeout, and the queue goes on: the next upload works.
+    void everyEndWithoutAnAnswerFailsTheRow_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("reset mid-body") << "reset";
+        QTest::newRow("closed mid-body") << "close";
+        QTest::newRow("body read whole, no answer") << "silence";
+        QTest::newRow("answer headers, then silence") << "half answer";
+        QTest::newRow("the reply destroyed") << "destroyed";
+    }
+    void everyEndWithoutAnAnswerFailsTheRow() {
+        QFETCH(QString, end);
+        // Long enough that the next upload, one small exchange, never meets it; it ends only the stalls here.
+        build(false, 2000);
+        QTcpServer upload;
+        QVERIFY(upload.listen(QHostAddress::LocalHost, 0));
+        constexpr qint64 kSize = 16 * 1024 * 1024;
+        qint64 arrived = 0;
+        bool ended = false;
+        connect(&upload, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = upload.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                    arrived += socket->readAll().size();
+                    if (ended || arrived < (end == "silence" || end == "half answer" ? kSize : 256 * 1024))
+                        return;
+                    ended = true;
+                    if (end == "reset")
+                        socket->abort();
+                    else if (end == "close")
+                        socket->disconnectFromHost();
+                    else if (end == "half answer")
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n");
+                });
+            }
+        });
+        const QString address = QStringLiteral("http://127.0.0.1:%1/upload").arg(upload.serverPort());
+        server->setHandler("GET", "/servers/files/getUploadFile/s1",
+                           [address](const RecordedRequest &) { return FakeReply::ok(address); });
+        int done = 0;
+        queue("s1", "/", {file("big.bin", QByteArray(kSize, 'x'))}, &done);
+        if (end == "destroyed") {
+            QTRY_VERIFY(arrived >= 256 * 1024);
+            QVERIFY(uploads->queue().value(0).request);
+            delete uploads->queue().value(0).request.data();
+        }
+        QTRY_COMPARE(done, 1);
+        QCOMPARE(rows->row(id("s1", "/", "big.bin"))->status, UploadTaskStatus::failed);
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"上传失败: big.bin"});
+        QTRY_VERIFY(!uploads->isProcessing());
+
+        serveAddress("s1");
+        queue("s1", "/", {file("next.bin")}, &done);
+        QTRY_COMPARE(done, 2);
+        QCOMPARE(rows->row(id("s1", "/", "next.bin"))->status, UploadTaskStatus::completed);
+        QCOMPARE(received, QStringList{"s1|/|next.bin"});
+        QCOMPARE(toasts->texts(ToastType::error).size(), 1);
+    }
+
     void closingARunningRowStartsTheNext() {
         build();
         serveAddress("s1");

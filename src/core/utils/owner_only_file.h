@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+// Makes the file at `path` readable and writable by its owner alone, creating it empty (with its folder) when
+// missing. A file that exists is tightened too: an older client may have left it readable by everyone.
+void makeOwnerOnly(const QString &path);
+
+} // namespace kivo
