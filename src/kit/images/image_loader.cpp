@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
@@ -27,6 +29,8 @@ signals:
 namespace {
 constexpr int kCacheKiB = 64 * 1024;
 constexpr int kMaxRedirects = 5;
+// Qt's own default for QImageReader::allocationLimit(), for when an application turned it off.
+constexpr int kDefaultAllocationLimitMiB = 128;
 
 bool looksLikeSvg(const QByteArray &data) {
     const QByteArray head = data.left(1024).trimmed().toLower();
@@ -183,9 +187,20 @@ QImage ImageLoader::render(const Entry &entry, QSize svgSize) {
     if (entry.svgData.isEmpty())
         return entry.image;
     QSvgRenderer renderer(entry.svgData);
-    const QSize size = svgSize.isEmpty() ? renderer.defaultSize() : svgSize;
+    QSize size = svgSize.isEmpty() ? renderer.defaultSize() : svgSize;
     if (size.isEmpty())
         return QImage();
+    // A document's own size is its sender's word: a few bytes may claim gigapixels, drawn here on the UI thread.
+    // It is drawn no larger than Qt decodes a bitmap (its allocation limit), in its own proportions.
+    const qint64 limitBytes =
+        qint64(QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : kDefaultAllocationLimitMiB) *
+        1024 * 1024;
+    const qint64 maxPixels = limitBytes / 4;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (svgSize.isEmpty() && pixels > maxPixels) {
+        const double scale = std::sqrt(double(maxPixels) / double(pixels));
+        size = QSize(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+    }
     renderer.setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -56,18 +56,18 @@ signals:
     // A download's progress, by the address it was asked for; `total` is -1 when the server gives no size.
     void downloadProgress(const QUrl &url, qint64 received, qint64 total);
 
-private:
 public:
     struct Entry {
         QImage image;       // a decoded bitmap
         QByteArray svgData; // or an SVG document, rendered per size
     };
+    // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size.
+    static std::shared_ptr<Entry> decode(const QByteArray &data, bool svgHint);
+    static QImage render(const Entry &entry, QSize svgSize);
 
 private:
     QCoro::Task<std::shared_ptr<Entry>> entryFor(QString key, QUrl url);
     QCoro::Task<QByteArray> download(QUrl url);
-    static std::shared_ptr<Entry> decode(const QByteArray &data, bool svgHint);
-    static QImage render(const Entry &entry, QSize svgSize);
     static QString keyFor(const QUrl &url);
     void store(const QString &key, const std::shared_ptr<Entry> &entry);
 

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTest>
 
 using namespace kivo;
@@ -98,6 +99,32 @@ private slots:
         // One download, rendered again at another size.
         QCOMPARE(test::await(loader->load(at(path), QSize(16, 16))).size(), QSize(16, 16));
         QCOMPARE(server->requestCount(path), 1);
+    }
+
+    // A document claims its own size; one of a few bytes claiming gigapixels is drawn no larger than Qt decodes a
+    // bitmap, in its own proportions. A size a view asks for is drawn as asked.
+    void boundsTheOwnSizeOfAnSvg_data() {
+        QTest::addColumn<QSize>("claimed");
+        QTest::newRow("square") << QSize(6000, 6000);
+        QTest::newRow("wide") << QSize(200000, 200);
+        QTest::newRow("huge") << QSize(1000000, 1000000);
+    }
+    void boundsTheOwnSizeOfAnSvg() {
+        QFETCH(QSize, claimed);
+        const QByteArray svg =
+            QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 10 10' "
+                           "preserveAspectRatio='none'><rect width='10' height='10' fill='#ff0000'/></svg>")
+                .arg(claimed.width())
+                .arg(claimed.height())
+                .toUtf8();
+        server->setReply("GET", "/img/big.svg", FakeReply::raw(svg, 200, "image/svg+xml"));
+        const QImage image = test::await(loader->load(at("/img/big.svg")));
+        QVERIFY(!image.isNull());
+        QVERIFY(image.sizeInBytes() <= qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+        QVERIFY(qAbs(double(image.width()) / image.height() - double(claimed.width()) / claimed.height()) <
+                0.01 * claimed.width() / claimed.height());
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+        QCOMPARE(test::await(loader->load(at("/img/big.svg"), QSize(30, 20))).size(), QSize(30, 20));
     }
 
     void refusesAddressesThatAreNotHttp_data() {

@@ -6,6 +6,7 @@
 #include "services/game/game_online_error.h"
 #include "services/game/game_online_options.h"
 #include "services/game/game_online_state.h"
+#include "services/game/node_local_replies.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -15,8 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
-#include <climits>
-#include <cmath>
 #include <qcoro/qcorotimer.h>
 
 namespace kivo {
@@ -24,29 +23,6 @@ namespace kivo {
 namespace {
 
 QString nodeText(const char *text) { return QString::fromUtf8(text); }
-
-QString jsonText(const QJsonValue &value) {
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("null");
-}
-
-std::optional<int> wholeInt(const QJsonValue &value) {
-    if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (std::floor(number) != number || number < INT_MIN || number > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(number);
-}
 
 [[noreturn]] void fail(const QString &message) { throw GameOnlineError(message); }
 
@@ -74,38 +50,8 @@ QCoro::Task<void> GameNodeDriver::sleep(int ms) {
 void GameNodeDriver::writeConfiguration() {
     if (!m_state.nodeConfig())
         fail(nodeText("节点数据为空"));
-    const QJsonValue node = *m_state.nodeConfig();
-    const QString badNode = nodeText("节点数据格式不正确: ") + jsonText(node);
-    if (!node.isObject() || !node.toObject().contains(QStringLiteral("planet")))
-        fail(badNode);
-    const QJsonValue planet = node.toObject().value(QStringLiteral("planet"));
-    if (!planet.isObject())
-        fail(nodeText("planet数据格式不正确: ") + jsonText(planet));
-    const QJsonValue data = planet.toObject().value(QStringLiteral("data"));
-    if (!data.isArray())
-        fail(nodeText("planet数据为空或格式不正确"));
-
     // Everything is checked before the first file changes.
-    const QJsonValue localConf = node.toObject().value(QStringLiteral("localConf"));
-    const bool hasLocalConf = !localConf.isUndefined() && !localConf.isNull();
-    std::optional<int> port;
-    if (hasLocalConf) {
-        if (!localConf.isObject())
-            fail(badNode);
-        const QJsonValue settings = localConf.toObject().value(QStringLiteral("settings"));
-        if (settings.isObject() && settings.toObject().contains(QStringLiteral("primaryPort"))) {
-            port = wholeInt(settings.toObject().value(QStringLiteral("primaryPort")));
-            if (!port || *port < 1 || *port > 65535)
-                fail(badNode);
-        }
-    }
-    QByteArray planetBytes;
-    for (const QJsonValue &element : data.toArray()) {
-        const auto byte = wholeInt(element);
-        if (!byte || *byte < 0 || *byte > 255)
-            fail(nodeText("planet数据为空或格式不正确"));
-        planetBytes.append(static_cast<char>(*byte));
-    }
+    const NodeConfiguration configuration = readNodeConfiguration(*m_state.nodeConfig());
 
     const QDir folder(m_node.dataFolder());
     if (!QDir().mkpath(folder.absolutePath()))
@@ -116,18 +62,18 @@ void GameNodeDriver::writeConfiguration() {
             qDebug().noquote() << nodeText("删除 ") + path + nodeText(" 失败: ") + nodeText("无法删除");
     }
     try {
-        if (hasLocalConf) {
+        if (configuration.localConf) {
             const QString path = folder.filePath(QStringLiteral("local.conf"));
             if (!removeIfPresent(path))
                 throw std::runtime_error("local.conf");
-            writeFile(path, QJsonDocument(localConf.toObject()).toJson(QJsonDocument::Compact));
-            if (port)
-                m_state.setPrimaryPort(*port);
+            writeFile(path, QJsonDocument(*configuration.localConf).toJson(QJsonDocument::Compact));
+            if (configuration.primaryPort)
+                m_state.setPrimaryPort(*configuration.primaryPort);
         }
         const QString planetPath = folder.filePath(QStringLiteral("planet"));
         if (!removeIfPresent(planetPath))
             throw std::runtime_error("planet");
-        writeFile(planetPath, planetBytes);
+        writeFile(planetPath, configuration.planet);
     } catch (const std::exception &e) {
         fail(nodeText("写入节点配置失败: ") + errorText(e));
     }
@@ -239,10 +185,7 @@ QCoro::Task<QJsonArray> GameNodeDriver::networks() {
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
             fail(nodeText("获取网络状态失败: ") + QString::fromUtf8(reply.body));
-        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-        if (!document.isArray())
-            fail(nodeText("网络状态数据格式不正确"));
-        co_return document.array();
+        co_return readNodeNetworks(reply.body);
     } catch (const std::exception &e) {
         fail(nodeText("获取网络状态时发生错误: ") + errorText(e));
     }
@@ -273,11 +216,7 @@ QCoro::Task<QString> GameNodeDriver::nodeAddress() {
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
             fail(nodeText("获取ZeroTier ID失败: ") + QString::fromUtf8(reply.body));
-        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-        const QJsonValue address = document.object().value(QStringLiteral("address"));
-        if (!document.isObject() || !address.isString())
-            fail(nodeText("ZeroTier ID数据格式不正确"));
-        co_return address.toString();
+        co_return readNodeAddress(reply.body);
     } catch (const std::exception &e) {
         fail(nodeText("获取ZeroTier ID时发生错误: ") + errorText(e));
     }
@@ -307,15 +246,8 @@ QCoro::Task<QString> GameNodeDriver::waitForVirtualIp(StillWanted current) {
             const QJsonArray joined = co_await reading;
             if (!current())
                 co_return QString();
-            if (joined.isEmpty())
-                fail(nodeText("网络状态数据为空"));
-            const QJsonObject first = joined.first().toObject();
-            if (first.value(QStringLiteral("status")).toString() == QLatin1String("OK")) {
-                const QJsonArray addresses = first.value(QStringLiteral("assignedAddresses")).toArray();
-                if (addresses.isEmpty())
-                    fail(nodeText("未获取到IP地址"));
-                co_return addresses.first().toString().section(QLatin1Char('/'), 0, 0);
-            }
+            if (const std::optional<QString> address = readVirtualIp(joined))
+                co_return *address;
             co_await sleep(m_options.timings.addressPollMs);
             if (!current())
                 co_return QString();
@@ -335,24 +267,7 @@ QCoro::Task<bool> GameNodeDriver::isDirectTo(QString ownerNodeAddress) {
         const NodeReply reply = co_await asking;
         if (reply.status != 200)
             co_return false;
-        const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-        if (!document.isArray())
-            throw std::runtime_error("peer list is not a list");
-        for (const QJsonValue &entry : document.array()) {
-            const QJsonObject peer = entry.toObject();
-            if (peer.value(QStringLiteral("address")).toString() != ownerNodeAddress)
-                continue;
-            const QJsonValue tunneled = peer.value(QStringLiteral("tunneled"));
-            if (!tunneled.isBool())
-                throw std::runtime_error("tunneled is not a bool");
-            if (tunneled.toBool())
-                co_return false;
-            for (const QJsonValue &path : peer.value(QStringLiteral("paths")).toArray())
-                if (path.toObject().value(QStringLiteral("preferred")).toBool())
-                    co_return true;
-            co_return false;
-        }
-        co_return false;
+        co_return readDirectPath(reply.body, ownerNodeAddress);
     } catch (const std::exception &e) {
         qDebug().noquote() << nodeText("检查直连模式时发生错误: ") + errorText(e);
     }

@@ -3,6 +3,7 @@
 #include "api/game/game_rooms_api.h"
 #include "controls/app_button.h"
 #include "images/image_loader.h"
+#include "models/game/game_invite_content.h"
 #include "pages/game/widgets/game_invite_dialog.h"
 #include "services/api_exception.h"
 #include "theme/text_style.h"
@@ -130,10 +131,7 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyTheme(); });
 }
 
-QJsonObject GameInviteWidget::readContent(const QString &text) {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    return document.isObject() ? document.object() : QJsonObject();
-}
+QJsonObject GameInviteWidget::readContent(const QString &text) { return readGameInviteContent(text); }
 
 void GameInviteWidget::applyTheme() {
     // White over the darkened picture; without one the texts stand on the conversation's background.
