@@ -268,25 +268,26 @@ int main(int argc, char **argv) {
     const qint64 frameBytes = frameLine.toUtf8().size();
     probe.start();
     timer.restart();
-    QMetaObject::invokeMethod(daemon, [daemon, frameLine] {
-        daemon->sendEvent(QStringLiteral("console output"), {frameLine});
-    });
+    QMetaObject::invokeMethod(
+        daemon, [daemon, frameLine] { daemon->sendEvent(QStringLiteral("console output"), {frameLine}); });
     frameLine.clear();
     // The line ended: its last two rows, the marker perhaps cut between them, are right above the cursor.
     const auto frameShown = [&] {
         const TerminalModel &terminal = *provider.terminal(record->id);
         const int row = terminal.cursor().row;
-        return terminal.text({row - 2, 0}, {row - 1, terminal.columns()}).remove(QLatin1Char('\n')).endsWith(
-            QLatin1String("END-OF-FRAME"));
+        return terminal.text({row - 2, 0}, {row - 1, terminal.columns()})
+            .remove(QLatin1Char('\n'))
+            .endsWith(QLatin1String("END-OF-FRAME"));
     };
     if (!spin(frameShown)) {
         std::printf("the 10 MB frame stalled\n");
         return 1;
     }
     probe.stop();
-    std::printf("one frame of %.1f MB: %.1f ms, longest stall %.1f ms, %d over 16 ms, %d over 50 ms, resident %.1f MB\n",
-                double(frameBytes) / 1e6, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over16(),
-                probe.over50(), residentMb());
+    std::printf(
+        "one frame of %.1f MB: %.1f ms, longest stall %.1f ms, %d over 16 ms, %d over 50 ms, resident %.1f MB\n",
+        double(frameBytes) / 1e6, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over16(), probe.over50(),
+        residentMb());
     std::printf("GOAL one 10 MB frame: no stall over %.0f ms: longest %.1f ms (%s)\n", kFrameStallGoalMs,
                 probe.longestMs(), probe.longestMs() <= kFrameStallGoalMs ? "met" : "NOT met");
 

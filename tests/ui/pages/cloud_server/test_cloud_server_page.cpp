@@ -24,7 +24,6 @@
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
 
-
 using namespace kivo;
 using namespace kivo::test;
 using Action = ServerPowerButtons::Action;

@@ -260,11 +260,11 @@ private slots:
         QFETCH(QString, query);
         const QString command = "say  a   b <b>x</b> &amp; \"q\"";
         const QString introduction = "two  blanks, <i>three</i>   more";
-        server->setReply("GET", treePath,
-                         FakeReply::ok(QJsonArray{QJsonObject{
-                             {"name", "聊天"},
-                             {"cloudServerCommands",
-                              QJsonArray{QJsonObject{{"command", command}, {"introduce", introduction}}}}}}));
+        server->setReply(
+            "GET", treePath,
+            FakeReply::ok(QJsonArray{QJsonObject{
+                {"name", "聊天"},
+                {"cloudServerCommands", QJsonArray{QJsonObject{{"command", command}, {"introduce", introduction}}}}}}));
         auto *panel = openPanel();
         QTRY_VERIFY(!panel->isLoading());
         if (!query.isEmpty())

@@ -7,11 +7,11 @@
 #include "cloud_server/server_manage/console/terminal_view.h"
 #include "cloud_server/server_manage/dashboard/console_card.h"
 #include "cloud_server/server_manage/dashboard/server_dashboard_page.h"
-#include "terminal/terminal_model.h"
-#include "theme/tokens/server_panel_colors.h"
 #include "style/app_style.h"
+#include "terminal/terminal_model.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/server_panel_colors.h"
 
 #include <QJsonArray>
 #include <QScreen>
