@@ -283,11 +283,16 @@ int main(int argc, char **argv) {
         std::printf("the 10 MB frame stalled\n");
         return 1;
     }
+    // The probe learns of a stall at its next tick: the write that ended the frame counts only once it ticked.
+    const double frameMs = double(timer.nsecsElapsed()) / 1e6;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 20)
+        QCoreApplication::processEvents();
     probe.stop();
     std::printf(
         "one frame of %.1f MB: %.1f ms, longest stall %.1f ms, %d over 16 ms, %d over 50 ms, resident %.1f MB\n",
-        double(frameBytes) / 1e6, double(timer.nsecsElapsed()) / 1e6, probe.longestMs(), probe.over16(), probe.over50(),
-        residentMb());
+        double(frameBytes) / 1e6, frameMs, probe.longestMs(), probe.over16(), probe.over50(), residentMb());
     std::printf("GOAL one 10 MB frame: no stall over %.0f ms: longest %.1f ms (%s)\n", kFrameStallGoalMs,
                 probe.longestMs(), probe.longestMs() <= kFrameStallGoalMs ? "met" : "NOT met");
 

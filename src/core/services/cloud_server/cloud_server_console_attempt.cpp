@@ -80,7 +80,9 @@ void CloudServerConsoleAttempt::receive(Kind kind, const QString &text) {
     // One read of the socket can hold thousands of frames: parsing them all here would hold the UI thread.
     m_unread.push_back({kind, text});
     m_unreadChars += text.size();
-    while (m_unreadChars > kMaxUnreadChars)
+    // The frame that just came waits for a slice even when it alone is over the bound: reading a huge one here
+    // would add its parsing to the turn that already decoded it.
+    while (m_unreadChars > kMaxUnreadChars && m_unread.size() > 1)
         readOldest();
     scheduleDrain();
 }

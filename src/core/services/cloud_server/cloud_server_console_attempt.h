@@ -40,8 +40,8 @@ public:
     // A console line longer than this goes to the terminal a piece at a time, a piece for each report the turn may
     // handle, so one huge frame is spread over turns as many small ones are.
     static constexpr qsizetype kLinePieceChars = 8 * 1024;
-    // Characters of frames not read yet beyond this are read at once, oldest first, so a flood that outruns the
-    // slices still ends in the bounded queue.
+    // Characters of frames not read yet beyond this are read at once, oldest first (all but the newest frame), so a
+    // flood that outruns the slices still ends in the bounded queue.
     static constexpr qsizetype kMaxUnreadChars = 4 * 1024 * 1024;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
