@@ -4,7 +4,8 @@
 // the notifications, and the resident memory after 1 MB and after 10 MB; then the stall of one burst of
 // 10,000 lines that arrives at once. Side by side, the same lines fed straight to the emulator library on the
 // same thread, alone and keeping a scroll-back as the terminal does: the UI thread's time for the stream is
-// reported as a multiple of both, and its goal is set against the library alone.
+// reported as a multiple of both, and its goal is set against the library alone. Last, the stall of one console
+// frame of 10 MB.
 #include "fake_console_daemon.h"
 #include "median.h"
 #include "resident_memory.h"
@@ -39,6 +40,7 @@ constexpr int kBurstLines = 1000;
 constexpr int kBigBurstLines = 10000;
 constexpr double kStreamGoal = 1.5;
 constexpr double kStallGoalMs = 16;
+constexpr double kFrameStallGoalMs = 50;
 constexpr int kBaselineRuns = 5;
 
 // CPU time of the calling thread: the daemon shares the core, so wall time would count its work too.
@@ -256,6 +258,43 @@ int main(int argc, char **argv) {
                 handled() - handledBefore, kBigBurstLines - (handled() - handledBefore));
     std::printf("GOAL burst: no stall over %.0f ms: longest %.1f ms (%s)\n", kStallGoalMs, probe.longestMs(),
                 probe.longestMs() <= kStallGoalMs ? "met" : "NOT met");
+
+    // One frame of 10 MB: a single console line, written to the terminal in pieces over many turns.
+    QString frameLine;
+    frameLine.reserve(kDefaultTotalBytes + 16);
+    for (int n = 0; frameLine.size() < kDefaultTotalBytes; ++n)
+        frameLine += shownText(consoleLine(n)) + QLatin1Char(' ');
+    frameLine += QStringLiteral("END-OF-FRAME");
+    const qint64 frameBytes = frameLine.toUtf8().size();
+    probe.start();
+    timer.restart();
+    QMetaObject::invokeMethod(
+        daemon, [daemon, frameLine] { daemon->sendEvent(QStringLiteral("console output"), {frameLine}); });
+    frameLine.clear();
+    // The line ended: its last two rows, the marker perhaps cut between them, are right above the cursor.
+    const auto frameShown = [&] {
+        const TerminalModel &terminal = *provider.terminal(record->id);
+        const int row = terminal.cursor().row;
+        return terminal.text({row - 2, 0}, {row - 1, terminal.columns()})
+            .remove(QLatin1Char('\n'))
+            .endsWith(QLatin1String("END-OF-FRAME"));
+    };
+    if (!spin(frameShown)) {
+        std::printf("the 10 MB frame stalled\n");
+        return 1;
+    }
+    // The probe learns of a stall at its next tick: the write that ended the frame counts only once it ticked.
+    const double frameMs = double(timer.nsecsElapsed()) / 1e6;
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 20)
+        QCoreApplication::processEvents();
+    probe.stop();
+    std::printf(
+        "one frame of %.1f MB: %.1f ms, longest stall %.1f ms, %d over 16 ms, %d over 50 ms, resident %.1f MB\n",
+        double(frameBytes) / 1e6, frameMs, probe.longestMs(), probe.over16(), probe.over50(), residentMb());
+    std::printf("GOAL one 10 MB frame: no stall over %.0f ms: longest %.1f ms (%s)\n", kFrameStallGoalMs,
+                probe.longestMs(), probe.longestMs() <= kFrameStallGoalMs ? "met" : "NOT met");
 
     provider.resetServers();
     QMetaObject::invokeMethod(

@@ -18,6 +18,12 @@
 //   REP the rule above never saw: such a sequence is dropped.
 // - An ESC sequence with more intermediate bytes, or a control sequence with more intermediates or leader
 //   bytes, than it keeps is dropped whole; so is a control sequence too long to be meant.
+// - It decodes a code point of the C1 range (U+0080 to U+009F) as text one column of -1 wide: the cursor steps left,
+//   past column 0, and the next erase writes through a null cell. Such code points are controls with no meaning for
+//   a console here and are dropped, as NUL and DEL are.
+// - Its UTF-8 decoder keeps a cut character across the controls that cut it, so the continuation byte that comes
+//   after them completes it: "C2, ESC [ K, 85" is U+0085 again. The library is therefore only handed whole
+//   characters: a cut one and a stray byte go on as the replacement character it would show for them.
 // A control sequence is handed on only once it is complete, so the library never sees half of one.
 
 namespace kivo {
@@ -31,6 +37,7 @@ constexpr unsigned char kSub = 0x1A;
 constexpr unsigned char kDel = 0x7F;
 constexpr int kMaxIntermediates = 3;
 constexpr int kMaxLeaders = 3;
+constexpr unsigned char kReplacement[] = {0xEF, 0xBF, 0xBD}; // U+FFFD
 
 bool isPadding(unsigned char byte) { return byte == 0x00 || byte == kDel; }
 
@@ -104,7 +111,7 @@ void TerminalInputFence::ground(unsigned char byte) {
     flushCharacter();
     const int needs = (byte & 0xE0) == 0xC0 ? 1 : (byte & 0xF0) == 0xE0 ? 2 : (byte & 0xF8) == 0xF0 ? 3 : 0;
     if (needs == 0) {
-        put(byte); // a stray byte: the library shows it as a replacement character
+        putReplacement(); // a stray byte
         return;
     }
     m_character[0] = byte;
@@ -113,12 +120,26 @@ void TerminalInputFence::ground(unsigned char byte) {
 }
 
 void TerminalInputFence::flushCharacter() {
-    // Also a cut one: the library shows what is there as a replacement character, as it would have.
-    for (int i = 0; i < m_characterSize; ++i) {
-        put(m_character[size_t(i)]);
+    if (m_characterSize == 0) {
+        return;
+    }
+    const bool cut = m_characterNeeds > 0;
+    const bool c1 = m_characterSize == 2 && m_character[0] == 0xC2 && m_character[1] < 0xA0;
+    if (cut) {
+        putReplacement();
+    } else if (!c1) {
+        for (int i = 0; i < m_characterSize; ++i) {
+            put(m_character[size_t(i)]);
+        }
     }
     m_characterSize = 0;
     m_characterNeeds = 0;
+}
+
+void TerminalInputFence::putReplacement() {
+    for (const unsigned char byte : kReplacement) {
+        put(byte);
+    }
 }
 
 bool TerminalInputFence::control(unsigned char byte) {

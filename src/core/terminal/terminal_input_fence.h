@@ -10,8 +10,9 @@ namespace kivo {
 // Stands between a server's console bytes and the emulator library, which has faults of its own on some input
 // (the .cpp names each one). It hands the library only what it handles: bounded pieces, each ending on a
 // character boundary; control sequences that are complete, within the library's limits and meaningful; no
-// strings (titles and requests); no NUL or DEL bytes. Everything a console normally sends passes unchanged. State is
-// carried across feeds, so a sequence may be split anywhere; each byte is looked at once and nothing is allocated.
+// strings (titles and requests); no NUL or DEL bytes; only whole characters, none of them a C1 control. Everything a
+// console normally sends passes unchanged. State is carried across feeds, so a sequence may be split anywhere; each
+// byte is looked at once and nothing is allocated.
 class TerminalInputFence {
 public:
     // The largest piece handed on at once: the library keeps a run of text on the stack, four bytes a byte.
@@ -113,7 +114,10 @@ private:
     void ignore(unsigned char byte, unsigned char firstFinal);
     bool control(unsigned char byte);
     void string(unsigned char byte);
+    // Hands on the character gathered so far: whole, dropped when it is a C1 control, or the replacement
+    // character when it was cut.
     void flushCharacter();
+    void putReplacement();
     bool hold(unsigned char byte);
     void put(unsigned char byte) { m_out[m_outSize++] = char(byte); }
     void putHeld();

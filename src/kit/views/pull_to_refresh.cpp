@@ -8,16 +8,25 @@ namespace kivo {
 
 PullToRefresh::PullToRefresh(QScrollArea *area, std::function<void()> onRefresh)
     : QObject(area), m_area(area), m_onRefresh(std::move(onRefresh)) {
+    m_made.start();
+    m_now = [this] { return m_made.elapsed(); };
     area->viewport()->installEventFilter(this);
 }
 
 bool PullToRefresh::eventFilter(QObject *, QEvent *event) {
-    if (event->type() == QEvent::Wheel) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        QScrollBar *bar = m_area->verticalScrollBar();
-        if (wheel->angleDelta().y() > 0 && bar->value() == bar->minimum())
-            m_onRefresh();
+    if (event->type() != QEvent::Wheel)
+        return false;
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const QScrollBar *bar = m_area->verticalScrollBar();
+    if (wheel->angleDelta().y() <= 0 || bar->value() != bar->minimum()) {
+        m_lastTurn = -1; // any other turn ends the pull
+        return false;
     }
+    const qint64 now = m_now();
+    const bool continues = m_lastTurn >= 0 && now - m_lastTurn < kGestureGapMs;
+    m_lastTurn = now;
+    if (!continues)
+        m_onRefresh();
     return false;
 }
 

@@ -53,7 +53,22 @@ private slots:
         QTest::newRow("repeat with nothing printed") << QByteArray("\033[31m\033[3b") << QByteArray("\033[31m");
         QTest::newRow("private mode") << QByteArray("\033[?25l") << QByteArray("\033[?25l");
         QTest::newRow("colon parameters") << QByteArray("\033[38:5:1m") << QByteArray("\033[38:5:1m");
-        QTest::newRow("after a cut character") << QByteArray("\xe4\xbd\033[1m") << QByteArray("\xe4\xbd\033[1m");
+        // A character is handed on whole or not at all: the library would complete a cut one with a later byte.
+        QTest::newRow("after a cut character") << QByteArray("\xe4\xbd\033[1m") << QByteArray("\xef\xbf\xbd\033[1m");
+        QTest::newRow("a cut lead, an erase, a continuation")
+            << QByteArray("\xc2\033[K\x85") << QByteArray("\xef\xbf\xbd\033[K\xef\xbf\xbd");
+        QTest::newRow("stray bytes") << QByteArray("a\x85\xf8\x88"
+                                                   "b")
+                                     << QByteArray("a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+                                                   "b");
+        // C1 code points are controls the library takes for text of negative width: they go.
+        QTest::newRow("C1 controls") << QByteArray("a\xc2\x80\xc2\x85\xc2\x9f"
+                                                   "b")
+                                     << QByteArray("ab");
+        QTest::newRow("C1 before an erase")
+            << QByteArray("progress 10%\r\xc2\x85\033[K") << QByteArray("progress 10%\r\033[K");
+        QTest::newRow("the first character past them")
+            << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad") << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad");
     }
     void aWholeInputPassesAsByteByByte() {
         QFETCH(QByteArray, input);

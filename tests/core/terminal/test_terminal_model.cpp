@@ -2,6 +2,8 @@
 
 #include "terminal/terminal_model.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
@@ -474,6 +476,63 @@ private slots:
             << 80 << QList<QByteArray>{"\033P$q`\033\\", "ok"} << "ok";
         QTest::newRow("OSC holding ESC newline") << 80 << QList<QByteArray>{"\033]0;\033\n\\", "ok"} << "ok";
         QTest::newRow("a wide character on one column") << 1 << QList<QByteArray>{"中", "\r\nok"} << "ok";
+    }
+
+    // Every control the library acts on, then each erase or move: the cursor stays on the screen, the library
+    // writes no cell outside it (a crash or a sanitizer report otherwise), and the next line shows.
+    void everyControlThenAnEraseLeavesAWorkingConsole_data() {
+        QTest::addColumn<QByteArray>("control");
+        for (int c = 0; c < 0x20; ++c)
+            QTest::addRow("C0 %02x", c) << QByteArray(1, char(c));
+        QTest::addRow("DEL") << QByteArray("\x7f");
+        for (char16_t c = 0x80; c < 0xA0; ++c) {
+            QTest::addRow("C1 U+%04X", unsigned(c)) << QString(QChar(c)).toUtf8();
+            QTest::addRow("raw byte %02x", unsigned(c)) << QByteArray(1, char(c));
+        }
+        // The erase cuts the character; what follows it could complete it.
+        QTest::addRow("cut 2-byte lead") << QByteArray("\xc2");
+        QTest::addRow("cut 3-byte character") << QByteArray("\xe4\xbd");
+        QTest::addRow("cut 4-byte character") << QByteArray("\xf0\x9f\x98");
+        QTest::addRow("5-byte lead") << QByteArray("\xf8");
+        for (int f = 0x20; f < 0x7F; ++f)
+            QTest::addRow("ESC %c", f) << "\033" + QByteArray(1, char(f));
+        for (int f = 0x40; f < 0x7F; ++f) {
+            QTest::addRow("CSI %c", f) << "\033[" + QByteArray(1, char(f));
+            QTest::addRow("CSI 2 %c", f) << "\033[2" + QByteArray(1, char(f));
+            QTest::addRow("CSI ? %c", f) << "\033[?" + QByteArray(1, char(f));
+        }
+        // A daemon's console line as its JSON text holds it.
+        const QByteArray json = "[\"progress 10%\\r\\u0085\\u001b[K\"]";
+        QTest::addRow("daemon line") << QJsonDocument::fromJson(json).array().first().toString().toUtf8();
+    }
+    void everyControlThenAnEraseLeavesAWorkingConsole() {
+        QFETCH(QByteArray, control);
+        const QByteArray before[] = {"progress 10%\r", QByteArray(20, 'x'), "\033[4;1H", "ab\033[2D"};
+        const QByteArray after[] = {"\033[K", "\033[?K", "\033[1K", "\033[2K", "\033[X",  "\033[5X",
+                                    "\033[J", "\033[?J", "\033[1J", "\033[P",  "\033[5P", "\033[@",
+                                    "\033[D", "\033[G",  "\b",      "\x85",    "\xa0",    "x"};
+        for (const QByteArray &start : before) {
+            for (const QByteArray &erase : after) {
+                TerminalModel model(20, 4, 10);
+                const QString where = QString::fromLatin1(start.toHex(' ') + " | " + erase.toHex(' '));
+                const auto onScreen = [&] {
+                    const TerminalPoint at = model.cursor();
+                    return at.column >= 0 && at.column < model.columns() && at.row >= model.scrollbackCount() &&
+                           at.row < model.rowCount();
+                };
+                model.write(start);
+                model.write(control);
+                QVERIFY2(onScreen(), qPrintable(where));
+                model.write(erase);
+                QVERIFY2(onScreen(), qPrintable(where));
+                // Whatever is still open ends with CAN; the pen and the line are plain again.
+                model.write("\x18\033[0m\r\nnext\033[K\r\n");
+                QVERIFY2(onScreen(), qPrintable(where));
+                QVERIFY2(model.rowText(model.cursor().row - 1) == QStringLiteral("next"), qPrintable(where));
+                for (int row = 0; row < model.rowCount(); ++row)
+                    QVERIFY(model.row(row).size() <= model.columns());
+            }
+        }
     }
 
     // Scroll margins set for a taller screen, then the screen gets shorter.

@@ -51,6 +51,8 @@ void CloudServerConsoleAttempt::close() {
     m_unread.clear();
     m_unreadChars = 0;
     m_reports.clear();
+    m_longLine.clear();
+    m_longLineWritten = 0;
     m_pendingOutput = 0;
     m_pendingEvents = 0;
     // Already ended: its end report was just dropped and no other will come, so it leaves now.
@@ -78,7 +80,9 @@ void CloudServerConsoleAttempt::receive(Kind kind, const QString &text) {
     // One read of the socket can hold thousands of frames: parsing them all here would hold the UI thread.
     m_unread.push_back({kind, text});
     m_unreadChars += text.size();
-    while (m_unreadChars > kMaxUnreadChars)
+    // The frame that just came waits for a slice even when it alone is over the bound: reading a huge one here
+    // would add its parsing to the turn that already decoded it.
+    while (m_unreadChars > kMaxUnreadChars && m_unread.size() > 1)
         readOldest();
     scheduleDrain();
 }
@@ -145,7 +149,7 @@ void CloudServerConsoleAttempt::queue(Report report) {
 }
 
 void CloudServerConsoleAttempt::scheduleDrain() {
-    if (m_drainScheduled || (m_reports.empty() && m_unread.empty()))
+    if (m_drainScheduled || (m_reports.empty() && m_unread.empty() && m_longLine.isEmpty()))
         return;
     m_drainScheduled = true;
     m_service.scheduleConsoleDrain(this);
@@ -167,10 +171,26 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
         return;
     QPointer self(this);
     int handled = 0;
-    while (!m_reports.empty() && !m_closedByClient) {
+    while ((!m_reports.empty() || !m_longLine.isEmpty()) && !m_closedByClient) {
         if (slice.elapsed() >= kSliceMs || (budget && handled >= *budget)) {
             scheduleDrain();
             return;
+        }
+        // A long line is finished before anything behind it, a piece a report.
+        if (!m_longLine.isEmpty()) {
+            ++handled;
+            writeLongLinePiece();
+            if (!self)
+                return;
+            continue;
+        }
+        if (m_reports.front().kind == Kind::Line && writesLinesAtOnce() &&
+            m_reports.front().text.size() > kLinePieceChars) {
+            m_longLine = std::move(m_reports.front().text);
+            m_longLineWritten = 0;
+            m_reports.pop_front();
+            --m_pendingOutput;
+            continue;
         }
         if (m_reports.front().kind == Kind::Line && writesLinesAtOnce()) {
             handled += handleLines(budget ? std::min(*budget - handled, kLinesAtOnce) : kLinesAtOnce);
@@ -221,7 +241,8 @@ bool CloudServerConsoleAttempt::writesLinesAtOnce() const {
 int CloudServerConsoleAttempt::handleLines(int most) {
     m_lines.clear();
     int taken = 0;
-    while (taken < most && !m_reports.empty() && m_reports.front().kind == Kind::Line) {
+    while (taken < most && !m_reports.empty() && m_reports.front().kind == Kind::Line &&
+           m_reports.front().text.size() <= kLinePieceChars) {
         QString line = std::move(m_reports.front().text);
         m_reports.pop_front();
         --m_pendingOutput;
@@ -232,6 +253,29 @@ int CloudServerConsoleAttempt::handleLines(int most) {
     m_service.writeConsoleLines(m_serverId, m_lines);
     m_lines.clear();
     return taken;
+}
+
+void CloudServerConsoleAttempt::writeLongLinePiece() {
+    // Dropped with the console's other lines once the console is no longer the record's.
+    if (!writesLinesAtOnce()) {
+        m_longLine.clear();
+        m_longLineWritten = 0;
+        return;
+    }
+    const qsizetype start = m_longLineWritten;
+    qsizetype size = std::min(kLinePieceChars, m_longLine.size() - start);
+    // Never between the halves of a surrogate pair.
+    if (start + size < m_longLine.size() && m_longLine.at(start + size - 1).isHighSurrogate())
+        ++size;
+    // Copied: the write may end this console, which lets the line go.
+    const QString piece = m_longLine.mid(start, size);
+    m_longLineWritten += size;
+    const bool last = m_longLineWritten == m_longLine.size();
+    if (last) {
+        m_longLine.clear();
+        m_longLineWritten = 0;
+    }
+    m_service.writeConsolePiece(m_serverId, piece, start == 0, last);
 }
 
 void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {

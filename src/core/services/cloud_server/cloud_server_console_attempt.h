@@ -37,8 +37,11 @@ public:
     // Console lines handled together, in one write to the terminal: the terminal scrolls once for many of them.
     // Few enough that a group ends well within a slice.
     static constexpr int kLinesAtOnce = 2 * TerminalModel::kDefaultRows;
-    // Characters of frames not read yet beyond this are read at once, oldest first, so a flood that outruns the
-    // slices still ends in the bounded queue.
+    // A console line longer than this goes to the terminal a piece at a time, a piece for each report the turn may
+    // handle, so one huge frame is spread over turns as many small ones are.
+    static constexpr qsizetype kLinePieceChars = 8 * 1024;
+    // Characters of frames not read yet beyond this are read at once, oldest first (all but the newest frame), so a
+    // flood that outruns the slices still ends in the bounded queue.
     static constexpr qsizetype kMaxUnreadChars = 4 * 1024 * 1024;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
@@ -57,7 +60,9 @@ public:
     void setRecord(cloud::CloudServerPtr record) { m_record = std::move(record); }
     bool isAuthenticated() const { return m_authenticated; }
     bool isClosedByClient() const { return m_closedByClient; }
-    qsizetype pendingReports() const { return qsizetype(m_reports.size() + m_unread.size()); }
+    qsizetype pendingReports() const {
+        return qsizetype(m_reports.size() + m_unread.size()) + (m_longLine.isEmpty() ? 0 : 1);
+    }
     qsizetype unreadFrames() const { return qsizetype(m_unread.size()); }
     // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
     void scheduleDrain();
@@ -94,8 +99,10 @@ private:
     bool listened() const;
     // Whether console lines go straight to the terminal, without a message built for listeners.
     bool writesLinesAtOnce() const;
-    // Handles up to `most` console lines from the front of the queue at once; how many it took.
+    // Handles up to `most` console lines from the front of the queue at once, none of them long; how many it took.
     int handleLines(int most);
+    // Writes the next piece of the long line, the line break after the last.
+    void writeLongLinePiece();
     QString closeText() const;
 
     CloudServerWebSocketService &m_service;
@@ -107,6 +114,9 @@ private:
     qsizetype m_unreadChars = 0;
     std::deque<Report> m_reports;
     std::vector<QString> m_lines; // reused by handleLines()
+    // The long line being written, taken from the queue, and how much of it the terminal has.
+    QString m_longLine;
+    qsizetype m_longLineWritten = 0;
     qsizetype m_pendingOutput = 0;
     qsizetype m_pendingEvents = 0;
     // Unreadable frames in a row; only the first of a run is logged.

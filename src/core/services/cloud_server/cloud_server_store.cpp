@@ -193,6 +193,21 @@ void CloudServerStore::writeConsoleLines(const QString &id, std::span<const QStr
     notify(id, Console);
 }
 
+void CloudServerStore::writeConsolePiece(const QString &id, QStringView piece, bool startsLine, bool endsLine) {
+    if (piece.isEmpty() || !m_records.contains(id))
+        return;
+    TerminalModel &terminal = screen(id).terminal;
+    if (startsLine && terminal.cursorVisible())
+        terminal.write(QByteArrayView(kHideCursor));
+    QByteArray bytes = piece.toUtf8();
+    if (endsLine) {
+        bytes.append("\r\n");
+        ++m_consoleLinesWritten;
+    }
+    terminal.write(bytes);
+    notify(id, Console);
+}
+
 void CloudServerStore::clearConsole(const QString &serverId) {
     const auto found = m_consoles.value(serverId);
     if (!found)

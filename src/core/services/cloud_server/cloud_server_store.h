@@ -120,6 +120,9 @@ private:
     void writeConsole(const QString &id, const QString &text);
     // Lines of console output, each as writeConsole() would write it, at once.
     void writeConsoleLines(const QString &id, std::span<const QString> lines);
+    // A piece of one console line, for a line written over several turns: the pieces of a line in order leave the
+    // terminal as writeConsoleLines() with the whole line would.
+    void writeConsolePiece(const QString &id, QStringView piece, bool startsLine, bool endsLine);
 
     struct Screen;
     Screen &screen(const QString &id);

@@ -122,6 +122,9 @@ private:
     void writeConsoleOutput(const QString &id, const QString &line);
     // Console output lines, empty ones already left out.
     void writeConsoleLines(const QString &id, std::span<const QString> lines) { m_store.writeConsoleLines(id, lines); }
+    void writeConsolePiece(const QString &id, QStringView piece, bool startsLine, bool endsLine) {
+        m_store.writeConsolePiece(id, piece, startsLine, endsLine);
+    }
 
     ApiService &m_api;
     CloudServerStore &m_store;

@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -517,6 +518,45 @@ private slots:
         const int first = kLines - int(lines.size());
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(lines.at(i), QStringLiteral("line %1").arg(first + i));
+    }
+
+    // One console line far longer than a slice takes reaches the terminal a piece a turn, with the event loop
+    // turning between the pieces, and ends whole, in order with the lines around it.
+    void aLongLineIsWrittenOverSeveralTurns() {
+        auto record = authenticatedServer();
+        constexpr int kPieces = 5;
+        QString longLine;
+        for (int i = 0; longLine.size() < CloudServerConsoleAttempt::kLinePieceChars * kPieces; ++i)
+            longLine += QStringLiteral("%1,").arg(i);
+        service->setReportsPerTurn(0);
+        daemon->sendEvent("console output", {"before"});
+        daemon->sendEvent("console output", {longLine});
+        daemon->sendEvent("console output", {"after"});
+        QTRY_COMPARE(service->pendingConsoleReports(), 3);
+
+        // The cursor at every turn of the event loop: a look posted again each turn runs between the drains,
+        // which are posted events too.
+        const TerminalModel *terminal = terminalOf(*record);
+        QList<TerminalPoint> cursors;
+        bool looking = true;
+        std::function<void()> look = [&] {
+            if (cursors.isEmpty() || cursors.last() != terminal->cursor())
+                cursors.append(terminal->cursor());
+            if (looking)
+                QMetaObject::invokeMethod(this, look, Qt::QueuedConnection);
+        };
+        look();
+        service->setReportsPerTurn(1);
+        QTRY_VERIFY(consoleLines(*record).contains("after"));
+        looking = false;
+        QCoreApplication::processEvents();
+        // Where it started, after "before", after each piece, after "after".
+        QVERIFY2(cursors.size() >= kPieces + 3, qPrintable(QString::number(cursors.size())));
+        // The line's rows, wrapped at the terminal's width, hold it whole.
+        const int first = rowOf(*record, "before") + 1;
+        const int last = rowOf(*record, "after") - 1;
+        QCOMPARE(terminal->text({first, 0}, {last, terminal->columns()}).remove('\n'), longLine);
+        QCOMPARE(service->pendingConsoleReports(), 0);
     }
 
     void aListenerClosingTheConsolesStopsTheEvent_data() {

@@ -15,6 +15,7 @@
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "tooltips/custom_tooltip.h"
+#include "views/pull_to_refresh.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -426,6 +427,49 @@ private slots:
         // Still live: a status change reaches the card.
         f->daemon.sendEvent("status", {"stopping"});
         QTRY_COMPARE(list->card("s1")->chipLabel()->text(), QStringLiteral("停止中"));
+    }
+
+    // A flick of eight notches at the top is one pull, also when each reload ends before the next notch: one
+    // reload, one new connection for each console that never authenticated. A pull after a pause reloads again.
+    void aFlickOfNotchesIsOnePull() {
+        const QJsonArray servers{CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")};
+        f->expectLoads(QList<QJsonArray>(10, servers));
+        ServerList *list = f->openPage()->serverList();
+        QTRY_COMPARE(f->fetches, 1);
+        f->gates[0]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        QTRY_COMPARE(f->daemon.received("auth").size(), 2);
+        auto *pull = list->scrollArea()->findChild<PullToRefresh *>();
+        QVERIFY(pull);
+        qint64 now = 0;
+        pull->setClock([&now] { return now; });
+
+        QWidget *viewport = list->scrollArea()->viewport();
+        const QPoint at = viewport->rect().center();
+        int released = 1;
+        const auto notch = [&] {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            // A reload it started ends before the next notch.
+            for (; released < f->fetches; ++released)
+                f->gates[size_t(released)]->release();
+            QTRY_VERIFY(!f->app.core->serverList.isRunning());
+            QTRY_COMPARE(list->view(), ServerList::View::list);
+        };
+        for (int i = 0; i < 8; ++i) {
+            now += 120;
+            notch();
+        }
+        QCOMPARE(f->fetches, 2);
+        QTRY_COMPARE(f->daemon.received("auth").size(), 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->daemon.received("auth").size(), 4);
+
+        now += PullToRefresh::kGestureGapMs;
+        notch();
+        QCOMPARE(f->fetches, 3);
+        QTRY_COMPARE(f->daemon.received("auth").size(), 6);
     }
 
     // An expired server's chip turns red with its border once the connecting reaches it.

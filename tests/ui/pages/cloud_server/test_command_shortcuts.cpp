@@ -233,22 +233,57 @@ private slots:
         QTRY_VERIFY((halves = panel->findChildren<QLabel *>("commandShortcutText")).size() >= 2);
         QTRY_VERIFY(halves.first()->isVisible() && halves.first()->width() > 0);
         for (QLabel *half : halves.mid(0, 2)) {
-            const QString shown = QTextDocumentFragment::fromHtml(half->text()).toPlainText();
+            const QString shown = half->text();
             QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
             QVERIFY(shown.size() > 1);
             const QString full = half == halves.first() ? longCommand : longIntroduction;
             QVERIFY(full.startsWith(shown.chopped(1)));
             // What is drawn fits the half it stands in.
-            QTextDocument drawn;
-            drawn.setDocumentMargin(0);
-            drawn.setDefaultFont(half->font());
-            drawn.setHtml(half->text());
-            QVERIFY(drawn.idealWidth() <= half->contentsRect().width());
+            QVERIFY(half->property("drawnWidth").toInt() > 0);
+            QVERIFY(half->property("drawnWidth").toInt() <= half->contentsRect().width());
         }
         // A command that fits is shown whole.
         if (query.isEmpty()) {
             const auto rest = panel->findChildren<QLabel *>("commandShortcutText");
-            QCOMPARE(QTextDocumentFragment::fromHtml(rest.at(2)->text()).toPlainText(), QString("kick"));
+            QCOMPARE(rest.at(2)->text(), QString("kick"));
+        }
+    }
+
+    // A command shows exactly as the server gave it: runs of blanks and markup characters as written, listed and
+    // while a search marks part of it.
+    void aCommandShowsExactly_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("listed") << QString();
+        QTest::newRow("searched") << "a   b";
+    }
+    void aCommandShowsExactly() {
+        QFETCH(QString, query);
+        const QString command = "say  a   b <b>x</b> &amp; \"q\"";
+        const QString introduction = "two  blanks, <i>three</i>   more";
+        server->setReply(
+            "GET", treePath,
+            FakeReply::ok(QJsonArray{QJsonObject{
+                {"name", "聊天"},
+                {"cloudServerCommands", QJsonArray{QJsonObject{{"command", command}, {"introduce", introduction}}}}}}));
+        auto *panel = openPanel();
+        QTRY_VERIFY(!panel->isLoading());
+        if (!query.isEmpty())
+            QTest::keyClicks(panel->searchField(), query);
+        QList<QLabel *> halves;
+        QTRY_VERIFY((halves = panel->findChildren<QLabel *>("commandShortcutText")).size() == 2);
+        QTRY_VERIFY(halves.first()->isVisible() && halves.first()->width() > 0);
+        for (QLabel *half : halves) {
+            const QString full = half == halves.first() ? command : introduction;
+            QCOMPARE(half->textFormat(), Qt::PlainText);
+            QCOMPARE(half->text(), full);
+            // Painted as wide as the whole text with every blank, the marked part bold.
+            const auto spans = CommandShortcutPanel::markMatches(full, query);
+            QFont bold = half->font();
+            bold.setBold(true);
+            int width = 0;
+            for (const auto &span : spans)
+                width += QFontMetrics(span.marked ? bold : half->font()).horizontalAdvance(span.text);
+            QCOMPARE(half->property("drawnWidth").toInt(), width);
         }
     }
 

@@ -132,6 +132,25 @@ private slots:
         QVERIFY(model.rowText(0).startsWith("line "));
     }
 
+    // A daemon's line with a C1 control before an erase, as its JSON carries it: the line is erased, the console
+    // goes on and shows the next line.
+    void aControlBeforeAnEraseLeavesTheConsoleWorking() {
+        auto record = connectedServer();
+        auto *page = openPage();
+        TerminalView *view = page->terminalColumn().view;
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
+        daemon->sendRaw("{\"event\":\"console output\",\"args\":[\"progress 10%\\r\\u0085\\u001b[K\"]}");
+        daemon->sendEvent("console output", {"next line"});
+        QTRY_VERIFY(shownRow(view, "next line") >= 0);
+        QCOMPARE(shownRow(view, "progress"), -1);
+        // Commands still go out.
+        QLineEdit *field = page->terminalColumn().input->field();
+        field->setFocus();
+        QTest::keyClicks(field, "list");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(sentCommands(), QStringList{"list"});
+    }
+
     // The vertical bar is there only when the console holds more lines than the view shows.
     void theScrollBarShowsOnlyWhenTheLinesDoNotFit() {
         auto record = connectedServer();

@@ -4,12 +4,18 @@
 #include "cloud_server/server_manage/console/command_shortcut_button.h"
 #include "cloud_server/server_manage/console/command_shortcut_panel.h"
 #include "cloud_server/server_manage/console/server_console_page.h"
+#include "cloud_server/server_manage/console/terminal_view.h"
+#include "cloud_server/server_manage/dashboard/console_card.h"
 #include "cloud_server/server_manage/dashboard/server_dashboard_page.h"
 #include "style/app_style.h"
+#include "terminal/terminal_model.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "theme/tokens/server_panel_colors.h"
 
 #include <QJsonArray>
+#include <QScreen>
+#include <QScrollBar>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -68,6 +74,41 @@ private slots:
     void cleanup() {
         stopFixture();
         setTheme(m_before);
+    }
+
+    // Opened over a page that left its pixels behind, the console card's terminal covers its whole area: the
+    // scroll bars' tracks and the corner between them show the terminal's background in both themes, not the
+    // card's colour nor what the page before drew there.
+    void theConsoleCardsScrollBarsSitOnTheTerminal() {
+        const auto grabbed = [this](QPoint at) {
+            return window->screen()->grabWindow(window->winId()).toImage().pixelColor(at);
+        };
+        auto record = connectedServer();
+        auto *before = new QWidget;
+        before->setStyleSheet("background-color: #ff00ff;");
+        show(before);
+        QTRY_COMPARE(grabbed(QPoint(640, 600)), QColor(255, 0, 255));
+        auto *page = new ServerDashboardPage(services(), "s1");
+        window->setScreen(page);
+        TerminalView *view = page->consoleCard()->terminalColumn().view;
+        QTRY_COMPARE(view->model(), provider->terminal("s1"));
+        for (int i = 0; i < 60; ++i)
+            daemon->sendEvent("console output", {QStringLiteral("line %1 ").arg(i) + QString(200, '=')});
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible() && view->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(view->verticalScrollBar()->value() > 0);
+        const QScrollBar *down = view->verticalScrollBar();
+        const QScrollBar *across = view->horizontalScrollBar();
+        // The vertical handle is at the bottom (the view follows the output), the horizontal one at the left.
+        const QPoint points[] = {
+            down->mapTo(window.get(), QPoint(down->width() / 2, 1)),
+            across->mapTo(window.get(), QPoint(across->width() - 2, across->height() / 2)),
+            across->mapTo(window.get(), QPoint(across->width() + down->width() / 2, across->height() / 2))};
+        const QColor background = tokens::serverPanel().terminal.background;
+        for (ThemeType type : {ThemeType::dark, ThemeType::light}) {
+            setTheme(type);
+            for (const QPoint &at : points)
+                QTRY_COMPARE(grabbed(at), background);
+        }
     }
 
     void coloursFollowTheSwitch_data() {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -35,13 +36,10 @@ namespace {
 constexpr int kRowGap = 3;
 constexpr int kSearchHeight = 28;
 
-QString markStart() {
-    return QStringLiteral("<span style=\"font-weight:bold; background-color:%1\">")
-        .arg(cssColor(ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 128 / 255.0)));
-}
+QColor markColor() { return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 128 / 255.0); }
 
-// The spans as rich text on one line no wider than `width`: what does not fit is cut and ends in "…".
-QString elidedMarkedHtml(const QList<MarkedSpan> &spans, const QFont &font, int width) {
+// The spans that fit on one line no wider than `width`: what does not fit is cut and ends in "…".
+QList<MarkedSpan> elidedSpans(const QList<MarkedSpan> &spans, const QFont &font, int width) {
     QFont boldFont = font;
     boldFont.setBold(true);
     const QFontMetrics normal(font);
@@ -52,22 +50,15 @@ QString elidedMarkedHtml(const QList<MarkedSpan> &spans, const QFont &font, int 
     int whole = 0;
     for (const MarkedSpan &span : spans)
         whole += advance(span);
-    const QString mark = markStart();
-    const auto html = [&](const MarkedSpan &span) {
-        return span.marked ? mark + span.text.toHtmlEscaped() + QStringLiteral("</span>") : span.text.toHtmlEscaped();
-    };
-    QString out;
-    if (whole <= width) {
-        for (const MarkedSpan &span : spans)
-            out += html(span);
-        return out;
-    }
+    if (whole <= width)
+        return spans;
     const QString ellipsis(QChar(0x2026));
+    QList<MarkedSpan> out;
     int room = width - normal.horizontalAdvance(ellipsis);
     for (const MarkedSpan &span : spans) {
         const int w = advance(span);
         if (w <= room) {
-            out += html(span);
+            out.append(span);
             room -= w;
             continue;
         }
@@ -77,19 +68,22 @@ QString elidedMarkedHtml(const QList<MarkedSpan> &spans, const QFont &font, int 
         if (part.endsWith(ellipsis))
             part.chop(ellipsis.size());
         if (!part.isEmpty())
-            out += html({part, span.marked});
+            out.append({part, span.marked});
         break;
     }
-    return out + ellipsis;
+    out.append({ellipsis, false});
+    return out;
 }
 
-// One half of a command row: the text with its search marks, cut with an ellipsis when the row is too narrow.
+// One half of a command row: the text exactly as the server gave it, every blank and markup character as
+// written, with its search marks, cut with an ellipsis when the row is too narrow. The label holds the shown text
+// as plain text; the marks are painted over it.
 class MarkedLine : public QLabel {
 public:
     MarkedLine(const QString &text, const QString &query, QWidget *parent)
         : QLabel(parent), m_spans(CommandShortcutPanel::markMatches(text, query)) {
         setObjectName(QStringLiteral("commandShortcutText"));
-        setTextFormat(Qt::RichText);
+        setTextFormat(Qt::PlainText);
         setWordWrap(false);
         setMinimumWidth(0);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -105,14 +99,46 @@ protected:
         QLabel::resizeEvent(event);
         relayout();
     }
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        QFont boldFont = font();
+        boldFont.setBold(true);
+        const QFontMetrics normal(font());
+        const QFontMetrics bold(boldFont);
+        const int baseline = area.top() + (area.height() - normal.height()) / 2 + normal.ascent();
+        painter.setPen(palette().color(foregroundRole()));
+        int x = area.left();
+        for (const MarkedSpan &span : std::as_const(m_shown)) {
+            const QFontMetrics &metrics = span.marked ? bold : normal;
+            const int w = metrics.horizontalAdvance(span.text);
+            if (span.marked)
+                painter.fillRect(QRect(x, area.top(), w, area.height()), markColor());
+            painter.setFont(span.marked ? boldFont : font());
+            painter.drawText(QPoint(x, baseline), span.text);
+            x += w;
+        }
+    }
 
 private:
     void relayout() {
-        const QString html = elidedMarkedHtml(m_spans, font(), contentsRect().width());
-        if (html != text())
-            setText(html);
+        m_shown = elidedSpans(m_spans, font(), contentsRect().width());
+        QFont boldFont = font();
+        boldFont.setBold(true);
+        QString shown;
+        int drawn = 0;
+        for (const MarkedSpan &span : std::as_const(m_shown)) {
+            shown += span.text;
+            drawn += QFontMetrics(span.marked ? boldFont : font()).horizontalAdvance(span.text);
+        }
+        // For tests: how wide the painted text is.
+        setProperty("drawnWidth", drawn);
+        if (shown != text())
+            setText(shown);
+        update();
     }
     QList<MarkedSpan> m_spans;
+    QList<MarkedSpan> m_shown;
 };
 
 // A command row: the hover colour under the pointer, a click reports the command.

@@ -48,8 +48,14 @@ TerminalView::TerminalView(Toaster *toasts, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The area around the viewport (the scroll bars' tracks, transparent in the app's sheet, and the corner between
+    // them) is the terminal's too: it takes the terminal's background, so the bars sit on the terminal and no
+    // strip of the card, nor anything a page before left there, shows around it.
+    QPalette look = palette();
+    look.setColor(QPalette::Window, tokens::serverPanel().terminal.background);
+    setPalette(look);
+    setAutoFillBackground(true);
     const QFontMetricsF metrics(m_font);
     m_lineHeight = int(std::round(kFontPixelSize * kLineHeight));
     m_cellWidth = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
