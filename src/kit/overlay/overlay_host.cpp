@@ -103,6 +103,13 @@ void OverlayHost::raiseTopLayer() {
     m_raisingTop = false;
 }
 
+bool OverlayHost::event(QEvent *event) {
+    // Raised over the page, the host must not come over the passive overlays.
+    if (event->type() == QEvent::ZOrderChange && m_passive && m_passive->isVisible())
+        m_passive->raise();
+    return QWidget::event(event);
+}
+
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize) {

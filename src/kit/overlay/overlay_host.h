@@ -31,6 +31,7 @@ signals:
     void overlayShown(QWidget *overlay);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "style/focus_ring.h"
 
+#include "overlay/overlay_host.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/focus_style.h"
 
@@ -69,7 +70,8 @@ QWidget *FocusRing::ringOn(const QWidget *target) {
 
 void FocusRing::attach(QWidget *target) {
     detach();
-    if (target->isWindow())
+    // A whole overlay (a dialog's scrim, a popup's barrier) holds the focus only to keep it from the page.
+    if (target->isWindow() || qobject_cast<OverlayHost *>(target->parentWidget()))
         return;
     m_target = target;
     m_ring = new FocusRingMark(target);

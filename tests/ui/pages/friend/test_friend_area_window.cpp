@@ -234,10 +234,11 @@ private slots:
         QTest::mouseMove(ui.window->windowHandle(), button->mapTo(ui.window.get(), inButton));
         QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
         const QRect anchor(button->mapTo(ui.window.get(), QPoint(0, 0)), button->size());
-        QVERIFY(!QRect(tip->bubble()->mapTo(ui.window.get(), QPoint(0, 0)), tip->bubble()->size()).intersects(anchor));
+        const QRect bubble(tip->bubble()->mapTo(ui.window.get(), QPoint(0, 0)), tip->bubble()->size());
         QVERIFY(DevServerWindow::clickWhereShown(button, inButton));
         QTRY_VERIFY(ui.router->currentLocation().startsWith(QStringLiteral("/friend/session-item/")));
         QTRY_VERIFY(!tip || !tip->bubble());
+        QVERIFY(!bubble.intersects(anchor));
     }
 
     void collapseButtonSaysWhatItDoes() {
