@@ -311,7 +311,10 @@ ThemeData AppTheme::getThemeData(ThemeType type) {
         style.letterSpacing = 0.1;
     });
     t.tooltip.text = t.textTheme.bodySmall;
-    t.tokens = std::make_shared<const ThemeTokens>(baseTokens());
+    ThemeTokens tokens = baseTokens();
+    // The set's text colour: it stands out on the page, on cards and on the primary fill of buttons.
+    tokens.focus.ring = c.text;
+    t.tokens = std::make_shared<const ThemeTokens>(std::move(tokens));
     return t;
 }
 

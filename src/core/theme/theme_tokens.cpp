@@ -16,6 +16,7 @@ const RoomColors &room() { return currentTokens().room; }
 const ChannelColors &channel() { return currentTokens().channel; }
 const ShellColors &shell() { return currentTokens().shell; }
 const ScrimColors &scrim() { return currentTokens().scrim; }
+const FocusStyle &focus() { return currentTokens().focus; }
 const ShadowStyles &shadow() { return currentTokens().shadow; }
 const CaptchaColors &captcha() { return currentTokens().captcha; }
 const UpdateScreenColors &updateScreen() { return currentTokens().updateScreen; }

@@ -7,6 +7,7 @@
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/file_manager_look.h"
+#include "theme/tokens/focus_style.h"
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/picture_placeholder_colors.h"
 #include "theme/tokens/presence_colors.h"
@@ -53,6 +54,7 @@ struct ThemeTokens {
     FileManagerLook fileManager;
     TutorialBannerColors tutorialBanner;
     ThemeChoiceColors themeChoice;
+    FocusStyle focus;
     CornerRadii radius;
     Spacing spacing;
     ControlSizes sizes;

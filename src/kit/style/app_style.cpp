@@ -1,6 +1,8 @@
 #include "style/app_style.h"
 
+#include "controls/wheel_guard.h"
 #include "style/app_fonts.h"
+#include "style/focus_ring.h"
 #include "style/style_sheet.h"
 #include "theme/app_theme.h"
 #include "theme/theme_data.h"
@@ -83,6 +85,9 @@ void AppStyle::install() {
     applyTheme(ThemeProvider::instance().theme());
     QObject::connect(&ThemeProvider::instance(), &ThemeProvider::changed, qApp,
                      [] { applyTheme(ThemeProvider::instance().theme()); });
+    // The kit's rules for the keyboard focus and the wheel hold in every window, pages' own controls included.
+    FocusRing::install();
+    WheelGuard::install();
 }
 
 QPalette AppStyle::palette(const ThemeData &t) {

@@ -18,7 +18,8 @@ public:
     enum class TextRole { normal, secondary, primary, error, onAccent, onAccentMuted, updateScreen, updateScreenMuted };
     enum class ButtonRole { normal, primary, danger, text };
 
-    // Applies the current theme and follows ThemeProvider from now on. Call once after QApplication exists.
+    // Applies the current theme and follows ThemeProvider from now on, and installs the focus ring and the wheel
+    // guard. Call once after QApplication exists.
     static void install();
     static void applyTheme(const ThemeData &theme);
 

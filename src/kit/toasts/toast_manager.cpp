@@ -63,10 +63,13 @@ void ToastManager::remove(ToastWidget *toast) {
 
 void ToastManager::updatePositions() {
     m_toasts.removeAll(nullptr);
-    for (int i = 0; i < m_toasts.size(); ++i) {
-        const int offset = kMargin + (kToastHeight + kSpacing) * i;
-        if (m_toasts[i]->bottomOffset() != offset)
-            m_toasts[i]->setBottomOffset(offset);
+    // A slot is a toast's height and the spacing; a two-line toast is taller than the usual slot, so the
+    // ones above it move up by its real height.
+    int offset = kMargin;
+    for (const auto &toast : m_toasts) {
+        if (toast->bottomOffset() != offset)
+            toast->setBottomOffset(offset);
+        offset += std::max(kToastHeight, toast->boxSize().height()) + kSpacing;
     }
 }
 

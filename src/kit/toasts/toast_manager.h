@@ -30,6 +30,7 @@ public:
 
     QList<ToastWidget *> toasts() const; // newest first
 
+    // The least height of a toast's slot; a taller toast takes its own height.
     static constexpr int kToastHeight = 60;
     static constexpr int kSpacing = 1;
     static constexpr int kMargin = 16;

@@ -151,6 +151,10 @@ void ToastWidget::reposition() {
     move(boxRight - m_boxSize.width() - toastShadowBlur(), boxBottom - m_boxSize.height() - toastShadowBlur());
 }
 
+QRect ToastWidget::boxGeometry() const {
+    return QRect(pos() + QPoint(toastShadowBlur(), toastShadowBlur()), m_boxSize);
+}
+
 void ToastWidget::enter(int durationMs) {
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(0.0);

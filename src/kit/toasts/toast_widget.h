@@ -22,6 +22,10 @@ public:
     // The lines as drawn, the last one elided when the text is longer.
     const QStringList &displayedLines() const { return m_lines; }
     int bottomOffset() const { return m_bottomOffset; }
+    // The coloured box, without the room left around it for the shadow: its height is what the toast takes in
+    // the stack, and its geometry (in the parent) is what the user sees.
+    QSize boxSize() const { return m_boxSize; }
+    QRect boxGeometry() const;
     void setBottomOffset(int offset);
     bool isLeaving() const { return m_leaving; }
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QtMath>
 
 namespace kivo {
 
@@ -89,14 +90,19 @@ QMargins CustomTooltip::margins() const {
 
 QWidget *CustomTooltip::bubble() const { return m_bubble; }
 
-QPoint CustomTooltip::position(const QSize &overlay, const QSize &size, const QPointF &target, int verticalOffset,
+QPoint CustomTooltip::position(const QSize &overlay, const QSize &size, const QRectF &anchor, int verticalOffset,
                                bool preferBelow) {
     const qreal m = kEdgeMargin;
-    const bool fitsBelow = target.y() + verticalOffset + size.height() <= overlay.height() - m;
-    const bool fitsAbove = target.y() - verticalOffset - size.height() >= m;
+    const QPointF target = anchor.center();
+    // An offset smaller than half the anchor would lay the bubble over it, where it would hide what it explains.
+    const qreal reach = std::max<qreal>(verticalOffset, anchor.height() / 2.0);
+    const qreal belowY = target.y() + reach;
+    const qreal aboveY = target.y() - reach - size.height();
+    const bool fitsBelow = belowY + size.height() <= overlay.height() - m;
+    const bool fitsAbove = aboveY >= m;
     const bool below = preferBelow ? (fitsBelow || !fitsAbove) : !(fitsAbove || !fitsBelow);
-    const qreal y = below ? std::min(target.y() + verticalOffset, overlay.height() - m)
-                          : std::max(target.y() - verticalOffset - size.height(), m);
+    const qreal y = below ? std::max(std::min(belowY, overlay.height() - m), anchor.bottom())
+                          : std::min(std::max(aboveY, m), anchor.top() - size.height());
     qreal x;
     if (overlay.width() - 2 * m < size.width()) {
         x = (overlay.width() - size.width()) / 2.0;
@@ -109,7 +115,8 @@ QPoint CustomTooltip::position(const QSize &overlay, const QSize &size, const QP
         else
             x = targetX - size.width() / 2.0;
     }
-    return QPoint(qRound(x), qRound(y));
+    // Rounded away from the anchor, so half a pixel never reaches into it.
+    return QPoint(qRound(x), below ? qCeil(y) : qFloor(y));
 }
 
 bool CustomTooltip::pointerOverChild() const {
@@ -122,13 +129,17 @@ void CustomTooltip::showTip() {
     OverlayHost *host = overlayHostFor(m_child);
     if (!host)
         return;
-    auto *bubble = new TooltipBubble(m_message, margins(), host);
+    auto *bubble = new TooltipBubble(m_message, margins(), host->passiveLayer());
     // The host may belong to another window than the child (the main window's host is the fallback).
-    const QPointF target = QPointF(host->mapFromGlobal(m_child->mapToGlobal(QPoint(0, 0)))) +
-                           QPointF(m_child->width() / 2.0, m_child->height() / 2.0);
-    bubble->move(position(host->size(), bubble->size(), target, m_offset.y(), m_preferBelow));
+    const QRectF anchor(host->mapFromGlobal(m_child->mapToGlobal(QPoint(0, 0))), QSizeF(m_child->size()));
+    bubble->move(position(host->size(), bubble->size(), anchor, m_offset.y(), m_preferBelow));
     m_bubble = bubble;
-    host->addOverlay(bubble);
+    host->addOverlay(bubble, OverlayHost::Layer::passive);
+    // Whatever comes over the window hides the tooltip: an overlay opening on the host, another window.
+    connect(host, &OverlayHost::overlayShown, bubble, [this] { hideTip(); });
+    m_window = m_child->window();
+    if (m_window && m_window != m_child)
+        m_window->installEventFilter(this);
     bubble->raise();
     bubble->show();
 }
@@ -136,6 +147,9 @@ void CustomTooltip::showTip() {
 void CustomTooltip::hideTip() {
     m_waitTimer->stop();
     m_exitTimer->stop();
+    if (m_window && m_window != m_child)
+        m_window->removeEventFilter(this);
+    m_window = nullptr;
     if (m_bubble) {
         m_bubble->hide();
         m_bubble->deleteLater();
@@ -144,6 +158,11 @@ void CustomTooltip::hideTip() {
 }
 
 bool CustomTooltip::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window && watched != m_child) {
+        if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide)
+            hideTip();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_child) {
         switch (event->type()) {
         case QEvent::Enter:

@@ -13,7 +13,8 @@ class QWidget;
 namespace kivo {
 
 // The themed text tooltip of icon buttons and menu entries. It attaches to `child` (and goes with it)
-// and shows on the overlay host while the pointer rests on the child.
+// and shows on the overlay host while the pointer rests on the child. It never covers the child and never
+// takes input, and it goes when something covers the window (an overlay opens, the window is deactivated).
 class CustomTooltip : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +33,10 @@ public:
     void setWaitMs(int ms) { m_waitMs = ms; }
     void setExitMs(int ms) { m_exitMs = ms; }
 
-    // Where a tooltip of `size` (its margins included) goes for a target's centre inside an
-    // overlay: below or above by the vertical offset, centred on the target, kept 10 px from the edges.
-    static QPoint position(const QSize &overlay, const QSize &size, const QPointF &target, int verticalOffset,
+    // Where a tooltip of `size` (its margins included) goes for an anchor inside an overlay: below or above the
+    // anchor's centre by the vertical offset, but never over the anchor itself, centred on it, kept 10 px from
+    // the edges.
+    static QPoint position(const QSize &overlay, const QSize &size, const QRectF &anchor, int verticalOffset,
                            bool preferBelow);
 
     static constexpr int kEdgeMargin = 10;
@@ -52,6 +54,7 @@ private:
     bool m_preferBelow;
     QPoint m_offset;
     QPointer<QWidget> m_bubble;
+    QPointer<QWidget> m_window; // the child's window while the bubble shows
     QTimer *m_waitTimer = nullptr;
     QTimer *m_exitTimer = nullptr;
     int m_waitMs = 0;

@@ -12,8 +12,10 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/presence_colors.h"
 #include "tooltips/custom_tooltip.h"
+#include "ui/window_input.h"
 #include "views/user_avatar.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
@@ -329,7 +331,7 @@ private slots:
         QTRY_VERIFY(tip->bubble());
         const QRect bubble = tip->bubble()->geometry();
         QVERIFY(QRect(card->mapTo(kit->window.get(), QPoint(0, 0)), card->size()).contains(bubble));
-        QTRY_VERIFY(tip->bubble()->isVisibleTo(kit->window.get()) && kit->host->isVisible());
+        QTRY_VERIFY(tip->bubble()->isVisibleTo(kit->window.get()) && kit->host->passiveLayer()->isVisible());
         const QImage shot = kit->window->grab().toImage();
         const QColor cardColour = ThemeHelper::cardColor();
         const auto differs = [&](QPoint at) {
@@ -346,12 +348,104 @@ private slots:
     }
 
     void tooltipKeepsOffTheEdgesAndFlipsWhenItDoesNotFit() {
+        // A point of an anchor: the offset alone decides.
+        const auto at = [](QPointF centre) { return QRectF(centre, QSizeF(0, 0)); };
         // Preferring below at the bottom edge: it goes above.
-        const QPoint above = CustomTooltip::position({1280, 720}, {60, 24}, {640, 710}, 16, true);
+        const QPoint above = CustomTooltip::position({1280, 720}, {60, 24}, at({640, 710}), 16, true);
         QCOMPARE(above.y(), 710 - 16 - 24);
         // Near the left edge: 10 px in.
-        QCOMPARE(CustomTooltip::position({1280, 720}, {60, 24}, {5, 300}, 16, true).x(), 10);
-        QCOMPARE(CustomTooltip::position({1280, 720}, {60, 24}, {1278, 300}, 16, true).x(), 1280 - 10 - 60);
+        QCOMPARE(CustomTooltip::position({1280, 720}, {60, 24}, at({5, 300}), 16, true).x(), 10);
+        QCOMPARE(CustomTooltip::position({1280, 720}, {60, 24}, at({1278, 300}), 16, true).x(), 1280 - 10 - 60);
+    }
+
+    // Shown on its anchor, the tooltip lies beside it, never over it, whatever offset its place asks for: a bubble
+    // over its button took the press meant for the button.
+    void tooltipNeverCoversItsAnchor_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("preferBelow");
+        QTest::newRow("no offset, above") << QRect(600, 400, 32, 32) << 0 << false;
+        QTest::newRow("no offset, below") << QRect(600, 400, 32, 32) << 0 << true;
+        QTest::newRow("small offset, above") << QRect(600, 400, 32, 32) << 8 << false;
+        QTest::newRow("half the height") << QRect(600, 400, 32, 32) << 16 << false;
+        QTest::newRow("under half a tall row") << QRect(600, 400, 200, 56) << 14 << true;
+        QTest::newRow("negative offset") << QRect(600, 400, 32, 32) << -20 << false;
+        QTest::newRow("odd height") << QRect(600, 400, 33, 33) << 0 << false;
+        QTest::newRow("flipped below at the top edge") << QRect(600, 4, 32, 32) << 0 << false;
+        QTest::newRow("flipped above at the bottom edge") << QRect(600, 690, 32, 24) << 4 << true;
+        QTest::newRow("far offset") << QRect(600, 400, 32, 32) << 40 << false;
+    }
+    void tooltipNeverCoversItsAnchor() {
+        QFETCH(QRect, anchor);
+        QFETCH(int, offset);
+        QFETCH(bool, preferBelow);
+        auto *button = box(anchor.size(), kit->window.get());
+        button->move(anchor.topLeft());
+        button->show();
+        auto *tip = new CustomTooltip("发送消息", button, preferBelow, {0, offset});
+        QEnterEvent enter(QPointF(5, 5), QPointF(anchor.topLeft() + QPoint(5, 5)),
+                          QPointF(anchor.topLeft() + QPoint(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        const QRect bubble = inHost(tip->bubble(), kit->host);
+        QVERIFY2(!bubble.intersects(anchor), qPrintable(QStringLiteral("bubble %1,%2 %3x%4")
+                                                            .arg(bubble.x())
+                                                            .arg(bubble.y())
+                                                            .arg(bubble.width())
+                                                            .arg(bubble.height())));
+        // Beside it: as far from its centre as the offset asks, or touching it when that would reach over it.
+        const qreal reach = std::max<qreal>(offset, anchor.height() / 2.0);
+        const bool below = bubble.top() > anchor.center().y();
+        if (below)
+            QVERIFY(qAbs(bubble.top() - (anchor.top() + anchor.height() / 2.0 + reach)) <= 1);
+        else
+            QVERIFY(qAbs(bubble.bottom() + 1 - (anchor.top() + anchor.height() / 2.0 - reach)) <= 1);
+    }
+
+    // The bubble takes no input: a press where it lies reaches the control beneath it.
+    void tooltipLetsPressesThrough() {
+        auto *anchor = box({32, 32}, kit->window.get());
+        anchor->move(600, 400);
+        anchor->show();
+        int pressed = 0;
+        auto *beneath = new QPushButton(QStringLiteral("下面的按钮"), kit->window.get());
+        beneath->setGeometry(560, 340, 120, 56);
+        beneath->show();
+        connect(beneath, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        auto *tip = new CustomTooltip("设置", anchor, false, {0, 16});
+        QEnterEvent enter(QPointF(5, 5), QPointF(605, 405), QPointF(605, 405));
+        QApplication::sendEvent(anchor, &enter);
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        QCoreApplication::processEvents(); // the host settles its input region
+        const QRect bubble = inHost(tip->bubble(), kit->host);
+        QVERIFY(QRect(560, 340, 120, 56).contains(bubble.center()));
+        QVERIFY(test::clickWhereShown(kit->window.get(), bubble.center()));
+        QCOMPARE(pressed, 1);
+    }
+
+    void tooltipGoesWhenItsWindowIsCovered_data() {
+        QTest::addColumn<QString>("cover");
+        QTest::newRow("an overlay opens") << "overlay";
+        QTest::newRow("the window is deactivated") << "deactivate";
+    }
+    void tooltipGoesWhenItsWindowIsCovered() {
+        QFETCH(QString, cover);
+        auto *anchor = box({32, 32}, kit->window.get());
+        anchor->move(600, 400);
+        anchor->show();
+        auto *tip = new CustomTooltip("设置", anchor, false, {0, 16});
+        QEnterEvent enter(QPointF(5, 5), QPointF(605, 405), QPointF(605, 405));
+        QApplication::sendEvent(anchor, &enter);
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        if (cover == "overlay") {
+            auto *panel = box({300, 200});
+            kit->host->addOverlay(panel);
+            panel->show();
+        } else {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(kit->window.get(), &deactivate);
+        }
+        QTRY_VERIFY(!tip->bubble());
     }
 
     // --- Context menus ---

@@ -150,7 +150,7 @@ private slots:
         QTRY_VERIFY(tooltip->bubble() && tooltip->bubble()->isVisible());
         const qreal buttonCentre = button->mapTo(window.get(), QPoint(0, 0)).y() + button->height() / 2.0;
         QCOMPARE(tooltip->bubble()->mapTo(window.get(), QPoint(0, 0)).y(), qRound(buttonCentre + 20));
-        QCOMPARE(tooltip->bubble()->parentWidget(), host);
+        QCOMPARE(tooltip->bubble()->parentWidget(), host->passiveLayer());
     }
 
     void titleIsShownOnlyWhenGiven() {

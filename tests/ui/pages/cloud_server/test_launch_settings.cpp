@@ -11,12 +11,16 @@
 #include "controls/dropdown_field.h"
 #include "controls/toggle_switch.h"
 #include "dialogs/confirm_dialog.h"
+#include "style/app_style.h"
+#include "ui/window_input.h"
 #include "views/busy_spinner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 using namespace kivo;
@@ -438,6 +442,38 @@ private slots:
         QCOMPARE(server->lastRequest("/servers/updateStartup")->json()["value"].toString(), QString("1.21"));
         QCOMPARE(dropdown->currentText(), QString("1.21"));
         QTRY_VERIFY_WITH_TIMEOUT(dropdown->isEnabled(), kWaitBoundMs);
+    }
+
+    // The member scrolls the page with the pointer resting on the game version's drop-down: the page scrolls, the
+    // version stays and nothing is saved.
+    void wheelOverAChoiceScrollsThePageAndSavesNothing() {
+        AppStyle::install(); // as the client's start-up does
+        QJsonArray variables{variable("VERSION", "1.21.1", "required|in:latest,1.21.1,1.20|max:9")};
+        for (int i = 0; i < 10; ++i)
+            variables.append(variable(QStringLiteral("TEXT_%1").arg(i), QStringLiteral("v%1").arg(i), "max:20"));
+        auto *page = showPage(variables);
+        QTRY_VERIFY_WITH_TIMEOUT(page->argsCard()->control("VERSION"), kWaitBoundMs);
+        auto *dropdown = static_cast<DropdownField *>(page->argsCard()->control("VERSION"));
+        QTRY_VERIFY(dropdown->isVisible());
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = dropdown->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        scroll->ensureWidgetVisible(dropdown, 0, 100);
+        QTRY_VERIFY(bar->value() < bar->maximum());
+        const int before = bar->value();
+
+        const QPoint at = dropdown->mapTo(window.get(), dropdown->rect().center());
+        QVERIFY(window->childAt(at) == dropdown || dropdown->isAncestorOf(window->childAt(at)));
+        test::wheelAt(window.get(), at, -120);
+        test::wheelAt(window.get(), at, -120);
+        QVERIFY(bar->value() > before);
+        QCOMPARE(dropdown->value(), std::optional<QString>("1.21.1"));
+        QCOMPARE(dropdown->currentText(), QStringLiteral("1.21.1"));
+        settleRequests();
+        QVERIFY(server->requests("/servers/updateStartup").isEmpty());
+        QCOMPARE(toasts->texts(ToastType::success), QStringList());
     }
 
     void noVariablesShowTheEmptyText_data() {

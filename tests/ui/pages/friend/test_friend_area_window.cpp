@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -205,6 +206,39 @@ private slots:
         QTest::keyClick(ui.window->windowHandle(), 'g');
         QTRY_COMPARE(edit->editor()->toPlainText(), draft + QStringLiteral("gg"));
         edit->editor()->clear();
+    }
+
+    // A friend card's buttons explain themselves in a tooltip; once it shows, a press anywhere on the button still
+    // runs the button's action.
+    void aButtonShowingItsTooltipStillTakesThePress_data() {
+        QTest::addColumn<QPoint>("where"); // in quarters of the button, from its top left corner
+        QTest::newRow("upper half") << QPoint(2, 1);
+        QTest::newRow("centre") << QPoint(2, 2);
+        QTest::newRow("lower half") << QPoint(2, 3);
+    }
+    void aButtonShowingItsTooltipStillTakesThePress() {
+        QFETCH(QPoint, where);
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+        ui.router->go(QStringLiteral("/friend/friend-info/all"));
+        QWidget *button = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((button = [&]() -> QWidget * {
+                                     for (auto *w : ui.window->findChildren<QWidget *>(QStringLiteral("发送消息")))
+                                         if (w->isVisible())
+                                             return w;
+                                     return nullptr;
+                                 }()),
+                                 kWaitBoundMs);
+        const QPointer<CustomTooltip> tip = button->findChild<CustomTooltip *>();
+        QVERIFY(tip);
+        const QPoint inButton(button->width() * where.x() / 4, button->height() * where.y() / 4);
+        QTest::mouseMove(ui.window->windowHandle(), button->mapTo(ui.window.get(), inButton));
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        const QRect anchor(button->mapTo(ui.window.get(), QPoint(0, 0)), button->size());
+        const QRect bubble(tip->bubble()->mapTo(ui.window.get(), QPoint(0, 0)), tip->bubble()->size());
+        QVERIFY(DevServerWindow::clickWhereShown(button, inButton));
+        QTRY_VERIFY(ui.router->currentLocation().startsWith(QStringLiteral("/friend/session-item/")));
+        QTRY_VERIFY(!tip || !tip->bubble());
+        QVERIFY(!bubble.intersects(anchor));
     }
 
     void collapseButtonSaysWhatItDoes() {

@@ -3,6 +3,11 @@
 
 #include "kit/kit_fixture.h"
 #include "ui/app_services_fixture.h"
+#include "ui/window_input.h"
+
+#include "app/main_window.h"
+#include "style/app_style.h"
+#include "utils/start_detached.h"
 
 #include "controls/app_text_field.h"
 #include "controls/dropdown_field.h"
@@ -17,6 +22,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -240,6 +247,64 @@ private slots:
         QVERIFY(page->saveBar()->isBarVisible());
         page->reset();
         QCOMPARE(shown(), refused ? before : chosen);
+    }
+
+    // Scrolling the page in the signed-in window with the pointer resting on a drop-down: the page scrolls, the
+    // setting keeps its value and nothing is sent.
+    void wheelOverADropdownScrollsThePageAndSendsNothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("默认文字频道") << "defaultChannel"
+                                      << "/channel/updateDefaultChannel";
+        QTest::newRow("欢迎通知频道") << "welcomeChannel"
+                                      << "/channel/updateDefaultWelcomeChannel";
+        QTest::newRow("默认通知设定") << "notice"
+                                      << "/channel/updateDefault";
+    }
+    void wheelOverADropdownScrollsThePageAndSendsNothing() {
+        QFETCH(QString, field);
+        QFETCH(QString, path);
+        AppStyle::install(); // as the client's start-up does
+        MainWindow window;
+        window.resize(1280, 720);
+        auto *page = new BasicSettingsPage(app.channels(), "S1");
+        window.setScreen(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!page->isLoading());
+        DropdownField *dropdown = field == "defaultChannel"   ? page->defaultChannelField()
+                                  : field == "welcomeChannel" ? page->welcomeChannelField()
+                                                              : page->noticeField();
+        QTRY_VERIFY(dropdown->isVisible());
+        const std::optional<QString> value = dropdown->value();
+        QVERIFY(value);
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = dropdown->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Lying over the drop-down, with room left to scroll further down.
+        bar->setValue(0);
+        scroll->ensureWidgetVisible(dropdown, 0, 0);
+        const int before = bar->value();
+        QVERIFY(before < bar->maximum());
+        QVERIFY(scroll->viewport()->rect().contains(
+            QRect(dropdown->mapTo(scroll->viewport(), QPoint(0, 0)), dropdown->size())));
+
+        const QPoint at = dropdown->mapTo(&window, dropdown->rect().center());
+        test::wheelAt(&window, at, -120);
+        test::wheelAt(&window, at, -120);
+        QVERIFY(bar->value() > before);
+        QCOMPARE(dropdown->value(), value);
+        // A request sent now arrives after any the wheel would have sent.
+        server.setReply("GET", "/test/settle", FakeReply::ok());
+        startDetached([](ApiService *api) -> QCoro::Task<void> {
+            auto settle = api->get(QStringLiteral("/test/settle"));
+            co_await settle;
+        }(&app.core->api));
+        QTRY_COMPARE(server.requestCount("/test/settle"), 1);
+        QCOMPARE(server.requestCount(path), 0);
     }
 
     void copyPutsThePublicNumberOnTheClipboard() {
