@@ -18,6 +18,8 @@
 //   REP the rule above never saw: such a sequence is dropped.
 // - An ESC sequence with more intermediate bytes, or a control sequence with more intermediates or leader
 //   bytes, than it keeps is dropped whole; so is a control sequence too long to be meant.
+// - It reads a parameter's digits into a long without a bound, which overflows at 19 digits: a control sequence
+//   with a parameter of more than kMaxParameterDigits digits is dropped whole.
 // - It decodes a code point of the C1 range (U+0080 to U+009F) as text one column of -1 wide: the cursor steps left,
 //   past column 0, and the next erase writes through a null cell. Such code points are controls with no meaning for
 //   a console here and are dropped, as NUL and DEL are.
@@ -201,6 +203,7 @@ void TerminalInputFence::escape(unsigned char byte) {
         m_leaders = 0;
         m_parameterSeen = false;
         m_skippingParameters = false;
+        m_parameterDigits = 0;
         m_state = State::Csi;
         return;
     }
@@ -278,12 +281,13 @@ void TerminalInputFence::csi(unsigned char byte) {
         }
         if (!m_skippingParameters) {
             ++m_parameters;
+            m_parameterDigits = 0;
             kept = hold(byte);
         }
     } else {
         m_parameterSeen = true;
         if (!m_skippingParameters) {
-            kept = hold(byte);
+            kept = ++m_parameterDigits <= kMaxParameterDigits && hold(byte);
         }
     }
     if (!kept) {

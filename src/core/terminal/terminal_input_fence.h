@@ -21,6 +21,8 @@ public:
     static constexpr int kMaxParameters = 16;
     // A held sequence longer than this is nothing a console sends and is dropped whole.
     static constexpr std::size_t kMaxSequenceBytes = 96;
+    // The library reads a parameter into a long without a bound; a longer one is dropped with its sequence.
+    static constexpr int kMaxParameterDigits = 9;
 
     // sink(const char *bytes, std::size_t size) receives the safe output, in order, in pieces of at most
     // kPieceBytes. A character split at the end of the input is held until the next feed.
@@ -92,15 +94,17 @@ private:
             return 0;
         }
         int separators = 0;
+        int digits = 0;
         for (std::size_t j = 2; j < size && j < kMaxBytes; ++j) {
             const char byte = bytes[j];
             if (byte == 'm') {
                 return j + 1;
             }
             if (byte == ';' && ++separators < kMaxParameters) {
+                digits = 0;
                 continue;
             }
-            if (byte < '0' || byte > '9') {
+            if (byte < '0' || byte > '9' || ++digits > kMaxParameterDigits) {
                 return 0;
             }
         }
@@ -138,6 +142,7 @@ private:
     int m_leaders = 0;
     bool m_parameterSeen = false;
     bool m_skippingParameters = false;
+    int m_parameterDigits = 0; // of the parameter being held
     bool m_canRepeat = false; // the last character printed is one the library can repeat
     bool m_topBottomMarginsSet = false;
     bool m_sideMarginsOn = false; // left and right margins apply while their mode is on

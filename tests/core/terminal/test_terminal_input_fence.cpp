@@ -45,8 +45,8 @@ private slots:
         QTest::newRow("sixteen parameters") << parameters(16) << parameters(16);
         QTest::newRow("seventeen parameters")
             << parameters(17) << parameters(16).chopped(1) + "m"; // the seventeenth is left out
-        QTest::newRow("longer than the quick form") << "\033[" + QByteArray(40, '1') + "m"
-                                                    << "\033[" + QByteArray(40, '1') + "m";
+        QTest::newRow("longer than the quick form") << "\033[" + QByteArray("111;").repeated(10) + "1m"
+                                                    << "\033[" + QByteArray("111;").repeated(10) + "1m";
         QTest::newRow("cut at the end") << QByteArray("a\033[1;3") << QByteArray("a");
         QTest::newRow("control inside") << QByteArray("\033[1\n2m") << QByteArray("\n\033[12m");
         QTest::newRow("repeat after a colour") << QByteArray("x\033[31m\033[3b") << QByteArray("x\033[31m\033[3b");
@@ -67,6 +67,15 @@ private slots:
                                      << QByteArray("ab");
         QTest::newRow("C1 before an erase")
             << QByteArray("progress 10%\r\xc2\x85\033[K") << QByteArray("progress 10%\r\033[K");
+        // The library reads a parameter into a long without a bound: a longer number drops its sequence.
+        QTest::newRow("nine digits") << QByteArray("\033[999999999Ga") << QByteArray("\033[999999999Ga");
+        QTest::newRow("ten digits") << QByteArray("\033[9999999999Ga") << QByteArray("a");
+        QTest::newRow("a long colour number")
+            << QByteArray("\033[15555555532555555532mx") << QByteArray("x");
+        QTest::newRow("a long number after short ones")
+            << QByteArray("\033[1;2;3333333333333333333333Hx") << QByteArray("x");
+        QTest::newRow("many short numbers") << QByteArray("\033[123456789;123456789mx")
+                                            << QByteArray("\033[123456789;123456789mx");
         QTest::newRow("the first character past them")
             << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad") << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad");
     }
