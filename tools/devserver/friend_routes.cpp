@@ -277,6 +277,13 @@ QJsonObject page(const QJsonArray &items, int currentPage, int pageSize) {
             {"totalPages", (total + pageSize - 1) / qMax(1, pageSize)}};
 }
 
+// Someone who signs in to this server, not one of the demo friends (some of whom have user records too).
+bool isAccount(const DevContext &context, const QString &userId) {
+    return context.users.contains(userId) &&
+           std::none_of(kFriends.cbegin(), kFriends.cend(),
+                        [&userId](const DemoFriend &f) { return f.userId == userId; });
+}
+
 int queryInt(const RecordedRequest &request, const char *key, int fallback) {
     bool ok = false;
     const int value = request.query.queryItemValue(key).toInt(&ok);
@@ -437,7 +444,7 @@ KIVO_DEV_ROUTES(friends) {
                 const QString userId = value.toString();
                 if (!members.contains(userId))
                     members.append(userId);
-                if (key == sessionId && ctx->users.contains(userId) && !state->viewers[key].contains(userId)) {
+                if (key == sessionId && isAccount(*ctx, userId) && !state->viewers[key].contains(userId)) {
                     state->viewers[key].append(userId);
                     state->show(key, userId);
                 }
@@ -464,7 +471,7 @@ KIVO_DEV_ROUTES(friends) {
                     // One other user: the one-to-one conversation with them, made when there is none yet.
                     const QString other = members.last();
                     QString key;
-                    if (ctx->users.contains(other)) {
+                    if (isAccount(*ctx, other)) {
                         // Another account: the conversation of the two, which both see.
                         for (const Friendship &f : std::as_const(*friendships))
                             if (f.joins(id) && f.joins(other))
@@ -504,7 +511,7 @@ KIVO_DEV_ROUTES(friends) {
                 const QString sessionId = QStringLiteral("g-%1").arg(state->nextGroup++);
                 QStringList accounts;
                 for (const QString &userId : members)
-                    if (ctx->users.contains(userId))
+                    if (isAccount(*ctx, userId))
                         accounts.append(userId);
                 state->add(sessionId,
                            sessionRecord(sessionId, "group", names.mid(0, 3).join(QStringLiteral("、")),
@@ -700,7 +707,7 @@ KIVO_DEV_ROUTES(friends) {
                 const QString from = ask.value("userId").toString();
                 if (body.value("state").toString() != QLatin1String("ok") || from == id)
                     continue;
-                if (!ctx->users.contains(from)) {
+                if (!isAccount(*ctx, from)) {
                     // A demo player: a friend of this account from now on, with a conversation of its own.
                     QList<QJsonObject> &mine = (*adopted)[id];
                     if (std::any_of(mine.cbegin(), mine.cend(),
