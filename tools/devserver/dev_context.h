@@ -41,6 +41,11 @@ struct DevContext {
     // Cloud servers: the server's record as the server list gives it; none for an unknown id.
     std::function<std::optional<QJsonObject>(const QString &serverId)> serverRecord;
 
+    // Conversations: the server writes a message of the type into a conversation the sender is in (a server
+    // invitation's card) and pushes it to the accounts in it; false when the sender has no such conversation.
+    std::function<bool(const QString &senderId, const QString &sessionId, const QString &type, const QString &content)>
+        postToConversation;
+
     // The wallet's balances, orders and redeem codes, made on first use; every area that sells keeps its
     // orders there.
     WalletState &wallet();

@@ -1,5 +1,6 @@
 #include "dev_context.h"
 #include "invite_card_demo.h"
+#include "member_push.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -64,8 +65,12 @@ QString deltaText(const QString &text) {
     return QString::fromUtf8(QJsonDocument(ops).toJson(QJsonDocument::Compact));
 }
 
-// The list preview of a Delta document: its text, pictures as "[图片]".
-QString preview(const QString &content) {
+// The list preview of a message: a Delta document's text with pictures as "[图片]"; a card by its heading.
+QString preview(const QString &content, const QString &type) {
+    if (type == QLatin1String("channel_invite"))
+        return QStringLiteral("[服务器邀请]");
+    if (type == QLatin1String("game_invite"))
+        return QStringLiteral("[联机邀请]");
     const QJsonArray ops = QJsonDocument::fromJson(content.toUtf8()).array();
     if (ops.isEmpty())
         return content;
@@ -77,14 +82,43 @@ QString preview(const QString &content) {
     return text.simplified();
 }
 
+QJsonObject sessionRecord(const QString &id, const QString &type, const QString &title, const QJsonValue &userId,
+                          const QString &picture, bool online) {
+    return {{"id", id},
+            {"type", type},
+            {"lastMessage", QJsonValue::Null},
+            {"lastTime", QJsonValue::Null},
+            {"userId", userId},
+            {"title", title},
+            {"picture", picture},
+            {"userNum", QJsonValue::Null},
+            {"online", online}};
+}
+
+// Every conversation, kept under a key: "<owner>/<id>" for one of an account's own demo conversations (each
+// account has its own copy of the demo data), the bare id for one that accounts of this server share. Clients see
+// only the id; each account sees its own copies and the shared conversations it is in.
 struct Conversations {
-    QMap<QString, QJsonObject> sessions; // id -> FriendSession
-    QMap<QString, QStringList> members;  // group id -> member user ids, in joining order
+    QMap<QString, QJsonObject> sessions;       // key -> FriendSession
+    QMap<QString, QStringList> viewers;        // key -> the accounts in it
+    QMap<QString, QStringList> members;        // key of a group -> member user ids, in joining order
+    QMap<QString, QStringList> pairs;          // key of a shared one-to-one conversation -> its two accounts
+    QMap<QString, QList<QJsonObject>> records; // key -> records, oldest first
+    QMap<QString, QStringList> orders;         // account -> keys of its list, newest activity first
+    QSet<QString> seeded;                      // accounts whose demo conversations exist
     int nextGroup = 1;
-    QMap<QString, QList<QJsonObject>> records; // id -> records, oldest first
-    QStringList order;                         // newest activity first
     int nextRecord = 1;
 
+    static QString own(const QString &owner, const QString &id) { return owner + QLatin1Char('/') + id; }
+    // The conversation `id` as `viewer` sees it; empty when the viewer has none of that id.
+    QString keyFor(const QString &viewer, const QString &id) const {
+        const QString mine = own(viewer, id);
+        if (sessions.contains(mine))
+            return mine;
+        if (!id.contains(QLatin1Char('/')) && viewers.value(id).contains(viewer))
+            return id;
+        return {};
+    }
     QJsonObject record(const QString &sessionId, const QJsonObject &user, const QString &content, const QDateTime &time,
                        const QString &type = QStringLiteral("text")) {
         return {{"id", QStringLiteral("r%1").arg(nextRecord++)},
@@ -94,42 +128,44 @@ struct Conversations {
                 {"createTime", time.toString(Qt::ISODate)},
                 {"user", user}};
     }
-    // The friend or private conversation with a user (a group member record), opened again when it was
-    // closed, else a new private one.
-    QJsonObject oneToOne(const QJsonObject &user, const QString &base) {
-        const QString userId = user.value("userId").toString();
-        QString id;
-        for (auto it = sessions.cbegin(); it != sessions.cend() && id.isEmpty(); ++it)
-            if (it->value("type").toString() != QLatin1String("group") && it->value("userId").toString() == userId)
-                id = it.key();
-        if (id.isEmpty()) {
-            id = QStringLiteral("p-") + userId;
-            sessions.insert(id, QJsonObject{{"id", id},
-                                            {"type", "private"},
-                                            {"lastMessage", QJsonValue::Null},
-                                            {"lastTime", QJsonValue::Null},
-                                            {"userId", userId},
-                                            {"title", user.value("nickname")},
-                                            {"picture", user.value("headPortrait").toString(avatarUrl(base, userId))},
-                                            {"userNum", QJsonValue::Null},
-                                            {"online", user.value("online").toBool()}});
-        }
-        if (!order.contains(id))
-            order.prepend(id);
-        return sessions.value(id);
+    void add(const QString &key, const QJsonObject &session, const QStringList &accounts) {
+        sessions.insert(key, session);
+        viewers.insert(key, accounts);
+        for (const QString &account : accounts)
+            show(key, account);
     }
-    void append(const QJsonObject &record) {
-        const QString id = record.value("sessionId").toString();
-        records[id].append(record);
-        QJsonObject &session = sessions[id];
-        session.insert("lastMessage", preview(record.value("content").toString()));
+    // On top of the account's list, where a closed conversation comes back.
+    void show(const QString &key, const QString &account) {
+        QStringList &order = orders[account];
+        order.removeAll(key);
+        order.prepend(key);
+    }
+    void append(const QString &key, const QJsonObject &record) {
+        records[key].append(record);
+        QJsonObject &session = sessions[key];
+        session.insert("lastMessage", preview(record.value("content").toString(), record.value("type").toString()));
         session.insert("lastTime", record.value("createTime"));
-        order.removeAll(id);
-        order.prepend(id);
+        for (const QString &account : viewers.value(key))
+            show(key, account);
+    }
+    // The session as `viewer` sees it: a shared one-to-one conversation is the conversation with the other.
+    QJsonObject asSeenBy(const QString &key, const QString &viewer, const QMap<QString, QJsonObject> &users,
+                         const QString &base) const {
+        QJsonObject session = sessions.value(key);
+        const QStringList pair = pairs.value(key);
+        if (pair.size() == 2) {
+            const QString other = pair.first() == viewer ? pair.last() : pair.first();
+            const QJsonObject user = users.value(other);
+            session.insert("userId", other);
+            session.insert("title", user.value("nickname").toString());
+            session.insert("picture", user.value("headPortrait").toString(avatarUrl(base, other)));
+            session.insert("online", true);
+        }
+        return session;
     }
 };
 
-// Friends made during this run by an accepted request, each with the conversation of the two.
+// Friends made during this run by an accepted request between two accounts, each with their shared conversation.
 struct Friendship {
     QString a;
     QString b;
@@ -137,107 +173,89 @@ struct Friendship {
     QString otherThan(const QString &userId) const { return userId == a ? b : a; }
     bool joins(const QString &userId) const { return userId == a || userId == b; }
 };
-
-// A one-to-one conversation between two accounts is seen by each as the conversation with the other.
-QJsonObject sessionAsSeenBy(QJsonObject session, const QList<Friendship> &friendships, const QString &viewer,
-                            const QMap<QString, QJsonObject> &users, const QString &base) {
-    for (const Friendship &f : friendships)
-        if (f.sessionId == session.value("id").toString()) {
-            const QString other = f.otherThan(viewer);
-            const QJsonObject user = users.value(other);
-            session.insert("userId", other);
-            session.insert("title", user.value("nickname").toString());
-            session.insert("picture", user.value("headPortrait").toString(avatarUrl(base, other)));
-            session.insert("online", true);
-        }
-    return session;
-}
-
-bool hiddenFrom(const QString &sessionId, const QList<Friendship> &friendships, const QString &viewer) {
-    return std::any_of(friendships.cbegin(), friendships.cend(),
-                       [&](const Friendship &f) { return f.sessionId == sessionId && !f.joins(viewer); });
-}
-
 QJsonObject userOf(const DemoFriend &f, const QString &base) {
     return {{"id", f.userId}, {"nickname", f.nickname}, {"headPortrait", avatarUrl(base, f.userId)}};
 }
 
+// The demo conversations of one account, its own copy.
 void seed(Conversations &c, const QString &base, const QJsonObject &me) {
+    const QString owner = me.value("id").toString();
+    const auto key = [&owner](const QString &id) { return Conversations::own(owner, id); };
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList lines{QStringLiteral("今晚开黑吗？"), QStringLiteral("来，我建好房间了"),
                             QStringLiteral("等我五分钟"),   QStringLiteral("这局打得不错"),
                             QStringLiteral("再来一局"),     QStringLiteral("我去倒杯水"),
                             QStringLiteral("房间号发你了"), QStringLiteral("延迟有点高，换个节点试试")};
-    auto addSession = [&](const QString &id, const QString &type, const QString &title, const QJsonValue &userId,
-                          const QString &picture, bool online) {
-        c.sessions.insert(id, QJsonObject{{"id", id},
-                                          {"type", type},
-                                          {"lastMessage", QJsonValue::Null},
-                                          {"lastTime", QJsonValue::Null},
-                                          {"userId", userId},
-                                          {"title", title},
-                                          {"picture", picture},
-                                          {"userNum", QJsonValue::Null},
-                                          {"online", online}});
-        c.order.append(id);
+    // In the order given, the first on top.
+    QStringList listed;
+    const auto addSession = [&](const QString &id, const QString &type, const QString &title, const QJsonValue &userId,
+                                const QString &picture, bool online) {
+        c.sessions.insert(key(id), sessionRecord(id, type, title, userId, picture, online));
+        c.viewers.insert(key(id), {owner});
+        listed.append(key(id));
     };
     for (const DemoFriend &f : kFriends)
         addSession(f.sessionId, "friend", f.nickname, f.userId, avatarUrl(base, f.userId), f.online);
     addSession("s-private", "private", QStringLiteral("路过的玩家"), "20009", avatarUrl(base, "20009"), false);
     addSession("s-group", "group", QStringLiteral("周末开黑群"), QJsonValue::Null, avatarUrl(base, "group"), false);
     addSession("s-markup", "private", kMarkupName, kMarkupUserId, avatarUrl(base, kMarkupUserId), false);
+    for (auto it = listed.crbegin(); it != listed.crend(); ++it)
+        c.show(*it, owner);
 
     // Several pages of history with the answering friend, a page with the others.
     const DemoFriend &ake = kFriends.first();
     for (int i = 0; i < 130; ++i) {
         const QDateTime time = now.addSecs(-60L * (130 - i) * 37);
         const bool mine = i % 3 == 1;
-        c.append(c.record(ake.sessionId, mine ? me : userOf(ake, base),
+        c.append(key(ake.sessionId),
+                 c.record(ake.sessionId, mine ? me : userOf(ake, base),
                           deltaText(lines[i % lines.size()] + QStringLiteral("（%1）").arg(i + 1)), time));
     }
     for (int f = 1; f < kFriends.size(); ++f) {
         for (int i = 0; i < 6; ++i)
-            c.append(c.record(kFriends[f].sessionId, i % 2 ? me : userOf(kFriends[f], base),
+            c.append(key(kFriends[f].sessionId),
+                     c.record(kFriends[f].sessionId, i % 2 ? me : userOf(kFriends[f], base),
                               deltaText(lines[(i + f) % lines.size()]), now.addDays(-f - 1).addSecs(i * 90)));
     }
     // Invitation cards near the end of the answering friend's history.
     const auto invites = kivo::dev::demoInviteMessages(base);
     for (qsizetype i = 0; i < invites.size(); ++i)
-        c.append(c.record(ake.sessionId, userOf(ake, base), invites[i].second, now.addSecs(-60L * (30 - 5 * i)),
-                          invites[i].first));
-    c.append(c.record(ake.sessionId, userOf(ake, base), deltaText(QStringLiteral("快来！")), now.addSecs(-5 * 60)));
+        c.append(key(ake.sessionId), c.record(ake.sessionId, userOf(ake, base), invites[i].second,
+                                              now.addSecs(-60L * (30 - 5 * i)), invites[i].first));
+    c.append(key(ake.sessionId),
+             c.record(ake.sessionId, userOf(ake, base), deltaText(QStringLiteral("快来！")), now.addSecs(-5 * 60)));
     const QJsonObject stranger{
         {"id", "20009"}, {"nickname", QStringLiteral("路过的玩家")}, {"headPortrait", avatarUrl(base, "20009")}};
-    c.append(
-        c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")), now.addSecs(-3 * 3600)));
+    c.append(key("s-private"), c.record("s-private", stranger, deltaText(QStringLiteral("你好，可以一起玩吗？")),
+                                        now.addSecs(-3 * 3600)));
     // A video served by this server, and one whose address nobody answers.
     const QJsonArray videos{QJsonObject{{"insert", QStringLiteral("上局的回放\n")}},
                             QJsonObject{{"insert", QJsonObject{{"video", base + "/demoMedia/clip.webm"}}}},
                             QJsonObject{{"insert", QStringLiteral("\n这个打不开\n")}},
                             QJsonObject{{"insert", QJsonObject{{"video", "http://127.0.0.1:1/clip.webm"}}}},
                             QJsonObject{{"insert", "\n"}}};
-    c.append(c.record("s-private", stranger, QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)),
+    c.append(key("s-private"),
+             c.record("s-private", stranger, QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact)),
                       now.addSecs(-3 * 3600 + 60)));
     const QJsonObject markup{
         {"id", kMarkupUserId}, {"nickname", kMarkupName}, {"headPortrait", avatarUrl(base, kMarkupUserId)}};
-    c.append(c.record("s-markup", markup, deltaText(QStringLiteral("<b>加粗</b>只是文字")), now.addSecs(-4 * 3600)));
+    c.append(key("s-markup"),
+             c.record("s-markup", markup, deltaText(QStringLiteral("<b>加粗</b>只是文字")), now.addSecs(-4 * 3600)));
     for (int i = 0; i < 60; ++i) {
         const DemoFriend &f = kFriends[i % kFriends.size()];
-        c.append(c.record("s-group", i % 5 == 4 ? me : userOf(f, base), deltaText(lines[(i * 3) % lines.size()]),
-                          now.addSecs(-60L * (60 - i) * 11)));
+        c.append(key("s-group"), c.record("s-group", i % 5 == 4 ? me : userOf(f, base),
+                                          deltaText(lines[(i * 3) % lines.size()]), now.addSecs(-60L * (60 - i) * 11)));
     }
-    c.order.removeAll(kAnswering);
-    c.order.prepend(kAnswering);
+    c.show(key(kAnswering), owner);
 
     // Enough members for the panel to load a second page.
-    QStringList members{me.value("id").toString()};
+    QStringList members{owner};
     for (const DemoFriend &f : kFriends)
         members.append(f.userId);
     for (int i = 0; i < kExtraMembers; ++i)
         members.append(QString::number(kFirstExtraMember + i));
-    c.members.insert("s-group", members);
+    c.members.insert(key("s-group"), members);
 }
-
 QJsonObject friendInfo(const DemoFriend &f, const QString &base) {
     return {{"sessionId", f.sessionId},
             {"userId", f.userId},
@@ -259,6 +277,13 @@ QJsonObject page(const QJsonArray &items, int currentPage, int pageSize) {
             {"totalPages", (total + pageSize - 1) / qMax(1, pageSize)}};
 }
 
+// Someone who signs in to this server, not one of the demo friends (some of whom have user records too).
+bool isAccount(const DevContext &context, const QString &userId) {
+    return context.users.contains(userId) &&
+           std::none_of(kFriends.cbegin(), kFriends.cend(),
+                        [&userId](const DemoFriend &f) { return f.userId == userId; });
+}
+
 int queryInt(const RecordedRequest &request, const char *key, int fallback) {
     bool ok = false;
     const int value = request.query.queryItemValue(key).toInt(&ok);
@@ -267,25 +292,37 @@ int queryInt(const RecordedRequest &request, const char *key, int fallback) {
 
 } // namespace
 
-// Friends and conversations of the demo account: four friends (two online), private and group
-// conversations with history, sending that pushes "chat_new_msg" and "chat_update_session", and a
-// friend who answers.
+// Friends and conversations: each account has its own copy of the demo data (four friends, two online, private and
+// group conversations with history and a friend who answers); accounts of this server that become friends or
+// share a group talk in one conversation. Sending pushes "chat_new_msg" and "chat_update_session" to the accounts
+// in the conversation only.
 KIVO_DEV_ROUTES(friends) {
     auto &server = context.server;
     auto state = std::make_shared<Conversations>();
-    auto seeded = std::make_shared<bool>(false);
     DevContext *ctx = &context;
-    const auto me = [ctx, &server](const QString &userId) {
+    const auto me = [ctx](const QString &userId) {
         const QJsonObject user = ctx->users.value(userId);
         return QJsonObject{{"id", userId},
                            {"nickname", user.value("nickname").toString()},
                            {"headPortrait", user.value("headPortrait")}};
     };
-    const auto ensure = [state, seeded, me, &server](const QString &userId) {
-        if (!*seeded) {
-            *seeded = true;
-            seed(*state, server.baseUrl(), me(userId));
-        }
+    const auto ensure = [state, me, &server](const QString &userId) {
+        if (state->seeded.contains(userId))
+            return;
+        state->seeded.insert(userId);
+        seed(*state, server.baseUrl(), me(userId));
+    };
+    const auto pushTo = [ctx, state](const QString &key, const QString &type, const QJsonObject &body) {
+        kivo::dev::pushToUsers(*ctx, state->viewers.value(key), type, body);
+    };
+    const auto updated = [pushTo](const QString &key, const QString &sessionId) {
+        pushTo(key, QStringLiteral("chat_update_session"), QJsonObject{{"sessionId", sessionId}});
+    };
+    // A new message of a conversation, stored and pushed to the accounts in it.
+    const auto deliver = [state, pushTo, updated](const QString &key, const QJsonObject &record) {
+        state->append(key, record);
+        pushTo(key, QStringLiteral("chat_new_msg"), record);
+        updated(key, record.value("sessionId").toString());
     };
 
     server.setHandler("GET", "/demoMedia/clip.webm", [](const RecordedRequest &) {
@@ -306,32 +343,43 @@ KIVO_DEV_ROUTES(friends) {
 
     auto friendships = std::make_shared<QList<Friendship>>();
     server.setHandler("GET", "/friendSession/getSessionList",
-                      context.signedIn([state, ensure, friendships, ctx](const RecordedRequest &, const QString &id) {
+                      context.signedIn([state, ensure, ctx](const RecordedRequest &, const QString &id) {
                           ensure(id);
                           QJsonArray list;
-                          for (const QString &sessionId : std::as_const(state->order))
-                              if (!hiddenFrom(sessionId, *friendships, id))
-                                  list.append(sessionAsSeenBy(state->sessions.value(sessionId), *friendships, id,
-                                                              ctx->users, ctx->server.baseUrl()));
+                          for (const QString &key : state->orders.value(id))
+                              list.append(state->asSeenBy(key, id, ctx->users, ctx->server.baseUrl()));
                           return FakeReply::ok(list);
                       }));
-    server.setHandler(
-        "GET", "/friendSession/getSessionItem/*",
-        context.signedIn([state, ensure, friendships, ctx](const RecordedRequest &request, const QString &id) {
-            ensure(id);
-            const QString sessionId = request.path.section('/', -1);
-            if (!state->sessions.contains(sessionId) || hiddenFrom(sessionId, *friendships, id))
-                return FakeReply::ok();
-            return FakeReply::ok(
-                sessionAsSeenBy(state->sessions.value(sessionId), *friendships, id, ctx->users, ctx->server.baseUrl()));
-        }));
-    const auto dropSession = [state](const RecordedRequest &request, const QString &) {
-        const QString sessionId = request.path.section('/', -1);
-        state->order.removeAll(sessionId);
-        return FakeReply::ok();
-    };
-    server.setHandler("POST", "/friendSession/closeSession/*", context.signedIn(dropSession));
-    server.setHandler("POST", "/friendSession/exitGroup/*", context.signedIn(dropSession));
+    server.setHandler("GET", "/friendSession/getSessionItem/*",
+                      context.signedIn([state, ensure, ctx](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QString key = state->keyFor(id, request.path.section('/', -1));
+                          if (key.isEmpty())
+                              return FakeReply::ok();
+                          return FakeReply::ok(state->asSeenBy(key, id, ctx->users, ctx->server.baseUrl()));
+                      }));
+    server.setHandler("POST", "/friendSession/closeSession/*",
+                      context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          state->orders[id].removeAll(state->keyFor(id, request.path.section('/', -1)));
+                          return FakeReply::ok();
+                      }));
+    // Leaving a group the accounts share takes the member out of it; the others stay.
+    server.setHandler("POST", "/friendSession/exitGroup/*",
+                      context.signedIn([state, ensure, updated](const RecordedRequest &request, const QString &id) {
+                          ensure(id);
+                          const QString sessionId = request.path.section('/', -1);
+                          const QString key = state->keyFor(id, sessionId);
+                          if (key.isEmpty())
+                              return FakeReply::ok();
+                          state->orders[id].removeAll(key);
+                          if (key == sessionId) {
+                              state->members[key].removeAll(id);
+                              state->viewers[key].removeAll(id);
+                              updated(key, sessionId);
+                          }
+                          return FakeReply::ok();
+                      }));
     const auto memberOf = [ctx, &server](const QString &userId) {
         QJsonObject member{{"role", QJsonValue::Null}, {"userId", userId}};
         for (const DemoFriend &f : kFriends)
@@ -359,124 +407,181 @@ KIVO_DEV_ROUTES(friends) {
     server.setHandler("GET", "/friendSession/getGroupUsers",
                       context.signedIn([state, ensure, memberOf](const RecordedRequest &request, const QString &id) {
                           ensure(id);
+                          const QString key = state->keyFor(id, request.query.queryItemValue("sessionId"));
                           QJsonArray members;
-                          for (const QString &userId : state->members.value(request.query.queryItemValue("sessionId")))
+                          for (const QString &userId : state->members.value(key))
                               members.append(memberOf(userId));
                           return FakeReply::ok(
                               page(members, queryInt(request, "currentPage", 1), queryInt(request, "pageSize", 20)));
                       }));
     server.setHandler("POST", "/friendSession/reviseTitle",
-                      context.signedIn([state, ensure, &server](const RecordedRequest &request, const QString &id) {
+                      context.signedIn([state, ensure, updated](const RecordedRequest &request, const QString &id) {
                           ensure(id);
                           const QJsonObject body = request.json().toObject();
                           const QString sessionId = body.value("sessionId").toString();
                           const QString title = body.value("title").toString().trimmed();
-                          if (!state->members.contains(sessionId))
+                          const QString key = state->keyFor(id, sessionId);
+                          if (!state->members.contains(key))
                               return FakeReply::fail(500, QStringLiteral("群组不存在"));
                           if (title.isEmpty())
                               return FakeReply::fail(500, QStringLiteral("群组名称不能为空"));
-                          state->sessions[sessionId].insert("title", title);
-                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
+                          state->sessions[key].insert("title", title);
+                          updated(key, sessionId);
                           return FakeReply::ok();
                       }));
-    server.setHandler("POST", "/friendSession/addUserGroup",
-                      context.signedIn([state, ensure, &server](const RecordedRequest &request, const QString &id) {
-                          ensure(id);
-                          const QJsonObject body = request.json().toObject();
-                          const QString sessionId = body.value("sessionId").toString();
-                          if (!state->members.contains(sessionId))
-                              return FakeReply::fail(500, QStringLiteral("群组不存在"));
-                          QStringList &members = state->members[sessionId];
-                          for (const QJsonValue &userId : body.value("userIds").toArray())
-                              if (!members.contains(userId.toString()))
-                                  members.append(userId.toString());
-                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
-                          return FakeReply::ok();
-                      }));
+    // Accounts added to a group the accounts share see it; a member's own demo group stays its own.
+    server.setHandler(
+        "POST", "/friendSession/addUserGroup",
+        context.signedIn([state, ensure, updated, ctx](const RecordedRequest &request, const QString &id) {
+            ensure(id);
+            const QJsonObject body = request.json().toObject();
+            const QString sessionId = body.value("sessionId").toString();
+            const QString key = state->keyFor(id, sessionId);
+            if (!state->members.contains(key))
+                return FakeReply::fail(500, QStringLiteral("群组不存在"));
+            QStringList &members = state->members[key];
+            for (const QJsonValue &value : body.value("userIds").toArray()) {
+                const QString userId = value.toString();
+                if (!members.contains(userId))
+                    members.append(userId);
+                if (key == sessionId && isAccount(*ctx, userId) && !state->viewers[key].contains(userId)) {
+                    state->viewers[key].append(userId);
+                    state->show(key, userId);
+                }
+            }
+            updated(key, sessionId);
+            return FakeReply::ok();
+        }));
     server.setHandler(
         "POST", "/friendSession/createGroup",
-        context.signedIn([state, ensure, memberOf, &server](const RecordedRequest &request, const QString &id) {
-            ensure(id);
-            QStringList members{id};
-            QStringList names;
-            for (const QJsonValue &userId : request.json().toObject().value("userIds").toArray())
-                if (!members.contains(userId.toString())) {
-                    members.append(userId.toString());
-                    names.append(memberOf(userId.toString()).value("nickname").toString());
+        context.signedIn(
+            [state, ensure, memberOf, updated, friendships, ctx](const RecordedRequest &request, const QString &id) {
+                ensure(id);
+                const QString base = ctx->server.baseUrl();
+                QStringList members{id};
+                QStringList names;
+                for (const QJsonValue &userId : request.json().toObject().value("userIds").toArray())
+                    if (!members.contains(userId.toString())) {
+                        members.append(userId.toString());
+                        names.append(memberOf(userId.toString()).value("nickname").toString());
+                    }
+                if (members.size() < 2)
+                    return FakeReply::fail(500, QStringLiteral("请选择好友"));
+                if (members.size() == 2) {
+                    // One other user: the one-to-one conversation with them, made when there is none yet.
+                    const QString other = members.last();
+                    QString key;
+                    if (isAccount(*ctx, other)) {
+                        // Another account: the conversation of the two, which both see.
+                        for (const Friendship &f : std::as_const(*friendships))
+                            if (f.joins(id) && f.joins(other))
+                                key = f.sessionId;
+                        if (key.isEmpty()) {
+                            QStringList pair{id, other};
+                            pair.sort();
+                            key = QStringLiteral("p-%1-%2").arg(pair.first(), pair.last());
+                            if (!state->sessions.contains(key)) {
+                                state->add(key, sessionRecord(key, "private", QString(), other, QString(), true), pair);
+                                state->pairs.insert(key, pair);
+                            }
+                        }
+                    } else {
+                        for (auto it = state->sessions.cbegin(); it != state->sessions.cend() && key.isEmpty(); ++it)
+                            if (it.key().startsWith(id + QLatin1Char('/')) &&
+                                it->value("type").toString() != QLatin1String("group") &&
+                                it->value("userId").toString() == other)
+                                key = it.key();
+                        if (key.isEmpty()) {
+                            const QJsonObject user = memberOf(other);
+                            const QString sessionId = QStringLiteral("p-") + other;
+                            key = Conversations::own(id, sessionId);
+                            state->add(key,
+                                       sessionRecord(sessionId, "private", user.value("nickname").toString(), other,
+                                                     user.value("headPortrait").toString(avatarUrl(base, other)),
+                                                     user.value("online").toBool()),
+                                       {id});
+                        }
+                    }
+                    state->show(key, id);
+                    const QJsonObject session = state->asSeenBy(key, id, ctx->users, base);
+                    updated(key, session.value("id").toString());
+                    return FakeReply::ok(session);
                 }
-            if (members.size() < 2)
-                return FakeReply::fail(500, QStringLiteral("请选择好友"));
-            if (members.size() == 2) {
-                // One other user: the one-to-one conversation with them, made when there is none yet.
-                const QJsonObject session = state->oneToOne(memberOf(members.last()), server.baseUrl());
-                server.sendJson("chat_update_session", QJsonObject{{"sessionId", session.value("id")}});
-                return FakeReply::ok(session);
-            }
-            const QString sessionId = QStringLiteral("g-%1").arg(state->nextGroup++);
-            const QJsonObject session{{"id", sessionId},
-                                      {"type", "group"},
-                                      {"lastMessage", QJsonValue::Null},
-                                      {"lastTime", QJsonValue::Null},
-                                      {"userId", QJsonValue::Null},
-                                      {"title", names.mid(0, 3).join(QStringLiteral("、"))},
-                                      {"picture", avatarUrl(server.baseUrl(), "group")},
-                                      {"userNum", QJsonValue::Null},
-                                      {"online", false}};
-            state->sessions.insert(sessionId, session);
-            state->members.insert(sessionId, members);
-            state->order.prepend(sessionId);
-            return FakeReply::ok(session);
-        }));
+                // A new group; the accounts among its members all see it.
+                const QString sessionId = QStringLiteral("g-%1").arg(state->nextGroup++);
+                QStringList accounts;
+                for (const QString &userId : members)
+                    if (isAccount(*ctx, userId))
+                        accounts.append(userId);
+                state->add(sessionId,
+                           sessionRecord(sessionId, "group", names.mid(0, 3).join(QStringLiteral("、")),
+                                         QJsonValue::Null, avatarUrl(base, "group"), false),
+                           accounts);
+                state->members.insert(sessionId, members);
+                updated(sessionId, sessionId);
+                return FakeReply::ok(state->sessions.value(sessionId));
+            }));
 
     server.setHandler("GET", "/friendRecord/getFriendRecord",
                       context.signedIn([state, ensure](const RecordedRequest &request, const QString &id) {
                           ensure(id);
-                          const QList<QJsonObject> records =
-                              state->records.value(request.query.queryItemValue("sessionId"));
+                          const QString key = state->keyFor(id, request.query.queryItemValue("sessionId"));
+                          const QList<QJsonObject> records = state->records.value(key);
                           QJsonArray newestFirst;
                           for (auto it = records.crbegin(); it != records.crend(); ++it)
                               newestFirst.append(*it);
                           return FakeReply::ok(page(newestFirst, queryInt(request, "currentPage", 1),
                                                     queryInt(request, "pageSize", 50)));
                       }));
-    server.setHandler("POST", "/friendRecord/doSend",
-                      context.signedIn([state, ensure, me, &server](const RecordedRequest &request, const QString &id) {
-                          ensure(id);
-                          const QJsonObject body = request.json().toObject();
-                          const QString sessionId = body.value("sessionId").toString();
-                          if (!state->sessions.contains(sessionId))
-                              return FakeReply::fail(500, QStringLiteral("会话不存在"));
-                          const QJsonObject record =
-                              state->record(sessionId, me(id), body.value("content").toString(),
-                                            QDateTime::currentDateTime(), body.value("type").toString("text"));
-                          state->append(record);
-                          server.sendJson("chat_new_msg", record);
-                          server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
-                          if (sessionId == kAnswering) {
-                              const QString base = server.baseUrl();
-                              QTimer::singleShot(kAnswerDelayMs, &server, [state, sessionId, base, &server] {
-                                  const QJsonObject answer = state->record(sessionId, userOf(kFriends.first(), base),
-                                                                           deltaText(QStringLiteral("收到！马上上线")),
-                                                                           QDateTime::currentDateTime());
-                                  state->append(answer);
-                                  server.sendJson("chat_new_msg", answer);
-                                  server.sendJson("chat_update_session", QJsonObject{{"sessionId", sessionId}});
-                              });
-                          }
-                          return FakeReply::ok();
-                      }));
+    server.setHandler(
+        "POST", "/friendRecord/doSend",
+        context.signedIn([state, ensure, me, deliver, &server](const RecordedRequest &request, const QString &id) {
+            ensure(id);
+            const QJsonObject body = request.json().toObject();
+            const QString sessionId = body.value("sessionId").toString();
+            const QString key = state->keyFor(id, sessionId);
+            if (key.isEmpty())
+                return FakeReply::fail(500, QStringLiteral("会话不存在"));
+            deliver(key, state->record(sessionId, me(id), body.value("content").toString(),
+                                       QDateTime::currentDateTime(), body.value("type").toString("text")));
+            if (key == Conversations::own(id, kAnswering)) {
+                const QString base = server.baseUrl();
+                QTimer::singleShot(kAnswerDelayMs, &server, [state, key, sessionId, base, deliver] {
+                    deliver(key,
+                            state->record(sessionId, userOf(kFriends.first(), base),
+                                          deltaText(QStringLiteral("收到！马上上线")), QDateTime::currentDateTime()));
+                });
+            }
+            return FakeReply::ok();
+        }));
+    // Messages the server itself writes into a conversation (a server invitation's card).
+    context.postToConversation = [state, ensure, me, deliver](const QString &senderId, const QString &sessionId,
+                                                              const QString &type, const QString &content) {
+        ensure(senderId);
+        const QString key = state->keyFor(senderId, sessionId);
+        if (key.isEmpty())
+            return false;
+        deliver(key, state->record(sessionId, me(senderId), content, QDateTime::currentDateTime(), type));
+        return true;
+    };
 
-    // Friends removed during this run, and the requests made both ways.
+    // Demo friends each account removed, as "<account>/<user id>"; demo players whose requests an account
+    // accepted, with their friend records; the requests made both ways.
     auto removed = std::make_shared<QSet<QString>>();
+    auto adopted = std::make_shared<QMap<QString, QList<QJsonObject>>>();
     auto asks = std::make_shared<QJsonArray>();
-    const auto friendPage = [&server, removed, friendships, ctx](bool onlineOnly) {
-        return [&server, onlineOnly, removed, friendships, ctx](const RecordedRequest &request, const QString &id) {
+    const auto friendPage = [&server, removed, adopted, friendships, ctx](bool onlineOnly) {
+        return [&server, onlineOnly, removed, adopted, friendships, ctx](const RecordedRequest &request,
+                                                                         const QString &id) {
             const QString keyword = request.query.queryItemValue("keyword");
             QJsonArray items;
             for (const DemoFriend &f : kFriends)
-                if (!removed->contains(f.userId) && (!onlineOnly || f.online) &&
+                if (!removed->contains(Conversations::own(id, f.userId)) && (!onlineOnly || f.online) &&
                     (keyword.isEmpty() || f.nickname.contains(keyword)))
                     items.append(friendInfo(f, server.baseUrl()));
+            for (const QJsonObject &info : adopted->value(id))
+                if (!onlineOnly && (keyword.isEmpty() || info.value("nickname").toString().contains(keyword)))
+                    items.append(info);
             // Accounts made friends here are online while the server runs.
             for (const Friendship &f : std::as_const(*friendships)) {
                 if (!f.joins(id))
@@ -499,12 +604,14 @@ KIVO_DEV_ROUTES(friends) {
     server.setHandler("GET", "/friendRelation/friendPage", context.signedIn(friendPage(false)));
     server.setHandler(
         "POST", "/friendRelation/deleteFriend/*",
-        context.signedIn([removed, friendships, state](const RecordedRequest &request, const QString &id) {
+        context.signedIn([removed, adopted, friendships, state](const RecordedRequest &request, const QString &id) {
             const QString other = request.path.section('/', -1);
-            removed->insert(other);
+            removed->insert(Conversations::own(id, other));
+            (*adopted)[id].removeIf([&other](const QJsonObject &info) { return info.value("userId") == other; });
             for (qsizetype i = friendships->size() - 1; i >= 0; --i)
                 if (friendships->at(i).joins(id) && friendships->at(i).otherThan(id) == other) {
-                    state->order.removeAll(friendships->at(i).sessionId);
+                    for (const QString &account : {id, other})
+                        state->orders[account].removeAll(friendships->at(i).sessionId);
                     friendships->removeAt(i);
                 }
             return FakeReply::ok();
@@ -586,7 +693,10 @@ KIVO_DEV_ROUTES(friends) {
                       }));
     server.setHandler(
         "POST", "/friendAsk/acceptOrRefuse",
-        context.signedIn([asks, friendships, state, ctx](const RecordedRequest &request, const QString &id) {
+        context.signedIn([asks, friendships, adopted, state, ensure, updated, ctx](const RecordedRequest &request,
+                                                                                   const QString &id) {
+            ensure(id);
+            const QString base = ctx->server.baseUrl();
             const QJsonObject body = request.json().toObject();
             for (qsizetype i = 0; i < asks->size(); ++i) {
                 QJsonObject ask = asks->at(i).toObject();
@@ -594,25 +704,40 @@ KIVO_DEV_ROUTES(friends) {
                     continue;
                 ask.insert("state", body.value("state"));
                 asks->replace(i, ask);
-                // Accepted between two accounts of this server: friends, with a conversation.
                 const QString from = ask.value("userId").toString();
+                if (body.value("state").toString() != QLatin1String("ok") || from == id)
+                    continue;
+                if (!isAccount(*ctx, from)) {
+                    // A demo player: a friend of this account from now on, with a conversation of its own.
+                    QList<QJsonObject> &mine = (*adopted)[id];
+                    if (std::any_of(mine.cbegin(), mine.cend(),
+                                    [&from](const QJsonObject &info) { return info.value("userId") == from; }))
+                        continue;
+                    const QString sessionId = QStringLiteral("f-") + from;
+                    const QString picture = ask.value("headPortrait").toString(avatarUrl(base, from));
+                    const QString nickname = ask.value("nickname").toString();
+                    mine.append(QJsonObject{{"sessionId", sessionId},
+                                            {"userId", from},
+                                            {"nickname", nickname},
+                                            {"nicknameCode", ask.value("nicknameCode").toString()},
+                                            {"headPortrait", picture},
+                                            {"isOnline", false}});
+                    const QString key = Conversations::own(id, sessionId);
+                    if (!state->sessions.contains(key))
+                        state->add(key, sessionRecord(sessionId, "friend", nickname, from, picture, false), {id});
+                    updated(key, sessionId);
+                    continue;
+                }
+                // Between two accounts of this server: friends, with the conversation both see.
                 const bool already = std::any_of(friendships->cbegin(), friendships->cend(),
                                                  [&](const Friendship &f) { return f.joins(id) && f.joins(from); });
-                if (body.value("state").toString() != QLatin1String("ok") || already || !ctx->users.contains(from) ||
-                    from == id)
+                if (already)
                     continue;
                 const QString sessionId = QStringLiteral("f-%1-%2").arg(from, id);
-                state->sessions.insert(sessionId, QJsonObject{{"id", sessionId},
-                                                              {"type", "friend"},
-                                                              {"lastMessage", QJsonValue::Null},
-                                                              {"lastTime", QJsonValue::Null},
-                                                              {"userId", from},
-                                                              {"title", QString()},
-                                                              {"picture", QString()},
-                                                              {"userNum", QJsonValue::Null},
-                                                              {"online", true}});
-                state->order.prepend(sessionId);
+                state->add(sessionId, sessionRecord(sessionId, "friend", QString(), from, QString(), true), {from, id});
+                state->pairs.insert(sessionId, {from, id});
                 friendships->append(Friendship{from, id, sessionId});
+                updated(sessionId, sessionId);
             }
             return FakeReply::ok(true);
         }));

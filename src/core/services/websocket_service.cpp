@@ -60,6 +60,10 @@ QCoro::Task<void> WebSocketService::connect() {
     qDebug().noquote() << QStringLiteral("正在连接WebSocket: ") + m_url + QStringLiteral("，使用token作为protocol");
     auto *socket = new WebSocketConnection(this);
     m_socket = socket;
+    QObject::connect(socket, &WebSocketConnection::connected, this, [this, socket] {
+        if (socket == m_socket)
+            emit connected();
+    });
     QObject::connect(socket, &WebSocketConnection::textMessageReceived, this, &WebSocketService::onTextFrame);
     QObject::connect(socket, &WebSocketConnection::binaryMessageReceived, this, [](const QByteArray &) {
         qDebug().noquote() << kHandlerFailure << QStringLiteral("收到二进制消息");

@@ -55,6 +55,10 @@ public:
     // Frames and messages above this are refused; the largest push is far smaller.
     static constexpr quint64 kMaxIncomingBytes = WebSocketConnection::kDefaultMaxIncomingBytes;
 
+signals:
+    // A channel has opened (the first or after a loss): pushes sent while there was none are lost.
+    void connected();
+
 private:
     struct Registration {
         ListenerHandle handle;

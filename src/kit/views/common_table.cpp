@@ -132,7 +132,10 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
     m_body->setWidget(m_rows);
     layout->addWidget(m_body);
 
+    // The empty text stands in the body's place at the body's height: the table keeps its size while it
+    // loads or holds nothing.
     m_empty = new EmptyText(this);
+    m_empty->setFixedHeight(m_body->maximumHeight());
     layout->addWidget(m_empty);
     layout->addStretch(1);
 
@@ -196,6 +199,7 @@ QString CommonTable::emptyText() const { return static_cast<QLabel *>(m_empty)->
 
 void CommonTable::setBodyHeight(int height) {
     m_body->setFixedHeight(height);
+    m_empty->setFixedHeight(height);
     scheduleFillCheck();
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "api/user/sms_api.h"
+#include "api/wallet/user_order_api.h"
 #include "api/wallet/user_property_api.h"
 #include "captcha/block_puzzle_captcha.h"
 #include "controls/close_button.h"
@@ -16,6 +17,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -47,19 +49,21 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
     setBarrierDismissible(true);
     setPanelShape(8, false);
 
-    auto *column = new QVBoxLayout(panel());
+    auto *outer = new QVBoxLayout(panel());
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QWidget(panel());
+    frame->setFixedHeight(kHeight);
+    outer->addWidget(frame);
+    // The header stays over the success view: its close icon closes that view too.
+    auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_pages = new QStackedWidget(panel());
-    m_pages->setFixedHeight(kHeight);
-    column->addWidget(m_pages);
+    column->addWidget(buildHeader());
+    m_pages = new QStackedWidget(frame);
+    column->addWidget(m_pages, 1);
 
     auto *form = new QWidget(m_pages);
-    auto *formColumn = new QVBoxLayout(form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(0);
-    formColumn->addWidget(buildHeader());
-    auto *body = new QHBoxLayout;
+    auto *body = new QHBoxLayout(form);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     if (m_options.leftPanelBuilder) {
@@ -77,7 +81,6 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
     callbacks.pay = [this] { payFromBalance(); };
     m_orderColumn = new PaymentOrderColumn(m_services.images, m_state.payTypes(), std::move(callbacks), form);
     body->addWidget(m_orderColumn);
-    formColumn->addLayout(body, 1);
     m_pages->addWidget(form);
     m_successView = new PaymentSuccessView(
         PaymentOrderColumn::kWidth, [this] { confirmSuccess(); }, m_pages);
@@ -88,13 +91,20 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
         if (self)
             self->handlePaymentNotification(body);
     });
+    // A push sent while the channel was down is lost: the server says whether an order was paid meanwhile.
+    connect(&m_services.webSocket, &WebSocketService::connected, this, &PaymentDialog::checkOrders);
+    connect(this, &OverlayDialog::finished, this, &PaymentDialog::onFinished);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &PaymentDialog::render);
     render();
     QTimer::singleShot(0, this, &PaymentDialog::refreshQRCode);
     fetchUserProperty();
 }
 
-PaymentDialog::~PaymentDialog() { m_services.webSocket.removeListener(QStringLiteral("pay_notice"), m_listener); }
+PaymentDialog::~PaymentDialog() {
+    // A dialog taken away with its window was not closed by the member: no success path.
+    disconnect(this, &OverlayDialog::finished, this, &PaymentDialog::onFinished);
+    m_services.webSocket.removeListener(QStringLiteral("pay_notice"), m_listener);
+}
 
 QCoro::Task<void> PaymentDialog::show(QWidget *context, PaymentServices services, QString amount,
                                       BalancePay onBalancePay, std::function<void()> onSuccess, GetQrCode onGetQrCode) {
@@ -165,15 +175,27 @@ void PaymentDialog::choosePayType(const QString &payType) {
 }
 
 void PaymentDialog::refreshQRCode() {
-    if (isClosing())
+    // A paid purchase needs no further order.
+    if (isClosing() || m_state.isPaid())
         return;
     m_state.startOrder();
     render();
-    startDetached(runRefresh(this, m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType()));
+    // While the channel is down the notice of a payment is lost: a paid order is not replaced by a new one.
+    const bool unheard = !m_services.webSocket.isConnected() && !m_state.orderNos().isEmpty();
+    ApiService *ask = unheard ? &m_services.api : nullptr;
+    startDetached(runRefresh(this, m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType(), ask));
 }
 
 QCoro::Task<void> PaymentDialog::runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get,
-                                            QString payType) {
+                                            QString payType, ApiService *api) {
+    if (api) {
+        const QStringList paid = co_await paidOrders(api);
+        if (!self || self->isClosing())
+            co_return;
+        self->takePaidOrders(paid);
+        if (self->m_state.isPaid() || !self->m_codeGeneration.isCurrent(ticket))
+            co_return;
+    }
     std::optional<PaymentQRCode> code;
     bool failed = false;
     try {
@@ -280,17 +302,61 @@ QCoro::Task<void> PaymentDialog::runBalancePay(QPointer<PaymentDialog> self, Bal
 }
 
 void PaymentDialog::handlePaymentNotification(const QJsonObject &body) {
-    if (isClosing())
+    if (isClosing() || m_state.isPaid())
         return;
     if (m_state.takePaymentNotice(body))
-        render();
+        becomePaid();
 }
 
-void PaymentDialog::confirmSuccess() {
-    if (!m_state.takeSuccessCall())
+void PaymentDialog::checkOrders() {
+    if (isClosing() || m_state.isPaid() || m_state.orderNos().isEmpty())
+        return;
+    startDetached(runOrderCheck(this, &m_services.api));
+}
+
+QCoro::Task<void> PaymentDialog::runOrderCheck(QPointer<PaymentDialog> self, ApiService *api) {
+    const QStringList paid = co_await paidOrders(api);
+    if (self)
+        self->takePaidOrders(paid);
+}
+
+QCoro::Task<QStringList> PaymentDialog::paidOrders(ApiService *api) {
+    QStringList numbers;
+    try {
+        // Quiet: the member asked for nothing, and an order not known to be paid stays as shown.
+        const PaginationParams newest{1, kPaidOrdersLooked};
+        const QString paid = QStringLiteral("ok");
+        UserOrderApi orders(api->quiet());
+        const PaginationResult<UserOrder> page = co_await orders.getUserOrderPage(newest, paid);
+        for (const UserOrder &order : page.list)
+            numbers.append(order.orderNo);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("查询订单状态失败: ") + QString::fromUtf8(e.what());
+    }
+    co_return numbers;
+}
+
+void PaymentDialog::takePaidOrders(const QStringList &paidOrderNos) {
+    if (isClosing())
+        return;
+    if (m_state.takePaidOrders(paidOrderNos))
+        becomePaid();
+}
+
+void PaymentDialog::becomePaid() {
+    // The order on hand is paid: its code no longer counts down to a new one.
+    m_codeGeneration.invalidate();
+    render();
+    emit paid();
+}
+
+void PaymentDialog::confirmSuccess() { close(); }
+
+void PaymentDialog::onFinished() {
+    // However the success view is closed, the paid purchase goes on to what follows it.
+    if (!m_state.isPaid() || !m_state.takeSuccessCall())
         return;
     const auto onSuccess = m_options.onSuccess;
-    close();
     if (onSuccess)
         onSuccess();
 }

@@ -38,7 +38,9 @@ struct PaymentServices {
 };
 
 // The one modal dialog every purchase is paid through: WeChat Pay, Alipay or (where allowed) the
-// balance. Success is learnt only from the push "pay_notice" with "state" "ok".
+// balance. Success is learnt from the push "pay_notice" with "state" "ok", and, since a push sent while the
+// channel is down is lost, from the server's list of paid orders once the channel is back or before a new
+// order replaces one made while it was down.
 class PaymentDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -49,8 +51,9 @@ public:
     struct Options {
         QString amount;
         GetQrCode onGetQrCode;
-        BalancePay onBalancePay;         // optional
-        std::function<void()> onSuccess; // after "确认" has closed the dialog
+        BalancePay onBalancePay; // optional
+        // After the dialog has closed once its purchase is paid, however it was closed.
+        std::function<void()> onSuccess;
         // Builds the panel left of the payment area, given the dialog; optional.
         std::function<QWidget *(PaymentDialog &)> leftPanelBuilder;
         QString title;
@@ -78,6 +81,8 @@ public:
     void choosePayType(const QString &payType);
     void refreshQRCode();
     void handlePaymentNotification(const QJsonObject &body);
+    // Asks the server whether one of this dialog's orders is paid.
+    void checkOrders();
     void confirmSuccess();
 
     const QString &payType() const { return m_state.payType(); }
@@ -109,9 +114,23 @@ public:
     QLabel *balanceValueLabel(const QString &row) const;
 
     static constexpr int kHeight = 538;
+    // How many of the newest paid orders are looked through for this dialog's.
+    static constexpr int kPaidOrdersLooked = 20;
+
+signals:
+    // The purchase is paid: the success view shows.
+    void paid();
 
 private:
-    static QCoro::Task<void> runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get, QString payType);
+    // With `api`, first asks whether one of the dialog's orders is paid, and asks for no new order when one is.
+    static QCoro::Task<void> runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get, QString payType,
+                                        ApiService *api);
+    static QCoro::Task<void> runOrderCheck(QPointer<PaymentDialog> self, ApiService *api);
+    // The numbers of the newest paid orders; none when the server cannot say.
+    static QCoro::Task<QStringList> paidOrders(ApiService *api);
+    void takePaidOrders(const QStringList &paidOrderNos);
+    void becomePaid();
+    void onFinished();
     static QCoro::Task<void> runFetchProperty(QPointer<PaymentDialog> self, quint64 ticket, ApiService *api);
     static QCoro::Task<void> runBalancePay(QPointer<PaymentDialog> self, BalancePay pay, QString orderNo, QString code);
     static QCoro::Task<bool> runSendCode(QPointer<PaymentDialog> self, ApiService *api, Toaster *toasts);

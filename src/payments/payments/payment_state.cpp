@@ -86,6 +86,17 @@ bool PaymentState::takePaymentNotice(const QJsonObject &body) {
     return true;
 }
 
+bool PaymentState::takePaidOrders(const QStringList &paidOrderNos) {
+    if (m_isPaid)
+        return false;
+    for (const QString &orderNo : paidOrderNos)
+        if (!orderNo.isEmpty() && m_orderNos.contains(orderNo)) {
+            m_isPaid = true;
+            return true;
+        }
+    return false;
+}
+
 bool PaymentState::takeSuccessCall() {
     if (m_successCalled)
         return false;

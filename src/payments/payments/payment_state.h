@@ -65,6 +65,10 @@ public:
     void finishPaying() { m_isPaying = false; }
     // A "pay_notice" body; true when it tells this dialog's purchase is paid.
     bool takePaymentNotice(const QJsonObject &body);
+    // The numbers of every order this dialog created.
+    QStringList orderNos() const { return QStringList(m_orderNos.cbegin(), m_orderNos.cend()); }
+    // The numbers of paid orders, as the server lists them; true when one is this dialog's and it was not paid yet.
+    bool takePaidOrders(const QStringList &paidOrderNos);
     // True only the first time: the success callback runs once.
     bool takeSuccessCall();
 

@@ -2,6 +2,7 @@
 
 #include "api/wallet/user_order_api.h"
 #include "controls/close_button.h"
+#include "controls/selectable_label.h"
 #include "controls/tap_area.h"
 #include "dialogs/overlay_dialog.h"
 #include "style/pixel_font.h"
@@ -166,9 +167,8 @@ void ConsumeRecordPage::render(int appendedFrom) {
     const QList<UserOrder> &records = m_list.records();
     for (qsizetype i = appendedFrom; i < records.size(); ++i) {
         const QStringList texts = cellTexts(records.at(i));
-        auto *orderNo = new QLabel(texts.at(0));
-        orderNo->setTextFormat(Qt::PlainText);
-        orderNo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *orderNo = new SelectableLabel(texts.at(0));
+        orderNo->setObjectName(QStringLiteral("orderNo"));
         rows.append({{orderNo, 2},
                      {new ElidedLabel(texts.at(1)), 2},
                      CommonTable::textCell(texts.at(2), 1),

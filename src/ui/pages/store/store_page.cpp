@@ -250,6 +250,8 @@ QCoro::Task<void> StorePage::openRecharge() {
             int(chosen->value_or(10)));
     };
     auto *dialog = new PaymentDialog(this, m_services.payment(), std::move(options));
+    // The top-up is on the balance as soon as it is paid, whether or not the member confirms it.
+    connect(dialog, &PaymentDialog::paid, this, &StorePage::fetchBalance);
     m_recharge = dialog;
     dialog->open();
     QPointer<PaymentDialog> guard(dialog);

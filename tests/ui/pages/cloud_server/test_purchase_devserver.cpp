@@ -28,6 +28,7 @@
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -195,6 +196,50 @@ private slots:
         QTRY_VERIFY(dialog->isPaid());
         QTRY_VERIFY(dialog->successButton()->isVisible());
         QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
+        QCOMPARE(int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size()), before + 1);
+    }
+
+    // However the member closes the success view of a paid purchase, the purchase goes on as after "确认": to
+    // the server list, where the new server is.
+    void aPaidPurchaseGoesOnHoweverItsSuccessViewCloses_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("确认") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("a click outside") << "outside";
+        QTest::newRow("the close icon") << "icon";
+    }
+    void aPaidPurchaseGoesOnHoweverItsSuccessViewCloses() {
+        QFETCH(QString, how);
+        const int before = int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size());
+        ui.router->go(SelectGamePage::packagePath(1, QStringLiteral("方块世界")));
+        QTRY_VERIFY(current<SelectPackagePage>());
+        SelectPackagePage *page = current<SelectPackagePage>();
+        QTRY_VERIFY(page->priceBar()->buyButton()->isActive());
+        QTest::mouseClick(page->priceBar()->buyButton(), Qt::LeftButton);
+        OverlayHost *host = ui.window->overlayHost();
+        QTRY_COMPARE(OverlayDialog::openDialogs(host).size(), 1);
+        QPointer<PaymentDialog> dialog = qobject_cast<PaymentDialog *>(OverlayDialog::openDialogs(host).first());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->paymentCode() && !dialog->paymentCode()->orderNo.isEmpty());
+        await(ui.app.core->api.post(QStringLiteral("/dev/payOrder"),
+                                    QJsonObject{{"orderNo", dialog->paymentCode()->orderNo}}));
+        QTRY_VERIFY(dialog->successButton()->isVisible());
+        if (how == "button") {
+            QTest::mouseClick(dialog->successButton(), Qt::LeftButton);
+        } else if (how == "escape") {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog.data(), Qt::Key_Escape);
+        } else if (how == "outside") {
+            // Beside the card, where the member sees the dimmed page.
+            const QPoint beside = dialog->panel()->geometry().bottomRight() + QPoint(20, -20);
+            QVERIFY(clickWhereShown(dialog, beside));
+        } else {
+            auto *icon = dialog->panel()->findChild<QWidget *>("paymentCloseButton");
+            QVERIFY(icon && icon->isVisible());
+            QVERIFY(clickWhereShown(icon, icon->rect().center()));
+        }
+        QTRY_VERIFY(!dialog || dialog->isClosing());
         QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
         QCOMPARE(int(await(cloud::ServersApi(ui.app.core->api).getMyServers()).size()), before + 1);
     }

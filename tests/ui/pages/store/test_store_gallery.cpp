@@ -7,6 +7,7 @@
 #include "api/wallet/user_property_api.h"
 #include "app/main_window.h"
 #include "controls/app_button.h"
+#include "controls/selectable_label.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "images/image_loader.h"
 #include "overlay/overlay_host.h"
@@ -16,6 +17,8 @@
 #include "pages/store/store_page.h"
 #include "payments/payment_dialog.h"
 #include "payments/qr_code_view.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "services/api_service.h"
@@ -26,7 +29,9 @@
 #include "utils/start_detached.h"
 #include "views/common_table.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -210,6 +215,58 @@ private slots:
         QTRY_VERIFY(records->table()->rowCount() > 0);
         QTRY_VERIFY(!records->isLoading());
         shoot(QStringLiteral("store_records"));
+        closeDialogs();
+    }
+
+    // An order number's right-click menu in the window: only 复制 and 全选; 复制 puts the number on the clipboard,
+    // 全选 selects it whole.
+    void anOrderNumberOffersCopyAndSelectAll() {
+        QTest::mouseClick(storePage()->actionButton(QStringLiteral("消费记录")), Qt::LeftButton);
+        QVERIFY(settledDialog());
+        OverlayDialog *dialog = OverlayDialog::openDialogs(ui.window->overlayHost()).first();
+        auto *records = dialog->findChild<ConsumeRecordPage *>();
+        QTRY_VERIFY(records->table()->rowCount() > 0);
+        QTRY_VERIFY(records->table()->rowWidget(0)->isVisible());
+        auto *number = records->table()->rowWidget(0)->findChild<SelectableLabel *>(QStringLiteral("orderNo"));
+        QVERIFY(number);
+        const QString orderNo = records->records().first().orderNo;
+        QCOMPARE(number->text(), orderNo);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        const auto openMenu = [&]() -> CustomContextMenu * {
+            const QPoint at = number->mapTo(ui.window.get(), number->rect().center());
+            QTest::mouseClick(ui.window->windowHandle(), Qt::RightButton, {}, at);
+            CustomContextMenu *menu = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    const auto open = OverlayDialog::openDialogs(ui.window->overlayHost());
+                    return !open.isEmpty() && (menu = qobject_cast<CustomContextMenu *>(open.last())) != nullptr;
+                },
+                kWaitBoundMs);
+            return menu;
+        };
+        const auto entry = [](CustomContextMenu *menu, const QString &text) -> QWidget * {
+            for (QWidget *w : menu->entries())
+                if (auto *e = qobject_cast<ContextMenuEntry *>(w); e && e->text() == text)
+                    return e;
+            return nullptr;
+        };
+        CustomContextMenu *menu = openMenu();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QWidget *w : menu->entries())
+            texts << qobject_cast<ContextMenuEntry *>(w)->text();
+        QCOMPARE(texts, (QStringList{QStringLiteral("复制"), QStringLiteral("全选")}));
+        QPointer<CustomContextMenu> first(menu);
+        QTest::mouseClick(entry(menu, QStringLiteral("复制")), Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), orderNo);
+        // Gone, with its fade, before the next right click.
+        QTRY_VERIFY(!first);
+
+        menu = openMenu();
+        QVERIFY(menu);
+        QTest::mouseClick(entry(menu, QStringLiteral("全选")), Qt::LeftButton);
+        QTRY_COMPARE(number->selectedText(), orderNo);
         closeDialogs();
     }
 

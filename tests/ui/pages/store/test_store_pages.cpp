@@ -11,6 +11,7 @@
 #include "pages/store/cdk_page.h"
 #include "pages/store/consume_record_page.h"
 #include "pages/store/recharge_options_widget.h"
+#include "pages/store/store_dialog.h"
 #include "pages/store/store_page.h"
 #include "payments/countdown_text.h"
 #include "payments/payment_dialog.h"
@@ -20,7 +21,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -224,6 +227,54 @@ private slots:
         QCOMPARE(dialog->countdownText()->text(), countdown);
     }
 
+    // A top-up paid while the push channel was down: its notice is lost, so the dialog asks the server for its
+    // paid orders once the channel is back, or before a new order would replace the code. It shows its success,
+    // the store the new balance, and no second order is made for the same amount.
+    void aTopUpPaidWhileThePushChannelWasDown_data() {
+        QTest::addColumn<bool>("expiresWhileDown");
+        QTest::newRow("back before the code expires") << false;
+        QTest::newRow("the code expires while down") << true;
+    }
+    void aTopUpPaidWhileThePushChannelWasDown() {
+        QFETCH(bool, expiresWhileDown);
+        WebSocketService &channel = *store->webSocket;
+        await(channel.connect());
+        QTRY_VERIFY(channel.isConnected());
+        PaymentDialog *dialog = openTopUp(expiresWhileDown ? 1 : 60);
+        auto *storePage = kit->window->findChild<StorePage *>();
+        QTRY_COMPARE(storePage->balanceLabel()->text(), QStringLiteral("0"));
+        QTRY_VERIFY(dialog->paymentCode());
+        const QString orderNo = dialog->paymentCode()->orderNo;
+
+        // The channel drops and comes back only when the test says (as the reconnect timer would).
+        channel.setReconnectIntervalMs(24 * 3600 * 1000);
+        server->closeWebSockets();
+        QTRY_VERIFY(!channel.isConnected());
+        // Paid meanwhile: the notice reaches nobody; the server lists the order paid and the balance grown.
+        server->sendJson("pay_notice", QJsonObject{{"state", "ok"}, {"orderNo", orderNo}});
+        QJsonObject paid = order(1);
+        paid.insert("orderNo", orderNo);
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(9), paid}, false)));
+        server->setReply("GET", "/userProperty/getProperty", FakeReply::ok(QJsonObject{{"balance", "138.5"}}));
+
+        if (expiresWhileDown) {
+            // The clock is ticked by hand down to its refresh.
+            QPointer<CountdownText> line = dialog->countdownText();
+            QVERIFY(line);
+            for (int tick = 0; tick < 5 && line && line->isVisible(); ++tick)
+                QVERIFY(QMetaObject::invokeMethod(line->findChild<QTimer *>(), "timeout"));
+        } else {
+            QVERIFY(!dialog->isPaid());
+            await(channel.connect());
+        }
+        QTRY_VERIFY(dialog->successView()->isVisible());
+        QVERIFY(dialog->isPaid());
+        QTRY_COMPARE(storePage->balanceLabel()->text(), QStringLiteral("138.5"));
+        QCOMPARE(server->requestCount("/userProperty/balanceRecharge"), 1);
+        const RecordedRequest asked = server->requests("/userOrder/userOrderPage").last();
+        QCOMPARE(asked.query.queryItemValue("state"), QStringLiteral("ok"));
+    }
+
     void storeShowsTheBalance_data() {
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("shown");
@@ -260,6 +311,43 @@ private slots:
         QTest::mouseClick(records->statusButton(OrderStatusFilter::all), Qt::LeftButton);
         QTRY_COMPARE(server->requests("/userOrder/userOrderPage").size(), 2);
         QVERIFY(!server->requests("/userOrder/userOrderPage").last().query.hasQueryItem("state"));
+    }
+
+    // The records' dialog keeps the height it has with rows while its first page loads and when there are none:
+    // the 450 px table does not shrink to the line of its empty text.
+    void theRecordsKeepTheirHeightWhileLoadingOrEmpty_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("loading") << "silence"
+                                 << "加载中...";
+        QTest::newRow("empty") << "empty"
+                               << "暂无数据";
+    }
+    void theRecordsKeepTheirHeightWhileLoadingOrEmpty() {
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        QJsonArray rows;
+        for (int n = 1; n <= 3; ++n)
+            rows.append(order(n));
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page(rows, false)));
+        OverlayDialog *full = showStoreDialog(kit->window.get(), new ConsumeRecordPage(*api), 980);
+        auto *records = full->findChild<ConsumeRecordPage *>();
+        QTRY_COMPARE(records->table()->rowCount(), 3);
+        QTRY_VERIFY(records->table()->body()->isVisible());
+        QCOMPARE(records->table()->body()->height(), 450);
+        const int height = full->panel()->height();
+        full->close();
+
+        server->setReply("GET", "/userOrder/userOrderPage",
+                         reply == "silence" ? FakeReply::silence() : FakeReply::ok(page({}, false)));
+        OverlayDialog *dialog = showStoreDialog(kit->window.get(), new ConsumeRecordPage(*api), 980);
+        records = dialog->findChild<ConsumeRecordPage *>();
+        QTRY_COMPARE(records->table()->emptyText(), shown);
+        QTRY_VERIFY(records->table()->emptyView()->isVisible());
+        QVERIFY(!records->table()->body()->isVisible());
+        QCOMPARE(records->table()->emptyView()->height(), 450);
+        QTRY_COMPARE(dialog->panel()->height(), height);
+        dialog->close();
     }
 
     void aFailedPageIsAskedForAgain() {

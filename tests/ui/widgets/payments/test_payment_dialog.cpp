@@ -188,14 +188,41 @@ private slots:
         QVERIFY(dialog->isClosing());
     }
 
-    void closingOtherwiseCallsNothing() {
+    // Closed before any payment the dialog calls nothing back; once paid, any way of closing it goes on to the
+    // purchase's success, once. A dialog taken away with its window was closed by nobody.
+    void closingCallsBackOnlyOncePaid_data() {
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("unpaid, dismissed") << false << "dismiss" << 0;
+        QTest::newRow("unpaid, close icon") << false << "icon" << 0;
+        QTest::newRow("paid, dismissed") << true << "dismiss" << 1;
+        QTest::newRow("paid, close icon") << true << "icon" << 1;
+        QTest::newRow("paid, taken away") << true << "delete" << 0;
+    }
+    void closingCallsBackOnlyOncePaid() {
+        QFETCH(bool, paid);
+        QFETCH(QString, how);
+        QFETCH(int, calls);
         answers = {code("A1")};
         open(false);
         QTRY_VERIFY(dialog->paymentCode());
-        dialog->handlePaymentNotification({{"state", "ok"}});
-        dialog->dismiss();
-        QTRY_VERIFY(dialog->isFinished());
-        QCOMPARE(successCalls, 0);
+        if (paid)
+            dialog->handlePaymentNotification({{"state", "ok"}});
+        auto *icon = dialog->findChild<QWidget *>("paymentCloseButton");
+        QVERIFY(icon);
+        // The close icon stays over the success view.
+        QVERIFY(icon->isVisible());
+        if (how == "dismiss")
+            dialog->dismiss();
+        else if (how == "icon")
+            QTest::mouseClick(icon, Qt::LeftButton);
+        else
+            delete dialog;
+        QCOMPARE(successCalls, calls);
+        if (dialog)
+            dialog->dismiss();
+        QCOMPARE(successCalls, calls);
     }
 
     void noBalanceWhenDisallowed() {

@@ -46,6 +46,24 @@ private slots:
         QCOMPARE(state.takePaymentNotice(notice), paid);
         QCOMPARE(state.isPaid(), paid);
     }
+
+    // The same orders found among the server's paid ones, as the dialog asks after a lost notice.
+    void paidOrdersListedCountForEveryOrderCreated_data() { noticesCountForEveryOrderCreated_data(); }
+    void paidOrdersListedCountForEveryOrderCreated() {
+        QFETCH(QStringList, created);
+        QFETCH(QString, noticed);
+        QFETCH(bool, paid);
+        PaymentState state(QStringLiteral("10"), false);
+        for (const QString &orderNo : created) {
+            state.startOrder();
+            state.rememberOrder(order(orderNo));
+            state.takeOrder(order(orderNo));
+        }
+        QCOMPARE(state.takePaidOrders({QStringLiteral("Q7"), QString(), noticed}), paid);
+        QCOMPARE(state.isPaid(), paid);
+        // Paid once: a later listing changes nothing.
+        QVERIFY(!state.takePaidOrders({noticed}));
+    }
 };
 
 KIVO_TEST(TestPaymentState)
