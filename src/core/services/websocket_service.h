@@ -55,6 +55,11 @@ public:
     // Frames and messages above this are refused; the largest push is far smaller.
     static constexpr quint64 kMaxIncomingBytes = WebSocketConnection::kDefaultMaxIncomingBytes;
 
+signals:
+    // The server refused the handshake with 401: the session offered with `token` is over. No new
+    // attempt follows; ending the session is the REST client's part.
+    void sessionRefused(const QString &token);
+
 private:
     struct Registration {
         ListenerHandle handle;
