@@ -266,7 +266,8 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
             const bool accept = m_wsGate ? m_wsGate(request.headers) : !m_rejectWebSockets;
             if (!accept) {
                 socket->read(headerEnd + kHeaderEnd.size());
-                socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->write("HTTP/1.1 " + QByteArray::number(m_wsRefusalStatus) +
+                              " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();
                 return;
             }

@@ -106,6 +106,8 @@ public:
     void closeWebSockets(quint16 code = 1000);
     // Refuses the next WebSocket handshakes with HTTP 401 while set.
     void setRejectWebSockets(bool reject) { m_rejectWebSockets = reject; }
+    // The HTTP status a refused handshake gets (401 unless set).
+    void setWebSocketRefusalStatus(int status) { m_wsRefusalStatus = status; }
     // Decides per handshake whether to accept; runs before setRejectWebSockets is consulted.
     void setWebSocketGate(std::function<bool(const QHash<QByteArray, QByteArray> &headers)> gate) {
         m_wsGate = std::move(gate);
@@ -144,6 +146,7 @@ private:
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
     bool m_rejectWebSockets = false;
     std::function<bool(const QHash<QByteArray, QByteArray> &)> m_wsGate;
+    int m_wsRefusalStatus = 401;
 };
 
 } // namespace kivo::test

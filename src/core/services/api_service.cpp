@@ -145,7 +145,8 @@ QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
     // Decided before the reply is read: a 401 read below starts the sign-out, which voids the token.
     const bool stale = outlived(sent);
     try {
-        co_return handleResponse(readFinishedReply(reply), stale);
+        // A request that carried no token had no session to lose: it tells of no expiry.
+        co_return handleResponse(readFinishedReply(reply), stale, quiet && !sent.authorization.isEmpty());
     } catch (const std::exception &e) {
         handleError(e, quiet || stale);
         throw;
@@ -184,19 +185,34 @@ QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut)
     throw exception;
 }
 
-QJsonValue ApiService::handleResponse(const QByteArray &body, bool stale) {
+QJsonValue ApiService::handleResponse(const QByteArray &body, bool stale, bool notice) {
     int status = 0;
     try {
         return unwrapEnvelope(body, &status);
     } catch (const ApiException &) {
-        // A refusal of a session that has already ended says nothing about the current one.
-        if (status == 401 && !stale) {
-            if (m_session)
-                m_session->startLogout();
-            emit sessionExpired();
-        }
+        // A refusal of a session that has already ended says nothing about the current one. A request the
+        // member started shows the server's own words; otherwise the member is told here, once.
+        if (status == 401 && !stale)
+            expireSession(notice);
         throw;
     }
+}
+
+QString ApiService::sessionExpiredText() { return QStringLiteral("登录已过期，请重新登录"); }
+
+void ApiService::sessionRefused(const QString &token) {
+    // The session ending (or ended, or replaced) no longer sends this token: nothing more to end.
+    if (!m_loud.m_session || m_loud.authorization() != QByteArrayLiteral("Bearer ") + token.toUtf8())
+        return;
+    m_loud.expireSession(true);
+}
+
+void ApiService::expireSession(bool notice) {
+    if (m_session)
+        m_session->startLogout();
+    if (notice && !m_closing)
+        Toasts::showError(sessionExpiredText());
+    emit sessionExpired();
 }
 
 void ApiService::handleError(const std::exception &error, bool quiet) {

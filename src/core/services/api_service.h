@@ -45,6 +45,12 @@ public:
     // ApiException(message).
     [[noreturn]] void refuse(const QString &message);
 
+    // The server refused the session outside a request (the WebSocket's handshake) for `token`: ends it as a
+    // 401 on a request nobody started does, unless that session has already ended.
+    void sessionRefused(const QString &token);
+    // What the member is told when the session ends without having asked for it.
+    static QString sessionExpiredText();
+
     const QString &baseUrl() const { return m_loud.m_baseUrl; }
     void setBaseUrl(const QString &baseUrl) { m_loud.m_baseUrl = baseUrl; }
     void setSession(SessionAccess *session) { m_loud.m_session = session; }
@@ -85,7 +91,10 @@ private:
     QCoro::Task<QJsonValue> sendGet(QString path, std::optional<QueryParams> queryParams, bool quiet);
     QCoro::Task<QJsonValue> sendPost(QString path, std::optional<QJsonValue> body, bool quiet);
     QCoro::Task<QJsonValue> send(QNetworkReply *reply, bool quiet);
-    QJsonValue handleResponse(const QByteArray &body, bool stale);
+    // `notice`: a 401 here tells the member the session expired (the request shows no failure of its own).
+    QJsonValue handleResponse(const QByteArray &body, bool stale, bool notice);
+    // Ends the refused session; `notice` is shown unless the refused request shows its own failure.
+    void expireSession(bool notice);
     void handleError(const std::exception &error, bool quiet);
 
     // The client whose state both views share: this one, or the one a quiet view belongs to.

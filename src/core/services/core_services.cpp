@@ -56,6 +56,8 @@ CoreServices::CoreServices(CoreServiceOptions options)
                  engineOptions(std::move(options.gameOnline), enginePaths, &gameBroadcast, &joinChecks)),
       gameOnlineSession(gameOnline, options.rejoinWaitMs) {
     user.setWebSocketService(&webSocket);
+    // A refused handshake ends the session as a refused request does.
+    QObject::connect(&webSocket, &WebSocketService::sessionRefused, &api, &ApiService::sessionRefused);
     cloudServers.attach(cloudConsoles);
     cloudServers.setUploadQueue(&fileUploads);
     // The next member must not see the previous member's servers or rights.

@@ -140,7 +140,7 @@ void WebSocketConnection::sendHandshake() {
     m_socket->write(request);
 }
 
-QString WebSocketConnection::checkResponse(const QByteArray &head) const {
+QString WebSocketConnection::checkResponse(const QByteArray &head, int *refusedStatus) const {
     const QList<QByteArray> lines = head.split('\n');
     QList<QByteArray> trimmed;
     for (const auto &line : lines)
@@ -152,8 +152,10 @@ QString WebSocketConnection::checkResponse(const QByteArray &head) const {
     const int code = status[1].toInt(&numeric);
     if (!numeric)
         return QStringLiteral("服务器的握手应答无效");
-    if (code != 101)
+    if (code != 101) {
+        *refusedStatus = code;
         return QStringLiteral("服务器拒绝了握手 (HTTP %1)").arg(code);
+    }
     const auto headers = parseHeaders(trimmed);
     if (headers.value("upgrade").toLower() != "websocket" ||
         !listElements(headers.value("connection").toLower()).contains("upgrade"))
@@ -183,7 +185,7 @@ void WebSocketConnection::onReadyRead() {
                 fail(QStringLiteral("服务器的握手应答过长"));
             return;
         }
-        const QString problem = checkResponse(m_response.left(end));
+        const QString problem = checkResponse(m_response.left(end), &m_refusedStatus);
         if (!problem.isEmpty()) {
             fail(problem);
             return;

@@ -60,6 +60,8 @@ public:
     std::optional<quint16> closeCode() const { return m_closeCode; }
     // The reason text of the server's close frame; empty when it gave none.
     QString closeReason() const { return m_closeReason; }
+    // The HTTP status with which the server refused the handshake; 0 when it did not answer one.
+    int refusedStatus() const { return m_refusedStatus; }
 
 signals:
     void connected();
@@ -76,7 +78,7 @@ private:
     void onSocketDisconnected();
     void onTimeout();
     // Checks the server's answer to the handshake; the reason it is refused, empty when accepted.
-    QString checkResponse(const QByteArray &head) const;
+    QString checkResponse(const QByteArray &head, int *refusedStatus) const;
     void process(const QByteArray &bytes);
     void onCloseFrame(const QByteArray &payload);
     bool writeFrame(int opcode, const QByteArray &payload);
@@ -94,6 +96,7 @@ private:
     QByteArray m_response;
     std::optional<quint16> m_closeCode;
     QString m_closeReason;
+    int m_refusedStatus = 0;
     quint64 m_maxIncomingBytes = kDefaultMaxIncomingBytes;
     int m_handshakeTimeoutMs = kDefaultHandshakeTimeoutMs;
     qint64 m_readChunkBytes = 0;

@@ -15,6 +15,7 @@ namespace {
 const QString kPingMessage = QStringLiteral("ping");
 const QString kPongMessage = QStringLiteral("pong");
 const char *const kHandlerFailure = "消息监听总处理器遇到异常:";
+constexpr int kUnauthorized = 401;
 } // namespace
 
 WebSocketService::WebSocketService(QString url, SessionAccess &session, QObject *parent)
@@ -68,12 +69,20 @@ QCoro::Task<void> WebSocketService::connect() {
     QObject::connect(socket, &WebSocketConnection::binaryMessageReceived, this, [](const QByteArray &) {
         qDebug().noquote() << kHandlerFailure << QStringLiteral("收到二进制消息");
     });
-    QObject::connect(socket, &WebSocketConnection::errorOccurred, this, [this, socket](const QString &error) {
-        if (socket != m_socket)
-            return;
-        qDebug().noquote() << QStringLiteral("WebSocket错误: ") + error;
-        reconnect();
-    });
+    QObject::connect(socket, &WebSocketConnection::errorOccurred, this,
+                     [this, socket, offered = *token](const QString &error) {
+                         if (socket != m_socket)
+                             return;
+                         qDebug().noquote() << QStringLiteral("WebSocket错误: ") + error;
+                         if (socket->refusedStatus() == kUnauthorized) {
+                             // Retrying a refused token only repeats the refusal.
+                             m_reconnectTimer.stop();
+                             dropSocket();
+                             emit sessionRefused(offered);
+                             return;
+                         }
+                         reconnect();
+                     });
     QObject::connect(socket, &WebSocketConnection::disconnected, this, [this, socket] {
         if (socket != m_socket)
             return;

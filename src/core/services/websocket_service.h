@@ -58,6 +58,9 @@ public:
 signals:
     // A channel has opened (the first or after a loss): pushes sent while there was none are lost.
     void connected();
+    // The server refused the handshake with 401: the session offered with `token` is over. No new
+    // attempt follows; ending the session is the REST client's part.
+    void sessionRefused(const QString &token);
 
 private:
     struct Registration {

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/overlay_dialog.h"
 #include "services/api_exception.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -64,15 +65,14 @@ void tellFailure(Toaster *toasts, const QString &text) {
         toasts->showError(text);
 }
 
-QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent) {
+// Coloured through the sheet's role: the app sheet's colour would override one set through the palette.
+QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, AppStyle::TextRole role, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     QFont font = l->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
+    AppStyle::setTextRole(l, role);
     return l;
 }
 
@@ -97,7 +97,8 @@ public:
         header->setFixedHeight(50);
         auto *row = new QHBoxLayout(header);
         row->setContentsMargins(tokens::spacing().l, 0, tokens::spacing().m, 0);
-        row->addWidget(label(title, tokens::type().title, tokens::type().medium, ThemeHelper::textColor(), header), 1);
+        row->addWidget(label(title, tokens::type().title, tokens::type().medium, AppStyle::TextRole::normal, header),
+                       1);
         auto *close = new CloseButton(
             CloseButton::dialog([] { return ThemeHelper::textColor(); }), [this] { this->close(); }, header);
         close->setObjectName(QStringLiteral("closeButton"));
@@ -298,10 +299,10 @@ public:
         coverColumn->addWidget(new BusySpinner(32, 3, ThemeHelper::onAccentColor(), m_cover), 0, Qt::AlignHCenter);
         coverColumn->addSpacing(space.s);
         auto *working = label(QStringLiteral("正在处理图片..."), type.dialogTitle, type.medium,
-                              ThemeHelper::onAccentColor(), m_cover);
+                              AppStyle::TextRole::onAccent, m_cover);
         working->setAlignment(Qt::AlignCenter);
         auto *patience =
-            label(QStringLiteral("请耐心等待"), type.body, type.regular, tokens::onAccent().mutedText, m_cover);
+            label(QStringLiteral("请耐心等待"), type.body, type.regular, AppStyle::TextRole::onAccentMuted, m_cover);
         patience->setAlignment(Qt::AlignCenter);
         coverColumn->addWidget(working);
         coverColumn->addWidget(patience);
@@ -441,7 +442,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
     column->setSpacing(space.l);
     column->setAlignment(Qt::AlignHCenter);
     column->addWidget(
-        label(QStringLiteral("上传GIF图片"), type.dialogTitle, type.bold, ThemeHelper::textColor(), panel), 0,
+        label(QStringLiteral("上传GIF图片"), type.dialogTitle, type.bold, AppStyle::TextRole::normal, panel), 0,
         Qt::AlignHCenter);
     auto *preview = new QLabel(panel);
     preview->setFixedSize(150, 150);
@@ -455,7 +456,7 @@ QCoro::Task<void> pickGifImage(QPointer<QWidget> context, ImagePickerDialog::Sou
     column->addWidget(preview, 0, Qt::AlignHCenter);
     column->addWidget(new BusySpinner(tokens::sizes().spinnerLarge, 2.5, std::nullopt, panel), 0, Qt::AlignHCenter);
     column->addWidget(
-        label(QStringLiteral("正在上传GIF图片..."), type.body, type.regular, ThemeHelper::textColor(), panel), 0,
+        label(QStringLiteral("正在上传GIF图片..."), type.body, type.regular, AppStyle::TextRole::normal, panel), 0,
         Qt::AlignHCenter);
     progress->open();
 

@@ -51,6 +51,10 @@ QString textRoleName(AppStyle::TextRole r) {
         return QStringLiteral("updateScreen");
     case AppStyle::TextRole::updateScreenMuted:
         return QStringLiteral("updateScreenMuted");
+    case AppStyle::TextRole::roomOpen:
+        return QStringLiteral("roomOpen");
+    case AppStyle::TextRole::roomClosed:
+        return QStringLiteral("roomClosed");
     case AppStyle::TextRole::normal:
         break;
     }

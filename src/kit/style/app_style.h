@@ -15,7 +15,18 @@ public:
     enum class Surface { page, card, transparent };
     // onAccent and onAccentMuted: text over the accent picture; updateScreen and updateScreenMuted: the update
     // screen's own colours.
-    enum class TextRole { normal, secondary, primary, error, onAccent, onAccentMuted, updateScreen, updateScreenMuted };
+    enum class TextRole {
+        normal,
+        secondary,
+        primary,
+        error,
+        onAccent,
+        onAccentMuted,
+        updateScreen,
+        updateScreenMuted,
+        roomOpen,
+        roomClosed
+    };
     enum class ButtonRole { normal, primary, danger, text };
 
     // Applies the current theme and follows ThemeProvider from now on, and installs the focus ring and the wheel

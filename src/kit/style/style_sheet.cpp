@@ -25,6 +25,8 @@ QLabel[textRole="onAccent"] { color: @onAccent; }
 QLabel[textRole="onAccentMuted"] { color: @onAccentMuted; }
 QLabel[textRole="updateScreen"] { color: @updateScreenText; }
 QLabel[textRole="updateScreenMuted"] { color: @updateScreenMuted; }
+QLabel[textRole="roomOpen"] { color: @roomOpen; }
+QLabel[textRole="roomClosed"] { color: @roomClosed; }
 QLabel:disabled { color: @disabled; }
 
 QToolTip { background-color: @card; color: @text; border: 1px solid @border; border-radius: @radiusSmall; padding: @spaceXs @spaceS; }
@@ -142,6 +144,8 @@ QString StyleSheet::build(const ThemeData &t) {
         {QStringLiteral("onAccentMuted"), css(k.onAccent.mutedText)},
         {QStringLiteral("updateScreenText"), css(k.updateScreen.text)},
         {QStringLiteral("updateScreenMuted"), css(k.updateScreen.secondaryText)},
+        {QStringLiteral("roomOpen"), css(k.room.open)},
+        {QStringLiteral("roomClosed"), css(k.room.closed)},
         {QStringLiteral("errorHover"), css(t.colorScheme.error.darker(110))},
         {QStringLiteral("hover"), css(t.hoverColor)},
         {QStringLiteral("highlight"), css(t.highlightColor)},

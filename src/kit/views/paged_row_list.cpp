@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace kivo {
 
@@ -52,6 +53,15 @@ void PagedRowList::checkEndInView() {
 }
 
 void PagedRowList::setSpinnerShown(bool shown) { m_spinner->setVisible(shown); }
+
+void PagedRowList::wheelEvent(QWheelEvent *event) {
+    const int before = verticalScrollBar()->value();
+    QScrollArea::wheelEvent(event);
+    // Scrolling that moved the bar has asked already (onScroll).
+    if (event->angleDelta().y() < 0 && verticalScrollBar()->value() == before &&
+        before >= verticalScrollBar()->maximum() - m_threshold)
+        emit nearEnd();
+}
 
 void PagedRowList::onScroll(int value) {
     if (value >= verticalScrollBar()->maximum() - m_threshold)

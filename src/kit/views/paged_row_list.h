@@ -10,8 +10,8 @@ class QVBoxLayout;
 namespace kivo {
 
 // A scrolling column of rows that grows page by page: a spinner row at its end while a page loads, and
-// nearEnd() when the member scrolls within `threshold` pixels of the end, or when grown rows still leave
-// the end in view (nothing to scroll would leave the next page unasked for).
+// nearEnd() when the member scrolls within `threshold` pixels of the end (or turns the wheel down there), or
+// when grown rows still leave the end in view (nothing to scroll would leave the next page unasked for).
 class PagedRowList : public QScrollArea {
     Q_OBJECT
 public:
@@ -42,6 +42,10 @@ public:
 
 signals:
     void nearEnd();
+
+protected:
+    // A wheel turned down with the end in view asks again: a failed page has nothing left to scroll to it.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void onScroll(int value);

@@ -213,13 +213,24 @@ private slots:
     }
 
     // A 401 of either form signs out and announces it before the caller sees the failure.
+    // The member hears of it once: the server's words for a request the member made, else that the session
+    // expired; a request that carried no token had no session to lose.
     void status401SignsOutAndAnnouncesIt_data() {
         QTest::addColumn<bool>("quiet");
-        QTest::newRow("loud") << false;
-        QTest::newRow("quiet") << true;
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList server{QStringLiteral("请重新登录")};
+        const QStringList expired{QStringLiteral("登录已过期，请重新登录")};
+        QTest::newRow("loud") << false << std::optional<QString>() << server;
+        QTest::newRow("loud with a token") << false << std::optional<QString>("abc") << server;
+        QTest::newRow("quiet") << true << std::optional<QString>() << QStringList();
+        QTest::newRow("quiet with a token") << true << std::optional<QString>("abc") << expired;
     }
     void status401SignsOutAndAnnouncesIt() {
         QFETCH(bool, quiet);
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QStringList, shown);
+        session.storedToken = token;
         ApiService &client = quiet ? api->quiet() : *api;
         server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("请重新登录")));
         QStringList order;
@@ -228,7 +239,7 @@ private slots:
         QVERIFY(awaitFailure<ApiException>(client.get("/u")));
         order << "caller";
         QCOMPARE(order, (QStringList{"logout", "announced", "caller"}));
-        QCOMPARE(toasts->texts(ToastType::error), quiet ? QStringList() : QStringList{QStringLiteral("请重新登录")});
+        QCOMPARE(toasts->texts(ToastType::error), shown);
     }
 
     void transportFailureToasts() {

@@ -163,6 +163,34 @@ private slots:
             QVERIFY2(!line.contains(kWebsocketServiceToken), qPrintable(line));
     }
 
+    // A refused token (401) ends the attempts and names the session refused, which is the REST client's to end;
+    // any other refusal is retried.
+    void aRefusedTokenIsNotRetried_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("token refused") << 401;
+        QTest::newRow("server busy") << 503;
+    }
+    void aRefusedTokenIsNotRetried() {
+        QFETCH(int, status);
+        server->setWebSocketRefusalStatus(status);
+        server->setRejectWebSockets(true);
+        service->setReconnectIntervalMs(50);
+        QStringList refused;
+        connect(service.get(), &WebSocketService::sessionRefused, this,
+                [&refused](const QString &token) { refused << token; });
+        await(service->connect());
+        if (status == 401) {
+            QTRY_COMPARE(refused, QStringList{kWebsocketServiceToken});
+            QVERIFY(!service->isReconnectPending());
+            QVERIFY(!service->hasChannel());
+            QCOMPARE(server->webSocketHandshakes().size(), 1);
+        } else {
+            QTRY_COMPARE(server->webSocketHandshakes().size(), 2);
+            QVERIFY(refused.isEmpty());
+            service->disconnect();
+        }
+    }
+
     // A message above the bound is refused, in one frame or in many; one at the bound arrives.
     void incomingMessagesAreBounded_data() {
         QTest::addColumn<int>("padding");
@@ -393,11 +421,12 @@ private slots:
         QVERIFY(!service->isReconnectPending());
     }
 
-    // Refused handshakes: an error and the end of the stream each follow, yet only one new
-    // attempt starts, one interval after the failure.
+    // Refused handshakes (a server not ready, not a refused token): an error and the end of the stream each
+    // follow, yet only one new attempt starts, one interval after the failure.
     void oneNewAttemptOneIntervalAfterEachFailure() {
         constexpr int interval = 200;
         service->setReconnectIntervalMs(interval);
+        server->setWebSocketRefusalStatus(503);
         QList<qint64> attempts;
         QElapsedTimer clock;
         clock.start();

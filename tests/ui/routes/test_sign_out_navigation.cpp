@@ -3,6 +3,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "frame/sign_out.h"
 #include "pages/login_page/login_page.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
@@ -10,6 +11,7 @@
 #include "services/api_exception.h"
 #include "services/user/session_services.h"
 #include "services/user/user_service.h"
+#include "services/websocket_service.h"
 #include "ui/app_services_fixture.h"
 
 #include <QJsonObject>
@@ -108,6 +110,56 @@ private slots:
         QTRY_VERIFY(!database.closing);
         QCOMPARE(router->currentPath(), QStringLiteral("/login"));
         QVERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("登录已过期")));
+    }
+
+    // However the server refuses the session, the member lands on the sign-in screen told once that it
+    // expired, and nothing tries the refused token again; a sign-out the member chose tells nothing,
+    // whatever the server answers to the session's last requests.
+    void anExpiryIsToldOnce_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("handshake refused") << QStringLiteral("handshake");
+        QTest::newRow("quiet request first") << QStringLiteral("quiet");
+        QTest::newRow("chosen sign-out") << QStringLiteral("chosen");
+    }
+    void anExpiryIsToldOnce() {
+        QFETCH(QString, trigger);
+        users->sessionServices().database = nullptr;
+        WebSocketService &socket = app.core->webSocket;
+        socket.setReconnectIntervalMs(1);
+        server->setRejectWebSockets(trigger == QLatin1String("handshake"));
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        router->go(QStringLiteral("/login"));
+        server->setReply("GET", "/x", FakeReply::fail(401, QStringLiteral("token无效")));
+
+        if (trigger == QLatin1String("quiet")) {
+            QTRY_VERIFY(socket.isConnected());
+            QVERIFY(awaitFailure<ApiException>(api->quiet().get("/x")));
+            // The handshake of a reconnect, refused for the same token, arrives after.
+            api->sessionRefused(QStringLiteral("tok"));
+        } else if (trigger == QLatin1String("chosen")) {
+            QTRY_VERIFY(socket.isConnected());
+            QTRY_COMPARE(router->currentPath(), QStringLiteral("/friend/friend-info/online"));
+            server->setReply("POST", "/user/logout", FakeReply::ok());
+            QVERIFY(await(signOut(api, users)));
+            goToLogin(*router);
+            QVERIFY(awaitFailure<ApiException>(api->quiet().get("/x")));
+            api->sessionRefused(QStringLiteral("tok"));
+        }
+
+        QTRY_COMPARE(router->currentPath(), QStringLiteral("/login"));
+        QTRY_VERIFY(qobject_cast<LoginPage *>(router->currentPage()) && router->currentPage()->isVisible());
+        QTRY_VERIFY(!users->isLoggedIn());
+        QVERIFY(!socket.hasChannel());
+        QVERIFY(!socket.isReconnectPending());
+        if (trigger == QLatin1String("handshake"))
+            QCOMPARE(server->webSocketHandshakes().size(), 1);
+        // The screens behind may toast their own loads against this bare fake server; of the session, exactly
+        // one word, and never the refused requests' own.
+        const QStringList shown = toasts->texts(ToastType::error);
+        QCOMPARE(shown.count(ApiService::sessionExpiredText()), trigger == QLatin1String("chosen") ? 0 : 1);
+        QVERIFY2(!shown.contains(QStringLiteral("token无效")), qPrintable(shown.join(" | ")));
+        QCOMPARE(ApiService::sessionExpiredText(), QStringLiteral("登录已过期，请重新登录"));
     }
 };
 

@@ -295,6 +295,8 @@ private slots:
         QTest::addColumn<bool>("missingProgram");
         QTest::addColumn<QString>("text");
         const QJsonObject noPlanet{{"localConf", QJsonObject()}};
+        QTest::newRow("room gone") << QJsonValue() << QJsonObject{{"roomGone", true}} << false
+                                   << QStringLiteral("Exception: 加入游戏房间失败: 房间不存在");
         QTest::newRow("missing node program") << QJsonValue() << QJsonObject() << true << QString();
         QTest::newRow("no planet") << QJsonValue(noPlanet) << QJsonObject() << false
                                    << QStringLiteral("Exception: 节点数据格式不正确: {\"localConf\":{}}");
@@ -324,6 +326,8 @@ private slots:
             text = QStringLiteral("Exception: 启动节点时发生错误: Exception: 找不到ZeroTier节点程序: ") +
                    QDir::toNativeSeparators(missing);
         signIn();
+        if (fakeNode.contains("roomGone"))
+            server->setReply("POST", "/gameRooms/joinRoom", FakeReply::fail(500, QStringLiteral("房间不存在")));
         const QJsonValue config = node.isUndefined() || node.isNull() ? QJsonValue(nodeConfig(port)) : node;
         QVERIFY(!await(engine().initialize(kGameOnlineServiceRoom, config, kNwid, std::nullopt)));
         QCOMPARE(screen.closed, 1);
@@ -334,6 +338,9 @@ private slots:
         await(screen.notices.first().action());
         QCOMPARE(server->requestCount("/gameRoomUsers/exitRoom"), 1);
         QVERIFY(!engine().gameRoomId());
+        QVERIFY(!core->gameRooms.inRoom());
+        // The notice is the one telling; no toast repeats it.
+        QVERIFY2(toasts->toasts.isEmpty(), qPrintable(toasts->texts(ToastType::error).join(" | ")));
     }
 
     // Every tick reports; -1 until the owner answers, and the direct-mode test reads the peer list.
@@ -484,6 +491,45 @@ private slots:
         QVERIFY(server->requests().isEmpty());
         QVERIFY(!core->gameRooms.inRoom());
         QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // However the session ends, the room it was in goes with it: the server refuses the exit of a voided token,
+    // and a room kept would show in the side menu after the next sign-in for ever. A rejoin that finds the
+    // member in no room leaves one still held.
+    void aRoomDoesNotOutliveItsSession_data() {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("chosen sign-out") << QStringLiteral("chosen");
+        QTest::newRow("expired session") << QStringLiteral("expired");
+        QTest::newRow("rejoin finds no room") << QStringLiteral("rejoin");
+    }
+    void aRoomDoesNotOutliveItsSession() {
+        QFETCH(QString, end);
+        build();
+        signIn();
+        QVERIFY(await(join()));
+        QVERIFY(core->gameRooms.inRoom());
+        if (end == QLatin1String("rejoin")) {
+            // The exit failed once, so the room stayed; the server has dissolved it since.
+            server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::fail(500, "busy"));
+            await(engine().dispose());
+            QVERIFY(core->gameRooms.inRoom());
+            server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::ok());
+            await(engine().init());
+        } else {
+            server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::fail(401, QStringLiteral("请重新登录")));
+            if (end == QLatin1String("chosen")) {
+                core->user.tokenVoided();
+                await(core->user.logout());
+            } else {
+                core->user.startLogout(); // as a 401 does
+            }
+            QTRY_VERIFY(!core->user.isLoggedIn() && !engine().isLeaving());
+            QTRY_COMPARE(server->requestCount("/gameRoomUsers/exitRoom"), 1);
+        }
+        QTRY_VERIFY(!core->gameRooms.inRoom());
+        QVERIFY(!core->gameRooms.gameRoomId());
+        QVERIFY(!engine().gameRoomId());
+        QVERIFY(!engine().isPinging());
     }
 
     // Nobody asked for the rejoin's lookup: its failure shows nothing and joins nothing.

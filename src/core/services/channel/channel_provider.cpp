@@ -137,6 +137,38 @@ void ChannelProvider::setLoading(bool loading) {
     emit changed();
 }
 
+void ChannelProvider::renameServer(const QString &channelId, const QString &name) {
+    QList<Channel> renamed = m_channels;
+    for (Channel &channel : renamed)
+        if (channel.id == channelId)
+            channel.name = name;
+    setChannels(std::move(renamed));
+    emit serverRenamed(channelId, name);
+}
+
+void ChannelProvider::renameGroup(const QString &channelId, const QString &groupId, const QString &name) {
+    QList<Channel> renamed = m_channels;
+    for (Channel &channel : renamed)
+        if (channel.id == channelId && channel.channelGroups)
+            for (ChannelGroup &group : *channel.channelGroups)
+                if (group.id == groupId)
+                    group.name = name;
+    setChannels(std::move(renamed));
+    emit groupRenamed(channelId, groupId, name);
+}
+
+void ChannelProvider::renameChannelSon(const QString &channelId, const QString &channelSonId, const QString &name) {
+    QList<Channel> renamed = m_channels;
+    for (Channel &channel : renamed)
+        if (channel.id == channelId && channel.channelGroups)
+            for (ChannelGroup &group : *channel.channelGroups)
+                for (ChannelSon &son : group.channelSons)
+                    if (son.id == channelSonId)
+                        son.name = name;
+    setChannels(std::move(renamed));
+    emit channelSonRenamed(channelId, channelSonId, name);
+}
+
 void ChannelProvider::clear() {
     m_listRequests.invalidate();
     m_permissionRequests.invalidate();

@@ -47,6 +47,10 @@ public:
     QCoro::Task<void> loadChannelPermission(QString channelId);
     // Empties the list and the permission map (signing out); replies of loads running now are dropped.
     void clear();
+    // A name saved here: the listed records take it, and every view that shows it follows without a reload.
+    void renameServer(const QString &channelId, const QString &name);
+    void renameGroup(const QString &channelId, const QString &groupId, const QString &name);
+    void renameChannelSon(const QString &channelId, const QString &channelSonId, const QString &name);
 
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
     void setApiFactory(ApiFactory factory) { m_apiFactory = std::move(factory); }
@@ -58,6 +62,10 @@ signals:
     void channelsChanged();
     void loadingChanged(bool loading);
     void permissionChanged();
+    // A name saved by the member; the listed record, when there is one, has it already.
+    void serverRenamed(const QString &channelId, const QString &name);
+    void groupRenamed(const QString &channelId, const QString &groupId, const QString &name);
+    void channelSonRenamed(const QString &channelId, const QString &channelSonId, const QString &name);
 
 private:
     class NextRun;

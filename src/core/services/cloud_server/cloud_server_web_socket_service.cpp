@@ -1,6 +1,7 @@
 #include "services/cloud_server/cloud_server_web_socket_service.h"
 
 #include "api/cloud/servers_api.h"
+#include "services/api_service.h"
 #include "services/cloud_server/cloud_server_console_attempt.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
@@ -179,7 +180,8 @@ QCoro::Task<std::optional<cloud::WebsocketInfo>> CloudServerWebSocketService::we
     try {
         if (m_ticketSource)
             co_return co_await m_ticketSource(serverId);
-        co_return co_await cloud::ServersApi(m_api).getWebsocket(serverId);
+        // Nobody asked for it: a failure shows as the console's error state, not as a toast.
+        co_return co_await cloud::ServersApi(m_api.quiet()).getWebsocket(serverId);
     } catch (const std::exception &e) {
         debug(QStringLiteral("获取WebSocket连接信息失败: ") + QString::fromUtf8(e.what()));
     }

@@ -98,8 +98,14 @@ QCoro::Task<void> GameOnlineService::init() {
         qDebug().noquote() << "initGameRooms failed:" << e.what();
         co_return;
     }
-    if (!room || !room->contains(QStringLiteral("node")))
+    if (!room || !room->contains(QStringLiteral("node"))) {
+        // The server knows the member in no room: one still held here is gone, and is left.
+        if ((m_rooms.inRoom() || m_state.gameRoomId()) && !m_joining && !isLeaving()) {
+            auto leaving = dispose();
+            co_await leaving;
+        }
         co_return;
+    }
     const QJsonValue password = room->value(QStringLiteral("password"));
     const std::optional<QString> passwordText =
         password.isUndefined() || password.isNull() ? std::nullopt : std::optional<QString>(engineIdText(password));
@@ -264,7 +270,8 @@ QCoro::Task<void> GameOnlineService::joinGameRoom(QString nodeAddress) {
     if (!m_state.gameRoomId())
         throw GameOnlineError(utf8("游戏房间ID为空"));
     try {
-        GameRoomsApi rooms(m_api);
+        // The failure notice tells of it: the request layer stays quiet.
+        GameRoomsApi rooms(m_api.quiet());
         const QString roomId = *m_state.gameRoomId();
         auto posting = m_state.isInit() ? rooms.initJoinRoom(roomId, nodeAddress, m_state.password())
                                         : rooms.joinRoom(roomId, nodeAddress, m_state.password());
@@ -278,7 +285,7 @@ QCoro::Task<QJsonObject> GameOnlineService::notifyReady() {
     if (!m_state.gameRoomId())
         throw GameOnlineError(utf8("游戏房间ID为空"));
     try {
-        GameRoomsApi rooms(m_api);
+        GameRoomsApi rooms(m_api.quiet());
         auto posting = rooms.onReady(*m_state.gameRoomId(), m_state.virtualIp().value_or(QString()));
         co_return co_await posting;
     } catch (const std::exception &e) {
@@ -403,7 +410,9 @@ QCoro::Task<void> GameOnlineService::dispose() {
             exited = false;
         }
     }
-    if (exited) {
+    // A session that has ended keeps no room, whatever the server made of the exit: the next sign-in asks the
+    // server afresh, and a room kept from before would never be left.
+    if (exited || !m_users.isLoggedIn()) {
         m_rooms.clearRoomState();
         m_state.forgetRoom();
     }

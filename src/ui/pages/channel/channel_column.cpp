@@ -206,6 +206,16 @@ void ChannelColumn::updateSelection(const std::optional<QString> &subChannel) {
         it.value()->setSelected(subChannel && it.key() == *subChannel);
 }
 
+void ChannelColumn::renameChannelSon(const QString &channelSonId, const QString &name) {
+    if (ChannelTreeRow *row = m_rows.value(channelSonId))
+        row->setName(name);
+}
+
+void ChannelColumn::renameGroup(const QString &groupId, const QString &name) {
+    if (auto *title = findChild<ChannelGroupTitle *>(QStringLiteral("groupTitle_") + groupId))
+        title->setName(name);
+}
+
 QWidget *ChannelColumn::channelRow(const QString &channelSonId) const { return m_rows.value(channelSonId); }
 
 QWidget *ChannelColumn::hoverAction(const QString &channelSonId, const QString &tooltip) const {

@@ -47,6 +47,9 @@ public:
     // The tree of the state's server anew, as the permission map allows it.
     void showTree(const ChannelPageState &state, const std::optional<ChannelPermission> &permission);
     void updateSelection(const std::optional<QString> &subChannel);
+    // A saved name, in the row or group title that shows it.
+    void renameChannelSon(const QString &channelSonId, const QString &name);
+    void renameGroup(const QString &groupId, const QString &name);
 
     DragAndDropLists *tree() const { return m_tree; }
     QWidget *groupHint() const { return m_hint; }

@@ -27,6 +27,12 @@ void ChannelGroupTitle::setExpanded(bool expanded) {
     m_animation->start();
 }
 
+void ChannelGroupTitle::setName(const QString &name) {
+    m_name = name;
+    setAccessibleName(name);
+    update();
+}
+
 void ChannelGroupTitle::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

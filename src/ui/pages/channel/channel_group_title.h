@@ -13,6 +13,8 @@ public:
     ChannelGroupTitle(const QString &name, bool expanded, QWidget *parent = nullptr);
 
     void setExpanded(bool expanded);
+    void setName(const QString &name);
+    const QString &name() const { return m_name; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

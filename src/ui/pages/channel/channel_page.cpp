@@ -58,6 +58,22 @@ ChannelPage::ChannelPage(Services services, ChannelSettingsOpeners openers, Chan
         if (m_state.channel())
             buildTree();
     });
+    // Names saved in the settings show here at once; the tree is not loaded again.
+    connect(&m_services.channels, &ChannelProvider::serverRenamed, this,
+            [this](const QString &channelId, const QString &name) {
+                if (m_state.renameServer(channelId, name))
+                    updateHeader();
+            });
+    connect(&m_services.channels, &ChannelProvider::groupRenamed, this,
+            [this](const QString &channelId, const QString &groupId, const QString &name) {
+                if (channelId == m_state.channelId() && m_state.renameGroup(groupId, name))
+                    m_column->renameGroup(groupId, name);
+            });
+    connect(&m_services.channels, &ChannelProvider::channelSonRenamed, this,
+            [this](const QString &channelId, const QString &channelSonId, const QString &name) {
+                if (channelId == m_state.channelId() && m_state.renameChannelSon(channelSonId, name))
+                    m_column->renameChannelSon(channelSonId, name);
+            });
 }
 
 ChannelPage::~ChannelPage() { m_services.webSocket.removeListener(kExitPreviewPush, m_pushHandle); }

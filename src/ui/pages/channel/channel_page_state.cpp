@@ -33,6 +33,39 @@ void ChannelPageState::takeChannel(std::optional<Channel> channel) {
     m_loading = false;
 }
 
+bool ChannelPageState::renameServer(const QString &channelId, const QString &name) {
+    if (!m_channel || m_channel->id != channelId)
+        return false;
+    m_channel->name = name;
+    return true;
+}
+
+bool ChannelPageState::renameGroup(const QString &groupId, const QString &name) {
+    if (!m_channel || !m_channel->channelGroups)
+        return false;
+    for (ChannelGroup &group : *m_channel->channelGroups) {
+        if (group.id != groupId)
+            continue;
+        // The group stays open or closed under its new name.
+        m_expandedGroups.insert(name, isExpanded(group.name));
+        group.name = name;
+        return true;
+    }
+    return false;
+}
+
+bool ChannelPageState::renameChannelSon(const QString &channelSonId, const QString &name) {
+    if (!m_channel || !m_channel->channelGroups)
+        return false;
+    for (ChannelGroup &group : *m_channel->channelGroups)
+        for (ChannelSon &son : group.channelSons)
+            if (son.id == channelSonId) {
+                son.name = name;
+                return true;
+            }
+    return false;
+}
+
 void ChannelPageState::dropOtherServer() {
     m_channel.reset();
     m_headerOpacity = 1;

@@ -39,6 +39,10 @@ public:
     void takeChannel(std::optional<Channel> channel);
     // A failed load: the tree of another server never stands for the routed one.
     void dropOtherServer();
+    // A name saved since the load; false when the tree on hand holds no such item.
+    bool renameServer(const QString &channelId, const QString &name);
+    bool renameGroup(const QString &groupId, const QString &name);
+    bool renameChannelSon(const QString &channelSonId, const QString &name);
 
     // The server's isExist is false.
     bool isPreview() const;

@@ -26,13 +26,14 @@ ChannelTreeRow::ChannelTreeRow(const ChannelSon &son, QWidget *parent) : QWidget
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *name = new QLabel(son.name, this);
-    name->setTextFormat(Qt::PlainText);
-    QFont bold = name->font();
+    m_name = new QLabel(son.name, this);
+    m_name->setObjectName(QStringLiteral("channelName"));
+    m_name->setTextFormat(Qt::PlainText);
+    QFont bold = m_name->font();
     bold.setPixelSize(14);
     bold.setWeight(QFont::DemiBold);
-    name->setFont(bold);
-    texts->addWidget(name);
+    m_name->setFont(bold);
+    texts->addWidget(m_name);
     if (son.type == QLatin1String("text") && son.lastMessage && !son.lastMessage->isEmpty()) {
         m_last = new QLabel(this);
         m_last->setTextFormat(Qt::PlainText);
@@ -110,6 +111,11 @@ bool ChannelTreeRow::eventFilter(QObject *watched, QEvent *event) {
         m_last->setText(
             m_last->fontMetrics().elidedText(m_son.lastMessage.value_or(QString()), Qt::ElideRight, m_last->width()));
     return QWidget::eventFilter(watched, event);
+}
+
+void ChannelTreeRow::setName(const QString &name) {
+    m_son.name = name;
+    m_name->setText(name);
 }
 
 } // namespace kivo

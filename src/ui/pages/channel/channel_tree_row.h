@@ -19,6 +19,7 @@ public:
 
     void addAction(ChannelTreeRowAction *action);
     void setSelected(bool selected);
+    void setName(const QString &name);
 
     std::function<void()> onTap;
     std::function<void(QPoint windowPosition)> onSecondary;
@@ -33,6 +34,7 @@ protected:
 
 private:
     ChannelSon m_son;
+    QLabel *m_name = nullptr;
     QLabel *m_last = nullptr;
     QWidget *m_actions;
     QHBoxLayout *m_actionRow;

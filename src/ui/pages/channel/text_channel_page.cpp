@@ -159,6 +159,14 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
       m_chatService(ChannelSonRecordApi(services.api), serverPictureUpload(services.api, services.toasts),
                     services.user) {
     setObjectName(QStringLiteral("TextChannelPage"));
+    // A name saved in the channel's settings shows in the title at once.
+    connect(&m_services.channels, &ChannelProvider::channelSonRenamed, this,
+            [this](const QString &channelId, const QString &channelSonId, const QString &name) {
+                if (channelId != m_channelId || channelSonId != m_subChannel || !m_channelSon || !m_title)
+                    return;
+                m_channelSon->name = name;
+                updateTitle();
+            });
     m_showMemberList = m_services.memberLists.getExpanded(m_channelId);
 
     auto *column = new QVBoxLayout(this);

@@ -4,11 +4,21 @@
 #include "recording_fakes.h"
 #include "ui/recording_navigator.h"
 
+#include "controls/app_text_field.h"
 #include "dialogs/confirm_dialog.h"
+#include "frame/menu/menu.h"
+#include "frame/menu/menu_item.h"
 #include "images/image_loader.h"
+#include "pages/channel/channel_group_title.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
 #include "pages/channel/channel_skeleton.h"
+#include "pages/channel/settings/basic_settings_page.h"
+#include "pages/channel/settings/channel_basic_settings_page.h"
+#include "pages/channel/settings/group_basic_settings_page.h"
+#include "pages/channel/settings/group_channel_settings_dialog.h"
+#include "pages/channel/settings/group_settings_dialog.h"
+#include "pages/channel/text_channel_page.h"
 #include "popups/custom_context_menu.h"
 #include "services/toasts.h"
 #include "views/drag_and_drop/custom_drag_and_drop_list_expansion.h"
@@ -450,6 +460,104 @@ private slots:
         QTRY_VERIFY(last->text().endsWith(QChar(0x2026)));
         QVERIFY(last->fontMetrics().horizontalAdvance(last->text()) <= last->width());
         QVERIFY(last->width() > 150);
+    }
+
+    // A name saved in the settings shows at once wherever it is shown: the page's header and tree, the open
+    // settings' title, the text channel's title and the side menu; the server is not loaded again.
+    void savedNamesShowEverywhereWithoutAReload_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("server") << QStringLiteral("server");
+        QTest::newRow("group") << QStringLiteral("group");
+        QTest::newRow("channel") << QStringLiteral("channel");
+    }
+    void savedNamesShowEverywhereWithoutAReload() {
+        QFETCH(QString, kind);
+        const QString renamed = QStringLiteral("改过的名字");
+        QJsonObject listed = ChannelJson::server("s1", twoGroups());
+        listed.insert("defaultChannel", "c1");
+        fixture.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{listed}));
+        await(fixture.core().channels.loadChannels());
+        auto *menu = new Menu(fixture.app.frame(), QStringLiteral("/channel/s1/c1"), kit->window.get());
+        menu->setGeometry(0, 0, Menu::kWidth, 720);
+        menu->show();
+        open();
+        QJsonObject detail = ChannelJson::son("c1", "g1");
+        detail.insert("channelId", "s1");
+        detail.insert("isExist", true);
+        detail.insert("maxNum", 50);
+        detail.insert("description", "");
+        detail.insert("channelName", QStringLiteral("服务器s1"));
+        detail.insert("defaultWelcomeChannel", "c1");
+        detail.insert("inviteId", "123456");
+        fixture.server.setReply("GET", "/channelSon/getChannelSon/s1/c1", FakeReply::ok(detail));
+        CoreServices &core = fixture.core();
+        auto *text = new TextChannelPage("s1", "c1",
+                                         {core.api, core.channels, core.user, core.memberLists, core.preferences,
+                                          fixture.services().images, *navigator, fixture.services().toaster},
+                                         kit->window.get());
+        text->resize(900, 600);
+        text->show();
+        QTRY_COMPARE(text->findChild<QLabel *>("channelTitle")->text(), QStringLiteral("频道c1"));
+        const int loads = fixture.server.requestCount("/channel/getChannel/s1");
+
+        QPointer<SettingsOverlayFrame> settings;
+        if (kind == QLatin1String("server")) {
+            fixture.server.setReply("GET", "/channel/getChannelInfo/s1",
+                                    FakeReply::ok(QJsonObject{{"name", QStringLiteral("服务器s1")}}));
+            fixture.server.setReply("GET", "/channelSon/getChannelSonList/s1/text", FakeReply::ok(QJsonArray()));
+            fixture.server.setReply("POST", "/channel/updateChannel", FakeReply::ok());
+            auto *page = new BasicSettingsPage(fixture.app.channels(), "s1", kit->window.get());
+            QTRY_VERIFY(!page->isLoading());
+            page->nameField()->setText(renamed);
+            page->save();
+            QTRY_VERIFY(!page->isSaving());
+        } else if (kind == QLatin1String("group")) {
+            fixture.server.setReply("POST", "/channelSonGroup/saveGroupAssistance", FakeReply::ok());
+            settings = new GroupSettingsDialog(kit->window.get(), fixture.app.channels(), "g1", QStringLiteral("公告"),
+                                               "s1", {});
+            settings->open();
+            GroupBasicSettingsPage *page = nullptr;
+            QTRY_VERIFY((page = settings->findChild<GroupBasicSettingsPage *>()));
+            page->nameField()->setText(renamed);
+            page->save();
+            QTRY_VERIFY(!page->isSaving());
+        } else {
+            fixture.server.setReply("GET", "/channelSon/getSonAssistance/c1", FakeReply::ok(detail));
+            fixture.server.setReply("POST", "/channelSon/saveSonAssistance", FakeReply::ok());
+            settings = new GroupChannelSettingsDialog(kit->window.get(), fixture.app.channels(), "s1",
+                                                      QStringLiteral("频道c1"), "c1", {});
+            settings->open();
+            ChannelBasicSettingsPage *page = nullptr;
+            QTRY_VERIFY((page = settings->findChild<ChannelBasicSettingsPage *>()) && !page->isLoading());
+            page->nameField()->setText(renamed);
+            page->save();
+            QTRY_VERIFY(!page->isSaving());
+        }
+
+        const auto headerName = [this] { return page->header()->state().channelName; };
+        const auto groupName = [this] { return page->findChild<ChannelGroupTitle *>("groupTitle_g1")->name(); };
+        const auto rowName = [this] { return page->channelRow("c1")->findChild<QLabel *>("channelName")->text(); };
+        MenuItem *item = menu->findChild<MenuItem *>("menuChannel_s1");
+        QVERIFY(item);
+        QCOMPARE(headerName(), kind == QLatin1String("server") ? renamed : QStringLiteral("服务器s1"));
+        QCOMPARE(item->label(), kind == QLatin1String("server") ? renamed : QStringLiteral("服务器s1"));
+        QCOMPARE(groupName(), kind == QLatin1String("group") ? renamed : QStringLiteral("公告"));
+        QCOMPARE(rowName(), kind == QLatin1String("channel") ? renamed : QStringLiteral("频道c1"));
+        QCOMPARE(text->findChild<QLabel *>("channelTitle")->text(),
+                 kind == QLatin1String("channel") ? renamed : QStringLiteral("频道c1"));
+        if (settings)
+            QCOMPARE(settings->titleLabel()->text(), kind == QLatin1String("group")
+                                                         ? QStringLiteral("\"%1\"分组设置").arg(renamed)
+                                                         : QStringLiteral("\"%1\"频道设置").arg(renamed));
+        // What the page hands on (the invitation dialog, the settings) carries the current name too.
+        QCOMPARE(page->channel()->name.value_or(QString()),
+                 kind == QLatin1String("server") ? renamed : QStringLiteral("服务器s1"));
+        QCOMPARE(fixture.server.requestCount("/channel/getChannel/s1"), loads);
+        if (settings)
+            settings->close();
+        delete text;
+        delete menu;
+        fixture.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray()));
     }
 
     // Only the subchannel changing moves the selection without a reload.

@@ -37,7 +37,6 @@ protected:
         backupRecord = makeServer("s1");
         backupRecord->backupLimit = limit;
         setOfflineServers({backupRecord});
-        toasts->toasts.clear(); // the unreachable console's own
         return true;
     }
     // The page's services, with the platform service the downloads save through.

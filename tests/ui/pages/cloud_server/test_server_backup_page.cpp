@@ -238,6 +238,8 @@ private slots:
         QVERIFY(dialog->createButton()->isActive());
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("夜间"));
         QVERIFY(toastTexts(ToastType::success).isEmpty());
+        // The dialog says it; no toast repeats it.
+        QCOMPARE(toastTexts(ToastType::error), QStringList());
     }
 
     void lockToggle_data() {
@@ -259,8 +261,10 @@ private slots:
         QTest::mouseClick(card->lockButton(), Qt::LeftButton);
         QVERIFY(card->isLockBusy());
         QTRY_VERIFY(!card->isLockBusy());
-        QCOMPARE(toastTexts(fails ? ToastType::error : ToastType::success).last(), toast);
+        // The one toast of the member's click: neither the request layer nor the console's ticket adds one.
         settleRequests();
+        QCOMPARE(toastTexts(ToastType::error), fails ? QStringList{toast} : QStringList());
+        QCOMPARE(toastTexts(ToastType::success), fails ? QStringList() : QStringList{toast});
         QTRY_COMPARE(loads(), fails ? 1 : 2);
     }
 
@@ -301,7 +305,7 @@ private slots:
         QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
         QVERIFY(dialog->isDeleting());
         QVERIFY(card->isDeleteBusy());
-        QTRY_VERIFY(toastTexts(ToastType::error).contains("删除备份失败: 磁盘忙"));
+        QTRY_COMPARE(toastTexts(ToastType::error), QStringList{"删除备份失败: 磁盘忙"});
         QVERIFY(!dialog->isDeleting() && !dialog->isClosing());
         QVERIFY(dialog->deleteButton()->isActive());
         QVERIFY(dialog->cancelButton()->isEnabled());
@@ -381,7 +385,9 @@ private slots:
         openList({backupJson("u1", "world")});
         QTest::mouseClick(page->card("u1")->downloadButton(), Qt::LeftButton);
         QTRY_VERIFY(!toastTexts(ToastType::error).isEmpty());
-        const QString shown = toastTexts(ToastType::error).last();
+        settleRequests();
+        QCOMPARE(toastTexts(ToastType::error).size(), 1);
+        const QString shown = toastTexts(ToastType::error).constFirst();
         QVERIFY2(shown.startsWith(toastStart) && (hasBody ? shown == toastStart : shown.size() > toastStart.size()),
                  qPrintable(shown));
         QVERIFY(!window->overlayHost()->findChild<FileDownloadDialog *>());

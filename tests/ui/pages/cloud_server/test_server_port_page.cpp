@@ -148,7 +148,7 @@ private slots:
         PortCard *card = page->card(1);
         typeNote(card, "http://x");
         leave(card);
-        QTRY_VERIFY(toasts->texts(ToastType::error).contains("更新备注失败: 备注不能包含网址"));
+        QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"更新备注失败: 备注不能包含网址"});
         QCOMPARE(card->noteField()->text(), QStringLiteral("游戏端口"));
         QCOMPARE(page->savedNote(1), QStringLiteral("游戏端口"));
     }
@@ -178,7 +178,7 @@ private slots:
         server->setReply("POST", kPrimary, FakeReply::fail(500, "端口不存在"));
         openList(threePorts());
         QTest::mouseClick(page->card(3)->defaultButton(), Qt::LeftButton);
-        QTRY_VERIFY(toasts->texts(ToastType::error).contains("设置默认端口失败: 端口不存在"));
+        QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"设置默认端口失败: 端口不存在"});
         QVERIFY(!page->card(3)->defaultButton()->options().isLoading);
         QVERIFY(page->card(1)->defaultMark()->isVisible());
         QCOMPARE(server->requests(kList).size(), 1);

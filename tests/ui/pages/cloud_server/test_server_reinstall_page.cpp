@@ -210,8 +210,8 @@ private slots:
         page->reinstall();
         QTRY_COMPARE(confirmations().size(), 1);
         confirmations().first()->confirm();
-        QTRY_VERIFY(toasts->texts(ToastType::error)
-                        .contains(QStringLiteral("服务器重新安装失败: 服务器正在安装中，请稍后再试")));
+        QTRY_COMPARE(toasts->texts(ToastType::error),
+                     QStringList{QStringLiteral("服务器重新安装失败: 服务器正在安装中，请稍后再试")});
         const QJsonObject body = server->requests("/servers/integrationPackageReinstall").first().json().toObject();
         QCOMPARE(body, (QJsonObject{{"serverId", "s1"}, {"packageType", "egg"}, {"eggId", "1"}}));
         QTRY_VERIFY(!page->isReinstalling());

@@ -5,8 +5,12 @@
 #include "controls/app_button.h"
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/friend/widgets/loading/friend_list_skeleton.h"
+#include "style/app_style.h"
+#include "theme/theme_helper.h"
+#include "theme/theme_provider.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -90,6 +94,77 @@ private slots:
         QVERIFY(!page->card("1"));
         QCOMPARE(page->card("4")->findChild<QLabel *>("requestBadge")->text(), QStringLiteral("等待回应"));
         QVERIFY(!page->card("4")->findChild<QWidget *>("接受"));
+    }
+
+    // A badge's text is painted in its state's colour over the app's style sheet, in both themes; a long
+    // nickname is cut with an ellipsis inside its card.
+    void badgesPaintTheirColourAndLongNamesAreCut_data() {
+        QTest::addColumn<ThemeType>("theme");
+        QTest::newRow("dark") << ThemeType::dark;
+        QTest::newRow("light") << ThemeType::light;
+    }
+    void badgesPaintTheirColourAndLongNamesAreCut() {
+        QFETCH(ThemeType, theme);
+        ThemeProvider::instance().setThemeType(theme);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
+        QJsonObject longName = askJson("2", "ok");
+        longName.insert("nickname", QString(60, QChar(0x73A9)));
+        lists({longName, askJson("3", "refuse")}, {askJson("4", "wait")});
+        makePage(500);
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        // The strongest ink of a badge as it shows on its card (the pixel farthest from its background), and
+        // the colour expected there: the role's colour over that background.
+        QColor ground;
+        const auto ink = [&ground](QWidget *badge) {
+            const QImage image = badge->parentWidget()->grab(badge->geometry()).toImage();
+            ground = image.pixelColor(image.width() / 2, 1);
+            QColor strongest = ground;
+            int best = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    const int d = qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                                  qAbs(c.blue() - ground.blue());
+                    if (d > best) {
+                        best = d;
+                        strongest = c;
+                    }
+                }
+            return strongest;
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 60;
+        };
+        const QList<std::pair<QString, QColor>> expected{{"2", ThemeHelper::primaryColor()},
+                                                         {"3", ThemeHelper::errorColor()},
+                                                         {"4", ThemeHelper::secondaryTextColor()}};
+        for (const auto &[id, colour] : expected) {
+            if (id == QLatin1String("4"))
+                page->setCurrentTab(FriendRequestPage::sent);
+            QWidget *card = nullptr;
+            QTRY_VERIFY((card = page->card(id)) && card->isVisible());
+            QLabel *badge = card->findChild<QLabel *>("requestBadge");
+            QVERIFY(badge);
+            const QColor painted = ink(badge);
+            const auto over = [&ground](const QColor &c) {
+                const qreal a = c.alphaF();
+                return QColor::fromRgbF(c.redF() * a + ground.redF() * (1 - a),
+                                        c.greenF() * a + ground.greenF() * (1 - a),
+                                        c.blueF() * a + ground.blueF() * (1 - a));
+            };
+            QVERIFY2(near(painted, over(colour)),
+                     qPrintable(id + ": " + painted.name() + " for " + over(colour).name()));
+            QVERIFY2(!near(painted, over(ThemeHelper::textColor())), qPrintable(id + ": " + painted.name()));
+        }
+        page->setCurrentTab(FriendRequestPage::received);
+        QWidget *card = page->card("2");
+        QTRY_VERIFY(card->isVisible());
+        auto *name = card->findChild<QLabel *>("requestNickname");
+        QVERIFY(name);
+        QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+        QVERIFY(name->geometry().right() < card->findChild<QLabel *>("requestBadge")->geometry().left());
+        ThemeProvider::instance().setThemeType(ThemeType::dark);
+        AppStyle::applyTheme(ThemeProvider::instance().theme());
     }
 
     void oneFailedListMarksBoth() {

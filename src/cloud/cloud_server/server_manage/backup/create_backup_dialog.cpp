@@ -8,6 +8,7 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "services/api_exception.h"
+#include "services/api_service.h"
 #include "style/app_style.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -193,7 +194,8 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     const std::optional<QString> sent = ignored.isEmpty() ? std::nullopt : std::optional<QString>(ignored);
     std::optional<QString> failure;
     try {
-        auto creating = cloud::ServersApi(m_api).createBackup(m_serverId, name, locked, sent);
+        // The dialog shows the failure itself.
+        auto creating = cloud::ServersApi(m_api.quiet()).createBackup(m_serverId, name, locked, sent);
         co_await creating;
     } catch (const std::exception &e) {
         failure = kivo::errorText(e);

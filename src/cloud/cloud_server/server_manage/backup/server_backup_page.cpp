@@ -14,6 +14,7 @@
 #include "models/cloud/cloud_server.h"
 #include "navigation/navigator.h"
 #include "services/api_exception.h"
+#include "services/api_service.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
@@ -221,7 +222,8 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
     PlatformService *platform = m_services.platform; // the save dialog and the download; none in some tests
     if (!platform)
         co_return;
-    cloud::ServersApi servers(m_services.api);
+    // The page says what failed, in its own words: the request layer stays quiet.
+    cloud::ServersApi servers(m_services.api.quiet());
     try {
         auto asking = servers.getBackupDownloadUrl(m_serverId, backup.uuid);
         const QString url = co_await asking;
@@ -250,7 +252,7 @@ QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
     const QString word = backup.is_locked ? QStringLiteral("解锁") : QStringLiteral("锁定");
     m_lockingIds.insert(backup.uuid);
     syncRows();
-    cloud::ServersApi servers(m_services.api);
+    cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
     try {
         auto toggling = servers.toggleBackupLock(m_serverId, backup.uuid);
@@ -289,7 +291,7 @@ QCoro::Task<void> ServerBackupPage::remove(QPointer<ServerBackupPage> self, ApiS
         self->m_deletingIds.insert(backup.uuid);
         self->syncRows();
     }
-    cloud::ServersApi servers(*api);
+    cloud::ServersApi servers(api->quiet());
     try {
         auto deleting = servers.deleteBackup(serverId, backup.uuid);
         co_await deleting;

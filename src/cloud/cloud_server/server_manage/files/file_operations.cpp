@@ -10,6 +10,7 @@
 #include "cloud_server/server_manage/files/server_files_page.h"
 #include "dialogs/file_download_dialog.h"
 #include "dialogs/input_dialog.h"
+#include "services/api_service.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "theme/tokens/file_manager_look.h"
 #include "toasts/toaster.h"
@@ -199,7 +200,7 @@ void FileOperations::copyFile(const FileItem &entry) { startDetached(runCopy(QPo
 QCoro::Task<> FileOperations::runCopy(QPointer<FileOperations> self, FileItem entry) {
     self->m_services.toasts.showInfo(QStringLiteral("正在复制文件..."));
     const QString folder = self->m_page.currentPath();
-    cloud::ServersApi api(self->m_services.api);
+    cloud::ServersApi api(self->m_services.api.quiet());
     QString error;
     try {
         co_await api.copyFile(self->m_page.serverId(), entry.path);
@@ -301,7 +302,7 @@ void FileOperations::downloadFile(const FileItem &entry) {
 }
 
 QCoro::Task<> FileOperations::runDownload(QPointer<FileOperations> self, FileItem entry) {
-    cloud::ServersApi api(self->m_services.api);
+    cloud::ServersApi api(self->m_services.api.quiet());
     QString link;
     QString error;
     try {

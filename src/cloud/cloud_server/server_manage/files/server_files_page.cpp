@@ -15,6 +15,7 @@
 #include "cloud_server/server_manage/files/uploading_files_list.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/uploading_files_notifier.h"
+#include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
@@ -79,9 +80,7 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
     m_status->setTextFormat(Qt::PlainText);
     m_status->setFont(pixelFont(m_status->font(), tokens::fileManager().headerTextSize, false));
     m_status->setContentsMargins(tokens::spacing().l, tokens::spacing().xs, tokens::spacing().l, tokens::spacing().xs);
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-    m_status->setPalette(palette);
+    AppStyle::setTextRole(m_status, AppStyle::TextRole::secondary);
     m_status->hide();
     column->addWidget(m_status);
     m_selection = new SelectionRectanglePainter(this);

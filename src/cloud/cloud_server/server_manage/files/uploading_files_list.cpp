@@ -4,6 +4,7 @@
 #include "controls/tap_area.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/uploading_files_notifier.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
@@ -36,11 +37,8 @@ QLabel *textLabel(const QString &text, int size, bool bold, QWidget *parent) {
     return label;
 }
 
-void colour(QLabel *label, const QColor &color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
+// Through the sheet's role: the app sheet's colour would override one set through the palette.
+void secondaryText(QLabel *label) { AppStyle::setTextRole(label, AppStyle::TextRole::secondary); }
 
 // "取消所有": a small text button in the error colour.
 class CancelAllButton : public TapArea {
@@ -111,8 +109,8 @@ public:
         auto *bottom = new QHBoxLayout;
         m_bytes = textLabel({}, look.rowDetailSize, false, this);
         m_percent = textLabel({}, look.rowDetailSize, false, this);
-        colour(m_bytes, ThemeHelper::secondaryTextColor());
-        colour(m_percent, ThemeHelper::secondaryTextColor());
+        secondaryText(m_bytes);
+        secondaryText(m_percent);
         bottom->addWidget(m_bytes, 1);
         bottom->addWidget(m_percent);
         column->addLayout(bottom);
@@ -191,7 +189,7 @@ UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServer
     header->addWidget(textLabel(QStringLiteral("正在上传的文件"), look.uploadTitleSize, true, this));
     header->addStretch(1);
     m_count = textLabel({}, look.headerTextSize, false, this);
-    colour(m_count, ThemeHelper::secondaryTextColor());
+    secondaryText(m_count);
     header->addWidget(m_count);
     m_cancelAll = new CancelAllButton([this] { cancelAll(); }, this);
     header->addWidget(m_cancelAll);
@@ -209,7 +207,7 @@ UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServer
         m_empty);
     emptyColumn->addWidget(cloud, 0, Qt::AlignHCenter);
     auto *emptyText = textLabel(QStringLiteral("没有正在上传的文件"), look.uploadEmptySize, false, m_empty);
-    colour(emptyText, ThemeHelper::secondaryTextColor());
+    secondaryText(emptyText);
     emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     column->addWidget(m_empty, 1);

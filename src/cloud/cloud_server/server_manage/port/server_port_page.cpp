@@ -7,6 +7,7 @@
 #include "cloud_server/widgets/loading/port_list_skeleton.h"
 #include "controls/app_button.h"
 #include "services/api_exception.h"
+#include "services/api_service.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
@@ -132,7 +133,8 @@ void ServerPortPage::updatePortNotes(const cloud::ServerPort &port, const QStrin
 
 QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text) {
     QPointer<ServerPortPage> self(this);
-    cloud::ServersApi servers(m_services.api);
+    // The page says what failed; the request layer stays quiet.
+    cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
     try {
         auto saving = servers.updateNetworkNotes(m_serverId, port.id, text);
@@ -166,7 +168,7 @@ QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
     QPointer<ServerPortPage> self(this);
     m_settingDefaultId = port.id;
     syncRows();
-    cloud::ServersApi servers(m_services.api);
+    cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
     try {
         auto setting = servers.setDefaultNetwork(m_serverId, port.id);

@@ -7,6 +7,7 @@
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/cloud/server_type.h"
+#include "services/api_service.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
@@ -186,7 +187,7 @@ QCoro::Task<void> ServerReinstallPage::runReinstall(QPointer<ServerReinstallPage
     const std::optional<QString> pack = form.packageType == kIntegration ? idOrNone(form.integrationId) : std::nullopt;
     std::optional<QString> failure;
     try {
-        co_await cloud::ServersApi(services.manage.api)
+        co_await cloud::ServersApi(services.manage.api.quiet())
             .integrationPackageReinstall(form.serverId, form.packageType, egg, pack);
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());

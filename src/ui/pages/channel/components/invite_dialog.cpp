@@ -7,6 +7,7 @@
 #include "controls/text_button.h"
 #include "pages/friend/widgets/friend_list.h"
 #include "services/api_exception.h"
+#include "services/api_service.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -128,7 +129,8 @@ QString InviteDialog::expireTimeText(const std::optional<QDateTime> &expireTime,
 }
 
 QCoro::Task<void> InviteDialog::loadInviteCode(QPointer<InviteDialog> self) {
-    ChannelInviteApi invites(self->m_services.api);
+    // The dialog says what failed; the request layer stays quiet.
+    ChannelInviteApi invites(self->m_services.api.quiet());
     try {
         auto call = invites.getInviteCode(self->m_channelId, self->m_channelSonId);
         const QJsonObject reply = co_await call;
@@ -175,7 +177,7 @@ QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiServi
                                            QString channelId, QString channelSonId, FriendInfo info) {
     bool sent = false;
     try {
-        ChannelInviteApi invites(*api);
+        ChannelInviteApi invites(api->quiet());
         auto call = invites.sendInvite(channelId, channelSonId, info.sessionId);
         co_await call;
         sent = true;

@@ -272,6 +272,8 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
         co_return;
     }
     m_state.markSaved(name, icon, cover, intro, colorId);
+    // The list is not reloaded: the views that show the server's name take the new one from here.
+    m_services.channels.renameServer(m_channelId, name);
     rebuildIntroEditor();
     updateChanged();
     m_services.toasts.showSuccess(QStringLiteral("服务器设置已保存"));

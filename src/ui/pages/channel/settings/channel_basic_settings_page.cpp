@@ -5,6 +5,7 @@
 #include "controls/save_bar.h"
 #include "pages/channel/settings/settings_form_parts.h"
 #include "pages/channel/settings/widgets/basic_settings_skeleton.h"
+#include "services/api_service.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
@@ -117,7 +118,8 @@ QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString descri
         trimmedDescription.isEmpty() ? std::nullopt : std::optional<QString>(trimmedDescription);
     std::optional<QString> error;
     try {
-        ChannelSonApi sons(m_api);
+        // The page says what failed; the request layer stays quiet.
+        ChannelSonApi sons(m_api.quiet());
         co_await sons.saveSonAssistance(m_channelSonId, name.trimmed(), sentDescription);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
@@ -133,6 +135,7 @@ QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString descri
     m_storedDescription = description;
     updateChanged();
     m_toasts.showSuccess(QStringLiteral("保存成功"));
+    emit renamed(name.trimmed());
 }
 
 void ChannelBasicSettingsPage::reset() {

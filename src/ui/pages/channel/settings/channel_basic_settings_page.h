@@ -34,6 +34,10 @@ public:
     void save();
     void reset();
 
+signals:
+    // The server took the new name.
+    void renamed(const QString &name);
+
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> runSave(QString name, QString description);

@@ -39,6 +39,12 @@ ChannelSettingsOverlay::ChannelSettingsOverlay(QWidget *context, const ChannelSe
           }),
       m_services(services), m_channelId(std::move(channelId)), m_name(std::move(name)) {
     setObjectName(QStringLiteral("ChannelSettingsOverlay"));
+    // The deletion asks about the server by its current name.
+    connect(&m_services.channels, &ChannelProvider::serverRenamed, this,
+            [this](const QString &channelId, const QString &name) {
+                if (channelId == m_channelId)
+                    m_name = name;
+            });
 }
 
 void ChannelSettingsOverlay::startDeletion() {

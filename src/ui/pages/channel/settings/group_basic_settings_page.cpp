@@ -4,6 +4,7 @@
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "pages/channel/settings/settings_form_parts.h"
+#include "services/api_service.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
@@ -65,7 +66,8 @@ QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
     QPointer self(this);
     std::optional<QString> error;
     try {
-        ChannelSonGroupApi groups(m_api);
+        // The page says what failed; the request layer stays quiet.
+        ChannelSonGroupApi groups(m_api.quiet());
         co_await groups.saveGroupAssistance(m_groupId, name);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
@@ -81,6 +83,7 @@ QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
     // Later comparisons and resets start from the saved name.
     m_storedName = typed;
     updateChanged();
+    emit renamed(name);
 }
 
 void GroupBasicSettingsPage::reset() {

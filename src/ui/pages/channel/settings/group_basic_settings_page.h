@@ -28,6 +28,10 @@ public:
     void save();
     void reset();
 
+signals:
+    // The server took the new name.
+    void renamed(const QString &name);
+
 private:
     void updateChanged();
     void setSaving(bool saving);

@@ -4,6 +4,8 @@
 #include "pages/channel/channel_settings_openers.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 
+#include <memory>
+
 namespace kivo {
 
 // "编辑频道": the settings of one channel of a server.
@@ -17,9 +19,14 @@ protected:
     void startDeletion() override;
 
 private:
+    // The name is shared with the page factory, which builds pages with the current one.
+    GroupChannelSettingsDialog(QWidget *context, const ChannelServices &services, QString channelId,
+                               std::shared_ptr<QString> channelName, QString channelSonId,
+                               ChannelSettingsOpeners::OnDeleted onDeleted);
+
     ChannelServices m_services;
     QString m_channelId;
-    QString m_channelName;
+    std::shared_ptr<QString> m_channelName;
     QString m_channelSonId;
     ChannelSettingsOpeners::OnDeleted m_onDeleted;
 };

@@ -12,6 +12,7 @@
 #include "pages/channel/settings/widgets/permission_status_button.h"
 #include "pages/channel/settings/widgets/role_item.h"
 #include "popups/popup_overlay.h"
+#include "services/api_service.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -223,8 +224,8 @@ QCoro::Task<GroupPermissionPage::Entries> GroupPermissionPage::fetchEntries() {
 
 QCoro::Task<void> GroupPermissionPage::postEntries(Entries entries) {
     if (m_mode == Mode::group)
-        return ChannelSonGroupPermissionsApi(m_api).saveSonPermissions(m_targetId, std::move(entries));
-    return ChannelSonPermissionsApi(m_api).saveSonPermissions(m_targetId, std::move(entries));
+        return ChannelSonGroupPermissionsApi(m_api.quiet()).saveSonPermissions(m_targetId, std::move(entries));
+    return ChannelSonPermissionsApi(m_api.quiet()).saveSonPermissions(m_targetId, std::move(entries));
 }
 
 QCoro::Task<void> GroupPermissionPage::load() {

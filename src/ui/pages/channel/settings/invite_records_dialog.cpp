@@ -126,7 +126,8 @@ QCoro::Task<void> InviteRecordsDialog::runFetch(QPointer<InviteRecordsDialog> se
 
 void InviteRecordsDialog::syncListState() {
     m_rows->setSpinnerVisible(m_list.hasMore());
-    m_rows->setEmptyVisible(m_list.records().isEmpty() && !m_list.isLoading());
+    // Only the server can say nobody came: a failed first page keeps its spinner row for the next try.
+    m_rows->setEmptyVisible(m_list.records().isEmpty() && !m_list.isLoading() && !m_list.hasMore());
 }
 
 QWidget *InviteRecordsDialog::buildRow(const ChannelInviteRecord &record) {

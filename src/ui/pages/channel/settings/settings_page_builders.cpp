@@ -7,6 +7,7 @@
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/permission_settings_page.h"
+#include "services/channel/channel_provider.h"
 
 namespace kivo {
 
@@ -30,7 +31,11 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          }},
         {QStringLiteral("分组基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new GroupBasicSettingsPage(c.services.api, c.services.toasts, c.groupId, c.groupName, parent);
+             auto *page = new GroupBasicSettingsPage(c.services.api, c.services.toasts, c.groupId, c.groupName, parent);
+             QObject::connect(page, &GroupBasicSettingsPage::renamed, &c.services.channels,
+                              [channels = &c.services.channels, channelId = c.channelId, groupId = c.groupId](
+                                  const QString &name) { channels->renameGroup(channelId, groupId, name); });
+             return page;
          }},
         {QStringLiteral("分组权限"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
@@ -39,8 +44,12 @@ const QHash<QString, SettingsPageBuilder> &settingsPageBuilders() {
          }},
         {QStringLiteral("频道基本设置"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {
-             return new ChannelBasicSettingsPage(c.services.api, c.services.toasts, c.channelName, c.channelSonId,
-                                                 parent);
+             auto *page =
+                 new ChannelBasicSettingsPage(c.services.api, c.services.toasts, c.channelName, c.channelSonId, parent);
+             QObject::connect(page, &ChannelBasicSettingsPage::renamed, &c.services.channels,
+                              [channels = &c.services.channels, channelId = c.channelId, channelSonId = c.channelSonId](
+                                  const QString &name) { channels->renameChannelSon(channelId, channelSonId, name); });
+             return page;
          }},
         {QStringLiteral("频道权限"),
          [](const SettingsPageContext &c, QWidget *parent) -> QWidget * {

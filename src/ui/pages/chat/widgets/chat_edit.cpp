@@ -9,6 +9,7 @@
 #include "rich_text/custom_image_embed_builder.h"
 #include "rich_text/delta_text_edit.h"
 #include "services/preferences.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/rich_text_styles.h"
@@ -78,6 +79,8 @@ public:
         QFont f = font();
         f.setPixelSize(15);
         setFont(f);
+        // Through the sheet's role: the app sheet's colour would override one set through the palette.
+        AppStyle::setTextRole(this, AppStyle::TextRole::secondary);
     }
 
 protected:
@@ -87,9 +90,7 @@ protected:
         StylePainter::fillRoundedRect(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16,
                                       ThemeHelper::withOpacity(ThemeHelper::cardColor(), 0.3),
                                       ThemeHelper::dividerColor());
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, ThemeHelper::secondaryTextColor());
-        setPalette(pal);
+        p.end();
         QLabel::paintEvent(event);
     }
 };

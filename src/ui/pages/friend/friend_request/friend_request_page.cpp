@@ -7,12 +7,14 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/overlay_dialog.h"
 #include "pages/friend/widgets/loading/friend_list_skeleton.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
 #include "utils/start_detached.h"
+#include "views/line_clamp_label.h"
 #include "views/pull_to_refresh.h"
 #include "views/slide_transition.h"
 #include "views/themed_icon.h"
@@ -68,30 +70,41 @@ private:
     std::function<void()> m_onTap;
 };
 
-// Text on a rounded light tint of its colour.
+// The colour of a badge's role, for its tint.
+QColor friendRequestBadgeColour(AppStyle::TextRole role) {
+    switch (role) {
+    case AppStyle::TextRole::primary:
+        return ThemeHelper::primaryColor();
+    case AppStyle::TextRole::error:
+        return ThemeHelper::errorColor();
+    default:
+        return ThemeHelper::secondaryTextColor();
+    }
+}
+
+// Text on a rounded light tint of its colour. The text takes its colour from the sheet's role: the app
+// sheet's colour would override one set through the palette.
 class FriendRequestPageBadge : public QLabel {
 public:
-    FriendRequestPageBadge(const QString &text, QColor colour, QWidget *parent)
-        : QLabel(text, parent), m_colour(colour) {
+    FriendRequestPageBadge(const QString &text, AppStyle::TextRole role, QWidget *parent)
+        : QLabel(text, parent), m_role(role) {
         setObjectName(QStringLiteral("requestBadge"));
         setContentsMargins(8, 2, 8, 2);
+        AppStyle::setTextRole(this, role);
     }
 
 protected:
     void paintEvent(QPaintEvent *event) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        StylePainter::fillRoundedRect(painter, rect(), 10, ThemeHelper::withOpacity(m_colour, 0.12));
+        StylePainter::fillRoundedRect(painter, rect(), 10,
+                                      ThemeHelper::withOpacity(friendRequestBadgeColour(m_role), 0.12));
         painter.end();
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, m_colour);
-        if (palette() != p)
-            setPalette(p);
         QLabel::paintEvent(event);
     }
 
 private:
-    QColor m_colour;
+    AppStyle::TextRole m_role;
 };
 
 // A circle with an icon: "拒绝" light, "接受" a check on the primary colour.
@@ -383,8 +396,9 @@ void FriendRequestPage::buildGrid() {
         auto *row = new QHBoxLayout;
         row->addWidget(new UserAvatar(ask.headPortrait.value_or(QString()), 40, m_images, card));
         auto *texts = new QVBoxLayout;
-        auto *name = new QLabel(ask.nickname, card);
-        name->setTextFormat(Qt::PlainText);
+        // One line, cut with an ellipsis where the card is narrower than the name.
+        auto *name = new LineClampLabel(ask.nickname, 1, card);
+        name->setObjectName(QStringLiteral("requestNickname"));
         name->setMinimumWidth(10);
         auto *time = new QLabel(ask.friendlyTime(), card);
         time->setProperty("textRole", "secondary");
@@ -397,12 +411,11 @@ void FriendRequestPage::buildGrid() {
             row->addWidget(requestAnswerButton(
                 QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
         } else if (ask.state == QLatin1String("wait")) {
-            row->addWidget(
-                new FriendRequestPageBadge(QStringLiteral("等待回应"), ThemeHelper::secondaryTextColor(), card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("等待回应"), AppStyle::TextRole::secondary, card));
         } else if (ask.state == QLatin1String("ok")) {
-            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已添加"), ThemeHelper::primaryColor(), card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已添加"), AppStyle::TextRole::primary, card));
         } else if (ask.state == QLatin1String("refuse")) {
-            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已拒绝"), ThemeHelper::errorColor(), card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已拒绝"), AppStyle::TextRole::error, card));
         }
         column->addLayout(row);
         if (!ask.content.isEmpty()) {

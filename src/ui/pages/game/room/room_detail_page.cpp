@@ -250,6 +250,7 @@ void RoomDetailPage::checkCurrentUserKing() {
 void RoomDetailPage::setUsers(QList<GameRoomUser> users) {
     m_state.setUsers(std::move(users));
     m_gameArea->setUsers(m_state.users());
+    m_header->setMemberCount(m_state.users().size());
 }
 
 void RoomDetailPage::setRoomInfo(std::optional<GameRoomInfo> room) {

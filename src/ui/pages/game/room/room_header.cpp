@@ -114,8 +114,19 @@ RoomHeader::RoomHeader(Callbacks callbacks, QWidget *parent) : QWidget(parent) {
 void RoomHeader::setRoom(const std::optional<GameRoomInfo> &room) {
     m_room = room;
     m_name->setText(room ? room->gameRoomName.value_or(QString()) : QString());
-    m_count->setText(QStringLiteral("%1 / %2").arg(room ? room->joinUserTotal : 0).arg(room ? room->maxHeadcount : 0));
+    showCount();
     applyDoor();
+}
+
+void RoomHeader::setMemberCount(qsizetype members) {
+    m_members = members;
+    showCount();
+}
+
+void RoomHeader::showCount() {
+    // The listed members once they are known, so the count never disagrees with the list below it.
+    const qsizetype members = m_members.value_or(m_room ? m_room->joinUserTotal : 0);
+    m_count->setText(QStringLiteral("%1 / %2").arg(members).arg(m_room ? m_room->maxHeadcount : 0));
 }
 
 void RoomHeader::setCardView(bool cardView) {

@@ -30,6 +30,8 @@ public:
     static constexpr int kHeight = 50;
 
     void setRoom(const std::optional<GameRoomInfo> &room);
+    // The members listed now; the count follows them rather than the room record's total.
+    void setMemberCount(qsizetype members);
     void setCardView(bool cardView);
     void setOwner(bool owner);
 
@@ -49,8 +51,10 @@ protected:
 
 private:
     void applyDoor();
+    void showCount();
 
     std::optional<GameRoomInfo> m_room;
+    std::optional<qsizetype> m_members;
     bool m_cardView = true;
     QLabel *m_name = nullptr;
     QLabel *m_count = nullptr;

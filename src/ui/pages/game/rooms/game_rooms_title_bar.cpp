@@ -2,6 +2,7 @@
 #include "theme/tokens/room_colors.h"
 
 #include "pages/game/game_text.h"
+#include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -45,20 +46,18 @@ GameRoomsTitleBar::GameRoomsTitleBar(const QString &gameTitle, std::function<voi
     std::tie(playerMark, m_players) = counter(QStringLiteral("roomsPlayerCount"));
     counters->addSpacing(12);
     std::tie(roomMark, m_rooms) = counter(QStringLiteral("roomsRoomCount"));
+    // The sheet colours the counts: it would override a colour set through the palette.
+    AppStyle::setTextRole(m_players, AppStyle::TextRole::roomOpen);
+    AppStyle::setTextRole(m_rooms, AppStyle::TextRole::roomClosed);
     titleRow->addWidget(m_counters);
 
     // Pictures drawn in theme colours are drawn again when the theme changes.
     auto applyTheme = [this, back, playerMark, roomMark] {
         const qreal ratio = devicePixelRatioF();
         back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), 24, ThemeHelper::iconColor()));
-        for (auto [mark, label, icon, colour] :
-             {std::tuple{playerMark, m_players, QStringLiteral("people"), tokens::room().open},
-              std::tuple{roomMark, m_rooms, QStringLiteral("meeting_room"), tokens::room().closed}}) {
+        for (auto [mark, icon, colour] : {std::tuple{playerMark, QStringLiteral("people"), tokens::room().open},
+                                          std::tuple{roomMark, QStringLiteral("meeting_room"), tokens::room().closed}})
             mark->setPixmap(IconFont::pixmap(icon, 18, colour, ratio));
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, colour);
-            label->setPalette(palette);
-        }
     };
     applyTheme();
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, applyTheme);

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(dialog->expiryLabel()->text().startsWith(QStringLiteral("你的邀请链接，将在")), expiryShown);
         if (link.isEmpty()) {
             QVERIFY(dialog->expiryLabel()->text().isEmpty());
-            QVERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("加载邀请码失败：服务器繁忙")));
+            QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("加载邀请码失败：服务器繁忙")});
             return;
         }
         QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
@@ -158,7 +158,7 @@ private slots:
         if (ok)
             QCOMPARE(toasts->texts(ToastType::success), QStringList{"已向 阿柯 发送邀请"});
         else
-            QVERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("邀请失败：对方不接收邀请")));
+            QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("邀请失败：对方不接收邀请")});
     }
 
     // An answer after closing changes nothing, though its toast still shows.

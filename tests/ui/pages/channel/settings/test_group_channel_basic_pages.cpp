@@ -69,7 +69,7 @@ private slots:
         page.nameField()->setText("大厅");
         page.save();
         QTRY_VERIFY(!page.isSaving());
-        QVERIFY(toasts->texts(ToastType::error).contains("保存失败：名称重复"));
+        QCOMPARE(toasts->texts(ToastType::error), (QStringList{"分组名称不能为空", "保存失败：名称重复"}));
         QVERIFY(page.isChanged());
         QCOMPARE(page.storedName(), QStringLiteral("闲聊"));
     }
@@ -127,7 +127,7 @@ private slots:
         page.descriptionField()->setPlainText("新说明");
         page.save();
         QTRY_VERIFY(!page.isSaving());
-        QVERIFY(toasts->texts(ToastType::error).contains("保存失败: 无权限"));
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"保存失败: 无权限"});
         QVERIFY(page.saveBar()->isBarVisible());
         QCOMPARE(page.storedDescription(), QStringLiteral("说明"));
     }

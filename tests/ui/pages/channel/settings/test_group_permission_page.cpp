@@ -198,7 +198,7 @@ private slots:
         await(page->saveChanges());
         QVERIFY(page->isChanged());
         QCOMPARE(page->entries().size(), 1);
-        QCOMPARE(toasts->texts(ToastType::error).last(), QString("保存失败：繁忙"));
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"保存失败：繁忙"});
     }
 
     void editsMadeDuringASaveStayUnsaved() {

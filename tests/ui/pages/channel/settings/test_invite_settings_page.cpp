@@ -10,6 +10,7 @@
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace kivo;
@@ -256,6 +258,31 @@ private slots:
         QCOMPARE(fx.server.lastRequest(kRecordsPath)->query.queryItemValue("currentPage"), QStringLiteral("2"));
         QVERIFY(!dialog->rowList()->isSpinnerVisible());
         QCOMPARE(fx.server.requests(kRecordsPath).size(), 2);
+        dialog->close();
+    }
+
+    // A failed first page says neither "暂无受邀记录" nor nothing: its spinner row stays, and the next turn of
+    // the wheel over the list asks for the page again.
+    void aFailedFirstPageOfInviteesIsAskedAgain() {
+        InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});
+        fx.server.setReply("GET", kRecordsPath, FakeReply::fail(500, QStringLiteral("服务器繁忙")));
+        InviteRecordsDialog *dialog = page->showInviteRecords(0);
+        QTRY_VERIFY(fx.server.requests(kRecordsPath).size() == 1 && !dialog->isLoading());
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(dialog->rowList()->isVisible());
+        QVERIFY(dialog->rowList()->isSpinnerVisible());
+        QVERIFY(!dialog->rowList()->emptyView()->isVisible());
+
+        fx.server.setReply("GET", kRecordsPath, FakeReply::ok(inviteSettingsPagePageOf(invitees(1, 1))));
+        QWidget *viewport = dialog->rowList()->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QTRY_COMPARE(dialog->rowList()->rowCount(), 1);
+        QCOMPARE(fx.server.lastRequest(kRecordsPath)->query.queryItemValue("currentPage"), QStringLiteral("1"));
+        QVERIFY(!dialog->rowList()->isSpinnerVisible());
+        QVERIFY(!dialog->rowList()->emptyView()->isVisible());
         dialog->close();
     }
 

@@ -243,7 +243,7 @@ private slots:
         QVERIFY(below && !below->isClosing());
         QCOMPARE(deleted, succeeds ? QList<std::optional<QString>>{QString("C9")} : QList<std::optional<QString>>{});
         if (!toast.isEmpty())
-            QVERIFY(toasts.texts(succeeds ? ToastType::success : ToastType::error).contains(toast));
+            QCOMPARE(toasts.texts(succeeds ? ToastType::success : ToastType::error), QStringList{toast});
         const auto body = fx.server.lastRequest(path)->json().toObject();
         QCOMPARE(body.value("channelId").toString(), QStringLiteral("S1"));
         QCOMPARE(body.value(kind == "group" ? "channelSonGroupId" : "channelSonId").toString(),

@@ -196,7 +196,7 @@ private slots:
         editor->setText("a=2\n");
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!editor->isSaving());
-        QCOMPARE(toasts->texts(ToastType::error), (QStringList{"磁盘已满", "保存文件失败: 磁盘已满"}));
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"保存文件失败: 磁盘已满"});
         QCOMPARE(editor->text(), QStringLiteral("a=2\n"));
         QVERIFY(!dialog->isClosing());
         QCOMPARE(savedCalls, 0);

@@ -196,7 +196,7 @@ private slots:
                            [](const RecordedRequest &) { return FakeReply::fail(500, "磁盘已满"); });
         open();
         page->operations()->copyFile(item("eula.txt"));
-        QTRY_VERIFY(!toasts->texts(ToastType::error).filter("复制文件失败: ").isEmpty());
+        QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"复制文件失败: 磁盘已满"});
         QCOMPARE(toasts->texts(ToastType::info).first(), QStringLiteral("正在复制文件..."));
         QVERIFY(toasts->texts(ToastType::success).isEmpty());
     }

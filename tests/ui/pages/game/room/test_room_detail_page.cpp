@@ -258,6 +258,8 @@ private slots:
         settlePushes();
         QTRY_COMPARE(fixture.server.requestCount("/gameRooms/getRoomInfo"), roomLoads);
         QCOMPARE(described(page->users()), expected);
+        // The header counts the members the list shows, not the room record's total from before.
+        QCOMPARE(page->header()->countLabel()->text(), QStringLiteral("%1 / 8").arg(expected.size()));
         QCOMPARE(page->isCurrentUserKing(), king);
         QCOMPARE(page->header()->doorButton()->isHidden(), !king);
         // Both views show the same members in the same order.

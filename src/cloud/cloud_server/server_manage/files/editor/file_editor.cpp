@@ -6,6 +6,7 @@
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
+#include "services/api_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/text_style.h"
@@ -224,7 +225,8 @@ void FileEditor::save() {
 
 QCoro::Task<void> FileEditor::runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
                                       QString target, QString content, bool isEdit) {
-    ServersApi servers(*api);
+    // The editor says what failed; the request layer stays quiet.
+    ServersApi servers(api->quiet());
     try {
         co_await servers.saveFile(serverId, target, content);
     } catch (const std::exception &e) {
