@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
