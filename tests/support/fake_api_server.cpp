@@ -1,5 +1,7 @@
 #include "fake_api_server.h"
 
+#include "utils/json_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,7 +55,7 @@ QByteArray compact(const QJsonValue &value) {
 } // namespace
 
 QJsonValue RecordedRequest::json() const {
-    const auto doc = QJsonDocument::fromJson(body);
+    const auto doc = kivo::JsonText::parse(body);
     if (doc.isObject())
         return doc.object();
     if (doc.isArray())

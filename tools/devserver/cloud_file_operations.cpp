@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace kivo::dev::cloud {
 
@@ -144,7 +145,9 @@ QString CloudFileOperations::preview(const QString &file) const {
         refuse(400, QStringLiteral("文件过大，无法预览"));
     if (!source.open(QIODevice::ReadOnly))
         refuse(500, QStringLiteral("无法读取文件"));
-    return QString::fromUtf8(source.readAll());
+    // As the daemon reads it: a byte order mark is part of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(source.readAll());
 }
 
 void CloudFileOperations::save(const QString &file, const QString &content) const {

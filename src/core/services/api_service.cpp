@@ -5,6 +5,7 @@
 #include "services/toasts.h"
 #include "utils/checked_number.h"
 #include "utils/json_reader.h"
+#include "utils/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,7 +161,7 @@ QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOu
 
 QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut) {
     QJsonParseError parseError{};
-    const auto doc = QJsonDocument::fromJson(replyBody, &parseError);
+    const auto doc = JsonText::parse(replyBody, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         throw JsonError(QStringLiteral("响应解析失败: ") + parseError.errorString());
     if (!doc.isObject())

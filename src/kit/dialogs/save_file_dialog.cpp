@@ -1,8 +1,9 @@
 #include "dialogs/save_file_dialog.h"
 
+#include "utils/local_file_name.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -15,11 +16,7 @@ QString SaveFileDialog::startPath(const QString &suggestedName) {
     if (folder.isEmpty())
         folder = QDir::homePath();
     // The name comes from the server: a path in it must not choose the folder.
-    QString name = suggestedName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = QFileInfo(name).fileName();
-    if (name == QLatin1String("..") || name == QLatin1String("."))
-        name.clear();
+    const QString name = LocalFileName::element(suggestedName);
     return name.isEmpty() ? folder : QDir(folder).filePath(name);
 }
 

@@ -84,6 +84,7 @@ void SafeHtmlView::render() {
                                    (m_extraStyles ? m_extraStyles() : QString()));
     document->setHtml(m_html);
     forgetPictureNames(document);
+    prepareDocument(document);
     QPointer<QTextDocument> previous = this->document();
     setDocument(document);
     // The text control frees documents of its own; ours go here.

@@ -25,6 +25,10 @@ public:
 
     QVariant loadResource(int type, const QUrl &name) override;
 
+protected:
+    // Each new document, once read and cleaned and before it is shown; it is made anew at every render.
+    virtual void prepareDocument(QTextDocument *) {}
+
 private:
     void render();
 

@@ -5,6 +5,7 @@
 #include "ui/pages/game/second_member.h"
 #include "ui/whole_client/server_text_check.h"
 
+#include "api/friend/friend_record_api.h"
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
 #include "dialogs/overlay_dialog.h"
@@ -14,6 +15,8 @@
 #include "pages/channel/settings/group_settings_dialog.h"
 #include "pages/channel/widgets/channel_invite_card.h"
 #include "pages/channel/widgets/member_list.h"
+#include "pages/chat/widgets/message_type/channel_invite_widget.h"
+#include "pages/chat/widgets/message_type/game_invite_widget.h"
 #include "pages/game/room/player_avatar.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_parts.h"
@@ -23,6 +26,7 @@
 #include "popups/popup_overlay.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
@@ -173,6 +177,31 @@ private slots:
         member.user.nickname = kProbe;
         check(new ChangeRoleDialog(ui.window.get(), ui.app.core->api, "20001", member, {}, {}),
               QStringLiteral("change role"));
+    }
+
+    // The server and room invitation cards in a conversation: every text the sender wrote, in the cards' labels
+    // and in their tooltips.
+    void invitationCardsInAConversation() {
+        const QJsonObject room{{"gameName", kProbe}, {"gameRoomName", kProbe}, {"roomNo", kProbe},
+                               {"nodeName", kProbe}, {"nickname", kProbe},     {"maxHeadcount", 4},
+                               {"joinUserTotal", 1}, {"roomShareCode", "KV7"}};
+        const QJsonObject server{{"channelName", kProbe}, {"channelUserNum", 3}, {"inviteCode", "CODE7"}};
+        FriendRecordApi records(ui.app.core->api);
+        const auto text = [](const QJsonObject &object) {
+            return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        };
+        await(records.sendMessage(text(room), QStringLiteral("s-markup"), QStringLiteral("game_invite")));
+        await(records.sendMessage(text(server), QStringLiteral("s-markup"), QStringLiteral("channel_invite")));
+        ui.router->go(QStringLiteral("/friend/session-item/s-markup"));
+        const auto shown = [this]<typename Card>(Card *) {
+            for (Card *card : ui.window->findChildren<Card *>())
+                if (card->isVisible() && labelShowingProbe(card))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(shown(static_cast<GameInviteWidget *>(nullptr)));
+        QTRY_VERIFY(shown(static_cast<ChannelInviteWidget *>(nullptr)));
+        expectNoRichServerText(ui.window.get(), probes(), QStringLiteral("invitation cards in a conversation"));
     }
 
     void invitationCard() {

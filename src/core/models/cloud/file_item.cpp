@@ -24,7 +24,7 @@ FileItem FileItem::fromServerFile(const ServerFile &file, const QString &folder)
 
 bool FileItem::isListableName(const QString &name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/'));
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 QList<FileItem> FileItem::fromListing(const QList<ServerFile> &files, const QString &folder) {

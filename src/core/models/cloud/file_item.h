@@ -25,7 +25,7 @@ struct FileItem {
     // invalid rather than read into a year nobody can mean.
     static FileItem fromServerFile(const ServerFile &file, const QString &folder);
     // The entries of `folder` that name something in it, in the server's order: an empty name, "." and ".."
-    // and names holding "/" would stand for another folder and are left out.
+    // and names holding "/" or "\" (a separator on Windows) would stand for another folder and are left out.
     static QList<FileItem> fromListing(const QList<ServerFile> &files, const QString &folder);
     static bool isListableName(const QString &name);
 };

@@ -1,23 +1,32 @@
 #include "dev_server_process.h"
+#include "painted_text.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
+#include "api/friend/friend_record_api.h"
 #include "api/game/game_room_chat_api.h"
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
+#include "controls/app_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "pages/channel/text_channel_page.h"
 #include "pages/chat/widgets/chat_history_list.h"
 #include "pages/chat/widgets/chat_widget.h"
+#include "pages/chat/widgets/message_type/channel_invite_widget.h"
 #include "pages/friend/session_item_page.h"
 #include "pages/game/room/room_detail_page.h"
 #include "popups/context_menu_entry.h"
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
+#include "tooltips/plain_tool_tip.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -202,6 +211,94 @@ private slots:
         QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
         QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), shown);
+    }
+
+    // Bidirectional controls in a message show as their codes, in each kind of message text: a document, HTML
+    // and plain text. Nothing reverses the text around them.
+    void bidiControlsShowAsTheirCodes() {
+        const QString override = QString(QChar(0x202E));
+        const QJsonArray document{QJsonObject{{"insert", QStringLiteral("文档 ") + override + "gnp.exe\n"}}};
+        FriendRecordApi records(ui.app.core->api);
+        const QString session = QStringLiteral("s-mumu");
+        const QString text = QStringLiteral("text");
+        await(records.sendMessage(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)), session,
+                                  text));
+        await(
+            records.sendMessage(QStringLiteral("<p>网页 &#x202E;fdp.exe ") + override + "cod.exe</p>", session, text));
+        await(records.sendMessage(QStringLiteral("文字 ") + override + "txt.exe " + QChar(0x2067) + "x" + QChar(0x2069),
+                                  session, text));
+        ui.router->go(QStringLiteral("/friend/session-item/") + session);
+        SessionItemPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<SessionItemPage *>(ui.router->currentPage())) && page->chat() &&
+                    page->chat()->isVisible() && !page->messages().isEmpty());
+        QWidget *viewport = page->chat()->history()->viewport();
+        const auto painted = [viewport] { return PaintedText::of(viewport).join(QLatin1Char('\n')); };
+        QTRY_VERIFY(painted().contains(QStringLiteral("txt.exe")));
+        const QString shown = painted();
+        for (const QString &piece :
+             {QStringLiteral("<U+202E>gnp.exe"), QStringLiteral("<U+202E>fdp.exe <U+202E>cod.exe"),
+              QStringLiteral("<U+202E>txt.exe <U+2067>x<U+2069>")})
+            QVERIFY2(shown.contains(piece), qPrintable(piece + QStringLiteral(" in ") + shown));
+        for (const QChar control : {QChar(0x202E), QChar(0x2067), QChar(0x2069)})
+            QVERIFY(!shown.contains(control));
+        // The same codes where the text can be selected and copied.
+        for (QWidget *html : viewport->findChildren<QWidget *>(QStringLiteral("chatHtml")))
+            if (auto *view = qobject_cast<QTextEdit *>(html); view && view->toPlainText().contains("fdp.exe"))
+                QCOMPARE(view->toPlainText(), QStringLiteral("网页 <U+202E>fdp.exe <U+202E>cod.exe"));
+    }
+
+    // A server invitation with a long name keeps its join button whole: the name is cut instead.
+    void serverInvitationKeepsItsButton_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("long Chinese name")
+            << QStringLiteral("柯沃开黑官方生存服务器第三分区（老玩家回归专区）") << false;
+        QTest::newRow("long name without a break")
+            << QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") << false;
+        QTest::newRow("long name, joined")
+            << QStringLiteral("柯沃开黑官方生存服务器第三分区（老玩家回归专区）") << true;
+        QTest::newRow("short name") << QStringLiteral("柯沃") << false;
+    }
+    void serverInvitationKeepsItsButton() {
+        QFETCH(QString, name);
+        QFETCH(bool, joined);
+        const QString session = QStringLiteral("s-laozhou");
+        const QJsonObject invite{{"channelName", name},
+                                 {"channelUserNum", 12345},
+                                 {"isJoin", joined},
+                                 {"inviteCode", QStringLiteral("CODE-") + QTest::currentDataTag()}};
+        await(FriendRecordApi(ui.app.core->api)
+                  .sendMessage(QString::fromUtf8(QJsonDocument(invite).toJson(QJsonDocument::Compact)), session,
+                               QStringLiteral("channel_invite")));
+        ui.router->go(QStringLiteral("/friend/session-item/") + session);
+        ChannelInviteWidget *card = nullptr;
+        const auto found = [&] {
+            for (auto *c : ui.window->findChildren<ChannelInviteWidget *>())
+                if (c->isVisible() && c->joinButton() && c->joinButton()->isVisible() &&
+                    c->findChild<QLabel *>("channelInviteName")->toolTip() == plainToolTip(name) &&
+                    c->joinButton()->options().disabled == joined)
+                    card = c;
+            return card != nullptr;
+        };
+        QTRY_VERIFY(found());
+        AppButton *join = card->joinButton();
+        const QString label = joined ? QStringLiteral("已加入") : QStringLiteral("加入");
+        QTRY_COMPARE(PaintedText::of(join), QStringList{label});
+        QVERIFY(join->width() >= join->sizeHint().width());
+        QCOMPARE(card->width(), ChannelInviteWidget::kWidth);
+        // Everything inside the card, the name left of the button.
+        auto *nameLabel = card->findChild<QLabel *>("channelInviteName");
+        const QRect nameBox(nameLabel->mapTo(card, QPoint(0, 0)), nameLabel->size());
+        const QRect buttonBox(join->mapTo(card, QPoint(0, 0)), join->size());
+        QVERIFY(card->rect().contains(buttonBox));
+        QVERIFY(nameBox.right() < buttonBox.left());
+        const QString shownName = PaintedText::of(nameLabel).join(QString());
+        if (name.size() > 4)
+            QVERIFY2(shownName.endsWith(QChar(0x2026)), qPrintable(shownName));
+        else
+            QCOMPARE(shownName, name);
+        QCOMPARE(PaintedText::of(card->findChild<QLabel *>("channelInviteMembers")).join(QString()),
+                 QStringLiteral("成员数：12345"));
     }
 };
 

@@ -32,6 +32,7 @@ namespace {
 
 const QString kVideoSession = QStringLiteral("s1");
 const QString kClipPath = QStringLiteral("/media/clip.webm");
+const QString kWholeClipPath = QStringLiteral("/media/whole/clip.webm");
 
 // A message of a line of text and a video.
 QString videoMessage(const QString &address) {
@@ -126,7 +127,12 @@ protected:
         });
         QFile clip(QStringLiteral(":/test-media/clip.webm"));
         QVERIFY(clip.open(QIODevice::ReadOnly));
-        fixture.server.setReply("GET", kClipPath, FakeReply::raw(clip.readAll(), 200, "video/webm"));
+        const QByteArray clipBytes = clip.readAll();
+        fixture.server.setReply("GET", kClipPath, FakeReply::raw(clipBytes, 200, "video/webm"));
+        // A server that cannot send a part of the video: the player cannot seek in it.
+        FakeReply whole = FakeReply::raw(clipBytes, 200, "video/webm");
+        whole.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("none")));
+        fixture.server.setReply("GET", kWholeClipPath, whole);
         fixture.server.setReply("GET", "/media/missing.webm", FakeReply::raw("gone", 404));
     }
     void closeConversation() {
@@ -178,6 +184,39 @@ private slots:
         QTRY_COMPARE(player->state(shownAddress), VideoEmbedPlayer::State::paused);
         QTRY_VERIFY(shows(text, IconFont::glyph("play_arrow")));
         QVERIFY(player->hasFrame(shownAddress));
+    }
+
+    // A video played to its end plays again from the start at the next press, and again after that, whether
+    // or not its server lets the player seek.
+    void playsAgainAfterItsEnd_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("seekable") << kClipPath;
+        QTest::newRow("not seekable") << kWholeClipPath;
+    }
+    void playsAgainAfterItsEnd() {
+        QFETCH(QString, path);
+        openConversation(fixture.server.origin() + path);
+        QWidget *text = nullptr;
+        QTRY_VERIFY((text = videoText()));
+        VideoEmbedPlayer *player = playerOf(text);
+        QVERIFY(player);
+        pressBox(text);
+        QTRY_VERIFY(player->hasFrame(shownAddress));
+        for (int round = 0; round < 2; ++round) {
+            // The member looks away while it plays: the pointer leaves the message, which lays its view aside.
+            QTest::mouseMove(window->windowHandle(), QPoint(5, 5));
+            QTRY_VERIFY(!text->findChild<QTextEdit *>(QString(), Qt::FindDirectChildrenOnly));
+            QTRY_COMPARE(player->state(shownAddress), VideoEmbedPlayer::State::ended);
+            QTRY_VERIFY(shows(text, IconFont::glyph("play_arrow")));
+            QCOMPARE(player->progress(shownAddress), 1.0);
+            pressBox(text);
+            // From the start: the bar goes back and fills again.
+            QTRY_VERIFY(player->progress(shownAddress) < 0.5);
+            QTRY_COMPARE(player->state(shownAddress), VideoEmbedPlayer::State::playing);
+            QTRY_VERIFY(shows(text, IconFont::glyph("pause")));
+        }
+        QTRY_COMPARE(player->state(shownAddress), VideoEmbedPlayer::State::ended);
+        QVERIFY(!shows(text, QStringLiteral("视频加载失败")));
     }
 
     // An address that cannot be played shows the failure box after the press; one the client may not play

@@ -1,6 +1,7 @@
 #include "cloud_server/server_manage/files/file_drag_data.h"
 
-#include <QDir>
+#include "utils/local_file_name.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,11 +35,7 @@ QMimeData *FileDragData::create(const QList<FileItem> &dragged, const QString &f
     data->setText(names.join(QLatin1Char('\n')));
     if (dragged.size() == 1 && !dragged.first().isFolder() && !fileFolder.isEmpty()) {
         // A name from the server must not climb out of the folder.
-        QString safeName = name;
-        safeName.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-        if (safeName.isEmpty() || safeName == QLatin1String(".") || safeName == QLatin1String(".."))
-            safeName = QStringLiteral("file");
-        const QString local = QDir(fileFolder).filePath(safeName);
+        const QString local = LocalFileName::inside(fileFolder, name, QStringLiteral("file"));
         QFile file(local);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             file.write(dragged.first().path.toUtf8());

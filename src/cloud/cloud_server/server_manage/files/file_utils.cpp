@@ -3,11 +3,11 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
+#include "utils/shown_text.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <algorithm>
 
 namespace kivo {
 
@@ -207,21 +207,6 @@ QString FileUtils::formatDate(const QDateTime &time) {
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString FileUtils::displayName(const QString &name) {
-    const auto isBidiControl = [](char16_t c) {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-               (c >= 0x2066 && c <= 0x2069);
-    };
-    if (std::none_of(name.cbegin(), name.cend(), [&](QChar c) { return isBidiControl(c.unicode()); }))
-        return name;
-    QString shown;
-    for (const QChar c : name) {
-        if (isBidiControl(c.unicode()))
-            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-        else
-            shown += c;
-    }
-    return shown;
-}
+QString FileUtils::displayName(const QString &name) { return ShownText::revealBidiControls(name); }
 
 } // namespace kivo

@@ -11,6 +11,7 @@
 #include "theme/theme_provider.h"
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/image_preview.h"
 #include "views/safe_html_view.h"
@@ -87,6 +88,23 @@ protected:
 private:
     bool m_theming = false;
 };
+
+// Each bidirectional control written as its code, as the file list shows names: a message cannot reverse
+// the text around it into something else.
+void revealBidiControls(QTextDocument *document) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // From the end, so the positions still to change stay where they were.
+        for (qsizetype at = text.size() - 1; at >= 0; --at) {
+            if (!ShownText::isBidiControl(text.at(at)))
+                continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(block.position() + int(at));
+            cursor.setPosition(block.position() + int(at) + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(ShownText::codeOf(text.at(at)));
+        }
+    }
+}
 
 // The menu of a message's text at the pointer, in the window's overlay host like every context menu: copy
 // what is selected (when anything is), select the whole text. `selectAll` runs only while the text lives.
@@ -304,9 +322,10 @@ private:
         font.setPixelSize(kFontPixelSize);
         m_document->setDefaultFont(font);
         const DeltaTextStyles styles = DeltaTextStyles::fromTheme(theme);
-        if (m_document->isEmpty())
+        if (m_document->isEmpty()) {
             DeltaTextDocument::write(m_delta, m_document, styles);
-        else
+            revealBidiControls(m_document);
+        } else
             DeltaTextDocument::restyle(m_document, styles);
         fitPictureLines();
     }
@@ -352,6 +371,8 @@ protected:
         updateGeometry();
     }
 
+    void prepareDocument(QTextDocument *document) override { revealBidiControls(document); }
+
     void contextMenuEvent(QContextMenuEvent *event) override {
         openTextMenu(this, event->globalPos(), selectedText(this), [this] { selectAll(); });
         event->accept();
@@ -362,7 +383,7 @@ private:
 };
 
 QWidget *plainText(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(ShownText::revealBidiControls(text), parent);
     label->setObjectName(QStringLiteral("chatPlainText"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -100,12 +100,21 @@ VideoEmbedPlayer::State VideoEmbedPlayer::state(const QString &address) const {
         return State::idle;
     if (it->player->playbackState() == QMediaPlayer::PlayingState)
         return it->frame.isValid() ? State::playing : State::loading;
+    if (it->player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        return State::ended;
     return State::paused;
 }
 
 bool VideoEmbedPlayer::hasFrame(const QString &address) const {
     const auto it = m_videos->constFind(address);
     return it != m_videos->cend() && it->frame.isValid();
+}
+
+qreal VideoEmbedPlayer::progress(const QString &address) const {
+    const auto it = m_videos->constFind(address);
+    if (it == m_videos->cend() || !it->player || it->player->duration() <= 0)
+        return 0;
+    return qBound(0.0, qreal(it->player->position()) / qreal(it->player->duration()), 1.0);
 }
 
 QSizeF VideoEmbedPlayer::intrinsicSize(const QString &address) {
@@ -181,9 +190,8 @@ void VideoEmbedPlayer::draw(QPainter &painter, const QRectF &rect, const QString
     painter.setPen(Qt::NoPen);
     painter.setBrush(trackColor);
     painter.drawRoundedRect(track, kVideoTrackHeight / 2, kVideoTrackHeight / 2);
-    const qint64 duration = video.player->duration();
-    if (duration > 0) {
-        const qreal share = qBound(0.0, qreal(video.player->position()) / qreal(duration), 1.0);
+    if (video.player->duration() > 0) {
+        const qreal share = progress(address);
         painter.setBrush(ThemeHelper::primaryColor());
         painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * share, track.height())),
                                 kVideoTrackHeight / 2, kVideoTrackHeight / 2);
@@ -203,8 +211,12 @@ void VideoEmbedPlayer::click(const QString &address, const QRectF &, QPointF) {
     if (player->playbackState() == QMediaPlayer::PlayingState) {
         player->pause();
     } else {
-        if (player->mediaStatus() == QMediaPlayer::EndOfMedia)
-            player->setPosition(0);
+        // Played to its end, the player neither seeks nor plays again from there: it loads the video anew.
+        if (player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+            const QUrl source = player->source();
+            player->setSource(QUrl());
+            player->setSource(source);
+        }
         player->play();
     }
     repaint(address);

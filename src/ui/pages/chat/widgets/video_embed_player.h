@@ -15,7 +15,8 @@ namespace kivo {
 class VideoEmbedPlayer : public QObject, public VideoEmbedHandler {
     Q_OBJECT
 public:
-    enum class State { idle, loading, playing, paused, failed };
+    // ended: played to its end; a press plays it again from the start.
+    enum class State { idle, loading, playing, paused, ended, failed };
 
     VideoEmbedPlayer(QTextDocument *document, int width, bool allowLocalFiles, QObject *parent);
     ~VideoEmbedPlayer() override;
@@ -28,6 +29,8 @@ public:
 
     State state(const QString &address) const;
     bool hasFrame(const QString &address) const;
+    // How much of the video has played, as its bar shows it: 0 to 1; 0 while its length is unknown.
+    qreal progress(const QString &address) const;
 
     static constexpr int kBarHeight = 28;
 

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "ui/pages/cloud_server/server_manage_fixture.h"
 
+#include "cloud_server/server_manage/files/dialogs/file_dialog_parts.h"
 #include "cloud_server/server_manage/files/editor/code_grammar.h"
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringDecoder>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -185,6 +187,95 @@ private slots:
         QTRY_COMPARE(savedCalls, 1);
         QCOMPARE(lastSave(), (QJsonObject{{"serverId", "s1"}, {"file", "/ops.json"}, {"content", saved}}));
         QCOMPARE(toasts->texts(ToastType::success), QStringList{"文件已更新"});
+    }
+
+    // A file opened and saved without an edit is written back byte for byte, as the server decodes it; one the
+    // editor cannot hold exactly opens read-only with the reason, and nothing can save it.
+    void unchangedFileSavesItsOwnBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: editable
+        const QString nul = QStringLiteral("此文件含有空字符（NUL），编辑器无法原样保存，只能查看");
+        const QString notUtf8 = QStringLiteral("此文件含有非 UTF-8 编码的内容，编辑器无法原样保存，只能查看");
+        QByteArray middle(2048, 'a');
+        middle[1024] = '\0';
+        QTest::newRow("NUL at the start") << QByteArray(1, '\0') + "level-name=world\n" << nul;
+        QTest::newRow("NUL in the middle of 2 KB") << middle << nul;
+        QTest::newRow("NUL at the end") << "motd=hi\n" + QByteArray(1, '\0') << nul;
+        QTest::newRow("Latin-1 bytes") << QByteArray("motd=caf\xe9 au lait\n") << notUtf8;
+        QTest::newRow("a cut UTF-8 sequence") << QByteArray("name=\xe4\xb8\n") << notUtf8;
+        QByteArray big;
+        for (int line = 0; big.size() < 3 * 1024 * 1024; ++line)
+            big += QStringLiteral("第 %1 行：柯沃开黑 🎮 ops=[\"Steve\"]\n").arg(line).toUtf8();
+        QTest::newRow("3 MB of valid UTF-8") << big << QString();
+        QTest::newRow("CRLF") << QByteArray("a=1\r\nb=2\r\n") << QString();
+        QTest::newRow("CR only") << QByteArray("a=1\rb=2\r") << QString();
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfkey: value\n") << QString();
+        QTest::newRow("tabs and escapes") << QByteArray("\tcolor=\x1b[31mred\x1b[0m\x7f\n") << QString();
+        QTest::newRow("no line break at the end") << QByteArray("eula=true") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void unchangedFileSavesItsOwnBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        // As the server reads a file into its reply: undecodable bytes become U+FFFD, a byte order mark stays.
+        const QString served = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom)(bytes);
+        servePreview(served.isEmpty() ? FakeReply::ok() : FakeReply::ok(served));
+        auto *dialog = edit("/server.properties", "server.properties");
+        QTRY_VERIFY(!dialog->isLoading());
+        FileEditor *editor = dialog->editor();
+        QCOMPARE(editor->readOnlyText(), reason);
+        QCOMPARE(editor->readOnlyNote()->isVisible(), !reason.isEmpty());
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        if (reason.isEmpty()) {
+            QTRY_COMPARE(savedCalls, 1);
+            QCOMPARE(lastSave().value("content").toString().toUtf8(), bytes);
+            QCOMPARE(toasts->texts(ToastType::success), QStringList{"文件已更新"});
+            return;
+        }
+        QCOMPARE(FileDialogParts::noteLabel(editor->readOnlyNote())->text(), reason);
+        QVERIFY(!editor->saveButton()->isActive());
+        QVERIFY(editor->codeEditor()->isReadOnly());
+        // The whole file is shown, past any NUL.
+        QCOMPARE(editor->codeEditor()->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH),
+                 long(served.toUtf8().size()));
+        // Keys change nothing, and nothing is ever sent.
+        editor->codeEditor()->setFocus();
+        QTest::keyClicks(editor->codeEditor(), "x");
+        QCOMPARE(editor->codeEditor()->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH),
+                 long(served.toUtf8().size()));
+        editor->save();
+        QCOMPARE(server->requestCount("/servers/files/saveFile"), 0);
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+        QVERIFY(editor->cancelButton()->isEnabled());
+        QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+        QVERIFY(dialog->isClosing());
+    }
+
+    // A line typed into a file ends as the file's lines do; undo stops at the file as it was loaded.
+    void typedLinesKeepTheFilesLineEndings_data() {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("CRLF") << "a=1\r\n"
+                              << "a=1\r\nb\r\n";
+        QTest::newRow("LF") << "a=1\n"
+                            << "a=1\nb\n";
+    }
+    void typedLinesKeepTheFilesLineEndings() {
+        QFETCH(QString, loaded);
+        QFETCH(QString, saved);
+        servePreview(FakeReply::ok(loaded));
+        auto *dialog = edit("/a.properties", "a.properties");
+        QTRY_VERIFY(!dialog->isLoading());
+        QsciScintilla *code = dialog->editor()->codeEditor();
+        code->setFocus();
+        QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dialog->editor()->text(), loaded);
+        code->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QTest::keyClicks(code, "b");
+        QTest::keyClick(code, Qt::Key_Return);
+        QTest::mouseClick(dialog->editor()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(savedCalls, 1);
+        QCOMPARE(lastSave().value("content").toString(), saved);
     }
 
     void failedSaveKeepsTheTextForAnotherTry() {

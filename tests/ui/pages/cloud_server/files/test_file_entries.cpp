@@ -72,6 +72,10 @@ private slots:
                                << "dir" << qint64(1709622240) << "" << true;
         QTest::newRow("slash in a file name") << "a/b.txt"
                                               << "text" << qint64(1709622240) << "" << true;
+        QTest::newRow("backslash climbing") << "..\\..\\evil.bat"
+                                            << "file" << qint64(1709622240) << "" << true;
+        QTest::newRow("backslash in a folder name") << "mods\\"
+                                                    << "dir" << qint64(1709622240) << "" << true;
         QTest::newRow("three dots are a name") << "..."
                                                << "file" << qint64(0) << "/srv/..." << true;
         QTest::newRow("right-to-left override kept as it is")
@@ -148,7 +152,8 @@ private slots:
     void date_data() {
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spec example") << QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59)) << "2024-03-05 07:04";
+        QTest::newRow("padded fields, seconds dropped")
+            << QDateTime(QDate(2024, 3, 5), QTime(7, 4, 59)) << "2024-03-05 07:04";
         QTest::newRow("last hour of a year") << QDateTime(QDate(2024, 12, 31), QTime(23, 0)) << "2024-12-31 23:00";
         QTest::newRow("epoch") << QDateTime(QDate(1970, 1, 1), QTime(0, 0)) << "1970-01-01 00:00";
         QTest::newRow("unknown") << QDateTime() << "--";

@@ -15,6 +15,7 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
@@ -58,6 +59,15 @@ QsciScintilla *plainCodeEditor(QWidget *parent) {
     code->setScrollWidth(1);
     code->setScrollWidthTracking(true);
     return code;
+}
+
+// Lines typed into a file end as its lines already do.
+QsciScintilla::EolMode fileEditorEolOf(const QString &content) {
+    if (content.contains(QLatin1String("\r\n")))
+        return QsciScintilla::EolWindows;
+    if (content.contains(QLatin1Char('\r')))
+        return QsciScintilla::EolMac;
+    return QsciScintilla::EolUnix;
 }
 
 } // namespace
@@ -106,6 +116,12 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
         });
     }
 
+    m_readOnlyNote = FileDialogParts::note(QStringLiteral("lock"), QString(), tokens::status().warning,
+                                           tokens::radius().medium, type.caption, type.medium, this);
+    m_readOnlyNote->setObjectName(QStringLiteral("editorReadOnlyNote"));
+    m_readOnlyNote->hide();
+    column->addWidget(m_readOnlyNote);
+
     m_body = new QStackedWidget(this);
     auto *loading = new QWidget(m_body);
     auto *loadingColumn = new QVBoxLayout(loading);
@@ -149,6 +165,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     column->addLayout(DialogActions::row(m_cancel, m_save));
 
     setGrammar(CodeGrammars::forFileName(m_request.fileName));
+    m_code->setEolMode(QsciScintilla::EolUnix);
     if (m_name)
         m_name->setFocus();
 }
@@ -187,8 +204,51 @@ void FileEditor::setLoading(bool loading) {
     updateButtons();
 }
 
-QString FileEditor::text() const { return m_code->text(); }
+QString FileEditor::text() const {
+    // The editor drops a leading byte order mark; the file keeps it.
+    return m_byteOrderMark ? QChar(QChar::ByteOrderMark) + m_code->text() : m_code->text();
+}
 void FileEditor::setText(const QString &text) { m_code->setText(text); }
+
+QString FileEditor::readOnlyReason(const QString &content) {
+    // The editor's text ends at a NUL: the rest of the file would be lost.
+    if (content.contains(QChar(0)))
+        return QStringLiteral("此文件含有空字符（NUL），编辑器无法原样保存，只能查看");
+    // Bytes that are not UTF-8 reach the client as U+FFFD (or as lone surrogates): saving would write those.
+    if (content.contains(QChar::ReplacementCharacter) || !content.isValidUtf16())
+        return QStringLiteral("此文件含有非 UTF-8 编码的内容，编辑器无法原样保存，只能查看");
+    return QString();
+}
+
+void FileEditor::setContent(const QString &content) {
+    m_code->setReadOnly(false);
+    m_code->setEolMode(fileEditorEolOf(content));
+    m_byteOrderMark = content.startsWith(QChar(QChar::ByteOrderMark));
+    QString reason = readOnlyReason(content);
+    if (reason.isEmpty()) {
+        setText(m_byteOrderMark ? content.mid(1) : content);
+        // Anything else the editor would not give back as it came.
+        if (text() != content)
+            reason = QStringLiteral("此文件含有编辑器无法原样保存的内容，只能查看");
+    }
+    if (!reason.isEmpty()) {
+        // The whole file, NULs shown as such, though the editor's own text would stop at the first.
+        const QByteArray bytes = content.toUtf8();
+        m_code->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        m_code->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                              bytes.constData());
+        m_code->setReadOnly(true);
+        m_byteOrderMark = false;
+    }
+    // Undo goes back to the file, never past it to an empty editor.
+    m_code->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    m_readOnlyReason = reason;
+    FileDialogParts::noteLabel(m_readOnlyNote)->setText(reason);
+    m_readOnlyNote->setVisible(!reason.isEmpty());
+    updateButtons();
+}
+
+QString FileEditor::readOnlyText() const { return m_readOnlyReason; }
 
 QString FileEditor::nameError() const {
     return m_nameError && !m_nameError->isHidden() ? m_nameError->text() : QString();
@@ -210,11 +270,11 @@ void FileEditor::setSaving(bool saving) {
 void FileEditor::updateButtons() {
     const bool busy = m_loading || m_saving;
     m_cancel->setEnabled(!busy);
-    m_save->setButtonDisabled(m_loading);
+    m_save->setButtonDisabled(m_loading || isReadOnly());
 }
 
 void FileEditor::save() {
-    if (m_loading || m_saving)
+    if (m_loading || m_saving || isReadOnly())
         return;
     if (!m_request.isEdit && !validateName())
         return;

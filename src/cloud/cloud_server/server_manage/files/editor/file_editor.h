@@ -55,8 +55,19 @@ public:
 
     void setLoading(bool loading);
 
+    // Why the editor cannot hold `content` exactly, so that saving it would write something else; empty when
+    // it can.
+    static QString readOnlyReason(const QString &content);
+
     QString text() const;
     void setText(const QString &text);
+    // The loaded file: editable when the editor holds it exactly, otherwise shown read-only with the reason,
+    // and 保存 stays off. New lines typed take the file's own line ending.
+    void setContent(const QString &content);
+    // The line saying why the file opened read-only; empty while it is editable.
+    QString readOnlyText() const;
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+    QWidget *readOnlyNote() const { return m_readOnlyNote; }
     CodeGrammar grammar() const { return m_grammar; }
     QString nameError() const;
     bool isSaving() const { return m_saving; }
@@ -86,6 +97,9 @@ private:
     CodeGrammar m_grammar = CodeGrammar::dart;
     bool m_loading = false;
     bool m_saving = false;
+    QString m_readOnlyReason;
+    bool m_byteOrderMark = false;
+    QWidget *m_readOnlyNote = nullptr;
     QLineEdit *m_name = nullptr;
     QLabel *m_nameError = nullptr;
     QStackedWidget *m_body = nullptr;

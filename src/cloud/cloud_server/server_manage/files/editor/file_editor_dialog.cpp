@@ -109,7 +109,7 @@ QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiSer
         co_return;
     }
     self->m_content = content;
-    self->m_editor->setText(content);
+    self->m_editor->setContent(content);
     self->m_editor->setLoading(false);
 }
 

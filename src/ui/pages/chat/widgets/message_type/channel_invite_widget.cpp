@@ -8,9 +8,12 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/status_colors.h"
+#include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
+#include "tooltips/plain_tool_tip.h"
 #include "utils/start_detached.h"
 #include "views/icon_glyph.h"
+#include "views/line_clamp_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +27,17 @@ namespace kivo {
 namespace {
 
 constexpr int kChannelInviteWidgetIconSize = 38;
-constexpr int kNameWidth = 130;
+
+// One line of the sender's text, cut with an ellipsis to the width the button leaves it.
+LineClampLabel *channelInviteLine(const QString &text, int pixelSize, bool bold, QWidget *parent) {
+    auto *line = new LineClampLabel(text, 1, parent);
+    line->setTextFormat(Qt::PlainText);
+    QFont f = line->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    line->setFont(f);
+    return line;
+}
 
 } // namespace
 
@@ -47,16 +60,17 @@ ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardS
                                            icon.isEmpty() ? std::nullopt : std::optional<QString>(icon), this));
     auto *details = new QVBoxLayout;
     details->setSpacing(4);
-    auto *nameLabel = inviteCardLabel(name, 14, true, this);
+    const auto &type = tokens::type();
+    auto *nameLabel = channelInviteLine(name, type.body, true, this);
     nameLabel->setObjectName(QStringLiteral("channelInviteName"));
-    nameLabel->setText(QFontMetrics(nameLabel->font()).elidedText(name, Qt::ElideRight, kNameWidth));
-    nameLabel->setToolTip(name);
+    nameLabel->setToolTip(plainToolTip(name));
     details->addWidget(nameLabel);
     auto *members = new QHBoxLayout;
     members->setSpacing(4);
     members->addWidget(new IconGlyph(
         QStringLiteral("group"), 14, [] { return ThemeHelper::secondaryTextColor(); }, this));
-    auto *count = inviteCardLabel(QStringLiteral("成员数：%1").arg(m_invite.channelUserNum), 12, false, this);
+    auto *count =
+        channelInviteLine(QStringLiteral("成员数：%1").arg(m_invite.channelUserNum), type.caption, false, this);
     count->setObjectName(QStringLiteral("channelInviteMembers"));
     members->addWidget(count, 1);
     details->addLayout(members);
@@ -72,6 +86,8 @@ ChannelInviteWidget::ChannelInviteWidget(ChatMessageContent content, InviteCardS
         options.onPressed = [this] { handleJoin(); };
         m_join = new AppButton(options, this);
         m_join->setObjectName(QStringLiteral("channelInviteJoin"));
+        // The name gives way, never the button's text.
+        m_join->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(m_join, 0, Qt::AlignVCenter);
     }
     column->addLayout(row);
