@@ -8,6 +8,7 @@
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "utils/start_detached.h"
 
 #include <QLineEdit>
