@@ -42,7 +42,11 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
         Translations::t(QStringLiteral("确定")), Translations::t(QStringLiteral("处理中...")), [this] { confirm(); },
         panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
-    setDefaultButton(m_confirm);
+    if (m_options.destructive) {
+        setFocusesFirstButton(false);
+    } else {
+        setDefaultButton(m_confirm);
+    }
 }
 
 void ConfirmDialog::setBusy(bool busy) {

@@ -24,9 +24,12 @@ struct ConfirmDialogOptions {
     // Run after "取消" has closed the dialog.
     std::function<void()> onCancel;
     bool showCancel = true;
+    // The action destroys data: Enter does not confirm it, only a press of "确定" does.
+    bool destructive = false;
 };
 
 // A question or notice with "取消" and "确定". A click on the dimmed area closes it without a callback.
+// Enter presses "确定" unless the action is destructive.
 class ConfirmDialog : public OverlayDialog {
     Q_OBJECT
 public:

@@ -57,20 +57,6 @@ private:
     qreal m_progress = 0;
 };
 
-// Watches the whole application for a dialog, apart from the dialog's own event filter (which subclasses
-// extend and which must see each event once): drops what `drops` tells.
-class ApplicationInputFilter : public QObject {
-public:
-    ApplicationInputFilter(std::function<bool(QObject *, QEvent *)> drops, QObject *parent)
-        : QObject(parent), m_drops(std::move(drops)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override { return m_drops(watched, event); }
-
-private:
-    std::function<bool(QObject *, QEvent *)> m_drops;
-};
-
 // The card: absorbs clicks so they never reach the barrier.
 class DialogPanel : public QWidget {
 public:
@@ -120,8 +106,6 @@ OverlayDialog::OverlayDialog(QWidget *context) : QWidget(nullptr), m_host(overla
 }
 
 OverlayDialog::~OverlayDialog() {
-    if (m_inputFilter)
-        qApp->removeEventFilter(m_inputFilter);
     // Whoever waits for the result hears of it even when the window takes the dialog with it.
     if (!m_finished) {
         m_finished = true;
@@ -175,7 +159,6 @@ void OverlayDialog::open() {
         deleteLater();
         return;
     }
-    m_previousFocus = QApplication::focusWidget();
     setGeometry(m_host->rect());
     relayout();
     auto *effect = new ScaleFadeEffect(m_panel);
@@ -197,10 +180,6 @@ void OverlayDialog::open() {
     m_host->addOverlay(this);
     raise();
     show();
-    if (!m_inputFilter)
-        m_inputFilter = new ApplicationInputFilter(
-            [this](QObject *watched, QEvent *event) { return isInputBelow(watched, event); }, this);
-    qApp->installEventFilter(m_inputFilter);
     setProgress(0);
     m_animation->start();
     // Focus goes to the card's first field, else its default button, else its first button, else the dialog.
@@ -221,7 +200,16 @@ void OverlayDialog::open() {
         first = field;
     else if (m_defaultButton && m_defaultButton->focusPolicy() != Qt::NoFocus && m_defaultButton->isVisibleTo(this))
         first = m_defaultButton;
-    (first ? first : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
+    else if (!m_focusesFirstButton)
+        first = nullptr;
+    // The host holds the keyboard for the dialog while it is open; Escape that nothing in it takes dismisses it.
+    OverlayHost::Modal modal;
+    modal.focus = first ? first : static_cast<QWidget *>(this);
+    modal.onEscape = [this] {
+        if (m_dismissible)
+            dismiss();
+    };
+    m_host->beginModal(this, std::move(modal));
 }
 
 void OverlayDialog::setProgress(qreal value) {
@@ -236,10 +224,8 @@ void OverlayDialog::close(const QVariant &result) {
         return;
     m_closing = true;
     m_result = result;
-    if (m_previousFocus && hasFocus())
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
-    else if (m_previousFocus && isAncestorOf(QApplication::focusWidget()))
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    if (m_host)
+        m_host->endModal(this);
     finish();
     if (!m_animation) {
         deleteLater();
@@ -255,8 +241,6 @@ void OverlayDialog::close(const QVariant &result) {
 }
 
 void OverlayDialog::finish() {
-    if (m_inputFilter)
-        qApp->removeEventFilter(m_inputFilter);
     if (m_finished)
         return;
     m_finished = true;
@@ -264,7 +248,7 @@ void OverlayDialog::finish() {
 }
 
 void OverlayDialog::dismiss() {
-    if (m_closing)
+    if (m_closing || !mayDismiss())
         return;
     emit dismissed();
     close();
@@ -307,21 +291,6 @@ void OverlayDialog::relayout() {
 }
 
 void OverlayDialog::placePanel(const QRect &geometry) { m_panel->setGeometry(geometry); }
-
-// The window may route the rest of a gesture begun before the dialog opened (a double click's second click
-// on the button that opened it) to the widget under the barrier; a modal dialog lets none of it through.
-bool OverlayDialog::isInputBelow(QObject *watched, QEvent *event) const {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-        return false;
-    if (!watched->isWidgetType() || !m_host || m_closing || !isVisible())
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != m_host->window() || widget == m_host || m_host->isAncestorOf(widget))
-        return false;
-    const QPoint at = m_host->mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
-    return m_host->rect().contains(at);
-}
 
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_host && event->type() == QEvent::Resize && !m_finished) {
@@ -376,12 +345,6 @@ void OverlayDialog::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void OverlayDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (m_dismissible)
-            dismiss();
-        event->accept();
-        return;
-    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton && !m_closing &&
         m_defaultButton->isActive() && m_defaultButton->isVisibleTo(this)) {
         event->accept();
@@ -391,8 +354,8 @@ void OverlayDialog::keyPressEvent(QKeyEvent *event) {
             action();
         return;
     }
-    // Keys never reach the page under a modal dialog.
-    event->accept();
+    // Left to the overlay host, which runs Escape and keeps the rest from the page under the dialog.
+    event->ignore();
 }
 
 bool OverlayDialog::focusNextPrevChild(bool next) {

@@ -35,6 +35,9 @@ public:
     // The button Enter presses when the focused widget leaves the key alone (a text field, the card). Without
     // a text field in the card, this button has the focus when the dialog opens.
     void setDefaultButton(AppButton *button);
+    // Without a field or a default button the focus goes to the card's first button (the default), or, for a
+    // dialog whose buttons should not be pressed by a stray Enter, to the dialog itself.
+    void setFocusesFirstButton(bool focuses) { m_focusesFirstButton = focuses; }
     AppButton *defaultButton() const;
     bool isBarrierDismissible() const { return m_dismissible; }
     // The dimming behind the card; transparent when false.
@@ -53,7 +56,7 @@ public:
     // Closes this dialog with a result; later calls do nothing. finished() is emitted at once and the
     // dialog removes itself after its exit animation.
     void close(const QVariant &result = {});
-    // As a click on the barrier: dismissed(), then close() without a result.
+    // As a click on the barrier: dismissed(), then close() without a result; nothing while mayDismiss() says no.
     void dismiss();
 
     bool isClosing() const { return m_closing; }
@@ -71,6 +74,8 @@ signals:
     void finished(const QVariant &result);
 
 protected:
+    // Asked before a dismissal (the barrier, Escape); a dialog that must ask first says no and dismisses later.
+    virtual bool mayDismiss() { return true; }
     // Where the card goes for its size hint inside the barrier's rectangle; centred by default.
     virtual QRect panelGeometry(const QSize &hint) const;
     // Puts the card at its place; at once by default.
@@ -86,15 +91,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Mouse input on this window that would reach a widget the barrier covers.
-    bool isInputBelow(QObject *watched, QEvent *event) const;
     void setProgress(qreal value);
     void finish();
 
     QPointer<OverlayHost> m_host;
-    QPointer<QWidget> m_previousFocus;
     QPointer<AppButton> m_defaultButton;
-    QObject *m_inputFilter = nullptr; // on the application while the dialog is open
     QWidget *m_panel = nullptr;
     QVariantAnimation *m_animation = nullptr;
     QVariant m_result;
@@ -106,6 +107,7 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     bool m_barrierPressed = false;
+    bool m_focusesFirstButton = true;
 };
 
 } // namespace kivo

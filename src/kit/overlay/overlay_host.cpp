@@ -1,7 +1,11 @@
 #include "overlay/overlay_host.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
@@ -51,6 +55,28 @@ protected:
             QTimer::singleShot(0, this, [this] { follow(); });
     }
 };
+// Sees the whole application's input for the host while a modal overlay is shown.
+class ModalInputFilter : public QObject {
+public:
+    ModalInputFilter(std::function<bool(QObject *, QEvent *)> filter, QObject *parent)
+        : QObject(parent), m_filter(std::move(filter)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_filter(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_filter;
+};
+
+// The widgets inside `root` that Tab reaches, in focus order.
+QList<QWidget *> tabChainOf(QWidget *root) {
+    QList<QWidget *> chain;
+    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root))
+            chain.append(w);
+    }
+    return chain;
+}
 } // namespace
 
 OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
@@ -63,6 +89,12 @@ OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
 }
 
 QWidget *OverlayHost::passiveLayer() const { return m_passive; }
+
+OverlayHost::~OverlayHost() {
+    // Before the overlays go: their last events must not reach a host that is half gone.
+    delete m_inputFilter;
+    m_inputFilter = nullptr;
+}
 
 OverlayHost *OverlayHost::main() { return g_main; }
 
@@ -111,6 +143,8 @@ bool OverlayHost::event(QEvent *event) {
 }
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_inputFilter)
+        return false;
     if (watched == parent()) {
         if (event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
@@ -133,6 +167,9 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
         // And a closed one gives it back at once: input already queued behind the closing click (the second click
         // of a double click) must reach the page, not the region the overlay left.
         updateInputRegion();
+        // A modal overlay that was hidden (not just its window) has ended.
+        if (watched->isWidgetType() && !static_cast<QWidget *>(watched)->isVisibleTo(this))
+            endModal(static_cast<QWidget *>(watched));
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -176,6 +213,169 @@ void OverlayHost::updateInputRegion() {
     // The passive overlays stay above the host.
     if (m_passive->isVisible())
         m_passive->raise();
+}
+
+void OverlayHost::beginModal(QWidget *overlay, Modal modal) {
+    pruneModals();
+    for (const ModalEntry &entry : std::as_const(m_modals))
+        if (entry.overlay == overlay)
+            return;
+    QWidget *previous = QApplication::focusWidget();
+    if (!previous || previous->window() != window())
+        previous = window()->focusWidget();
+    if (previous && (previous == overlay || overlay->isAncestorOf(previous)))
+        previous = nullptr;
+    m_modals.append({overlay, previous, std::move(modal.onEscape)});
+    if (!m_inputFilter)
+        m_inputFilter = new ModalInputFilter(
+            [this](QObject *watched, QEvent *event) { return filterApplicationInput(watched, event); }, this);
+    qApp->installEventFilter(m_inputFilter);
+    (modal.focus ? modal.focus : overlay)->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayHost::endModal(QWidget *overlay) {
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_modals.size(); ++i)
+        if (m_modals[i].overlay == overlay)
+            index = i;
+    if (index < 0)
+        return;
+    const ModalEntry entry = m_modals.takeAt(index);
+    if (m_modals.isEmpty() && m_inputFilter)
+        qApp->removeEventFilter(m_inputFilter);
+    if (index < m_modals.size()) {
+        // One below the top ended: the focus stays above, which goes back here instead when it came from there.
+        ModalEntry &above = m_modals[index];
+        if (!above.previousFocus || overlay->isAncestorOf(above.previousFocus))
+            above.previousFocus = entry.previousFocus;
+        return;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && focus != overlay && !overlay->isAncestorOf(focus))
+        return; // the focus went somewhere on purpose meanwhile
+    QWidget *back = entry.previousFocus;
+    if (back && back->isVisible() && back->isEnabled()) {
+        back->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget *top = topModal()) {
+        QWidget *inside = top->focusWidget();
+        (inside && top->isAncestorOf(inside) ? inside : top)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget *OverlayHost::topModal() const {
+    for (auto it = m_modals.crbegin(); it != m_modals.crend(); ++it)
+        if (it->overlay)
+            return it->overlay;
+    return nullptr;
+}
+
+void OverlayHost::pruneModals() {
+    m_modals.removeIf([](const ModalEntry &entry) { return entry.overlay.isNull(); });
+    if (m_modals.isEmpty() && m_inputFilter)
+        qApp->removeEventFilter(m_inputFilter);
+}
+
+bool OverlayHost::reachesModal(const QWidget *widget) const {
+    QWidget *top = topModal();
+    if (!top || widget == this || widget == top || top->isAncestorOf(widget))
+        return true;
+    if (!isAncestorOf(widget))
+        return false; // the page under the overlays
+    const QWidget *child = widget;
+    while (child->parentWidget() != this)
+        child = child->parentWidget();
+    // A popup opened over the modal overlay takes its input; a modal overlay below it does not.
+    for (const ModalEntry &entry : m_modals)
+        if (entry.overlay == child)
+            return false;
+    return true;
+}
+
+bool OverlayHost::filterApplicationInput(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::FocusIn:
+        break;
+    default:
+        return false;
+    }
+    if (!watched->isWidgetType() || !topModal())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != window() || reachesModal(widget))
+        return false;
+    switch (type) {
+    case QEvent::FocusIn: {
+        // Tab walked out of the overlay, or a page took the focus: it goes back inside.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        refocusModal(reason == Qt::TabFocusReason ? 1 : reason == Qt::BacktabFocusReason ? -1 : 0);
+        return false;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        // The window may route the rest of a gesture begun before the overlay opened (a double click's second
+        // click on the button that opened it) to the widget under it; none of it gets through.
+        const QPoint at = mapFromGlobal(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return rect().contains(at);
+    }
+    case QEvent::KeyPress:
+        refocusModal(0);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void OverlayHost::refocusModal(int direction) {
+    if (m_refocusPending)
+        return;
+    m_refocusPending = true;
+    // After the focus change under way, never inside it.
+    QTimer::singleShot(0, this, [this, direction] {
+        m_refocusPending = false;
+        QWidget *top = topModal();
+        if (!top)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == window() && reachesModal(focus))
+            return;
+        const QList<QWidget *> chain = tabChainOf(top);
+        QWidget *target = top;
+        if (direction != 0 && !chain.isEmpty())
+            target = direction > 0 ? chain.first() : chain.last();
+        else if (QWidget *inside = top->focusWidget(); inside && top->isAncestorOf(inside) && inside->isVisible())
+            target = inside;
+        else if (!chain.isEmpty())
+            target = chain.first();
+        target->setFocus(direction > 0   ? Qt::TabFocusReason
+                         : direction < 0 ? Qt::BacktabFocusReason
+                                         : Qt::OtherFocusReason);
+    });
+}
+
+void OverlayHost::keyPressEvent(QKeyEvent *event) {
+    // What a modal overlay leaves ends here: Escape runs its own way out, the rest goes nowhere.
+    if (QWidget *top = topModal()) {
+        event->accept();
+        if (event->key() != Qt::Key_Escape)
+            return;
+        for (const ModalEntry &entry : std::as_const(m_modals))
+            if (entry.overlay == top && entry.onEscape) {
+                const auto onEscape = entry.onEscape; // it may end the overlay
+                onEscape();
+                return;
+            }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace kivo

@@ -36,6 +36,14 @@ ExitDialog *ExitDialog::open(OverlayHost *host, Callback done, ExitAction presel
     host->addOverlay(dialog);
     dialog->show();
     dialog->raise();
+    // It holds the keyboard while it is open: Enter presses "确定", Escape cancels as a click outside does.
+    OverlayHost::Modal modal;
+    modal.focus = dialog->m_confirm;
+    modal.onEscape = [guard = QPointer<ExitDialog>(dialog)] {
+        if (guard)
+            guard->cancel();
+    };
+    host->beginModal(dialog, std::move(modal));
     return dialog;
 }
 
@@ -95,6 +103,7 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
     cancelButton->setObjectName(QStringLiteral("exitCancel"));
     AppStyle::setButtonRole(cancelButton, AppStyle::ButtonRole::text);
     auto *confirmButton = new QPushButton(Translations::t(QStringLiteral("确定")), m_card);
+    m_confirm = confirmButton;
     confirmButton->setObjectName(QStringLiteral("exitConfirm"));
     confirmButton->setDefault(true);
     AppStyle::setButtonRole(confirmButton, AppStyle::ButtonRole::primary);

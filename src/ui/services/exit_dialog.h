@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QPushButton;
 class QRadioButton;
 
 namespace kivo {
@@ -53,6 +54,7 @@ private:
     QRadioButton *m_minimizeRadio = nullptr;
     QFrame *m_rememberLine = nullptr;
     QCheckBox *m_remember = nullptr;
+    QPushButton *m_confirm = nullptr;
     QObject *m_hovered = nullptr;
     bool m_finished = false;
 };

@@ -21,6 +21,8 @@ ExitProgressDialog *ExitProgressDialog::open(OverlayHost *host) {
     host->addOverlay(dialog);
     dialog->show();
     dialog->raise();
+    // Nothing dismisses it, and no key reaches the page while the client leaves.
+    host->beginModal(dialog, {});
     return dialog;
 }
 

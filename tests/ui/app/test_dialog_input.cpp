@@ -11,11 +11,17 @@
 #include "dialogs/html_content_dialog.h"
 #include "frame/menu/user_info_tooltip.h"
 #include "kit/open_dialog.h"
+#include "models/game/game_room_info.h"
 #include "models/game/game_room_user.h"
+#include "pages/channel/settings/change_role_dialog.h"
+#include "pages/channel/settings/delete_channel_dialog.h"
+#include "pages/channel/settings/group_channel_settings_dialog.h"
+#include "pages/channel/settings/group_settings_dialog.h"
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/friend/friend_request/friend_request_page.h"
 #include "pages/game/room/player_avatar.h"
 #include "pages/game/rooms/create_room_dialog.h"
+#include "pages/game/rooms/edit_room_dialog.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
 #include "pages/store/cdk_page.h"
@@ -161,6 +167,85 @@ private slots:
         pressOnFocus(Qt::Key_Return);
         QTRY_COMPARE(fx.server.requestCount(path), 1);
         QTRY_VERIFY(live<OverlayDialog>() == nullptr);
+    }
+
+    // Enter presses the primary button of a form, but never confirms what destroys data: a server, a group or a
+    // channel with all its messages.
+    void enterConfirmsOnlyWhatDestroysNothing_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("房间信息修改") << "房间信息修改"
+                                      << "/gameRooms/updateRoom" << true;
+        QTest::newRow("修改角色") << "修改角色"
+                                  << "/channelUserRole/updateUserRoles" << true;
+        QTest::newRow("删除服务器") << "删除服务器"
+                                    << "/channel/deleteChannel/S1" << false;
+        QTest::newRow("删除分组") << "删除分组"
+                                  << "/channelSonGroup/deleteGroup" << false;
+        QTest::newRow("删除频道") << "删除频道"
+                                  << "/channelSon/deleteChannelSon" << false;
+    }
+    void enterConfirmsOnlyWhatDestroysNothing() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, path);
+        QFETCH(bool, confirmed);
+        fx.server.setReply("POST", path, FakeReply::ok());
+        if (dialog == QStringLiteral("房间信息修改")) {
+            GameRoomInfo room;
+            room.id = QStringLiteral("room-1");
+            room.gameRoomName = QStringLiteral("旧名");
+            room.maxHeadcount = 8;
+            (new EditRoomDialog(screen, GameRoomsApi(fx.core().api), fx.app.toaster, room))->open();
+        } else if (dialog == QStringLiteral("修改角色")) {
+            member_settings::ChannelUserSetting member;
+            member.id = QStringLiteral("m1");
+            member.channelId = QStringLiteral("S1");
+            member.userId = QStringLiteral("u-m1");
+            (new ChangeRoleDialog(screen, fx.core().api, QStringLiteral("S1"), member, {}, {}))->open();
+        } else if (dialog == QStringLiteral("删除服务器")) {
+            ApiService *api = &fx.core().api;
+            auto *deletion =
+                showDeleteChannelDialog(QStringLiteral("柯沃开黑官方"), screen, [api]() -> QCoro::Task<void> {
+                    auto deleting = api->post(QStringLiteral("/channel/deleteChannel/S1"));
+                    co_await deleting;
+                });
+            QTRY_VERIFY(deletion->nameField()->hasFocus());
+            // The name typed in full arms "删除"; only a press of it deletes.
+            deletion->nameField()->setText(QStringLiteral("柯沃开黑官方"));
+        } else {
+            SettingsOverlayFrame *overlay = nullptr;
+            if (dialog == QStringLiteral("删除分组"))
+                overlay = new GroupSettingsDialog(screen, fx.app.channels(), "G1", "闲聊", "S1", {});
+            else
+                overlay = new GroupChannelSettingsDialog(screen, fx.app.channels(), "S1", "大厅", "C1", {});
+            overlay->open();
+            overlay->activate(dialog);
+        }
+        OverlayDialog *open = nullptr;
+        QTRY_VERIFY((open = OverlayDialog::openDialogs(host()).value(OverlayDialog::openDialogs(host()).size() - 1)) &&
+                    open->isVisible());
+        QWidget *focus = nullptr;
+        QTRY_VERIFY((focus = QApplication::focusWidget()) && (focus == open || open->isAncestorOf(focus)));
+        pressOnFocus(Qt::Key_Return);
+        pressOnFocus(Qt::Key_Enter);
+        if (confirmed) {
+            QTRY_COMPARE(fx.server.requestCount(path), 1);
+            return;
+        }
+        // A confirmation turns its button busy at once.
+        for (const AppButton *button : open->findChildren<AppButton *>())
+            QVERIFY2(!button->options().isLoading, qPrintable(button->options().text));
+        // Whatever Enter might have sent has had its turn once a later request is answered.
+        fx.server.setReply("GET", "/test/settle", FakeReply::ok());
+        startDetached([](ApiService *api) -> QCoro::Task<void> {
+            auto asking = api->get(QStringLiteral("/test/settle"));
+            co_await asking;
+        }(&fx.core().api));
+        QTRY_COMPARE(fx.server.requestCount("/test/settle"), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.server.requestCount(path), 0);
+        QVERIFY(!open->isClosing());
     }
 
     // Enter in the create-room name field presses "创建"; in the redeem-code field it does nothing.

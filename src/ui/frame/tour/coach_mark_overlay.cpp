@@ -77,6 +77,13 @@ void CoachMarkOverlay::show(QWidget *context) {
     QWidget::show();
     raise();
     showStep(0);
+    // The dimmed window is the tour's while it runs: keys stay off the page, and Escape skips it as "跳过" does.
+    OverlayHost::Modal modal;
+    modal.onEscape = [self = QPointer<CoachMarkOverlay>(this)] {
+        if (self)
+            self->skip();
+    };
+    host->beginModal(this, std::move(modal));
 }
 
 const CoachMarkTarget *CoachMarkOverlay::currentTarget() const {

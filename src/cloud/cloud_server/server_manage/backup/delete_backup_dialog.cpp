@@ -58,6 +58,8 @@ DeleteBackupDialog::DeleteBackupDialog(QWidget *context, const cloud::ServerBack
     m_delete = new AppButton(look, panel());
     m_delete->setObjectName(QStringLiteral("deleteBackupConfirm"));
     column->addLayout(DialogActions::row(m_cancel, m_delete));
+    // Deleting cannot be undone: a stray Enter presses nothing.
+    setFocusesFirstButton(false);
 }
 
 void DeleteBackupDialog::confirm() {

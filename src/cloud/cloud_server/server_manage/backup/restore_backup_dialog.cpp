@@ -98,6 +98,8 @@ RestoreBackupDialog::RestoreBackupDialog(QWidget *context, ApiService &api, Toas
     m_restore = DialogActions::confirmButton(
         QStringLiteral("恢复"), QString(), [this] { confirm(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_restore));
+    // Restoring overwrites the server's files: a stray Enter presses nothing.
+    setFocusesFirstButton(false);
 }
 
 RestoreBackupDialog *RestoreBackupDialog::show(QWidget *context, ApiService &api, Toaster &toasts,

@@ -421,6 +421,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runImage(QPointer<ServerLaunchSettin
 
 void ServerLaunchSettingsPage::showReinstallConfirmation() {
     ConfirmDialogOptions options;
+    options.destructive = true;
     options.icon = QStringLiteral("warning_amber");
     options.iconColor = tokens::status().warning;
     // The reinstall starts on its own so the dialog closes at once.

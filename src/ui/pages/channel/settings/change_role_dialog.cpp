@@ -96,6 +96,7 @@ ChangeRoleDialog::ChangeRoleDialog(QWidget *context, ApiService &api, QString ch
     m_confirm = DialogActions::confirmButton(
         QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { save(); }, panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
+    setDefaultButton(m_confirm);
     syncChecks();
 }
 

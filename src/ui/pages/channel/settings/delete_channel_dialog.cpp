@@ -88,7 +88,6 @@ DeleteChannelDialog::DeleteChannelDialog(QWidget *context, QString name, Confirm
     m_field = new AppTextField(m_name, content);
     m_field->setObjectName(QStringLiteral("deleteChannelNameField"));
     connect(m_field, &QLineEdit::textChanged, this, &DeleteChannelDialog::updateButtons);
-    connect(m_field, &QLineEdit::returnPressed, this, &DeleteChannelDialog::confirm);
     body->addWidget(m_field);
     column->addWidget(content);
 

@@ -83,7 +83,8 @@ void GroupChannelSettingsDialog::startDeletion() {
                        .iconColor = ThemeHelper::errorColor(),
                        .onConfirm = [self, api, toasts, channelId, channelSonId, onDeleted] {
                            return deleteChannelSon(self, api, toasts, channelId, channelSonId, onDeleted);
-                       }});
+                       },
+                       .destructive = true});
 }
 
 } // namespace kivo

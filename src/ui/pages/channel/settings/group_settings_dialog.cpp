@@ -73,7 +73,8 @@ void GroupSettingsDialog::startDeletion() {
                        .iconColor = ThemeHelper::errorColor(),
                        .onConfirm = [self, api, toasts, channelId, groupId, onDeleted] {
                            return deleteGroup(self, api, toasts, channelId, groupId, onDeleted);
-                       }});
+                       },
+                       .destructive = true});
 }
 
 } // namespace kivo

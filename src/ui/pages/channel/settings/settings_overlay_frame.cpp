@@ -1,6 +1,8 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
+#include "controls/save_bar.h"
+#include "dialogs/confirm_dialog.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
 #include "services/channel/channel_provider.h"
@@ -9,6 +11,7 @@
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/scrim_colors.h"
+#include "theme/tokens/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kivo {
 
@@ -148,7 +152,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     titleFont.setWeight(QFont::Medium);
     m_title->setFont(titleFont);
     m_closeButton = new CloseButton(
-        CloseButton::panel(), [this] { close(); }, header);
+        CloseButton::panel(), [this] { requestClose(); }, header);
     m_closeButton->setObjectName(QStringLiteral("settingsOverlayClose"));
     headerRow->addWidget(m_title);
     headerRow->addStretch();
@@ -229,12 +233,58 @@ void SettingsOverlayFrame::activate(const QString &title) {
     for (const auto &group : std::as_const(m_menu))
         for (const auto &entry : group.entries)
             if (entry.title == title) {
-                if (entry.deletion)
+                if (entry.deletion) {
                     startDeletion();
-                else
-                    select(title);
+                } else if (title != m_selected) {
+                    afterDiscarding([this, title] { select(title); });
+                }
                 return;
             }
+}
+
+bool SettingsOverlayFrame::hasUnsavedEdits() const {
+    if (!m_page)
+        return false;
+    const auto bars = m_page->findChildren<SaveBar *>();
+    return std::any_of(bars.cbegin(), bars.cend(), [](const SaveBar *bar) { return bar->isBarVisible(); });
+}
+
+ConfirmDialog *SettingsOverlayFrame::discardQuestion() const { return m_question; }
+
+void SettingsOverlayFrame::requestClose() {
+    afterDiscarding([this] { close(); });
+}
+
+bool SettingsOverlayFrame::mayDismiss() {
+    if (m_discarding || !hasUnsavedEdits())
+        return true;
+    afterDiscarding([this] {
+        m_discarding = true;
+        dismiss();
+    });
+    return false;
+}
+
+void SettingsOverlayFrame::afterDiscarding(std::function<void()> then) {
+    if (!hasUnsavedEdits()) {
+        then();
+        return;
+    }
+    if (m_question)
+        return; // already asking
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("warning_amber");
+    options.iconColor = tokens::status().warning;
+    // Dropping the edits is what "确定" does: a stray Enter keeps them.
+    options.destructive = true;
+    m_question = showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), options);
+    // The question goes with the overlay, whatever closes it.
+    connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
+    QPointer self(this);
+    connect(m_question, &OverlayDialog::finished, this, [self, then = std::move(then)](const QVariant &result) {
+        if (self && !self->isClosing() && result.toBool())
+            then();
+    });
 }
 
 void SettingsOverlayFrame::select(const QString &title) {

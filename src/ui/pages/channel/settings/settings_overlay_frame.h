@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace kivo {
 
 class ChannelProvider;
+class ConfirmDialog;
 
 // The frame shared by the settings overlays of a server, a group and a channel: the dimmed window,
 // the centred panel with its title and close button, the menu column and the selected entry's page.
@@ -36,8 +37,15 @@ public:
     // The rectangle of the panel inside the overlay.
     QRect panelRect() const;
 
-    // A click on an entry: a deletion entry runs its deletion, any other becomes the shown page.
+    // A click on an entry: a deletion entry runs its deletion, the selected one does nothing, any other becomes
+    // the shown page, after asking when the shown page holds unsaved edits.
     void activate(const QString &title);
+    // The close button: closes the overlay, after asking when the shown page holds unsaved edits.
+    void requestClose();
+    // The shown page's save bar is up.
+    bool hasUnsavedEdits() const;
+    // The question about unsaved edits while it is open.
+    ConfirmDialog *discardQuestion() const;
 
 protected:
     SettingsOverlayFrame(QWidget *context, const QString &title, QList<SettingsMenuGroup> menu,
@@ -47,8 +55,11 @@ protected:
     virtual void startDeletion() = 0;
     // The dialog's card is the whole window: the overlay draws its own dimming and panel.
     QRect panelGeometry(const QSize &) const override { return rect(); }
+    bool mayDismiss() override;
 
 private:
+    // Runs `then` at once, or once the member agrees to drop the shown page's unsaved edits.
+    void afterDiscarding(std::function<void()> then);
     void refreshMenu();
     void select(const QString &title);
 
@@ -58,6 +69,8 @@ private:
     PageFactory m_pages;
     QString m_selected;
     QPointer<QWidget> m_page;
+    QPointer<ConfirmDialog> m_question;
+    bool m_discarding = false;
     QLabel *m_title = nullptr;
     QToolButton *m_closeButton = nullptr;
     QWidget *m_inner = nullptr;

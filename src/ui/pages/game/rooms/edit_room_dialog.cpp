@@ -26,6 +26,7 @@ EditRoomDialog::EditRoomDialog(QWidget *context, GameRoomsApi rooms, Toaster &to
     m_save = RoomForm::primaryButton(QStringLiteral("保存"), QStringLiteral("保存中"), panel());
     m_save->setOnPressed([this] { save(); });
     m_form->addActions(this, m_cancel, m_save);
+    setDefaultButton(m_save);
 }
 
 QCoro::Task<std::optional<bool>> EditRoomDialog::show(QWidget *context, GameRoomsApi rooms, Toaster *toasts,

@@ -186,6 +186,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(QWidget *context, ApiService 
     options.textColor = ThemeHelper::onAccentColor();
     m_delete->setOptions(std::move(options));
     column->addLayout(DialogActions::row(m_cancel, m_delete));
+    // Deleting cannot be undone: a stray Enter presses nothing.
+    setFocusesFirstButton(false);
 }
 
 QWidget *DeleteConfirmationDialog::entryBox() {
