@@ -1,5 +1,6 @@
 #include "kit/kit_fixture.h"
 #include "purchase_catalogue.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"

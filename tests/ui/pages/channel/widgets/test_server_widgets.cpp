@@ -31,7 +31,7 @@ QJsonObject son(const QString &id, const QString &groupId, const QString &name, 
     return {{"id", id}, {"groupId", groupId}, {"name", name}, {"type", type}};
 }
 
-QJsonArray tree(const QString &server) {
+QJsonArray serverTree(const QString &server) {
     return {
         QJsonObject{{"id", "g1" + server},
                     {"channelId", server},
@@ -94,8 +94,8 @@ private slots:
     // Switching servers fetches the new tree; a reply for a server no longer shown is dropped.
     void pickerRefetchesOnSwitchAndDropsStaleReplies() {
         loadServers(twoServers());
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")).withDelay(300));
-        server->setReply("GET", "/channelSonGroup/getGroupTree/B", FakeReply::ok(tree("B")));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")).withDelay(300));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/B", FakeReply::ok(serverTree("B")));
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
         view->show();
@@ -129,7 +129,7 @@ private slots:
 
     void pickerTypeIcons() {
         loadServers(twoServers());
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
         view->show();
@@ -149,7 +149,7 @@ private slots:
         QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"服务器繁忙"});
         QTRY_VERIFY(!view->isLoading());
         // The selected tile may be tapped again to retry.
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
         view->selectServer(0);
         QTRY_COMPARE(view->groups().size(), 3);
     }
@@ -168,7 +168,7 @@ private slots:
         QFETCH(bool, inviting);
         QFETCH(QString, text);
         loadServers(twoServers());
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
         KitWindow kit;
         QStringList asked;
         auto *view = new ServerTreeView(
@@ -305,7 +305,7 @@ private slots:
         loadServers(QJsonArray{QJsonObject{{"id", "A"}, {"name", "柯沃开黑官方"}},
                                QJsonObject{{"id", "B"}, {"name", "我的世界联机"}},
                                QJsonObject{{"id", "C"}, {"name", "🎮 夜猫开黑队"}}, QJsonObject{{"id", "D"}}});
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(tree("A")));
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
         KitWindow kit(QSize(560, 420));
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
         view->setGeometry(kit.window->rect());
