@@ -143,7 +143,7 @@ private:
     bool m_parameterSeen = false;
     bool m_skippingParameters = false;
     int m_parameterDigits = 0; // of the parameter being held
-    bool m_canRepeat = false; // the last character printed is one the library can repeat
+    bool m_canRepeat = false;  // the last character printed is one the library can repeat
     bool m_topBottomMarginsSet = false;
     bool m_sideMarginsOn = false; // left and right margins apply while their mode is on
 };

@@ -30,10 +30,6 @@ public:
     // The layer that holds the passive overlays, a sibling of the host over the same window.
     QWidget *passiveLayer() const;
 
-signals:
-    // An overlay of the normal layer was shown: something now lies over the window's content.
-    void overlayShown(QWidget *overlay);
-
     // An overlay that looks modal holds the keyboard and the mouse of the window while it is shown: the focus
     // moves into it, keys and clicks never reach what lies under it (a key meant for a widget below brings the
     // focus back into the overlay and is dropped), Tab stays inside it, and Escape that nothing inside it takes
@@ -49,6 +45,10 @@ signals:
     void endModal(QWidget *overlay);
     // The modal overlay on top, or null.
     QWidget *topModal() const;
+
+signals:
+    // An overlay of the normal layer was shown: something now lies over the window's content.
+    void overlayShown(QWidget *overlay);
 
 protected:
     bool event(QEvent *event) override;

@@ -70,12 +70,11 @@ private slots:
         // The library reads a parameter into a long without a bound: a longer number drops its sequence.
         QTest::newRow("nine digits") << QByteArray("\033[999999999Ga") << QByteArray("\033[999999999Ga");
         QTest::newRow("ten digits") << QByteArray("\033[9999999999Ga") << QByteArray("a");
-        QTest::newRow("a long colour number")
-            << QByteArray("\033[15555555532555555532mx") << QByteArray("x");
+        QTest::newRow("a long colour number") << QByteArray("\033[15555555532555555532mx") << QByteArray("x");
         QTest::newRow("a long number after short ones")
             << QByteArray("\033[1;2;3333333333333333333333Hx") << QByteArray("x");
-        QTest::newRow("many short numbers") << QByteArray("\033[123456789;123456789mx")
-                                            << QByteArray("\033[123456789;123456789mx");
+        QTest::newRow("many short numbers")
+            << QByteArray("\033[123456789;123456789mx") << QByteArray("\033[123456789;123456789mx");
         QTest::newRow("the first character past them")
             << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad") << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad");
     }
