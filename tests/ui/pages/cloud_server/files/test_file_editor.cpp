@@ -11,6 +11,7 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +277,21 @@ private slots:
         QTest::mouseClick(dialog->editor()->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(savedCalls, 1);
         QCOMPARE(lastSave().value("content").toString(), saved);
+    }
+
+    // Opened on a file, the editor takes the keyboard once the text is there; a new file starts on its name.
+    void theEditorOpensWithTheFocus() {
+        servePreview(FakeReply::ok(QStringLiteral("a=1\n")));
+        auto *dialog = edit("/a.properties", "a.properties");
+        QTRY_VERIFY(!dialog->isLoading());
+        QTRY_VERIFY(dialog->editor()->codeEditor()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "b");
+        QCOMPARE(dialog->editor()->text(), QStringLiteral("ba=1\n"));
+        dialog->close(false);
+
+        auto *created = create("/");
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QVERIFY(created->isAncestorOf(QApplication::focusWidget()));
     }
 
     void failedSaveKeepsTheTextForAnotherTry() {

@@ -111,6 +111,8 @@ QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiSer
     self->m_content = content;
     self->m_editor->setContent(content);
     self->m_editor->setLoading(false);
+    // The text was hidden behind the spinner when the dialog took the focus: typing goes to it now.
+    self->m_editor->codeEditor()->setFocus(Qt::OtherFocusReason);
 }
 
 void FileEditorDialog::showError(const QString &error) {
