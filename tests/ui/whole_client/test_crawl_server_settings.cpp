@@ -18,8 +18,8 @@
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>
