@@ -106,6 +106,9 @@ private slots:
             if (edit->isVisible() && !edit->isReadOnly())
                 editor = edit;
         QVERIFY(editor);
+        // Typing needs the window active; a window the crawl opened before may have taken it.
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
         crawler->click(editor);
         QTRY_VERIFY(editor->hasFocus());
         QTest::keyClicks(editor, QStringLiteral("abc"));

@@ -153,6 +153,9 @@ private slots:
         QVERIFY(settings);
         QTRY_VERIFY(!settings->isLoading() && !settings->nameField()->text().isEmpty());
         AppTextField *field = settings->nameField();
+        // Typing needs the window active; a window the crawl opened before may have taken it.
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
         crawler->click(field);
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClick(field, Qt::Key_End);
