@@ -675,9 +675,6 @@ void ClientCrawler::wheelOverControls(const CrawlPlace &place, QAbstractScrollAr
         // A control with the keyboard focus takes the wheel by design.
         if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty() || w->hasFocus() || !crawlWheelValue(w))
             continue;
-        QWidget *top = topAt(w);
-        if (!top || !(top == w || w->isAncestorOf(top)))
-            continue;
         const QString kind = crawlChain(w, viewport);
         if (!kinds.contains(kind)) {
             kinds.insert(kind);
@@ -686,6 +683,14 @@ void ClientCrawler::wheelOverControls(const CrawlPlace &place, QAbstractScrollAr
     }
     for (const QPointer<QWidget> &control : chosen) {
         if (!control || !viewport || !control->isVisible() || !ensureShown(place))
+            continue;
+        // Scrolled into the middle of the view first, as the member reading down the page would meet it.
+        if (auto *scrolled = qobject_cast<QScrollArea *>(area)) {
+            const QSize room = (scrolled->viewport()->size() - control->size()) / 2;
+            scrolled->ensureWidgetVisible(control, std::max(0, room.width()), std::max(0, room.height()));
+            QCoreApplication::processEvents();
+        }
+        if (!control || !reachable(control))
             continue;
         const QString what = describe(control);
         trace(place.name + QStringLiteral(": wheel over ") + what);
