@@ -21,4 +21,14 @@ KIVO_DEV_ROUTES(push) {
         server.sendJson(type.toString(), body.isObject() ? body : QJsonValue(QJsonObject()));
         return FakeReply::ok(QJsonObject{{"clients", clients}});
     });
+
+    // POST /dev/forgetSessions: the server forgets every signed-in token and drops the WebSocket connections,
+    // as a real session expiry does: the next request answers 401 and a reconnect's handshake is refused.
+    auto &ctx = context;
+    context.server.setHandler("POST", "/dev/forgetSessions", [&ctx](const RecordedRequest &) {
+        const qsizetype forgotten = ctx.tokens.size();
+        ctx.tokens.clear();
+        ctx.server.closeWebSockets(1001);
+        return FakeReply::ok(QJsonObject{{"forgotten", forgotten}});
+    });
 }

@@ -14,12 +14,16 @@
 #include "routes/frame_shell.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "toasts/toast_widget.h"
+#include "tooltips/custom_tooltip.h"
 #include "views/busy_spinner.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -29,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -60,6 +65,13 @@ constexpr int kCrawlLoadBoundMs = 20000;
 constexpr int kCrawlSettleBoundMs = 10000;
 constexpr int kCrawlMaxRestores = 40;
 const QString kCrawlAfterward = QStringLiteral(" (after the crawl)");
+// Controls with a value the wheel is turned over, per scroll area: a sample, one of each kind.
+constexpr int kCrawlWheelControlsPerArea = 6;
+// Tooltips waited for and checked per place: a sample, the rest are hovered as before.
+constexpr int kCrawlTooltipsPerPlace = 8;
+constexpr int kCrawlTooltipBoundMs = 1000;
+// What the crawl types while an overlay that looks modal shows.
+const QString kCrawlModalKeys = QStringLiteral("kv");
 
 // Warnings Qt gives when an object is misused (a mapping through a non-ancestor, a second layout, a
 // connection to a missing signal, a painter on a widget outside its paint event, ...).
@@ -125,6 +137,36 @@ bool crawlEditable(const QWidget *widget) {
             return true;
     }
     return false;
+}
+
+// A control whose value a wheel turn could change, and that value.
+std::optional<QVariant> crawlWheelValue(const QWidget *widget) {
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return QVariant(combo->currentIndex());
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return QVariant(spin->text());
+    if (const auto *slider = qobject_cast<const QAbstractSlider *>(widget);
+        slider && !qobject_cast<const QScrollBar *>(widget))
+        return QVariant(slider->value());
+    if (const auto *tabs = qobject_cast<const QTabBar *>(widget))
+        return QVariant(tabs->currentIndex());
+    return std::nullopt;
+}
+
+// The text of every field among the widgets, by the field.
+QHash<const QWidget *, QString> crawlFieldTexts(const QWidgetList &widgets, const QWidget *besides) {
+    QHash<const QWidget *, QString> texts;
+    for (const QWidget *w : widgets) {
+        if (!w || (besides && (besides == w || besides->isAncestorOf(w))))
+            continue;
+        if (const auto *line = qobject_cast<const QLineEdit *>(w))
+            texts.insert(w, line->text());
+        else if (const auto *edit = qobject_cast<const QTextEdit *>(w); edit && !edit->isReadOnly())
+            texts.insert(w, edit->toPlainText());
+        else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w); plain && !plain->isReadOnly())
+            texts.insert(w, plain->toPlainText());
+    }
+    return texts;
 }
 
 // What the member would see as a tab bar, a button or a list.
@@ -250,6 +292,7 @@ QWidgetList ClientCrawler::routeArea() const {
 bool ClientCrawler::visit(const CrawlPlace &place) {
     trace(place.name + QStringLiteral(": open"));
     m_restores = 0;
+    m_tooltipsChecked = 0;
     m_baseline.clear();
     place.open();
     if (!QTest::qWaitFor(place.isShown, kCrawlLoadBoundMs)) {
@@ -523,23 +566,26 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     if (hover) {
         QTest::mouseMove(widget, widget->rect().center());
         checkWarnings(place.name + QStringLiteral(": hover ") + what);
+        if (left && widget)
+            checkTooltip(place.name + QStringLiteral(": hover ") + what, widget);
         if (!widget || !reachable(widget))
             return;
     }
+    QPointer<QWidget> focusBefore = QApplication::focusWidget();
     clickAt(widget, button);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
 
     const OverlayHost *host = m_ui.window->overlayHost();
-    for (OverlayDialog *dialog : OverlayDialog::openDialogs(host)) {
-        if (m_baseline.contains(dialog))
+    for (const QPointer<OverlayDialog> dialog : OverlayDialog::openDialogs(host)) {
+        if (!dialog || m_baseline.contains(dialog))
             continue;
         if (auto *menu = qobject_cast<CustomContextMenu *>(dialog)) {
             crawlMenu(place, signature, button, menu);
             break;
         }
-        checkSizes(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") + describe(dialog),
-                   {dialog->panel()});
+        checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") + describe(dialog), dialog,
+                    place.scope(), focusBefore);
     }
     closeDialogs(m_baseline);
     clearPopups(overlaysBefore);
@@ -580,14 +626,15 @@ void ClientCrawler::crawlMenu(const CrawlPlace &place, const QString &openerSign
                 QStringLiteral("menu entry ") + describe(target) + QStringLiteral(" of ") + describe(opener);
             trace(place.name + QStringLiteral(": ") + action);
             QTest::mouseMove(target, target->rect().center());
+            QPointer<QWidget> focusBefore = QApplication::focusWidget();
             clickAt(target, Qt::LeftButton);
             settle();
             checkWarnings(place.name + QStringLiteral(": ") + action);
-            for (OverlayDialog *dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
-                if (!m_baseline.contains(dialog))
-                    checkSizes(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") +
-                                   describe(dialog),
-                               {dialog->panel()});
+            for (const QPointer<OverlayDialog> dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
+                if (dialog && !m_baseline.contains(dialog) && !qobject_cast<CustomContextMenu *>(dialog))
+                    checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") +
+                                    describe(dialog),
+                                dialog, place.scope(), focusBefore);
         }
         closeDialogs(m_baseline);
         clearPopups(overlaysBefore);
@@ -614,6 +661,174 @@ void ClientCrawler::wheel(const CrawlPlace &place, QAbstractScrollArea *area) {
     for (const QPoint &spot : spots)
         wheelAt(place, area, spot);
     settle();
+    if (area)
+        wheelOverControls(place, area);
+}
+
+void ClientCrawler::wheelOverControls(const CrawlPlace &place, QAbstractScrollArea *area) {
+    QPointer<QWidget> viewport = area->viewport();
+    QList<QPointer<QWidget>> chosen;
+    QSet<QString> kinds;
+    for (QWidget *w : viewport->findChildren<QWidget *>()) {
+        if (chosen.size() >= kCrawlWheelControlsPerArea)
+            break;
+        // A control with the keyboard focus takes the wheel by design.
+        if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty() || w->hasFocus() || !crawlWheelValue(w))
+            continue;
+        const QString kind = crawlChain(w, viewport);
+        if (!kinds.contains(kind)) {
+            kinds.insert(kind);
+            chosen << w;
+        }
+    }
+    for (const QPointer<QWidget> &control : chosen) {
+        if (!control || !viewport || !control->isVisible() || !ensureShown(place))
+            continue;
+        // Scrolled into the middle of the view first, as the member reading down the page would meet it.
+        if (auto *scrolled = qobject_cast<QScrollArea *>(area)) {
+            const QSize room = (scrolled->viewport()->size() - control->size()) / 2;
+            scrolled->ensureWidgetVisible(control, std::max(0, room.width()), std::max(0, room.height()));
+            QCoreApplication::processEvents();
+        }
+        if (!control || !reachable(control))
+            continue;
+        const QString what = describe(control);
+        trace(place.name + QStringLiteral(": wheel over ") + what);
+        QTest::mouseMove(control, control->rect().center());
+        const QVariant before = *crawlWheelValue(control);
+        // Both ways, so a control at either end of its range is still turned.
+        for (const int notch : {-120, 120}) {
+            if (!control || !control->isVisible())
+                break;
+            QWidget *window = control->window();
+            const QPoint at = control->mapTo(window, control->rect().center());
+            QWidget *target = window->childAt(at);
+            if (!target || !(target == control || control->isAncestorOf(target)))
+                break;
+            const QPointF local = target->mapFrom(window, at);
+            QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(target, &event);
+            QCoreApplication::processEvents();
+            ++m_actions;
+            if (control && *crawlWheelValue(control) != before) {
+                fault(place.name + QStringLiteral(": the wheel changed the value of ") + what +
+                      QStringLiteral(" from ") + before.toString() + QStringLiteral(" to ") +
+                      crawlWheelValue(control)->toString());
+                break;
+            }
+        }
+        checkWarnings(place.name + QStringLiteral(": wheel over ") + what);
+    }
+    settle();
+}
+
+void ClientCrawler::checkTooltip(const QString &where, QWidget *widget) {
+    auto *tooltip = widget->findChild<CustomTooltip *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tooltip || tooltip->message().isEmpty() || m_tooltipsChecked >= kCrawlTooltipsPerPlace)
+        return;
+    ++m_tooltipsChecked;
+    QPointer<CustomTooltip> guard(tooltip);
+    if (!QTest::qWaitFor([&guard] { return !guard || (guard->bubble() && guard->bubble()->isVisible()); },
+                         kCrawlTooltipBoundMs) ||
+        !guard || !widget->isVisible()) {
+        trace(where + QStringLiteral(": no tooltip showed"));
+        return;
+    }
+    QWidget *bubble = guard->bubble();
+    const QRect bubbleRect(bubble->mapToGlobal(QPoint(0, 0)), bubble->size());
+    const QRect anchorRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (bubbleRect.intersects(anchorRect))
+        fault(where + QStringLiteral(": its tooltip \"") + guard->message() + QStringLiteral("\" covers it"));
+    if (!reachable(widget))
+        fault(where + QStringLiteral(": with its tooltip shown, a press meets ") + describe(topAt(widget)));
+}
+
+void ClientCrawler::checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind,
+                                QWidget *focusBefore) {
+    checkSizes(where, {dialog->panel()});
+    checkModalKeys(where, dialog, behind, dialog->isBarrierDismissible(), focusBefore);
+}
+
+void ClientCrawler::checkModalKeys(const QString &where, QWidget *overlay, const QWidgetList &behind, bool escapeCloses,
+                                   QWidget *focusBefore) {
+    QPointer<QWidget> shown(overlay);
+    QPointer<QWidget> before(focusBefore);
+    const auto inside = [&shown](const QWidget *w) { return shown && w && (w == shown || shown->isAncestorOf(w)); };
+    const auto closed = [&shown] {
+        auto *dialog = qobject_cast<OverlayDialog *>(shown.data());
+        return !shown || !shown->isVisible() || (dialog && (dialog->isClosing() || dialog->isFinished()));
+    };
+    // Another overlay that came over it meanwhile (a failure reported late) holds the keys in its stead.
+    const auto overtaken = [this, &shown] {
+        QWidget *top = m_ui.window->overlayHost()->topModal();
+        if (!shown || !top || top == shown || shown->isAncestorOf(top))
+            return false;
+        trace(QStringLiteral("another overlay came over it: ") + describe(top));
+        return true;
+    };
+    const QHash<const QWidget *, QString> texts = crawlFieldTexts(crawlDescendants(behind), overlay);
+    const auto fieldsKept = [&](const QString &when) {
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const QWidgetList all = crawlDescendants(behind);
+            if (!all.contains(const_cast<QWidget *>(it.key())))
+                continue; // gone with its page
+            const QString now = crawlFieldTexts({const_cast<QWidget *>(it.key())}, nullptr).value(it.key());
+            if (now != it.value()) {
+                fault(where + QStringLiteral(": ") + when + QStringLiteral(" changed the field behind it, ") +
+                      describe(it.key()) + QStringLiteral(", to \"") + now + QLatin1Char('"'));
+                return;
+            }
+        }
+    };
+    if (closed())
+        return;
+    trace(where + QStringLiteral(": keys while it shows"));
+    // Without an active window keys reach nothing; a focus left behind or lost is the fault.
+    const auto held = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return closed() || inside(focus) || (!focus && !shown->window()->isActiveWindow());
+    };
+    if (!QTest::qWaitFor(held, kCrawlSettleBoundMs) && !overtaken()) {
+        fault(where + QStringLiteral(": the keyboard stays behind it, with ") + describe(QApplication::focusWidget()));
+    }
+    if (closed())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClicks(focus ? focus : shown->window(), kCrawlModalKeys);
+    QCoreApplication::processEvents();
+    fieldsKept(QStringLiteral("typing"));
+    if (!held() && !overtaken())
+        fault(where + QStringLiteral(": after typing, the keyboard is with ") + describe(QApplication::focusWidget()));
+    if (closed())
+        return;
+
+    focus = QApplication::focusWidget();
+    QTest::keyClick(inside(focus) ? focus : shown.data(), Qt::Key_Escape);
+    if (!escapeCloses)
+        return;
+    // What the typing opened above it (a field's hint) takes the first Escape: the second closes the overlay.
+    if (!QTest::qWaitFor(closed, kCrawlTooltipBoundMs)) {
+        focus = QApplication::focusWidget();
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        else
+            QTest::keyClick(inside(focus) ? focus : shown.data(), Qt::Key_Escape);
+    }
+    if (!QTest::qWaitFor(closed, kCrawlSettleBoundMs)) {
+        if (overtaken())
+            return;
+        fault(where + QStringLiteral(": Escape did not close it"));
+        return;
+    }
+    fieldsKept(QStringLiteral("Escape"));
+    // The focus goes back where it was, once the overlay has gone.
+    if (before && before->isVisible() &&
+        !QTest::qWaitFor([&] { return QApplication::focusWidget() && !inside(QApplication::focusWidget()); },
+                         kCrawlSettleBoundMs))
+        fault(where + QStringLiteral(": after Escape the keyboard is with ") + describe(QApplication::focusWidget()) +
+              QStringLiteral(", not back with ") + describe(before));
 }
 
 void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot) {

@@ -72,6 +72,12 @@ public:
     static QWidget *control(const QWidgetList &scopes, const QString &text);
     // Moves the pointer onto the widget and clicks it through the window, as the member would.
     void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
+    // An overlay that looks modal holds the keyboard: keys typed while it shows stay in it (the fields among
+    // `behind` keep their text), and, when `escapeCloses`, Escape closes it and gives the focus back
+    // to what had it before (`focusBefore`, when there was one). Faults for what goes wrong; the overlay may be
+    // gone afterwards.
+    void checkModalKeys(const QString &where, QWidget *overlay, const QWidgetList &behind, bool escapeCloses,
+                        QWidget *focusBefore);
 
 public slots:
     // Where links end up instead of the desktop's browser.
@@ -103,6 +109,12 @@ private:
     void clearPopups(const QWidgetList &overlaysBefore);
     void wheel(const CrawlPlace &place, QAbstractScrollArea *area);
     void wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot);
+    // Turns the wheel over the controls with a value (drop-downs, spin boxes, sliders, tab bars) the area
+    // scrolls: the turn scrolls the page and leaves the value alone.
+    void wheelOverControls(const CrawlPlace &place, QAbstractScrollArea *area);
+    // A tooltip shown for a hovered button lies beside it and lets the press through to it.
+    void checkTooltip(const QString &where, QWidget *widget);
+    void checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind, QWidget *focusBefore);
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);
@@ -118,6 +130,7 @@ private:
     QList<OverlayDialog *> m_baseline; // dialogs that belong to the place itself (a settings overlay)
     int m_actions = 0;
     int m_restores = 0;
+    int m_tooltipsChecked = 0;
 };
 
 } // namespace kivo::test

@@ -4,11 +4,17 @@
 #include "ui/whole_client/client_crawler.h"
 
 #include "frame/menu/menu.h"
+#include "frame/title_bar/custom_close_button.h"
 #include "frame/title_bar/title_bar.h"
+#include "frame/title_bar/window_buttons.h"
 #include "pages/friend/session_item_page.h"
 #include "routes/app_router.h"
+#include "services/app_exit_service.h"
+#include "services/exit_dialog.h"
+#include "services/tray_service.h"
 
 #include <QTest>
+#include <QTextEdit>
 #include <memory>
 
 using namespace kivo;
@@ -87,6 +93,44 @@ private slots:
     }
 
     void conversationWithAke() { crawlConversation(QStringLiteral("s-ake")); }
+
+    // The title bar's close asks on an overlay that keeps the keys away from the draft behind it.
+    void exitQuestionHoldsTheKeys() {
+        AppRouter *router = ui.router.get();
+        QVERIFY(crawler->visit(crawler->route(QStringLiteral("/friend/session-item/s-ake"), {}, nullptr, [router] {
+            auto *page = qobject_cast<SessionItemPage *>(router->currentPage());
+            return page && !page->messages().isEmpty();
+        })));
+        QTextEdit *editor = nullptr;
+        for (QTextEdit *edit : router->currentPage()->findChildren<QTextEdit *>())
+            if (edit->isVisible() && !edit->isReadOnly())
+                editor = edit;
+        QVERIFY(editor);
+        // Typing needs the window active; a window the crawl opened before may have taken it.
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+        crawler->click(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("abc"));
+        // Without a tray, the close press asks what to do.
+        ui.app.services->tray.setTrayAvailableCheck([] { return false; });
+        AppExitService &exit = ui.app.services->exit;
+        ui.window->setClosePressHandler([&exit] { exit.handleClosePress(); });
+        auto *buttons = ui.window->findChild<WindowButtons *>();
+        QVERIFY(buttons);
+        crawler->click(buttons->closeButton());
+        QTRY_VERIFY(exit.openDialog() && exit.openDialog()->isVisible());
+
+        crawler->checkModalKeys(QStringLiteral("exit question"), exit.openDialog(), {router->currentPage()}, true,
+                                editor);
+        QTRY_VERIFY(!exit.openDialog());
+        QVERIFY(!exit.isExiting());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("abc"));
+        ui.window->setClosePressHandler({});
+        editor->clear();
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
     void group() { crawlConversation(QStringLiteral("s-group")); }
 };
 

@@ -3,16 +3,24 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
+#include "controls/app_button.h"
+#include "controls/app_text_field.h"
+#include "controls/save_bar.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
 #include "pages/channel/channel_header.h"
+#include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/channel_settings_factory.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 #include "popups/context_menu_entry.h"
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 
+#include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -132,6 +140,69 @@ private slots:
 
     void serverSettings() {
         crawlOverlay(QStringLiteral("server settings"), &TestCrawlServerSettings::openServerSettings);
+    }
+    // An unsaved name survives the entry already shown and, when the member answers "取消", another entry.
+    void unsavedNameIsKept() {
+        const QString title = QStringLiteral("服务器基本设置");
+        const CrawlPlace place =
+            page(QStringLiteral("server settings"), &TestCrawlServerSettings::openServerSettings, title);
+        QVERIFY(crawler->visit(place));
+        QPointer<SettingsOverlayFrame> shown = overlay();
+        QPointer<QWidget> basic = shown->currentPage();
+        auto *settings = qobject_cast<BasicSettingsPage *>(basic.data());
+        QVERIFY(settings);
+        QTRY_VERIFY(!settings->isLoading() && !settings->nameField()->text().isEmpty());
+        AppTextField *field = settings->nameField();
+        // Typing needs the window active; a window the crawl opened before may have taken it.
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+        crawler->click(field);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("XYZ"));
+        const QString typed = field->text();
+        QVERIFY(typed.endsWith(QStringLiteral("XYZ")));
+        auto *bar = basic->findChild<SaveBar *>();
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isBarVisible());
+        const auto question = [this]() -> ConfirmDialog * {
+            for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+                if (auto *confirm = qobject_cast<ConfirmDialog *>(dialog); confirm && confirm->panel()->isVisible())
+                    return confirm;
+            return nullptr;
+        };
+        const auto kept = [&] {
+            return shown && basic && shown->currentPage() == basic.data() && shown->selectedTitle() == title &&
+                   field->text() == typed && bar->isBarVisible();
+        };
+
+        crawler->click(shown->menuEntry(title));
+        crawler->settle();
+        QVERIFY(!question());
+        QVERIFY(kept());
+
+        const QStringList titles = shown->visibleEntryTitles();
+        const auto other = std::find_if(titles.cbegin(), titles.cend(), [&](const QString &t) {
+            return t != title && !t.startsWith(QStringLiteral("删除"));
+        });
+        QVERIFY(other != titles.cend());
+        crawler->click(shown->menuEntry(*other));
+        QTRY_VERIFY(question());
+        QCOMPARE(question()->contentLabel()->text(), QStringLiteral("注意！你尚未保存更改！"));
+        QVERIFY(kept());
+        crawler->click(question()->cancelButton());
+        QTRY_VERIFY(ui.window->overlayHost()->findChildren<ConfirmDialog *>().isEmpty());
+        QVERIFY(kept());
+
+        // Dropped for the next test: the member agrees this time.
+        crawler->click(shown->menuEntry(*other));
+        QTRY_VERIFY(question());
+        crawler->click(question()->confirmButton());
+        QTRY_VERIFY(shown->selectedTitle() == *other);
+        crawler->closeDialogs();
+        QTRY_VERIFY(!overlay());
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     void groupSettings() {
         crawlOverlay(QStringLiteral("group settings"), &TestCrawlServerSettings::openGroupSettings);
