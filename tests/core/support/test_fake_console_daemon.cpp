@@ -116,9 +116,10 @@ private slots:
         slow.startMs = 600000;
         daemon->setTimings(slow);
         client.send("set state", {"start"});
-        QTRY_COMPARE(daemon->state(), QStringLiteral("starting"));
+        // The stop's "offline" is already there: wait for the statuses the start and the kill cause.
+        QTRY_COMPARE(client.firstArgs("status").mid(9), QStringList{"starting"});
         client.send("set state", {"kill"});
-        QTRY_COMPARE(client.firstArgs("status").last(), QStringLiteral("offline"));
+        QTRY_COMPARE(client.firstArgs("status").mid(9), (QStringList{"starting", "offline"}));
         QCOMPARE(daemon->state(), QStringLiteral("offline"));
         // The killed start does not come back to life; the recent lines are replayed.
         const int lines = client.firstArgs("console output").size();

@@ -284,14 +284,15 @@ private slots:
         AppButton *join = card->joinButton();
         const QString label = joined ? QStringLiteral("已加入") : QStringLiteral("加入");
         QTRY_COMPARE(PaintedText::of(join), QStringList{label});
-        QVERIFY(join->width() >= join->sizeHint().width());
-        QCOMPARE(card->width(), ChannelInviteWidget::kWidth);
-        // Everything inside the card, the name left of the button.
+        // Everything inside the card, the name left of the button, once the card's layout has run.
         auto *nameLabel = card->findChild<QLabel *>("channelInviteName");
-        const QRect nameBox(nameLabel->mapTo(card, QPoint(0, 0)), nameLabel->size());
-        const QRect buttonBox(join->mapTo(card, QPoint(0, 0)), join->size());
-        QVERIFY(card->rect().contains(buttonBox));
-        QVERIFY(nameBox.right() < buttonBox.left());
+        const auto laidOut = [&] {
+            const QRect nameBox(nameLabel->mapTo(card, QPoint(0, 0)), nameLabel->size());
+            const QRect buttonBox(join->mapTo(card, QPoint(0, 0)), join->size());
+            return card->width() == ChannelInviteWidget::kWidth && join->width() >= join->sizeHint().width() &&
+                   card->rect().contains(buttonBox) && nameBox.right() < buttonBox.left();
+        };
+        QTRY_VERIFY(laidOut());
         const QString shownName = PaintedText::of(nameLabel).join(QString());
         if (name.size() > 4)
             QVERIFY2(shownName.endsWith(QChar(0x2026)), qPrintable(shownName));
