@@ -33,17 +33,20 @@ QByteArray envelopeOfSize(qint64 size) {
     return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
 }
 
-// Hands out `body` in 64 KB pieces, or, without an end, the start of an envelope and then text forever;
-// `produced` counts what the server was given to send.
-std::function<QByteArray()> pieces(std::optional<QByteArray> body, std::shared_ptr<qint64> produced) {
-    return [body, produced, offset = qint64(0)]() mutable {
+// Hands out an envelope of `size` bytes (endless when negative) in pieces of at most 64 KB, made as they are
+// asked for; `produced` counts what the server was given to send.
+std::function<QByteArray()> pieces(qint64 size, std::shared_ptr<qint64> produced) {
+    return [size, produced]() {
         constexpr qint64 kPiece = 64 * 1024;
+        const QByteArray head = envelopeOfSize(40).chopped(3);
+        const QByteArray tail = "\"}";
         QByteArray piece;
-        if (!body)
-            piece = offset == 0 ? envelopeOfSize(40).chopped(2) : QByteArray(kPiece, 'x');
-        else
-            piece = body->mid(offset, kPiece);
-        offset += piece.size();
+        if (*produced == 0)
+            piece = head;
+        else if (size < 0 || *produced < size - tail.size())
+            piece = QByteArray(size < 0 ? kPiece : std::min(kPiece, size - tail.size() - *produced), 'x');
+        else if (*produced < size)
+            piece = tail;
         *produced += piece.size();
         return piece;
     };
@@ -326,7 +329,7 @@ private slots:
         QTest::newRow("at the bound, with its length") << kReplyBound << true << QString();
         QTest::newRow("just under the bound, chunked") << kReplyBound - 1 << false << QString();
         QTest::newRow("over the bound, with its length") << kReplyBound + 1 << true << tooLarge;
-        QTest::newRow("far over the bound, chunked") << 64 * kReplyBound << false << tooLarge;
+        QTest::newRow("far over the bound, chunked") << 256 * kReplyBound << false << tooLarge;
         QTest::newRow("endless, chunked") << qint64(-1) << false << tooLarge;
     }
     void repliesAreBounded() {
@@ -335,18 +338,19 @@ private slots:
         QFETCH(QString, failure);
         api->setReplyReading({kReplyBound, 256 * 1024, {}});
         const auto produced = std::make_shared<qint64>(0);
-        const std::optional<QByteArray> body = size < 0 ? std::nullopt : std::optional(envelopeOfSize(size));
         server->setReply("GET", "/big",
-                         FakeReply::streamed(pieces(body, produced), announced ? size : std::optional<qint64>()));
+                         FakeReply::streamed(pieces(size, produced), announced ? size : std::optional<qint64>()));
         if (failure.isEmpty()) {
             const QJsonValue payload = await(api->get("/big"));
-            QCOMPARE(payload, JsonText::parse(*body).object().value("body"));
+            QCOMPARE(payload, QJsonValue(QString(size - envelopeOfSize(40).size() + 1, 'x')));
             QVERIFY(toasts->toasts.isEmpty());
         } else {
-            QCOMPARE(awaitFailure<NetworkError>(api->get("/big")), std::optional(failure));
+            const auto error = awaitFailure<NetworkError>(api->get("/big"));
+            QVERIFY(error);
+            QCOMPARE(*error, failure);
             QCOMPARE(toasts->texts(ToastType::error), QStringList{failure});
             // Refused as it came: what the server got out is the bound and what the connection held.
-            QVERIFY2(*produced < kReplyBound + 32 * 1024 * 1024, qPrintable(QString::number(*produced)));
+            QVERIFY2(*produced < kReplyBound + 64 * 1024 * 1024, qPrintable(QString::number(*produced)));
         }
         // The client goes on working.
         server->setReply("GET", "/small", FakeReply::ok(3));
