@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 namespace kivo::test {
 
@@ -94,6 +95,13 @@ FakeReply FakeReply::json(const QJsonValue &value, int httpStatus) {
 FakeReply FakeReply::silence() {
     FakeReply r;
     r.noAnswer = true;
+    return r;
+}
+
+FakeReply FakeReply::streamed(std::function<QByteArray()> next, std::optional<qint64> length) {
+    FakeReply r;
+    r.stream = std::move(next);
+    r.streamLength = length;
     return r;
 }
 
@@ -375,6 +383,8 @@ void FakeApiServer::answer(QTcpSocket *socket, const RecordedRequest &request) {
 }
 
 void FakeApiServer::write(QTcpSocket *socket, const FakeReply &reply) {
+    if (reply.stream)
+        return writeStream(socket, reply);
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' + reasonPhrase(reply.httpStatus) + "\r\n";
     out += "Content-Type: " + reply.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
@@ -383,6 +393,33 @@ void FakeApiServer::write(QTcpSocket *socket, const FakeReply &reply) {
     out += "Connection: keep-alive\r\n\r\n";
     out += reply.body;
     socket->write(out);
+}
+
+void FakeApiServer::writeStream(QTcpSocket *socket, const FakeReply &reply) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.httpStatus) + ' ' + reasonPhrase(reply.httpStatus) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    const bool chunked = !reply.streamLength;
+    head += chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                    : "Content-Length: " + QByteArray::number(*reply.streamLength) + "\r\n";
+    socket->write(head + "Connection: keep-alive\r\n\r\n");
+    // Written as the socket drains, so an endless body costs the server no memory.
+    auto done = std::make_shared<bool>(false);
+    const auto pump = [socket, next = reply.stream, chunked, done] {
+        constexpr qint64 kBuffered = 1024 * 1024;
+        while (!*done && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kBuffered) {
+            const QByteArray piece = next();
+            if (piece.isEmpty()) {
+                *done = true;
+                if (chunked)
+                    socket->write("0\r\n\r\n");
+                return;
+            }
+            socket->write(chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }
 
 } // namespace kivo::test

@@ -46,6 +46,10 @@ struct FakeReply {
     int delayMs = 0;
     bool noAnswer = false;
     QPointer<Gate> hold; // answered when the gate opens (either way), not before
+    // A body written piece by piece as the client takes it in: `stream` gives the next piece, an empty one at the
+    // end (a stream that never gives one is endless). Sent with `streamLength` as its length, or chunked.
+    std::function<QByteArray()> stream;
+    std::optional<qint64> streamLength;
 
     static FakeReply envelope(int status, const QString &message, const QJsonValue &body = QJsonValue::Undefined);
     static FakeReply ok(const QJsonValue &body = QJsonValue::Undefined);
@@ -53,6 +57,7 @@ struct FakeReply {
     static FakeReply raw(const QByteArray &body, int httpStatus = 200, const QByteArray &contentType = "text/plain");
     static FakeReply json(const QJsonValue &value, int httpStatus = 200);
     static FakeReply silence();
+    static FakeReply streamed(std::function<QByteArray()> next, std::optional<qint64> length = std::nullopt);
     FakeReply withDelay(int ms) const;
     // The same reply, held back until the test opens `gate`: replies that end in an order the test chooses.
     FakeReply heldBy(Gate *gate) const;
@@ -126,6 +131,7 @@ private:
     void record(const RecordedRequest &request);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
     void write(QTcpSocket *socket, const FakeReply &reply);
+    void writeStream(QTcpSocket *socket, const FakeReply &reply);
     FakeReply resolve(const RecordedRequest &request);
 
     QTcpServer *m_tcp = nullptr;

@@ -7,15 +7,112 @@
 #include "utils/json_reader.h"
 #include "utils/json_text.h"
 
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
+#include <coroutine>
 
 #include <qcoro/qcoronetworkreply.h>
 
 namespace kivo {
+
+namespace {
+
+// A reply's body as it arrives, up to a bound: past it the reply is aborted and what came is dropped.
+struct BoundedBody {
+    QByteArray bytes;
+    qint64 bound = 0;
+    bool tooLarge = false;
+
+    void refuse(QNetworkReply *reply) {
+        if (tooLarge)
+            return;
+        tooLarge = true;
+        bytes = QByteArray();
+        // Queued: aborting finishes the reply, which would resume its awaiter inside this reply's own signal.
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+    void take(QNetworkReply *reply) {
+        if (tooLarge)
+            return;
+        if (reply->bytesAvailable() > bound - bytes.size())
+            return refuse(reply);
+        bytes += reply->readAll();
+    }
+};
+
+// Reads `reply` into a bounded body as its bytes arrive; a length announced past the bound is refused at once.
+std::shared_ptr<BoundedBody> readBounded(QNetworkReply *reply, qint64 bound) {
+    auto body = std::make_shared<BoundedBody>();
+    body->bound = bound;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [body, reply] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > body->bound)
+            body->refuse(reply);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [body, reply] { body->take(reply); });
+    return body;
+}
+
+} // namespace
+
+// One reply parsed on a worker thread; its awaiter resumes on the thread that made it, when the parse ends or
+// the client closes.
+class ApiService::WorkerParse : public QObject {
+public:
+    using Parser = std::function<QJsonDocument(const QByteArray &, QJsonParseError *)>;
+    struct Parsed {
+        QJsonDocument doc;
+        QJsonParseError error{};
+    };
+
+    WorkerParse(QByteArray body, Parser parser) {
+        auto promise = std::make_shared<QPromise<Parsed>>();
+        m_watcher.setFuture(promise->future());
+        connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] { settle(); });
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, body = std::move(body), parser = std::move(parser)]() mutable {
+            Parsed parsed;
+            parsed.doc = parser(body, &parsed.error);
+            body = QByteArray();
+            promise->addResult(std::move(parsed));
+            promise->finish();
+        });
+    }
+
+    void settle() {
+        if (m_settled)
+            return;
+        m_settled = true;
+        if (m_waiter)
+            std::exchange(m_waiter, {}).resume();
+    }
+    // Empty when the client closed first.
+    std::optional<Parsed> result() const {
+        if (!m_watcher.isFinished() || m_watcher.future().resultCount() < 1)
+            return std::nullopt;
+        return m_watcher.future().result();
+    }
+
+    struct Wait {
+        WorkerParse *parse;
+        bool await_ready() const noexcept { return parse->m_settled; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { parse->m_waiter = waiter; }
+        void await_resume() const noexcept {}
+    };
+    Wait settled() { return Wait{this}; }
+
+private:
+    QFutureWatcher<Parsed> m_watcher;
+    std::coroutine_handle<> m_waiter;
+    bool m_settled = false;
+};
 
 ApiService::ApiService(QString baseUrl, QObject *parent)
     : QObject(parent), m_loud(*this), m_quiet(new ApiService(*this, QuietView{})), m_baseUrl(std::move(baseUrl)),
@@ -32,6 +129,10 @@ void ApiService::close() {
     // Requests still running fail now, so their callers finish instead of waiting forever on a reply
     // that goes with the network manager.
     m_loud.m_closing = true;
+    // Parses still running end their waits too; their results are dropped.
+    const QList<WorkerParse *> parses = m_loud.m_parses;
+    for (WorkerParse *parse : parses)
+        parse->settle();
     const auto replies = m_loud.m_network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
     for (auto *reply : replies)
         reply->abort();
@@ -142,12 +243,35 @@ QByteArray readFinishedReply(QNetworkReply *reply) {
 QCoro::Task<QJsonValue> ApiService::send(QNetworkReply *reply, bool quiet) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
     const SentWith sent{reply->request().rawHeader("Authorization"), m_session && m_session->isEnding()};
+    const std::shared_ptr<BoundedBody> body = readBounded(reply, m_reading.maxBytes);
     co_await reply;
     // Decided before the reply is read: a 401 read below starts the sign-out, which voids the token.
     const bool stale = outlived(sent);
     try {
+        if (!body->tooLarge)
+            body->take(reply);
+        if (body->tooLarge)
+            throw NetworkError(replyTooLargeText());
+        QByteArray text = std::exchange(body->bytes, {}) + readFinishedReply(reply);
+        using Parsed = WorkerParse::Parsed;
+        const WorkerParse::Parser parser = m_reading.parser ? m_reading.parser : &JsonText::parse;
+        Parsed parsed;
+        if (text.size() < m_reading.workerParseBytes) {
+            parsed.doc = parser(text, &parsed.error);
+        } else {
+            std::unique_ptr<WorkerParse, void (*)(WorkerParse *)> parse(new WorkerParse(std::move(text), parser),
+                                                                        [](WorkerParse *p) { p->deleteLater(); });
+            m_parses.append(parse.get());
+            co_await parse->settled();
+            m_parses.removeOne(parse.get());
+            std::optional<Parsed> result = parse->result();
+            // Ended by close(): failed as a request aborted then is.
+            if (!result)
+                throw NetworkError(QStringLiteral("网络请求超时"));
+            parsed = std::move(*result);
+        }
         // A request that carried no token had no session to lose: it tells of no expiry.
-        co_return handleResponse(readFinishedReply(reply), stale, quiet && !sent.authorization.isEmpty());
+        co_return handleResponse(parsed.doc, parsed.error, stale, quiet && !sent.authorization.isEmpty());
     } catch (const std::exception &e) {
         handleError(e, quiet || stale);
         throw;
@@ -162,6 +286,10 @@ QJsonValue ApiService::unwrapEnvelope(const QByteArray &replyBody, int *statusOu
 QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut) {
     QJsonParseError parseError{};
     const auto doc = JsonText::parse(replyBody, &parseError);
+    return envelopeBody(doc, parseError, statusOut);
+}
+
+QJsonValue ApiService::envelopeBody(const QJsonDocument &doc, const QJsonParseError &parseError, int *statusOut) {
     if (parseError.error != QJsonParseError::NoError)
         throw JsonError(QStringLiteral("响应解析失败: ") + parseError.errorString());
     if (!doc.isObject())
@@ -186,10 +314,11 @@ QJsonValue ApiService::envelopeBody(const QByteArray &replyBody, int *statusOut)
     throw exception;
 }
 
-QJsonValue ApiService::handleResponse(const QByteArray &body, bool stale, bool notice) {
+QJsonValue ApiService::handleResponse(const QJsonDocument &doc, QJsonParseError parseError, bool stale, bool notice) {
     int status = 0;
     try {
-        return unwrapEnvelope(body, &status);
+        const QJsonValue body = envelopeBody(doc, parseError, &status);
+        return body.isNull() ? QJsonValue(true) : body;
     } catch (const ApiException &) {
         // A refusal of a session that has already ended says nothing about the current one. A request the
         // member started shows the server's own words; otherwise the member is told here, once.
@@ -198,6 +327,8 @@ QJsonValue ApiService::handleResponse(const QByteArray &body, bool stale, bool n
         throw;
     }
 }
+
+QString ApiService::replyTooLargeText() { return QStringLiteral("服务器返回的数据过大"); }
 
 QString ApiService::sessionExpiredText() { return QStringLiteral("登录已过期，请重新登录"); }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QNetworkReply;
+struct QJsonParseError;
 
 namespace kivo {
 
@@ -56,12 +59,27 @@ public:
     void setSession(SessionAccess *session) { m_loud.m_session = session; }
     SessionAccess *session() const { return m_loud.m_session; }
     void setTimeoutMs(int ms) { m_loud.m_timeoutMs = ms; }
+
+    // How replies are read. A reply longer than `maxBytes` fails as its bytes arrive, before it fills memory;
+    // one of at least `workerParseBytes` is parsed on a worker thread, so the window keeps turning meanwhile.
+    struct ReplyReading {
+        qint64 maxBytes = 32LL * 1024 * 1024;
+        qint64 workerParseBytes = 256LL * 1024;
+        // Text to JSON; none: JsonText::parse. Runs on the worker for large replies.
+        std::function<QJsonDocument(const QByteArray &, QJsonParseError *)> parser;
+    };
+    void setReplyReading(ReplyReading reading) { m_loud.m_reading = std::move(reading); }
+    // The failure of a reply longer than the bound.
+    static QString replyTooLargeText();
     QNetworkAccessManager &network() { return *m_loud.m_network; }
 
     // Unwraps an envelope; exposed for the clients that build their own requests.
     static QJsonValue unwrapEnvelope(const QByteArray &replyBody, int *statusOut = nullptr);
     // As unwrapEnvelope, but a success without a body gives null instead of true.
     static QJsonValue envelopeBody(const QByteArray &replyBody, int *statusOut = nullptr);
+    // As envelopeBody, for a reply already parsed (`parseError` from the parse).
+    static QJsonValue envelopeBody(const QJsonDocument &doc, const QJsonParseError &parseError,
+                                   int *statusOut = nullptr);
     // The text form of a query value as the server expects it.
     static QString queryValueText(const QVariant &value);
     // The URL query text of the parameters, every key and value percent-encoded.
@@ -92,7 +110,7 @@ private:
     QCoro::Task<QJsonValue> sendPost(QString path, std::optional<QJsonValue> body, bool quiet);
     QCoro::Task<QJsonValue> send(QNetworkReply *reply, bool quiet);
     // `notice`: a 401 here tells the member the session expired (the request shows no failure of its own).
-    QJsonValue handleResponse(const QByteArray &body, bool stale, bool notice);
+    QJsonValue handleResponse(const QJsonDocument &doc, QJsonParseError parseError, bool stale, bool notice);
     // Ends the refused session; `notice` is shown unless the refused request shows its own failure.
     void expireSession(bool notice);
     void handleError(const std::exception &error, bool quiet);
@@ -103,6 +121,9 @@ private:
     QString m_baseUrl;
     SessionAccess *m_session = nullptr;
     int m_timeoutMs = kDefaultTimeoutMs;
+    ReplyReading m_reading;
+    class WorkerParse;
+    QList<WorkerParse *> m_parses; // running on the worker; close() ends their waits
     bool m_closing = false;
     QNetworkAccessManager *m_network = nullptr;
 };

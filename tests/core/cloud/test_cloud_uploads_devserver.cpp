@@ -1,5 +1,7 @@
+#include "core/services/log_capture.h"
 #include "dev_server_account.h"
 #include "dev_server_process.h"
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -101,8 +103,11 @@ private slots:
     }
 
     // Last: the server process is killed in the middle of an upload, which fails at once although the stall
-    // timeout is an hour; once a server is back, the next upload of the same queue goes through.
+    // timeout is an hour, with the toast, a log line and its row at the progress it had; once a server is
+    // back, the next upload of the same queue goes through.
     void aServerKilledMidUploadFailsItAtOnce() {
+        RecordingToasts toasts;
+        LogCapture log;
         QTemporaryDir folder;
         UploadingFilesNotifier rows;
         FileUploadOptions options;
@@ -121,10 +126,15 @@ private slots:
         await(uploads.uploadFiles(serverId, "/", {{path, "big.bin", qint64(512) * 1024 * 1024}}, [&done] { ++done; }));
         const QString upload = UploadTask::idOf(serverId, "/", "big.bin");
         QTRY_VERIFY(rows.row(upload) && rows.row(upload)->uploaded > 16 * 1024 * 1024);
+        const UploadingFileInfo shown = *rows.row(upload);
         devServer.stop();
         QTRY_COMPARE(done, 1);
-        QCOMPARE(rows.row(upload)->status, UploadTaskStatus::failed);
-        QVERIFY(rows.row(upload)->uploaded < qint64(512) * 1024 * 1024);
+        const UploadingFileInfo failed = *rows.row(upload);
+        QCOMPARE(failed.status, UploadTaskStatus::failed);
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{"上传失败: big.bin"});
+        QVERIFY(LogCapture::contains("Upload of big.bin failed"));
+        QVERIFY(failed.uploaded >= shown.uploaded && failed.uploaded < qint64(512) * 1024 * 1024);
+        QCOMPARE(failed.total, shown.total);
         QTRY_VERIFY(!uploads.isProcessing());
 
         const QString origin = devServer.start();

@@ -1,19 +1,58 @@
 #include "api_test_bed.h"
+#include "generous_waits.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
 #include "api/channel/channel_api.h"
 #include "models/pagination.h"
 #include "services/api_exception.h"
+#include "utils/json_text.h"
 #include "utils/type_converter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
+#include <memory>
 
 using namespace kivo;
 using namespace kivo::test;
+
+namespace {
+
+constexpr qint64 kReplyBound = 2 * 1024 * 1024;
+
+// An envelope whose text payload makes it `size` bytes long.
+QByteArray envelopeOfSize(qint64 size) {
+    const QByteArray head = "{\"status\":200,\"message\":\"ok\",\"body\":\"";
+    const QByteArray tail = "\"}";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// Hands out an envelope of `size` bytes (endless when negative) in pieces of at most 64 KB, made as they are
+// asked for; `produced` counts what the server was given to send.
+std::function<QByteArray()> pieces(qint64 size, std::shared_ptr<qint64> produced) {
+    return [size, produced]() {
+        constexpr qint64 kPiece = 64 * 1024;
+        const QByteArray head = envelopeOfSize(40).chopped(3);
+        const QByteArray tail = "\"}";
+        QByteArray piece;
+        if (*produced == 0)
+            piece = head;
+        else if (size < 0 || *produced < size - tail.size())
+            piece = QByteArray(size < 0 ? kPiece : std::min(kPiece, size - tail.size() - *produced), 'x');
+        else if (*produced < size)
+            piece = tail;
+        *produced += piece.size();
+        return piece;
+    };
+}
+
+} // namespace
 
 class TestApiService : public QObject, ApiTestBed {
     Q_OBJECT
@@ -278,6 +317,106 @@ private slots:
         QVERIFY(finished);
         QVERIFY(failure);
         QVERIFY(toasts->texts(ToastType::error).isEmpty());
+    }
+
+    // A reply is taken in up to the bound; past it the request fails once, clearly, as its bytes arrive, with
+    // the server made to send little more than the bound. Large replies are parsed on a worker thread.
+    void repliesAreBounded_data() {
+        QTest::addColumn<qint64>("size"); // -1: endless
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<QString>("failure"); // empty: the payload arrives whole
+        const QString tooLarge = QStringLiteral("服务器返回的数据过大");
+        QTest::newRow("at the bound, with its length") << kReplyBound << true << QString();
+        QTest::newRow("just under the bound, chunked") << kReplyBound - 1 << false << QString();
+        QTest::newRow("over the bound, with its length") << kReplyBound + 1 << true << tooLarge;
+        QTest::newRow("far over the bound, chunked") << 256 * kReplyBound << false << tooLarge;
+        QTest::newRow("endless, chunked") << qint64(-1) << false << tooLarge;
+    }
+    void repliesAreBounded() {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(QString, failure);
+        api->setReplyReading({kReplyBound, 256 * 1024, {}});
+        const auto produced = std::make_shared<qint64>(0);
+        server->setReply("GET", "/big",
+                         FakeReply::streamed(pieces(size, produced), announced ? size : std::optional<qint64>()));
+        if (failure.isEmpty()) {
+            const QJsonValue payload = await(api->get("/big"));
+            QCOMPARE(payload, QJsonValue(QString(size - envelopeOfSize(40).size() + 1, 'x')));
+            QVERIFY(toasts->toasts.isEmpty());
+        } else {
+            const auto error = awaitFailure<NetworkError>(api->get("/big"));
+            QVERIFY(error);
+            QCOMPARE(*error, failure);
+            QCOMPARE(toasts->texts(ToastType::error), QStringList{failure});
+            // Refused as it came: what the server got out is the bound and what the connection held.
+            QVERIFY2(*produced < kReplyBound + 64 * 1024 * 1024, qPrintable(QString::number(*produced)));
+        }
+        // The client goes on working.
+        server->setReply("GET", "/small", FakeReply::ok(3));
+        QCOMPARE(await(api->get("/small")), QJsonValue(3));
+    }
+
+    // A large reply is parsed away from the event loop: a timer of this thread fires while the parse runs.
+    void largeRepliesParseWhileTheEventLoopTurns() {
+        const auto parsing = std::make_shared<std::atomic<bool>>(false);
+        const auto ticked = std::make_shared<QSemaphore>();
+        const auto tickedDuringParse = std::make_shared<std::atomic<bool>>(false);
+        ApiService::ReplyReading reading{kReplyBound, 1024, {}};
+        reading.parser = [parsing, ticked, tickedDuringParse](const QByteArray &text, QJsonParseError *error) {
+            parsing->store(true);
+            tickedDuringParse->store(ticked->tryAcquire(1, kWaitBoundMs));
+            parsing->store(false);
+            return JsonText::parse(text, error);
+        };
+        api->setReplyReading(reading);
+        QJsonArray list;
+        for (int i = 0; i < 2000; ++i)
+            list.append(QJsonObject{{"id", QString::number(i)}, {"name", QStringLiteral("服务器 %1").arg(i)}});
+        server->setReply("GET", "/servers", FakeReply::ok(list));
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (parsing->load() && ticked->available() == 0)
+                ticked->release();
+        });
+        tick.start(0);
+        QCOMPARE(await(api->get("/servers")), QJsonValue(list));
+        QVERIFY(tickedDuringParse->load());
+        // A small reply still parses where it arrived.
+        server->setReply("GET", "/one", FakeReply::ok(1));
+        QCOMPARE(await(api->get("/one")), QJsonValue(1));
+    }
+
+    // The client going away while a large reply is parsed fails its caller at once, without a toast.
+    void aParseInFlightFailsWhenTheClientGoes() {
+        const auto release = std::make_shared<QSemaphore>();
+        const auto started = std::make_shared<std::atomic<bool>>(false);
+        ApiService::ReplyReading reading{kReplyBound, 1024, {}};
+        reading.parser = [release, started](const QByteArray &text, QJsonParseError *error) {
+            started->store(true);
+            release->tryAcquire(1, kWaitBoundMs);
+            return JsonText::parse(text, error);
+        };
+        api->setReplyReading(reading);
+        server->setReply("GET", "/large", FakeReply::ok(QString(4096, 'y')));
+        std::optional<QString> failure;
+        bool finished = false;
+        auto waiting = [](ApiService *client, std::optional<QString> *failure, bool *finished) -> QCoro::Task<void> {
+            try {
+                auto call = client->get(QStringLiteral("/large"));
+                co_await call;
+            } catch (const NetworkError &e) {
+                *failure = QString::fromUtf8(e.what());
+            }
+            *finished = true;
+        }(api.get(), &failure, &finished);
+        QTRY_VERIFY(started->load());
+        api.reset();
+        QVERIFY(finished);
+        QVERIFY(failure);
+        QVERIFY(toasts->texts(ToastType::error).isEmpty());
+        release->release();
+        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
     }
 
     void paginationResult_data() {

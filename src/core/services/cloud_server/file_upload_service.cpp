@@ -1,6 +1,7 @@
 #include "services/cloud_server/file_upload_service.h"
 
 #include "api/cloud/servers_api.h"
+#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "services/toasts.h"
@@ -8,6 +9,7 @@
 #include "utils/wait_gate.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -42,6 +44,8 @@ QByteArray quotedFileName(const QString &name) {
 struct ConnectionWatch {
     int sends = 0;
     bool broken = false;
+    qint64 sent = 0;     // the most bytes sent so far
+    qint64 received = 0; // the most bytes of the answer received so far
 };
 
 bool isWebAddress(const QString &address) {
@@ -194,9 +198,9 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     const QPointer<FileUploadService> self(this);
     try {
         address = co_await uploadAddress(serverId);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (self && generation == m_generation && !isCancelled(serial))
-            fail(serial, true);
+            fail(serial, true, QStringLiteral("no upload address: ") + errorText(e));
         co_return;
     }
     if (!self)
@@ -204,14 +208,15 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     if (generation != m_generation || isCancelled(serial))
         co_return endCancelled(serial);
     if (!isWebAddress(address))
-        co_return fail(serial, true);
+        co_return fail(serial, true, QStringLiteral("the upload address is not a web address"));
     if (!file.path) {
-        co_return fail(serial, false);
+        co_return fail(serial, false, QStringLiteral("no local file"));
     }
     auto *body = new QFile(*file.path);
     if (!body->open(QIODevice::ReadOnly)) {
+        const QString reason = QStringLiteral("cannot read the file: ") + body->errorString();
         delete body;
-        co_return fail(serial, true);
+        co_return fail(serial, true, reason);
     }
     const QString requestAddress =
         address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
@@ -244,20 +249,35 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
         watch->broken = true;
         QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
     };
-    connect(reply, &QNetworkReply::uploadProgress, this,
-            [this, id](qint64 sent, qint64 total) { reportProgress(id, sent, total); });
     // Each time the request goes out; more than once only when a broken connection made Qt send it again.
     connect(reply, &QNetworkReply::requestSent, this, [watch, breakOff] {
         if (++watch->sends > 1)
             breakOff();
     });
     // However the transfer ends, the wait ends: the reply finishing, the reply going away unfinished (an
-    // awaiter of its "finished" would never resume) or nothing moving either way for the stall timeout.
+    // awaiter of its "finished" would never resume) or no new byte moving either way for the stall timeout.
     auto *end = new WaitGate(std::chrono::milliseconds(m_options.transferTimeoutMs));
     connect(reply, &QNetworkReply::finished, end, &WaitGate::open);
     connect(reply, &QObject::destroyed, end, &WaitGate::expire);
-    connect(reply, &QNetworkReply::uploadProgress, end, &WaitGate::restart);
-    connect(reply, &QNetworkReply::downloadProgress, end, &WaitGate::restart);
+    // Only bytes beyond the most sent so far are progress: a request started over counts again from nothing,
+    // and a reply ending reports (0, 0). Neither moves the row or holds off the stall timeout.
+    connect(reply, &QNetworkReply::uploadProgress, end,
+            [this, id, watch, breakOff, end, reply](qint64 sent, qint64 total) {
+                if (total < 1 || sent <= watch->sent) {
+                    if (sent < watch->sent && reply && !reply->isFinished())
+                        breakOff();
+                    return;
+                }
+                watch->sent = sent;
+                end->restart();
+                reportProgress(id, sent, total);
+            });
+    connect(reply, &QNetworkReply::downloadProgress, end, [watch, end](qint64 received, qint64) {
+        if (received <= watch->received)
+            return;
+        watch->received = received;
+        end->restart();
+    });
     auto ending = end->wait();
     const bool finished = co_await ending;
     end->deleteLater();
@@ -272,11 +292,17 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     // (a stall, a broken connection) is a failure.
     if (isCancelled(serial))
         co_return endCancelled(serial);
-    if (!finished || !reply || watch->broken)
-        co_return fail(serial, true);
+    if (!finished)
+        co_return fail(serial, true,
+                       reply ? QStringLiteral("nothing moved for %1 ms").arg(m_options.transferTimeoutMs)
+                             : QStringLiteral("the request went away"));
+    if (!reply || watch->broken)
+        co_return fail(serial, true, QStringLiteral("the connection broke midway"));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Not the error text: Qt's names the address, and the address carries the server's upload capability.
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
-        co_return fail(serial, true);
+        co_return fail(serial, true,
+                       QStringLiteral("network error %1, HTTP status %2").arg(int(reply->error())).arg(status));
     succeed(serial);
 }
 
@@ -322,11 +348,12 @@ void FileUploadService::removeLater(quint64 serial) {
     });
 }
 
-void FileUploadService::fail(quint64 serial, bool withCallbacks) {
+void FileUploadService::fail(quint64 serial, bool withCallbacks, const QString &reason) {
     UploadTask *task = find(serial);
     if (!task)
         return;
     const QString id = task->id();
+    qWarning().noquote() << "Upload of" << task->name() << "failed:" << reason;
     Toasts::showError(kFailedPrefix + task->name());
     task->status = UploadTaskStatus::failed;
     task->request = nullptr;

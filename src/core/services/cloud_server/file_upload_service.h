@@ -54,7 +54,8 @@ private:
     void endRun(quint64 generation);
     UploadTask *find(quint64 serial);
     bool isCancelled(quint64 serial);
-    void fail(quint64 serial, bool runCallbacks);
+    // `reason` goes to the log only: the member is told the name.
+    void fail(quint64 serial, bool runCallbacks, const QString &reason);
     void succeed(quint64 serial);
     void endCancelled(quint64 serial);
     void forget(const QString &uploadId);

@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "core/services/log_capture.h"
 #include "generous_waits.h"
 #include "test_gate.h"
 #include "test_helpers.h"
@@ -40,10 +41,13 @@ class TestFileUploadService : public QObject, ApiTestBed {
     bool overlapped = false; // an upload arrived while another task was still sending
     QHash<QString, Gate *> addressGates;
 
-    void build(bool gatedAddresses = false, std::optional<int> transferTimeoutMs = std::nullopt) {
+    void build(bool gatedAddresses = false, std::optional<int> transferTimeoutMs = std::nullopt,
+               std::optional<int> progressIntervalMs = std::nullopt) {
         FileUploadOptions options;
         if (transferTimeoutMs)
             options.transferTimeoutMs = *transferTimeoutMs;
+        if (progressIntervalMs)
+            options.progressIntervalMs = *progressIntervalMs;
         options.nowMs = [this] { return clock; };
         options.later = [this](int ms, QObject *, std::function<void()> action) { delayed.append({ms, action}); };
         if (gatedAddresses)
@@ -304,8 +308,8 @@ private slots:
         QTRY_VERIFY(!uploads->isProcessing());
     }
 
-    // However an upload's transfer ends without an answer, its row fails with the toast within the stall
-    // timeout, and the queue goes on: the next upload works.
+    // However an upload's transfer ends without an answer, its row fails with the toast and a log line within
+    // the stall timeout, keeping the progress it last showed, and the queue goes on: the next upload works.
     void everyEndWithoutAnAnswerFailsTheRow_data() {
         QTest::addColumn<QString>("end");
         QTest::newRow("reset mid-body") << "reset";
@@ -316,8 +320,10 @@ private slots:
     }
     void everyEndWithoutAnAnswerFailsTheRow() {
         QFETCH(QString, end);
+        LogCapture log;
         // Long enough that the next upload, one small exchange, never meets it; it ends only the stalls here.
-        build(false, 2000);
+        // Every progress report reaches the row.
+        build(false, 2000, 0);
         QTcpServer upload;
         QVERIFY(upload.listen(QHostAddress::LocalHost, 0));
         constexpr qint64 kSize = 16 * 1024 * 1024;
@@ -343,6 +349,13 @@ private slots:
         server->setHandler("GET", "/servers/files/getUploadFile/s1",
                            [address](const RecordedRequest &) { return FakeReply::ok(address); });
         int done = 0;
+        const QString upload = id("s1", "/", "big.bin");
+        // The row each time it changed, once the upload ran.
+        QList<UploadingFileInfo> seen;
+        connect(rows.get(), &UploadingFilesNotifier::changed, this, [&] {
+            if (const UploadingFileInfo *row = rows->row(upload); row && row->status != UploadTaskStatus::pending)
+                seen.append(*row);
+        });
         queue("s1", "/", {file("big.bin", QByteArray(kSize, 'x'))}, &done);
         if (end == "destroyed") {
             QTRY_VERIFY(arrived >= 256 * 1024);
@@ -350,8 +363,18 @@ private slots:
             delete uploads->queue().value(0).request.data();
         }
         QTRY_COMPARE(done, 1);
-        QCOMPARE(rows->row(id("s1", "/", "big.bin"))->status, UploadTaskStatus::failed);
+        QCOMPARE(rows->row(upload)->status, UploadTaskStatus::failed);
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"上传失败: big.bin"});
+        QVERIFY(LogCapture::contains("Upload of big.bin failed"));
+        QTRY_VERIFY(!seen.isEmpty() && seen.last().status == UploadTaskStatus::failed);
+        // Never back, never to another total: the failed row shows how far the upload got.
+        while (!seen.isEmpty() && seen.first().uploaded == 0)
+            seen.removeFirst();
+        QVERIFY(seen.size() >= 2);
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            QVERIFY2(seen[i].uploaded >= seen[i - 1].uploaded, qPrintable(QString::number(i)));
+            QCOMPARE(seen[i].total, seen.first().total);
+        }
         QTRY_VERIFY(!uploads->isProcessing());
 
         serveAddress("s1");
