@@ -310,18 +310,19 @@ private slots:
         QVERIFY(!users->isLoggedIn());
     }
 
-    // A refused token starts the sign-out and nobody waits for it: when the service goes while a step waits, the
+    // A refused token starts the sign-out (no request carries it any more) and nobody waits for it: when the service
+    // goes while a step waits, the
     // sign-out ends with that step and touches nothing of the service.
     void theServiceGoingWhileSignOutWaitsEndsItThere_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QStringList>("ran");
         QTest::newRow("leaving the room")
-            << "engine.dispose" << QStringList{"engine.dispose+token", "engine.dispose:done"};
+            << "engine.dispose" << QStringList{"engine.dispose-token", "engine.dispose:done"};
         QTest::newRow("closing the database")
-            << "db.close" << QStringList{"engine.dispose+token", "db.close", "db.close:done"};
+            << "db.close" << QStringList{"engine.dispose-token", "db.close", "db.close:done"};
         QTest::newRow("stopping the invitation server")
             << "http.stop"
-            << QStringList{"engine.dispose+token", "db.close", "monitor.stop", "http.stop", "http.stop:done"};
+            << QStringList{"engine.dispose-token", "db.close", "monitor.stop", "http.stop", "http.stop:done"};
     }
     void theServiceGoingWhileSignOutWaitsEndsItThere() {
         QFETCH(QString, held);
