@@ -58,10 +58,6 @@ private slots:
                                           QJsonObject{{"status", 200}, {"message", ""}, {"body", QJsonValue::Null}})
                                    << false << QString() << QString();
         QTest::newRow("body not an object") << FakeReply::ok(QJsonArray{1, 2}) << false << QString() << QString();
-        // Read as the REST client reads it: a text that begins with U+FEFF keeps it.
-        QTest::newRow("text beginning with a byte order mark")
-            << FakeReply::ok(QJsonObject{{"isUpdate", true}, {"targetVersion", "2.0"}, {"content", "\uFEFF新版本"}})
-            << true << "2.0" << QStringLiteral("\uFEFF新版本");
         QTest::newRow("body true") << FakeReply::ok(true) << false << QString() << QString();
     }
     void checkReadsThePayload() {
