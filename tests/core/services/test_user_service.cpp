@@ -311,8 +311,7 @@ private slots:
     }
 
     // A refused token starts the sign-out (no request carries it any more) and nobody waits for it: when the service
-    // goes while a step waits, the
-    // sign-out ends with that step and touches nothing of the service.
+    // goes while a step waits, the sign-out ends with that step and touches nothing of the service.
     void theServiceGoingWhileSignOutWaitsEndsItThere_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QStringList>("ran");
