@@ -40,6 +40,8 @@
 #include "models/user/user_search_result.h"
 #include "models/user/user_son_user.h"
 #include "models/wallet/payment_qr_code.h"
+#include "models/wallet/sys_cdk_record.h"
+#include "models/wallet/user_order.h"
 #include "models/wallet/user_property.h"
 
 namespace {
@@ -129,6 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     readAndWrite<kivo::PaymentQRCode>(*json);
     readAndWrite<kivo::UserProperty>(*json);
     readAndWrite<kivo::UserRebateRecord>(*json);
+    readAndWrite<kivo::SysCdkRecord>(*json);
+    kivo::fuzz::tolerate([&] {
+        const kivo::UserOrder order = kivo::UserOrder::fromJson(*json);
+        (void)order.toJson();
+        (void)order.createTimeText();
+        (void)kivo::order_status::fromState(order.state);
+    });
+    kivo::fuzz::tolerate(
+        [&] { (void)kivo::PaginationResult<kivo::UserOrder>::fromJson(*json, &kivo::UserOrder::fromJson); });
+    kivo::fuzz::tolerate(
+        [&] { (void)kivo::PaginationResult<kivo::SysCdkRecord>::fromJson(*json, &kivo::SysCdkRecord::fromJson); });
     kivo::fuzz::tolerate(
         [&] { (void)kivo::PaginationResult<kivo::UserSonUser>::fromJson(*json, &kivo::UserSonUser::fromJson); });
     return 0;

@@ -16,6 +16,7 @@
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/rounded_box.h"
 #include "views/themed_icon.h"
@@ -126,7 +127,7 @@ protected:
         const QRectF nameRect(cloud_metrics::kGamePictureInset, picture.bottom(),
                               width() - 2 * cloud_metrics::kGamePictureInset, height() - 2 - picture.bottom());
         p.drawText(nameRect, Qt::AlignCenter,
-                   QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, int(nameRect.width())));
+                   ShownText::elided(QFontMetrics(nameFont), m_name, Qt::ElideRight, int(nameRect.width())));
     }
 
 private:

@@ -11,6 +11,9 @@ void makeOwnerOnly(const QString &path) {
     QFile file(path);
     if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
+    // Only a file: a folder (or anything else) found under the name is not ours to change.
+    if (!QFileInfo(path).isFile())
+        return;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 

@@ -16,6 +16,13 @@ public:
     static QString revealBidiControls(const QString &text);
     // The code `revealBidiControls` writes for one control.
     static QString codeOf(QChar c);
+    // One line of such text cut to `width` as `metrics.elidedText` cuts it (QFontMetrics or QFontMetricsF), its
+    // controls revealed first, so the cut measures what is drawn.
+    template <typename Metrics, typename Width>
+    static QString elided(const Metrics &metrics, const QString &text, Qt::TextElideMode mode, Width width,
+                          int flags = 0) {
+        return metrics.elidedText(revealBidiControls(text), mode, width, flags);
+    }
 };
 
 } // namespace kivo

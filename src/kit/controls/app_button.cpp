@@ -8,6 +8,7 @@
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -269,7 +270,8 @@ void AppButton::paintEvent(QPaintEvent *) {
         x += leadSize + gap;
         const QRectF textRect(x, inner.top(), inner.right() - x, inner.height());
         p.setPen(fg);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, textRect.width()));
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   ShownText::elided(fm, text, Qt::ElideRight, textRect.width()));
     };
 
     if (!m_options.icon.isEmpty()) {
@@ -279,7 +281,7 @@ void AppButton::paintEvent(QPaintEvent *) {
         drawRow(spinnerSize(), spinnerGap(), m_options.loadingText,
                 [&](const QRectF &r) { paintSpinner(p, r, fg, spinnerStroke(), m_phase); });
     } else {
-        p.drawText(inner, Qt::AlignCenter, fm.elidedText(m_options.text, Qt::ElideRight, inner.width()));
+        p.drawText(inner, Qt::AlignCenter, ShownText::elided(fm, m_options.text, Qt::ElideRight, inner.width()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -92,7 +93,7 @@ void DropdownField::paintEvent(QPaintEvent *) {
     p.setFont(f);
     const QRect textRect(space.m, 0, arrow.left() - space.m - space.xs, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(currentText(), Qt::ElideRight, textRect.width()));
+               ShownText::elided(QFontMetrics(f), currentText(), Qt::ElideRight, textRect.width()));
 }
 
 } // namespace kivo

@@ -151,6 +151,7 @@ QCoro::Task<void> FileDownloadDialog::show(QWidget *context, QString fileName, Q
 QCoro::Task<void> FileDownloadDialog::startDownload() {
     QPointer<FileDownloadDialog> self(this);
     m_downloading = true;
+    m_ended = false;
     m_status = kPreparing;
     m_progress = 0;
     m_lastSampleTime.reset();
@@ -178,13 +179,23 @@ QCoro::Task<void> FileDownloadDialog::startDownload() {
             }
         },
         m_url);
+    std::optional<QString> failure;
     try {
         co_await downloading;
     } catch (const std::exception &e) {
         qWarning("download failed: %s", e.what());
+        failure = QString::fromUtf8(e.what());
     }
-    if (self)
-        self->m_downloading = false;
+    if (!self)
+        co_return;
+    m_downloading = false;
+    if (m_ended)
+        co_return;
+    // Nothing will report any more: a cancelled save dialog ends it without a word, a failure says why.
+    if (failure)
+        onError(*failure);
+    else
+        safeCloseDialog();
 }
 
 void FileDownloadDialog::tick() {
@@ -220,6 +231,7 @@ QString FileDownloadDialog::formatProgress() const {
 }
 
 void FileDownloadDialog::onComplete() {
+    m_ended = true;
     if (!isOnScreen())
         return;
     m_timer.stop();
@@ -231,6 +243,7 @@ void FileDownloadDialog::onComplete() {
 }
 
 void FileDownloadDialog::onError(const QString &message) {
+    m_ended = true;
     m_timer.stop();
     if (!isOnScreen())
         return;

@@ -88,6 +88,7 @@ private:
     double m_speed = 0; // KiB per second
     qint64 m_lastSampledBytes = 0;
     bool m_userCancelled = false;
+    bool m_ended = false; // the transfer reported its end (done or failed)
     bool m_closed = false;
     qint64 m_received = 0;
     qint64 m_total = 0;

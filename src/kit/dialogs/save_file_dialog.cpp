@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -12,9 +13,15 @@
 namespace kivo {
 
 QString SaveFileDialog::startPath(const QString &suggestedName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    // A folder that does not exist would leave the dialog in the process's working folder.
+    QString folder = QDir::homePath();
+    for (const auto location : {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation}) {
+        const QString candidate = QStandardPaths::writableLocation(location);
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
     // The name comes from the server: a path in it must not choose the folder.
     const QString name = LocalFileName::element(suggestedName);
     return name.isEmpty() ? folder : QDir(folder).filePath(name);

@@ -4,6 +4,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 
@@ -41,7 +42,7 @@ void ContextMenuEntry::paintEvent(QPaintEvent *) {
     p.setPen(color);
     const QRect textRect(x, 0, width() - x - kContextMenuEntryInset - 10, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(m_text, Qt::ElideRight, textRect.width()));
+               ShownText::elided(QFontMetrics(f), m_text, Qt::ElideRight, textRect.width()));
 }
 
 void ContextMenuEntry::run() {

@@ -9,6 +9,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "theme/tooltip_style.h"
+#include "utils/shown_text.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -24,8 +25,9 @@ namespace {
 class TooltipBubble : public QWidget {
 public:
     TooltipBubble(const QString &text, QMargins margins, QWidget *parent)
-        : QWidget(parent), m_text(text), m_margins(margins) {
+        : QWidget(parent), m_text(ShownText::revealBidiControls(text)), m_margins(margins) {
         setObjectName(QStringLiteral("customTooltip"));
+        setAccessibleName(m_text);
         QFont f = font();
         f.setPixelSize(tokens::type().caption);
         setFont(f);

@@ -1,6 +1,7 @@
 #include "views/line_clamp_label.h"
 
 #include "style/wrapped_text.h"
+#include "utils/shown_text.h"
 
 #include <QEvent>
 
@@ -25,7 +26,8 @@ void LineClampLabel::setFullText(const QString &text) {
 
 QSize LineClampLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin(),
+    return {fontMetrics().horizontalAdvance(ShownText::revealBidiControls(m_full)) + margins.left() + margins.right() +
+                2 * margin(),
             QLabel::sizeHint().height()};
 }
 
@@ -43,9 +45,11 @@ void LineClampLabel::changeEvent(QEvent *event) {
 }
 
 void LineClampLabel::clamp() {
-    const QString shown = wrapped_text::lines(m_full, font(), contentsRect().width() - 2 * margin(), m_maxLines,
-                                              QTextOption::WrapAtWordBoundaryOrAnywhere)
-                              .join(QLatin1Char('\n'));
+    // Outside text: its bidirectional controls show as their codes instead of reordering it.
+    const QString shown =
+        wrapped_text::lines(ShownText::revealBidiControls(m_full), font(), contentsRect().width() - 2 * margin(),
+                            m_maxLines, QTextOption::WrapAtWordBoundaryOrAnywhere)
+            .join(QLatin1Char('\n'));
     if (shown == text())
         return;
     const bool moreOrFewerLines = shown.count(QLatin1Char('\n')) != text().count(QLatin1Char('\n'));

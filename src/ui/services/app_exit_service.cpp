@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <chrono>
 
 namespace kivo {
@@ -45,12 +46,15 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
     if (m_exiting)
         co_return;
     m_exiting = true;
+    const QPointer<AppExitService> self(this);
     try {
         if (action == ExitAction::close) {
             if (OverlayHost *host = OverlayHost::main())
                 ExitProgressDialog::open(host);
             auto disposing = disposePlayEngine();
             co_await disposing;
+            if (!self)
+                co_return;
             if (auto *monitor = m_users.sessionServices().processMonitor)
                 monitor->stopMonitoring();
             if (m_closeWindow)
@@ -61,7 +65,8 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
     } catch (const std::exception &e) {
         qDebug() << "退出应用时发生错误: " << e.what();
     }
-    m_exiting = false;
+    if (self)
+        m_exiting = false;
 }
 
 void AppExitService::minimizeToTray() {

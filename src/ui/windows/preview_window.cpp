@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_data.h"
 #include "theme/theme_tokens.h"
+#include "utils/shown_text.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -214,7 +215,7 @@ QWidget *PreviewWindow::buildMessageItem(const Sample &sample, QWidget *parent) 
     text->setFont(sized(font(), 13));
     text->setForegroundRole(QPalette::PlaceholderText);
     constexpr int kTextWidth = 150;
-    text->setText(QFontMetrics(text->font()).elidedText(sample.text, Qt::ElideRight, kTextWidth));
+    text->setText(ShownText::elided(QFontMetrics(text->font()), sample.text, Qt::ElideRight, kTextWidth));
     text->setToolTip(sample.text);
     texts->addWidget(text);
     layout->addLayout(texts, 1);

@@ -345,6 +345,37 @@ private slots:
         await(repository.saveSessions({conversation}));
         QCOMPARE(othersMode(path), 0);
     }
+
+    // A folder found where the cache belongs is not the client's file: it is moved aside as it is, its mode and
+    // contents untouched, and a fresh cache takes its place.
+    void aFolderAtTheCachePathIsMovedAsideUntouched() {
+        const QString path = dir->filePath("kivo_db/kivo_db_10001.db");
+        QVERIFY(QDir().mkpath(path));
+        {
+            QFile inside(path + "/note.txt");
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+            inside.write("mine");
+        }
+        const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(path, mode));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^会话缓存无法读取，已移至 .*kivo_db_10001\\.db\\.broken-"));
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+
+        const QStringList beside = QDir(dir->filePath("kivo_db")).entryList({"kivo_db_10001.db.broken-*"}, QDir::Dirs);
+        QCOMPARE(beside.size(), 1);
+        const QString kept = dir->filePath("kivo_db/" + beside.first());
+        QCOMPARE(QFileInfo(kept).permissions() & 0x7077, mode);
+        QFile inside(kept + "/note.txt");
+        QVERIFY(inside.open(QIODevice::ReadOnly));
+        QCOMPARE(inside.readAll(), QByteArray("mine"));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(othersMode(path), 0);
+    }
 #endif
 
     // Preferences rebuild as the user goes: a file that does not read is kept aside and a new one takes the

@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "log_capture.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -46,6 +47,16 @@ struct ServiceLog {
     QStringList failing;
     UserService *session = nullptr;
     WebSocketService *socket = nullptr;
+    // The step that waits for the gate before it returns.
+    QString holding;
+    Gate *gate = nullptr;
+
+    QCoro::Task<void> hold(QString call) {
+        if (call != holding || !gate)
+            co_return;
+        co_await gate->wait();
+        calls << call + QStringLiteral(":done");
+    }
 
     void record(const QString &call) {
         QString entry = call;
@@ -69,7 +80,7 @@ public:
     }
     QCoro::Task<void> close() override {
         m_log.record(QStringLiteral("db.close"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("db.close"));
     }
 
 private:
@@ -85,7 +96,7 @@ public:
     }
     QCoro::Task<void> dispose() override {
         m_log.record(QStringLiteral("engine.dispose"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("engine.dispose"));
     }
 
 private:
@@ -114,7 +125,7 @@ public:
     }
     QCoro::Task<void> stop() override {
         m_log.record(QStringLiteral("http.stop"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("http.stop"));
     }
 
 private:
@@ -297,6 +308,39 @@ private slots:
         await(users->logout());
         QCOMPARE(loggedOut.size(), 1);
         QVERIFY(!users->isLoggedIn());
+    }
+
+    // A refused token starts the sign-out (no request carries it any more) and nobody waits for it: when the service
+    // goes while a step waits, the sign-out ends with that step and touches nothing of the service.
+    void theServiceGoingWhileSignOutWaitsEndsItThere_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("ran");
+        QTest::newRow("leaving the room")
+            << "engine.dispose" << QStringList{"engine.dispose-token", "engine.dispose:done"};
+        QTest::newRow("closing the database")
+            << "db.close" << QStringList{"engine.dispose-token", "db.close", "db.close:done"};
+        QTest::newRow("stopping the invitation server")
+            << "http.stop"
+            << QStringList{"engine.dispose-token", "db.close", "monitor.stop", "http.stop", "http.stop:done"};
+    }
+    void theServiceGoingWhileSignOutWaitsEndsItThere() {
+        QFETCH(QString, held);
+        QFETCH(QStringList, ran);
+        await(users->saveUserInfo(payload()));
+        log->calls.clear();
+        Gate gate;
+        log->gate = &gate;
+        log->holding = held;
+        users->startLogout();
+        QTRY_COMPARE(gate.calls, 1);
+        log->session = nullptr;
+        log->socket = nullptr;
+        socket.reset();
+        users.reset();
+        gate.release();
+        QTRY_VERIFY(log->calls.contains(held + ":done"));
+        QCoreApplication::processEvents();
+        QCOMPARE(log->calls, ran);
     }
 
     void logoutGoesOnPastFailingSteps() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
+#include <stdexcept>
 
 #include <qcoro/qcorosignal.h>
 
@@ -32,6 +33,7 @@ public:
     QString fileName;
     QString url;
     bool pickerCancelled = false;
+    QString silentFailure; // thrown instead of reported
     int calls = 0;
 
     QCoro::Task<void> initialize() override { co_return; }
@@ -40,6 +42,8 @@ public:
     QCoro::Task<void> downloadFile(CancelToken *cancelToken, QString name, CompleteCallback onComplete,
                                    ErrorCallback onError, ProgressCallback onProgress, QString address) override {
         ++calls;
+        if (!silentFailure.isEmpty())
+            throw std::runtime_error(silentFailure.toStdString());
         if (pickerCancelled)
             co_return;
         token = cancelToken;
@@ -200,15 +204,26 @@ private slots:
             QCOMPARE(dialog->statusText(), QStringLiteral("下载已取消"));
     }
 
-    void aCancelledSaveDialogLeavesItOpenAndClosesWithoutQuestion() {
+    // Nothing reports after a cancelled save dialog: the dialog goes by itself, without a question, instead of
+    // waiting at "正在准备下载..."; a transfer that fails without reporting tells why.
+    void aTransferThatEndsWithoutAWordClosesTheDialog_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("save dialog cancelled") << QString() << "正在准备下载...";
+        QTest::newRow("failed without reporting") << "磁盘已满"
+                                                  << "下载失败: 磁盘已满";
+    }
+    void aTransferThatEndsWithoutAWordClosesTheDialog() {
+        QFETCH(QString, failure);
+        QFETCH(QString, status);
         platform->pickerCancelled = true;
+        platform->silentFailure = failure;
         QPointer dialog = openDialog();
-        QTRY_VERIFY(!dialog->isDownloading());
-        QCOMPARE(dialog->statusText(), QStringLiteral("正在准备下载..."));
-        QCOMPARE(dialog->progressBar()->value(), 0);
-        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton, {}, dialog->closeButton()->rect().center());
         QTRY_VERIFY(!dialog || dialog->isClosing());
+        if (dialog)
+            QCOMPARE(dialog->statusText(), status);
         QVERIFY(!kit->window->findChild<ConfirmDialog *>(QStringLiteral("cancelDownloadQuestion")));
+        QTRY_VERIFY(!dialog);
     }
 
     void laterCloseRequestsDoNothing() {

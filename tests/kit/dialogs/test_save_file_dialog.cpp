@@ -7,6 +7,7 @@
 #include "services/local/desktop_platform_service.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,31 @@
 using namespace kivo;
 using kivo::test::FakeApiServer;
 using kivo::test::FakeReply;
+
+namespace {
+// The member's home folder for one test: HOME and the XDG folders point into it.
+class HomeFolder {
+public:
+    explicit HomeFolder(const QString &path)
+        : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")),
+          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("HOME", path.toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(path).filePath(".config").toUtf8());
+    }
+    ~HomeFolder() {
+        qputenv("HOME", m_home);
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_config);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray m_home;
+    QByteArray m_config;
+    bool m_hadConfig;
+};
+} // namespace
 
 class TestSaveFileDialog : public QObject {
     Q_OBJECT
@@ -46,10 +72,57 @@ private slots:
     void startsInTheDownloadFolderWithTheNameOnly() {
         QFETCH(QString, suggested);
         QFETCH(QString, name);
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        if (folder.isEmpty())
-            folder = QDir::homePath();
+        QTemporaryDir home;
+        HomeFolder inHome(home.path());
+        QVERIFY(QDir(home.path()).mkpath("Downloads"));
+        const QString folder = QDir(home.path()).filePath("Downloads");
         QCOMPARE(SaveFileDialog::startPath(suggested), name.isEmpty() ? folder : QDir(folder).filePath(name));
+    }
+
+    // Without a download folder the dialog opens in another folder of the member's, never in the folder the
+    // client was started from.
+    void withoutADownloadFolderItOpensInTheMembersOwn_data() {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("downloads") << QStringList{"Downloads", "Documents"} << "Downloads";
+        QTest::newRow("documents only") << QStringList{"Documents"} << "Documents";
+        QTest::newRow("neither") << QStringList{} << "";
+        QTest::newRow("a file named Downloads") << QStringList{} << "";
+    }
+    void withoutADownloadFolderItOpensInTheMembersOwn() {
+        QFETCH(QStringList, made);
+        QFETCH(QString, opened);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        HomeFolder inHome(home.path());
+        for (const QString &folder : made)
+            QVERIFY(QDir(home.path()).mkpath(folder));
+        if (QByteArray(QTest::currentDataTag()) == "a file named Downloads") {
+            QFile file(QDir(home.path()).filePath("Downloads"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString expected = QDir(QDir(home.path()).filePath(opened)).absolutePath();
+        QCOMPARE(QFileInfo(SaveFileDialog::startPath("d.zip")).absolutePath(), expected);
+
+        // The dialog itself, started from somewhere else.
+        const QString started = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            auto picking = SaveFileDialog::pick(&window, QStringLiteral("保存文件"), QStringLiteral("d.zip"));
+            co_await picking;
+            finished = true;
+        };
+        auto running = run();
+        QTRY_VERIFY(openDialog());
+        const QString shown = openDialog()->directory().absolutePath();
+        openDialog()->reject();
+        QTRY_VERIFY(finished);
+        QDir::setCurrent(started);
+        QCOMPARE(shown, expected);
     }
 
     void downloadsAskWithoutBlocking_data() {

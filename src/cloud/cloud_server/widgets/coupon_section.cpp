@@ -14,6 +14,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/file_size_formatter.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/wrap_layout.h"
 
@@ -104,7 +105,7 @@ protected:
         const qreal titleWidth = right.width() - (selected ? cloud_metrics::kChoiceCheckSize : 0);
         p.drawText(QRectF(right.left(), right.top(), titleWidth, titleMetrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   titleMetrics.elidedText(m_coupon.title, Qt::ElideRight, int(titleWidth)));
+                   ShownText::elided(titleMetrics, m_coupon.title, Qt::ElideRight, int(titleWidth)));
         const QFont small = rulesFont(font());
         const int smallHeight = QFontMetrics(small).height();
         p.setFont(small);

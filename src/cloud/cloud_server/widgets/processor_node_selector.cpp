@@ -13,6 +13,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "tooltips/custom_tooltip.h"
+#include "utils/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ protected:
         p.setFont(f);
         p.setPen(selected ? ThemeHelper::onAccentColor() : ThemeHelper::textColor());
         const QRect text = rect().adjusted(12, 8, -12, -8);
-        p.drawText(text, Qt::AlignCenter, QFontMetrics(f).elidedText(m_name, Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignCenter, ShownText::elided(QFontMetrics(f), m_name, Qt::ElideRight, text.width()));
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 
 #include <QDebug>
@@ -60,7 +61,7 @@ protected:
         const QFontMetrics metrics(nameFont);
         const QRect nameRect(pad, pad, width() - 2 * pad - (selected ? kCycleCheckSize : 0), metrics.height());
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   metrics.elidedText(m_name, Qt::ElideRight, nameRect.width()));
+                   ShownText::elided(metrics, m_name, Qt::ElideRight, nameRect.width()));
         if (m_badge) {
             const QFont badgeFont = pixelFont(font(), tokens::type().caption, true);
             const QFontMetrics badgeMetrics(badgeFont);

@@ -2,9 +2,9 @@
 
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "utils/json_text.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <memory>
@@ -30,15 +30,18 @@ QCoro::Task<VersionCheckResult> SysVersionApi::checkUpdate(QString appVersion) {
     if (httpStatus != 200)
         throw NetworkError(QStringLiteral("网络请求失败，状态码: ") + QString::number(httpStatus));
 
-    // Validates status and message and throws the server's message when status is not 200.
-    ApiService::unwrapEnvelope(bytes);
-    const QJsonObject envelope = QJsonDocument::fromJson(bytes).object();
-    QJsonValue payload = envelope.value(QStringLiteral("body"));
-    if (payload.isUndefined() || payload.isNull())
-        payload = envelope;
+    co_return readCheckReply(bytes);
+}
+
+VersionCheckResult SysVersionApi::readCheckReply(const QByteArray &bytes) {
+    // The REST client's reader checks status and message and throws the server's message when status is not 200.
+    QJsonValue payload = ApiService::envelopeBody(bytes);
+    // A reply without a body carries the result in the envelope itself.
+    if (payload.isNull())
+        payload = JsonText::parse(bytes).object();
     if (!payload.isObject())
-        co_return VersionCheckResult{};
-    co_return VersionCheckResult::fromJson(payload.toObject());
+        return VersionCheckResult{};
+    return VersionCheckResult::fromJson(payload.toObject());
 }
 
 QCoro::Task<QList<VersionRecord>> SysVersionApi::getVersionRecord() {

@@ -3,6 +3,7 @@
 #include "models/sys/version_check_result.h"
 #include "models/sys/version_record.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -21,6 +22,10 @@ public:
     QCoro::Task<VersionCheckResult> checkUpdate(QString appVersion);
     // An empty list for any reply that is not a list.
     QCoro::Task<QList<VersionRecord>> getVersionRecord();
+
+    // The check's reply: the envelope's body, or the envelope itself when it has none; an empty result for a
+    // body that is not an object. Throws as the REST client's reader does.
+    static VersionCheckResult readCheckReply(const QByteArray &bytes);
 
     // Start-up waits for the check, so it must not hang on a silent server.
     static constexpr int kCheckTimeoutMs = 10000;

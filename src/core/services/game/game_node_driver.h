@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "api/game/node_local_api.h"
 
 #include <QJsonArray>
@@ -55,6 +57,8 @@ private:
     GameLoadingState &m_loading;
     const GameOnlineOptions &m_options;
     NodeLocalApi m_api;
+    // Expires with the driver: a step that resumes after the driver is gone (with its service) stops there.
+    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
 };
 
 } // namespace kivo

@@ -61,7 +61,8 @@ bool GameOnlineService::isMounted() const { return m_screen && m_screen->isMount
 bool GameOnlineService::joinIsCurrent(quint64 ticket) const { return m_joins.isCurrent(ticket) && !isLeaving(); }
 
 GameNodeDriver::StillWanted GameOnlineService::joinWanted(quint64 ticket) const {
-    return [this, ticket] { return joinIsCurrent(ticket); };
+    const QPointer<const GameOnlineService> self(this);
+    return [self, ticket] { return self && self->joinIsCurrent(ticket); };
 }
 
 void GameOnlineService::closeLoading() {
@@ -88,6 +89,7 @@ QCoro::Task<void> GameOnlineService::init() {
     // Asking while signed out would meet a 401, which signs out again.
     if (!m_users.isLoggedIn())
         co_return;
+    const QPointer<GameOnlineService> self(this);
     std::optional<QJsonObject> room;
     try {
         // Nobody asked for this lookup: a failure is only logged.
@@ -98,6 +100,8 @@ QCoro::Task<void> GameOnlineService::init() {
         qDebug().noquote() << "initGameRooms failed:" << e.what();
         co_return;
     }
+    if (!self)
+        co_return;
     if (!room || !room->contains(QStringLiteral("node"))) {
         // The server knows the member in no room: one still held here is gone, and is left.
         if ((m_rooms.inRoom() || m_state.gameRoomId()) && !m_joining && !isLeaving()) {
@@ -125,11 +129,12 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
     }
     if (isLeaving())
         co_return false;
+    const QPointer<GameOnlineService> self(this);
     // The earlier room (or join) is left first, so the server hears of it and its steps stop.
     if (m_joining || m_state.gameRoomId() || m_rooms.inRoom()) {
         auto leaving = dispose();
         co_await leaving;
-        if (isLeaving())
+        if (!self || isLeaving())
             co_return false;
     }
     const quint64 ticket = m_joins.next();
@@ -146,9 +151,11 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
         auto running = runJoin(ticket);
         joined = co_await running;
     } catch (const std::exception &e) {
-        if (joinIsCurrent(ticket))
+        if (self && joinIsCurrent(ticket))
             showNotification(errorText(e));
     }
+    if (!self)
+        co_return false;
     if (m_joins.isCurrent(ticket))
         m_joining = false;
     // A join ended by a teardown (a kick, the exit) leaves no overlay behind; a newer join's is its own.
@@ -159,38 +166,39 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
 
 QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     GameJoinChecks &checks = m_options.checks ? *m_options.checks : m_noChecks;
+    // Checked after every step: it is false once the service is gone, and then nothing here is touched.
     const GameNodeDriver::StillWanted wanted = joinWanted(ticket);
     m_loading.update(utf8("正在检查系统设置..."), 0.05);
     {
         auto checking = checks.checkAndHandleFirewall();
         const bool goOn = co_await checking;
-        if (!goOn || !joinIsCurrent(ticket))
+        if (!goOn || !wanted())
             co_return false;
     }
     m_loading.update(utf8("正在初始化..."), 0.1);
     m_nodeDriver.writeConfiguration();
-    if (!joinIsCurrent(ticket))
+    if (!wanted())
         co_return false;
 
     m_loading.update(utf8("正在启动节点..."), 0.2);
     {
         auto starting = m_nodeDriver.start(wanted);
         co_await starting;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在离开所有现有网络..."), 0.25);
     {
         auto leaving = m_nodeDriver.leaveAllNetworks(wanted);
         co_await leaving;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在加入网络..."), 0.3);
     {
         auto joining = m_nodeDriver.joinNetwork();
         co_await joining;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("获取ZeroTier ID..."), 0.4);
@@ -198,21 +206,21 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     {
         auto reading = m_nodeDriver.nodeAddress();
         nodeAddress = co_await reading;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在加入房间..."), 0.5);
     {
         auto joining = joinGameRoom(nodeAddress);
         co_await joining;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在获取IP地址..."), 0.6);
     {
         auto waiting = m_nodeDriver.waitForVirtualIp(wanted);
         const QString address = co_await waiting;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
         m_state.setVirtualIp(address);
     }
@@ -221,18 +229,18 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
     {
         auto notifying = notifyReady();
         owner = co_await notifying;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在启动多播转发服务..."), 0.8);
     {
         auto starting = startRelay();
         co_await starting;
-        if (!joinIsCurrent(ticket))
+        if (!wanted())
             co_return false;
     }
     m_loading.update(utf8("正在检查网络是否畅通..."), 0.9);
-    if (!joinIsCurrent(ticket))
+    if (!wanted())
         co_return false;
     m_answeredSinceJoin = false;
     startPingLoop(owner);
@@ -339,12 +347,15 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
         qDebug().noquote() << "latency loop: the owner information lacks roomKingIp or zeroUid";
         co_return;
     }
+    const QPointer<GameOnlineService> self(this);
     auto pinging = m_options.ping ? m_options.ping(ownerIp.toString()) : NetworkUtils::pingIp(ownerIp.toString());
     const int latency = co_await pinging;
+    // A loop stopped meanwhile (the service's end stops it too) reports nothing for a room that was left.
+    if (!self || loop->stopped)
+        co_return;
     auto testing = m_nodeDriver.isDirectTo(ownerNode.toString());
     const bool direct = co_await testing;
-    // A loop stopped meanwhile reports nothing for a room that was left.
-    if (loop->stopped)
+    if (!self || loop->stopped)
         co_return;
     const QJsonObject report{{QStringLiteral("latency"), latency},
                              {QStringLiteral("gameRoomId"), m_state.gameRoomId().value_or(QString())},
@@ -355,6 +366,8 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
     loop->answered = true;
     auto succeeding = runSuccessPath(engineIdText(loop->owner.value(QStringLiteral("gameId"))));
     co_await succeeding;
+    if (!self)
+        co_return;
     if (loop == m_loop)
         m_answeredSinceJoin = true;
     emit loopSettled();
@@ -366,7 +379,10 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
     m_rooms.setRoomState(roomId);
     GameBroadcastForwarding &broadcast = m_options.broadcast ? *m_options.broadcast : m_noBroadcast;
     auto forwarding = broadcast.startBroadcastForwarding(m_state.virtualIp().value_or(QString()), gameId, roomId);
+    const QPointer<GameOnlineService> self(this);
     co_await forwarding;
+    if (!self)
+        co_return;
     if (isMounted())
         closeLoading();
     emit roomEntered(roomId);
@@ -375,6 +391,8 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
 // ---- Teardown ---------------------------------------------------------------------------------------
 
 QCoro::Task<void> GameOnlineService::dispose() {
+    // Started detached too (a cancelled join, a kick, a sign-out): the service may end while a step runs.
+    const QPointer<GameOnlineService> self(this);
     ++m_leaving;
     m_joins.invalidate();
     // Sent now, while a sign-out under way still has the token; awaited at its place below. Nothing is
@@ -393,6 +411,8 @@ QCoro::Task<void> GameOnlineService::dispose() {
     } catch (const std::exception &e) {
         qDebug().noquote() << "stopBroadcastForwarding:" << e.what();
     }
+    if (!self)
+        co_return;
     m_relay.stop();
     qDebug().noquote() << utf8("WinIPBroadcast服务已停止");
     removeHandlers();
@@ -400,6 +420,8 @@ QCoro::Task<void> GameOnlineService::dispose() {
         auto leaving = m_nodeDriver.leaveRoomNetwork();
         co_await leaving;
     }
+    if (!self)
+        co_return;
 
     bool exited = true;
     if (exiting) {
@@ -410,6 +432,8 @@ QCoro::Task<void> GameOnlineService::dispose() {
             exited = false;
         }
     }
+    if (!self)
+        co_return;
     // A session that has ended keeps no room, whatever the server made of the exit: the next sign-in asks the
     // server afresh, and a room kept from before would never be left.
     if (exited || !m_users.isLoggedIn()) {

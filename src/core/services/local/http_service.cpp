@@ -10,6 +10,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -253,7 +254,9 @@ quint16 HttpService::serverPort() const { return m_tcp ? m_tcp->serverPort() : 0
 QCoro::Task<void> HttpService::start() {
     if (m_tcp)
         co_return;
-    if (!co_await m_user->isLoggedIn())
+    const QPointer<HttpService> self(this);
+    const bool signedIn = co_await m_user->isLoggedIn();
+    if (!self || !signedIn)
         co_return;
     if (m_tcp) // another start finished while this one waited
         co_return;

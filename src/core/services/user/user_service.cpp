@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QJsonDocument>
+#include <QPointer>
 #include <exception>
 
 namespace kivo {
@@ -182,6 +183,8 @@ QCoro::Task<void> UserService::updateUserInfo() {
 QCoro::Task<void> UserService::logout() {
     if (m_loggingOut)
         co_return;
+    // Started detached: the service may be gone by the time a step returns, and then nothing is left to stop.
+    QPointer<UserService> self(this);
     m_loggingOut = true;
     const bool wasSignedIn = m_token.has_value() || m_user.has_value();
 
@@ -199,15 +202,21 @@ QCoro::Task<void> UserService::logout() {
     }
     if (leaving)
         co_await *leaving;
+    if (!self)
+        co_return;
     if (auto *socket = m_webSocket)
         socket->disconnect();
     if (auto *database = m_sessionServices.database) {
         auto step = runLogged(database->close(), kDatabaseCloseFailed);
         co_await step;
+        if (!self)
+            co_return;
     }
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
         co_await step;
+        if (!self)
+            co_return;
     }
     if (auto *monitor = m_sessionServices.processMonitor) {
         try {
@@ -219,6 +228,8 @@ QCoro::Task<void> UserService::logout() {
     if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->stop(), kInviteServerStopFailed);
         co_await step;
+        if (!self)
+            co_return;
     }
     m_loggingOut = false;
     m_ending = false;

@@ -2,6 +2,7 @@
 
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -49,7 +50,7 @@ void ChannelGroupTitle::paintEvent(QPaintEvent *) {
     painter.setPen(ink);
     const QRect text(30, 0, width() - 60, height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(f).elidedText(m_name, Qt::ElideRight, text.width()));
+                     ShownText::elided(QFontMetrics(f), m_name, Qt::ElideRight, text.width()));
 }
 
 } // namespace kivo

@@ -11,6 +11,7 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/hover_container.h"
 
@@ -220,7 +221,7 @@ void ChannelHeader::paintFace(QPainter &painter, const QRect &rect) const {
     painter.setPen(ink);
     const QRect textRect(16, 0, rect.width() - 16 - 40, rect.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(f).elidedText(m_state.channelName, Qt::ElideRight, textRect.width()));
+                     ShownText::elided(QFontMetrics(f), m_state.channelName, Qt::ElideRight, textRect.width()));
     painter.save();
     painter.translate(QPointF(rect.width() - 24, rect.height() / 2.0));
     painter.rotate(180 * m_turn);

@@ -4,6 +4,7 @@
 #include "style/app_style.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 #include "views/icon_glyph.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ ChannelTreeRow::ChannelTreeRow(const ChannelSon &son, QWidget *parent) : QWidget
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    m_name = new QLabel(son.name, this);
+    m_name = new QLabel(ShownText::revealBidiControls(son.name), this);
     m_name->setObjectName(QStringLiteral("channelName"));
     m_name->setTextFormat(Qt::PlainText);
     QFont bold = m_name->font();
@@ -108,14 +109,14 @@ void ChannelTreeRow::paintEvent(QPaintEvent *) {
 
 bool ChannelTreeRow::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_last && event->type() == QEvent::Resize)
-        m_last->setText(
-            m_last->fontMetrics().elidedText(m_son.lastMessage.value_or(QString()), Qt::ElideRight, m_last->width()));
+        m_last->setText(ShownText::elided(m_last->fontMetrics(), m_son.lastMessage.value_or(QString()), Qt::ElideRight,
+                                          m_last->width()));
     return QWidget::eventFilter(watched, event);
 }
 
 void ChannelTreeRow::setName(const QString &name) {
     m_son.name = name;
-    m_name->setText(name);
+    m_name->setText(ShownText::revealBidiControls(name));
 }
 
 } // namespace kivo

@@ -20,6 +20,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/shadow_styles.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 
@@ -460,7 +461,7 @@ void TextChannelPage::updateTitle() {
             m_channelSon->type == QLatin1String("voice") ? QStringLiteral("volume_up") : QStringLiteral("tag");
         m_icon->setIcon(icon);
     }
-    m_title->setText(loaded ? m_channelSon->name : QString());
+    m_title->setText(loaded ? ShownText::revealBidiControls(m_channelSon->name) : QString());
     const QString description = loaded ? m_channelSon->description.value_or(QString()) : QString();
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());

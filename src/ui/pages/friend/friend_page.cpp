@@ -241,7 +241,10 @@ void FriendPage::showSessions() {
         itemOf(row)->setSession(session);
         itemOf(row)->setSelected(session.id == m_openId);
     };
-    const auto changes = m_rows.sync(m_sessions, keyOf, make, update);
+    // A conversation without an id can be neither opened nor closed: it gets no row.
+    QList<FriendSession> usable = m_sessions;
+    usable.removeIf([](const FriendSession &session) { return session.id.isEmpty(); });
+    const auto changes = m_rows.sync(usable, keyOf, make, update);
     for (QWidget *row : changes.removed)
         row->deleteLater();
     for (QWidget *row : changes.removed)

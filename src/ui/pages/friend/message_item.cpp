@@ -5,6 +5,7 @@
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
+#include "utils/shown_text.h"
 #include "views/user_avatar.h"
 
 #include <QEnterEvent>
@@ -125,15 +126,15 @@ void MessageItem::paintEvent(QPaintEvent *) {
     painter.setPen(ThemeHelper::textColor());
     const int titleWidth = qMax(0, titleRight - textLeft);
     painter.drawText(QRect(textLeft, top, titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(m_session.title, Qt::ElideRight, titleWidth));
+                     ShownText::elided(QFontMetrics(titleFont), m_session.title, Qt::ElideRight, titleWidth));
 
     const QFont lastFont = messageItemSized(font(), 12, QFont::Normal);
     painter.setFont(lastFont);
     painter.setPen(ThemeHelper::secondaryTextColor());
     const int lastWidth = qMax(0, right - textLeft);
-    painter.drawText(
-        QRect(textLeft, top + 22, lastWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(lastFont).elidedText(m_session.lastMessage.value_or(QString()), Qt::ElideRight, lastWidth));
+    painter.drawText(QRect(textLeft, top + 22, lastWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     ShownText::elided(QFontMetrics(lastFont), m_session.lastMessage.value_or(QString()),
+                                       Qt::ElideRight, lastWidth));
 }
 
 } // namespace kivo

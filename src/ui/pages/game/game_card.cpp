@@ -5,6 +5,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -66,7 +67,7 @@ void GameCard::paintCard(QPainter &painter, const QRectF &box) {
     const QFontMetricsF titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.drawText(QRectF(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_game.title, Qt::ElideRight, width));
+                     ShownText::elided(titleMetrics, m_game.title, Qt::ElideRight, width));
     y += titleMetrics.height() + 2;
 
     painter.setPen(ThemeHelper::secondaryTextColor());

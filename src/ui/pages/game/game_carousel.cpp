@@ -4,6 +4,7 @@
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,11 +189,11 @@ void GameCarousel::paintSlide(QPainter &painter, int index, const QRectF &box) {
     painter.setPen(ThemeHelper::onPictureTextColor());
     painter.setFont(titleFont);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(item.title, Qt::ElideRight, textWidth));
+                     ShownText::elided(QFontMetricsF(titleFont), item.title, Qt::ElideRight, textWidth));
     painter.setPen(ThemeHelper::withOpacity(ThemeHelper::onPictureTextColor(), 0.85));
     painter.setFont(summaryFont);
     painter.drawText(summary, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(summaryFont).elidedText(item.summary, Qt::ElideRight, textWidth));
+                     ShownText::elided(QFontMetricsF(summaryFont), item.summary, Qt::ElideRight, textWidth));
 
     StylePainter::fillRoundedRect(painter, button, 6, ThemeHelper::primaryColor());
     painter.setPen(ThemeHelper::onPictureTextColor());

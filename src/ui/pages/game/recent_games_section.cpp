@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "theme/text_theme.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ protected:
         painter.setPen(ThemeHelper::onPictureTextColor());
         const QRectF text = band.adjusted(8, 0, -8, 0);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(m_game.title, Qt::ElideRight, text.width()));
+                         ShownText::elided(QFontMetricsF(font), m_game.title, Qt::ElideRight, text.width()));
         painter.restore();
     }
 

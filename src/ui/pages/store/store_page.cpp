@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -34,6 +35,13 @@
 namespace kivo {
 
 namespace {
+
+// The balance comes from the server: what is no amount a person could read (not a plain decimal, or longer than any
+// real balance) shows as "--" rather than pushing its card past the page.
+QString shownBalance(const QString &balance) {
+    static const QRegularExpression amount(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,8})?$"));
+    return amount.match(balance).hasMatch() ? StringFormatter::formatAmount(balance) : QStringLiteral("--");
+}
 
 // A pill of icon and label, washed in the hover colour under the pointer.
 class StoreActionButton : public TapArea {
@@ -160,7 +168,7 @@ QWidget *StorePage::buildBalanceCard() {
     auto *name = new QLabel(QStringLiteral("柯币"), balanceBlock);
     name->setFont(pixelFont(name->font(), 13, false));
     texts->addWidget(name);
-    m_balanceLabel = new QLabel(StringFormatter::formatAmount(m_balance), balanceBlock);
+    m_balanceLabel = new QLabel(shownBalance(m_balance), balanceBlock);
     m_balanceLabel->setObjectName(QStringLiteral("storeBalance"));
     m_balanceLabel->setFont(pixelFont(m_balanceLabel->font(), 22, true));
     AppStyle::setTextRole(m_balanceLabel, AppStyle::TextRole::primary);
@@ -214,7 +222,7 @@ QCoro::Task<void> StorePage::runFetchBalance(QPointer<StorePage> self, quint64 t
     if (!self || !self->m_generation.isCurrent(ticket))
         co_return;
     self->m_balance = property.balance;
-    self->m_balanceLabel->setText(StringFormatter::formatAmount(self->m_balance));
+    self->m_balanceLabel->setText(shownBalance(self->m_balance));
 }
 
 QCoro::Task<void> StorePage::openRecharge() {

@@ -97,6 +97,28 @@ private slots:
         QVERIFY(!page->isLoading());
     }
 
+    // A conversation that comes with nothing in it cannot be opened or closed: it gets no row, the others do.
+    void aConversationWithoutAnIdGetsNoRow_data() {
+        QTest::addColumn<QJsonObject>("record");
+        QJsonObject allNull;
+        for (const char *key :
+             {"id", "type", "lastMessage", "lastTime", "userId", "title", "picture", "userNum", "online"})
+            allNull.insert(QLatin1String(key), QJsonValue::Null);
+        QTest::newRow("every field null") << allNull;
+        QTest::newRow("empty object") << QJsonObject();
+        QTest::newRow("a title without an id") << QJsonObject{{"title", "无名"}, {"lastMessage", "你好"}};
+    }
+    void aConversationWithoutAnIdGetsNoRow() {
+        QFETCH(QJsonObject, record);
+        showList({sessionJson("s1", "friend", "阿柯"), record, sessionJson("s2", "group", "开黑群")});
+        QStringList shown;
+        for (MessageItem *row : page->findChildren<MessageItem *>())
+            if (row->isVisibleTo(page.get()))
+                shown.append(row->session().title);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"开黑群", "阿柯"}));
+    }
+
     // An update push refreshes a listed conversation where it stands, or puts a new one on top.
     void updatePush_data() {
         QTest::addColumn<QJsonValue>("pushedId");

@@ -282,6 +282,11 @@ private slots:
         QTest::newRow("thousands") << QJsonValue(QJsonObject{{"balance", "1234567.891"}}) << "1,234,567.891";
         QTest::newRow("number") << QJsonValue(QJsonObject{{"balance", 12.5}}) << "12.5";
         QTest::newRow("false") << QJsonValue(false) << "0";
+        QTest::newRow("longest readable")
+            << QJsonValue(QJsonObject{{"balance", "999999999999999.99999999"}}) << "999,999,999,999,999.99999999";
+        QTest::newRow("400 digits") << QJsonValue(QJsonObject{{"balance", QString(400, '9')}}) << "--";
+        QTest::newRow("400 decimals") << QJsonValue(QJsonObject{{"balance", "1." + QString(400, '5')}}) << "--";
+        QTest::newRow("not a number") << QJsonValue(QJsonObject{{"balance", "12abc"}}) << "--";
     }
     void storeShowsTheBalance() {
         QFETCH(QJsonValue, body);
@@ -289,7 +294,18 @@ private slots:
         server->setReply("GET", "/userProperty/getProperty", FakeReply::ok(body));
         auto *page = new StorePage(store->services(), kit->window.get());
         QCOMPARE(page->balanceLabel()->text(), QStringLiteral("--"));
-        QTRY_COMPARE(page->balanceLabel()->text(), shown);
+        page->resize(kit->window->size());
+        page->show();
+        // "--" shows before the reply too: wait for the reply's balance first.
+        QTRY_VERIFY(page->balance() != QStringLiteral("--"));
+        QCOMPARE(page->balanceLabel()->text(), shown);
+        // The balance shows whole within its card, and the card within the page.
+        auto *card = page->findChild<QWidget *>(QStringLiteral("storeBalanceCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible() && page->balanceLabel()->width() >= page->balanceLabel()->sizeHint().width());
+        QLabel *label = page->balanceLabel();
+        QVERIFY(card->rect().contains(QRect(label->mapTo(card, QPoint(0, 0)), label->size())));
+        QVERIFY(page->rect().contains(QRect(card->mapTo(page, QPoint(0, 0)), card->size())));
     }
 
     void recordsOpenOnThePaidOrders() {

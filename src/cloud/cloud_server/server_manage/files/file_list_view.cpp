@@ -6,6 +6,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -62,9 +63,9 @@ void FileListView::paintEntry(QPainter &p, int row, const QRect &rect, Highlight
     const QStringList &texts = rowTexts(row, [&] {
         const QString details[] = {FileUtils::formatFileSize(item.size), FileUtils::kindLabel(item.type),
                                    FileUtils::formatDate(item.modified)};
-        QStringList out{metrics.elidedText(FileUtils::displayName(item.name), Qt::ElideRight, nameWidth)};
+        QStringList out{ShownText::elided(metrics, FileUtils::displayName(item.name), Qt::ElideRight, nameWidth)};
         for (int i = 1; i < 4; ++i)
-            out.append(metrics.elidedText(details[i - 1], Qt::ElideRight, cell(i).width()));
+            out.append(ShownText::elided(metrics, details[i - 1], Qt::ElideRight, cell(i).width()));
         return out;
     });
     p.setPen(ThemeHelper::textColor());

@@ -3,6 +3,7 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/presence_colors.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 
@@ -37,7 +38,7 @@ void SettingsText::paintEvent(QPaintEvent *) {
     painter.setFont(font());
     painter.setPen(color());
     const QRect box = contentsRect();
-    painter.drawText(box, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    painter.drawText(box, int(alignment()), ShownText::elided(fontMetrics(), text(), Qt::ElideRight, box.width()));
 }
 
 } // namespace kivo

@@ -9,6 +9,7 @@
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/delta_text_styles.h"
+#include "utils/shown_text.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -198,7 +199,7 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
     p.setPen(ThemeHelper::textTheme());
     const QRectF nameBox(16, y, box.width() - 32, 22);
     p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(nameFont).elidedText(m_content.name, Qt::ElideRight, int(nameBox.width())));
+               ShownText::elided(QFontMetrics(nameFont), m_content.name, Qt::ElideRight, int(nameBox.width())));
     y += 26;
 
     if (!m_content.badges.isEmpty() || m_content.level) {

@@ -9,6 +9,7 @@
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
 #include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
@@ -127,10 +128,10 @@ public:
         m_avatar->setHeadPortrait(member.user.headPortrait);
         m_avatar->setOnline(member.online);
         const QString name = member.user.nickname.value_or(QString());
-        m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, 150));
+        m_name->setText(ShownText::elided(m_name->fontMetrics(), name, Qt::ElideRight, 150));
         m_name->setToolTip(plainToolTip(name));
         const QString process = member.channelUserProcess.value_or(QString());
-        m_process->setText(m_process->fontMetrics().elidedText(process, Qt::ElideRight, 150));
+        m_process->setText(ShownText::elided(m_process->fontMetrics(), process, Qt::ElideRight, 150));
         m_process->setVisible(!process.isEmpty());
         m_star->setVisible(member.isCreate);
     }

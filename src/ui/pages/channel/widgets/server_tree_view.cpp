@@ -11,6 +11,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "tooltips/custom_tooltip.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/vertical_scroll_area.h"
@@ -156,7 +157,7 @@ protected:
         p.setPen(ThemeHelper::secondaryTextColor());
         const QRect text = rect().adjusted(26, 0, -8, 0);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(m_title, Qt::ElideRight, text.width()));
+                   ShownText::elided(QFontMetrics(f), m_title, Qt::ElideRight, text.width()));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ protected:
         painter.setPen(color);
         const QRect area = rect().adjusted(iconSpace(), 0, 0, 0);
         painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(m_text, Qt::ElideRight, area.width()));
+                         ShownText::elided(fontMetrics(), m_text, Qt::ElideRight, area.width()));
     }
 
 private:

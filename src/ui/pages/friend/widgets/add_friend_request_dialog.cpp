@@ -5,6 +5,7 @@
 #include "dialogs/dialog_actions.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/user_avatar.h"
 
@@ -41,7 +42,8 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    name->setText(QFontMetrics(bold).elidedText(m_user.nickname, Qt::ElideRight, DialogActions::bodyWidth() - 60));
+    name->setText(
+        ShownText::elided(QFontMetrics(bold), m_user.nickname, Qt::ElideRight, DialogActions::bodyWidth() - 60));
     names->addWidget(name);
     if (m_user.nicknameCode && !m_user.nicknameCode->isEmpty()) {
         m_code = new QLabel(*m_user.nicknameCode, panel());

@@ -6,6 +6,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "tooltips/custom_tooltip.h"
+#include "utils/shown_text.h"
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ protected:
     }
 
 private:
-    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()))); }
+    void refresh() { setText(ShownText::elided(fontMetrics(), m_full, Qt::ElideRight, qMax(0, width()))); }
     QString m_full;
 };
 

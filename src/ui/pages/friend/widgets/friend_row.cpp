@@ -2,6 +2,7 @@
 
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 #include "views/user_avatar.h"
 
 #include <QFontMetrics>
@@ -79,13 +80,13 @@ void FriendRow::paintEvent(QPaintEvent *) {
     painter.setFont(nameFont);
     painter.setPen(ThemeHelper::textColor());
     painter.drawText(QRect(left, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+                     ShownText::elided(nameMetrics, m_name, Qt::ElideRight, textWidth));
     if (twoLines) {
         painter.setFont(subFont);
         painter.setPen(ThemeHelper::secondaryTextColor());
         painter.drawText(QRect(left, top + nameMetrics.height() + 2, textWidth, subMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         subMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+                         ShownText::elided(subMetrics, m_subtitle, Qt::ElideRight, textWidth));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "theme/tokens/room_colors.h"
 #include "tooltips/custom_tooltip.h"
 #include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "views/icon_glyph.h"
 
 #include <QFontMetrics>
@@ -69,7 +70,8 @@ void update(PlayerParts &parts, const GameRoomUser &member, const PlayerViewCont
     parts.avatar->setMember(member);
     // Elided in the bold face, the widest the views use.
     const QFontMetrics metrics(parts.nickname->font());
-    parts.nickname->setText(metrics.elidedText(member.nickname, Qt::ElideRight, parts.nickname->maximumWidth()));
+    parts.nickname->setText(
+        ShownText::elided(metrics, member.nickname, Qt::ElideRight, parts.nickname->maximumWidth()));
     parts.nickname->setToolTip(plainToolTip(member.nickname));
     parts.ownerMark->setVisible(owner);
     parts.ip->setText(member.virtualIp);

@@ -1,5 +1,6 @@
 #include "pages/game/rooms/room_card_title.h"
 #include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 
 namespace kivo {
 
@@ -18,6 +19,8 @@ void RoomCardTitle::resizeEvent(QResizeEvent *event) {
     relabel();
 }
 
-void RoomCardTitle::relabel() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+void RoomCardTitle::relabel() {
+    setText(ShownText::elided(fontMetrics(), m_full, Qt::ElideRight, std::max(0, width())));
+}
 
 } // namespace kivo

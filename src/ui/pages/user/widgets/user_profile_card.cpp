@@ -24,6 +24,7 @@
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/delta_text_styles.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
@@ -53,7 +54,7 @@ constexpr int kRoleWidth = 120;
 void elide(QLabel *label, const QString &text, int maxWidth) {
     // Names and codes are the server's: shown as the text they are, also in the tooltip.
     label->setTextFormat(Qt::PlainText);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth));
+    label->setText(ShownText::elided(label->fontMetrics(), text, Qt::ElideRight, maxWidth));
     label->setToolTip(plainToolTip(text));
 }
 

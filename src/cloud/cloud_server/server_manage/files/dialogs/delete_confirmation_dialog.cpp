@@ -15,6 +15,8 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
+#include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 
 #include <QAbstractItemDelegate>
@@ -39,7 +41,7 @@ public:
         setTextFormat(Qt::PlainText);
         setMinimumWidth(0);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(Qt::convertFromPlainText(name, Qt::WhiteSpaceNoWrap)); // a file name is never markup
+        setToolTip(plainToolTip(name));
     }
     QString fullName() const { return m_name; }
 
@@ -48,7 +50,7 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_name, Qt::ElideRight, contentsRect().width()));
+                   ShownText::elided(fontMetrics(), m_name, Qt::ElideRight, contentsRect().width()));
     }
 
 private:
@@ -125,9 +127,9 @@ public:
         const QRect text = line.adjusted(icon + tokens::spacing().s, 0, 0, 0);
         p->setFont(option.font);
         p->setPen(option.palette.color(QPalette::WindowText));
-        p->drawText(
-            text, Qt::AlignLeft | Qt::AlignVCenter,
-            option.fontMetrics.elidedText(index.data(kDeleteNameRole).toString(), Qt::ElideRight, text.width()));
+        p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                    ShownText::elided(option.fontMetrics, index.data(kDeleteNameRole).toString(), Qt::ElideRight,
+                                      text.width()));
         p->restore();
     }
     // No width of its own: each line spans the view, whether or not the scroll bar shows.

@@ -8,6 +8,7 @@
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -104,7 +105,7 @@ void OptionCard::paintEvent(QPaintEvent *) {
     p.setFont(titleFont);
     p.setPen(ThemeHelper::textColor());
     p.drawText(QRectF(textLeft, top, textWidth, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               tm.elidedText(m_title, Qt::ElideRight, textWidth));
+               ShownText::elided(tm, m_title, Qt::ElideRight, textWidth));
     p.setFont(subFont);
     p.setPen(ThemeHelper::secondaryTextColor());
     p.drawText(QRectF(textLeft, top + tm.height() + space.xxs, textWidth, subHeight),

@@ -10,6 +10,8 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "views/busy_spinner.h"
 #include "views/rounded_box.h"
 
@@ -88,8 +90,8 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
                                                tokens::sizes().icon, ThemeHelper::primaryColor(), header));
     auto *name = FileDialogParts::text(fileName, type.title, type.bold, ThemeHelper::textColor(), header);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideRight, tokens::sizes().dialogBodyWidth));
-    name->setToolTip(Qt::convertFromPlainText(fileName, Qt::WhiteSpaceNoWrap)); // a file name is never markup
+    name->setText(ShownText::elided(name->fontMetrics(), fileName, Qt::ElideRight, tokens::sizes().dialogBodyWidth));
+    name->setToolTip(plainToolTip(fileName));
     headerRow->addWidget(name, 1);
     headerRow->addWidget(new CloseButton(
         CloseButton::dialog(), [this] { close(); }, header));

@@ -5,6 +5,7 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "utils/shown_text.h"
 #include "views/user_avatar.h"
 
 #include <QFontMetrics>
@@ -87,7 +88,8 @@ void HoverableMemberItem::applyStyle() {
 
 void HoverableMemberItem::elide() {
     const auto cut = [](QLabel *label, const QString &text) {
-        label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideRight, std::max(0, label->width())));
+        label->setText(
+            ShownText::elided(QFontMetrics(label->font()), text, Qt::ElideRight, std::max(0, label->width())));
         label->setToolTip({});
     };
     cut(m_nickname, m_member.nickname);

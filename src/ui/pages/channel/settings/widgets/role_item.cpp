@@ -3,6 +3,7 @@
 #include "style/style_painter.h"
 #include "theme/role_colors.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 #include "utils/string_utils.h"
 
 #include <QFontMetrics>
@@ -96,7 +97,7 @@ void RoleItem::paintEvent(QPaintEvent *) {
         right = m_trailing->geometry().left() - kTrailingGap;
     const TextStyle style = textStyle(m_roleColor, m_roleColorType);
     const QRectF nameRect(kRoleItemPadX, 0, std::max(0, right - kRoleItemPadX), height());
-    const QString shown = QFontMetrics(style.font()).elidedText(m_roleName, Qt::ElideRight, nameRect.width());
+    const QString shown = ShownText::elided(QFontMetrics(style.font()), m_roleName, Qt::ElideRight, nameRect.width());
     // The gradient box starts at the name's top-left, so the text sits at the top of its own line.
     const int line = QFontMetrics(style.font()).height();
     const QRectF lineRect(nameRect.left(), (height() - line) / 2.0, nameRect.width(), line);

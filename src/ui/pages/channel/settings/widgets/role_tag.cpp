@@ -3,6 +3,7 @@
 #include "theme/role_colors.h"
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
+#include "utils/shown_text.h"
 #include "utils/string_utils.h"
 
 #include <QFontMetrics>
@@ -48,7 +49,7 @@ QFont RoleTag::nameFont() const {
 
 QString RoleTag::shownText() const {
     const int room = std::max(0, width() - 2 * m_options.horizontalPadding);
-    return QFontMetrics(nameFont()).elidedText(m_options.roleName, Qt::ElideRight, room);
+    return ShownText::elided(QFontMetrics(nameFont()), m_options.roleName, Qt::ElideRight, room);
 }
 
 QSize RoleTag::sizeHint() const {

@@ -12,6 +12,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/channel_colors.h"
 #include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QGridLayout>
@@ -73,7 +74,7 @@ protected:
         p.setPen(m_selected ? primary : ThemeHelper::textColor());
         const QRectF text(icon.right() + 10, box.top(), box.right() - icon.right() - 18, box.height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(m_name, Qt::ElideRight, int(text.width())));
+                   ShownText::elided(QFontMetrics(f), m_name, Qt::ElideRight, int(text.width())));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "theme/tokens/corner_radii.h"
 #include "toasts/toaster.h"
 #include "tooltips/plain_tool_tip.h"
+#include "utils/shown_text.h"
 #include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/user_avatar.h"
@@ -44,7 +45,7 @@ qint64 wholeOf(const QJsonObject &json, const QString &key) {
 
 QLabel *elided(const QString &text, int pixelSize, bool bold, QWidget *parent) {
     QLabel *shown = inviteCardLabel(text, pixelSize, bold, parent);
-    shown->setText(QFontMetrics(shown->font()).elidedText(text, Qt::ElideRight, kGameInviteWidgetColumnWidth));
+    shown->setText(ShownText::elided(QFontMetrics(shown->font()), text, Qt::ElideRight, kGameInviteWidgetColumnWidth));
     shown->setToolTip(plainToolTip(text));
     return shown;
 }

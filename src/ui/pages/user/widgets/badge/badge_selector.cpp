@@ -7,6 +7,7 @@
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "utils/shown_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ public:
         auto *title = new QLabel(this);
         title->setFont(pixelFont(title->font(), 11, false));
         title->setAlignment(Qt::AlignCenter);
-        title->setText(title->fontMetrics().elidedText(badge.title, Qt::ElideRight, 52));
+        title->setText(ShownText::elided(title->fontMetrics(), badge.title, Qt::ElideRight, 52));
         column->addWidget(title);
     }
 
