@@ -263,7 +263,9 @@ void OverlayHost::giveFocusBack(QWidget *previous) {
 
 void OverlayHost::modalDestroyed() {
     const bool wasTop = !m_modals.isEmpty() && m_modals.constLast().overlay.isNull();
-    const QPointer<QWidget> previous = wasTop ? m_modals.constLast().previousFocus : nullptr;
+    QPointer<QWidget> previous;
+    if (wasTop)
+        previous = m_modals.constLast().previousFocus;
     pruneModals();
     QWidget *focus = QApplication::focusWidget();
     if (wasTop && (!focus || focus->window() != window()))

@@ -80,8 +80,6 @@ QWidget *FocusRing::ringOn(const QWidget *target) {
     return g_focusRing->m_ring;
 }
 
-bool FocusRing::keyboardInUse() { return g_focusRing && g_focusRing->m_keyboard; }
-
 void FocusRing::attach(QWidget *target) {
     detach();
     // A whole overlay (a dialog's scrim, a popup's barrier) holds the focus only to keep it from the page.

@@ -19,8 +19,6 @@ public:
 
     // The ring's widget while it marks `target`, else null.
     static QWidget *ringOn(const QWidget *target);
-    // True when the last input was a key rather than the mouse.
-    static bool keyboardInUse();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -89,7 +89,8 @@ class TestCrawlSessionExpiry : public QObject {
             if (!recharge)
                 return nullptr;
             crawler->click(recharge);
-            QTest::qWaitFor([this] { return !dialogs().isEmpty(); }, kWaitBoundMs);
+            if (!QTest::qWaitFor([this] { return !dialogs().isEmpty(); }, kWaitBoundMs))
+                return nullptr;
             return dialogs().value(0);
         }
         if (!goTo(QStringLiteral("/friend/friend-info/all")))
@@ -98,9 +99,11 @@ class TestCrawlSessionExpiry : public QObject {
             // The sign-out question over the member's settings: two dialogs, one over the other.
             auto *settings = showSettingsOverlay(ui.router->currentPage(), ui.app.frame());
             auto *entry = settings->findChild<SettingsOverlay *>()->entryButton(SettingsOverlay::signOutEntry());
-            QTest::qWaitFor([entry] { return entry->isVisible(); }, kWaitBoundMs);
+            if (!QTest::qWaitFor([entry] { return entry->isVisible(); }, kWaitBoundMs))
+                return nullptr;
             crawler->click(entry);
-            QTest::qWaitFor([this] { return dialogs().size() == 2; }, kWaitBoundMs);
+            if (!QTest::qWaitFor([this] { return dialogs().size() == 2; }, kWaitBoundMs))
+                return nullptr;
             return dialogs().value(1);
         }
         const ContextMenuBuilder builder = [](CustomContextMenu *menu) {
