@@ -9,6 +9,7 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +128,8 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     m_field->setFont(f);
     m_field->setText(QString::number(m_options.value));
     connect(m_field, &QLineEdit::textEdited, this, &NumberInput::onEdited);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { updateValue(m_field->text()); });
+    connect(m_field, &QLineEdit::returnPressed, this, &NumberInput::commit);
+    m_field->installEventFilter(this);
     inner->addWidget(m_minus);
     inner->addWidget(new NumberInputDivider(m_box));
     inner->addWidget(m_field, 1);
@@ -148,9 +150,16 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
 void NumberInput::setValue(int value) {
     const bool differs = value != m_options.value;
     m_options.value = value;
-    if (differs)
+    // A text the member is typing that already means this value ("007") stays as typed.
+    if (differs && typedNumber() != value)
         m_field->setText(QString::number(value));
     updateButtons();
+}
+
+std::optional<int> NumberInput::typedNumber() const {
+    bool ok = false;
+    const int number = m_field->text().toInt(&ok);
+    return ok ? std::optional(number) : std::nullopt;
 }
 
 int NumberInput::clamp(long long value) const {
@@ -181,36 +190,35 @@ void NumberInput::showTextLater(const QString &text) {
 }
 
 void NumberInput::onEdited(const QString &text) {
-    if (text.isEmpty()) {
-        report(m_options.min);
-        showTextLater(QString::number(m_options.min));
+    // On the way to the number meant the field may be empty or hold one out of range ("0" of "07"): that text
+    // stays as typed, and only a number in range is reported until the edit ends.
+    if (text.isEmpty())
         return;
-    }
-    bool ok = false;
-    text.toInt(&ok);
-    if (!ok) {
+    const std::optional<int> number = typedNumber();
+    if (!number) {
         showTextLater(QString::number(m_options.value));
         return;
     }
-    updateValue(text);
+    if (clamp(*number) == *number && *number != m_options.value)
+        report(*number);
 }
 
-void NumberInput::updateValue(const QString &text) {
-    if (text.isEmpty()) {
-        report(m_options.min);
-        m_field->setText(QString::number(m_options.min));
+void NumberInput::commit() {
+    if (m_options.readOnly)
         return;
-    }
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok) {
-        m_field->setText(QString::number(m_options.value));
-        return;
-    }
-    const int clamped = clamp(number);
-    report(clamped);
-    if (clamped != number)
-        m_field->setText(QString::number(clamped));
+    const QString text = m_field->text();
+    const std::optional<int> number = typedNumber();
+    const int value = text.isEmpty() ? m_options.min : (number ? clamp(*number) : m_options.value);
+    if (value != m_options.value)
+        report(value);
+    if (m_field->text() != QString::number(value))
+        m_field->setText(QString::number(value));
+}
+
+bool NumberInput::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_field && event->type() == QEvent::FocusOut)
+        commit();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kivo

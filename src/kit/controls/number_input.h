@@ -10,6 +10,8 @@ namespace kivo {
 
 // A whole number between a minus and a plus button, with a unit behind the box. It shows the
 // caller's value and reports changes through changed(); the caller stores the value and sets it again.
+// While the member types, the field may be empty and only numbers in range are reported; Enter or leaving
+// the field settles it on a number in range (the least one for an empty field).
 class NumberInput : public QWidget {
     Q_OBJECT
 public:
@@ -37,9 +39,13 @@ public:
 signals:
     void changed(int value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onEdited(const QString &text);
-    void updateValue(const QString &text);
+    void commit();
+    std::optional<int> typedNumber() const;
     void report(int value);
     void showTextLater(const QString &text);
     int clamp(long long value) const;

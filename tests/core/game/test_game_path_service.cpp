@@ -73,6 +73,55 @@ private slots:
         QVERIFY(!reread.contains("game_args_g1"));
     }
 
+    // A save that cannot be written leaves the game's program and arguments as they were: in use now, and on disk
+    // after the next write of another setting.
+    void aFailedSaveLeavesTheStoredValues_data() {
+        QTest::addColumn<QString>("pathBefore"); // empty: none stored
+        QTest::addColumn<std::optional<QString>>("argsBefore");
+        QTest::addColumn<std::optional<QString>>("argsTried");
+        QTest::newRow("nothing stored") << QString() << std::optional<QString>() << std::optional<QString>("-w");
+        QTest::newRow("path and arguments")
+            << QStringLiteral("C:/Games/a.exe") << std::optional<QString>("-port 1") << std::optional<QString>();
+        QTest::newRow("path without arguments")
+            << QStringLiteral("C:/Games/a.exe") << std::optional<QString>() << std::optional<QString>("-w");
+    }
+    void aFailedSaveLeavesTheStoredValues() {
+        QFETCH(QString, pathBefore);
+        QFETCH(std::optional<QString>, argsBefore);
+        QFETCH(std::optional<QString>, argsTried);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prefs.ini");
+        Preferences preferences(path);
+        GamePathService paths(preferences);
+        preferences.setValue("theme_type", "dark");
+        if (!pathBefore.isEmpty())
+            paths.saveGamePathSettings("g1", pathBefore, argsBefore);
+        QVERIFY(preferences.flush());
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QCOMPARE(gamePathSaveError(paths, "g1", "C:/Games/failed.exe", argsTried),
+                 QStringLiteral("无法写入设置文件，游戏路径未保存"));
+        const auto check = [&](const std::optional<GamePathSettings> &settings) {
+            QCOMPARE(settings.has_value(), !pathBefore.isEmpty());
+            if (settings) {
+                QCOMPARE(settings->exePath, pathBefore);
+                QCOMPARE(settings->args, argsBefore);
+            }
+        };
+        check(paths.getGamePathSettings("g1"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // An unrelated setting written once the store works again.
+        QVERIFY(QDir().rmdir(path));
+        preferences.setValue("theme_type", "light");
+        QVERIFY(preferences.flush());
+        Preferences reread(path);
+        QCOMPARE(reread.string("theme_type"), QStringLiteral("light"));
+        check(GamePathService(reread).getGamePathSettings("g1"));
+    }
+
     void splitsArgumentsAtEverySingleBlank_data() {
         QTest::addColumn<std::optional<QString>>("args");
         QTest::addColumn<QStringList>("expected");

@@ -55,45 +55,83 @@ private slots:
         QCOMPARE(input->unitLabel()->text(), QStringLiteral("月"));
     }
 
-    void enteredTextReportsNumbers_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QList<int>>("reports");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("zero becomes one") << "0" << QList<int>{1} << "1";
-        QTest::newRow("leading zeros") << "007" << QList<int>{7} << "007";
-        QTest::newRow("letters dropped") << "a1b2" << QList<int>{12} << "12";
-        QTest::newRow("letters only") << "ab" << QList<int>{1} << "1";
+    // Keys typed into the field as the member types them, echoed back as the pages do. While typing, the text
+    // stays as typed and only numbers in range are reported; Enter or leaving the field settles it.
+    void typingReportsTheNumberMeant_data() {
+        QTest::addColumn<int>("max"); // 0: none
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shownWhileTyping");
+        QTest::addColumn<QList<int>>("reportsWhileTyping");
+        QTest::addColumn<QString>("ending"); // "Enter" or "focus out"
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QList<int>>("reportsAfter");
+        const QString all = QStringLiteral("<all>");
+        const QString back = QStringLiteral("<back>");
+        QTest::newRow("backspace, then 3") << 0 << QStringList{back, "3"} << "3" << QList<int>{3} << "Enter"
+                                           << "3" << QList<int>{3};
+        QTest::newRow("007 over the selection") << 0 << QStringList{all, "007"} << "007" << QList<int>{7} << "focus out"
+                                                << "7" << QList<int>{7};
+        QTest::newRow("cleared, Enter") << 0 << QStringList{all, back} << "" << QList<int>{} << "Enter"
+                                        << "1" << QList<int>{1};
+        QTest::newRow("cleared, focus out") << 0 << QStringList{back} << "" << QList<int>{} << "focus out"
+                                            << "1" << QList<int>{1};
+        QTest::newRow("zero") << 0 << QStringList{all, "0"} << "0" << QList<int>{} << "focus out"
+                              << "1" << QList<int>{1};
+        QTest::newRow("zero, then 2") << 0 << QStringList{all, "02"} << "02" << QList<int>{2} << "Enter"
+                                      << "2" << QList<int>{2};
+        QTest::newRow("letters dropped") << 0 << QStringList{all, "a1b2"} << "12" << QList<int>{1, 12} << "Enter"
+                                         << "12" << QList<int>{1, 12};
+        QTest::newRow("above the maximum") << 10 << QStringList{all, "15"} << "15" << QList<int>{1} << "focus out"
+                                           << "10" << QList<int>{1, 10};
+        QTest::newRow("unchanged") << 0 << QStringList{} << "5" << QList<int>{} << "focus out"
+                                   << "5" << QList<int>{};
     }
-    void enteredTextReportsNumbers() {
-        QFETCH(QString, typed);
-        QFETCH(QList<int>, reports);
-        QFETCH(QString, shown);
-        auto *input = number(5);
-        input->field()->selectAll();
-        input->field()->insert(typed);
-        QTRY_COMPARE(input->field()->text(), shown);
-        QCOMPARE(reported, reports);
-    }
+    void typingReportsTheNumberMeant() {
+        QFETCH(int, max);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shownWhileTyping);
+        QFETCH(QList<int>, reportsWhileTyping);
+        QFETCH(QString, ending);
+        QFETCH(QString, shownAfter);
+        QFETCH(QList<int>, reportsAfter);
+        NumberInput::Options options{.value = 5, .unit = "月"};
+        if (max > 0)
+            options.max = max;
+        auto *input = new NumberInput(options, kit->window.get());
+        connect(input, &NumberInput::changed, input, [this, input](int v) {
+            reported << v;
+            input->setValue(v);
+        });
+        auto *other = new QLineEdit(kit->window.get());
+        input->show();
+        other->show();
+        kit->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit->window.get()));
+        QLineEdit *field = input->field();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->end(false);
+        for (const QString &key : keys) {
+            if (key == QStringLiteral("<all>"))
+                field->selectAll();
+            else if (key == QStringLiteral("<back>"))
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(field, key);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(field->text(), shownWhileTyping);
+        QCOMPARE(reported, reportsWhileTyping);
 
-    void typingZeroShowsOne() {
-        auto *input = number(5);
-        input->field()->selectAll();
-        QTest::keyClicks(input->field(), "0");
-        QCOMPARE(reported, QList<int>{1});
-        QCOMPARE(input->field()->text(), QStringLiteral("1"));
-        QTest::keyClicks(input->field(), "x2");
-        QCOMPARE(input->field()->text(), QStringLiteral("12"));
-        QCOMPARE(reported.last(), 12);
-    }
-
-    void clearingReportsOneAndShowsOneRightAfter() {
-        auto *input = number(5);
-        input->field()->setFocus();
-        input->field()->selectAll();
-        QTest::keyClick(input->field(), Qt::Key_Backspace);
-        QCOMPARE(reported, QList<int>{1});
-        QTRY_COMPARE(input->field()->text(), QStringLiteral("1"));
-        QCOMPARE(input->field()->cursorPosition(), 1);
+        if (ending == QStringLiteral("Enter")) {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            other->setFocus();
+            QTRY_VERIFY(!field->hasFocus());
+        }
+        QCOMPARE(field->text(), shownAfter);
+        QCOMPARE(reported, reportsAfter);
+        QCOMPARE(input->value(), reportsAfter.isEmpty() ? 5 : reportsAfter.last());
     }
 
     void tooLongANumberFallsBackToTheValue() {

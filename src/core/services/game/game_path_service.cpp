@@ -2,6 +2,9 @@
 
 #include "services/preferences.h"
 
+#include <QList>
+#include <QVariant>
+
 #include <stdexcept>
 
 namespace kivo {
@@ -18,13 +21,26 @@ std::optional<GamePathSettings> GamePathService::getGamePathSettings(const QStri
 
 void GamePathService::saveGamePathSettings(const QString &gameId, const QString &exePath,
                                            const std::optional<QString> &args) {
-    m_preferences.setValue(kPathPrefix + gameId, exePath);
+    const QStringList keys{kPathPrefix + gameId, kArgsPrefix + gameId};
+    QList<std::optional<QVariant>> before;
+    for (const QString &key : keys)
+        before.append(m_preferences.contains(key) ? std::optional(m_preferences.value(key)) : std::nullopt);
+
+    m_preferences.setValue(keys[0], exePath);
     if (args)
-        m_preferences.setValue(kArgsPrefix + gameId, *args);
+        m_preferences.setValue(keys[1], *args);
     else
-        m_preferences.remove(kArgsPrefix + gameId);
-    if (!m_preferences.flush())
-        throw std::runtime_error("无法写入设置文件，游戏路径未保存");
+        m_preferences.remove(keys[1]);
+    if (m_preferences.flush())
+        return;
+    // The unwritten values would otherwise stay in use and reach the disk with the next write of any setting.
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (before[i])
+            m_preferences.setValue(keys[i], *before[i]);
+        else
+            m_preferences.remove(keys[i]);
+    }
+    throw std::runtime_error("无法写入设置文件，游戏路径未保存");
 }
 
 QStringList GamePathService::splitArguments(const std::optional<QString> &args) {

@@ -175,6 +175,44 @@ private slots:
         QCOMPARE(int(this->prices().size()), before + (prices ? 1 : 0));
     }
 
+    // The quantity typed over 5 is priced as the member means it, as typed and once the field is left.
+    void typedQuantityIsPricedAsMeant_data() {
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("meant");
+        QTest::newRow("backspace, then 3") << false << "3" << 3;
+        QTest::newRow("007 over the selection") << true << "007" << 7;
+    }
+    void typedQuantityIsPricedAsMeant() {
+        QFETCH(bool, selectAll);
+        QFETCH(QString, typed);
+        QFETCH(int, meant);
+        auto *page = openPriced();
+        QVERIFY(page);
+        NumberInput *input = page->quantitySection()->numberInput();
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(input->plusButton(), Qt::LeftButton);
+        QCOMPARE(page->form().buyNum, 5);
+        QLineEdit *field = input->field();
+        QCOMPARE(field->text(), QStringLiteral("5"));
+        kit->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit->window.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->end(false);
+        if (selectAll)
+            field->selectAll();
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(page->form().buyNum, meant);
+        QTRY_COMPARE(page->priceBar()->priceText(), "价格: ￥" + expected("p11a", "c-month", meant) + " / 月");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), QString::number(meant));
+        QCOMPARE(page->form().buyNum, meant);
+    }
+
     void theCouponStaysUntilTappedAgain() {
         auto *page = openPriced();
         QVERIFY(page);

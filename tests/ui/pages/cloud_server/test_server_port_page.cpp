@@ -1,4 +1,5 @@
 #include "server_manage_fixture.h"
+#include "test_gate.h"
 #include "test_registry.h"
 
 #include "cloud_server/server_manage/port/port_card.h"
@@ -182,6 +183,46 @@ private slots:
         QVERIFY(!page->card(3)->defaultButton()->options().isLoading);
         QVERIFY(page->card(1)->defaultMark()->isVisible());
         QCOMPARE(server->requests(kList).size(), 1);
+    }
+
+    // A saved note stays in its field when another port's "设为默认" fails, whether the note's reply comes before
+    // or after; leaving the field untouched afterwards sends nothing.
+    void savedNoteSurvivesAFailedDefault_data() {
+        QTest::addColumn<bool>("noteReplyLast");
+        QTest::newRow("note saved first") << false;
+        QTest::newRow("note reply after the default's") << true;
+    }
+    void savedNoteSurvivesAFailedDefault() {
+        QFETCH(bool, noteReplyLast);
+        Gate gate;
+        server->setReply("POST", kNote, noteReplyLast ? FakeReply::ok().heldBy(&gate) : FakeReply::ok());
+        server->setReply("POST", kPrimary, FakeReply::fail(500, "端口不存在"));
+        openList(threePorts());
+        PortCard *card = page->card(3);
+        typeNote(card, "AAA");
+        QTest::keyClick(card->noteField(), Qt::Key_Return);
+        if (noteReplyLast)
+            QTRY_COMPARE(server->requests(kNote).size(), 1);
+        else
+            QTRY_COMPARE(toasts->texts(ToastType::success), QStringList{"备注已更新"});
+
+        QTest::mouseClick(page->card(2)->defaultButton(), Qt::LeftButton);
+        QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"设置默认端口失败: 端口不存在"});
+        QCOMPARE(card->noteField()->text(), QStringLiteral("AAA"));
+        if (noteReplyLast) {
+            gate.release();
+            QTRY_COMPARE(toasts->texts(ToastType::success), QStringList{"备注已更新"});
+            QCOMPARE(card->noteField()->text(), QStringLiteral("AAA"));
+        }
+        QCOMPARE(page->savedNote(3), QStringLiteral("AAA"));
+
+        window->activateWindow();
+        card->noteField()->setFocus();
+        QTRY_VERIFY(card->noteField()->hasFocus());
+        leave(card);
+        settleRequests();
+        QCOMPARE(server->requests(kNote).size(), 1);
+        QCOMPARE(toasts->texts(ToastType::success), QStringList{"备注已更新"});
     }
 
     // No allocations: an empty area without a message; a failed load: its text and "重试".

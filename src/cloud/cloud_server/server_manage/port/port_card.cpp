@@ -82,8 +82,11 @@ PortCard::PortCard(const cloud::ServerPort &port, Actions actions, QWidget *pare
 }
 
 void PortCard::setPort(const cloud::ServerPort &port) {
+    // The field keeps what the member typed while the saved note stays the same.
+    const bool noteChanged = port.notes.value_or(QString()) != m_port.notes.value_or(QString());
     m_port = port;
-    m_note->setText(port.notes.value_or(QString()));
+    if (noteChanged)
+        m_note->setText(port.notes.value_or(QString()));
     refresh();
 }
 

@@ -29,7 +29,7 @@ public:
     PortCard(const cloud::ServerPort &port, Actions actions, QWidget *parent = nullptr);
 
     const cloud::ServerPort &port() const { return m_port; }
-    // A new record from a load: its note goes into the field.
+    // A new record from a load: a note that changed goes into the field.
     void setPort(const cloud::ServerPort &port);
     void setNoteText(const QString &text);
     void setSettingDefault(bool busy);

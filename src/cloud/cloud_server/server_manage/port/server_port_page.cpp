@@ -76,7 +76,7 @@ PortCard *ServerPortPage::card(qint64 id) const {
     return i < 0 ? nullptr : m_rows.rows().at(i);
 }
 
-// Cards stay by allocation id; a load puts each allocation's note back into its field.
+// Cards stay by allocation id; a load puts a note that changed into its field.
 void ServerPortPage::syncRows() {
     PortCard::Actions actions{
         [this](const QString &value) { copy(value); },
@@ -150,6 +150,10 @@ QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text)
     self->m_sendingNotes.remove(port.id);
     if (!failure) {
         self->m_savedNotes.insert(port.id, text);
+        // Cards are refreshed from this list (choosing the default does): it holds what is saved.
+        for (cloud::ServerPort &listed : self->m_ports)
+            if (listed.id == port.id)
+                listed.notes = text;
         self->m_services.toasts.showSuccess(QStringLiteral("备注已更新"));
         co_return;
     }

@@ -247,6 +247,11 @@ void BasicSettingsPage::setSaving(bool saving) {
 void BasicSettingsPage::save() {
     if (m_state.isSaving() || m_state.isLoading())
         return;
+    // A blank name would leave the server nameless in every list.
+    if (nameField()->text().trimmed().isEmpty()) {
+        m_services.toasts.showError(QStringLiteral("服务器名称不能为空"));
+        return;
+    }
     setSaving(true);
     startDetached(runSave(nameField()->text()));
 }

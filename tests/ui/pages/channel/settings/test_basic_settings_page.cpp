@@ -187,6 +187,27 @@ private slots:
         QCOMPARE(page->record()->backgroundColorId, std::optional<QString>("p2"));
     }
 
+    // A blank name is refused before anything is sent; the edit and its save bar stay.
+    void blankNameIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("cleared") << QString();
+        QTest::newRow("blanks only") << QStringLiteral("  \t ");
+    }
+    void blankNameIsRefused() {
+        QFETCH(QString, typed);
+        auto page = loadedPage();
+        page->nameField()->setText(typed);
+        QVERIFY(page->saveBar()->isBarVisible());
+        page->save();
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"服务器名称不能为空"});
+        QVERIFY(!page->isSaving());
+        QVERIFY(page->saveBar()->isBarVisible());
+        QCOMPARE(page->nameField()->text(), typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(server.requestCount("/channel/updateChannel"), 0);
+        QVERIFY(toasts->texts(ToastType::success).isEmpty());
+    }
+
     void failedSaveKeepsTheEdits() {
         server.setReply("POST", "/channel/updateChannel", FakeReply::fail(500, "名称已被使用"));
         auto page = loadedPage();
