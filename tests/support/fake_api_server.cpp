@@ -322,6 +322,9 @@ void FakeApiServer::onReadyRead(QTcpSocket *socket) {
 }
 
 FakeReply FakeApiServer::resolve(const RecordedRequest &request) {
+    if (m_interceptor)
+        if (std::optional<FakeReply> reply = m_interceptor(request))
+            return *reply;
     const QString exact = request.method + QLatin1Char(' ') + request.path;
     if (auto it = m_handlers.constFind(exact); it != m_handlers.constEnd())
         return (*it)(request);

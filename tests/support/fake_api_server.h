@@ -86,6 +86,10 @@ public:
     void clearReplies();
     // Answer for anything unscripted; by default an envelope 404 "not found".
     void setFallback(FakeHandler handler);
+    // Asked before the scripted replies; an answer it gives stands for the request.
+    void setInterceptor(std::function<std::optional<FakeReply>(const RecordedRequest &)> interceptor) {
+        m_interceptor = std::move(interceptor);
+    }
 
     // The most recent requests are kept, at most this many (the development server runs for days).
     static constexpr int kDefaultRecordLimit = 1000;
@@ -138,6 +142,7 @@ private:
     QWebSocketServer *m_ws = nullptr;
     QMap<QString, FakeHandler> m_handlers; // key "METHOD path"
     FakeHandler m_fallback;
+    std::function<std::optional<FakeReply>(const RecordedRequest &)> m_interceptor;
     QList<RecordedRequest> m_requests;
     QList<QStringList> m_offeredSubprotocols;
     QList<QHash<QByteArray, QByteArray>> m_handshakes;

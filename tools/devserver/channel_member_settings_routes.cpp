@@ -82,8 +82,11 @@ ServerState makeState(kivo::dev::DevContext &context, const QString &channelId, 
     }
 
     const QStringList sons{QStringLiteral("大厅"), QStringLiteral("开黑语音"), QStringLiteral("欢迎")};
+    // An owner who is no demo account has no user record here: a listed member stands in, so every link names
+    // a creator.
+    const QJsonObject creator = context.users.value(owner, state.members.constFirst().user);
     for (int i = 1; i <= 26; ++i) {
-        const QJsonObject inviter = i % 3 == 0 ? state.members.value(i + 2).user : context.users.value(owner);
+        const QJsonObject inviter = i % 3 == 0 ? state.members.value(i + 2).user : creator;
         // Links that end in seconds, hours and days, a few expired ones and a few revoked ones.
         const QDateTime expires = i % 7 == 0   ? now.addSecs(-3'600 * i)
                                   : i % 4 == 1 ? now.addSecs(40 + i * 30)

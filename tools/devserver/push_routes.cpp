@@ -2,6 +2,9 @@
 
 #include <QJsonObject>
 
+#include <memory>
+#include <optional>
+
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -30,5 +33,21 @@ KIVO_DEV_ROUTES(push) {
         ctx.tokens.clear();
         ctx.server.closeWebSockets(1001);
         return FakeReply::ok(QJsonObject{{"forgotten", forgotten}});
+    });
+
+    // POST /dev/failNext (body {"path"}, e.g. "/channelInvite/getInviteList"): the next request to that path
+    // answers 500 "服务器繁忙" once, as a server having a bad moment does; later requests are served as usual.
+    auto failing = std::make_shared<QStringList>();
+    context.server.setInterceptor([failing](const RecordedRequest &request) -> std::optional<FakeReply> {
+        if (!failing->removeOne(request.path))
+            return std::nullopt;
+        return FakeReply::fail(500, QStringLiteral("服务器繁忙"));
+    });
+    context.server.setHandler("POST", "/dev/failNext", [failing](const RecordedRequest &request) {
+        const QJsonValue path = request.json().toObject().value("path");
+        if (!path.isString() || !path.toString().startsWith('/'))
+            return FakeReply::fail(400, QStringLiteral("path 必须是以 / 开头的文本"));
+        failing->append(path.toString());
+        return FakeReply::ok();
     });
 }

@@ -46,8 +46,12 @@ void ThemeProvider::setThemeByIndex(int index) {
 void ThemeProvider::setThemeType(ThemeType type) {
     m_type = type;
     emit changed();
-    if (m_preferences)
-        m_preferences->setValue(kThemeTypeKey, themeTypeIndex(type));
+    if (!m_preferences)
+        return;
+    m_preferences->setValue(kThemeTypeKey, themeTypeIndex(type));
+    // The theme still changes for this run; the next start shows the one stored before.
+    if (!m_preferences->flush())
+        qWarning().noquote() << QStringLiteral("保存主题类型失败: ") << themeTypeIndex(type);
 }
 
 void ThemeProvider::load() {

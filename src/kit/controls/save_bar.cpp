@@ -18,6 +18,27 @@ namespace kivo {
 
 namespace {
 constexpr int kShadow = 12; // room around the card for its shadow
+// Paints the bar's shadow under it and takes no input.
+class SaveBarShadow : public QWidget {
+public:
+    SaveBarShadow(SaveBar *bar, QWidget *parent) : QWidget(parent), m_bar(bar) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!m_bar)
+            return;
+        QPainter p(this);
+        // Black at alpha 26, blur 10, spread 1.
+        const QRectF bar = m_bar->barRect();
+        StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), tokens::radius().large, tokens::shadow().bar);
+    }
+
+private:
+    QPointer<SaveBar> m_bar;
+};
 constexpr int kBottomMargin = 14;
 constexpr int kSaveButtonHeight = 30;
 } // namespace
@@ -44,18 +65,63 @@ SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
         {.height = kSaveButtonHeight, .onPressed = [this] { emit saveRequested(); }, .text = QStringLiteral("保存")},
         this);
     row->addWidget(m_save);
-    if (parent)
+    if (parent) {
         parent->installEventFilter(this);
+        m_shadow = new SaveBarShadow(this, parent);
+    }
     hide();
 }
+
+ShownSaveBars &ShownSaveBars::instance() {
+    static ShownSaveBars registry;
+    return registry;
+}
+
+QList<SaveBar *> ShownSaveBars::bars() const {
+    QList<SaveBar *> shown;
+    for (const QPointer<SaveBar> &bar : m_bars)
+        if (bar && bar->isVisible())
+            shown.append(bar);
+    return shown;
+}
+
+void ShownSaveBars::update(SaveBar *bar, bool shown) {
+    m_bars.removeAll(nullptr);
+    m_bars.removeAll(QPointer<SaveBar>(bar));
+    if (shown)
+        m_bars.append(bar);
+    if (m_pending)
+        return;
+    // Queued: the bar's place and visibility have settled by the time anyone asks.
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+SaveBar::~SaveBar() {
+    delete m_shadow;
+    ShownSaveBars::instance().update(this, false);
+}
+
+void SaveBar::announce() { ShownSaveBars::instance().update(this, m_visible); }
 
 void SaveBar::setBarVisible(bool visible) {
     m_visible = visible;
     if (visible) {
         place();
+        if (m_shadow)
+            m_shadow->raise();
         raise();
     }
+    if (m_shadow)
+        m_shadow->setVisible(visible);
     setVisible(visible);
+    announce();
 }
 
 void SaveBar::setSaving(bool saving) { m_save->setLoading(saving); }
@@ -75,20 +141,24 @@ void SaveBar::place() {
     const QRect bar(side, stack->height() - kBottomMargin - (height - 2 * kShadow), stack->width() - 2 * side,
                     height - 2 * kShadow);
     setGeometry(bar.adjusted(-kShadow, -kShadow, kShadow, kShadow));
+    // Only the card takes clicks; the room around it for the shadow belongs to what lies beneath.
+    setMask(QRegion(barRect()));
+    if (m_shadow)
+        m_shadow->setGeometry(geometry());
 }
 
 bool SaveBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && m_visible)
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_visible) {
         place();
+        announce();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void SaveBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRectF bar = barRect();
-    // Black at alpha 26, blur 10, spread 1.
     const qreal radius = tokens::radius().large;
-    StylePainter::drawShadow(p, bar.adjusted(-1, -1, 1, 1), radius, tokens::shadow().bar);
     StylePainter::fillRoundedRect(p, bar, radius, ThemeHelper::cardColor(), ThemeHelper::dividerColor());
 }
 

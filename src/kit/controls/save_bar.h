@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +17,7 @@ class SaveBar : public QWidget {
     Q_OBJECT
 public:
     explicit SaveBar(QWidget *parent, const QString &message = QStringLiteral("注意！你尚未保存更改！"));
+    ~SaveBar() override;
 
     void setBarVisible(bool visible);
     bool isBarVisible() const { return m_visible; }
@@ -39,11 +42,33 @@ protected:
 
 private:
     void place();
+    void announce();
 
     QLabel *m_message = nullptr;
     TextButton *m_reset = nullptr;
     AppButton *m_save = nullptr;
     bool m_visible = false;
+    // The shadow lies beside the bar, not in it, so the room it takes lets clicks through.
+    QPointer<QWidget> m_shadow;
+};
+
+// The save bars shown now; `changed` comes (queued) after one shows, hides or moves. Toasts keep clear of their
+// buttons.
+class ShownSaveBars : public QObject {
+    Q_OBJECT
+public:
+    static ShownSaveBars &instance();
+    QList<SaveBar *> bars() const;
+
+signals:
+    void changed();
+
+private:
+    friend class SaveBar;
+    void update(SaveBar *bar, bool shown);
+
+    QList<QPointer<SaveBar>> m_bars;
+    bool m_pending = false;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "toasts/toast_manager.h"
 
+#include "controls/save_bar.h"
 #include "overlay/overlay_host.h"
 #include "toasts/toast_widget.h"
 
@@ -8,7 +9,9 @@
 
 namespace kivo {
 
-ToastManager::ToastManager(QObject *parent) : QObject(parent) {}
+ToastManager::ToastManager(QObject *parent) : QObject(parent) {
+    connect(&ShownSaveBars::instance(), &ShownSaveBars::changed, this, &ToastManager::updatePositions);
+}
 
 ToastManager::~ToastManager() {
     if (Toasts::sink() == this)
@@ -42,7 +45,7 @@ void ToastManager::showToast(ToastType type, const QString &text) {
     m_host->addOverlay(toast, OverlayHost::Layer::top);
     m_toasts.prepend(toast);
     connect(toast, &ToastWidget::left, this, [this, toast] { remove(toast); });
-    toast->setBottomOffset(kMargin);
+    toast->setBottomOffset(bottomReserve());
     toast->enter(m_animationMs);
     updatePositions();
     QTimer::singleShot(m_lifeMs, toast, [this, toast] { startExit(toast); });
@@ -65,12 +68,26 @@ void ToastManager::updatePositions() {
     m_toasts.removeAll(nullptr);
     // A slot is a toast's height and the spacing; a two-line toast is taller than the usual slot, so the
     // ones above it move up by its real height.
-    int offset = kMargin;
+    int offset = bottomReserve();
     for (const auto &toast : m_toasts) {
         if (toast->bottomOffset() != offset)
             toast->setBottomOffset(offset);
         offset += std::max(kToastHeight, toast->boxSize().height()) + kSpacing;
     }
+}
+
+// Toasts start above a save bar shown in the host's window, so they never cover its buttons.
+int ToastManager::bottomReserve() const {
+    int reserve = kMargin;
+    if (!m_host)
+        return reserve;
+    for (SaveBar *bar : ShownSaveBars::instance().bars()) {
+        if (bar->window() != m_host->window())
+            continue;
+        const QPoint top = m_host->mapFromGlobal(bar->mapToGlobal(bar->barRect().topLeft()));
+        reserve = std::max(reserve, m_host->height() - top.y() + kSpacing + kMargin / 2);
+    }
+    return reserve;
 }
 
 } // namespace kivo

@@ -37,6 +37,7 @@ public:
 
 private:
     void updatePositions();
+    int bottomReserve() const;
     void startExit(ToastWidget *toast);
     void remove(ToastWidget *toast);
 

@@ -25,6 +25,8 @@ public:
     void setMessage(const QString &message);
     bool preferBelow() const { return m_preferBelow; }
     int verticalOffset() const { return m_offset.y(); }
+    // From the anchor's centre to the bubble's near edge; for an anchor whose neighbours move with the layout.
+    void setVerticalOffset(int offset) { m_offset.setY(offset); }
     // Left: the offset's x when not negative, else 0; right: the offset's x without its sign.
     QMargins margins() const;
 

@@ -1,11 +1,13 @@
 #include "views/common_table.h"
 
+#include "controls/app_button.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/spacing.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QEnterEvent>
@@ -137,6 +139,9 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
     m_empty = new EmptyText(this);
     m_empty->setFixedHeight(m_body->maximumHeight());
     layout->addWidget(m_empty);
+    m_error = new LoadErrorView(QStringLiteral("加载失败"), {}, this);
+    m_error->setFixedHeight(m_body->maximumHeight());
+    layout->addWidget(m_error);
     layout->addStretch(1);
 
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, this, &CommonTable::onScroll);
@@ -197,9 +202,17 @@ void CommonTable::setEmptyText(const QString &text) { static_cast<QLabel *>(m_em
 
 QString CommonTable::emptyText() const { return static_cast<QLabel *>(m_empty)->text(); }
 
+void CommonTable::setRetry(std::function<void()> retry) { m_error->retryButton()->setOnPressed(std::move(retry)); }
+
+void CommonTable::setLoadFailed(bool failed) {
+    m_failed = failed;
+    updateBodyVisibility();
+}
+
 void CommonTable::setBodyHeight(int height) {
     m_body->setFixedHeight(height);
     m_empty->setFixedHeight(height);
+    m_error->setFixedHeight(height);
     scheduleFillCheck();
 }
 
@@ -229,7 +242,8 @@ void CommonTable::resizeEvent(QResizeEvent *event) {
 void CommonTable::updateBodyVisibility() {
     const bool hasRows = m_rowCount > 0;
     m_body->setVisible(hasRows);
-    m_empty->setVisible(!hasRows);
+    m_empty->setVisible(!hasRows && !m_failed);
+    m_error->setVisible(!hasRows && m_failed);
 }
 
 void CommonTable::onScroll(int value) {

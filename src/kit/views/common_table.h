@@ -3,11 +3,14 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace kivo {
+
+class LoadErrorView;
 
 // One cell of a table row: its view and its share of the row's width.
 struct TableCell {
@@ -35,6 +38,10 @@ public:
     // Shown instead of the body while there are no rows ("加载中..." or "暂无数据").
     void setEmptyText(const QString &text);
     QString emptyText() const;
+    // A failed first load: "加载失败" with "重试" (which runs `retry`) instead of the empty text.
+    void setRetry(std::function<void()> retry);
+    void setLoadFailed(bool failed);
+    LoadErrorView *errorView() const { return m_error; }
     void setBodyHeight(int height);
     // A spinner row after the last row while a further page loads.
     void setLoadingMore(bool loading);
@@ -68,6 +75,8 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    LoadErrorView *m_error = nullptr;
+    bool m_failed = false;
     int m_rowCount = 0;
     bool m_loadingMore = false;
     bool m_hasMore = true;

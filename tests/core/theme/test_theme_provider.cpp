@@ -5,6 +5,9 @@
 #include "theme/app_theme.h"
 #include "theme/theme_provider.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,19 @@ private slots:
         AppTheme::setSystemTheme(&systemTheme);
     }
     void cleanup() { AppTheme::setSystemTheme(nullptr); }
+
+    // A choice that cannot be written still applies, and the failure is logged.
+    void aFailedSaveIsLogged() {
+        const QString path = dir.filePath(QStringLiteral("prefs%1.ini").arg(file));
+        ThemeProvider provider(preferences.get());
+        QFile::remove(path);
+        // A folder where the file belongs stops the write for every user, root included.
+        QVERIFY(QDir().mkdir(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^保存主题类型失败: +1$")));
+        provider.setThemeType(ThemeType::light);
+        QCOMPARE(provider.themeType(), ThemeType::light);
+        QVERIFY(QDir().rmdir(path));
+    }
 
     void loadsStoredChoice_data() {
         QTest::addColumn<QVariant>("stored");

@@ -33,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -248,7 +249,8 @@ private slots:
         QVERIFY(!open->isClosing());
     }
 
-    // Enter in the create-room name field presses "创建"; in the redeem-code field it does nothing.
+    // Enter in the create-room name field presses "创建"; in the redeem-code field it presses "兑换", once, and the
+    // store dialog stays open.
     void enterInAField_data() {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("path");
@@ -282,13 +284,12 @@ private slots:
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("KIVO-DEMO-2024"));
         QTRY_VERIFY(field->hasFocus());
+        QPointer<CDKPage> alive(cdk);
         pressOnFocus(Qt::Key_Return);
-        // What Enter would have sent goes out before the click's request: the first one must be the click's.
-        field->setText(QStringLiteral("KIVO-DEMO-2025"));
-        clickAt(cdk->exchangeButton(), cdk->exchangeButton()->rect().center());
-        QTRY_VERIFY(fx.server.requestCount(path) >= 1);
+        QTRY_COMPARE(fx.server.requestCount(path), 1);
         QCOMPARE(fx.server.requests(path).first().json().toObject().value("code").toString(),
-                 QStringLiteral("KIVO-DEMO-2025"));
+                 QStringLiteral("KIVO-DEMO-2024"));
+        QVERIFY(alive && alive->isVisible());
     }
 
     // A double click on a button that opens a dialog leaves the dialog open: its second press is no click

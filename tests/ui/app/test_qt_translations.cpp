@@ -69,6 +69,24 @@ private slots:
         QCOMPARE(toasts.texts(ToastType::error), QStringList{*failure});
     }
 
+    // The file dialog's type column (Qt 6 asks under a context its packaged catalogue lacks) and Qt's own dialog
+    // texts read in Chinese.
+    void fileDialogTextsReadInChinese_data() {
+        QTest::addColumn<QByteArray>("context");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("folder type") << QByteArray("QAbstractFileIconProvider") << QByteArray("Folder") << "文件夹";
+        QTest::newRow("drive type") << QByteArray("QAbstractFileIconProvider") << QByteArray("Drive") << "驱动器";
+        QTest::newRow("dialog button") << QByteArray("QFileDialog") << QByteArray("&Open") << "打开(&O)";
+    }
+    void fileDialogTextsReadInChinese() {
+        QFETCH(QByteArray, context);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, shown);
+        QVERIFY(QtTranslations::install(qApp));
+        QCOMPARE(QCoreApplication::translate(context.constData(), source.constData()), shown);
+    }
+
     void missingCatalogueLeavesQtAlone() {
         QTemporaryDir empty;
         const QStringList before = contextMenuTexts();

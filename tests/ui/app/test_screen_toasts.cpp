@@ -5,6 +5,8 @@
 #include "app/main_app.h"
 #include "app/main_window.h"
 #include "controls/app_button.h"
+#include "controls/save_bar.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace kivo;
@@ -127,6 +130,58 @@ private slots:
         QVERIFY(!shownToasts().contains(toast));
         act(area);
         QTRY_VERIFY2(shownToasts().contains(toast), qPrintable(shownToasts().join(u'|')));
+    }
+
+    // A save bar shown at the bottom of a page keeps the toasts off its buttons, and the room around its card for
+    // the shadow lets a press through to what lies beneath.
+    void aSaveBarKeepsToastsOffAndPressesThrough() {
+        fixture.signIn();
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 720);
+        mainApp = new MainApp(
+            window.get(), []() -> QCoro::Task<bool> { co_return true; }, fixture.services());
+        mainApp->start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(mainApp->router().currentLocation(), QStringLiteral("/friend/friend-info/online"));
+
+        // A settings page over the window's content, with a button just above where the bar's card will lie.
+        auto *page = new QWidget(window->content());
+        page->setGeometry(window->content()->rect());
+        page->show();
+        page->raise();
+        auto *bar = new SaveBar(page);
+        bar->setBarVisible(true);
+        QTRY_VERIFY(bar->isVisible() && bar->saveButton()->isVisible());
+        const QRect card = bar->barRect().translated(bar->pos());
+        int presses = 0;
+        auto *above = new QPushButton(QStringLiteral("上方"), page);
+        above->setGeometry(card.left() + 40, card.top() - 30, 160, 26);
+        connect(above, &QPushButton::clicked, [&presses] { ++presses; });
+        above->show();
+        // The bar lies over the page's other children, as it does when it shows over a settings page.
+        bar->setBarVisible(true);
+        // As the window delivers a press: to the widget under the pointer.
+        const QPoint justAbove = page->mapTo(window.get(), QPoint(above->geometry().center().x(), card.top() - 6));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, justAbove);
+        QCOMPARE(presses, 1);
+
+        fixture.services().toasts.showError(QStringLiteral("保存失败，请重试"));
+        fixture.services().toasts.showError(QStringLiteral("第二条"));
+        OverlayHost *host = window->overlayHost();
+        const auto inHost = [host](QWidget *w) {
+            return QRect(host->mapFromGlobal(w->mapToGlobal(QPoint())), w->size());
+        };
+        QList<ToastWidget *> toasts;
+        QTRY_COMPARE((toasts = fixture.services().toasts.toasts()).size(), 2);
+        for (ToastWidget *toast : toasts) {
+            QTRY_VERIFY(toast->isVisible());
+            const QRect box(host->mapFromGlobal(toast->parentWidget()->mapToGlobal(toast->boxGeometry().topLeft())),
+                            toast->boxGeometry().size());
+            for (QWidget *button :
+                 {static_cast<QWidget *>(bar->saveButton()), static_cast<QWidget *>(bar->resetButton())})
+                QVERIFY2(!box.intersects(inHost(button)), qPrintable(toast->text()));
+        }
     }
 };
 

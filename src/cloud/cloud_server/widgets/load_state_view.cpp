@@ -67,10 +67,11 @@ LoadStateView::LoadStateView(QWidget *placeholder, QWidget *content, Options opt
     m_retry->setObjectName(QStringLiteral("loadRetry"));
     m_errorLabel->setObjectName(QStringLiteral("loadError"));
     m_emptyLabel->setObjectName(QStringLiteral("loadEmpty"));
-    // A page's area gives all its height to the one state shown.
+    // A page's area gives all its height to the one state shown; the placeholder sits at the top, where the
+    // list it stands for will appear.
     const int stretch = options.page ? 1 : 0;
     for (QWidget *part : {m_placeholder, m_error, m_empty, m_content})
-        column->addWidget(part, stretch);
+        column->addWidget(part, stretch, part == m_placeholder ? Qt::AlignTop : Qt::Alignment());
     apply();
 }
 

@@ -148,6 +148,9 @@ ServerPowerButtons::ServerPowerButtons(CloudServerWebSocketService &consoles, QS
 
 void ServerPowerButtons::setServer(const cloud::CloudServer &server) {
     const bool stopping = server.runningStatus == QStringLiteral("stopping");
+    // The forced stop is moot once the server has stopped (or no longer offers it): its question goes too.
+    if (m_killQuestion && !stopping)
+        m_killQuestion->close();
     m_places.value(int(Action::stop))->setVisible(!stopping);
     m_places.value(int(Action::kill))->setVisible(stopping);
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
@@ -204,8 +207,9 @@ void ServerPowerButtons::run(Action action) {
                 consoles->killServer(id);
             co_return;
         };
-        showConfirmDialog(this, QStringLiteral("强制停止确认"),
-                          QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"), std::move(options));
+        m_killQuestion =
+            showConfirmDialog(this, QStringLiteral("强制停止确认"),
+                              QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"), std::move(options));
         break;
     }
     }

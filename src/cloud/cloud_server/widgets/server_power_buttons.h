@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 namespace kivo {
 
 class CloudServerWebSocketService;
+class ConfirmDialog;
 namespace cloud {
 class CloudServer;
 }
@@ -43,6 +45,7 @@ private:
     QString m_serverId;
     QHash<int, Button *> m_buttons;
     QHash<int, QWidget *> m_places;
+    QPointer<ConfirmDialog> m_killQuestion;
 };
 
 } // namespace kivo

@@ -135,6 +135,14 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     }
     connect(m_rebates.table, &CommonTable::reachBottom, this, [this] { onEndReached(m_rebates, true); });
     connect(m_sons.table, &CommonTable::reachBottom, this, [this] { onEndReached(m_sons, false); });
+    m_rebates.table->setRetry([this] {
+        if (!m_rebates.loading)
+            startDetached(loadRebates(this, &m_api, false));
+    });
+    m_sons.table->setRetry([this] {
+        if (!m_sons.loading)
+            startDetached(loadSonUsers(this, &m_api, false));
+    });
     column->addWidget(tables);
     column->addStretch();
     selectTab(0);
@@ -210,6 +218,7 @@ QCoro::Task<void> InviteCodePageContent::loadRebates(QPointer<InviteCodePageCont
         co_return;
     if (page)
         self->showRebates(*page, append);
+    self->m_rebates.table->setLoadFailed(!page && !append);
     self->setTableLoading(self->m_rebates, false);
 }
 
@@ -229,6 +238,7 @@ QCoro::Task<void> InviteCodePageContent::loadSonUsers(QPointer<InviteCodePageCon
         co_return;
     if (page)
         self->showSonUsers(*page, append);
+    self->m_sons.table->setLoadFailed(!page && !append);
     self->setTableLoading(self->m_sons, false);
 }
 

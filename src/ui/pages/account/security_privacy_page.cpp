@@ -58,7 +58,8 @@ QLineEdit *makeField(const QString &objectName, const QString &hint, const QStri
 
 QCoro::Task<void> sendPasswordSms(ApiService *api, Toaster *toasts, QString token) {
     try {
-        SmsApi sms(*api);
+        // The failure is said once, below; the request layer stays quiet.
+        SmsApi sms(api->quiet());
         auto send = sms.sendPasswordSms(token);
         co_await send;
     } catch (const std::exception &) {

@@ -9,6 +9,7 @@
 #include "utils/date_formatter.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/safe_html_view.h"
 
 #include <QHBoxLayout>
@@ -56,10 +57,14 @@ UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, 
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_empty = account_kit::secondaryLabel(QStringLiteral("暂无更新记录"), 14, box);
     m_empty->setAlignment(Qt::AlignCenter);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { reload(); }, box);
     m_history = new SafeHtmlView(box);
     m_history->setObjectName(QStringLiteral("updateHistory"));
     m_box->addWidget(spinnerHost);
     m_box->addWidget(m_empty);
+    m_box->addWidget(m_error);
+    m_spinnerHost = spinnerHost;
     m_box->addWidget(m_history);
     column->addWidget(box, 1);
 
@@ -90,19 +95,34 @@ void UpdateLogPageContent::showRecords(const QList<VersionRecord> &records) {
     m_box->setCurrentWidget(m_history);
 }
 
+void UpdateLogPageContent::showFailure() {
+    m_loading = false;
+    m_box->setCurrentWidget(m_error);
+}
+
+void UpdateLogPageContent::reload() {
+    m_loading = true;
+    m_box->setCurrentWidget(m_spinnerHost);
+    startDetached(loadHistory(this, &m_api));
+}
+
 void UpdateLogPageContent::setChecking(bool checking) { m_check->setLoading(checking); }
 
 QCoro::Task<void> UpdateLogPageContent::loadHistory(QPointer<UpdateLogPageContent> self, ApiService *api) {
-    QList<VersionRecord> records;
+    std::optional<QList<VersionRecord>> records;
     try {
         SysVersionApi versions(*api);
         auto loading = versions.getVersionRecord();
         records = co_await loading;
     } catch (const std::exception &) {
-        // The REST client has shown its toast; the box says there is no history.
+        // The REST client has shown its toast; the box offers another try.
     }
-    if (self)
-        self->showRecords(records);
+    if (!self)
+        co_return;
+    if (records)
+        self->showRecords(*records);
+    else
+        self->showFailure();
 }
 
 QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api,

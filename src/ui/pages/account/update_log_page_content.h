@@ -16,6 +16,7 @@ namespace kivo {
 class ApiService;
 class AppButton;
 class AppExitService;
+class LoadErrorView;
 class Toaster;
 class SafeHtmlView;
 
@@ -32,6 +33,7 @@ public:
     // The history as shown; empty while loading or when there is none.
     SafeHtmlView *historyView() const { return m_history; }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadErrorView *errorView() const { return m_error; }
     QWidget *spinner() const { return m_spinner; }
 
     static QString historyHtml(const QList<VersionRecord> &records);
@@ -41,6 +43,8 @@ private:
     static QCoro::Task<void> checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api, QString version,
                                             AppExitService *exit);
     void showRecords(const QList<VersionRecord> &records);
+    void showFailure();
+    void reload();
     void setChecking(bool checking);
 
     ApiService &m_api;
@@ -52,6 +56,8 @@ private:
     QStackedLayout *m_box = nullptr;
     QWidget *m_spinner = nullptr;
     QLabel *m_empty = nullptr;
+    LoadErrorView *m_error = nullptr;
+    QWidget *m_spinnerHost = nullptr;
     SafeHtmlView *m_history = nullptr;
     bool m_loading = true;
 };

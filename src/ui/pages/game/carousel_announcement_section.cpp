@@ -4,7 +4,6 @@
 #include "dialogs/html_content_dialog.h"
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_text.h"
-#include "pages/game/load_error_view.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -12,6 +11,7 @@
 #include "toasts/toaster.h"
 #include "utils/network_utils.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/safe_html_view.h"
 #include "views/vertical_scroll_area.h"
 

@@ -4,11 +4,11 @@
 #include "pages/game/game_grid.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
-#include "pages/game/load_error_view.h"
 #include "pages/game/widgets/loading/hot_games_skeleton.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>

@@ -6,11 +6,11 @@
 #include "pages/game/game_grid.h"
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
-#include "pages/game/load_error_view.h"
 #include "pages/game/recent_games_section.h"
 #include "pages/game/widgets/loading/hot_game_page_skeleton.h"
 #include "pages/game/widgets/loading/recent_games_skeleton.h"
 #include "style/app_style.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>

@@ -24,17 +24,23 @@ namespace kivo {
 
 namespace {
 
-// The Enter key does nothing in the code field.
+// Enter in the code field redeems, as the button does, and goes no further (the dialog keeps it).
 class CodeField : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    CodeField(std::function<void()> onEnter, QWidget *parent) : QLineEdit(parent), m_onEnter(std::move(onEnter)) {}
 
 protected:
     void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            m_onEnter();
             return;
+        }
         QLineEdit::keyPressEvent(event);
     }
+
+private:
+    std::function<void()> m_onEnter;
 };
 
 } // namespace
@@ -59,7 +65,7 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
     column->addWidget(new QLabel(QStringLiteral("兑换礼物？请在下方输入兑换码："), this));
     auto *entry = new QHBoxLayout;
     entry->setSpacing(12);
-    m_field = new CodeField(this);
+    m_field = new CodeField([this] { handleExchange(); }, this);
     m_field->setObjectName(QStringLiteral("cdkCodeField"));
     m_field->setPlaceholderText(QStringLiteral("请输入您的兑换码"));
     m_field->setFixedHeight(44);
@@ -85,6 +91,7 @@ CDKPage::CDKPage(StoreServices services, QWidget *parent) : QWidget(parent), m_s
                              CommonTable::textCell(QStringLiteral("物品详情"), 1, true),
                              CommonTable::textCell(QStringLiteral("兑换时间"), 2, true)});
     connect(m_table, &CommonTable::reachBottom, this, &CDKPage::onTableReachBottom);
+    m_table->setRetry([this] { fetch(m_list.first()); });
     column->addWidget(m_table);
 
     fetch(m_list.first());
@@ -145,6 +152,7 @@ QCoro::Task<void> CDKPage::runFetch(QPointer<CDKPage> self, ApiService *api, Lis
 void CDKPage::renderTable(int appendedFrom) {
     const bool loading = m_list.isLoading();
     m_table->setEmptyText(loading ? QStringLiteral("加载中...") : QStringLiteral("暂无数据"));
+    m_table->setLoadFailed(m_list.firstPageFailed());
     m_table->setLoadingMore(loading && !m_list.records().isEmpty());
     m_table->setHasMore(m_list.hasMore());
     if (appendedFrom < 0)

@@ -96,6 +96,7 @@ ConsumeRecordPage::ConsumeRecordPage(ApiService &api, QWidget *parent) : QWidget
                              CommonTable::textCell(QStringLiteral("状态"), 1, true),
                              CommonTable::textCell(QStringLiteral("时间"), 2, true)});
     connect(m_table, &CommonTable::reachBottom, this, &ConsumeRecordPage::onTableReachBottom);
+    m_table->setRetry([this] { fetch(m_list.first()); });
     column->addWidget(m_table);
 
     fetch(m_list.first());
@@ -159,6 +160,7 @@ void ConsumeRecordPage::render(int appendedFrom) {
         static_cast<StatusButton *>(it.value())->setSelected(it.key() == int(m_status));
     const bool loading = m_list.isLoading();
     m_table->setEmptyText(loading ? QStringLiteral("加载中...") : QStringLiteral("暂无数据"));
+    m_table->setLoadFailed(m_list.firstPageFailed());
     m_table->setLoadingMore(loading);
     m_table->setHasMore(m_list.hasMore());
     if (appendedFrom < 0)

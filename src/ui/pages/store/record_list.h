@@ -22,6 +22,7 @@ public:
     // The first page anew (a reload), dropping what an older request brings.
     Request first() {
         m_loading = true;
+        m_failed = false;
         return {m_generation.next(), 1, false};
     }
     // The next page, or nothing while a page loads or when no more exist.
@@ -29,12 +30,14 @@ public:
         if (m_loading || !m_hasMore)
             return std::nullopt;
         m_loading = true;
+        m_failed = false;
         return Request{m_generation.next(), m_loadedPage + 1, true};
     }
     void clear() {
         m_records.clear();
         m_loadedPage = 0;
         m_hasMore = true;
+        m_failed = false;
     }
     // False when the reply is stale and must be dropped.
     bool succeeded(const Request &request, const PaginationResult<T> &page) {
@@ -53,6 +56,7 @@ public:
         if (!m_generation.isCurrent(request.ticket))
             return false;
         m_loading = false;
+        m_failed = true;
         return true;
     }
 
@@ -69,6 +73,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool hasMore() const { return m_hasMore; }
     int loadedPage() const { return m_loadedPage; }
+    // The first page was asked for and failed: there is nothing to show, and nothing known to be missing.
+    bool firstPageFailed() const { return m_failed && m_loadedPage == 0; }
 
 private:
     RequestGeneration m_generation;
@@ -76,6 +82,7 @@ private:
     int m_loadedPage = 0;
     bool m_hasMore = true;
     bool m_loading = false;
+    bool m_failed = false;
 };
 
 } // namespace kivo

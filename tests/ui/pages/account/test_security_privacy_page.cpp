@@ -123,6 +123,9 @@ private slots:
         else
             QTRY_VERIFY(toasts.texts(countingDown ? ToastType::success : ToastType::error).contains(toast));
         QTRY_COMPARE(page->codeInput()->countdown() > 0, countingDown);
+        // One outcome, one toast.
+        if (!toast.isEmpty())
+            QCOMPARE(toasts.texts(countingDown ? ToastType::success : ToastType::error), QStringList{toast});
     }
 
     void refusesIncompleteOrDifferentPasswords_data() {

@@ -274,6 +274,28 @@ private slots:
         QCOMPARE(f->daemon.received("set state").last().value("args").toArray(), QJsonArray{"start"});
     }
 
+    // The force-stop question goes by itself once the server reports it has stopped: there is nothing left to force.
+    void theForceStopQuestionGoesWhenTheServerStops() {
+        ServerList *list = openWith({CloudServerPageFixture::serverJson("s1")});
+        QVERIFY(list);
+        ServerCard *card = list->card("s1");
+        QTRY_COMPARE(f->daemon.received("auth").size(), 1);
+        f->daemon.sendEvent("auth success");
+        f->daemon.sendEvent("status", {"stopping"});
+        QTRY_COMPARE(card->chipLabel()->text(), QStringLiteral("停止中"));
+        QWidget *kill = card->powerButtons()->button(Action::kill);
+        QVERIFY(kill && kill->isEnabled());
+        QTest::mouseClick(kill, Qt::LeftButton);
+        QPointer<ConfirmDialog> dialog;
+        QTRY_VERIFY((dialog = liveDialog<ConfirmDialog>(f->window->overlayHost())));
+        QTRY_VERIFY(dialog->confirmButton()->isVisible());
+
+        f->daemon.sendEvent("status", {"offline"});
+        QTRY_VERIFY(!dialog || dialog->isClosing());
+        QTRY_VERIFY(!liveDialog<ConfirmDialog>(f->window->overlayHost()));
+        QVERIFY(f->daemon.received("set state").isEmpty());
+    }
+
     // Where a tap on the card leads, by state.
     void enterServer_data() {
         QTest::addColumn<QString>("state");
@@ -471,6 +493,49 @@ private slots:
         notch();
         QCOMPARE(f->fetches, 3);
         QTRY_COMPARE(f->daemon.received("auth").size(), 6);
+    }
+
+    // Notches that come while the pull's reload still runs belong to that pull, though they fall on the placeholder
+    // shown meanwhile and come slower than a flick: the list reloads once.
+    void notchesDuringThePullsReloadBelongToIt() {
+        const QJsonArray servers{CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")};
+        f->expectLoads(QList<QJsonArray>(10, servers));
+        ServerList *list = f->openPage()->serverList();
+        QTRY_COMPARE(f->fetches, 1);
+        f->gates[0]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        auto *pull = list->scrollArea()->findChild<PullToRefresh *>();
+        QVERIFY(pull);
+        qint64 now = 0;
+        pull->setClock([&now] { return now; });
+        // As the window delivers a turn: to the widget under the pointer, then up its parents.
+        const auto notch = [list] {
+            QWidget *window = list->window();
+            const QPoint at = list->mapTo(window, list->rect().center());
+            QWidget *under = window->childAt(at);
+            QVERIFY(under);
+            const QPoint local = under->mapFrom(window, at);
+            QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(under, &wheel);
+        };
+        notch();
+        QTRY_COMPARE(f->fetches, 2);
+        QTRY_COMPARE(list->view(), ServerList::View::loading);
+        for (int i = 0; i < 3; ++i) {
+            now += PullToRefresh::kGestureGapMs + 100;
+            notch();
+        }
+        f->gates[1]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        now += PullToRefresh::kGestureGapMs / 2;
+        notch();
+        QCoreApplication::processEvents();
+        QCOMPARE(f->fetches, 2);
+        // A pull after a pause reloads again.
+        now += PullToRefresh::kGestureGapMs;
+        notch();
+        QTRY_COMPARE(f->fetches, 3);
     }
 
     // An expired server's chip turns red with its border once the connecting reaches it.

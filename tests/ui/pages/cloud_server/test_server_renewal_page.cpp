@@ -236,6 +236,8 @@ private slots:
         QTRY_VERIFY((dialog = paymentDialog()));
         QTRY_VERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("创建订单失败: 库存不足")));
         QTRY_VERIFY(!dialog->isLoading());
+        // One failure, one toast.
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("创建订单失败: 库存不足")});
         QVERIFY(!dialog->paymentCode());
         QCOMPARE(refreshes, 0);
     }

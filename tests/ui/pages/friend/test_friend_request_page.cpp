@@ -167,6 +167,41 @@ private slots:
         AppStyle::applyTheme(ThemeProvider::instance().theme());
     }
 
+    // The words of a request sit whole in their box inside the card, however long; a long nickname leaves the
+    // badge its own size.
+    void contentSitsInItsBoxAndTheBadgeKeepsItsSize_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("nickname");
+        QTest::newRow("short words, long name") << QStringLiteral("你好") << QString(80, QChar(0x73A9));
+        QTest::newRow("long words") << QString(300, QChar(0x8BF7)) << QStringLiteral("玩家");
+        QTest::newRow("long words, long name")
+            << QStringLiteral("一起玩吧 ").repeated(40) << QString(80, QChar(0x73A9));
+    }
+    void contentSitsInItsBoxAndTheBadgeKeepsItsSize() {
+        QFETCH(QString, content);
+        QFETCH(QString, nickname);
+        QJsonObject ask = askJson("2", "ok", content);
+        ask.insert("nickname", nickname);
+        lists({ask}, {});
+        makePage(500);
+        QTRY_COMPARE(page->bodyKind(), QStringLiteral("grid"));
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = page->card("2")) && card->isVisible());
+        auto *box = card->findChild<QWidget *>("requestContentBox");
+        auto *text = card->findChild<QLabel *>("requestContent");
+        auto *badge = card->findChild<QLabel *>("requestBadge");
+        QVERIFY(box && text && badge);
+        QTRY_VERIFY(text->isVisible() && text->width() > 0);
+        // Whole: as tall as its words need at its width.
+        QTRY_VERIFY2(
+            text->height() >= text->heightForWidth(text->width()),
+            qPrintable(QStringLiteral("%1 < %2").arg(text->height()).arg(text->heightForWidth(text->width()))));
+        QVERIFY(box->rect().contains(text->geometry()));
+        QVERIFY(card->rect().contains(box->geometry()));
+        QCOMPARE(badge->size(), badge->sizeHint());
+        QVERIFY(card->rect().contains(badge->geometry()));
+    }
+
     void oneFailedListMarksBoth() {
         fixture.server.setReply("GET", "/friendAsk/beAskList", FakeReply::ok(QJsonArray{}));
         fixture.server.setReply("GET", "/friendAsk/myAskList", FakeReply::fail(500, "出错了"));

@@ -35,6 +35,9 @@ void ServerButtons::setRunningStatus(const std::optional<QString> &runningStatus
     if (m_built && runningStatus == m_status)
         return;
     m_status = runningStatus;
+    // The forced stop is moot once the server has stopped (or no longer offers it): its question goes too.
+    if (m_killQuestion && !showsForcedStop(m_status))
+        m_killQuestion->close();
     rebuild();
 }
 
@@ -88,8 +91,8 @@ void ServerButtons::confirmKill() {
     options.onConfirm = [consoles = QPointer<CloudServerWebSocketService>(&m_services.consoles), id = m_serverId] {
         return sendKill(consoles, id);
     };
-    showConfirmDialog(this, QStringLiteral("强制停止确认"),
-                      QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"), options);
+    m_killQuestion = showConfirmDialog(this, QStringLiteral("强制停止确认"),
+                                       QStringLiteral("确认强制停止服务器？可能会导致您的游戏回档。"), options);
 }
 
 } // namespace kivo::cloud

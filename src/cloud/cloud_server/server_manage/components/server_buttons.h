@@ -2,6 +2,7 @@
 
 #include "cloud_server/server_manage/server_manage_services.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -10,6 +11,7 @@ class QHBoxLayout;
 
 namespace kivo {
 
+class ConfirmDialog;
 class OutlineButton;
 
 namespace cloud {
@@ -36,6 +38,7 @@ private:
     ServerManageServices m_services;
     QString m_serverId;
     std::optional<QString> m_status;
+    QPointer<ConfirmDialog> m_killQuestion;
     bool m_built = false;
     QHBoxLayout *m_layout;
 };

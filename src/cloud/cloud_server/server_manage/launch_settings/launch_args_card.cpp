@@ -13,6 +13,7 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -53,6 +54,9 @@ LaunchArgsCard::LaunchArgsCard(ApiService &api, Toaster &toasts, QString serverI
     AppStyle::setTextRole(m_empty, AppStyle::TextRole::secondary);
     emptyColumn->addWidget(m_empty);
     column->addWidget(m_emptyCard);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { load(); }, this);
+    column->addWidget(m_error);
     m_grid = new CardGrid(this);
     column->addWidget(m_grid);
     updateLayout();
@@ -73,8 +77,10 @@ void LaunchArgsCard::setWide(bool wide) {
 
 void LaunchArgsCard::updateLayout() {
     m_spinner->setVisible(m_loading);
-    m_emptyCard->setVisible(!m_loading && m_variables.isEmpty());
-    m_grid->setVisible(!m_loading && !m_variables.isEmpty());
+    // A failed load (the server may be down) is not an empty list.
+    m_error->setVisible(!m_loading && m_failed);
+    m_emptyCard->setVisible(!m_loading && !m_failed && m_variables.isEmpty());
+    m_grid->setVisible(!m_loading && !m_failed && !m_variables.isEmpty());
     m_grid->setTwoColumns(m_wide && m_variables.size() >= 2);
 }
 
@@ -101,6 +107,7 @@ QCoro::Task<void> LaunchArgsCard::runLoad(QPointer<LaunchArgsCard> self, ApiServ
         co_return;
     if (loaded)
         self->apply(*loaded);
+    self->m_failed = !loaded;
     self->m_loading = false;
     self->updateLayout();
 }

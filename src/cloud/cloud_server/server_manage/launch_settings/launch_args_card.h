@@ -18,6 +18,7 @@ namespace kivo {
 class ApiService;
 class BusySpinner;
 class CardGrid;
+class LoadErrorView;
 class Toaster;
 
 // The server's startup variables, each in its own card: a choice list when its rules offer one, else a text
@@ -41,6 +42,7 @@ public:
     // The control of a variable: a DropdownField or an AppTextField; null when it has none.
     QWidget *control(const QString &env) const { return m_controls.value(env); }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadErrorView *errorView() const { return m_error; }
     CardGrid *grid() const { return m_grid; }
 
     void load();
@@ -63,6 +65,7 @@ private:
     Toaster &m_toasts;
     QString m_serverId;
     bool m_loading = false;
+    bool m_failed = false;
     bool m_wide = false;
     QList<cloud::StartupVariable> m_variables;
     QHash<QString, QString> m_current;
@@ -73,6 +76,7 @@ private:
     QWidget *m_spinner;
     QLabel *m_empty;
     QWidget *m_emptyCard;
+    LoadErrorView *m_error;
     CardGrid *m_grid;
 };
 

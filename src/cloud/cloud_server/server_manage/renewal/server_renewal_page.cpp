@@ -176,7 +176,8 @@ void ServerRenewalPage::renew() {
     order.create = [api, chosen](QString payType) -> QCoro::Task<PaymentQRCode> {
         cloud::ServerRenewForm paid = chosen;
         paid.payType = payType;
-        co_return co_await cloud::CloudServerRenewOrderApi(*api).createRenewOrder(paid);
+        // onOrderFailed says what failed; the request layer stays quiet.
+        co_return co_await cloud::CloudServerRenewOrderApi(api->quiet()).createRenewOrder(paid);
     };
     order.onOrderFailed = [toasts](const QString &error) {
         toasts->showError(QStringLiteral("创建订单失败: ") + error);

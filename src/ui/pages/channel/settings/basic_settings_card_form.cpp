@@ -92,13 +92,18 @@ void BasicSettingsCardForm::showSwatches(const QList<ColorPreset> &presets, cons
     constexpr int kPerRow = 15;
     for (const auto &preset : presets) {
         QList<QColor> colors;
-        for (const QString &text : preset.color)
+        QStringList names;
+        for (const QString &text : preset.color) {
             colors.append(swatchColor(text));
+            names.append(colors.constLast().name(QColor::HexRgb).toUpper());
+        }
         const QString id = preset.id;
         auto *swatch = new ColorPresetItem(
             colors, chosen && preset.id == *chosen, [this, id] { m_callbacks.chooseColor(id); },
             m_swatchGrid->parentWidget());
-        swatch->setToolTip(preset.id);
+        // The colours the swatch blends, from its top-left corner to its bottom-right one; the id means nothing
+        // to the member.
+        swatch->setToolTip(names.join(QStringLiteral(" → ")));
         const int i = int(m_swatches.size());
         m_swatchGrid->addWidget(swatch, i / kPerRow, i % kPerRow);
         m_swatches.append(swatch);

@@ -264,7 +264,8 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
     const std::optional<QString> colorId = m_state.colorId();
     bool failed = false;
     try {
-        ChannelApi channels(m_services.api);
+        // The page says the save failed; the request layer stays quiet.
+        ChannelApi channels(m_services.api.quiet());
         co_await channels.updateChannelInfo(m_channelId, name, icon, cover, intro, colorId);
     } catch (const std::exception &) {
         failed = true;

@@ -89,6 +89,7 @@ InviteSettingsPage::InviteSettingsPage(const ChannelServices &services, QString 
     m_emptyHint = new SettingsText(QStringLiteral("试试清除筛选条件"), 12, SettingsText::Tone::faint, false, empty);
     emptyColumn->addWidget(m_emptyHint, 0, Qt::AlignHCenter);
     m_rows->setEmptyView(empty);
+    m_rows->setFailureRetry([this] { resetAndReload(); });
     connect(m_rows, &SettingsRowList::nearEnd, this, &InviteSettingsPage::loadInvites);
     column->addWidget(m_rows, 1);
 
@@ -167,10 +168,12 @@ QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self
 }
 
 void InviteSettingsPage::syncListState() {
-    // A failed first page leaves "more" set; the empty state then stands alone, without a spinner under it.
-    const bool empty = m_list.records().isEmpty() && !m_list.isLoading();
-    m_rows->setSpinnerVisible(m_list.hasMore() && !empty);
+    // A failed first page says so and offers "重试" instead of claiming there are no links.
+    const bool failed = m_list.firstPageFailed();
+    const bool empty = m_list.records().isEmpty() && !m_list.isLoading() && !failed;
+    m_rows->setSpinnerVisible(m_list.hasMore() && !empty && !failed);
     m_rows->setEmptyVisible(empty);
+    m_rows->setFailedVisible(failed);
     m_emptyHint->setVisible(m_status != kAll || !m_search->text().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QDebug>
@@ -61,6 +62,9 @@ PermissionSettingsPage::PermissionSettingsPage(QString channelId, ApiService &ap
     m_empty = new QLabel(QStringLiteral("暂无角色数据"), m_states);
     m_empty->setAlignment(Qt::AlignCenter);
     m_states->addWidget(m_empty);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { startDetached(load()); }, m_states);
+    m_states->addWidget(m_error);
     buildContent();
     m_saveBar = new SaveBar(this);
     connect(m_saveBar, &SaveBar::resetRequested, this, &PermissionSettingsPage::resetChanges);
@@ -223,6 +227,8 @@ QWidget *PermissionSettingsPage::skeleton() const { return m_skeleton; }
 void PermissionSettingsPage::showState() {
     if (m_loading)
         m_states->setCurrentWidget(m_skeleton);
+    else if (m_failed)
+        m_states->setCurrentWidget(m_error);
     else if (m_roles.isEmpty())
         m_states->setCurrentWidget(m_empty);
     else
@@ -243,6 +249,7 @@ QCoro::Task<void> PermissionSettingsPage::load() {
         if (!self)
             co_return;
         m_loading = false;
+        m_failed = true;
         showState();
         co_return;
     }
@@ -258,6 +265,7 @@ QCoro::Task<void> PermissionSettingsPage::load() {
     m_roles = roles;
     m_stored = roles;
     m_loading = false;
+    m_failed = false;
     m_changed = false;
     syncRows();
     showSelectedRole();

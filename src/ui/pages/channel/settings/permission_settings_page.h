@@ -22,6 +22,7 @@ class ApiService;
 class AppButton;
 class AppTextField;
 class ColorSelector;
+class LoadErrorView;
 class PermissionSettingsSkeleton;
 class RoleItem;
 class SaveBar;
@@ -47,6 +48,7 @@ public:
 
     QWidget *skeleton() const;
     QLabel *emptyLabel() const { return m_empty; }
+    LoadErrorView *errorView() const { return m_error; }
     AppButton *addButton() const { return m_add; }
     QList<RoleItem *> roleItems() const { return m_rows.rows(); }
     QTabBar *tabBar() const { return m_tabs; }
@@ -101,6 +103,8 @@ private:
     QStackedWidget *m_states = nullptr;
     PermissionSettingsSkeleton *m_skeleton = nullptr;
     QLabel *m_empty = nullptr;
+    LoadErrorView *m_error = nullptr;
+    bool m_failed = false;
     QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;

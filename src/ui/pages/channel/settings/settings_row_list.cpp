@@ -1,6 +1,7 @@
 #include "pages/channel/settings/settings_row_list.h"
 
 #include "theme/theme_helper.h"
+#include "views/load_error_view.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -60,6 +61,19 @@ void SettingsRowList::setEmptyVisible(bool visible) {
         m_empty->setVisible(visible);
 }
 
+void SettingsRowList::setFailureRetry(std::function<void()> retry) {
+    delete m_failure;
+    m_failure = new LoadErrorView(QStringLiteral("加载失败"), std::move(retry), content());
+    m_failure->setContentsMargins(0, 48, 0, 48);
+    place();
+}
+
+void SettingsRowList::setFailedVisible(bool visible) {
+    m_failedVisible = visible;
+    if (m_failure)
+        m_failure->setVisible(visible);
+}
+
 void SettingsRowList::place() {
     QList<QWidget *> ordered;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
@@ -69,9 +83,13 @@ void SettingsRowList::place() {
     }
     if (m_empty)
         ordered.append(m_empty);
+    if (m_failure)
+        ordered.append(m_failure);
     setRows(ordered);
     if (m_empty)
         m_empty->setVisible(m_emptyVisible);
+    if (m_failure)
+        m_failure->setVisible(m_failedVisible);
 }
 
 } // namespace kivo

@@ -3,8 +3,11 @@
 #include "views/paged_row_list.h"
 
 #include <QList>
+#include <functional>
 
 namespace kivo {
+
+class LoadErrorView;
 
 // The paged rows of a settings list with one-pixel dividers between rows and an empty-state view
 // shown on request.
@@ -24,12 +27,18 @@ public:
     void setEmptyView(QWidget *view);
     void setEmptyVisible(bool visible);
     QWidget *emptyView() const { return m_empty; }
+    // A failed first load: "加载失败" with "重试" (which runs `retry`) in place of the empty view.
+    void setFailureRetry(std::function<void()> retry);
+    void setFailedVisible(bool visible);
+    LoadErrorView *failureView() const { return m_failure; }
 
 private:
     void place();
 
     QWidget *m_empty = nullptr;
     bool m_emptyVisible = false;
+    LoadErrorView *m_failure = nullptr;
+    bool m_failedVisible = false;
     QList<QWidget *> m_rows;
     QList<QWidget *> m_dividers;
 };

@@ -90,6 +90,8 @@ public:
         : QLabel(text, parent), m_role(role) {
         setObjectName(QStringLiteral("requestBadge"));
         setContentsMargins(8, 2, 8, 2);
+        // Its own size whatever the row's: a tall row (a long name) must not stretch it into a block.
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         AppStyle::setTextRole(this, role);
     }
 
@@ -105,6 +107,32 @@ protected:
 
 private:
     AppStyle::TextRole m_role;
+};
+
+// The words sent with a request, in a rounded box of their own below the row.
+class FriendRequestQuoteBox : public QWidget {
+public:
+    FriendRequestQuoteBox(const QString &content, QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("requestContentBox"));
+        auto *inside = new QVBoxLayout(this);
+        inside->setContentsMargins(10, 6, 10, 6);
+        auto *quote = new QLabel(QLatin1Char('"') + content + QLatin1Char('"'), this);
+        quote->setTextFormat(Qt::PlainText);
+        quote->setObjectName(QStringLiteral("requestContent"));
+        quote->setWordWrap(true);
+        QFont italic = quote->font();
+        italic.setItalic(true);
+        quote->setFont(italic);
+        AppStyle::setTextRole(quote, AppStyle::TextRole::secondary);
+        inside->addWidget(quote);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        StylePainter::fillRoundedRect(painter, rect(), 8, ThemeHelper::hoverColor());
+    }
 };
 
 // A circle with an icon: "拒绝" light, "接受" a check on the primary colour.
@@ -411,23 +439,18 @@ void FriendRequestPage::buildGrid() {
             row->addWidget(requestAnswerButton(
                 QStringLiteral("接受"), true, [this, ask] { acceptRequest(ask); }, card));
         } else if (ask.state == QLatin1String("wait")) {
-            row->addWidget(new FriendRequestPageBadge(QStringLiteral("等待回应"), AppStyle::TextRole::secondary, card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("等待回应"), AppStyle::TextRole::secondary, card),
+                           0, Qt::AlignVCenter);
         } else if (ask.state == QLatin1String("ok")) {
-            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已添加"), AppStyle::TextRole::primary, card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已添加"), AppStyle::TextRole::primary, card), 0,
+                           Qt::AlignVCenter);
         } else if (ask.state == QLatin1String("refuse")) {
-            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已拒绝"), AppStyle::TextRole::error, card));
+            row->addWidget(new FriendRequestPageBadge(QStringLiteral("已拒绝"), AppStyle::TextRole::error, card), 0,
+                           Qt::AlignVCenter);
         }
         column->addLayout(row);
-        if (!ask.content.isEmpty()) {
-            auto *quote = new QLabel(QLatin1Char('"') + ask.content + QLatin1Char('"'), card);
-            quote->setTextFormat(Qt::PlainText);
-            quote->setObjectName(QStringLiteral("requestContent"));
-            quote->setWordWrap(true);
-            QFont italic = quote->font();
-            italic.setItalic(true);
-            quote->setFont(italic);
-            column->addWidget(quote);
-        }
+        if (!ask.content.isEmpty())
+            column->addWidget(new FriendRequestQuoteBox(ask.content, card));
         m_grid->addWidget(card, int(i / m_columns), int(i % m_columns));
         m_cards.insert(ask.id, card);
     }

@@ -6,6 +6,7 @@
 #include "pages/friend/widgets/loading/invite_friend_list_skeleton.h"
 #include "style/icon_font.h"
 #include "utils/start_detached.h"
+#include "views/load_error_view.h"
 #include "views/paged_row_list.h"
 
 #include <QLabel>
@@ -25,6 +26,8 @@ FriendList::FriendList(FriendRelationApi api, ImageLoader *images, QWidget *pare
       m_searchTimer(new QTimer(this)), m_body(new QStackedWidget(this)),
       m_skeleton(new InviteFriendListSkeleton(kSkeletonRows, m_body)),
       m_empty(new QLabel(QStringLiteral("暂无好友"), m_body)),
+      m_error(new LoadErrorView(
+          QStringLiteral("加载失败"), [this] { load(true); }, m_body)),
       m_list(new PagedRowList(kLoadMoreDistance, Qt::ScrollBarAlwaysOn, m_body)) {
     setObjectName(QStringLiteral("FriendList"));
     auto *column = new QVBoxLayout(this);
@@ -38,6 +41,7 @@ FriendList::FriendList(FriendRelationApi api, ImageLoader *images, QWidget *pare
     m_empty->setProperty("textRole", "secondary");
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_empty);
+    m_body->addWidget(m_error);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     connect(m_list, &PagedRowList::nearEnd, this, &FriendList::loadMore);
@@ -104,10 +108,12 @@ QCoro::Task<void> FriendList::fetch(QPointer<FriendList> self, quint64 ticket, i
             self->m_friends.append(result.list);
         self->m_page = page + 1;
         self->m_hasMore = result.list.size() >= kPageSize;
+        self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the same page is asked for again on the next scroll.
         if (!self || !self->m_generation.isCurrent(ticket))
             co_return;
+        self->m_failed = true;
     }
     self->m_loading = false;
     self->m_firstLoad = false;
@@ -169,7 +175,7 @@ void FriendList::updateBody() {
     if (m_firstLoad)
         m_body->setCurrentWidget(m_skeleton);
     else if (m_friends.isEmpty())
-        m_body->setCurrentWidget(m_empty);
+        m_body->setCurrentWidget(m_failed ? static_cast<QWidget *>(m_error) : m_empty);
     else
         m_body->setCurrentWidget(m_list);
 }

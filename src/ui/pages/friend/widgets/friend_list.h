@@ -23,6 +23,7 @@ class AppTextField;
 class FriendRow;
 class ImageLoader;
 class InviteFriendListSkeleton;
+class LoadErrorView;
 class PagedRowList;
 
 // The friend picker of invitation dialogs: a search field over the member's friends, page by page,
@@ -51,6 +52,7 @@ public:
     PagedRowList *list() const { return m_list; }
     InviteFriendListSkeleton *skeleton() const { return m_skeleton; }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadErrorView *errorView() const { return m_error; }
     // What the list area shows now: the placeholder, the empty text or the list.
     QWidget *currentBody() const;
     FriendRow *row(const QString &sessionId) const;
@@ -78,6 +80,7 @@ private:
     bool m_loading = false;
     bool m_firstLoad = true;
     bool m_hasMore = true;
+    bool m_failed = false; // the last load of an empty list failed
     int m_page = 1;
     QString m_keyword;
     RequestGeneration m_generation;
@@ -87,6 +90,7 @@ private:
     QStackedWidget *m_body;
     InviteFriendListSkeleton *m_skeleton;
     QLabel *m_empty;
+    LoadErrorView *m_error;
     PagedRowList *m_list;
     KeyedRows<FriendRow *> m_rows;
 };

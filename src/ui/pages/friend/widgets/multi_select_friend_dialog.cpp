@@ -12,6 +12,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
+#include "views/load_error_view.h"
 #include "views/paged_row_list.h"
 
 #include <QCheckBox>
@@ -32,6 +33,9 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
       m_search(new AppTextField(QStringLiteral("搜索好友"), panel())), m_searchTimer(new QTimer(this)),
       m_body(new QStackedWidget(panel())), m_skeleton(new FriendListSkeleton(m_body)),
       m_empty(new QLabel(QStringLiteral("暂无好友"), m_body)),
+      m_error(new LoadErrorView(
+          QStringLiteral("加载失败"), [this] { startDetached(fetch(QPointer<MultiSelectFriendDialog>(this), true)); },
+          m_body)),
       m_list(new PagedRowList(kLoadMoreDistance, Qt::ScrollBarAlwaysOn, m_body)), m_count(new QLabel(panel())) {
     setObjectName(QStringLiteral("multiSelectFriendDialog"));
     auto *column = new QVBoxLayout(panel());
@@ -48,6 +52,7 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
     m_empty->setProperty("textRole", "secondary");
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_empty);
+    m_body->addWidget(m_error);
     m_body->addWidget(m_list);
     m_body->setFixedSize(DialogActions::bodyWidth(), kListHeight);
     column->addWidget(m_body);
@@ -116,10 +121,12 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialo
             self->m_friends.append(result.list);
         self->m_page = page;
         self->m_hasMore = result.isNested;
+        self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends shown stay.
         if (!self || self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
+        self->m_failed = true;
     }
     self->m_loading = false;
     self->syncRows();
@@ -151,7 +158,7 @@ void MultiSelectFriendDialog::updateBody() {
     if (m_loading && m_friends.isEmpty())
         m_body->setCurrentWidget(m_skeleton);
     else if (m_friends.isEmpty())
-        m_body->setCurrentWidget(m_empty);
+        m_body->setCurrentWidget(m_failed ? static_cast<QWidget *>(m_error) : m_empty);
     else
         m_body->setCurrentWidget(m_list);
 }

@@ -24,6 +24,7 @@ class AppTextField;
 class FriendListSkeleton;
 class FriendRow;
 class ImageLoader;
+class LoadErrorView;
 class PagedRowList;
 class TextButton;
 
@@ -55,6 +56,7 @@ public:
     TextButton *cancelButton() const { return m_cancel; }
     QLabel *countLabel() const { return m_count; }
     QLabel *emptyLabel() const { return m_empty; }
+    LoadErrorView *errorView() const { return m_error; }
     FriendListSkeleton *skeleton() const { return m_skeleton; }
     PagedRowList *list() const { return m_list; }
     // What the list area shows now: the placeholder, the empty text or the list.
@@ -89,6 +91,8 @@ private:
     QStackedWidget *m_body;
     FriendListSkeleton *m_skeleton;
     QLabel *m_empty;
+    LoadErrorView *m_error;
+    bool m_failed = false; // the last load of an empty list failed
     PagedRowList *m_list;
     KeyedRows<FriendRow *> m_rows;
     QLabel *m_count;

@@ -13,11 +13,13 @@
 #include "views/busy_spinner.h"
 #include "views/user_avatar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kivo {
 
@@ -163,8 +165,10 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &
     m_launch = new AppButton(launch, content);
     m_launch->setObjectName(QStringLiteral("launchButton"));
     m_launch->setVisible(bool(m_callbacks.launch));
-    new CustomTooltip(QStringLiteral("你可以选择在柯沃内启动游戏，也可以自行在外部启动"), m_launch, false,
-                      QPoint(0, 16));
+    m_launchTip = new CustomTooltip(QStringLiteral("你可以选择在柯沃内启动游戏，也可以自行在外部启动"), m_launch, false,
+                                    QPoint(0, 16));
+    // The tip goes above the buttons over the launch button, which it would otherwise cover.
+    m_launch->installEventFilter(this);
     column->addWidget(m_launch);
     m_stack->addWidget(content);
     setOwner(false);
@@ -196,6 +200,17 @@ void RoomInfoPanel::openTutorial() {
     // Only web addresses: the address comes from the server.
     if (NetworkUtils::isOpenableLink(url) && m_callbacks.openLink)
         m_callbacks.openLink(url);
+}
+
+bool RoomInfoPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_launch && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        int top = m_launch->y();
+        for (const AppButton *above : {m_edit, m_path})
+            if (!above->isHidden())
+                top = std::min(top, above->y());
+        m_launchTip->setVerticalOffset(m_launch->height() / 2 + (m_launch->y() - top));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RoomInfoPanel::paintEvent(QPaintEvent *) {

@@ -13,6 +13,7 @@ class QStackedWidget;
 namespace kivo {
 
 class AppButton;
+class CustomTooltip;
 class CopyLabel;
 class ImageLoader;
 class Toaster;
@@ -48,8 +49,11 @@ public:
     AppButton *pathButton() const { return m_path; }
     AppButton *launchButton() const { return m_launch; }
 
+    CustomTooltip *launchTip() const { return m_launchTip; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Callbacks m_callbacks;
@@ -66,6 +70,7 @@ private:
     AppButton *m_edit = nullptr;
     AppButton *m_path = nullptr;
     AppButton *m_launch = nullptr;
+    CustomTooltip *m_launchTip = nullptr;
 };
 
 } // namespace kivo

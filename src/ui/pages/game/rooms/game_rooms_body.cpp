@@ -1,7 +1,6 @@
 #include "pages/game/rooms/game_rooms_body.h"
 
 #include "pages/game/game_text.h"
-#include "pages/game/load_error_view.h"
 #include "pages/game/rooms/room_list_grid.h"
 #include "pages/game/widgets/loading/game_rooms_skeleton.h"
 #include "style/app_style.h"
@@ -9,6 +8,7 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>

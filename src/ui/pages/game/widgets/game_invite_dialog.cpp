@@ -192,7 +192,8 @@ QCoro::Task<void> GameInviteDialog::check(Context context) {
         co_return;
     std::optional<SharedRoomInfo> room;
     try {
-        auto lookup = context.api.getRoomInfoByShareCode(invite.shareCode);
+        // Said below in the lookup's own words; the request layer stays quiet.
+        auto lookup = context.api.quiet().getRoomInfoByShareCode(invite.shareCode);
         room = co_await lookup;
     } catch (const std::exception &e) {
         // Not stored: the next gain of focus asks again.

@@ -122,6 +122,9 @@ private slots:
         QTRY_VERIFY(second->isVisible());
         for (QWidget *swatch : page->swatches())
             QCOMPARE(swatch->size(), QSize(14, 14));
+        // A swatch's tip names its colours, not the preset's id.
+        QCOMPARE(page->swatches().at(0)->toolTip(), QStringLiteral("#4E54C8 → #8F94FB"));
+        QCOMPARE(page->swatches().at(1)->toolTip(), QStringLiteral("#11998E → #38EF7D"));
         QTest::mouseClick(second, Qt::LeftButton);
         QCOMPARE(page->record()->backgroundColorId, std::optional<QString>("p2"));
         QCOMPARE(page->previewCard()->content().colors, (QStringList{"FF11998E", "FF38EF7D"}));
@@ -214,7 +217,8 @@ private slots:
         page->nameField()->setText("柯沃");
         page->save();
         QTRY_VERIFY(!page->isSaving());
-        QVERIFY(toasts->texts(ToastType::error).contains("保存失败，请重试"));
+        // One failure, one toast: the page's words.
+        QCOMPARE(toasts->texts(ToastType::error), QStringList{"保存失败，请重试"});
         QVERIFY(page->saveBar()->isBarVisible());
         QCOMPARE(page->nameField()->text(), QStringLiteral("柯沃"));
     }

@@ -9,6 +9,7 @@
 #include "pages/channel/settings/invite_records_dialog.h"
 #include "pages/channel/settings/invite_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
+#include "views/load_error_view.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -182,14 +183,15 @@ private slots:
         QVERIFY(!sent.hasQueryItem("keyword"));
     }
 
-    // A failed first page shows the empty state alone; scrolling or a new search can ask again.
-    void aFailedFirstPageShowsOnlyTheEmptyState() {
+    // A failed first page says so with "重试" alone, never "暂无邀请链接"; a new search can ask again too.
+    void aFailedFirstPageShowsTheFailureAlone() {
         fx.server.setReply("GET", kListPath, FakeReply::fail(500, "失败"));
         auto *page = new InviteSettingsPage(fx.app.channels(), "S1", kit->window.get());
         page->resize(1100, 600);
         page->show();
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(page->rowList()->emptyView()->isVisible());
+        QTRY_VERIFY(page->rowList()->failureView()->isVisible());
+        QVERIFY(!page->rowList()->emptyView()->isVisible());
         QVERIFY(!page->rowList()->isSpinnerVisible());
         fx.server.setReply(
             "GET", kListPath,
@@ -197,6 +199,7 @@ private slots:
         page->chooseStatus(QStringLiteral("normal"));
         QTRY_COMPARE(page->rowList()->rowCount(), 1);
         QVERIFY(!page->rowList()->emptyView()->isVisible());
+        QVERIFY(!page->rowList()->failureView()->isVisible());
         QVERIFY(!page->rowList()->isSpinnerVisible());
     }
 

@@ -6,6 +6,7 @@
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "pages/channel/settings/permission_settings_page.h"
+#include "views/load_error_view.h"
 #include "pages/channel/settings/widgets/color_selector.h"
 #include "pages/channel/settings/widgets/role_item.h"
 
@@ -94,15 +95,17 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<bool>("editing");
         QTest::addColumn<int>("toasts");
-        QTest::newRow("roles") << FakeReply::ok(threeRoles()) << true << 0;
-        QTest::newRow("no roles") << FakeReply::ok(QJsonArray{}) << false << 0;
-        QTest::newRow("request failed") << FakeReply::fail(500, "服务器繁忙") << false << 1;
-        QTest::newRow("unreadable") << FakeReply::ok(QJsonArray{QJsonObject{{"id", "r1"}}}) << false << 0;
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("roles") << FakeReply::ok(threeRoles()) << true << 0 << false;
+        QTest::newRow("no roles") << FakeReply::ok(QJsonArray{}) << false << 0 << false;
+        QTest::newRow("request failed") << FakeReply::fail(500, "服务器繁忙") << false << 1 << true;
+        QTest::newRow("unreadable") << FakeReply::ok(QJsonArray{QJsonObject{{"id", "r1"}}}) << false << 0 << true;
     }
     void loadShowsItsState() {
         QFETCH(FakeReply, reply);
         QFETCH(bool, editing);
         QFETCH(int, toasts);
+        QFETCH(bool, failed);
         server->setReply("GET", kPermissionSettingsPageRolesPath, reply);
         PermissionSettingsPage page("s1", *api);
         page.show();
@@ -110,7 +113,9 @@ private slots:
         QVERIFY(page.skeleton()->isVisible());
         QTRY_VERIFY(!page.isLoading());
         QVERIFY(!page.skeleton()->isVisible());
-        QCOMPARE(page.emptyLabel()->isVisible(), !editing);
+        // A failure says so with "重试"; only a list without roles says there are none.
+        QCOMPARE(page.emptyLabel()->isVisible(), !editing && !failed);
+        QCOMPARE(page.errorView()->isVisible(), failed);
         QCOMPARE(this->toasts->toasts.size(), toasts);
         QVERIFY(!page.saveBar()->isBarVisible());
         if (!editing)

@@ -7,9 +7,12 @@
 
 #include "api/game/game_room_users_api.h"
 #include "api/game/game_rooms_api.h"
+#include "controls/app_button.h"
 #include "pages/game/room/room_detail_page.h"
+#include "pages/game/room/room_info_panel.h"
 #include "routes/app_router.h"
 #include "services/api_service.h"
+#include "tooltips/custom_tooltip.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -102,6 +105,31 @@ private slots:
         await(GameRoomUsersApi(ui.app.core->api).exitRoom());
         await(GameRoomUsersApi(other).exitRoom());
         QVERIFY(toasts.toasts.isEmpty());
+    }
+
+    // The launch button's tip, two lines long, lies above the buttons over it, not on them.
+    void launchTipLeavesTheButtonsAboveFree() {
+        GameRoomsApi rooms(ui.app.core->api);
+        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+                                                      QStringLiteral("提示房间")))
+                                   .value("gameRoomId")
+                                   .toString();
+        ui.router->go(QStringLiteral("/games/room-detail/") + roomId);
+        RoomDetailPage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<RoomDetailPage *>(ui.router->currentPage())) && page->isCurrentUserKing());
+        RoomInfoPanel *panel = page->infoPanel();
+        AppButton *launch = panel->launchButton();
+        QTRY_VERIFY(launch->isVisible() && panel->editButton()->isVisible() && panel->pathButton()->isVisible());
+        ui.window->activateWindow();
+        QTest::mouseMove(launch->window()->windowHandle(), launch->mapTo(launch->window(), launch->rect().center()));
+        CustomTooltip *tip = panel->launchTip();
+        QTRY_VERIFY(tip->bubble() && tip->bubble()->isVisible());
+        const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        const QRect bubble = global(tip->bubble());
+        for (const QWidget *button : {static_cast<QWidget *>(launch), static_cast<QWidget *>(panel->editButton()),
+                                      static_cast<QWidget *>(panel->pathButton())})
+            QVERIFY2(!bubble.intersects(global(button)), qPrintable(button->objectName()));
+        await(GameRoomUsersApi(ui.app.core->api).exitRoom());
     }
 
     // The owner's page shows a member at the address the member's own network was given, not at the one the

@@ -178,7 +178,9 @@ private slots:
         server->setReply("GET", kLookup, FakeReply::fail(500, QStringLiteral("分享码无效或房间已解散")));
         QGuiApplication::clipboard()->setText("::roomshare:KV7:Zz01::");
         check();
-        QVERIFY(toasts->texts(ToastType::error).contains(QStringLiteral("获取房间信息失败：分享码无效或房间已解散")));
+        // One failure, one toast.
+        QCOMPARE(toasts->texts(ToastType::error),
+                 QStringList{QStringLiteral("获取房间信息失败：分享码无效或房间已解散")});
         QVERIFY(!share->loadLastShareRandomStr());
         QVERIFY(invites().isEmpty());
         server->setReply("GET", kLookup, FakeReply::ok(sharedRoom(QJsonValue())));

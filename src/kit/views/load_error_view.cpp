@@ -1,6 +1,8 @@
-#include "pages/game/load_error_view.h"
+#include "views/load_error_view.h"
 
 #include "controls/app_button.h"
+#include "style/pixel_font.h"
+#include "theme/tokens/type_scale.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,16 +10,16 @@
 namespace kivo {
 
 LoadErrorView::LoadErrorView(const QString &text, std::function<void()> onRetry, QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loadErrorView"));
     auto *column = new QVBoxLayout(this);
     column->setSpacing(16);
     column->addStretch(1);
-    auto *label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("loadErrorText"));
-    QFont font = label->font();
-    font.setPixelSize(16);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    column->addWidget(label, 0, Qt::AlignHCenter);
+    m_label = new QLabel(text, this);
+    m_label->setObjectName(QStringLiteral("loadErrorText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setFont(pixelFont(m_label->font(), tokens::type().title, false));
+    m_label->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_label, 0, Qt::AlignHCenter);
     AppButtonOptions options;
     options.text = QStringLiteral("重试");
     options.onPressed = std::move(onRetry);
@@ -27,5 +29,7 @@ LoadErrorView::LoadErrorView(const QString &text, std::function<void()> onRetry,
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
+
+void LoadErrorView::setText(const QString &text) { m_label->setText(text); }
 
 } // namespace kivo

@@ -9,15 +9,19 @@ namespace kivo {
 
 class AppButton;
 
-// A failed load: a centred line of text over a filled "重试" button that runs `onRetry`.
+// A failed load: a centred line of text over a filled "重试" button that runs `onRetry`. Lists show it in place of
+// their empty text, so a failure never reads as "nothing there".
 class LoadErrorView : public QWidget {
     Q_OBJECT
 public:
     LoadErrorView(const QString &text, std::function<void()> onRetry, QWidget *parent = nullptr);
 
     AppButton *retryButton() const { return m_retry; }
+    QLabel *textLabel() const { return m_label; }
+    void setText(const QString &text);
 
 private:
+    QLabel *m_label;
     AppButton *m_retry;
 };
 
