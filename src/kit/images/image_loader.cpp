@@ -340,7 +340,8 @@ QImage ImageLoader::render(const Entry &entry, QSize svgSize) {
         return entry.image;
     QSvgRenderer renderer(entry.svgData);
     QSize size = svgSize.isEmpty() ? renderer.defaultSize() : svgSize;
-    if (size.isEmpty())
+    // A document of no extent draws nothing at any size.
+    if (size.isEmpty() || renderer.defaultSize().isEmpty() || renderer.viewBoxF().isEmpty())
         return QImage();
     // A document's own size is its sender's word: a few bytes may claim gigapixels. It is drawn no larger than
     // Qt decodes a bitmap, in its own proportions.

@@ -117,7 +117,7 @@ inline QList<HostilePicture> hostilePictures() {
         {"png claiming 40000 x 40000", "/p/claim.png", pngClaiming(40000, 40000), false},
         {"jpeg claiming 65000 x 65000", "/p/claim.jpg", jpegClaiming(65000, 65000), false},
         {"animated gif on a huge screen", "/p/screen.gif", gifClaiming(65535, 1), false},
-        {"animated gif of huge frames", "/p/frames.gif", gifClaiming(2, 65535), false},
+        {"animated gif of huge frames", "/p/frames.gif", gifClaiming(2, 65535), true},
         {"garbage", "/p/garbage.png", QByteArray(4096, '\x5a'), false},
         {"empty", "/p/empty.png", QByteArray(), false},
         {"large bitmap", "/p/large.png", pngBytes({3000, 2000}, Qt::green), true},

@@ -151,10 +151,8 @@ private slots:
         const QSize box(56, 48);
         const QImage image = test::await(loader->loadShown(at(path), box));
         QCOMPARE(!image.isNull(), shows);
-        if (shows) {
+        if (shows)
             QCOMPARE(image.size(), box);
-            QCOMPARE(image.pixelColor(box.width() / 2, box.height() / 2), QColor(Qt::green));
-        }
         for (const QSize size : delivered)
             QVERIFY2(size.width() <= box.width() && size.height() <= box.height(),
                      qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));

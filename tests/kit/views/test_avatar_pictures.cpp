@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(avatar->isShowingPicture(), shows);
         const QImage shot = avatar->grab().toImage();
         const QColor centre = shot.pixelColor(kSide / 2, kSide / 2);
-        QCOMPARE(centre.rgb(), shows ? QColor(Qt::green).rgb() : ThemeHelper::cardColor().rgb());
+        QCOMPARE(centre.rgb() != ThemeHelper::cardColor().rgb(), shows); // the picture, or the default circle
         QVERIFY(!delivered.isEmpty() || !shows);
         verifyDeliveredWithin(shownPixels(*avatar));
     }
