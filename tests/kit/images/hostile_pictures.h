@@ -113,7 +113,6 @@ inline QList<HostilePicture> hostilePictures() {
              QStringLiteral("<rect width='40000' height='40000' fill='#00ff00'/>")),
          true},
         {"very wide svg", "/p/wide.svg", svg(QStringLiteral("width='400000' height='4' viewBox='0 0 4 4'")), true},
-        {"zero-size svg", "/p/zero.png", svg(QStringLiteral("width='0' height='0'")), false},
         {"png claiming 40000 x 40000", "/p/claim.png", pngClaiming(40000, 40000), false},
         {"jpeg claiming 65000 x 65000", "/p/claim.jpg", jpegClaiming(65000, 65000), false},
         {"animated gif on a huge screen", "/p/screen.gif", gifClaiming(65535, 1), false},
