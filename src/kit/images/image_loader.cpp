@@ -1,15 +1,21 @@
 #include "images/image_loader.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFuture>
 #include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QPromise>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
@@ -28,9 +34,30 @@ signals:
 
 namespace {
 constexpr int kCacheKiB = 64 * 1024;
+constexpr int kDrawnCacheKiB = 16 * 1024;
 constexpr int kMaxRedirects = 5;
 // Qt's own default for QImageReader::allocationLimit(), for when an application turned it off.
 constexpr int kDefaultAllocationLimitMiB = 128;
+// Failed addresses remembered at most; older ones go first when there are more.
+constexpr qsizetype kMaxRememberedFailures = 1024;
+
+// The most pixels a picture is decoded or drawn at by its own word: what Qt allows a decoded bitmap.
+qint64 pixelBudget() {
+    const int limitMiB =
+        QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : kDefaultAllocationLimitMiB;
+    return qint64(limitMiB) * 1024 * 1024 / 4;
+}
+
+template <typename T, typename Work> QFuture<T> offUiThread(Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
 
 bool looksLikeSvg(const QByteArray &data) {
     const QByteArray head = data.left(1024).trimmed().toLower();
@@ -43,7 +70,9 @@ bool isUncPath(const QString &path) {
 }
 } // namespace
 
-ImageLoader::ImageLoader(QObject *parent) : QObject(parent), m_cache(kCacheKiB) {
+ImageLoader::ImageLoader(QObject *parent)
+    : QObject(parent), m_cache(kCacheKiB), m_drawn(kDrawnCacheKiB),
+      m_now([] { return QDeadlineTimer::current().deadline(); }) {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -59,7 +88,25 @@ bool ImageLoader::isSvgAddress(const QUrl &url) { return url.path().toLower().en
 
 QString ImageLoader::keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 
-void ImageLoader::clearCache() { m_cache.clear(); }
+void ImageLoader::clearCache() {
+    m_cache.clear();
+    m_drawn.clear();
+}
+
+bool ImageLoader::failedLately(const QString &key) const {
+    const auto failed = m_failedAt.constFind(key);
+    return failed != m_failedAt.constEnd() && m_now() - *failed < kDefaultFailureBackoffMs;
+}
+
+void ImageLoader::rememberFailure(const QString &key) {
+    const qint64 now = m_now();
+    if (m_failedAt.size() >= kMaxRememberedFailures) {
+        m_failedAt.removeIf([now](const auto &failed) { return now - failed.value() >= kDefaultFailureBackoffMs; });
+        if (m_failedAt.size() >= kMaxRememberedFailures)
+            m_failedAt.clear();
+    }
+    m_failedAt.insert(key, now);
+}
 
 void ImageLoader::store(const QString &key, const std::shared_ptr<Entry> &entry) {
     const qint64 bytes = entry->svgData.isEmpty() ? entry->image.sizeInBytes() : entry->svgData.size();
@@ -74,26 +121,83 @@ std::optional<QImage> ImageLoader::cached(const QUrl &url, QSize svgSize) const 
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize svgSize) {
+    auto loading = picture(url, svgSize, false);
+    co_return co_await loading;
+}
+
+QCoro::Task<QImage> ImageLoader::loadShown(QUrl url, QSize shown) {
+    if (shown.isEmpty())
+        co_return QImage();
+    auto loading = picture(url, shown, true);
+    co_return co_await loading;
+}
+
+QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, bool covering) {
     const bool resource =
         url.scheme() == QLatin1String("qrc") || (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")));
     if (!resource && !isAllowedRemote(url))
         co_return QImage();
-    auto finding = entryFor(keyFor(url), url);
+    QPointer<ImageLoader> self(this);
+    const QString key = keyFor(url);
+    auto finding = entryFor(key, url);
     const auto entry = co_await finding;
-    co_return entry ? render(*entry, svgSize) : QImage();
+    if (!self || !entry)
+        co_return QImage();
+    auto drawing = draw(key, entry, size, covering);
+    QImage image = co_await drawing;
+    if (self && !image.isNull())
+        emit self->delivered(url, image.size());
+    co_return image;
 }
 
 QCoro::Task<QImage> ImageLoader::loadLocalFile(QString path, QSize svgSize) {
     if (path.isEmpty() || isUncPath(path))
         co_return QImage();
     const QUrl url = QUrl::fromLocalFile(path);
-    auto finding = entryFor(keyFor(url), url);
+    QPointer<ImageLoader> self(this);
+    const QString key = keyFor(url);
+    auto finding = entryFor(key, url);
     const auto entry = co_await finding;
-    co_return entry ? render(*entry, svgSize) : QImage();
+    if (!self || !entry)
+        co_return QImage();
+    auto drawing = draw(key, entry, svgSize, false);
+    co_return co_await drawing;
 }
 
 void ImageLoader::fetch(const QUrl &url, QSize svgSize, QObject *context, std::function<void(const QImage &)> done) {
     QCoro::connect(load(url, svgSize), context, [done = std::move(done)](const QImage &image) { done(image); });
+}
+
+void ImageLoader::fetchShown(const QUrl &url, QSize shown, QObject *context, std::function<void(const QImage &)> done) {
+    QCoro::connect(loadShown(url, shown), context, [done = std::move(done)](const QImage &image) { done(image); });
+}
+
+QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry, QSize size, bool covering) {
+    if (!covering && entry->svgData.isEmpty()) {
+        QImage own = entry->image;
+        co_return own;
+    }
+    const QString drawnKey = (covering ? QStringLiteral("cover ") : QStringLiteral("own ")) + key +
+                             QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+    if (const QImage *hit = m_drawn.object(drawnKey)) {
+        QImage copy = *hit;
+        co_return copy;
+    }
+    QImage image;
+    if (!entry->remote) {
+        // The client's own pictures and the user's own files, drawn where they are asked for as ever.
+        image = covering ? cover(*entry, size) : render(*entry, size);
+    } else {
+        QPointer<ImageLoader> self(this);
+        auto drawing = offUiThread<QImage>(
+            [entry, size, covering] { return covering ? cover(*entry, size) : render(*entry, size); });
+        image = co_await drawing;
+        if (!self)
+            co_return image;
+    }
+    if (!image.isNull())
+        m_drawn.insert(drawnKey, new QImage(image), int(image.sizeInBytes() / 1024 + 1));
+    co_return image;
 }
 
 QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString key, QUrl url) {
@@ -114,21 +218,40 @@ QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString k
         co_return result;
     }
 
+    const bool remote =
+        !(url.isLocalFile() || url.scheme() == QLatin1String("qrc") || url.path().startsWith(QLatin1String(":/")));
+    // A picture that just failed is not asked again at once: a server answering it endlessly gets one try a while.
+    if (remote && failedLately(key))
+        co_return std::shared_ptr<Entry>();
+
+    QPointer<ImageLoader> self(this);
     QPointer<ImageLoaderPending> pending = new ImageLoaderPending(this);
     m_pending.insert(key, pending);
-    QByteArray data;
-    if (url.isLocalFile() || url.scheme() == QLatin1String("qrc") || url.path().startsWith(QLatin1String(":/"))) {
+    std::shared_ptr<Entry> entry;
+    if (!remote) {
         QFile file(url.isLocalFile() ? url.toLocalFile()
                                      : QLatin1Char(':') + url.path().mid(url.path().startsWith(QLatin1Char(':'))));
-        if (file.size() <= m_maxBytes && file.open(QIODevice::ReadOnly))
-            data = file.readAll();
+        if (file.size() <= m_maxBytes && file.open(QIODevice::ReadOnly)) {
+            const QByteArray data = file.readAll();
+            entry = data.isEmpty() ? nullptr : decode(data, isSvgAddress(url));
+        }
     } else {
         auto downloading = download(url);
-        data = co_await downloading;
+        const QByteArray data = co_await downloading;
+        if (!data.isEmpty() && self) {
+            const bool svgHint = isSvgAddress(url);
+            auto decoding = offUiThread<std::shared_ptr<Entry>>([data, svgHint] { return decode(data, svgHint); });
+            entry = co_await decoding;
+        }
+        if (entry)
+            entry->remote = true;
     }
-    std::shared_ptr<Entry> entry = data.isEmpty() ? nullptr : decode(data, isSvgAddress(url));
+    if (!self)
+        co_return entry;
     if (entry)
         store(key, entry);
+    else if (remote)
+        rememberFailure(key);
     m_pending.remove(key);
     if (pending) {
         pending->result = entry;
@@ -144,7 +267,25 @@ QCoro::Task<QByteArray> ImageLoader::download(QUrl url) {
     request.setTransferTimeout(m_timeoutMs);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     QPointer<QNetworkReply> reply = m_network.get(request);
+    // Qt holds no more than this unread; the body is taken as it arrives and counted here, whatever the headers
+    // say, so a body that never ends is cut at the bound.
+    reply->setReadBufferSize(kReadBufferBytes);
     const qint64 maxBytes = m_maxBytes;
+    auto body = std::make_shared<QByteArray>();
+    auto overrun = std::make_shared<bool>(false);
+    auto take = [reply, body, overrun, maxBytes] {
+        while (reply && !*overrun && reply->bytesAvailable() > 0) {
+            const QByteArray part = reply->read(std::min(reply->bytesAvailable(), maxBytes + 1 - body->size()));
+            if (part.isEmpty())
+                return;
+            body->append(part);
+            if (body->size() > maxBytes) {
+                *overrun = true;
+                reply->abort();
+            }
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, take);
     // Oversized pictures are abandoned as soon as their size shows.
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [this, reply, url, maxBytes](qint64 received, qint64 total) {
@@ -154,14 +295,21 @@ QCoro::Task<QByteArray> ImageLoader::download(QUrl url) {
                 }
                 emit downloadProgress(url, received, total > 0 ? total : -1);
             });
+    // A body that trickles in forever never trips the transfer timeout.
+    QTimer::singleShot(m_totalTimeoutMs, reply, [reply] {
+        if (reply)
+            reply->abort();
+    });
     co_await reply.get();
     if (!reply)
         co_return QByteArray();
     reply->deleteLater();
+    take();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 300 || !isAllowedRemote(reply->url()))
+    if (*overrun || reply->error() != QNetworkReply::NoError || status >= 300 || !isAllowedRemote(reply->url()))
         co_return QByteArray();
-    co_return reply->readAll();
+    QByteArray whole = std::move(*body);
+    co_return whole;
 }
 
 std::shared_ptr<ImageLoader::Entry> ImageLoader::decode(const QByteArray &data, bool svgHint) {
@@ -179,6 +327,10 @@ std::shared_ptr<ImageLoader::Entry> ImageLoader::decode(const QByteArray &data, 
     buffer.setData(data);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A header's size claim is refused before any pixel is allocated, whatever the format's own checks.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelBudget())
+        return nullptr;
     entry->image = reader.read();
     return entry->image.isNull() ? nullptr : entry;
 }
@@ -188,14 +340,12 @@ QImage ImageLoader::render(const Entry &entry, QSize svgSize) {
         return entry.image;
     QSvgRenderer renderer(entry.svgData);
     QSize size = svgSize.isEmpty() ? renderer.defaultSize() : svgSize;
-    if (size.isEmpty())
+    // A document of no extent draws nothing at any size.
+    if (size.isEmpty() || renderer.defaultSize().isEmpty() || renderer.viewBoxF().isEmpty())
         return QImage();
-    // A document's own size is its sender's word: a few bytes may claim gigapixels, drawn here on the UI thread.
-    // It is drawn no larger than Qt decodes a bitmap (its allocation limit), in its own proportions.
-    const qint64 limitBytes =
-        qint64(QImageReader::allocationLimit() > 0 ? QImageReader::allocationLimit() : kDefaultAllocationLimitMiB) *
-        1024 * 1024;
-    const qint64 maxPixels = limitBytes / 4;
+    // A document's own size is its sender's word: a few bytes may claim gigapixels. It is drawn no larger than
+    // Qt decodes a bitmap, in its own proportions.
+    const qint64 maxPixels = pixelBudget();
     const qint64 pixels = qint64(size.width()) * size.height();
     if (svgSize.isEmpty() && pixels > maxPixels) {
         const double scale = std::sqrt(double(maxPixels) / double(pixels));
@@ -207,6 +357,23 @@ QImage ImageLoader::render(const Entry &entry, QSize svgSize) {
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;
+}
+
+QImage ImageLoader::cover(const Entry &entry, QSize box) {
+    if (box.isEmpty())
+        return QImage();
+    if (!entry.svgData.isEmpty())
+        return render(entry, box); // drawn to cover the box it is given
+    const QImage &source = entry.image;
+    if (source.isNull())
+        return QImage();
+    // Only the centre the box shows is scaled: a long strip costs no more than a square.
+    const double scale = std::max(double(box.width()) / source.width(), double(box.height()) / source.height());
+    QRect part(0, 0, std::clamp(int(std::lround(box.width() / scale)), 1, source.width()),
+               std::clamp(int(std::lround(box.height() / scale)), 1, source.height()));
+    part.moveCenter(source.rect().center());
+    part &= source.rect();
+    return source.copy(part).scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace kivo

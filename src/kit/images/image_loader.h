@@ -21,7 +21,9 @@ class ImageLoaderPending;
 
 // The one loader of pictures named by the server or by other users. Remote pictures load only
 // over http(s); bitmaps and SVG documents are kept in a shared memory cache, and a picture that
-// several views ask for at once is downloaded once.
+// several views ask for at once is downloaded once. A download is bounded in bytes as they arrive and in
+// time; an address whose download failed is not asked again until a back-off has passed. Pictures from the
+// network are decoded and drawn off the UI thread.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,10 @@ public:
     // Besides http(s), the application's own resources (":/..." or "qrc:") are accepted.
     QCoro::Task<QImage> load(QUrl url, QSize svgSize = {});
 
+    // The picture covering `shown` (device pixels), centred and cropped to exactly that size, bitmap or SVG
+    // alike: nothing larger than the box is drawn. A null image as for load(), or when `shown` is empty.
+    QCoro::Task<QImage> loadShown(QUrl url, QSize shown);
+
     // A picture of the user's own pending content on the local disk (never a UNC path).
     QCoro::Task<QImage> loadLocalFile(QString path, QSize svgSize = {});
 
@@ -41,40 +47,62 @@ public:
 
     // Starts a load and calls `done` with the result unless `context` is gone by then.
     void fetch(const QUrl &url, QSize svgSize, QObject *context, std::function<void(const QImage &)> done);
+    void fetchShown(const QUrl &url, QSize shown, QObject *context, std::function<void(const QImage &)> done);
 
     static bool isAllowedRemote(const QUrl &url);
     static bool isSvgAddress(const QUrl &url);
 
+    // How long a download may go without a byte, and how long it may take in all.
     void setTransferTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setTotalTimeoutMs(int ms) { m_totalTimeoutMs = ms; }
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // The clock of the failure back-off, in milliseconds; a monotonic clock unless set.
+    void setClock(std::function<qint64()> nowMs) { m_now = std::move(nowMs); }
     void clearCache();
 
     static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr int kDefaultTotalTimeoutMs = 120000;
     static constexpr qint64 kDefaultMaxBytes = 20 * 1024 * 1024;
+    static constexpr qint64 kDefaultFailureBackoffMs = 60000;
+    // What Qt may hold of a reply's body before the loader takes it.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 signals:
     // A download's progress, by the address it was asked for; `total` is -1 when the server gives no size.
     void downloadProgress(const QUrl &url, qint64 received, qint64 total);
+    // A picture handed to a caller, by the address it was asked for, at its size in pixels.
+    void delivered(const QUrl &url, QSize size);
 
 public:
     struct Entry {
-        QImage image;       // a decoded bitmap
-        QByteArray svgData; // or an SVG document, rendered per size
+        QImage image;        // a decoded bitmap
+        QByteArray svgData;  // or an SVG document, rendered per size
+        bool remote = false; // from the network: decoded and drawn off the UI thread
     };
-    // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size.
+    // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size:
+    // its own (SVG documents at `svgSize`), or covering a box.
     static std::shared_ptr<Entry> decode(const QByteArray &data, bool svgHint);
     static QImage render(const Entry &entry, QSize svgSize);
+    static QImage cover(const Entry &entry, QSize box);
 
 private:
+    QCoro::Task<QImage> picture(QUrl url, QSize size, bool covering);
+    QCoro::Task<QImage> draw(QString key, std::shared_ptr<Entry> entry, QSize size, bool covering);
     QCoro::Task<std::shared_ptr<Entry>> entryFor(QString key, QUrl url);
     QCoro::Task<QByteArray> download(QUrl url);
     static QString keyFor(const QUrl &url);
     void store(const QString &key, const std::shared_ptr<Entry> &entry);
+    bool failedLately(const QString &key) const;
+    void rememberFailure(const QString &key);
 
     QNetworkAccessManager m_network;
     QCache<QString, std::shared_ptr<Entry>> m_cache;
+    QCache<QString, QImage> m_drawn; // pictures drawn at a size, by entry key and size
     QHash<QString, QPointer<ImageLoaderPending>> m_pending;
+    QHash<QString, qint64> m_failedAt;
+    std::function<qint64()> m_now;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_totalTimeoutMs = kDefaultTotalTimeoutMs;
     qint64 m_maxBytes = kDefaultMaxBytes;
 };
 

@@ -50,19 +50,15 @@ void UserAvatar::load() {
     const QUrl url(m_address);
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(qCeil(m_size * dpr), qCeil(m_size * dpr));
-    // SVG pictures render at the avatar's size; bitmaps are cropped to fill it when painted.
-    const QSize svgSize = ImageLoader::isSvgAddress(url) ? pixels : QSize();
     m_loading = true;
     const QString requested = m_address;
-    m_images->fetch(url, svgSize, this, [this, requested, pixels, dpr](const QImage &image) {
+    // Drawn by the loader at the avatar's own size, covering the square: a picture claiming any size costs no more.
+    m_images->fetchShown(url, pixels, this, [this, requested, dpr](const QImage &image) {
         if (requested != m_address)
             return; // a later address took over
         m_loading = false;
         if (!image.isNull()) {
-            QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            scaled = scaled.copy((scaled.width() - pixels.width()) / 2, (scaled.height() - pixels.height()) / 2,
-                                 pixels.width(), pixels.height());
-            m_picture = QPixmap::fromImage(scaled);
+            m_picture = QPixmap::fromImage(image);
             m_picture.setDevicePixelRatio(dpr);
         }
         update();

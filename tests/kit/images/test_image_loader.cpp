@@ -1,7 +1,9 @@
 #include "test_registry.h"
 
+#include "endless_body_server.h"
 #include "fake_api_server.h"
 #include "images/image_loader.h"
+#include "kit/images/hostile_pictures.h"
 #include "test_helpers.h"
 
 #include <QBuffer>
@@ -10,9 +12,12 @@
 #include <QTest>
 
 using namespace kivo;
+using kivo::test::EndlessBodyServer;
 using kivo::test::FakeApiServer;
 using kivo::test::FakeReply;
 using kivo::test::pngBytes;
+
+Q_DECLARE_METATYPE(kivo::test::EndlessBodyServer::Body)
 
 namespace {
 const QByteArray kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
@@ -127,6 +132,35 @@ private slots:
         QCOMPARE(test::await(loader->load(at("/img/big.svg"), QSize(30, 20))).size(), QSize(30, 20));
     }
 
+    // Hostile pictures asked for at the size a view shows them: each is a null image or exactly that size, and the
+    // loader draws nothing larger for it.
+    void hostilePicturesAreDrawnAtTheShownSize_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shows");
+        for (const test::HostilePicture &picture : test::hostilePictures())
+            QTest::newRow(picture.name) << picture.path << picture.body << picture.shows;
+    }
+    void hostilePicturesAreDrawnAtTheShownSize() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shows);
+        server->setReply("GET", path, FakeReply::raw(body, 200, "application/octet-stream"));
+        QList<QSize> delivered;
+        connect(loader.get(), &ImageLoader::delivered, this, [&](const QUrl &, QSize size) { delivered << size; });
+        const QSize box(56, 48);
+        const QImage image = test::await(loader->loadShown(at(path), box));
+        QCOMPARE(!image.isNull(), shows);
+        if (shows)
+            QCOMPARE(image.size(), box);
+        for (const QSize size : delivered)
+            QVERIFY2(size.width() <= box.width() && size.height() <= box.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        // Asked again: the same picture, without asking the server again (a failure is remembered too).
+        QCOMPARE(test::await(loader->loadShown(at(path), box)).size(), image.size());
+        QCOMPARE(server->requestCount(path), 1);
+    }
+
     void refusesAddressesThatAreNotHttp_data() {
         QTest::addColumn<QUrl>("url");
         QTest::newRow("local file") << QUrl("file:///etc/hostname");
@@ -177,6 +211,90 @@ private slots:
         loader->setMaxBytes(100);
         server->setReply("GET", "/img/big.png", FakeReply::raw(QByteArray(5000, 'x'), 200, "image/png"));
         QVERIFY(test::await(loader->load(at("/img/big.png"))).isNull());
+    }
+
+    // A body that never ends, however its headers put it, ends the load as a failure once it passes the bound or
+    // the time a picture may take; what the client read stays near the bound. The address is then not asked again
+    // until the back-off has passed, and views asking for it meanwhile share the one request.
+    void endlessBodiesFailWithinTheirBounds_data() {
+        QTest::addColumn<EndlessBodyServer::Body>("body");
+        QTest::addColumn<QByteArray>("declared");
+        QTest::newRow("chunked") << EndlessBodyServer::Body::Chunked << QByteArray();
+        QTest::newRow("until close") << EndlessBodyServer::Body::UntilClose << QByteArray();
+        QTest::newRow("length too small") << EndlessBodyServer::Body::LyingLength << QByteArray("1000");
+        QTest::newRow("length too large") << EndlessBodyServer::Body::LyingLength << QByteArray("99999999999999999999");
+        QTest::newRow("negative length") << EndlessBodyServer::Body::LyingLength << QByteArray("-5");
+        QTest::newRow("trickle") << EndlessBodyServer::Body::Trickle << QByteArray();
+    }
+    void endlessBodiesFailWithinTheirBounds() {
+        QFETCH(EndlessBodyServer::Body, body);
+        QFETCH(QByteArray, declared);
+        EndlessBodyServer endless(body);
+        endless.declaredLength = declared;
+        QVERIFY(endless.listen());
+        constexpr qint64 kBound = 1024 * 1024;
+        // What the sockets between the two ends may hold besides what the client took.
+        constexpr qint64 kSocketSlack = 24 * 1024 * 1024;
+        loader->setMaxBytes(kBound);
+        loader->setTotalTimeoutMs(300);
+        qint64 now = 1000;
+        loader->setClock([&now] { return now; });
+        const QUrl url(endless.origin() + "/u/endless.png");
+
+        // Three views at once: one request.
+        QObject context;
+        QList<QImage> got;
+        for (int i = 0; i < 3; ++i)
+            loader->fetch(url, QSize(56, 56), &context, [&](const QImage &image) { got << image; });
+        QTRY_COMPARE(got.size(), 3);
+        for (const QImage &image : got)
+            QVERIFY(image.isNull());
+        QCOMPARE(endless.requests(), 1);
+        QVERIFY2(endless.bytesSent() < kBound + kSocketSlack, QByteArray::number(endless.bytesSent()));
+        QTRY_COMPARE(endless.openConnections(), 0); // the client hung up
+
+        // Within the back-off the failure is remembered: no new request (one would have ended only after the
+        // server saw it).
+        now += ImageLoader::kDefaultFailureBackoffMs - 1;
+        QVERIFY(test::await(loader->load(url)).isNull());
+        QCOMPARE(endless.requests(), 1);
+        // After it, the address is asked again.
+        now += 2;
+        QVERIFY(test::await(loader->load(url)).isNull());
+        QCOMPARE(endless.requests(), 2);
+    }
+
+    // A picture far larger than what Qt buffers arrives whole: the body is taken as it comes.
+    void aLargePictureArrivesWhole() {
+        QImage noise(1200, 900, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "PNG");
+        QVERIFY(png.size() > 2 * 1024 * 1024);
+        server->setReply("GET", "/img/noise.png", FakeReply::raw(png, 200, "image/png"));
+        const QImage image = test::await(loader->load(at("/img/noise.png")));
+        QCOMPARE(image.size(), noise.size());
+        QCOMPARE(image.pixel(1199, 899), noise.pixel(1199, 899));
+    }
+
+    // A failed address is remembered on its own, and only for the back-off.
+    void aFailureIsRememberedForItsAddressOnly() {
+        qint64 now = 0;
+        loader->setClock([&now] { return now; });
+        server->setReply("GET", "/img/gone.png", FakeReply::raw("", 404));
+        server->setReply("GET", "/img/here.png", FakeReply::raw(pngBytes({3, 3}, Qt::red), 200, "image/png"));
+        QVERIFY(test::await(loader->load(at("/img/gone.png"))).isNull());
+        QCOMPARE(test::await(loader->load(at("/img/here.png"))).size(), QSize(3, 3));
+        QVERIFY(test::await(loader->load(at("/img/gone.png"))).isNull());
+        QCOMPARE(server->requestCount("/img/gone.png"), 1);
+        server->setReply("GET", "/img/gone.png", FakeReply::raw(pngBytes({5, 5}, Qt::red), 200, "image/png"));
+        now += ImageLoader::kDefaultFailureBackoffMs;
+        QCOMPARE(test::await(loader->load(at("/img/gone.png"))).size(), QSize(5, 5));
     }
 
     void fetchSkipsAContextThatIsGone() {
