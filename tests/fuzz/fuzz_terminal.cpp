@@ -1,11 +1,13 @@
 // A server's console output through the terminal model, with what the views do to it between writes.
 // The first bytes choose the operations: a byte below 16 is an operation, with the byte after it as its
-// argument; any other byte starts a write of the bytes up to the next operation byte.
+// argument; any other byte starts a write of the bytes up to the next operation byte. Resizes go from screens
+// one row high and under two columns wide to over six hundred columns and two hundred and fifty rows.
 #include "fuzz_support.h"
 #include "terminal/terminal_model.h"
 #include "terminal/terminal_selection.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -39,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int arg = data[i + 1];
             i += 2;
             ++done;
-            switch (op % 6) {
+            switch (op % 7) {
             case 0:
                 model.resize(arg % 4, 1 + arg / 16); // 0 to 3 columns: the narrowest screens
+                break;
+            case 6:
+                model.resize(kivo::TerminalModel::kDefaultColumns + arg * 2, kivo::TerminalModel::kDefaultRows + arg);
                 break;
             case 1:
                 model.resize(1 + arg, 1 + arg % 50);
@@ -79,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         write(model, data + i, middle - i);
         write(model, data + middle, end - middle);
         i = end;
+        // Whatever was written and however the screen was resized, the cursor stays on it: the views draw it
+        // and the emulator indexes its rows by it.
+        const kivo::TerminalPoint cursor = model.cursor();
+        if (cursor.row < model.scrollbackCount() || cursor.row >= model.rowCount() || cursor.column < 0 ||
+            cursor.column >= model.columns()) {
+            std::abort();
+        }
     }
     (void)model.text({0, 0}, {model.rowCount(), model.columns()});
     return 0;

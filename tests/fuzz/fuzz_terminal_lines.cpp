@@ -1,6 +1,7 @@
 // Console lines written to the terminal many at once must leave what writing them one at a time leaves: every
 // row and its look, the scroll-back, the cursor and whether it shows. The first byte picks the screen's height and
-// what goes before a line while the cursor shows; the rest is the lines, one per '\n'.
+// what goes before a line while the cursor shows; the rest is the lines, one per '\n'. A line of U+0001 and two
+// more characters resizes both screens to the size those two choose.
 #include "fuzz_support.h"
 #include "terminal/terminal_model.h"
 
@@ -11,20 +12,15 @@
 
 namespace {
 
-QString describe(const kivo::TerminalModel &model) {
-    QString text;
-    for (int i = 0; i < model.rowCount(); ++i) {
-        for (const kivo::TerminalCell &cell : model.row(i)) {
-            text += cell.text + QLatin1Char('{') + cell.foreground.name() + cell.background.name() +
-                    QString::number(cell.foregroundIndex) + QString::number(cell.backgroundIndex) +
-                    QString::number(int(cell.bold) | int(cell.italic) << 1 | int(cell.underline) << 2 |
-                                    int(cell.inverse) << 3) +
-                    QLatin1Char('}');
-        }
-        text += QLatin1Char('\n');
+// Every row and its look, the cursor and whether it shows; compared cell by cell, as screens can be large.
+bool same(const kivo::TerminalModel &a, const kivo::TerminalModel &b) {
+    if (a.rowCount() != b.rowCount() || a.cursor() != b.cursor() || a.cursorVisible() != b.cursorVisible())
+        return false;
+    for (int i = 0; i < a.rowCount(); ++i) {
+        if (a.row(i) != b.row(i))
+            return false;
     }
-    const kivo::TerminalPoint cursor = model.cursor();
-    return text + QStringLiteral("cursor %1,%2 %3").arg(cursor.row).arg(cursor.column).arg(model.cursorVisible());
+    return true;
 }
 
 } // namespace
@@ -49,13 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int droppedAtOnce = 0;
     QObject::connect(&oneAtATime, &kivo::TerminalModel::rowsDropped, [&](int count) { droppedOneAtATime += count; });
     QObject::connect(&atOnce, &kivo::TerminalModel::rowsDropped, [&](int count) { droppedAtOnce += count; });
+    std::vector<QString> run;
     for (const QString &line : lines) {
+        if (line.size() >= 3 && line.front() == QChar(1)) {
+            // A resize of both between two runs of lines: tiny to large screens.
+            atOnce.writeLines(run, whileCursorShows);
+            run.clear();
+            const int width = line[1].unicode();
+            const int height = line[2].unicode();
+            const int columns = (width & 0x80) != 0 ? 100 + (width & 0x7F) * 3 : width % 40;
+            const int screenRows = (height & 0x80) != 0 ? 30 + (height & 0x7F) : 1 + height % 12;
+            oneAtATime.resize(columns, screenRows);
+            atOnce.resize(columns, screenRows);
+            continue;
+        }
         const QByteArray before = oneAtATime.cursorVisible() ? whileCursorShows : QByteArray();
         oneAtATime.write(before + (line + QStringLiteral("\r\n")).toUtf8());
+        run.push_back(line);
     }
-    const std::vector<QString> all(lines.begin(), lines.end());
-    atOnce.writeLines(all, whileCursorShows);
-    if (describe(atOnce) != describe(oneAtATime) || droppedAtOnce != droppedOneAtATime) {
+    atOnce.writeLines(run, whileCursorShows);
+    if (!same(atOnce, oneAtATime) || droppedAtOnce != droppedOneAtATime) {
         std::abort();
     }
     return 0;

@@ -26,6 +26,9 @@
 // - Its UTF-8 decoder keeps a cut character across the controls that cut it, so the continuation byte that comes
 //   after them completes it: "C2, ESC [ K, 85" is U+0085 again. The library is therefore only handed whole
 //   characters: a cut one and a stray byte go on as the replacement character it would show for them.
+// - DECRC (ESC 8) puts the cursor back where DECSC left it without bounding it by the screen, which may have
+//   shrunk since: text and erasing then index rows and line attributes past the screen's end. Each ESC 8 is
+//   followed by SM without a mode, which does nothing but bound the cursor as every other control sequence does.
 // A control sequence is handed on only once it is complete, so the library never sees half of one.
 
 namespace kivo {
@@ -40,6 +43,7 @@ constexpr unsigned char kDel = 0x7F;
 constexpr int kMaxIntermediates = 3;
 constexpr int kMaxLeaders = 3;
 constexpr unsigned char kReplacement[] = {0xEF, 0xBF, 0xBD}; // U+FFFD
+constexpr unsigned char kBoundCursor[] = {kEsc, '[', 'h'};
 
 bool isPadding(unsigned char byte) { return byte == 0x00 || byte == kDel; }
 
@@ -138,11 +142,7 @@ void TerminalInputFence::flushCharacter() {
     m_characterNeeds = 0;
 }
 
-void TerminalInputFence::putReplacement() {
-    for (const unsigned char byte : kReplacement) {
-        put(byte);
-    }
-}
+void TerminalInputFence::putReplacement() { putBytes(kReplacement); }
 
 bool TerminalInputFence::control(unsigned char byte) {
     if (isPadding(byte)) {
@@ -223,6 +223,8 @@ void TerminalInputFence::escape(unsigned char byte) {
     put(byte);
     if (byte == 'c') {
         m_canRepeat = false; // a full reset
+    } else if (byte == '8') {
+        putBytes(kBoundCursor);
     }
     m_state = State::Ground;
 }

@@ -11,8 +11,8 @@ namespace kivo {
 // (the .cpp names each one). It hands the library only what it handles: bounded pieces, each ending on a
 // character boundary; control sequences that are complete, within the library's limits and meaningful; no
 // strings (titles and requests); no NUL or DEL bytes; only whole characters, none of them a C1 control. Everything a
-// console normally sends passes unchanged. State is carried across feeds, so a sequence may be split anywhere; each
-// byte is looked at once and nothing is allocated.
+// console normally sends passes unchanged, a cursor restore with a bound after it. State is carried across feeds, so a
+// sequence may be split anywhere; each byte is looked at once and nothing is allocated.
 class TerminalInputFence {
 public:
     // The largest piece handed on at once: the library keeps a run of text on the stack, four bytes a byte.
@@ -124,6 +124,11 @@ private:
     void putReplacement();
     bool hold(unsigned char byte);
     void put(unsigned char byte) { m_out[m_outSize++] = char(byte); }
+    template <std::size_t N> void putBytes(const unsigned char (&bytes)[N]) {
+        for (const unsigned char byte : bytes) {
+            put(byte);
+        }
+    }
     void putHeld();
     void noteMargins(unsigned char final);
     bool heldParameter(int value) const;

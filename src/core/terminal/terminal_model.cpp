@@ -509,13 +509,17 @@ void TerminalModel::resize(int columns, int rows) {
     m_columns = columns;
     m_rows = rows;
     vterm_set_size(m_vterm, rows, columns);
-    // The library keeps scroll margins set for the old size, and a margin past the new screen's edge makes
-    // the next scroll move a negative number of bytes: the margins go back to the whole screen, the cursor
-    // stays where it is.
+    // The library fits the tab stops and the line attributes to the new size itself (a restored cursor is
+    // bounded by the fence). It keeps scroll margins set for the old size, though, and a margin past the new
+    // screen's edge makes the next scroll move a negative number of bytes: the margins go back to the whole screen
+    // (the left and right ones too, which turning their mode back on would revive). With the margins whole, origin
+    // mode addresses the whole screen. The cursor stays where it is, but a shorter screen that keeps rows below
+    // it moves it up past the top, where text would index rows before the screen: it goes to the top row then.
     VTermPos cursor{};
     vterm_state_get_cursorpos(m_state, &cursor);
-    const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[") + QByteArray::number(cursor.row + 1) + ';' +
-                               QByteArray::number(cursor.col + 1) + 'H';
+    const QByteArray margins = QByteArrayLiteral("\033[?69l\033[r\033[s\033[") +
+                               QByteArray::number(std::max(cursor.row, 0) + 1) + ';' +
+                               QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
     vterm_input_write(m_vterm, margins.constData(), size_t(margins.size()));
     m_fence.scrollMarginsReset();
     forgetPlainRows();

@@ -75,6 +75,9 @@ private slots:
             << QByteArray("\033[1;2;3333333333333333333333Hx") << QByteArray("x");
         QTest::newRow("many short numbers")
             << QByteArray("\033[123456789;123456789mx") << QByteArray("\033[123456789;123456789mx");
+        // The library restores a saved cursor unbounded, and the screen may have shrunk since it was saved.
+        QTest::newRow("cursor restore") << QByteArray("\0337x\0338y") << QByteArray("\0337x\0338\033[hy");
+        QTest::newRow("screen alignment is no restore") << QByteArray("\033#8") << QByteArray("\033#8");
         QTest::newRow("the first character past them")
             << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad") << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad");
     }

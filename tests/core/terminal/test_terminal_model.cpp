@@ -546,6 +546,68 @@ private slots:
         QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("ok"));
     }
 
+    // What the emulator keeps from before a resize stays inside the new screen: output after it lands where
+    // the table says and the console goes on working. The screen starts 80 by 24 with 40 lines written.
+    void stateKeptAcrossAResizeStaysInsideTheScreen_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("screenRow"); // the row to read, from the top of the screen
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("cursor"); // column, screen row
+        QTest::newRow("saved cursor below a shorter screen")
+            << QByteArray("save\0337") << QSize(80, 8) << QByteArray("\0338\033#6wide") << 7
+            << QStringLiteral("savewide") << QPoint(8, 7);
+        QTest::newRow("saved cursor right of a narrower screen")
+            << QByteArray("\033[1;70Hx\0337") << QSize(20, 24) << QByteArray("\0338y") << 0
+            << QStringLiteral("L17") + QString(16, QLatin1Char(' ')) + QLatin1Char('y') << QPoint(19, 0);
+        QTest::newRow("saved cursor with its mode")
+            << QByteArray("save\033[?1048h") << QSize(80, 8) << QByteArray("\033[?1048lmode") << 7
+            << QStringLiteral("savemode") << QPoint(8, 7);
+        // A shorter screen keeps the rows below the cursor and moves it up by as many as it lets go.
+        QTest::newRow("cursor above the rows a shorter screen keeps")
+            << QByteArray("\033[H") << QSize(80, 8) << QByteArray("top") << 0 << QStringLiteral("top") << QPoint(3, 0);
+        QTest::newRow("top and bottom margins below a shorter screen")
+            << QByteArray("\033[20;24r") << QSize(80, 8) << QByteArray("\033[8Hlast\r\nnext") << 6
+            << QStringLiteral("last") << QPoint(4, 7);
+        QTest::newRow("left and right margins turned back on")
+            << QByteArray("\033[?69h\033[50;70s") << QSize(20, 24) << QByteArray("\033[?69h\033[24Hlast\r\nnext") << 22
+            << QStringLiteral("last") << QPoint(4, 23);
+        QTest::newRow("origin mode on a shorter screen")
+            << QByteArray("\033[5;20r\033[?6h") << QSize(80, 8) << QByteArray("\033[99;1Hlast") << 7
+            << QStringLiteral("last") << QPoint(4, 7);
+        QTest::newRow("tab stops on a wider screen")
+            << QByteArray() << QSize(200, 24) << QByteArray("\033[1;165H\tx") << 0
+            << QStringLiteral("L17") + QString(165, QLatin1Char(' ')) + QLatin1Char('x') << QPoint(169, 0);
+        QTest::newRow("double-width line on a narrower screen")
+            << QByteArray("\033[3H\033#6") << QSize(20, 24) << QByteArray("\033[3H") + QByteArray(15, 'x') << 3
+            << QStringLiteral("xxxxx") << QPoint(5, 3);
+        QTest::newRow("double-width line on a shorter screen")
+            << QByteArray("\033#6dw\0337") << QSize(80, 3) << QByteArray("\0338\033#6!\033[K") << 2
+            << QStringLiteral("dw!") << QPoint(3, 2);
+    }
+
+    void stateKeptAcrossAResizeStaysInsideTheScreen() {
+        QFETCH(QByteArray, before);
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, after);
+        QFETCH(int, screenRow);
+        QFETCH(QString, text);
+        QFETCH(QPoint, cursor);
+        TerminalModel model(80, 24, 100);
+        writeLines(model, 0, 40);
+        model.write(before);
+        model.resize(size.width(), size.height());
+        model.write(after);
+        const int top = model.scrollbackCount();
+        QCOMPARE(model.rowText(top + screenRow), text);
+        QCOMPARE(model.cursor().row - top, cursor.y());
+        QCOMPARE(model.cursor().column, cursor.x());
+        model.write("\r\nnext");
+        QCOMPARE(model.cursor().row - model.scrollbackCount(), std::min(cursor.y() + 1, size.height() - 1));
+        QCOMPARE(model.rowText(model.cursor().row), QStringLiteral("next"));
+    }
+
     void hostileOutputLeavesAWorkingConsole() {
         QFETCH(int, columns);
         QFETCH(QList<QByteArray>, writes);

@@ -151,6 +151,35 @@ private slots:
         QTRY_COMPARE(sentCommands(), QStringList{"list"});
     }
 
+    // The daemon saves the cursor low on the full-height console; the dashboard's card then fits the console to
+    // its few rows, and the daemon restores the cursor and writes there. The client stays up and the console
+    // goes on: the next line shows and commands still go out.
+    void aCursorSavedBelowTheCardsRowsLeavesTheConsoleWorking() {
+        auto record = connectedServer();
+        sendLines(0, 40);
+        QTRY_VERIFY(provider->terminal("s1"));
+        const TerminalModel *terminal = provider->terminal("s1");
+        QCOMPARE(terminal->screenRows(), TerminalModel::kDefaultRows);
+        daemon->sendRaw("{\"event\":\"console output\",\"args\":[\"save\\u001b7\"]}");
+        QTRY_COMPARE(terminal->rowText(terminal->cursor().row - 1), QStringLiteral("save"));
+        const int savedRow = terminal->cursor().row - 1 - terminal->scrollbackCount();
+
+        auto *dashboard = new ServerDashboardPage(services(), "s1");
+        show(dashboard);
+        TerminalView *card = dashboard->consoleCard()->terminalColumn().view;
+        QTRY_COMPARE(card->model(), terminal);
+        QTRY_VERIFY(terminal->screenRows() <= savedRow);
+        daemon->sendRaw("{\"event\":\"console output\",\"args\":[\"\\u001b8\\u001b#6wide\"]}");
+        daemon->sendEvent("console output", {"next line"});
+        QTRY_VERIFY(shownRow(card, "next line") >= 0);
+        QCOMPARE(terminal->rowText(terminal->cursor().row - 2), QStringLiteral("    wide"));
+        QLineEdit *field = dashboard->consoleCard()->terminalColumn().input->field();
+        field->setFocus();
+        QTest::keyClicks(field, "list");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(sentCommands(), QStringList{"list"});
+    }
+
     // The vertical bar is there only when the console holds more lines than the view shows.
     void theScrollBarShowsOnlyWhenTheLinesDoNotFit() {
         auto record = connectedServer();
