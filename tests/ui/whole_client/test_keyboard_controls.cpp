@@ -10,6 +10,7 @@
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/window_buttons.h"
 #include "pages/channel/channel_header.h"
+#include "pages/channel/settings/widgets/color_preset_item.h"
 #include "pages/chat/widgets/emoji_picker.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
@@ -20,6 +21,8 @@
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
@@ -70,6 +73,33 @@ class TestKeyboardControls : public QObject {
         QTRY_VERIFY(ui.router->currentPage() && ui.router->currentPage()->isVisible());
         QVERIFY(crawler->settle());
     }
+
+    // The server's settings as the member opens them by keys: the header's menu, then "服务器设置".
+    void openServerSettingsByKeys() {
+        const KeyWalk keys(window());
+        ChannelHeader *header = nullptr;
+        QTRY_VERIFY((header = shownChild<ChannelHeader>(window())) && header->isEnabled());
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(header).isEmpty());
+        keys.press(Qt::Key_Return);
+        CustomContextMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openDialog<CustomContextMenu>(ui.window->overlayHost())));
+        QVERIFY(crawler->settle());
+        const QString problem = keys.tabUntil([](QWidget *w) {
+            auto *entry = qobject_cast<ContextMenuEntry *>(w);
+            return entry && entry->text() == QStringLiteral("服务器设置");
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()) &&
+                    OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 1);
+        QVERIFY(crawler->settle());
+    }
+    QList<ColorPresetItem *> swatches() const {
+        const QList<OverlayDialog *> open = OverlayDialog::openDialogs(ui.window->overlayHost());
+        return open.isEmpty() ? QList<ColorPresetItem *>() : open.first()->findChildren<ColorPresetItem *>();
+    }
+    int m_swatch = -1;
 
     struct KeyCase {
         QString place;
@@ -176,6 +206,44 @@ class TestKeyboardControls : public QObject {
             },
             [](auto &t) { return openDialog<HtmlContentDialog>(t.ui.window->overlayHost()) != nullptr; }, nullptr,
             false};
+        const QString server = QStringLiteral("/channel/20001/30002");
+        const auto settingsByKeys = [](TestKeyboardControls &t) { t.openServerSettingsByKeys(); };
+        const auto secondDialog = [](TestKeyboardControls &t) {
+            return OverlayDialog::openDialogs(t.ui.window->overlayHost()).size() >= 2;
+        };
+        for (const char *tile : {"serverIconTile", "serverCoverTile"})
+            all[QStringLiteral("server settings, ") + QLatin1String(tile)] = {
+                server,
+                [name = QString::fromLatin1(tile)](auto &t) -> QWidget * {
+                    const QList<OverlayDialog *> open = OverlayDialog::openDialogs(t.ui.window->overlayHost());
+                    return open.size() == 1 ? shownChild<QWidget>(open.first(), name) : nullptr;
+                },
+                secondDialog, settingsByKeys};
+        all[QStringLiteral("server settings, colour")] = {
+            server,
+            [](auto &t) -> QWidget * {
+                const QList<ColorPresetItem *> items = t.swatches();
+                for (qsizetype i = 0; i < items.size(); ++i)
+                    if (items[i]->isVisible() && !items[i]->isSelected()) {
+                        t.m_swatch = int(i);
+                        return items[i];
+                    }
+                return nullptr;
+            },
+            [](auto &t) {
+                const QList<ColorPresetItem *> items = t.swatches();
+                return t.m_swatch >= 0 && t.m_swatch < items.size() && items[t.m_swatch]->isSelected();
+            },
+            settingsByKeys};
+        all[QStringLiteral("ports, copy")] = {
+            QStringLiteral("/friend/friend-info/online"),
+            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("portCopy_端口")); },
+            [](auto &) { return !QGuiApplication::clipboard()->text().isEmpty(); },
+            [](auto &t) {
+                QGuiApplication::clipboard()->clear();
+                QVERIFY(t.crawler->openCloudServerHome());
+                t.go(QStringLiteral("/cloud-server/manage/cs-1001/port"));
+            }};
         return all;
     }
 
@@ -191,6 +259,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
     }
     void cleanup() {
+        m_swatch = -1;
         ui.window->setClosePressHandler({});
         closePressed = false;
         crawler->closeDialogs();
@@ -246,23 +315,9 @@ private slots:
         const KeyWalk keys(window());
         QWidget *scope = ui.router->currentPage();
         if (serverSettings) {
-            // The header's menu, then "服务器设置", all by keys.
-            ChannelHeader *header = nullptr;
-            QTRY_VERIFY((header = shownChild<ChannelHeader>(window())) && header->isEnabled());
-            QVERIFY(crawler->settle());
-            QVERIFY(keys.tabTo(header).isEmpty());
-            keys.press(Qt::Key_Return);
-            CustomContextMenu *menu = nullptr;
-            QTRY_VERIFY((menu = openDialog<CustomContextMenu>(ui.window->overlayHost())));
-            QVERIFY(crawler->settle());
-            const QString problem = keys.tabUntil([](QWidget *w) {
-                auto *entry = qobject_cast<ContextMenuEntry *>(w);
-                return entry && entry->text() == QStringLiteral("服务器设置");
-            });
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-            keys.press(Qt::Key_Return);
-            QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()) &&
-                        !OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+            openServerSettingsByKeys();
+            if (QTest::currentTestFailed())
+                return;
             scope = OverlayDialog::openDialogs(ui.window->overlayHost()).last();
         }
         const auto editable = [scope]() -> QTextEdit * {

@@ -184,7 +184,7 @@ Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *p
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
-    m_arrows = new ArrowKeyGroup(this, Qt::Vertical, [this] { return entries(); });
+    m_arrows = new ArrowKeyGroup(this, Qt::Vertical, [this] { return this->entries(); });
     for (QWidget *item : {m_messages, m_hotChannel, m_cloud, m_games, m_addServer})
         m_arrows->watch(item);
 
