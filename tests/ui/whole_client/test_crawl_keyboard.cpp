@@ -10,6 +10,7 @@
 #include "frame/settings/settings_overlay.h"
 #include "models/chat_message.h"
 #include "pages/friend/friend_page.h"
+#include "pages/friend/message_item.h"
 #include "pages/friend/session_item_page.h"
 #include "pages/login_page/login_page.h"
 #include "routes/app_router.h"

@@ -8,6 +8,7 @@
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
 #include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/custom_close_button.h"
 #include "frame/title_bar/window_buttons.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/settings/widgets/color_preset_item.h"
@@ -114,83 +115,99 @@ class TestKeyboardControls : public QObject {
         const QString conversation = QStringLiteral("/friend/session-item/s-ake");
         QMap<QString, KeyCase> all;
         all[QStringLiteral("side menu, 云服")] = {
-            friends, [](auto &t) -> QWidget * { return t.menu() ? t.menu()->cloudItem() : nullptr; },
-            [](auto &t) { return t.location().startsWith(QStringLiteral("/cloud-server")); }};
+            friends, [](TestKeyboardControls &t) -> QWidget * { return t.menu() ? t.menu()->cloudItem() : nullptr; },
+            [](TestKeyboardControls &t) { return t.location().startsWith(QStringLiteral("/cloud-server")); }};
         all[QStringLiteral("side menu, a server")] = {
             friends,
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 return t.menu() ? t.menu()->findChild<MenuItem *>(QStringLiteral("menuChannel_20002")) : nullptr;
             },
-            [](auto &t) { return t.location().startsWith(QStringLiteral("/channel/20002")); }};
+            [](TestKeyboardControls &t) { return t.location().startsWith(QStringLiteral("/channel/20002")); }};
         all[QStringLiteral("side menu, 添加服务器")] = {
-            friends, [](auto &t) -> QWidget * { return t.menu() ? t.menu()->addServerItem() : nullptr; },
-            [](auto &t) { return t.dialogOpen(); }};
-        all[QStringLiteral("title bar, CDK兑换")] = {
-            friends, [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("cdkButton")); },
-            [](auto &t) { return t.dialogOpen(); }};
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * { return t.menu() ? t.menu()->addServerItem() : nullptr; },
+            [](TestKeyboardControls &t) { return t.dialogOpen(); }};
+        all[QStringLiteral("title bar, CDK兑换")] = {friends,
+                                                     [](TestKeyboardControls &t) -> QWidget * {
+                                                         return shownChild<QWidget>(t.window(),
+                                                                                    QStringLiteral("cdkButton"));
+                                                     },
+                                                     [](TestKeyboardControls &t) { return t.dialogOpen(); }};
         all[QStringLiteral("title bar, 商城")] = {
             friends,
-            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("storeButton")); },
-            [](auto &t) { return t.location() == QStringLiteral("/store"); }};
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("storeButton"));
+            },
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/store"); }};
         all[QStringLiteral("title bar, 设置")] = {
             friends,
-            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("settingsButton")); },
-            [](auto &t) { return shownChild<SettingsOverlay>(t.window()) != nullptr; }};
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("settingsButton"));
+            },
+            [](TestKeyboardControls &t) { return shownChild<SettingsOverlay>(t.window()) != nullptr; }};
         all[QStringLiteral("title bar, close")] = {
             friends,
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 auto *buttons = shownChild<WindowButtons>(t.window());
                 return buttons ? buttons->closeButton() : nullptr;
             },
-            [](auto &t) { return t.closePressed; },
-            [](auto &t) { t.ui.window->setClosePressHandler([&t] { t.closePressed = true; }); }};
+            [](TestKeyboardControls &t) { return t.closePressed; },
+            [](TestKeyboardControls &t) { t.ui.window->setClosePressHandler([&t] { t.closePressed = true; }); }};
         all[QStringLiteral("friend list, +")] = {
             friends,
-            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("friendPlusButton")); },
-            [](auto &t) { return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) != nullptr; }};
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("friendPlusButton"));
+            },
+            [](TestKeyboardControls &t) {
+                return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) != nullptr;
+            }};
         all[QStringLiteral("friend tabs, 全部")] = {
             friends,
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 auto *page = shownChild<FriendInfoPage>(t.window());
                 return page ? page->segment(QStringLiteral("all")) : nullptr;
             },
-            [](auto &t) { return t.location() == QStringLiteral("/friend/friend-info/all"); }};
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/friend/friend-info/all"); }};
         all[QStringLiteral("conversation list")] = {
             friends,
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 auto *page = shownChild<FriendPage>(t.window());
                 return page ? page->item(QStringLiteral("s-ake")) : nullptr;
             },
-            [](auto &t) { return t.location() == QStringLiteral("/friend/session-item/s-ake"); }};
-        all[QStringLiteral("chat, emoji")] = {conversation,
-                                              [](auto &t) -> QWidget * {
-                                                  return shownChild<QToolButton>(
-                                                      t.window(), QStringLiteral("sentiment_satisfied_alt"));
-                                              },
-                                              [](auto &t) { return shownChild<EmojiPicker>(t.window()) != nullptr; }};
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/friend/session-item/s-ake"); }};
+        all[QStringLiteral("chat, emoji")] = {
+            conversation,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QToolButton>(t.window(), QStringLiteral("sentiment_satisfied_alt"));
+            },
+            [](TestKeyboardControls &t) { return shownChild<EmojiPicker>(t.window()) != nullptr; }};
         all[QStringLiteral("channel tree")] = {
             QStringLiteral("/channel/20001/30001"),
-            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("channelRow_30002")); },
-            [](auto &t) { return t.location() == QStringLiteral("/channel/20001/30002"); }};
-        all[QStringLiteral("channel header")] = {
-            QStringLiteral("/channel/20001/30002"),
-            [](auto &t) -> QWidget * {
-                auto *header = shownChild<ChannelHeader>(t.window());
-                return header && header->isEnabled() ? header : nullptr;
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("channelRow_30002"));
             },
-            [](auto &t) { return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) != nullptr; }};
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/channel/20001/30002"); }};
+        all[QStringLiteral("channel header")] = {QStringLiteral("/channel/20001/30002"),
+                                                 [](TestKeyboardControls &t) -> QWidget * {
+                                                     auto *header = shownChild<ChannelHeader>(t.window());
+                                                     return header && header->isEnabled() ? header : nullptr;
+                                                 },
+                                                 [](TestKeyboardControls &t) {
+                                                     return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) !=
+                                                            nullptr;
+                                                 }};
         all[QStringLiteral("payment, pay type")] = {
             QStringLiteral("/store"),
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
                 return dialog ? shownChild<PayTypeTile>(dialog, QStringLiteral("payTile_Alipay")) : nullptr;
             },
-            [](auto &t) {
+            [](TestKeyboardControls &t) {
                 auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
                 auto *tile = dialog ? dialog->findChild<PayTypeTile *>(QStringLiteral("payTile_Alipay")) : nullptr;
                 return tile && tile->isChosen();
             },
-            [](auto &t) {
+            [](TestKeyboardControls &t) {
                 // The top-up opened by keys too.
                 const KeyWalk keys(t.window());
                 const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
@@ -200,12 +217,14 @@ class TestKeyboardControls : public QObject {
             }};
         all[QStringLiteral("purchase, agreement link")] = {
             QStringLiteral("/cloud-server/select-package/g1/方块世界"),
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 auto *line = shownChild<QLabel>(t.window(), QStringLiteral("agreementLine"));
                 return line && line->text().contains(QStringLiteral("<a")) ? line : nullptr;
             },
-            [](auto &t) { return openDialog<HtmlContentDialog>(t.ui.window->overlayHost()) != nullptr; }, nullptr,
-            false};
+            [](TestKeyboardControls &t) {
+                return openDialog<HtmlContentDialog>(t.ui.window->overlayHost()) != nullptr;
+            },
+            nullptr, false};
         const QString server = QStringLiteral("/channel/20001/30002");
         const auto settingsByKeys = [](TestKeyboardControls &t) { t.openServerSettingsByKeys(); };
         const auto secondDialog = [](TestKeyboardControls &t) {
@@ -214,14 +233,14 @@ class TestKeyboardControls : public QObject {
         for (const char *tile : {"serverIconTile", "serverCoverTile"})
             all[QStringLiteral("server settings, ") + QLatin1String(tile)] = {
                 server,
-                [name = QString::fromLatin1(tile)](auto &t) -> QWidget * {
+                [name = QString::fromLatin1(tile)](TestKeyboardControls &t) -> QWidget * {
                     const QList<OverlayDialog *> open = OverlayDialog::openDialogs(t.ui.window->overlayHost());
                     return open.size() == 1 ? shownChild<QWidget>(open.first(), name) : nullptr;
                 },
                 secondDialog, settingsByKeys};
         all[QStringLiteral("server settings, colour")] = {
             server,
-            [](auto &t) -> QWidget * {
+            [](TestKeyboardControls &t) -> QWidget * {
                 const QList<ColorPresetItem *> items = t.swatches();
                 for (qsizetype i = 0; i < items.size(); ++i)
                     if (items[i]->isVisible() && !items[i]->isSelected()) {
@@ -230,16 +249,18 @@ class TestKeyboardControls : public QObject {
                     }
                 return nullptr;
             },
-            [](auto &t) {
+            [](TestKeyboardControls &t) {
                 const QList<ColorPresetItem *> items = t.swatches();
                 return t.m_swatch >= 0 && t.m_swatch < items.size() && items[t.m_swatch]->isSelected();
             },
             settingsByKeys};
         all[QStringLiteral("ports, copy")] = {
             QStringLiteral("/friend/friend-info/online"),
-            [](auto &t) -> QWidget * { return shownChild<QWidget>(t.window(), QStringLiteral("portCopy_端口")); },
-            [](auto &) { return !QGuiApplication::clipboard()->text().isEmpty(); },
-            [](auto &t) {
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("portCopy_端口"));
+            },
+            [](TestKeyboardControls &) { return !QGuiApplication::clipboard()->text().isEmpty(); },
+            [](TestKeyboardControls &t) {
                 QGuiApplication::clipboard()->clear();
                 QVERIFY(t.crawler->openCloudServerHome());
                 t.go(QStringLiteral("/cloud-server/manage/cs-1001/port"));
