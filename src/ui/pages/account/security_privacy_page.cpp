@@ -2,6 +2,7 @@
 
 #include "api/user/sms_api.h"
 #include "api/user/user_api.h"
+#include "services/api_service.h"
 #include "captcha/captcha_gated_send.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"

@@ -349,11 +349,11 @@ private slots:
         server->setHandler("GET", "/servers/files/getUploadFile/s1",
                            [address](const RecordedRequest &) { return FakeReply::ok(address); });
         int done = 0;
-        const QString upload = id("s1", "/", "big.bin");
+        const QString rowId = id("s1", "/", "big.bin");
         // The row each time it changed, once the upload ran.
         QList<UploadingFileInfo> seen;
         connect(rows.get(), &UploadingFilesNotifier::changed, this, [&] {
-            if (const UploadingFileInfo *row = rows->row(upload); row && row->status != UploadTaskStatus::pending)
+            if (const UploadingFileInfo *row = rows->row(rowId); row && row->status != UploadTaskStatus::pending)
                 seen.append(*row);
         });
         queue("s1", "/", {file("big.bin", QByteArray(kSize, 'x'))}, &done);
@@ -363,7 +363,7 @@ private slots:
             delete uploads->queue().value(0).request.data();
         }
         QTRY_COMPARE(done, 1);
-        QCOMPARE(rows->row(upload)->status, UploadTaskStatus::failed);
+        QCOMPARE(rows->row(rowId)->status, UploadTaskStatus::failed);
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"上传失败: big.bin"});
         QVERIFY(LogCapture::contains("Upload of big.bin failed"));
         QTRY_VERIFY(!seen.isEmpty() && seen.last().status == UploadTaskStatus::failed);
