@@ -1,6 +1,5 @@
 #include "controls/icon_button.h"
 
-#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -14,7 +13,9 @@ IconButton::IconButton(const QString &glyph, Style style, std::function<void()> 
     : QToolButton(parent), m_style(std::move(style)) {
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(true);
-    pressOnKeys(this);
+    // Hand-painted looks stay out of the tab chain, as the kit's other painted controls do.
+    if (m_style.look != Look::framed)
+        setFocusPolicy(Qt::NoFocus);
     if (m_style.box > 0)
         setFixedSize(m_style.box, m_style.box);
     setGlyph(glyph);

@@ -1,6 +1,5 @@
 #include "rich_text/rich_text_editor.h"
 
-#include "controls/key_press.h"
 #include "rich_text/delta_text_edit.h"
 #include "style/icon_font.h"
 #include "theme/rich_text_styles.h"
@@ -83,7 +82,7 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
-        pressOnKeys(button);
+        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this,
                 [this, attribute](bool checked) { toggleAttribute(attribute, checked); });
         row->addSpacing(2);

@@ -1,6 +1,5 @@
 #include "frame/menu/menu_item.h"
 
-#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -64,7 +63,6 @@ MenuItem::MenuItem(const QString &label, QWidget *parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_tooltip = new CustomTooltip(label, this, false, QPoint(0, 24));
-    pressOnKeys(this, [this] { activate(); });
     setLabel(label);
     m_badge = new Badge(this);
     m_animation = new QVariantAnimation(this);
@@ -265,11 +263,8 @@ void MenuItem::mouseReleaseEvent(QMouseEvent *event) {
     const bool tap = m_pressed && rect().contains(event->position().toPoint());
     m_pressed = false;
     update();
-    if (tap)
-        activate();
-}
-
-void MenuItem::activate() {
+    if (!tap)
+        return;
     QPointer self(this);
     if (m_onTap)
         m_onTap();

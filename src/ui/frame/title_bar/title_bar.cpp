@@ -1,6 +1,5 @@
 #include "frame/title_bar/title_bar.h"
 
-#include "controls/key_press.h"
 #include "frame/title_bar/window_buttons.h"
 #include "navigation/navigator.h"
 #include "pages/store/cdk_page.h"
@@ -73,7 +72,7 @@ public:
         setAccessibleName(tooltip);
         new CustomTooltip(tooltip, this, false, QPoint(0, 16));
         setCursor(Qt::PointingHandCursor);
-        pressOnKeys(this);
+        setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_Hover);
     }
 

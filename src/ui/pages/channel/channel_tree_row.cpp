@@ -1,6 +1,5 @@
 #include "pages/channel/channel_tree_row.h"
 
-#include "controls/key_press.h"
 #include "pages/channel/channel_tree_row_action.h"
 #include "style/app_style.h"
 #include "style/style_painter.h"
@@ -56,23 +55,11 @@ ChannelTreeRow::ChannelTreeRow(const ChannelSon &son, QWidget *parent) : QWidget
     m_actionRow->setSpacing(2);
     row->addWidget(m_actions);
     m_actions->hide();
-    pressOnKeys(this, [this] {
-        if (onTap)
-            onTap();
-    });
 }
 
 void ChannelTreeRow::addAction(ChannelTreeRowAction *action) {
     action->setParent(m_actions);
     m_actionRow->addWidget(action);
-    // Shown while the row has the focus too, so Tab reaches them.
-    action->installEventFilter(this);
-}
-
-void ChannelTreeRow::showActions(bool hovered) {
-    const QWidget *focus = focusWidget();
-    const bool focused = hasFocus() || (focus && m_actions->isAncestorOf(focus) && focus->hasFocus());
-    m_actions->setVisible(m_actionRow->count() > 0 && (hovered || focused));
 }
 
 void ChannelTreeRow::setSelected(bool selected) {
@@ -88,18 +75,8 @@ void ChannelTreeRow::enterEvent(QEnterEvent *) {
 }
 
 void ChannelTreeRow::leaveEvent(QEvent *) {
-    showActions(false);
+    m_actions->hide();
     update();
-}
-
-void ChannelTreeRow::focusInEvent(QFocusEvent *event) {
-    QWidget::focusInEvent(event);
-    showActions(underMouse());
-}
-
-void ChannelTreeRow::focusOutEvent(QFocusEvent *event) {
-    QWidget::focusOutEvent(event);
-    showActions(underMouse());
 }
 
 void ChannelTreeRow::mousePressEvent(QMouseEvent *event) {
@@ -131,8 +108,6 @@ void ChannelTreeRow::paintEvent(QPaintEvent *) {
 }
 
 bool ChannelTreeRow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_last && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        showActions(underMouse());
     if (watched == m_last && event->type() == QEvent::Resize)
         m_last->setText(ShownText::elided(m_last->fontMetrics(), m_son.lastMessage.value_or(QString()), Qt::ElideRight,
                                           m_last->width()));
