@@ -1,6 +1,5 @@
 #include "controls/text_button.h"
 
-#include "style/focus_ring.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
@@ -76,7 +75,7 @@ QSize TextButton::sizeHint() const {
 void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor color = currentColor();
-    if (isEnabled() && (isHovered() || FocusRing::ringOn(this)))
+    if (isEnabled() && (isHovered() || hasFocus()))
         StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
                                       ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
     p.setFont(textFont());

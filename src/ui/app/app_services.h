@@ -39,7 +39,6 @@ public:
 
 private:
     QMetaObject::Connection m_sessionExpiry;
-    QMetaObject::Connection m_sessionEnd;
 };
 
 } // namespace kivo
