@@ -36,7 +36,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void fitPopup();
     void choose(int index);
     void showValue();
 

@@ -2,7 +2,6 @@
 
 #include "api/user/sms_api.h"
 #include "api/user/user_api.h"
-#include "services/api_service.h"
 #include "captcha/captcha_gated_send.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
@@ -10,6 +9,7 @@
 #include "frame/sign_out.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/logoff_confirm_dialog.h"
+#include "services/api_service.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"

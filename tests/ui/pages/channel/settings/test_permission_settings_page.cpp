@@ -6,9 +6,9 @@
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "pages/channel/settings/permission_settings_page.h"
-#include "views/load_error_view.h"
 #include "pages/channel/settings/widgets/color_selector.h"
 #include "pages/channel/settings/widgets/role_item.h"
+#include "views/load_error_view.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -22,8 +22,11 @@ class TestNamesAsLocalPaths : public QObject {
     Q_OBJECT
 
     static QString downloadFolder() {
+        // The save dialog starts in the download folder only when it exists.
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        return folder.isEmpty() ? QDir::homePath() : folder;
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return QDir::homePath();
+        return folder;
     }
 
 private slots:
