@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 
@@ -313,8 +314,10 @@ private slots:
 
         server->setReply("POST", "/servers/backups/delete/s1/u2", FakeReply::ok());
         serveBackups({});
+        QPointer<DeleteBackupDialog> shown = dialog;
         QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
-        QTRY_VERIFY(dialog->isClosing());
+        // On a slow machine the closing may have ended, and the dialog gone, before the check runs.
+        QTRY_VERIFY(!shown || shown->isClosing());
         QCOMPARE(toastTexts(ToastType::success), QStringList{"备份\"nightly\"删除成功"});
         QTRY_COMPARE(page->view(), ServerBackupPage::View::empty);
     }
@@ -345,8 +348,9 @@ private slots:
         }
         QCOMPARE(dialog->truncate(), truncate);
         QCOMPARE(dialog->truncateBox()->isChecked(), truncate);
+        QPointer<RestoreBackupDialog> shown = dialog;
         QTest::mouseClick(dialog->restoreButton(), Qt::LeftButton);
-        QTRY_VERIFY(dialog->isClosing());
+        QTRY_VERIFY(!shown || shown->isClosing());
         const QJsonObject body = server->requests("/servers/backups/restore").value(0).json().toObject();
         QCOMPARE(body, (QJsonObject{{"serverId", "s1"}, {"uuid", "u1"}, {"truncate", truncate}}));
         QCOMPARE(toastTexts(ToastType::info), QStringList{"回档已开始"});
