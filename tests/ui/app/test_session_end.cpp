@@ -128,6 +128,8 @@ private slots:
     }
     void init() {
         fx.signIn();
+        // Each case starts on an empty editor: a draft typed by the one before stays in the preferences.
+        fx.core().preferences.remove(ChatEdit::draftKey(QStringLiteral("s1")));
         qrAsks = 0;
         window = std::make_unique<MainWindow>();
         OverlayHost::setMain(host());
@@ -151,6 +153,7 @@ private slots:
         QTRY_VERIFY(page && page->isVisible());
         editor()->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), editor());
+        QCOMPARE(editor()->toPlainText(), QString());
         fx.server.clearRequests();
     }
     void cleanup() {

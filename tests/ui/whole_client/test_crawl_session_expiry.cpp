@@ -12,6 +12,7 @@
 #include "overlay/overlay_host.h"
 #include "pages/channel/settings/channel_settings_overlay.h"
 #include "pages/login_page/login_page.h"
+#include "pages/store/store_page.h"
 #include "payments/payment_dialog.h"
 #include "popups/custom_context_menu.h"
 #include "routes/app_router.h"
@@ -85,8 +86,10 @@ class TestCrawlSessionExpiry : public QObject {
         if (kind == QStringLiteral("充值")) {
             if (!goTo(QStringLiteral("/store")))
                 return nullptr;
-            QWidget *recharge = ClientCrawler::control({ui.router->currentPage()}, QStringLiteral("充值"));
-            if (!recharge)
+            // The action paints its label: the page names it.
+            auto *store = qobject_cast<StorePage *>(ui.router->currentPage());
+            QWidget *recharge = store ? store->actionButton(QStringLiteral("充值")) : nullptr;
+            if (!recharge || !QTest::qWaitFor([recharge] { return recharge->isVisible(); }, kWaitBoundMs))
                 return nullptr;
             crawler->click(recharge);
             if (!QTest::qWaitFor([this] { return !dialogs().isEmpty(); }, kWaitBoundMs))
