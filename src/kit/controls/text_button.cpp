@@ -1,5 +1,6 @@
 #include "controls/text_button.h"
 
+#include "style/focus_ring.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
@@ -75,7 +76,7 @@ QSize TextButton::sizeHint() const {
 void TextButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QColor color = currentColor();
-    if (isEnabled() && (isHovered() || hasFocus()))
+    if (isEnabled() && (isHovered() || FocusRing::ringOn(this)))
         StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
                                       ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
     p.setFont(textFont());

@@ -1,6 +1,7 @@
 #include "dialogs/overlay_dialog.h"
 
 #include "controls/app_button.h"
+#include "overlay/modal_focus.h"
 #include "overlay/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -183,31 +184,17 @@ void OverlayDialog::open() {
     setProgress(0);
     m_animation->start();
     // Focus goes to the card's first field, else its default button, else its first button, else the dialog.
-    QWidget *first = nullptr;
-    QWidget *field = nullptr;
-    for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel && m_panel->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-            if (!first)
-                first = w;
-            if (w->testAttribute(Qt::WA_InputMethodEnabled)) {
-                field = w;
-                break;
-            }
-        }
-    }
-    if (field)
-        first = field;
-    else if (m_defaultButton && m_defaultButton->focusPolicy() != Qt::NoFocus && m_defaultButton->isVisibleTo(this))
-        first = m_defaultButton;
-    else if (!m_focusesFirstButton)
-        first = nullptr;
+    QWidget *first = modal_focus::initialFocus(m_panel, m_defaultButton, m_focusesFirstButton);
     // The host holds the keyboard for the dialog while it is open; Escape that nothing in it takes dismisses it.
     OverlayHost::Modal modal;
     modal.focus = first ? first : static_cast<QWidget *>(this);
     modal.onEscape = [this] {
         if (m_dismissible)
             dismiss();
+    };
+    modal.onAbandon = [this] {
+        if (!m_closing)
+            abandon();
     };
     m_host->beginModal(this, std::move(modal));
 }
@@ -359,20 +346,11 @@ void OverlayDialog::keyPressEvent(QKeyEvent *event) {
 }
 
 bool OverlayDialog::focusNextPrevChild(bool next) {
-    // Tab cycles inside the dialog.
-    QList<QWidget *> chain;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
-            chain.append(w);
-    }
-    if (chain.isEmpty())
-        return true;
-    const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    const qsizetype count = chain.size();
-    const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    modal_focus::cycle(this, next);
     return true;
 }
+
+void OverlayDialog::abandon() { close(); }
 
 void OverlayDialog::closeEnclosing(QWidget *widget) {
     for (QWidget *w = widget; w; w = w->parentWidget()) {

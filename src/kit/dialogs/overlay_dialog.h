@@ -58,6 +58,9 @@ public:
     void close(const QVariant &result = {});
     // As a click on the barrier: dismissed(), then close() without a result; nothing while mayDismiss() says no.
     void dismiss();
+    // Closes the dialog without asking because what it works on is gone (the member's session ended); a dialog
+    // holding the member's input that can no longer be sent keeps it somewhere first.
+    virtual void abandon();
 
     bool isClosing() const { return m_closing; }
     bool isFinished() const { return m_finished; }

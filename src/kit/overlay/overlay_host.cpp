@@ -1,5 +1,7 @@
 #include "overlay/overlay_host.h"
 
+#include "overlay/modal_focus.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
@@ -68,15 +70,6 @@ private:
     std::function<bool(QObject *, QEvent *)> m_filter;
 };
 
-// The widgets inside `root` that Tab reaches, in focus order.
-QList<QWidget *> tabChainOf(QWidget *root) {
-    QList<QWidget *> chain;
-    for (QWidget *w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root))
-            chain.append(w);
-    }
-    return chain;
-}
 } // namespace
 
 OverlayHost::OverlayHost(QWidget *window) : QWidget(window) {
@@ -94,6 +87,9 @@ OverlayHost::~OverlayHost() {
     // Before the overlays go: their last events must not reach a host that is half gone.
     delete m_inputFilter;
     m_inputFilter = nullptr;
+    for (const ModalEntry &entry : std::as_const(m_modals))
+        disconnect(entry.destroyed);
+    m_modals.clear();
 }
 
 OverlayHost *OverlayHost::main() { return g_main; }
@@ -220,12 +216,10 @@ void OverlayHost::beginModal(QWidget *overlay, Modal modal) {
     for (const ModalEntry &entry : std::as_const(m_modals))
         if (entry.overlay == overlay)
             return;
-    QWidget *previous = QApplication::focusWidget();
-    if (!previous || previous->window() != window())
-        previous = window()->focusWidget();
-    if (previous && (previous == overlay || overlay->isAncestorOf(previous)))
-        previous = nullptr;
-    m_modals.append({overlay, previous, std::move(modal.onEscape)});
+    QWidget *previous = modal_focus::focusBefore(window(), overlay);
+    // One taken away without being hidden first gives the focus back all the same.
+    const auto destroyed = connect(overlay, &QObject::destroyed, this, &OverlayHost::modalDestroyed);
+    m_modals.append({overlay, previous, std::move(modal.onEscape), std::move(modal.onAbandon), destroyed});
     if (!m_inputFilter)
         m_inputFilter = new ModalInputFilter(
             [this](QObject *watched, QEvent *event) { return filterApplicationInput(watched, event); }, this);
@@ -241,6 +235,7 @@ void OverlayHost::endModal(QWidget *overlay) {
     if (index < 0)
         return;
     const ModalEntry entry = m_modals.takeAt(index);
+    disconnect(entry.destroyed);
     if (m_modals.isEmpty() && m_inputFilter)
         qApp->removeEventFilter(m_inputFilter);
     if (index < m_modals.size()) {
@@ -253,12 +248,38 @@ void OverlayHost::endModal(QWidget *overlay) {
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != this && focus != overlay && !overlay->isAncestorOf(focus))
         return; // the focus went somewhere on purpose meanwhile
-    QWidget *back = entry.previousFocus;
-    if (back && back->isVisible() && back->isEnabled()) {
-        back->setFocus(Qt::OtherFocusReason);
-    } else if (QWidget *top = topModal()) {
-        QWidget *inside = top->focusWidget();
-        (inside && top->isAncestorOf(inside) ? inside : top)->setFocus(Qt::OtherFocusReason);
+    giveFocusBack(entry.previousFocus);
+    // Nothing had it before: nothing has it after, rather than whatever follows the overlay in the focus chain.
+    if (QWidget *left = QApplication::focusWidget(); left && (left == overlay || overlay->isAncestorOf(left)))
+        left->clearFocus();
+}
+
+void OverlayHost::giveFocusBack(QWidget *previous) {
+    if (modal_focus::restore(previous))
+        return;
+    if (QWidget *top = topModal())
+        modal_focus::refocus(top, 0);
+}
+
+void OverlayHost::modalDestroyed() {
+    const bool wasTop = !m_modals.isEmpty() && m_modals.constLast().overlay.isNull();
+    QPointer<QWidget> previous;
+    if (wasTop)
+        previous = m_modals.constLast().previousFocus;
+    pruneModals();
+    QWidget *focus = QApplication::focusWidget();
+    if (wasTop && (!focus || focus->window() != window()))
+        giveFocusBack(previous);
+}
+
+void OverlayHost::abandonModals() {
+    // The top first: one below may own the one above and take it along.
+    for (qsizetype i = m_modals.size() - 1; i >= 0; --i) {
+        if (i >= m_modals.size())
+            continue;
+        const ModalEntry entry = m_modals.at(i);
+        if (entry.overlay && entry.onAbandon)
+            entry.onAbandon();
     }
 }
 
@@ -347,17 +368,7 @@ void OverlayHost::refocusModal(int direction) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == window() && reachesModal(focus))
             return;
-        const QList<QWidget *> chain = tabChainOf(top);
-        QWidget *target = top;
-        if (direction != 0 && !chain.isEmpty())
-            target = direction > 0 ? chain.first() : chain.last();
-        else if (QWidget *inside = top->focusWidget(); inside && top->isAncestorOf(inside) && inside->isVisible())
-            target = inside;
-        else if (!chain.isEmpty())
-            target = chain.first();
-        target->setFocus(direction > 0   ? Qt::TabFocusReason
-                         : direction < 0 ? Qt::BacktabFocusReason
-                                         : Qt::OtherFocusReason);
+        modal_focus::refocus(top, direction);
     });
 }
 

@@ -39,12 +39,16 @@ public:
         std::function<void()> onEscape;
         // Where the focus goes when it begins; the overlay itself when null.
         QWidget *focus = nullptr;
+        // Ends the overlay when what it works on is gone (the member's session); it stays when empty.
+        std::function<void()> onAbandon;
     };
     // Call once the overlay is shown.
     void beginModal(QWidget *overlay, Modal modal);
     void endModal(QWidget *overlay);
     // The modal overlay on top, or null.
     QWidget *topModal() const;
+    // Ends every modal overlay that can be abandoned, the top one first.
+    void abandonModals();
 
 signals:
     // An overlay of the normal layer was shown: something now lies over the window's content.
@@ -61,6 +65,8 @@ private:
         QPointer<QWidget> overlay;
         QPointer<QWidget> previousFocus;
         std::function<void()> onEscape;
+        std::function<void()> onAbandon;
+        QMetaObject::Connection destroyed;
     };
     bool m_updatePending = false;
     bool m_raisingTop = false;
@@ -74,6 +80,8 @@ private:
     bool filterApplicationInput(QObject *watched, QEvent *event);
     bool reachesModal(const QWidget *widget) const;
     void refocusModal(int direction);
+    void giveFocusBack(QWidget *previous);
+    void modalDestroyed();
 };
 
 } // namespace kivo

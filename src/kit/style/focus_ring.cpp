@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -46,12 +47,23 @@ protected:
     }
 };
 
-bool byKeyboard(Qt::FocusReason reason) {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 bool suspends(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+// A modifier alone (the Shift of a Shift+click) says nothing about how the member moves around.
+bool navigatesByKeyboard(const QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return false;
+    default:
+        return true;
+    }
 }
 } // namespace
 
@@ -85,12 +97,25 @@ void FocusRing::detach() {
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (navigatesByKeyboard(static_cast<QKeyEvent *>(event)))
+            m_keyboard = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+        m_keyboard = false;
+        break;
     case QEvent::FocusIn: {
         if (!watched->isWidgetType())
             break;
         auto *widget = static_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (byKeyboard(reason) || (suspends(reason) && widget == m_suspended))
+        // Whatever moved it (Tab, a shortcut, a dialog that opened or closed), the focus is marked while the
+        // member uses the keyboard; a focus moved on its own (the next in the chain when a widget hides) is not.
+        const bool back = suspends(reason) && widget == m_suspended;
+        if (back || (m_keyboard && reason != Qt::ActiveWindowFocusReason))
             attach(widget);
         else if (widget != m_target)
             detach();

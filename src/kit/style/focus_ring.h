@@ -7,10 +7,10 @@ class QWidget;
 
 namespace kivo {
 
-// Shows which control has the keyboard focus once the keyboard moved it there (Tab, Shift+Tab, a shortcut):
-// a ring in the theme's focus colour along the control's edge, painted over it by a child that takes no input.
-// A click that moves the focus shows no ring. One filter over the application, so every control that takes the
-// focus gets the same mark, the kit's hand-painted ones included.
+// Shows which control has the keyboard focus while the member moves by keyboard (a key pressed since the last
+// press of the mouse): a ring in the theme's focus colour along the control's edge, painted over it by a child
+// that takes no input. After a click no focus is marked, whatever moves it. One filter over the application, so
+// every control that takes the focus gets the same mark; hand-painted controls ask ringOn() rather than hasFocus().
 class FocusRing : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ private:
     QPointer<QWidget> m_ring;
     // Lost with the window's activation or to a popup: the ring comes back with the focus.
     QPointer<QWidget> m_suspended;
+    bool m_keyboard = false;
 };
 
 } // namespace kivo

@@ -36,7 +36,6 @@ QToolButton { padding: @spaceXs; }
 QPushButton:hover, QToolButton:hover { background-color: @hover; }
 QPushButton:pressed, QToolButton:pressed, QToolButton:checked { background-color: @highlight; }
 QPushButton:disabled, QToolButton:disabled { color: @disabled; border-color: @dividerGeneral; }
-QPushButton:focus { border-color: @primary; }
 QPushButton[buttonRole="primary"] { background-color: @primary; color: #ffffff; border: none; }
 QPushButton[buttonRole="primary"]:hover { background-color: @primaryHover; }
 QPushButton[buttonRole="primary"]:pressed { background-color: @primaryPressed; }

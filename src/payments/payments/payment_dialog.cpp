@@ -5,6 +5,7 @@
 #include "api/wallet/user_order_api.h"
 #include "api/wallet/user_property_api.h"
 #include "captcha/block_puzzle_captcha.h"
+#include "controls/app_button.h"
 #include "controls/close_button.h"
 #include "controls/verify_code_input.h"
 #include "payments/payment_code_area.h"
@@ -347,6 +348,9 @@ void PaymentDialog::becomePaid() {
     // The order on hand is paid: its code no longer counts down to a new one.
     m_codeGeneration.invalidate();
     render();
+    // The one way on is "确认": it takes the keyboard, and Enter presses it.
+    setDefaultButton(m_successView->button());
+    m_successView->button()->setFocus(Qt::OtherFocusReason);
     emit paid();
 }
 

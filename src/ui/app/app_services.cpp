@@ -2,6 +2,7 @@
 
 #include "frame/sign_out.h"
 #include "navigation/navigator.h"
+#include "overlay/overlay_host.h"
 #include "platform/engine_programs.h"
 
 namespace kivo {
@@ -15,6 +16,12 @@ AppServices::AppServices(CoreServices &core, Toaster *toaster)
       gameLaunch(core.gamePaths, platform::ProcessControl::system(), this->toaster) {
     core.gameOnline.setScreen(&gameOnlineScreen);
     // Core has started the sign-out; the member is shown the sign-in screen.
+    // What the member had open over the window belongs to the session and ends with it, before the sign-in
+    // screen shows and before any of it sends again.
+    m_sessionEnd = QObject::connect(&core.user, &UserService::loggedOut, &core.user, [] {
+        if (OverlayHost *host = OverlayHost::main())
+            host->abandonModals();
+    });
     m_sessionExpiry = QObject::connect(&core.api, &ApiService::sessionExpired, &core.api, [] {
         if (Navigator *navigator = Navigator::current())
             goToLogin(*navigator);
@@ -23,6 +30,7 @@ AppServices::AppServices(CoreServices &core, Toaster *toaster)
 
 AppServices::~AppServices() {
     QObject::disconnect(m_sessionExpiry);
+    QObject::disconnect(m_sessionEnd);
     core.gameOnline.setScreen(nullptr);
 }
 

@@ -39,6 +39,7 @@ public:
 
 private:
     QMetaObject::Connection m_sessionExpiry;
+    QMetaObject::Connection m_sessionEnd;
 };
 
 } // namespace kivo

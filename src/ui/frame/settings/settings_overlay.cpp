@@ -135,11 +135,6 @@ SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<vo
     column->addLayout(body, 1);
 
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &SettingsOverlay::updateMenu);
-    // Whatever ends the session (a password change, closing the account) takes the overlay with it.
-    connect(&services.user, &UserService::loggedOut, this, [this] {
-        if (m_onClose)
-            m_onClose();
-    });
     choose(entries().first());
 }
 

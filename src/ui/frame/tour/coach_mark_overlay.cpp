@@ -83,6 +83,11 @@ void CoachMarkOverlay::show(QWidget *context) {
         if (self)
             self->skip();
     };
+    // The tour belongs to the session: it goes with it, untold, and comes again at the next sign-in.
+    modal.onAbandon = [self = QPointer<CoachMarkOverlay>(this)] {
+        if (self)
+            self->end(true);
+    };
     host->beginModal(this, std::move(modal));
 }
 

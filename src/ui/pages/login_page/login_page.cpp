@@ -305,6 +305,14 @@ QLineEdit *loginPageMakeField(const QString &objectName, const QString &hint, co
 
 } // namespace
 
+void LoginPage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // The member comes here to type: the phone number first, also after a session ended under another screen.
+    QWidget *focus = window()->focusWidget();
+    if (m_phone && (!focus || !isAncestorOf(focus)))
+        m_phone->setFocus(Qt::OtherFocusReason);
+}
+
 LoginPage::LoginPage(const LoginServices &services, QWidget *parent)
     : QWidget(parent), m_api(services.api), m_session(services.user), m_toasts(services.toasts),
       m_navigator(services.navigator), m_userApi(services.api), m_captchaApi(services.api) {

@@ -32,6 +32,9 @@ public:
     bool isSmsMode() const { return m_smsMode; }
     bool isBusy() const { return m_busy; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCoro::Task<void> handleLogin();
     QCoro::Task<bool> sendVerificationCode();

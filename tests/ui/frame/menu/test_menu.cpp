@@ -370,7 +370,8 @@ private slots:
         QTRY_VERIFY(openDialog<ConfirmDialog>() == nullptr);
         QTRY_COMPARE(services.server.requestCount("/user/logout"), answer == QLatin1String("confirm") ? 1 : 0);
         QTRY_COMPARE(services.core().user.isLoggedIn(), !signedOut);
-        QCOMPARE(navigator->paths.contains(QStringLiteral("/login")), signedOut);
+        // The dialog goes as the session ends; the sign-in screen follows once the sign-out has run to its end.
+        QTRY_COMPARE(navigator->paths.contains(QStringLiteral("/login")), signedOut);
         QCOMPARE(toasts.texts(ToastType::error),
                  requestFails ? QStringList{QStringLiteral("退出失败")} : QStringList{});
         services.server.setReply("POST", "/user/logout", FakeReply::ok());

@@ -11,8 +11,11 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "toasts/toaster.h"
 #include "utils/start_detached.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -21,7 +24,7 @@
 namespace kivo::cloud {
 
 FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request)
-    : OverlayDialog(context), m_request(request) {
+    : OverlayDialog(context), m_toasts(toasts), m_request(request) {
     setObjectName(QStringLiteral("fileEditorDialog"));
     setBarrierDismissible(false);
     setPanelShape(tokens::radius().large, false);
@@ -32,6 +35,7 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
 
     m_editor = new FileEditor(api, toasts, std::move(request), m_stack);
     m_stack->addWidget(m_editor);
+    m_loadedText = m_editor->text();
     connect(m_editor, &FileEditor::cancelled, this, [this] { close(false); });
     connect(m_editor, &FileEditor::saved, this, [this] {
         close(true);
@@ -111,8 +115,24 @@ QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiSer
     self->m_content = content;
     self->m_editor->setContent(content);
     self->m_editor->setLoading(false);
+    self->m_loadedText = self->m_editor->text();
     // The text was hidden behind the spinner when the dialog took the focus: typing goes to it now.
     self->m_editor->codeEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+QString FileEditorDialog::keptOnClipboardText() { return QStringLiteral("未保存的文件内容已复制到剪贴板"); }
+
+bool FileEditorDialog::hasUnsavedText() const {
+    return !m_loading && m_error.isEmpty() && !m_editor->isReadOnly() && m_editor->text() != m_loadedText;
+}
+
+void FileEditorDialog::abandon() {
+    // The server takes no save any more: what the member typed goes to the clipboard rather than nowhere.
+    if (hasUnsavedText()) {
+        QGuiApplication::clipboard()->setText(m_editor->text());
+        m_toasts.showInfo(keptOnClipboardText());
+    }
+    close(false);
 }
 
 void FileEditorDialog::showError(const QString &error) {

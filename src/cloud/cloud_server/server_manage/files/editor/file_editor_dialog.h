@@ -27,6 +27,12 @@ public:
     QString error() const { return m_error; }
     FileEditor *editor() const { return m_editor; }
     AppButton *errorCloseButton() const { return m_errorClose; }
+    // The editor holds text the file on the server does not have.
+    bool hasUnsavedText() const;
+    // Told when the dialog goes with the session and its unsaved text was put on the clipboard.
+    static QString keptOnClipboardText();
+
+    void abandon() override;
 
     // The panel's share of the window and its caps.
     static constexpr qreal kWindowShare = 0.85;
@@ -40,7 +46,9 @@ private:
     static QCoro::Task<void> load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId, QString path);
     void showError(const QString &error);
 
+    Toaster &m_toasts;
     FileEditorRequest m_request;
+    QString m_loadedText;
     bool m_loading = false;
     QString m_content;
     QString m_error;
