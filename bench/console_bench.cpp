@@ -291,8 +291,10 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents();
     probe.stop();
     std::printf(
-        "one frame of %.1f MB: %.1f ms, longest stall %.1f ms, %d over 16 ms, %d over 50 ms, resident %.1f MB\n",
-        double(frameBytes) / 1e6, frameMs, probe.longestMs(), probe.over16(), probe.over50(), residentMb());
+        "one frame of %.1f MB: %.1f ms, longest stall %.1f ms (%.1f ms of it the UI thread's own work), %d over "
+        "16 ms, %d over 50 ms, resident %.1f MB\n",
+        double(frameBytes) / 1e6, frameMs, probe.longestMs(), probe.longestBusyMs(), probe.over16(), probe.over50(),
+        residentMb());
     std::printf("GOAL one 10 MB frame: no stall over %.0f ms: longest %.1f ms (%s)\n", kFrameStallGoalMs,
                 probe.longestMs(), probe.longestMs() <= kFrameStallGoalMs ? "met" : "NOT met");
 
