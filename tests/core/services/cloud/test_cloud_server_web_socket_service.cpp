@@ -568,7 +568,10 @@ private slots:
         for (int i = 0; hugeLine.size() <= CloudServerConsoleAttempt::kReadAsideChars; ++i)
             hugeLine += QStringLiteral("%1,").arg(i);
         const int pieces = int(hugeLine.size() / CloudServerConsoleAttempt::kLinePieceChars);
-        const TerminalModel *terminal = terminalOf(*record);
+        // Wide enough that the terminal keeps the whole line, wrapped, and the lines around it.
+        TerminalModel *terminal = terminalOf(*record);
+        terminal->resize(1024, TerminalModel::kDefaultRows);
+        QVERIFY(hugeLine.size() / terminal->columns() + 3 < TerminalModel::kScrollbackLines);
         // The line's rows, wrapped at the terminal's width, right above the cursor.
         const auto shown = [&](const QString &line) {
             const int rows = int((line.size() + terminal->columns() - 1) / terminal->columns());
@@ -890,11 +893,13 @@ private slots:
                              shownWhenHeard.append(consoleLines(*record).mid(before.size()));
                          });
         daemon->sendRaw(frame);
+        // Lines that came together are written together and heard of after: the marker waits for the frame's turn.
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events.first(), QJsonDocument::fromJson(frame.toUtf8()).object());
+        QCOMPARE(shownWhenHeard.first(), lines);
         showMarker(*record, "marker");
         QCOMPARE(consoleLines(*record).mid(before.size()), lines + QStringList{"marker"});
         QCOMPARE(events.size(), 2);
-        QCOMPARE(events.first(), QJsonDocument::fromJson(frame.toUtf8()).object());
-        QCOMPARE(shownWhenHeard.first(), lines);
     }
 
     // The installation and restore events set the title and write their notices in bold yellow.
