@@ -5,9 +5,9 @@
 // 10,000 lines that arrives at once. Side by side, the same lines fed straight to the emulator library on the
 // same thread, alone and keeping a scroll-back as the terminal does: the UI thread's time for the stream is
 // reported as a multiple of both, and its goal is set against the library alone. Last, the stall of one console
-// frame of 10 MB. Measured optimised, pinned to one core (taskset -c 3) of a machine loaded about 2.5 times its
-// cores, three runs each: before the frame was read as it arrived, longest stalls of 232, 157 and 183 ms; after,
-// 65, 36 and 53 ms, of which the UI thread's own work was 17, 18 and 14 ms (the rest other processes' turns).
+// frame of 10 MB. Measured optimised, pinned to one core (taskset -c 3) of a machine loaded about twice its cores,
+// three runs each: before the frame was read as it arrived, longest stalls of 177, 198 and 159 ms; after, 35, 28
+// and 30 ms, of which the UI thread's own work was 18, 15 and 19 ms (the rest other processes' turns).
 #include "fake_console_daemon.h"
 #include "median.h"
 #include "resident_memory.h"
