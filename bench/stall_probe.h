@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 
 // The longest gap between the ticks of a precise timer on the thread that made it, and how many gaps passed
-// one frame (16 ms) and 50 ms.
+// one frame (16 ms) and 50 ms. Also the most CPU time the thread spent within one gap: on a busy machine a gap
+// also counts the time other processes had the core, this only the thread's own work.
 class StallProbe {
 public:
     explicit StallProbe(int intervalMs = 1) : m_intervalMs(intervalMs) {
@@ -15,6 +17,9 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             const double gapMs = double(now - m_last) / 1e6;
             m_last = now;
+            const double cpu = threadCpuMs();
+            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+            m_lastCpu = cpu;
             if (gapMs > m_longest) {
                 m_longest = gapMs;
                 m_longestAtMs = double(now) / 1e6;
@@ -26,6 +31,8 @@ public:
     void start() {
         m_longest = 0;
         m_longestAtMs = 0;
+        m_longestBusy = 0;
+        m_lastCpu = threadCpuMs();
         m_over16 = m_over50 = 0;
         m_clock.start();
         m_last = 0;
@@ -33,6 +40,8 @@ public:
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return m_longest; }
+    // The most CPU time of the thread between two ticks.
+    double longestBusyMs() const { return m_longestBusy; }
     // When the longest gap ended, in ms after start().
     double longestAtMs() const { return m_longestAtMs; }
     int over16() const { return m_over16; }
@@ -45,6 +54,14 @@ private:
     qint64 m_last = 0;
     double m_longest = 0;
     double m_longestAtMs = 0;
+    static double threadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    double m_longestBusy = 0;
+    double m_lastCpu = 0;
     int m_over16 = 0;
     int m_over50 = 0;
 };

@@ -97,12 +97,9 @@ int main(int argc, char **argv) {
     ServerConsolePage page(services, QStringLiteral("bench"));
     page.resize(1100, 800);
     page.show();
-    int handled = 0;
-    QObject::connect(&service, &CloudServerWebSocketService::consoleEvent, &app,
-                     [&](const QString &, const QJsonObject &message) {
-                         if (message.value(QStringLiteral("event")).toString() == QLatin1String("console output"))
-                             ++handled;
-                     });
+    // The lines the console wrote, as the store counts them: no listener is attached, as the client has none.
+    quint64 handledBase = 0;
+    const auto handled = [&] { return int(provider.consoleLinesWritten() - handledBase); };
 
     provider.setServers({record});
     if (!spin([&] { return authAsked; })) {
@@ -117,6 +114,7 @@ int main(int argc, char **argv) {
     spin([] { return true; });
 
     TerminalView *view = page.terminalColumn().view;
+    handledBase = provider.consoleLinesWritten();
     // The terminal comes with the first line.
     sendLines(0, 1);
     if (!spin([&] { return provider.terminal(record->id) && view->model() == provider.terminal(record->id); })) {
@@ -141,8 +139,8 @@ int main(int argc, char **argv) {
         burst.start();
         sendLines(sent, kBurstLines);
         sent += kBurstLines;
-        if (!spin([&] { return handled >= sent; })) {
-            std::printf("the console stalled at %d lines\n", handled);
+        if (!spin([&] { return handled() >= sent; })) {
+            std::printf("the console stalled at %d lines\n", handled());
             return 1;
         }
         burstMs.push_back(double(burst.nsecsElapsed()) / 1e6);

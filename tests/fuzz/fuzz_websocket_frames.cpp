@@ -12,9 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     quint64 delivered = 0;
     for (qsizetype at = 0; at < stream.size(); at += piece) {
         for (const auto &message : reader.read(stream.mid(at, piece))) {
-            if (quint64(message.payload.size()) > 4096)
+            // A text message's UTF-16 units never outnumber its bytes.
+            const auto size = quint64(message.kind == kivo::WebSocketFrameReader::Kind::Text ? message.text.size()
+                                                                                             : message.payload.size());
+            if (size > 4096)
                 __builtin_trap();
-            delivered += quint64(message.payload.size());
+            delivered += size;
         }
     }
     if (delivered > quint64(stream.size()))

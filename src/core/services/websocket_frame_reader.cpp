@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
 #include <utility>
 
 namespace kivo {
@@ -14,6 +15,10 @@ constexpr int kOpClose = 0x8;
 constexpr int kOpPing = 0x9;
 constexpr int kOpPong = 0xA;
 constexpr quint64 kMaxControlPayload = 125;
+constexpr qsizetype kDecoderSlack = 8;
+constexpr qsizetype kLargeMessage = 256 * 1024;
+// Beyond this a bound is only a guard, not a size to claim room for.
+constexpr quint64 kMostClaimed = 64 * 1024 * 1024;
 
 bool isControl(int opcode) { return (opcode & 0x8) != 0; }
 } // namespace
@@ -23,16 +28,35 @@ QList<WebSocketFrameReader::Message> WebSocketFrameReader::read(const QByteArray
     if (hasFailed())
         return out;
     m_buffer.append(bytes);
-    while (const auto next = header()) {
+    while (!hasFailed()) {
+        if (m_dataFrame) {
+            const auto taken = qsizetype(std::min(m_dataLeft, quint64(m_buffer.size() - m_offset)));
+            takeData(QByteArrayView(m_buffer).sliced(m_offset, taken));
+            m_offset += taken;
+            m_dataLeft -= quint64(taken);
+            if (hasFailed() || m_dataLeft > 0)
+                break;
+            endData(out);
+            continue;
+        }
+        const auto next = header();
+        if (!next)
+            break;
+        if (!isControl(next->opcode)) {
+            m_offset += next->size;
+            startData(*next);
+            continue;
+        }
         if (quint64(m_buffer.size() - m_offset - next->size) < next->length)
             break;
         QByteArray payload = m_buffer.mid(m_offset + next->size, qsizetype(next->length));
         m_offset += next->size + qsizetype(next->length);
-        take(*next, std::move(payload), out);
+        takeControl(*next, std::move(payload), out);
     }
     if (hasFailed()) {
         m_buffer.clear();
         m_message.clear();
+        m_text.clear();
         m_offset = 0;
     } else {
         m_buffer.remove(0, m_offset);
@@ -98,14 +122,14 @@ std::optional<WebSocketFrameReader::Header> WebSocketFrameReader::header() {
         fail(kProtocolError, QStringLiteral("分片顺序无效"));
         return std::nullopt;
     }
-    if (length > m_maxMessageBytes - quint64(m_message.size())) {
+    if (length > m_maxMessageBytes - m_messageBytes) {
         fail(kMessageTooBig, QStringLiteral("消息超过大小上限"));
         return std::nullopt;
     }
     return h;
 }
 
-void WebSocketFrameReader::take(const Header &header, QByteArray payload, QList<Message> &out) {
+void WebSocketFrameReader::takeControl(const Header &header, QByteArray payload, QList<Message> &out) {
     switch (header.opcode) {
     case kOpClose:
         if (payload.size() == 1) {
@@ -117,33 +141,81 @@ void WebSocketFrameReader::take(const Header &header, QByteArray payload, QList<
     case kOpPing:
         out.append({Kind::Ping, std::move(payload), {}});
         return;
-    case kOpPong:
+    default:
         out.append({Kind::Pong, std::move(payload), {}});
         return;
-    case kOpText:
-    case kOpBinary:
+    }
+}
+
+void WebSocketFrameReader::startData(const Header &header) {
+    m_dataFrame = header;
+    m_dataLeft = header.length;
+    if (header.opcode != kOpContinuation) {
         m_inMessage = true;
         m_messageKind = header.opcode == kOpText ? Kind::Text : Kind::Binary;
-        m_message = std::move(payload);
-        break;
-    default:
-        m_message.append(payload);
-        break;
+        m_messageBytes = 0;
+        m_decoder.resetState();
     }
+    // Room for the whole frame at once: growing by steps would copy what came so far in the read that outgrew it.
+    // A message of many small fragments still grows by at least doubling; one that goes on past a quarter megabyte
+    // takes room for the most it may reach, once, as copying megabytes into fresh memory holds the thread for long. The
+    // room is only claimed: memory is taken as the text fills it, and what is left over goes at the message's end.
+    // The decoder asks for a little more room than the bytes it decodes.
+    const auto room = [&](auto &data, qsizetype more) {
+        const qsizetype need = data.size() + more + kDecoderSlack;
+        if (need <= data.capacity())
+            return;
+        if (data.size() >= kLargeMessage && m_maxMessageBytes <= kMostClaimed)
+            data.reserve(std::max(need, qsizetype(m_maxMessageBytes) + kDecoderSlack));
+        else
+            data.reserve(std::max(need, 2 * data.capacity()));
+    };
+    if (m_messageKind == Kind::Text)
+        room(m_text, qsizetype(header.length));
+    else
+        room(m_message, qsizetype(header.length));
+}
+
+void WebSocketFrameReader::takeData(QByteArrayView bytes) {
+    m_messageBytes += quint64(bytes.size());
+    if (m_messageKind == Kind::Binary)
+        m_message.append(bytes);
+    else
+        decode(bytes);
+}
+
+void WebSocketFrameReader::decode(QByteArrayView bytes) {
+    // UTF-8 never takes more UTF-16 units than bytes, but the decoder may add the bytes it kept from the last read.
+    const qsizetype at = m_text.size();
+    m_text.resize(at + qsizetype(m_decoder.requiredSpace(bytes.size())));
+    const QChar *end = m_decoder.appendToBuffer(m_text.data() + at, bytes);
+    m_text.truncate(end - m_text.constData());
+    if (m_decoder.hasError())
+        fail(kInvalidPayload, QStringLiteral("文本消息不是有效的UTF-8"));
+}
+
+void WebSocketFrameReader::endData(QList<Message> &out) {
+    const Header header = *std::exchange(m_dataFrame, std::nullopt);
     if (!header.fin)
         return;
     m_inMessage = false;
-    Message message{m_messageKind, std::exchange(m_message, {}), {}};
-    if (message.kind == Kind::Text) {
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        message.text = decoder.decode(message.payload);
-        if (decoder.hasError()) {
-            fail(kInvalidPayload, QStringLiteral("文本消息不是有效的UTF-8"));
-            return;
-        }
+    m_messageBytes = 0;
+    const auto fit = [](auto &data) {
+        if (data.capacity() - data.size() > kLargeMessage)
+            data.squeeze();
+    };
+    if (m_messageKind == Kind::Binary) {
+        fit(m_message);
+        out.append({Kind::Binary, std::exchange(m_message, {}), {}});
+        return;
     }
-    out.append(std::move(message));
+    // A character cut off by the message's end: a byte that always stands alone shows whether the decoder kept one.
+    decode("\n");
+    if (hasFailed())
+        return;
+    m_text.chop(1);
+    fit(m_text);
+    out.append({Kind::Text, {}, std::exchange(m_text, {})});
 }
 
 void WebSocketFrameReader::fail(quint16 code, const QString &text) {

@@ -83,6 +83,10 @@ private slots:
         QTest::newRow("length with its top bit")
             << QByteArray("\x82\x7f\x80\0\0\0\0\0\0\0", 10) << QStringList{} << 1002;
         QTest::newRow("invalid UTF-8") << frame(1, "a\xff") << QStringList{} << 1007;
+        QTest::newRow("character cut off at the end") << frame(1, ke.left(2)) << QStringList{} << 1007;
+        QTest::newRow("byte order mark and a four-byte character")
+            << frame(1, "\xef\xbb\xbf" + QStringLiteral("😀").toUtf8(), false) + frame(0, "\xef\xbb\xbf")
+            << QStringList{QStringLiteral("text:\ufeff😀\ufeff")} << 0;
         QTest::newRow("what came before a violation")
             << frame(1, "ok") + frame(3, "x") + frame(1, "never") << QStringList{"text:ok"} << 1002;
     }
@@ -99,6 +103,32 @@ private slots:
             if (closeCode != 0) // a failed reader takes nothing more
                 QVERIFY(reader.read(frame(1, "later")).isEmpty());
         }
+    }
+
+    // A huge message is read as its bytes come: bytes that are no UTF-8 end the connection when they arrive, not
+    // after megabytes more were waited for, and a message cut at every kind of point reads whole.
+    void readsAHugeMessageAsItComes() {
+        const QByteArray ke = QStringLiteral("柯").toUtf8();
+        QByteArray text;
+        while (text.size() < 3 * 1024 * 1024)
+            text += "line " + QByteArray::number(text.size()) + ' ' + ke + '\n';
+        // Cut inside a character, between fragments and between reads that end mid-character.
+        const qsizetype cut = text.indexOf(ke, text.size() / 3) + 1;
+        const QByteArray whole = frame(1, text.left(cut), false) + frame(9, "p") + frame(0, text.mid(cut));
+        WebsocketFrameReaderReader reader(16 * 1024 * 1024);
+        QList<WebsocketFrameReaderReader::Message> read;
+        for (qsizetype at = 0; at < whole.size(); at += 65531)
+            read += reader.read(whole.mid(at, 65531));
+        QVERIFY(!reader.hasFailed());
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(describe(read.first()), QStringLiteral("ping:p"));
+        QVERIFY(read.last().kind == WebsocketFrameReaderReader::Kind::Text);
+        QVERIFY(read.last().text == QString::fromUtf8(text));
+
+        const QByteArray bad = frame(1, "ab\xff" + QByteArray(8 * 1024 * 1024, 'x')).left(64 * 1024);
+        WebsocketFrameReaderReader early(16 * 1024 * 1024);
+        QVERIFY(early.read(bad).isEmpty());
+        QCOMPARE(int(early.closeCode()), 1007);
     }
 
     // The bound covers a whole message, however it is cut; a header announcing more fails at once.

@@ -10,6 +10,8 @@
 #include <QJsonParseError>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -94,41 +96,84 @@ void CloudServerConsoleAttempt::readOldest() {
     enqueue(arrival.kind, arrival.text);
 }
 
+CloudServerConsoleAttempt::Report CloudServerConsoleAttempt::readFrame(const QString &text) {
+    if (std::optional<QString> line = consoleOutputLine(text))
+        return {Kind::Line, std::move(*line), {}, true};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (!document.isObject()) {
+        const QString reason =
+            error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
+        return {Kind::Unreadable,
+                QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") +
+                    text.left(kLoggedFrameChars),
+                {},
+                false};
+    }
+    const QJsonObject message = document.object();
+    const QString event = message.value(QStringLiteral("event")).toString();
+    const bool output = event == QLatin1String("console output") || event == QLatin1String("install output");
+    // Console output in a form only the JSON reader reads takes the same way onto the terminal; a frame whose
+    // argument is no text or null is left to the event's handling, which reports it.
+    const QJsonValue args = message.value(QStringLiteral("args"));
+    const QJsonValue first = args.isArray() && !args.toArray().isEmpty() ? args.toArray().first() : QJsonValue();
+    if (event == QLatin1String("console output") && args.isArray() && !args.toArray().isEmpty() &&
+        (first.isString() || first.isNull()))
+        return {Kind::Line, first.toString(), message, true};
+    return {Kind::Frame, {}, message, output};
+}
+
 void CloudServerConsoleAttempt::enqueue(Kind kind, const QString &text) {
     if (kind != Kind::Frame) {
         m_reports.push_back({kind, text, {}, false});
         scheduleDrain();
         return;
     }
-    if (std::optional<QString> line = consoleOutputLine(text)) {
-        m_unreadableRun = 0;
-        queue({Kind::Line, std::move(*line), {}, true});
+    if (text.size() > kReadAsideChars) {
+        // Its place is kept: what comes after it waits until it is read.
+        auto promise = std::make_shared<QPromise<Report>>();
+        auto reading = std::make_shared<QFuture<Report>>(promise->future());
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, text] {
+            promise->addResult(readFrame(text));
+            promise->finish();
+        });
+        reading->then(this, [this](const Report &) { scheduleDrain(); });
+        // Counted as output, which a frame this long almost always is, so the queue's bound holds for them too.
+        queue({Kind::Reading, {}, {}, true, std::move(reading)});
         return;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (!document.isObject()) {
+    queue(readFrame(text));
+}
+
+bool CloudServerConsoleAttempt::takeRead() {
+    Report &front = m_reports.front();
+    if (!front.reading->isFinished())
+        return false;
+    Report read = front.reading->result();
+    m_reports.pop_front();
+    --m_pendingOutput;
+    if (read.kind == Kind::Unreadable && m_unreadableRun++ > 0)
+        return true;
+    if (read.output)
+        ++m_pendingOutput;
+    else if (read.kind == Kind::Frame)
+        ++m_pendingEvents;
+    m_reports.push_front(std::move(read));
+    return true;
+}
+
+void CloudServerConsoleAttempt::queue(Report report) {
+    if (report.kind == Kind::Unreadable) {
         // One line per run of unreadable frames, with the start of the first: a flood of them must neither
-        // wait in the queue nor fill the log.
+        // wait in the queue nor fill the log. Logged when its turn comes, in order with the rest.
         if (m_unreadableRun++ > 0)
             return;
-        const QString reason =
-            error.error == QJsonParseError::NoError ? QStringLiteral("not a JSON object") : error.errorString();
-        // Logged when its turn comes, in order with the rest.
-        const QString line =
-            QStringLiteral("消息解析错误: ") + reason + QStringLiteral(", 消息内容: ") + text.left(kLoggedFrameChars);
-        m_reports.push_back({Kind::Unreadable, line, {}, false});
+        m_reports.push_back(std::move(report));
         scheduleDrain();
         return;
     }
     m_unreadableRun = 0;
-    const QJsonObject message = document.object();
-    const QString event = message.value(QStringLiteral("event")).toString();
-    const bool output = event == QLatin1String("console output") || event == QLatin1String("install output");
-    queue({Kind::Frame, {}, message, output});
-}
-
-void CloudServerConsoleAttempt::queue(Report report) {
     const bool output = report.output;
     m_reports.push_back(std::move(report));
     if (output && ++m_pendingOutput > kMaxPendingOutput) {
@@ -184,15 +229,21 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
                 return;
             continue;
         }
-        if (m_reports.front().kind == Kind::Line && writesLinesAtOnce() &&
-            m_reports.front().text.size() > kLinePieceChars) {
+        if (m_reports.front().kind == Kind::Reading) {
+            // Once read, its report takes its place; until then the rest waits (it schedules the drain).
+            if (!takeRead())
+                return;
+            continue;
+        }
+        if (m_reports.front().kind == Kind::Line && writesLines() && m_reports.front().text.size() > kLinePieceChars) {
             m_longLine = std::move(m_reports.front().text);
+            m_longLineMessage = std::move(m_reports.front().message);
             m_longLineWritten = 0;
             m_reports.pop_front();
             --m_pendingOutput;
             continue;
         }
-        if (m_reports.front().kind == Kind::Line && writesLinesAtOnce()) {
+        if (m_reports.front().kind == Kind::Line) {
             handled += handleLines(budget ? std::min(*budget - handled, kLinesAtOnce) : kLinesAtOnce);
             if (!self)
                 return;
@@ -209,9 +260,6 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
         case Kind::Frame:
             handleFrame(report.message);
             break;
-        case Kind::Line:
-            handleLine(report.text);
-            break;
         case Kind::Unreadable:
             qDebug().noquote() << report.text;
             break;
@@ -223,10 +271,17 @@ void CloudServerConsoleAttempt::drain(const QElapsedTimer &slice) {
             m_service.onEnd(this, !m_failed, report.text);
             m_service.forget(this);
             return;
+        case Kind::Line:
+        case Kind::Reading:
+            break;
         }
         if (!self)
             return;
     }
+}
+
+qsizetype CloudServerConsoleAttempt::framesReadAside() const {
+    return std::count_if(m_reports.begin(), m_reports.end(), [](const Report &r) { return r.kind == Kind::Reading; });
 }
 
 bool CloudServerConsoleAttempt::listened() const {
@@ -234,31 +289,51 @@ bool CloudServerConsoleAttempt::listened() const {
     return m_service.isSignalConnected(event);
 }
 
-bool CloudServerConsoleAttempt::writesLinesAtOnce() const {
-    return m_authenticated && !listened() && m_service.isCurrent(this) && m_record;
-}
+bool CloudServerConsoleAttempt::writesLines() const { return m_authenticated && m_service.isCurrent(this) && m_record; }
 
 int CloudServerConsoleAttempt::handleLines(int most) {
     m_lines.clear();
+    const bool writes = writesLines();
+    // Kept for the listeners only: building their messages costs a console nobody listens to nothing.
+    const bool heard = writes && listened();
+    std::vector<Report> written;
     int taken = 0;
     while (taken < most && !m_reports.empty() && m_reports.front().kind == Kind::Line &&
-           m_reports.front().text.size() <= kLinePieceChars) {
-        QString line = std::move(m_reports.front().text);
+           (!writes || m_reports.front().text.size() <= kLinePieceChars)) {
+        Report report = std::move(m_reports.front());
         m_reports.pop_front();
         --m_pendingOutput;
         ++taken;
-        if (!line.isEmpty())
-            m_lines.push_back(std::move(line));
+        if (!writes)
+            continue; // the console is no longer the record's, or not signed in: its lines go
+        if (!report.text.isEmpty())
+            m_lines.push_back(heard ? report.text : std::move(report.text));
+        if (heard)
+            written.push_back(std::move(report));
     }
-    m_service.writeConsoleLines(m_serverId, m_lines);
+    if (!m_lines.empty())
+        m_service.writeConsoleLines(m_serverId, m_lines);
     m_lines.clear();
+    announceWritten(written);
     return taken;
+}
+
+bool CloudServerConsoleAttempt::announceWritten(std::vector<Report> &written) {
+    for (Report &report : written) {
+        if (report.message.isEmpty())
+            report.message = QJsonObject{{QStringLiteral("event"), QStringLiteral("console output")},
+                                         {QStringLiteral("args"), QJsonArray{report.text}}};
+        if (!m_service.onLineWritten(this, report.message))
+            return false;
+    }
+    return true;
 }
 
 void CloudServerConsoleAttempt::writeLongLinePiece() {
     // Dropped with the console's other lines once the console is no longer the record's.
-    if (!writesLinesAtOnce()) {
+    if (!writesLines()) {
         m_longLine.clear();
+        m_longLineMessage = {};
         m_longLineWritten = 0;
         return;
     }
@@ -271,11 +346,18 @@ void CloudServerConsoleAttempt::writeLongLinePiece() {
     const QString piece = m_longLine.mid(start, size);
     m_longLineWritten += size;
     const bool last = m_longLineWritten == m_longLine.size();
+    std::vector<Report> written;
     if (last) {
+        if (listened())
+            written.push_back({Kind::Line, std::move(m_longLine), std::move(m_longLineMessage), true});
         m_longLine.clear();
+        m_longLineMessage = {};
         m_longLineWritten = 0;
     }
+    QPointer self(this);
     m_service.writeConsolePiece(m_serverId, piece, start == 0, last);
+    if (self)
+        announceWritten(written);
 }
 
 void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
@@ -286,15 +368,6 @@ void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
         m_service.onMessage(this, message);
     }
     // Anything before "auth success" is dropped.
-}
-
-void CloudServerConsoleAttempt::handleLine(const QString &line) {
-    // Listeners get the message the JSON reader would have made, so it is built only when one listens. Without
-    // one, the lines of a current, signed-in console went to the terminal in groups (handleLines); any other
-    // line is dropped.
-    if (m_authenticated && listened())
-        m_service.onMessage(this, QJsonObject{{QStringLiteral("event"), QStringLiteral("console output")},
-                                              {QStringLiteral("args"), QJsonArray{line}}});
 }
 
 } // namespace kivo

@@ -4,11 +4,13 @@
 #include "terminal/terminal_model.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace kivo {
@@ -19,7 +21,10 @@ class WebSocketConnection;
 // One console connection of one server, from opening to its end. What the connection reports is queued and
 // handed to the service in arrival order in later turns of the event loop, a slice at a time, so a burst
 // of console output never holds the UI thread for long. Frames are read (parsed and sorted into the bounded
-// queue) in those slices too, ahead of handling. After the client's own close nothing more reaches the service.
+// queue) in those slices too, ahead of handling; a huge frame is read on a worker thread, holding its place in the
+// queue meanwhile. Console lines take one way onto the terminal, in groups and long ones in pieces, whether anything
+// listens or not; listeners of the service's console events hear of each line after it was written. After the
+// client's own close nothing more reaches the service.
 class CloudServerConsoleAttempt : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +48,9 @@ public:
     // Characters of frames not read yet beyond this are read at once, oldest first (all but the newest frame), so a
     // flood that outruns the slices still ends in the bounded queue.
     static constexpr qsizetype kMaxUnreadChars = 4 * 1024 * 1024;
+    // A frame longer than this is read on a worker thread: reading megabytes would hold the UI thread for tens of
+    // milliseconds.
+    static constexpr qsizetype kReadAsideChars = 256 * 1024;
 
     CloudServerConsoleAttempt(CloudServerWebSocketService &service, QString serverId, cloud::CloudServerPtr record);
     ~CloudServerConsoleAttempt() override;
@@ -64,6 +72,8 @@ public:
         return qsizetype(m_reports.size() + m_unread.size()) + (m_longLine.isEmpty() ? 0 : 1);
     }
     qsizetype unreadFrames() const { return qsizetype(m_unread.size()); }
+    // Frames being read on a worker thread.
+    qsizetype framesReadAside() const;
     // Handles what is queued in a later turn, unless that is already arranged or nothing is queued.
     void scheduleDrain();
     // Reads and handles what is queued until `slice` has run kSliceMs; what is left waits for a later turn.
@@ -71,16 +81,21 @@ public:
     void drain(const QElapsedTimer &slice);
 
 private:
-    // Line: a console output frame read without a JSON document (see console_output_frame.h).
-    enum class Kind { Frame, Line, Unreadable, Error, End };
+    // Line: the line of a console output frame. Reading: a frame being read on a worker thread, in its place.
+    enum class Kind { Frame, Line, Unreadable, Error, End, Reading };
     struct Report {
         Kind kind;
         // The error, the close text, the console line, or the debug line of a frame that is no JSON object.
         QString text;
+        // The frame read as a JSON document; for a line, only when it was (listeners get it as it came).
         QJsonObject message;
         // Console or install output, which may be dropped when too much waits.
         bool output;
+        // Of a frame being read on a worker thread: its report once read.
+        std::shared_ptr<QFuture<Report>> reading = {};
     };
+    // A frame's report, on any thread.
+    static Report readFrame(const QString &text);
 
     // What the connection reported, waiting to be read in a slice.
     struct Arrival {
@@ -93,16 +108,19 @@ private:
     void enqueue(Kind kind, const QString &text);
     // Adds a read frame within the queue's bounds.
     void queue(Report report);
+    // Puts a frame read on a worker thread in its place at the front; false while it is still being read.
+    bool takeRead();
     void handleFrame(const QJsonObject &message);
-    void handleLine(const QString &line);
-    // Whether anything listens to the service's console events, which then get every line as a message.
+    // Whether anything listens to the service's console events, which then hear of every line written.
     bool listened() const;
-    // Whether console lines go straight to the terminal, without a message built for listeners.
-    bool writesLinesAtOnce() const;
-    // Handles up to `most` console lines from the front of the queue at once, none of them long; how many it took.
+    // Whether console lines reach the terminal: those of a console that is not current and signed in are dropped.
+    bool writesLines() const;
+    // Writes up to `most` console lines from the front of the queue at once, none of them long; how many it took.
     int handleLines(int most);
     // Writes the next piece of the long line, the line break after the last.
     void writeLongLinePiece();
+    // Tells the listeners of the lines just written; false when one of them ended this console.
+    bool announceWritten(std::vector<Report> &written);
     QString closeText() const;
 
     CloudServerWebSocketService &m_service;
@@ -116,6 +134,7 @@ private:
     std::vector<QString> m_lines; // reused by handleLines()
     // The long line being written, taken from the queue, and how much of it the terminal has.
     QString m_longLine;
+    QJsonObject m_longLineMessage;
     qsizetype m_longLineWritten = 0;
     qsizetype m_pendingOutput = 0;
     qsizetype m_pendingEvents = 0;

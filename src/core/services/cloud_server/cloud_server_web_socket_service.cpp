@@ -138,6 +138,13 @@ qsizetype CloudServerWebSocketService::pendingConsoleReports() const {
     return pending;
 }
 
+qsizetype CloudServerWebSocketService::consoleFramesReadAside() const {
+    qsizetype reading = 0;
+    for (const auto &attempt : m_attempts)
+        reading += attempt->framesReadAside();
+    return reading;
+}
+
 qsizetype CloudServerWebSocketService::unreadConsoleFrames() const {
     qsizetype unread = 0;
     for (const auto &attempt : m_attempts)
@@ -397,6 +404,12 @@ void CloudServerWebSocketService::onMessage(CloudServerConsoleAttempt *attempt, 
     if (!stillListening(self, attempt))
         return;
     handleServerEvent(message, id);
+}
+
+bool CloudServerWebSocketService::onLineWritten(CloudServerConsoleAttempt *attempt, const QJsonObject &message) {
+    QPointer self(this);
+    emit consoleEvent(attempt->serverId(), message);
+    return stillListening(self, attempt);
 }
 
 void CloudServerWebSocketService::writeConsoleOutput(const QString &id, const QString &line) {

@@ -49,6 +49,8 @@ public:
     qsizetype pendingConsoleReports() const;
     // For tests: the frames that arrived and wait to be read.
     qsizetype unreadConsoleFrames() const;
+    // For tests: the frames being read on a worker thread.
+    qsizetype consoleFramesReadAside() const;
     // For tests: the most console lines one console's queue has held at once.
     qsizetype pendingOutputHighWater() const { return m_pendingOutputHighWater; }
     // For tests: the most reports of any kind one console's queue has held at once.
@@ -87,7 +89,8 @@ public:
     static QString frame(const QString &event, const QJsonArray &args);
 
 signals:
-    // Every decoded message of an authenticated console, before it is handled.
+    // Every decoded message of an authenticated console, before it is handled; console output only once its line
+    // was written to the terminal (the message as the JSON reader reads it).
     void consoleEvent(const QString &serverId, const QJsonObject &message);
 
 private:
@@ -109,6 +112,8 @@ private:
                                const CloudServerConsoleAttempt *attempt);
     void onAuthenticated(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onMessage(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
+    // Tells the listeners of a console line written; false when one of them ended the console.
+    bool onLineWritten(CloudServerConsoleAttempt *attempt, const QJsonObject &message);
     void onFailure(CloudServerConsoleAttempt *attempt, const QString &error);
     void onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon, const QString &closeText);
     void forget(CloudServerConsoleAttempt *attempt);

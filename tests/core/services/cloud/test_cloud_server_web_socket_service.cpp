@@ -559,6 +559,66 @@ private slots:
         QCOMPARE(service->pendingConsoleReports(), 0);
     }
 
+    // A frame of megabytes is read on a worker thread while it keeps its place in the queue, then reaches the
+    // terminal a piece a turn as any long line does, with a listener attached as without: the listener hears of
+    // each line once it shows.
+    void aHugeFrameIsHandedOverInSlicesWhileListened() {
+        auto record = authenticatedServer();
+        QString hugeLine;
+        for (int i = 0; hugeLine.size() <= CloudServerConsoleAttempt::kReadAsideChars; ++i)
+            hugeLine += QStringLiteral("%1,").arg(i);
+        const int pieces = int(hugeLine.size() / CloudServerConsoleAttempt::kLinePieceChars);
+        // Wide enough that the terminal keeps the whole line, wrapped, and the lines around it.
+        TerminalModel *terminal = terminalOf(*record);
+        terminal->resize(1024, TerminalModel::kDefaultRows);
+        QVERIFY(hugeLine.size() / terminal->columns() + 3 < TerminalModel::kScrollbackLines);
+        // The line's rows, wrapped at the terminal's width, right above the cursor.
+        const auto shown = [&](const QString &line) {
+            const int rows = int((line.size() + terminal->columns() - 1) / terminal->columns());
+            const int row = terminal->cursor().row;
+            return terminal->text({row - rows, 0}, {row - 1, terminal->columns()}).remove('\n') == line;
+        };
+        QStringList heard;
+        QList<bool> shownWhenHeard;
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+                         [&](const QString &, const QJsonObject &message) {
+                             if (message.value("event") != "console output")
+                                 return;
+                             const QString line = message.value("args").toArray().first().toString();
+                             heard.append(line.left(20));
+                             shownWhenHeard.append(shown(line));
+                         });
+        service->setReportsPerTurn(0);
+        daemon->sendEvent("console output", {"before"});
+        daemon->sendEvent("console output", {hugeLine});
+        daemon->sendEvent("console output", {"after"});
+        // Handling is held: the huge frame waits in its place, read aside.
+        QTRY_VERIFY(service->pendingConsoleReports() == 3 && service->unreadConsoleFrames() == 0);
+        QCOMPARE(service->consoleFramesReadAside(), 1);
+
+        QList<TerminalPoint> cursors;
+        bool looking = true;
+        std::function<void()> look = [&] {
+            if (cursors.isEmpty() || cursors.last() != terminal->cursor())
+                cursors.append(terminal->cursor());
+            if (looking)
+                QMetaObject::invokeMethod(this, look, Qt::QueuedConnection);
+        };
+        look();
+        service->setReportsPerTurn(1);
+        QTRY_COMPARE(heard.size(), 3);
+        looking = false;
+        QCoreApplication::processEvents();
+        QVERIFY2(cursors.size() >= pieces + 3, qPrintable(QString::number(cursors.size())));
+        QCOMPARE(heard, (QStringList{"before", hugeLine.left(20), "after"}));
+        QCOMPARE(shownWhenHeard, (QList<bool>{true, true, true}));
+        const int first = rowOf(*record, "before") + 1;
+        const int last = rowOf(*record, "after") - 1;
+        QCOMPARE(terminal->text({first, 0}, {last, terminal->columns()}).remove('\n'), hugeLine);
+        QCOMPARE(service->pendingConsoleReports(), 0);
+        QCOMPARE(service->consoleFramesReadAside(), 0);
+    }
+
     void aListenerClosingTheConsolesStopsTheEvent_data() {
         QTest::addColumn<QString>("closer");
         QTest::addColumn<QString>("event");
@@ -825,13 +885,21 @@ private slots:
         auto record = authenticatedServer();
         const QStringList before = consoleLines(*record);
         QList<QJsonObject> events;
+        // The listeners hear of a line once the terminal shows it.
+        QList<QStringList> shownWhenHeard;
         QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
-                         [&](const QString &, const QJsonObject &message) { events.append(message); });
+                         [&](const QString &, const QJsonObject &message) {
+                             events.append(message);
+                             shownWhenHeard.append(consoleLines(*record).mid(before.size()));
+                         });
         daemon->sendRaw(frame);
+        // Lines that came together are written together and heard of after: the marker waits for the frame's turn.
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events.first(), QJsonDocument::fromJson(frame.toUtf8()).object());
+        QCOMPARE(shownWhenHeard.first(), lines);
         showMarker(*record, "marker");
         QCOMPARE(consoleLines(*record).mid(before.size()), lines + QStringList{"marker"});
         QCOMPARE(events.size(), 2);
-        QCOMPARE(events.first(), QJsonDocument::fromJson(frame.toUtf8()).object());
     }
 
     // The installation and restore events set the title and write their notices in bold yellow.
