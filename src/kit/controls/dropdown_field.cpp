@@ -7,9 +7,12 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 
 namespace kivo {
 
@@ -70,6 +73,33 @@ void DropdownField::showPopup() {
     if (!isEnabled())
         return;
     QComboBox::showPopup();
+    fitPopup();
+}
+
+// Qt sizes the list before the sheet's item padding and frame count, so the last of a few items ends under the
+// list's edge behind a scroll bar: the list grows to hold every item it shows.
+void DropdownField::fitPopup() {
+    QAbstractItemView *list = view();
+    QWidget *popup = list->window();
+    if (!popup || popup == window() || !popup->isVisible())
+        return;
+    const int rows = std::min(count(), maxVisibleItems());
+    int content = 0;
+    for (int row = 0; row < rows; ++row)
+        content += list->sizeHintForRow(row);
+    const int missing = content - list->viewport()->height();
+    if (missing <= 0)
+        return;
+    QRect grown = popup->geometry().adjusted(0, 0, 0, missing);
+    // Kept on its screen: a list that would run off the bottom grows upwards instead.
+    if (const QScreen *screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (grown.bottom() > room.bottom())
+            grown.moveBottom(room.bottom());
+        if (grown.top() < room.top())
+            grown.setTop(room.top());
+    }
+    popup->setGeometry(grown);
 }
 
 QSize DropdownField::sizeHint() const { return QSize(QComboBox::sizeHint().width(), m_height); }
@@ -92,7 +122,7 @@ void DropdownField::paintEvent(QPaintEvent *) {
     p.setFont(f);
     const QRect textRect(space.m, 0, arrow.left() - space.m - space.xs, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(currentText(), Qt::ElideRight, textRect.width()));
+               ShownText::elided(QFontMetrics(f), currentText(), Qt::ElideRight, textRect.width()));
 }
 
 } // namespace kivo
