@@ -10,8 +10,10 @@
 #include "utils/shown_text.h"
 
 #include <QAbstractItemView>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace kivo {
@@ -76,30 +78,50 @@ void DropdownField::showPopup() {
     fitPopup();
 }
 
-// Qt sizes the list before the sheet's item padding and frame count, so the last of a few items ends under the
-// list's edge behind a scroll bar: the list grows to hold every item it shows.
+// Qt sizes the list short of the popup's own margins and lays its rows out at the width the list had before it
+// opened, so the last of a few items ends under the list's edge behind a scroll arrow: the rows are laid out
+// again at the shown width and the list grows to hold every row it shows.
 void DropdownField::fitPopup() {
     QAbstractItemView *list = view();
     QWidget *popup = list->window();
     if (!popup || popup == window() || !popup->isVisible())
         return;
+    list->doItemsLayout();
     const int rows = std::min(count(), maxVisibleItems());
+    // Beside the list the popup holds only its scroll arrows; with every item shown nothing scrolls.
+    QList<QWidget *> arrows;
+    if (rows == count()) {
+        for (QWidget *child : popup->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != list && child->isVisible())
+                arrows.append(child);
+        for (QWidget *arrow : std::as_const(arrows))
+            arrow->hide();
+    }
+    if (QLayout *layout = popup->layout())
+        layout->activate();
     int content = 0;
     for (int row = 0; row < rows; ++row)
         content += list->sizeHintForRow(row);
     const int missing = content - list->viewport()->height();
-    if (missing <= 0)
-        return;
-    QRect grown = popup->geometry().adjusted(0, 0, 0, missing);
-    // Kept on its screen: a list that would run off the bottom grows upwards instead.
-    if (const QScreen *screen = popup->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (grown.bottom() > room.bottom())
-            grown.moveBottom(room.bottom());
-        if (grown.top() < room.top())
-            grown.setTop(room.top());
+    if (missing > 0) {
+        QRect grown = popup->geometry().adjusted(0, 0, 0, missing);
+        // Kept on its screen: a list that would run off the bottom grows upwards instead.
+        if (const QScreen *screen = popup->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (grown.bottom() > room.bottom())
+                grown.moveBottom(room.bottom());
+            if (grown.top() < room.top())
+                grown.setTop(room.top());
+        }
+        popup->setGeometry(grown);
+        if (QLayout *layout = popup->layout())
+            layout->activate();
     }
-    popup->setGeometry(grown);
+    // A screen too short for the list leaves it scrolling: its arrows come back.
+    const QScrollBar *bar = list->verticalScrollBar();
+    if (bar->maximum() > bar->minimum())
+        for (QWidget *arrow : std::as_const(arrows))
+            arrow->show();
 }
 
 QSize DropdownField::sizeHint() const { return QSize(QComboBox::sizeHint().width(), m_height); }

@@ -146,9 +146,11 @@ private slots:
         QAbstractItemView *view = dropdown->view();
         QTRY_VERIFY(view->isVisible());
         QTRY_VERIFY(view->viewport()->height() > 0);
+        // Rows are as wide as the menu items they are drawn as, past the list's right edge by Qt's design: what
+        // shows whole is each row's height inside the list, with nothing left to scroll to and no scroll arrow.
         for (int row = 0; row < items; ++row) {
             const QRect item = view->visualRect(view->model()->index(row, 0));
-            QVERIFY2(view->viewport()->rect().contains(item),
+            QVERIFY2(item.top() >= 0 && item.bottom() <= view->viewport()->rect().bottom(),
                      qPrintable(QStringLiteral("row %1 at %2..%3 in a viewport %4 high")
                                     .arg(row)
                                     .arg(item.top())
@@ -156,6 +158,9 @@ private slots:
                                     .arg(view->viewport()->height())));
         }
         QVERIFY(!view->verticalScrollBar()->isVisible());
+        QCOMPARE(view->verticalScrollBar()->maximum(), view->verticalScrollBar()->minimum());
+        for (QWidget *beside : view->window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(beside == view || !beside->isVisible(), beside->metaObject()->className());
         dropdown->hidePopup();
     }
 

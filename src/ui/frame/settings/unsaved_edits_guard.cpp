@@ -10,7 +10,11 @@
 
 namespace kivo {
 
-UnsavedEditsGuard::UnsavedEditsGuard(OverlayDialog *overlay) : QObject(overlay), m_overlay(overlay) {}
+UnsavedEditsGuard::UnsavedEditsGuard(OverlayDialog *overlay) : QObject(overlay), m_overlay(overlay) {
+    // A click on the overlay's bare parts (a menu entry, the cross, beside the panel) must not take the focus out
+    // of the field being typed in: the question hands it back where it was, so "取消" leaves the member typing on.
+    m_overlay->setFocusPolicy(Qt::TabFocus);
+}
 
 bool UnsavedEditsGuard::hasUnsavedEdits(const QWidget *page) {
     if (!page)

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace kivo {
 
-
 // The question a settings overlay asks before it drops the unsaved edits of its shown page (its save bar is
-// up): another menu entry, the close button, Escape or a click outside wait for "确定"; "取消" keeps the edits.
+// up): another menu entry, the close button, Escape or a click outside wait for "确定"; "取消" keeps the edits and
+// the focus where the member was typing.
 class UnsavedEditsGuard : public QObject {
     Q_OBJECT
 public:

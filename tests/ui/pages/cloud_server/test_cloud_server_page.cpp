@@ -4,6 +4,7 @@
 
 #include "controls/text_button.h"
 #include "ui/pages/cloud_server/cloud_server_page_fixture.h"
+#include "ui/window_input.h"
 
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list.h"
@@ -511,13 +512,7 @@ private slots:
         // As the window delivers a turn: to the widget under the pointer, then up its parents.
         const auto notch = [list] {
             QWidget *window = list->window();
-            const QPoint at = list->mapTo(window, list->rect().center());
-            QWidget *under = window->childAt(at);
-            QVERIFY(under);
-            const QPoint local = under->mapFrom(window, at);
-            QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(under, &wheel);
+            test::wheelAt(window, list->mapTo(window, list->rect().center()), 120);
         };
         notch();
         QTRY_COMPARE(f->fetches, 2);
