@@ -7,9 +7,14 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
+#include "utils/shown_text.h"
 
 #include <QAbstractItemView>
+#include <QLayout>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace kivo {
 
@@ -70,6 +75,53 @@ void DropdownField::showPopup() {
     if (!isEnabled())
         return;
     QComboBox::showPopup();
+    fitPopup();
+}
+
+// Qt sizes the list short of the popup's own margins and lays its rows out at the width the list had before it
+// opened, so the last of a few items ends under the list's edge behind a scroll arrow: the rows are laid out
+// again at the shown width and the list grows to hold every row it shows.
+void DropdownField::fitPopup() {
+    QAbstractItemView *list = view();
+    QWidget *popup = list->window();
+    if (!popup || popup == window() || !popup->isVisible())
+        return;
+    list->doItemsLayout();
+    const int rows = std::min(count(), maxVisibleItems());
+    // Beside the list the popup holds only its scroll arrows; with every item shown nothing scrolls.
+    QList<QWidget *> arrows;
+    if (rows == count()) {
+        for (QWidget *child : popup->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != list && child->isVisible())
+                arrows.append(child);
+        for (QWidget *arrow : std::as_const(arrows))
+            arrow->hide();
+    }
+    if (QLayout *layout = popup->layout())
+        layout->activate();
+    int content = 0;
+    for (int row = 0; row < rows; ++row)
+        content += list->sizeHintForRow(row);
+    const int missing = content - list->viewport()->height();
+    if (missing > 0) {
+        QRect grown = popup->geometry().adjusted(0, 0, 0, missing);
+        // Kept on its screen: a list that would run off the bottom grows upwards instead.
+        if (const QScreen *screen = popup->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (grown.bottom() > room.bottom())
+                grown.moveBottom(room.bottom());
+            if (grown.top() < room.top())
+                grown.setTop(room.top());
+        }
+        popup->setGeometry(grown);
+        if (QLayout *layout = popup->layout())
+            layout->activate();
+    }
+    // A screen too short for the list leaves it scrolling: its arrows come back.
+    const QScrollBar *bar = list->verticalScrollBar();
+    if (bar->maximum() > bar->minimum())
+        for (QWidget *arrow : std::as_const(arrows))
+            arrow->show();
 }
 
 QSize DropdownField::sizeHint() const { return QSize(QComboBox::sizeHint().width(), m_height); }
@@ -92,7 +144,7 @@ void DropdownField::paintEvent(QPaintEvent *) {
     p.setFont(f);
     const QRect textRect(space.m, 0, arrow.left() - space.m - space.xs, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(currentText(), Qt::ElideRight, textRect.width()));
+               ShownText::elided(QFontMetrics(f), currentText(), Qt::ElideRight, textRect.width()));
 }
 
 } // namespace kivo

@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fitPopup();
     void choose(int index);
     void showValue();
 

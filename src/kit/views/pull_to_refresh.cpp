@@ -13,10 +13,17 @@ PullToRefresh::PullToRefresh(QScrollArea *area, std::function<void()> onRefresh)
     area->viewport()->installEventFilter(this);
 }
 
-bool PullToRefresh::eventFilter(QObject *, QEvent *event) {
+void PullToRefresh::addPlaceholder(QWidget *placeholder) { placeholder->installEventFilter(this); }
+
+bool PullToRefresh::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::Wheel)
         return false;
     const auto *wheel = static_cast<QWheelEvent *>(event);
+    if (watched != m_area->viewport()) {
+        if (wheel->angleDelta().y() > 0 && m_lastTurn >= 0)
+            m_lastTurn = m_now();
+        return false;
+    }
     const QScrollBar *bar = m_area->verticalScrollBar();
     if (wheel->angleDelta().y() <= 0 || bar->value() != bar->minimum()) {
         m_lastTurn = -1; // any other turn ends the pull

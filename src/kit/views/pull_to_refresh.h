@@ -6,6 +6,7 @@
 #include <functional>
 
 class QScrollArea;
+class QWidget;
 
 namespace kivo {
 
@@ -18,6 +19,10 @@ public:
     static constexpr qint64 kGestureGapMs = 600;
 
     PullToRefresh(QScrollArea *area, std::function<void()> onRefresh);
+
+    // A view shown in the area's place while the refresh runs (its loading placeholder): upward turns over it
+    // belong to the pull under way, however slow, and never start one.
+    void addPlaceholder(QWidget *placeholder);
 
     // Milliseconds on a steady clock; by default the time since the pull was made. For tests.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }

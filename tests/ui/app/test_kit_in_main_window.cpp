@@ -126,6 +126,44 @@ private slots:
         ThemeProvider::instance().setThemeType(ThemeType::dark);
     }
 
+    // A drop-down's list shows every one of its few items whole, without a scroll bar.
+    void aDropdownListShowsEveryItem_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+        QTest::newRow("five") << 5;
+    }
+    void aDropdownListShowsEveryItem() {
+        QFETCH(int, items);
+        QList<DropdownItem> list;
+        for (int i = 0; i < items; ++i)
+            list.append({QStringLiteral("选项%1").arg(i + 1), QString::number(i)});
+        auto *dropdown = new DropdownField(QStringLiteral("0"), list, true, 36, window.get());
+        dropdown->setGeometry(200, 200, 240, 36);
+        dropdown->show();
+        QTRY_VERIFY(dropdown->isVisible());
+        dropdown->showPopup();
+        QAbstractItemView *view = dropdown->view();
+        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY(view->viewport()->height() > 0);
+        // Rows are as wide as the menu items they are drawn as, past the list's right edge by Qt's design: what
+        // shows whole is each row's height inside the list, with nothing left to scroll to and no scroll arrow.
+        for (int row = 0; row < items; ++row) {
+            const QRect item = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(item.top() >= 0 && item.bottom() <= view->viewport()->rect().bottom(),
+                     qPrintable(QStringLiteral("row %1 at %2..%3 in a viewport %4 high")
+                                    .arg(row)
+                                    .arg(item.top())
+                                    .arg(item.bottom())
+                                    .arg(view->viewport()->height())));
+        }
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        QCOMPARE(view->verticalScrollBar()->maximum(), view->verticalScrollBar()->minimum());
+        for (QWidget *beside : view->window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(beside == view || !beside->isVisible(), beside->metaObject()->className());
+        dropdown->hidePopup();
+    }
+
     // Tab moves the focus onto each kind of control the kit offers, and the control shows it: its edge takes the
     // focus ring's colour, in either theme.
     void tabbingToAControlShowsTheFocus_data() {

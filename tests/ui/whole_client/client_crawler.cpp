@@ -4,6 +4,8 @@
 
 #include "controls/close_button.h"
 #include "controls/tap_area.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/overlay_dialog.h"
 #include "frame/menu/menu_item.h"
 #include "frame/title_bar/window_buttons.h"
@@ -829,6 +831,61 @@ void ClientCrawler::checkModalKeys(const QString &where, QWidget *overlay, const
                          kCrawlSettleBoundMs))
         fault(where + QStringLiteral(": after Escape the keyboard is with ") + describe(QApplication::focusWidget()) +
               QStringLiteral(", not back with ") + describe(before));
+}
+
+void ClientCrawler::checkLeavingAsks(const QString &where, OverlayDialog *overlay, QLineEdit *field,
+                                     QWidget *otherEntry, QWidget *closeButton) {
+    QPointer<OverlayDialog> shown(overlay);
+    QPointer<QLineEdit> typed(field);
+    const QString text = field->text();
+    const auto question = [this, &shown]() -> ConfirmDialog * {
+        const auto open = OverlayDialog::openDialogs(m_ui.window->overlayHost());
+        auto *top = open.isEmpty() ? nullptr : qobject_cast<ConfirmDialog *>(open.last());
+        return top && top != shown && top->isVisible() && top->panel()->isVisible() && !top->isClosing() ? top
+                                                                                                         : nullptr;
+    };
+    const QList<QPair<QString, std::function<void()>>> ways{
+        {QStringLiteral("another entry"), [&] { click(otherEntry); }},
+        {QStringLiteral("Escape"),
+         [&] {
+             trace(QStringLiteral("key Escape"));
+             QWidget *focus = QApplication::focusWidget();
+             QTest::keyClick(focus && shown->isAncestorOf(focus) ? focus : shown.data(), Qt::Key_Escape);
+         }},
+        {QStringLiteral("close button"), [&] { click(closeButton); }},
+        {QStringLiteral("a click beside the panel"),
+         [&] {
+             trace(QStringLiteral("click beside the panel"));
+             QWidget *window = shown->window();
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                               shown->mapTo(window, QPoint(2, shown->height() / 2)));
+             ++m_actions;
+         }},
+    };
+    for (const auto &[way, leave] : ways) {
+        const QString at = where + QStringLiteral(", unsaved edits, ") + way;
+        if (!shown || shown->isClosing() || !typed) {
+            fault(at + QStringLiteral(": the overlay or its page is gone"));
+            return;
+        }
+        leave();
+        if (!QTest::qWaitFor([&] { return question() != nullptr || !shown || shown->isClosing(); },
+                             kCrawlSettleBoundMs) ||
+            !question()) {
+            fault(at + QStringLiteral(": left without asking"));
+            return;
+        }
+        if (question()->contentLabel()->text() != QStringLiteral("注意！你尚未保存更改！"))
+            fault(at + QStringLiteral(": asked \"") + question()->contentLabel()->text() + QLatin1Char('"'));
+        click(question()->cancelButton());
+        if (!QTest::qWaitFor([&] { return question() == nullptr; }, kCrawlSettleBoundMs)) {
+            fault(at + QStringLiteral(": \"取消\" did not close the question"));
+            return;
+        }
+        settle();
+        if (!shown || shown->isClosing() || !typed || typed->text() != text)
+            fault(at + QStringLiteral(": \"取消\" did not keep the text"));
+    }
 }
 
 void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, QPoint spot) {

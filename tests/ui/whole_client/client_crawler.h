@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QLineEdit;
 
 namespace kivo {
 class OverlayDialog;
@@ -78,6 +79,12 @@ public:
     // gone afterwards.
     void checkModalKeys(const QString &where, QWidget *overlay, const QWidgetList &behind, bool escapeCloses,
                         QWidget *focusBefore);
+
+    // A settings overlay whose page holds `field` with text typed and not saved: each way of leaving (`otherEntry`,
+    // Escape, `closeButton`, a click beside the panel) asks "注意！你尚未保存更改！", and "取消" keeps the page and the
+    // text. Faults for what goes wrong; the overlay stays open.
+    void checkLeavingAsks(const QString &where, OverlayDialog *overlay, QLineEdit *field, QWidget *otherEntry,
+                          QWidget *closeButton);
 
 public slots:
     // Where links end up instead of the desktop's browser.

@@ -141,7 +141,7 @@ private slots:
     void serverSettings() {
         crawlOverlay(QStringLiteral("server settings"), &TestCrawlServerSettings::openServerSettings);
     }
-    // An unsaved name survives the entry already shown and, when the member answers "取消", another entry.
+    // An unsaved name survives the entry already shown and, when the member answers "取消", every way of leaving.
     void unsavedNameIsKept() {
         const QString title = QStringLiteral("服务器基本设置");
         const CrawlPlace place =
@@ -186,12 +186,10 @@ private slots:
             return t != title && !t.startsWith(QStringLiteral("删除"));
         });
         QVERIFY(other != titles.cend());
-        crawler->click(shown->menuEntry(*other));
-        QTRY_VERIFY(question());
-        QCOMPARE(question()->contentLabel()->text(), QStringLiteral("注意！你尚未保存更改！"));
-        QVERIFY(kept());
-        crawler->click(question()->cancelButton());
-        QTRY_VERIFY(ui.window->overlayHost()->findChildren<ConfirmDialog *>().isEmpty());
+        crawler->checkLeavingAsks(QStringLiteral("server settings"), shown, field, shown->menuEntry(*other),
+                                  shown->closeButton());
+        const QStringList leaving = crawler->takeFaults();
+        QVERIFY2(leaving.isEmpty(), qPrintable(leaving.join(QLatin1Char('\n'))));
         QVERIFY(kept());
 
         // Dropped for the next test: the member agrees this time.

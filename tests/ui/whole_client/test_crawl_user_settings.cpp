@@ -3,13 +3,17 @@
 #include "ui/dev_server_window.h"
 #include "ui/whole_client/client_crawler.h"
 
+#include "controls/save_bar.h"
 #include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/title_bar.h"
 #include "overlay/overlay_host.h"
+#include "pages/account/personal_settings_page.h"
 #include "routes/app_router.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -81,6 +85,39 @@ private slots:
         crawler->crawl(page(entry));
         const QStringList faults = crawler->takeFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    // A nickname typed and not saved survives every way of leaving when the member answers "取消".
+    void unsavedNicknameIsKept() {
+        const QString entry = SettingsOverlay::entries().first();
+        QVERIFY(crawler->visit(page(entry)));
+        QPointer<SettingsOverlay> shown = overlay();
+        auto *personal = qobject_cast<PersonalSettingsPage *>(shown->currentPage());
+        QVERIFY(personal);
+        QTRY_VERIFY(!personal->isLoading() && personal->nicknameField()->isVisible());
+        QLineEdit *field = personal->nicknameField();
+        // Typing needs the window active; a window the crawl opened before may have taken it.
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+        crawler->click(field);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("XYZ"));
+        QTRY_VERIFY(personal->saveBar()->isBarVisible());
+        OverlayDialog *dialog = nullptr;
+        for (OverlayDialog *open : OverlayDialog::openDialogs(ui.window->overlayHost()))
+            if (open->isAncestorOf(shown))
+                dialog = open;
+        QVERIFY(dialog);
+        crawler->checkLeavingAsks(QStringLiteral("settings overlay"), dialog, field,
+                                  shown->entryButton(SettingsOverlay::entries().at(1)),
+                                  shown->findChild<QWidget *>(QStringLiteral("settingsCloseButton")));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(shown && shown->currentPage() == personal);
+        QVERIFY(field->text().endsWith(QStringLiteral("XYZ")));
+        // Dropped for what follows: the overlay goes without asking.
+        dialog->close();
+        QTRY_VERIFY(!overlay());
     }
 };
 

@@ -68,7 +68,9 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     m_columnLayout->setSpacing(margin);
     m_columnLayout->addStretch();
     m_scroll->setWidget(m_column);
-    new PullToRefresh(m_scroll, [this] { load(); });
+    // While the reload runs the placeholder lies where the list was; turns over it are still the same pull.
+    auto *pull = new PullToRefresh(m_scroll, [this] { load(); });
+    pull->addPlaceholder(m_skeleton);
     m_stack->addWidget(m_scroll);
 
     // A record's own changes reach its card alone; the cards are gone through only when the list changed.

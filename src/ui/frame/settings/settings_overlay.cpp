@@ -6,6 +6,7 @@
 #include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
+#include "frame/settings/unsaved_edits_guard.h"
 #include "frame/sign_out.h"
 #include "pages/account/appearance_theme_page.h"
 #include "pages/account/invite_code_page_content.h"
@@ -49,17 +50,24 @@ public:
         auto *layout = new QVBoxLayout(panel());
         layout->setContentsMargins(0, 0, 0, 0);
         QPointer<SettingsDialog> self(this);
-        layout->addWidget(new SettingsOverlay(
+        m_guard = new UnsavedEditsGuard(this);
+        m_overlay = new SettingsOverlay(
             services,
             [self] {
                 if (self)
                     self->close();
             },
-            panel()));
+            m_guard, panel());
+        layout->addWidget(m_overlay);
     }
 
 protected:
     QRect panelGeometry(const QSize &) const override { return rect(); }
+    bool mayDismiss() override { return m_guard->mayDismiss(m_overlay->currentPage()); }
+
+private:
+    UnsavedEditsGuard *m_guard = nullptr;
+    SettingsOverlay *m_overlay = nullptr;
 };
 
 QCoro::Task<void> signOutFromOverlay(QPointer<SettingsOverlay> self, ApiService *api, UserService *user,
@@ -84,8 +92,9 @@ const QStringList &SettingsOverlay::entries() {
 
 const QString &SettingsOverlay::signOutEntry() { return entries().last(); }
 
-SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_services(services), m_onClose(std::move(onClose)) {
+SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<void()> onClose, UnsavedEditsGuard *guard,
+                                 QWidget *parent)
+    : QWidget(parent), m_services(services), m_onClose(std::move(onClose)), m_guard(guard) {
     setObjectName(QStringLiteral("SettingsOverlay"));
     m_panel = new SettingsPanel(kPanelRadius, this);
     auto *column = new QVBoxLayout(m_panel);
@@ -96,12 +105,7 @@ SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<vo
     auto *title = new QLabel(QStringLiteral("设置"), m_panel);
     title->setFont(pixelFont(title->font(), 20, true));
     auto *close = new CloseButton(
-        CloseButton::panel(),
-        [this] {
-            if (m_onClose)
-                m_onClose();
-        },
-        m_panel);
+        CloseButton::panel(), [this] { requestClose(); }, m_panel);
     close->setObjectName(QStringLiteral("settingsCloseButton"));
     header->addWidget(title);
     header->addStretch();
@@ -150,6 +154,24 @@ void SettingsOverlay::choose(const QString &entry) {
     }
     if (entry == m_selected || !entries().contains(entry))
         return;
+    if (m_guard)
+        m_guard->afterDiscarding(m_page, [this, entry] { showEntry(entry); });
+    else
+        showEntry(entry);
+}
+
+void SettingsOverlay::requestClose() {
+    const auto close = [this] {
+        if (m_onClose)
+            m_onClose();
+    };
+    if (m_guard)
+        m_guard->afterDiscarding(m_page, close);
+    else
+        close();
+}
+
+void SettingsOverlay::showEntry(const QString &entry) {
     m_selected = entry;
     if (m_page) {
         m_pageArea->removeWidget(m_page);
@@ -218,8 +240,8 @@ void SettingsOverlay::paintEvent(QPaintEvent *) {
 
 void SettingsOverlay::mousePressEvent(QMouseEvent *event) {
     event->accept();
-    if (!m_panel->geometry().contains(event->position().toPoint()) && m_onClose)
-        m_onClose();
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        requestClose();
 }
 
 OverlayDialog *showSettingsOverlay(QWidget *context, const FrameServices &services) {

@@ -12,6 +12,7 @@ class QStackedLayout;
 namespace kivo {
 
 class OverlayDialog;
+class UnsavedEditsGuard;
 
 // The member's settings window over the main window: a menu of entries on the left and the page of
 // the selected entry on the right. Only the selected page exists, so each entry loads afresh when it
@@ -19,7 +20,10 @@ class OverlayDialog;
 class SettingsOverlay : public QWidget {
     Q_OBJECT
 public:
-    SettingsOverlay(const FrameServices &services, std::function<void()> onClose, QWidget *parent = nullptr);
+    // `onClose` closes at once (the sign-out, the session's end); the close button, a click outside and another
+    // entry ask `guard` first when the page holds unsaved edits.
+    SettingsOverlay(const FrameServices &services, std::function<void()> onClose, UnsavedEditsGuard *guard,
+                    QWidget *parent = nullptr);
 
     // The menu in its order; the last entry signs out instead of showing a page.
     static const QStringList &entries();
@@ -32,6 +36,8 @@ public:
     QAbstractButton *entryButton(const QString &entry) const;
     // Another entry replaces the page; the selected one leaves it as it is; the sign-out entry asks first.
     void choose(const QString &entry);
+    // The close button and a click outside the panel.
+    void requestClose();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,12 +45,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showEntry(const QString &entry);
     QWidget *createPage(const QString &entry);
     void confirmSignOut();
     void updateMenu();
 
     FrameServices m_services;
     std::function<void()> m_onClose;
+    UnsavedEditsGuard *m_guard;
     QWidget *m_panel = nullptr;
     QStackedLayout *m_pageArea = nullptr;
     QWidget *m_page = nullptr;

@@ -4,6 +4,7 @@
 
 #include "controls/text_button.h"
 #include "ui/pages/cloud_server/cloud_server_page_fixture.h"
+#include "ui/window_input.h"
 
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list.h"
@@ -493,6 +494,43 @@ private slots:
         notch();
         QCOMPARE(f->fetches, 3);
         QTRY_COMPARE(f->daemon.received("auth").size(), 6);
+    }
+
+    // Notches that come while the pull's reload still runs belong to that pull, though they fall on the placeholder
+    // shown meanwhile and come slower than a flick: the list reloads once.
+    void notchesDuringThePullsReloadBelongToIt() {
+        const QJsonArray servers{CloudServerPageFixture::serverJson("s1"), CloudServerPageFixture::serverJson("s2")};
+        f->expectLoads(QList<QJsonArray>(10, servers));
+        ServerList *list = f->openPage()->serverList();
+        QTRY_COMPARE(f->fetches, 1);
+        f->gates[0]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        auto *pull = list->scrollArea()->findChild<PullToRefresh *>();
+        QVERIFY(pull);
+        qint64 now = 0;
+        pull->setClock([&now] { return now; });
+        // As the window delivers a turn: to the widget under the pointer, then up its parents.
+        const auto notch = [list] {
+            QWidget *window = list->window();
+            test::wheelAt(window, list->mapTo(window, list->rect().center()), 120);
+        };
+        notch();
+        QTRY_COMPARE(f->fetches, 2);
+        QTRY_COMPARE(list->view(), ServerList::View::loading);
+        for (int i = 0; i < 3; ++i) {
+            now += PullToRefresh::kGestureGapMs + 100;
+            notch();
+        }
+        f->gates[1]->release();
+        QTRY_COMPARE(list->view(), ServerList::View::list);
+        now += PullToRefresh::kGestureGapMs / 2;
+        notch();
+        QCoreApplication::processEvents();
+        QCOMPARE(f->fetches, 2);
+        // A pull after a pause reloads again.
+        now += PullToRefresh::kGestureGapMs;
+        notch();
+        QTRY_COMPARE(f->fetches, 3);
     }
 
     // An expired server's chip turns red with its border once the connecting reaches it.

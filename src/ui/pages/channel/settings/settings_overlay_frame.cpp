@@ -1,17 +1,15 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
-#include "controls/save_bar.h"
-#include "dialogs/confirm_dialog.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
+#include "frame/settings/unsaved_edits_guard.h"
 #include "services/channel/channel_provider.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/scrim_colors.h"
-#include "theme/tokens/status_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +17,6 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace kivo {
 
@@ -128,6 +125,7 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
     setPanelDecorated(false);
     setAnimationDurations(150, 75);
     m_viewer.permission = &m_channels.permission();
+    m_guard = new UnsavedEditsGuard(this);
 
     auto *fill = new QVBoxLayout(panel());
     fill->setContentsMargins(0, 0, 0, 0);
@@ -236,56 +234,21 @@ void SettingsOverlayFrame::activate(const QString &title) {
                 if (entry.deletion) {
                     startDeletion();
                 } else if (title != m_selected) {
-                    afterDiscarding([this, title] { select(title); });
+                    m_guard->afterDiscarding(m_page, [this, title] { select(title); });
                 }
                 return;
             }
 }
 
-bool SettingsOverlayFrame::hasUnsavedEdits() const {
-    if (!m_page)
-        return false;
-    const auto bars = m_page->findChildren<SaveBar *>();
-    return std::any_of(bars.cbegin(), bars.cend(), [](const SaveBar *bar) { return bar->isBarVisible(); });
-}
+bool SettingsOverlayFrame::hasUnsavedEdits() const { return UnsavedEditsGuard::hasUnsavedEdits(m_page); }
 
-ConfirmDialog *SettingsOverlayFrame::discardQuestion() const { return m_question; }
+ConfirmDialog *SettingsOverlayFrame::discardQuestion() const { return m_guard->question(); }
 
 void SettingsOverlayFrame::requestClose() {
-    afterDiscarding([this] { close(); });
+    m_guard->afterDiscarding(m_page, [this] { close(); });
 }
 
-bool SettingsOverlayFrame::mayDismiss() {
-    if (m_discarding || !hasUnsavedEdits())
-        return true;
-    afterDiscarding([this] {
-        m_discarding = true;
-        dismiss();
-    });
-    return false;
-}
-
-void SettingsOverlayFrame::afterDiscarding(std::function<void()> then) {
-    if (!hasUnsavedEdits()) {
-        then();
-        return;
-    }
-    if (m_question)
-        return; // already asking
-    ConfirmDialogOptions options;
-    options.icon = QStringLiteral("warning_amber");
-    options.iconColor = tokens::status().warning;
-    // Dropping the edits is what "确定" does: a stray Enter keeps them.
-    options.destructive = true;
-    m_question = showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), options);
-    // The question goes with the overlay, whatever closes it.
-    connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
-    QPointer self(this);
-    connect(m_question, &OverlayDialog::finished, this, [self, then = std::move(then)](const QVariant &result) {
-        if (self && !self->isClosing() && result.toBool())
-            then();
-    });
-}
+bool SettingsOverlayFrame::mayDismiss() { return m_guard->mayDismiss(m_page); }
 
 void SettingsOverlayFrame::select(const QString &title) {
     // A page lives only while its entry is selected: leaving drops its unsaved edits.

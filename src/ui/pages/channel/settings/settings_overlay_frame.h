@@ -15,6 +15,7 @@ namespace kivo {
 
 class ChannelProvider;
 class ConfirmDialog;
+class UnsavedEditsGuard;
 
 // The frame shared by the settings overlays of a server, a group and a channel: the dimmed window,
 // the centred panel with its title and close button, the menu column and the selected entry's page.
@@ -58,8 +59,6 @@ protected:
     bool mayDismiss() override;
 
 private:
-    // Runs `then` at once, or once the member agrees to drop the shown page's unsaved edits.
-    void afterDiscarding(std::function<void()> then);
     void refreshMenu();
     void select(const QString &title);
 
@@ -69,8 +68,7 @@ private:
     PageFactory m_pages;
     QString m_selected;
     QPointer<QWidget> m_page;
-    QPointer<ConfirmDialog> m_question;
-    bool m_discarding = false;
+    UnsavedEditsGuard *m_guard = nullptr;
     QLabel *m_title = nullptr;
     QToolButton *m_closeButton = nullptr;
     QWidget *m_inner = nullptr;
