@@ -61,7 +61,7 @@ PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy,
     m_agreements->setObjectName(QStringLiteral("agreementLine"));
     m_agreements->setTextFormat(Qt::RichText);
     m_agreements->setFont(pixelFont(m_agreements->font(), tokens::type().caption, false));
-    m_agreements->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_agreements->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_agreements, &QLabel::linkActivated, this,
             [this](const QString &key) { openAgreement(this, m_api, key); });
     texts->addWidget(m_agreements);

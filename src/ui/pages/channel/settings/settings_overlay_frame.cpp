@@ -1,6 +1,7 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
+#include "controls/key_press.h"
 #include "controls/save_bar.h"
 #include "dialogs/confirm_dialog.h"
 #include "frame/settings/settings_menu_column.h"
@@ -63,6 +64,11 @@ public:
         if (kind == Kind::entry) {
             setCursor(Qt::PointingHandCursor);
             setAttribute(Qt::WA_Hover);
+            setAccessibleName(text);
+            pressOnKeys(this, [this] {
+                if (m_onTap)
+                    m_onTap();
+            });
         }
     }
 

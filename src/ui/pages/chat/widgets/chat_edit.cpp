@@ -1,5 +1,6 @@
 #include "pages/chat/widgets/chat_edit.h"
 
+#include "controls/key_press.h"
 #include "dialogs/input_dialog.h"
 #include "pages/chat/widgets/chat_edit_shadow.h"
 #include "pages/chat/widgets/emoji_picker.h"
@@ -189,7 +190,7 @@ QToolButton *ChatEdit::iconButton(const QString &icon, const QString &tooltip) {
     auto *button = new QToolButton(this);
     button->setObjectName(icon);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    pressOnKeys(button);
     button->setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty())
         new CustomTooltip(tooltip, button, true, QPoint(0, 20));

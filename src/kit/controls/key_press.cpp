@@ -1,0 +1,190 @@
+#include "controls/key_press.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QWidget>
+
+namespace kivo {
+
+namespace {
+
+bool isPressKey(const QKeyEvent *event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+}
+
+class KeyPress : public QObject {
+public:
+    KeyPress(QWidget *control, std::function<void()> press, bool enterOnly)
+        : QObject(control), m_control(control), m_press(std::move(press)), m_enterOnly(enterOnly) {
+        control->installEventFilter(this);
+    }
+    void setPress(std::function<void()> press) { m_press = std::move(press); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_control || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isPressKey(key) || (m_enterOnly && key->key() == Qt::Key_Space))
+            return false;
+        key->accept();
+        if (key->isAutoRepeat() || !m_control->isEnabled())
+            return true;
+        // The action may delete the control and with it this filter; it runs on a copy.
+        const auto press = m_press;
+        press();
+        return true;
+    }
+
+private:
+    QWidget *m_control;
+    std::function<void()> m_press;
+    bool m_enterOnly;
+};
+
+// Enter and Return press the focused push or tool button as Space does; Qt leaves them to a dialog's default.
+class ButtonEnter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() ||
+            !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+            return false;
+        key->accept();
+        if (!key->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+QPointer<ButtonEnter> g_buttonEnter;
+
+bool usable(const QWidget *widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+// A click keeps the focus where it was unless the control already took it on a click.
+void joinTabChain(QWidget *control) {
+    if (!(control->focusPolicy() & Qt::TabFocus))
+        control->setFocusPolicy(Qt::TabFocus);
+}
+
+} // namespace
+
+void pressOnKeys(QWidget *control, std::function<void()> press) {
+    joinTabChain(control);
+    // Called again, it only changes what the keys do.
+    for (QObject *child : control->children())
+        if (auto *existing = dynamic_cast<KeyPress *>(child)) {
+            existing->setPress(std::move(press));
+            return;
+        }
+    new KeyPress(control, std::move(press), false);
+}
+
+void pressOnKeys(QAbstractButton *button) {
+    joinTabChain(button);
+    new KeyPress(
+        button, [button] { button->click(); }, true);
+}
+
+void installButtonEnter() {
+    if (g_buttonEnter || !qApp)
+        return;
+    g_buttonEnter = new ButtonEnter(qApp);
+    qApp->installEventFilter(g_buttonEnter);
+}
+
+ArrowKeyGroup::ArrowKeyGroup(QWidget *container, Qt::Orientation orientation, std::function<QList<QWidget *>()> members)
+    : QObject(container), m_container(container), m_orientation(orientation), m_members(std::move(members)) {
+    container->installEventFilter(this);
+}
+
+void ArrowKeyGroup::watch(QWidget *member) { member->installEventFilter(this); }
+
+bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const bool vertical = m_orientation == Qt::Vertical;
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        step = vertical ? -1 : 0;
+        break;
+    case Qt::Key_Down:
+        step = vertical ? 1 : 0;
+        break;
+    case Qt::Key_Left:
+        step = vertical ? 0 : -1;
+        break;
+    case Qt::Key_Right:
+        step = vertical ? 0 : 1;
+        break;
+    case Qt::Key_Home:
+        step = -2;
+        break;
+    case Qt::Key_End:
+        step = 2;
+        break;
+    default:
+        return false;
+    }
+    if (step == 0)
+        return false;
+    QList<QWidget *> members;
+    for (QWidget *member : m_members())
+        if (usable(member) && member->focusPolicy() != Qt::NoFocus)
+            members.append(member);
+    if (members.isEmpty())
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < members.size(); ++i)
+        if (members[i] == focus || members[i]->isAncestorOf(focus))
+            at = i;
+    // Keys that reach the container from elsewhere inside it (a field) are not the group's.
+    if (at < 0 && focus != m_container)
+        return false;
+    qsizetype target = 0;
+    if (step == -2)
+        target = 0;
+    else if (step == 2)
+        target = members.size() - 1;
+    else if (at < 0)
+        target = step > 0 ? 0 : members.size() - 1;
+    else
+        target = std::clamp<qsizetype>(at + step, 0, members.size() - 1);
+    key->accept();
+    const Qt::FocusReason reason = step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QWidget *next = members[target];
+    if (next != focus)
+        next->setFocus(reason);
+    // A long list shows the entry the keys moved to.
+    for (QWidget *up = next->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up);
+            scroll && scroll->widget() && scroll->widget()->isAncestorOf(next)) {
+            scroll->ensureWidgetVisible(next, 0, 0);
+            break;
+        }
+    return true;
+}
+
+} // namespace kivo
