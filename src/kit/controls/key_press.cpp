@@ -1,11 +1,14 @@
 #include "controls/key_press.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -49,13 +52,44 @@ private:
     bool m_enterOnly;
 };
 
+// Scrolls each area around the control, innermost first, until the control shows.
+void showInScrollAreas(QWidget *control) {
+    for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(up);
+        // Item views scroll to their current item themselves.
+        if (!area || qobject_cast<QAbstractItemView *>(area) || !area->viewport()->isAncestorOf(control))
+            continue;
+        if (auto *scroll = qobject_cast<QScrollArea *>(area); scroll && scroll->widget()) {
+            scroll->ensureWidgetVisible(control, 0, 0);
+            continue;
+        }
+        // A list that places its rows itself (only those near the view exist) follows its bars pixel by pixel.
+        const QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        const auto follow = [](QScrollBar *bar, int from, int to, int extent) {
+            if (from < 0 || to - from > extent)
+                bar->setValue(bar->value() + from);
+            else if (to > extent)
+                bar->setValue(bar->value() + to - extent);
+        };
+        follow(area->verticalScrollBar(), rect.top(), rect.top() + rect.height(), area->viewport()->height());
+        follow(area->horizontalScrollBar(), rect.left(), rect.left() + rect.width(), area->viewport()->width());
+    }
+}
+
 // Enter and Return press the focused push or tool button as Space does; Qt leaves them to a dialog's default.
+// A control that takes the focus from the keyboard is scrolled into view, wherever its scroll area got it from.
 class ButtonEnter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                showInScrollAreas(static_cast<QWidget *>(watched));
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
@@ -177,13 +211,8 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
     QWidget *next = members[target];
     if (next != focus)
         next->setFocus(reason);
-    // A long list shows the entry the keys moved to.
-    for (QWidget *up = next->parentWidget(); up; up = up->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(up);
-            scroll && scroll->widget() && scroll->widget()->isAncestorOf(next)) {
-            scroll->ensureWidgetVisible(next, 0, 0);
-            break;
-        }
+    // A long list shows the entry the keys moved to, also when the focus stayed on it.
+    showInScrollAreas(next);
     return true;
 }
 

@@ -18,8 +18,9 @@ void pressOnKeys(QWidget *control, std::function<void()> press);
 // clicks it as Space already does.
 void pressOnKeys(QAbstractButton *button);
 
-// Enter presses whichever push or tool button has the focus, across the application. Idempotent; call once
-// QApplication exists.
+// Enter presses whichever push or tool button has the focus, across the application, and a control that Tab
+// brings the focus to is scrolled into view in the scroll areas around it. Idempotent; call once QApplication
+// exists.
 void installButtonEnter();
 
 // Moves the focus through a column (Up/Down) or row (Left/Right) of controls with the arrow keys; Home and End go

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -20,10 +21,17 @@ public:
         QWidget *target = focus();
         QTest::keyClick(target ? target : m_window, key, modifiers);
     }
+    // Latin letters as key presses; other text as an input method commits it.
     void type(const QString &text) const {
         for (const QChar c : text) {
             QWidget *target = focus();
-            QTest::keyClicks(target ? target : m_window, QString(c));
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(target ? target : m_window, QString(c));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(target ? target : m_window, &commit);
+            }
         }
     }
 
@@ -37,9 +45,23 @@ public:
         if (!w->isVisible())
             return describe(w) + QStringLiteral(" has the focus but is hidden");
         const QRect inWindow(w->mapTo(m_window, QPoint(0, 0)), w->size());
-        if (!m_window->rect().intersects(inWindow) || w->visibleRegion().isEmpty())
+        if (!m_window->rect().intersects(inWindow) || !uncovered(w))
             return describe(w) + QStringLiteral(" has the focus but lies outside the window");
         return {};
+    }
+
+    // Some of the control is painted on screen: it or one of its children is neither clipped away by the edges
+    // around it nor covered by what lies over it. A scroll area counts through its viewport, which covers it.
+    static bool uncovered(const QWidget *w) {
+        if (!w->visibleRegion().isEmpty())
+            return true;
+        for (const QObject *child : w->children())
+            if (child->isWidgetType()) {
+                const auto *widget = static_cast<const QWidget *>(child);
+                if (!widget->isWindow() && widget->isVisible() && uncovered(widget))
+                    return true;
+            }
+        return false;
     }
 
     // Presses Tab (Shift+Tab backwards) until `wanted` holds for the focused control, checking each stop. Empty

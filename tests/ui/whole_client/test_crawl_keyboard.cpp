@@ -49,6 +49,7 @@ class TestCrawlKeyboard : public QObject {
     QString location() const { return ui.router->currentLocation(); }
     KeyWalk keys() const { return KeyWalk(window()); }
     bool dialogOpen() const { return !OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty(); }
+    bool dialogShown() const { return shownOne<OverlayDialog>(ui.window->overlayHost()) != nullptr; }
 
     // Tab to the control, with every stop on screen.
     void reach(const QWidget *target) {
@@ -171,6 +172,9 @@ private slots:
         focusShown();
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!dialogOpen());
+        // Gone from the screen, not only closing: its controls stay in the tab chain while it fades.
+        QTRY_VERIFY(!dialogShown());
+        focusShown();
     }
 
     // A conversation opened from the list, a message typed and sent; Tab leaves the editor without typing.
@@ -206,7 +210,8 @@ private slots:
         const qsizetype before = page->messages().size();
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(page->messages().size() > before);
-        QVERIFY(page->messages().last().content.contains(text));
+        // Newest first.
+        QVERIFY(page->messages().first().content.contains(text));
         QTRY_VERIFY(editor->toPlainText().isEmpty());
     }
 
@@ -240,7 +245,7 @@ private slots:
         QTRY_COMPARE(overlay->selectedEntry(), SettingsOverlay::entries().at(2));
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!shownOne<SettingsOverlay>(window()));
-        QTRY_VERIFY(!dialogOpen());
+        QTRY_VERIFY(!dialogShown());
     }
 
     void signOutAtTheEnd() {
