@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
 
@@ -135,6 +138,53 @@ void pressOnKeys(QAbstractButton *button) {
     joinTabChain(button);
     new KeyPress(
         button, [button] { button->click(); }, true);
+}
+
+namespace {
+
+bool hasLink(const QTextDocument &text) {
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                return true;
+    return false;
+}
+
+// Qt gives the label the focus with no link chosen, so Enter would do nothing until a second Tab.
+class LinkEntry : public QObject {
+public:
+    explicit LinkEntry(QLabel *label) : QObject(label), m_label(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_label || event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        const bool forward = reason == Qt::TabFocusReason;
+        // From the start (or the end) of the text, the label's own Tab moves onto the first (or last) link.
+        QTextDocument text;
+        text.setHtml(m_label->text());
+        if (!hasLink(text))
+            return false; // the label's Tab would leave it
+        m_label->setSelection(forward ? 0 : qMax(0, text.characterCount() - 1), 0);
+        QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(m_label, &tab);
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
+void linksOnKeys(QLabel *label) {
+    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::LinksAccessibleByMouse |
+                                   Qt::LinksAccessibleByKeyboard);
+    new LinkEntry(label);
 }
 
 void installButtonEnter() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace kivo {
@@ -17,6 +18,10 @@ void pressOnKeys(QWidget *control, std::function<void()> press);
 // A button that stays out of the tab chain by default (a painted glyph, a window button) joins it, and Enter
 // clicks it as Space already does.
 void pressOnKeys(QAbstractButton *button);
+
+// A label's links take the focus with Tab one by one, the first (Shift+Tab: the last) as the label takes it;
+// Enter opens the one that has it.
+void linksOnKeys(QLabel *label);
 
 // Enter presses whichever push or tool button has the focus, across the application, and a control that Tab
 // brings the focus to is scrolled into view in the scroll areas around it. Idempotent; call once QApplication

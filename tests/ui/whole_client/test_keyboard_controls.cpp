@@ -20,6 +20,7 @@
 #include "payments/payment_dialog.h"
 #include "popups/context_menu_entry.h"
 #include "popups/custom_context_menu.h"
+#include "popups/popup_overlay.h"
 #include "routes/app_router.h"
 
 #include <QClipboard>
@@ -284,6 +285,11 @@ private slots:
         ui.window->setClosePressHandler({});
         closePressed = false;
         crawler->closeDialogs();
+        // A popup a key opened (the emoji picker) goes too, so the next row starts without it.
+        for (PopupOverlay *popup : window()->findChildren<PopupOverlay *>())
+            if (popup->card())
+                popup->controller()->hideOverlay();
+        QTRY_VERIFY(!shownChild<EmojiPicker>(window()));
     }
     void cleanupTestCase() {
         crawler.reset();

@@ -244,8 +244,9 @@ void ChatEdit::buildEditor() {
              return new EmojiPicker([this](const QString &emoji) { insertEmoji(emoji); }, kEmojiPickerWidth);
          }},
         this);
-    // The popup opens on the anchor's click; the button inside must not swallow it.
+    // The popup opens on the anchor's click; the button inside must not swallow it. Its keys open it too.
     m_emoji->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_emoji, &QToolButton::clicked, m_emojiMenu, &PopupOverlayController::toggleOverlay);
     new CustomTooltip(QStringLiteral("表情"), m_emojiAnchor, true, QPoint(0, 20));
 
     m_expand = iconButton(QStringLiteral("keyboard_arrow_up"), QStringLiteral("展开"));
