@@ -1,5 +1,6 @@
 #include "controls/icon_button.h"
 
+#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -13,9 +14,7 @@ IconButton::IconButton(const QString &glyph, Style style, std::function<void()> 
     : QToolButton(parent), m_style(std::move(style)) {
     setCursor(Qt::PointingHandCursor);
     setAutoRaise(true);
-    // Hand-painted looks stay out of the tab chain, as the kit's other painted controls do.
-    if (m_style.look != Look::framed)
-        setFocusPolicy(Qt::NoFocus);
+    pressOnKeys(this);
     if (m_style.box > 0)
         setFixedSize(m_style.box, m_style.box);
     setGlyph(glyph);

@@ -54,6 +54,8 @@ public:
           m_icon(std::move(icon)) {
         setFixedSize(tokens::sizes().stepButton, tokens::sizes().stepButton);
         setAccessibleName(m_icon);
+        // Like a spin box's arrows: the field is the stop, not the squares beside it.
+        setFocusPolicy(Qt::NoFocus);
     }
     void setStepEnabled(bool enabled) {
         m_enabled = enabled;

@@ -1,5 +1,7 @@
 #include "controls/tap_area.h"
 
+#include "controls/key_press.h"
+
 #include <QMouseEvent>
 
 namespace kivo {
@@ -7,6 +9,9 @@ namespace kivo {
 TapArea::TapArea(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Only an area that does something is a stop of the tab chain.
+    if (m_onTap)
+        pressOnKeys(this, [this] { tap(); });
 }
 
 void TapArea::enterEvent(QEnterEvent *event) {

@@ -6,7 +6,8 @@
 namespace kivo {
 
 // A custom-painted widget that tracks hover and press and runs an action on a left click pressed and
-// released inside it. Subclasses paint with isHovered() and isPressed().
+// released inside it, or on Enter or Space while it has the focus, which Tab gives it. Subclasses paint with
+// isHovered() and isPressed().
 class TapArea : public QWidget {
     Q_OBJECT
 public:

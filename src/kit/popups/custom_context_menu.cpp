@@ -1,5 +1,6 @@
 #include "popups/custom_context_menu.h"
 
+#include "controls/key_press.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QScrollArea>
@@ -26,6 +27,7 @@ CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder 
     auto *outer = new QVBoxLayout(panel());
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = verticalScrollArea(panel());
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *list = new QWidget(scroll);
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, verticalPadding, 0, verticalPadding);
@@ -36,6 +38,10 @@ CustomContextMenu::CustomContextMenu(QWidget *context, const ContextMenuBuilder 
     column->addStretch(1);
     scroll->setWidget(list);
     outer->addWidget(scroll);
+    // Up and Down walk the entries, Enter runs one, Escape (the host's) closes the menu.
+    auto *arrows = new ArrowKeyGroup(this, Qt::Vertical, [this] { return m_entries; });
+    for (QWidget *entry : std::as_const(m_entries))
+        arrows->watch(entry);
 
     m_move = new QVariantAnimation(this);
     m_move->setDuration(kMoveMs);

@@ -26,6 +26,8 @@ DeltaTextEdit::DeltaTextEdit(const DeltaTextStyles *styles, QWidget *parent) : Q
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; }"));
     viewport()->setCursor(Qt::IBeamCursor);
+    // Tab leaves the editor as it leaves every other field; messages hold no tab characters.
+    setTabChangesFocus(true);
 }
 
 bool DeltaTextEdit::isLineAttribute(const QString &key) { return key == kBlockquote; }

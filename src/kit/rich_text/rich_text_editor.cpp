@@ -1,5 +1,6 @@
 #include "rich_text/rich_text_editor.h"
 
+#include "controls/key_press.h"
 #include "rich_text/delta_text_edit.h"
 #include "style/icon_font.h"
 #include "theme/rich_text_styles.h"
@@ -82,7 +83,7 @@ RichTextEditor::RichTextEditor(const QString &title, const QString &hint, int he
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
-        button->setFocusPolicy(Qt::NoFocus);
+        pressOnKeys(button);
         connect(button, &QToolButton::clicked, this,
                 [this, attribute](bool checked) { toggleAttribute(attribute, checked); });
         row->addSpacing(2);

@@ -1,5 +1,6 @@
 #include "style/app_style.h"
 
+#include "controls/key_press.h"
 #include "controls/wheel_guard.h"
 #include "style/app_fonts.h"
 #include "style/focus_ring.h"
@@ -92,6 +93,7 @@ void AppStyle::install() {
     // The kit's rules for the keyboard focus and the wheel hold in every window, pages' own controls included.
     FocusRing::install();
     WheelGuard::install();
+    installButtonEnter();
 }
 
 QPalette AppStyle::palette(const ThemeData &t) {

@@ -1,5 +1,6 @@
 #include "views/user_avatar.h"
 
+#include "controls/key_press.h"
 #include "images/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -41,6 +42,12 @@ void UserAvatar::setType(const QString &type) {
 void UserAvatar::setOnTap(std::function<void()> onTap) {
     m_onTap = std::move(onTap);
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_onTap)
+        pressOnKeys(this, [this] {
+            auto onTap = m_onTap; // it may replace itself
+            if (onTap)
+                onTap();
+        });
 }
 
 void UserAvatar::load() {

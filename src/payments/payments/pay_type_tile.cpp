@@ -1,5 +1,6 @@
 #include "payments/pay_type_tile.h"
 
+#include "controls/key_press.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 
@@ -14,6 +15,10 @@ PayTypeTile::PayTypeTile(const PaymentState::PayType &type, std::function<void()
     setFixedSize(100, 64);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(type.label);
+    pressOnKeys(this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
 }
 
 void PayTypeTile::setChosen(bool chosen) {

@@ -2,6 +2,7 @@
 #include "theme/tokens/wallet_colors.h"
 
 #include "controls/app_button.h"
+#include "controls/key_press.h"
 #include "payments/pay_type_tile.h"
 #include "payments/payment_box.h"
 #include "payments/payment_state.h"
@@ -38,14 +39,18 @@ PaymentOrderColumn::PaymentOrderColumn(ImageLoader &images, const QStringList &p
     options->setSpacing(12);
     options->addStretch();
     const auto &all = PaymentState::allPayTypes();
+    QList<QWidget *> tiles;
     for (const QString &key : payTypes) {
         const auto it =
             std::find_if(all.begin(), all.end(), [&key](const PaymentState::PayType &type) { return type.key == key; });
         auto *tile = new PayTypeTile(
             *it, [choose = callbacks.choosePayType, key] { choose(key); }, this);
         m_tiles.insert(key, tile);
+        tiles.append(tile);
         options->addWidget(tile);
     }
+    // Left and Right move between the pay types, Enter or Space chooses one.
+    new ArrowKeyGroup(this, Qt::Horizontal, [tiles] { return tiles; });
     options->addStretch();
     column->addLayout(options);
     column->addStretch();

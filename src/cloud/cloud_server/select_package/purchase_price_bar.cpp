@@ -2,6 +2,7 @@
 
 #include "cloud_server/widgets/agreement_link.h"
 #include "controls/app_button.h"
+#include "controls/key_press.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -61,7 +62,7 @@ PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy,
     m_agreements->setObjectName(QStringLiteral("agreementLine"));
     m_agreements->setTextFormat(Qt::RichText);
     m_agreements->setFont(pixelFont(m_agreements->font(), tokens::type().caption, false));
-    m_agreements->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    linksOnKeys(m_agreements);
     connect(m_agreements, &QLabel::linkActivated, this,
             [this](const QString &key) { openAgreement(this, m_api, key); });
     texts->addWidget(m_agreements);

@@ -61,7 +61,7 @@ PurchaseQuantitySection::PurchaseQuantitySection(ApiService &api, Actions action
     m_note->setWordWrap(true);
     m_note->setTextFormat(Qt::RichText);
     m_note->setFont(pixelFont(m_note->font(), tokens::type().body, false));
-    m_note->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_note->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_note, &QLabel::linkActivated, this,
             [this] { openAgreement(this, m_api, QStringLiteral("cloudserver_autorenew")); });
     boxColumn->addWidget(m_note);

@@ -1,5 +1,6 @@
 #include "views/drag_and_drop/custom_programmatic_expansion_tile.h"
 
+#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -8,6 +9,7 @@
 
 #include <QEasingCurve>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +99,9 @@ CustomProgrammaticExpansionTile::CustomProgrammaticExpansionTile(Options options
             m_options.onCreateChannel();
     });
     m_addButton = add;
+    // The keys reach the header and, while it or the button has the focus, the button shown on hover.
+    pressOnKeys(m_header, [this] { toggle(); });
+    add->installEventFilter(this);
     row->addWidget(add);
     row->addSpacing(12);
     column->addWidget(m_header);
@@ -170,7 +175,7 @@ void CustomProgrammaticExpansionTile::setHovered(bool hovered) {
 }
 
 void CustomProgrammaticExpansionTile::applyHeaderLook() {
-    const bool hovered = m_hovered;
+    const bool hovered = m_hovered || (m_keyFocus && (m_header->hasFocus() || m_addButton->hasFocus()));
     m_addButton->setVisible(hovered && m_options.canCreateChannel);
     static_cast<QToolButton *>(m_addButton)
         ->setIcon(IconFont::icon(QStringLiteral("add"), 16, ThemeHelper::textColor()));
@@ -184,6 +189,17 @@ void CustomProgrammaticExpansionTile::applyHeaderLook() {
 }
 
 bool CustomProgrammaticExpansionTile::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == m_header || watched == m_addButton) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Only the keyboard reveals the button; a window that hands the header its focus on activation does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (event->type() == QEvent::FocusIn)
+            m_keyFocus = m_keyFocus || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                         reason == Qt::ShortcutFocusReason;
+        else if (!m_header->hasFocus() && !m_addButton->hasFocus())
+            m_keyFocus = false;
+        applyHeaderLook();
+    }
     if (watched == m_header) {
         switch (event->type()) {
         case QEvent::Enter:

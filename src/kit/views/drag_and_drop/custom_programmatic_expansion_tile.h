@@ -56,6 +56,7 @@ private:
     Options m_options;
     bool m_expanded = false;
     bool m_hovered = false;
+    bool m_keyFocus = false;
     bool m_startReportPending = false;
     double m_progress = 0;
     QWidget *m_header = nullptr;

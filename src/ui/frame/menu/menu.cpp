@@ -1,6 +1,7 @@
 #include "frame/menu/menu.h"
 #include "services/picture_upload.h"
 
+#include "controls/key_press.h"
 #include "frame/frame_services.h"
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
@@ -134,6 +135,8 @@ Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *p
     auto *scroll = verticalScrollArea(this);
     scroll->setObjectName(QStringLiteral("menuScroll"));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The entries take the focus one by one; the column itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
@@ -181,6 +184,10 @@ Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *p
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
+    m_arrows = new ArrowKeyGroup(this, Qt::Vertical, [this] { return this->entries(); });
+    for (QWidget *item : {m_messages, m_hotChannel, m_cloud, m_games, m_addServer})
+        m_arrows->watch(item);
+
     connect(&m_services.channels, &ChannelProvider::channelsChanged, this, &Menu::updateChannels);
     connect(&m_services.gameRooms, &GameRoomProvider::changed, this, &Menu::updateGamesEntry);
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
@@ -206,6 +213,7 @@ void Menu::loadUser() {
     m_avatar->setType(QStringLiteral("person"));
     m_avatar->setCursor(Qt::PointingHandCursor);
     m_avatar->setOnTap([this] { UserInfoTooltip::showUserInfo(this, m_services); });
+    m_arrows->watch(m_avatar);
     m_bottom->addSpacing(4);
     m_bottom->addWidget(m_avatar, 0, Qt::AlignHCenter);
 }
@@ -233,8 +241,19 @@ void Menu::updateChannels() {
 MenuItem *Menu::makeChannelItem(const Channel &channel) {
     auto *item = new MenuItem(QString(), m_channelColumn->parentWidget());
     item->setObjectName(QStringLiteral("menuChannel_") + channel.id);
+    m_arrows->watch(item);
     showChannel(item, channel, nullptr, m_services.images, m_services.navigator);
     return item;
+}
+
+QList<QWidget *> Menu::entries() const {
+    QList<QWidget *> list{m_messages, m_hotChannel, m_cloud, m_games};
+    for (MenuItem *item : m_channelItems)
+        list.append(item);
+    list.append(m_addServer);
+    if (m_avatar)
+        list.append(m_avatar);
+    return list;
 }
 
 void Menu::updateGamesEntry() {

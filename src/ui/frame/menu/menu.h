@@ -17,11 +17,13 @@ class QVBoxLayout;
 
 namespace kivo {
 
+class ArrowKeyGroup;
 class MenuItem;
 class UserAvatar;
 
 // The signed-in frame's side menu: the areas, the member's servers, "添加服务器" and the user's
-// avatar. 72 pixels wide; the coach marks find its entries by name.
+// avatar. 72 pixels wide; the coach marks find its entries by name. Tab reaches the entries, the arrows move
+// through them top to bottom.
 class Menu : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ public:
     const QList<MenuItem *> &channelItems() const { return m_channelItems; }
     UserAvatar *avatar() const { return m_avatar; }
     const std::optional<User> &user() const { return m_user; }
+    // The entries in their order on screen.
+    QList<QWidget *> entries() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -77,6 +81,7 @@ private:
     QVBoxLayout *m_bottom = nullptr;
     UserAvatar *m_avatar = nullptr;
     bool m_firstFrameSeen = false;
+    ArrowKeyGroup *m_arrows = nullptr;
 };
 
 } // namespace kivo

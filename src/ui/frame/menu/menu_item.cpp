@@ -1,5 +1,6 @@
 #include "frame/menu/menu_item.h"
 
+#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -63,6 +64,7 @@ MenuItem::MenuItem(const QString &label, QWidget *parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_tooltip = new CustomTooltip(label, this, false, QPoint(0, 24));
+    pressOnKeys(this, [this] { activate(); });
     setLabel(label);
     m_badge = new Badge(this);
     m_animation = new QVariantAnimation(this);
@@ -263,8 +265,11 @@ void MenuItem::mouseReleaseEvent(QMouseEvent *event) {
     const bool tap = m_pressed && rect().contains(event->position().toPoint());
     m_pressed = false;
     update();
-    if (!tap)
-        return;
+    if (tap)
+        activate();
+}
+
+void MenuItem::activate() {
     QPointer self(this);
     if (m_onTap)
         m_onTap();

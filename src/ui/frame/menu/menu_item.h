@@ -16,7 +16,8 @@ class CustomTooltip;
 
 // One entry of the side menu: a 72 × 56 cell (48 high with 4 pixels above and below) with a 48 × 48
 // rounded box, a 26-pixel icon, the active bar, hover and press effects and an optional badge.
-// Exactly one icon kind is drawn, in the order custom icon, picture, glyph.
+// Exactly one icon kind is drawn, in the order custom icon, picture, glyph. Tab reaches it, Enter and Space
+// open it like a click.
 class MenuItem : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +74,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void activate();
     void animateScale(qreal target);
     void placeCustomIcon();
     void drawSvg(QPainter &painter, const QRectF &target, const QColor &color);

@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "controls/close_button.h"
+#include "controls/key_press.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/overlay_dialog.h"
 #include "frame/settings/settings_menu_column.h"
@@ -132,6 +133,12 @@ SettingsOverlay::SettingsOverlay(const FrameServices &services, std::function<vo
         m_entryButtons.append(button);
     }
     menuColumn->addStretch();
+    new ArrowKeyGroup(menu, Qt::Vertical, [this] {
+        QList<QWidget *> entries;
+        for (QAbstractButton *button : m_entryButtons)
+            entries.append(button);
+        return entries;
+    });
     body->addWidget(menu);
     auto *pageHost = new QWidget(m_panel);
     m_pageArea = new QStackedLayout(pageHost);

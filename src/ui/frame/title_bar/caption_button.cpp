@@ -1,5 +1,6 @@
 #include "frame/title_bar/caption_button.h"
 
+#include "controls/key_press.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
@@ -12,7 +13,7 @@ CaptionButton::CaptionButton(const QString &glyph, const CaptionButtonColors &co
     : QAbstractButton(parent), m_glyph(glyph), m_colors(colors) {
     setFixedSize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    pressOnKeys(this);
     setAttribute(Qt::WA_Hover);
 }
 

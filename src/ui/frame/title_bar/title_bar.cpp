@@ -1,5 +1,6 @@
 #include "frame/title_bar/title_bar.h"
 
+#include "controls/key_press.h"
 #include "frame/title_bar/window_buttons.h"
 #include "navigation/navigator.h"
 #include "pages/store/cdk_page.h"
@@ -72,7 +73,7 @@ public:
         setAccessibleName(tooltip);
         new CustomTooltip(tooltip, this, false, QPoint(0, 16));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        pressOnKeys(this);
         setAttribute(Qt::WA_Hover);
     }
 

@@ -1,5 +1,6 @@
 #include "pages/channel/channel_column.h"
 
+#include "controls/key_press.h"
 #include "images/image_loader.h"
 #include "pages/channel/channel_banner.h"
 #include "pages/channel/channel_group_drop_hint.h"
@@ -28,6 +29,7 @@ ChannelColumn::ChannelColumn(ImageLoader &images, Callbacks callbacks, QWidget *
     m_banner = new ChannelBanner(this);
     m_banner->setGeometry(0, 0, kWidth, kBannerHeight);
     m_scroll = verticalScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *content = new QWidget(m_scroll);
@@ -40,6 +42,18 @@ ChannelColumn::ChannelColumn(ImageLoader &images, Callbacks callbacks, QWidget *
     column->addWidget(m_bannerGap);
     m_tree = new DragAndDropLists(content);
     m_tree->installEventFilter(this);
+    // Up and Down walk the group headers and channels as they stand on screen.
+    new ArrowKeyGroup(m_tree, Qt::Vertical, [this] {
+        QList<QWidget *> stops;
+        for (QWidget *w : m_tree->findChildren<QWidget *>())
+            if (w->isVisible() && (w->objectName() == QLatin1String("expansionTileHeader") ||
+                                   w->objectName().startsWith(QLatin1String("channelRow_"))))
+                stops.append(w);
+        std::stable_sort(stops.begin(), stops.end(), [this](QWidget *a, QWidget *b) {
+            return a->mapTo(m_tree, QPoint()).y() < b->mapTo(m_tree, QPoint()).y();
+        });
+        return stops;
+    });
     column->addWidget(m_tree);
     column->addStretch(1);
     m_scroll->setWidget(content);

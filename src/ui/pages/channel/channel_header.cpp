@@ -1,6 +1,7 @@
 #include "pages/channel/channel_header.h"
 
 #include "api/channel/channel_api.h"
+#include "controls/key_press.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/channel/channel_permission.h"
 #include "navigation/navigator.h"
@@ -60,6 +61,7 @@ ChannelHeader::ChannelHeader(Services services, ChannelSettingsOpeners openers, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new HoverContainer(face, this));
+    pressOnKeys(this, [this] { showChannelMenu(); });
     m_arrow = new QVariantAnimation(this);
     m_arrow->setDuration(kArrowMs);
     connect(m_arrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

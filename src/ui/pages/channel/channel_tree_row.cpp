@@ -1,5 +1,6 @@
 #include "pages/channel/channel_tree_row.h"
 
+#include "controls/key_press.h"
 #include "pages/channel/channel_tree_row_action.h"
 #include "style/app_style.h"
 #include "style/style_painter.h"
@@ -55,11 +56,23 @@ ChannelTreeRow::ChannelTreeRow(const ChannelSon &son, QWidget *parent) : QWidget
     m_actionRow->setSpacing(2);
     row->addWidget(m_actions);
     m_actions->hide();
+    pressOnKeys(this, [this] {
+        if (onTap)
+            onTap();
+    });
 }
 
 void ChannelTreeRow::addAction(ChannelTreeRowAction *action) {
     action->setParent(m_actions);
     m_actionRow->addWidget(action);
+    // Shown while the row has the focus too, so Tab reaches them.
+    action->installEventFilter(this);
+}
+
+void ChannelTreeRow::showActions(bool hovered) {
+    const QWidget *focus = focusWidget();
+    const bool focused = hasFocus() || (focus && m_actions->isAncestorOf(focus) && focus->hasFocus());
+    m_actions->setVisible(m_actionRow->count() > 0 && (hovered || focused));
 }
 
 void ChannelTreeRow::setSelected(bool selected) {
@@ -75,8 +88,18 @@ void ChannelTreeRow::enterEvent(QEnterEvent *) {
 }
 
 void ChannelTreeRow::leaveEvent(QEvent *) {
-    m_actions->hide();
+    showActions(false);
     update();
+}
+
+void ChannelTreeRow::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    showActions(underMouse());
+}
+
+void ChannelTreeRow::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    showActions(underMouse());
 }
 
 void ChannelTreeRow::mousePressEvent(QMouseEvent *event) {
@@ -108,6 +131,8 @@ void ChannelTreeRow::paintEvent(QPaintEvent *) {
 }
 
 bool ChannelTreeRow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != m_last && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        showActions(underMouse());
     if (watched == m_last && event->type() == QEvent::Resize)
         m_last->setText(ShownText::elided(m_last->fontMetrics(), m_son.lastMessage.value_or(QString()), Qt::ElideRight,
                                           m_last->width()));

@@ -1,5 +1,6 @@
 #include "pages/friend/friend_info_page.h"
 
+#include "controls/key_press.h"
 #include "navigation/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -28,6 +29,7 @@ public:
         setAccessibleName(m_tab.label);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(44);
+        pressOnKeys(this, [this] { m_onTap(); });
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_tab.label) + 20 + 6 + 32, 44}; }
 
@@ -83,6 +85,7 @@ FriendInfoPage::FriendInfoPage(QString tab, Navigator &navigator, QWidget *paren
         row->addWidget(segment);
     }
     row->addStretch();
+    new ArrowKeyGroup(bar, Qt::Horizontal, [this] { return m_segments; });
     // The bar scrolls sideways when the pane is narrower than the five tabs.
     auto *scroller = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("friendInfoTabBar"));
@@ -91,6 +94,8 @@ FriendInfoPage::FriendInfoPage(QString tab, Navigator &navigator, QWidget *paren
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setWidget(bar);
+    // The tabs take the focus, not the strip that scrolls them.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setFixedHeight(bar->sizeHint().height() + 8);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include "controls/app_text_field.h"
 #include "controls/icon_button.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/overlay_dialog.h"
@@ -163,6 +164,14 @@ QWidget *FriendPage::buildColumn() {
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(rows);
+    // The conversations take the focus one by one and the arrows walk them.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    new ArrowKeyGroup(rows, Qt::Vertical, [this] {
+        QList<QWidget *> items;
+        for (QWidget *row : m_rows.rows())
+            items.append(itemOf(row));
+        return items;
+    });
     m_listStack->addWidget(scroll);
     layout->addWidget(m_listStack, 1);
     return column;

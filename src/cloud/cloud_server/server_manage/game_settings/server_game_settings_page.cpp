@@ -9,6 +9,7 @@
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/icon_button.h"
+#include "controls/key_press.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -52,6 +53,11 @@ public:
         : QWidget(parent), m_onTap(std::move(onTap)) {
         setObjectName(QStringLiteral("searchResultRow"));
         setCursor(Qt::PointingHandCursor);
+        setAccessibleName(result.setting.title);
+        pressOnKeys(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
         const Spacing &space = tokens::spacing();
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(space.m, space.s, space.m, space.s);
@@ -184,6 +190,10 @@ QWidget *ServerGameSettingsPage::buildForm() {
     m_resultRows->setContentsMargins(0, space.xs, 0, space.xs);
     m_resultRows->setSpacing(0);
     m_resultBox->setWidget(rows);
+    m_resultBox->setFocusPolicy(Qt::NoFocus);
+    new ArrowKeyGroup(rows, Qt::Vertical, [rows] {
+        return rows->findChildren<QWidget *>(QStringLiteral("searchResultRow"), Qt::FindDirectChildrenOnly);
+    });
     column->addWidget(m_resultBox);
 
     m_notFoundBox = new QWidget(form);

@@ -1,5 +1,6 @@
 #include "cloud_server/server_manage/port/port_info_item.h"
 
+#include "controls/key_press.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
@@ -30,6 +31,8 @@ PortInfoItem::PortInfoItem(const QString &caption, std::function<void(const QStr
     m_area->setObjectName(QStringLiteral("portCopy_") + caption);
     m_area->setCursor(Qt::PointingHandCursor);
     m_area->installEventFilter(this);
+    m_area->setAccessibleName(caption);
+    pressOnKeys(m_area, [this] { copy(); });
     auto *row = new QHBoxLayout(m_area);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(space.xs);

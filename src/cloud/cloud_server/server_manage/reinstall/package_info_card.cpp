@@ -217,6 +217,7 @@ void PackageInfoCard::buildContent() {
     m_clientLink->setObjectName(QStringLiteral("clientLink"));
     m_clientLink->setTextFormat(Qt::RichText);
     m_clientLink->setCursor(Qt::PointingHandCursor);
+    m_clientLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_clientLink->setText(QStringLiteral("<a href=\"client\" style=\"color: ") + cssColor(ThemeHelper::primaryColor()) +
                           QStringLiteral("; text-decoration: underline;\">下载配套客户端</a>"));
     connect(m_clientLink, &QLabel::linkActivated, this, [this] { launchClientUrl(); });

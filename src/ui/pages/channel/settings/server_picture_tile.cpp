@@ -1,6 +1,7 @@
 #include "pages/channel/settings/server_picture_tile.h"
 #include "theme/tokens/corner_radii.h"
 
+#include "controls/key_press.h"
 #include "images/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
@@ -17,6 +18,11 @@ ServerPictureTile::ServerPictureTile(ImageLoader *images, QSize size, bool circl
     : QWidget(parent), m_images(images), m_circle(circle), m_caption(caption), m_onTap(std::move(onTap)) {
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(caption);
+    pressOnKeys(this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(200);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {

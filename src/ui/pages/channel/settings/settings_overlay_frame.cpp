@@ -1,6 +1,7 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
+#include "controls/key_press.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
 #include "frame/settings/unsaved_edits_guard.h"
@@ -60,6 +61,11 @@ public:
         if (kind == Kind::entry) {
             setCursor(Qt::PointingHandCursor);
             setAttribute(Qt::WA_Hover);
+            setAccessibleName(text);
+            pressOnKeys(this, [this] {
+                if (m_onTap)
+                    m_onTap();
+            });
         }
     }
 

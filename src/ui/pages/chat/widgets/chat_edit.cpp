@@ -1,5 +1,6 @@
 #include "pages/chat/widgets/chat_edit.h"
 
+#include "controls/key_press.h"
 #include "dialogs/input_dialog.h"
 #include "pages/chat/widgets/chat_edit_shadow.h"
 #include "pages/chat/widgets/emoji_picker.h"
@@ -189,7 +190,7 @@ QToolButton *ChatEdit::iconButton(const QString &icon, const QString &tooltip) {
     auto *button = new QToolButton(this);
     button->setObjectName(icon);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    pressOnKeys(button);
     button->setCursor(Qt::PointingHandCursor);
     if (!tooltip.isEmpty())
         new CustomTooltip(tooltip, button, true, QPoint(0, 20));
@@ -243,8 +244,9 @@ void ChatEdit::buildEditor() {
              return new EmojiPicker([this](const QString &emoji) { insertEmoji(emoji); }, kEmojiPickerWidth);
          }},
         this);
-    // The popup opens on the anchor's click; the button inside must not swallow it.
+    // The popup opens on the anchor's click; the button inside must not swallow it. Its keys open it too.
     m_emoji->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_emoji, &QToolButton::clicked, m_emojiMenu, &PopupOverlayController::toggleOverlay);
     new CustomTooltip(QStringLiteral("表情"), m_emojiAnchor, true, QPoint(0, 20));
 
     m_expand = iconButton(QStringLiteral("keyboard_arrow_up"), QStringLiteral("展开"));

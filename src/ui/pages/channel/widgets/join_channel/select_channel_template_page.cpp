@@ -87,7 +87,7 @@ private:
 class BasicTemplateItem : public TapArea {
 public:
     BasicTemplateItem(const QString &icon, const QString &name, QWidget *parent)
-        : TapArea([] {}, parent), m_icon(icon), m_name(name) {
+        : TapArea({}, parent), m_icon(icon), m_name(name) {
         setFixedHeight(32);
     }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace kivo {
+
+// Gives a control that acts on a click the desktop's keys: it takes the focus with Tab and runs
+// `press` on Enter, Return and Space while it has the focus. Held keys repeat nothing. Disabled controls ignore
+// the keys as they ignore the click.
+void pressOnKeys(QWidget *control, std::function<void()> press);
+
+// A button that stays out of the tab chain by default (a painted glyph, a window button) joins it, and Enter
+// clicks it as Space already does.
+void pressOnKeys(QAbstractButton *button);
+
+// A label's links take the focus with Tab one by one, the first (Shift+Tab: the last) as the label takes it;
+// Enter opens the one that has it.
+void linksOnKeys(QLabel *label);
+
+// Enter presses whichever push or tool button has the focus, across the application, and a control that Tab
+// brings the focus to is scrolled into view in the scroll areas around it. Idempotent; call once QApplication
+// exists.
+void installButtonEnter();
+
+// Moves the focus through a column (Up/Down) or row (Left/Right) of controls with the arrow keys; Home and End go
+// to the ends. Members may come and go: `members` names them in their order at the time of the key, and hidden
+// or disabled ones are passed over. The keys are taken on the container, which sees what its children leave; a
+// member under a scroll area (which would take the arrows itself) is watched on its own. With the focus on the
+// container itself (a menu that holds it on open), the first arrow enters the group at its end.
+class ArrowKeyGroup : public QObject {
+    Q_OBJECT
+public:
+    ArrowKeyGroup(QWidget *container, Qt::Orientation orientation, std::function<QList<QWidget *>()> members);
+
+    void watch(QWidget *member);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_container;
+    Qt::Orientation m_orientation;
+    std::function<QList<QWidget *>()> m_members;
+};
+
+} // namespace kivo

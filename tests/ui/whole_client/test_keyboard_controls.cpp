@@ -1,0 +1,460 @@
+#include "dev_server_process.h"
+#include "test_registry.h"
+#include "ui/dev_server_window.h"
+#include "ui/whole_client/client_crawler.h"
+#include "ui/whole_client/key_walk.h"
+
+#include "dialogs/html_content_dialog.h"
+#include "frame/menu/menu.h"
+#include "frame/menu/menu_item.h"
+#include "frame/settings/settings_overlay.h"
+#include "frame/title_bar/custom_close_button.h"
+#include "frame/title_bar/window_buttons.h"
+#include "pages/channel/channel_header.h"
+#include "pages/channel/settings/widgets/color_preset_item.h"
+#include "pages/chat/widgets/emoji_picker.h"
+#include "pages/friend/friend_info_page.h"
+#include "pages/friend/friend_page.h"
+#include "pages/friend/message_item.h"
+#include "payments/pay_type_tile.h"
+#include "payments/payment_dialog.h"
+#include "popups/context_menu_entry.h"
+#include "popups/custom_context_menu.h"
+#include "popups/popup_overlay.h"
+#include "routes/app_router.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+template <typename T> T *shownChild(QWidget *root, const QString &name = {}) {
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+template <typename T> T *openDialog(const OverlayHost *host) {
+    for (OverlayDialog *dialog : OverlayDialog::openDialogs(host))
+        if (auto *found = qobject_cast<T *>(dialog); found && !found->isClosing())
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Every control the member can click, in the assembled client: Tab reaches it, and Enter or Space does what the
+// click does.
+class TestKeyboardControls : public QObject {
+    Q_OBJECT
+
+    DevServerWindow ui;
+    std::unique_ptr<ClientCrawler> crawler;
+    bool closePressed = false;
+
+    QWidget *window() const { return ui.window.get(); }
+    QString location() const { return ui.router->currentLocation(); }
+    Menu *menu() const { return shownChild<Menu>(window()); }
+    bool dialogOpen() const { return !OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty(); }
+
+    void go(const QString &place) {
+        crawler->closeDialogs();
+        if (location() != place)
+            ui.router->go(place);
+        QTRY_COMPARE(location(), place);
+        QTRY_VERIFY(ui.router->currentPage() && ui.router->currentPage()->isVisible());
+        QVERIFY(crawler->settle());
+    }
+
+    // The server's settings as the member opens them by keys: the header's menu, then "服务器设置".
+    void openServerSettingsByKeys() {
+        const KeyWalk keys(window());
+        ChannelHeader *header = nullptr;
+        QTRY_VERIFY((header = shownChild<ChannelHeader>(window())) && header->isEnabled());
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(header).isEmpty());
+        keys.press(Qt::Key_Return);
+        CustomContextMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openDialog<CustomContextMenu>(ui.window->overlayHost())));
+        QVERIFY(crawler->settle());
+        const QString problem = keys.tabUntil([](QWidget *w) {
+            auto *entry = qobject_cast<ContextMenuEntry *>(w);
+            return entry && entry->text() == QStringLiteral("服务器设置");
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()) &&
+                    OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 1);
+        QVERIFY(crawler->settle());
+    }
+    QList<ColorPresetItem *> swatches() const {
+        const QList<OverlayDialog *> open = OverlayDialog::openDialogs(ui.window->overlayHost());
+        return open.isEmpty() ? QList<ColorPresetItem *>() : open.first()->findChildren<ColorPresetItem *>();
+    }
+    int m_swatch = -1;
+
+    struct KeyCase {
+        QString place;
+        std::function<QWidget *(TestKeyboardControls &)> target;
+        std::function<bool(TestKeyboardControls &)> acted;
+        std::function<void(TestKeyboardControls &)> before = nullptr;
+        bool spaceToo = true; // links answer Enter only, as in a browser
+    };
+
+    static QMap<QString, KeyCase> cases() {
+        const QString friends = QStringLiteral("/friend/friend-info/online");
+        const QString conversation = QStringLiteral("/friend/session-item/s-ake");
+        QMap<QString, KeyCase> all;
+        all[QStringLiteral("side menu, 云服")] = {
+            friends, [](TestKeyboardControls &t) -> QWidget * { return t.menu() ? t.menu()->cloudItem() : nullptr; },
+            [](TestKeyboardControls &t) { return t.location().startsWith(QStringLiteral("/cloud-server")); }};
+        all[QStringLiteral("side menu, a server")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return t.menu() ? t.menu()->findChild<MenuItem *>(QStringLiteral("menuChannel_20002")) : nullptr;
+            },
+            [](TestKeyboardControls &t) { return t.location().startsWith(QStringLiteral("/channel/20002")); }};
+        all[QStringLiteral("side menu, 添加服务器")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * { return t.menu() ? t.menu()->addServerItem() : nullptr; },
+            [](TestKeyboardControls &t) { return t.dialogOpen(); }};
+        all[QStringLiteral("title bar, CDK兑换")] = {friends,
+                                                     [](TestKeyboardControls &t) -> QWidget * {
+                                                         return shownChild<QWidget>(t.window(),
+                                                                                    QStringLiteral("cdkButton"));
+                                                     },
+                                                     [](TestKeyboardControls &t) { return t.dialogOpen(); }};
+        all[QStringLiteral("title bar, 商城")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("storeButton"));
+            },
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/store"); }};
+        all[QStringLiteral("title bar, 设置")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("settingsButton"));
+            },
+            [](TestKeyboardControls &t) { return shownChild<SettingsOverlay>(t.window()) != nullptr; }};
+        all[QStringLiteral("title bar, close")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *buttons = shownChild<WindowButtons>(t.window());
+                return buttons ? buttons->closeButton() : nullptr;
+            },
+            [](TestKeyboardControls &t) { return t.closePressed; },
+            [](TestKeyboardControls &t) { t.ui.window->setClosePressHandler([&t] { t.closePressed = true; }); }};
+        all[QStringLiteral("friend list, +")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("friendPlusButton"));
+            },
+            [](TestKeyboardControls &t) {
+                return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) != nullptr;
+            }};
+        all[QStringLiteral("friend tabs, 全部")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *page = shownChild<FriendInfoPage>(t.window());
+                return page ? page->segment(QStringLiteral("all")) : nullptr;
+            },
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/friend/friend-info/all"); }};
+        all[QStringLiteral("conversation list")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *page = shownChild<FriendPage>(t.window());
+                return page ? page->item(QStringLiteral("s-ake")) : nullptr;
+            },
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/friend/session-item/s-ake"); }};
+        all[QStringLiteral("chat, emoji")] = {
+            conversation,
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QToolButton>(t.window(), QStringLiteral("sentiment_satisfied_alt"));
+            },
+            [](TestKeyboardControls &t) { return shownChild<EmojiPicker>(t.window()) != nullptr; }};
+        all[QStringLiteral("channel tree")] = {
+            QStringLiteral("/channel/20001/30001"),
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("channelRow_30002"));
+            },
+            [](TestKeyboardControls &t) { return t.location() == QStringLiteral("/channel/20001/30002"); }};
+        all[QStringLiteral("channel header")] = {QStringLiteral("/channel/20001/30002"),
+                                                 [](TestKeyboardControls &t) -> QWidget * {
+                                                     auto *header = shownChild<ChannelHeader>(t.window());
+                                                     return header && header->isEnabled() ? header : nullptr;
+                                                 },
+                                                 [](TestKeyboardControls &t) {
+                                                     return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) !=
+                                                            nullptr;
+                                                 }};
+        all[QStringLiteral("payment, pay type")] = {
+            QStringLiteral("/store"),
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
+                return dialog ? shownChild<PayTypeTile>(dialog, QStringLiteral("payTile_Alipay")) : nullptr;
+            },
+            [](TestKeyboardControls &t) {
+                auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
+                auto *tile = dialog ? dialog->findChild<PayTypeTile *>(QStringLiteral("payTile_Alipay")) : nullptr;
+                return tile && tile->isChosen();
+            },
+            [](TestKeyboardControls &t) {
+                // The top-up opened by keys too.
+                const KeyWalk keys(t.window());
+                const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                keys.press(Qt::Key_Return);
+                QTRY_VERIFY(openDialog<PaymentDialog>(t.ui.window->overlayHost()));
+            }};
+        all[QStringLiteral("purchase, agreement link")] = {
+            QStringLiteral("/cloud-server/select-package/g1/方块世界"),
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *line = shownChild<QLabel>(t.window(), QStringLiteral("agreementLine"));
+                return line && line->text().contains(QStringLiteral("<a")) ? line : nullptr;
+            },
+            [](TestKeyboardControls &t) {
+                return openDialog<HtmlContentDialog>(t.ui.window->overlayHost()) != nullptr;
+            },
+            nullptr, false};
+        const QString server = QStringLiteral("/channel/20001/30002");
+        const auto settingsByKeys = [](TestKeyboardControls &t) { t.openServerSettingsByKeys(); };
+        const auto secondDialog = [](TestKeyboardControls &t) {
+            return OverlayDialog::openDialogs(t.ui.window->overlayHost()).size() >= 2;
+        };
+        for (const char *tile : {"serverIconTile", "serverCoverTile"})
+            all[QStringLiteral("server settings, ") + QLatin1String(tile)] = {
+                server,
+                [name = QString::fromLatin1(tile)](TestKeyboardControls &t) -> QWidget * {
+                    const QList<OverlayDialog *> open = OverlayDialog::openDialogs(t.ui.window->overlayHost());
+                    return open.size() == 1 ? shownChild<QWidget>(open.first(), name) : nullptr;
+                },
+                secondDialog, settingsByKeys};
+        all[QStringLiteral("server settings, colour")] = {
+            server,
+            [](TestKeyboardControls &t) -> QWidget * {
+                const QList<ColorPresetItem *> items = t.swatches();
+                for (qsizetype i = 0; i < items.size(); ++i)
+                    if (items[i]->isVisible() && !items[i]->isSelected()) {
+                        t.m_swatch = int(i);
+                        return items[i];
+                    }
+                return nullptr;
+            },
+            [](TestKeyboardControls &t) {
+                const QList<ColorPresetItem *> items = t.swatches();
+                return t.m_swatch >= 0 && t.m_swatch < items.size() && items[t.m_swatch]->isSelected();
+            },
+            settingsByKeys};
+        all[QStringLiteral("ports, copy")] = {
+            QStringLiteral("/friend/friend-info/online"),
+            [](TestKeyboardControls &t) -> QWidget * {
+                return shownChild<QWidget>(t.window(), QStringLiteral("portCopy_端口"));
+            },
+            [](TestKeyboardControls &) { return !QGuiApplication::clipboard()->text().isEmpty(); },
+            [](TestKeyboardControls &t) {
+                QGuiApplication::clipboard()->clear();
+                QVERIFY(t.crawler->openCloudServerHome());
+                t.go(QStringLiteral("/cloud-server/manage/cs-1001/port"));
+            }};
+        return all;
+    }
+
+private slots:
+    void initTestCase() {
+        if (!DevServerProcess::isBuilt())
+            QSKIP("the development server is not built");
+        QVERIFY(ui.start());
+        crawler = std::make_unique<ClientCrawler>(ui);
+    }
+    void init() {
+        ui.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+    }
+    void cleanup() {
+        m_swatch = -1;
+        ui.window->setClosePressHandler({});
+        closePressed = false;
+        crawler->closeDialogs();
+        // A popup a key opened (the emoji picker) goes too, so the next row starts without it.
+        for (PopupOverlay *popup : window()->findChildren<PopupOverlay *>())
+            if (popup->card())
+                popup->controller()->hideOverlay();
+        QTRY_VERIFY(!shownChild<EmojiPicker>(window()));
+    }
+    void cleanupTestCase() {
+        crawler.reset();
+        ui.stop();
+    }
+
+    void tabReachesAndKeysPress_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        const auto all = cases();
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            QTest::addRow("%s, Enter", qPrintable(it.key())) << it.key() << int(Qt::Key_Return);
+            if (it.value().spaceToo)
+                QTest::addRow("%s, Space", qPrintable(it.key())) << it.key() << int(Qt::Key_Space);
+        }
+    }
+    void tabReachesAndKeysPress() {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        const KeyCase c = cases().value(name);
+        go(c.place);
+        if (c.before) {
+            c.before(*this);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QWidget *target = nullptr;
+        QTRY_VERIFY((target = c.target(*this)) != nullptr);
+        QVERIFY(crawler->settle());
+        QVERIFY2(!c.acted(*this), "the action already shows before the key");
+        const KeyWalk keys(window());
+        const QString problem = keys.tabTo(target);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        keys.press(Qt::Key(key));
+        QTRY_VERIFY(c.acted(*this));
+    }
+
+    // Tab leaves each editor as it leaves a field, and the text keeps no tab character; Shift+Tab comes back.
+    void tabLeavesTheEditors_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("serverSettings");
+        QTest::newRow("chat") << QStringLiteral("/friend/session-item/s-ake") << false;
+        QTest::newRow("channel") << QStringLiteral("/channel/20001/30002") << false;
+        QTest::newRow("server introduction") << QStringLiteral("/channel/20001/30002") << true;
+    }
+    void tabLeavesTheEditors() {
+        QFETCH(QString, place);
+        QFETCH(bool, serverSettings);
+        go(place);
+        const KeyWalk keys(window());
+        QWidget *scope = ui.router->currentPage();
+        if (serverSettings) {
+            openServerSettingsByKeys();
+            if (QTest::currentTestFailed())
+                return;
+            scope = OverlayDialog::openDialogs(ui.window->overlayHost()).last();
+        }
+        const auto editable = [scope]() -> QTextEdit * {
+            for (QTextEdit *edit : scope->findChildren<QTextEdit *>())
+                if (edit->isVisible() && !edit->isReadOnly())
+                    return edit;
+            return nullptr;
+        };
+        QTextEdit *editor = nullptr;
+        QTRY_VERIFY((editor = editable()));
+        QVERIFY(crawler->settle());
+        const QString problem = keys.tabTo(editor);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        editor->moveCursor(QTextCursor::End);
+        const QString before = editor->toPlainText();
+        keys.type(QStringLiteral("ab"));
+        keys.press(Qt::Key_Tab);
+        QVERIFY(!editor->hasFocus());
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        QCOMPARE(editor->toPlainText(), before + QStringLiteral("ab"));
+        keys.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(editor->hasFocus());
+        // The member's text as it was, so nothing is left unsaved.
+        editor->moveCursor(QTextCursor::End);
+        keys.press(Qt::Key_Backspace);
+        keys.press(Qt::Key_Backspace);
+        QCOMPARE(editor->toPlainText(), before);
+    }
+
+    // Up and Down walk the side menu's column, past the divider into the member's servers and out again.
+    void arrowsWalkTheSideMenu() {
+        go(QStringLiteral("/friend/friend-info/online"));
+        Menu *shown = menu();
+        QVERIFY(shown);
+        QTRY_VERIFY(!shown->channelItems().isEmpty());
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(shown->messagesItem()).isEmpty());
+        const QList<QWidget *> entries = shown->entries();
+        for (qsizetype i = 1; i < entries.size(); ++i) {
+            keys.press(Qt::Key_Down);
+            QCOMPARE(KeyWalk::focus(), entries[i]);
+            QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        }
+        keys.press(Qt::Key_Down); // stays on the last
+        QCOMPARE(KeyWalk::focus(), entries.last());
+        keys.press(Qt::Key_Home);
+        QCOMPARE(KeyWalk::focus(), entries.first());
+        keys.press(Qt::Key_Down);
+        keys.press(Qt::Key_Down);
+        QCOMPARE(KeyWalk::focus(), shown->cloudItem());
+        keys.press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), shown->hotChannelItem());
+        keys.press(Qt::Key_Return);
+        QTRY_COMPARE(location(), QStringLiteral("/hot-channel"));
+    }
+
+    // A context menu opened by keys walks its entries with the arrows, runs one with Enter and closes with
+    // Escape.
+    void contextMenuWalksWithArrows() {
+        go(QStringLiteral("/friend/friend-info/online"));
+        QWidget *plus = nullptr;
+        QTRY_VERIFY((plus = shownChild<QWidget>(window(), QStringLiteral("friendPlusButton"))));
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(plus).isEmpty());
+        keys.press(Qt::Key_Return);
+        CustomContextMenu *menu = nullptr;
+        QTRY_VERIFY((menu = openDialog<CustomContextMenu>(ui.window->overlayHost())));
+        QVERIFY(crawler->settle());
+        const QList<QWidget *> entries = menu->entries();
+        QVERIFY(entries.size() >= 2);
+        // Opened by keys, the menu holds the focus on an entry or itself; Down reaches the entries in order.
+        keys.press(Qt::Key_Home);
+        QCOMPARE(KeyWalk::focus(), entries.first());
+        keys.press(Qt::Key_Down);
+        QCOMPARE(KeyWalk::focus(), entries[1]);
+        keys.press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), entries.first());
+        keys.press(Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()));
+
+        QVERIFY(crawler->settle());
+        QTRY_VERIFY(plus->hasFocus() || keys.tabTo(plus).isEmpty());
+        keys.press(Qt::Key_Space);
+        QTRY_VERIFY((menu = openDialog<CustomContextMenu>(ui.window->overlayHost())));
+        QVERIFY(crawler->settle());
+        auto *add = qobject_cast<ContextMenuEntry *>(menu->entries().first());
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("添加好友"));
+        keys.press(Qt::Key_Home);
+        keys.press(Qt::Key_Return);
+        QTRY_COMPARE(location(), QStringLiteral("/friend/friend-info/add"));
+        QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()));
+    }
+
+    // The friend tabs: Left and Right move between them, Enter opens the one reached.
+    void arrowsWalkTheFriendTabs() {
+        go(QStringLiteral("/friend/friend-info/online"));
+        auto *page = shownChild<FriendInfoPage>(window());
+        QVERIFY(page);
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(page->segment(QStringLiteral("online"))).isEmpty());
+        keys.press(Qt::Key_Right);
+        keys.press(Qt::Key_Right);
+        QCOMPARE(KeyWalk::focus(), page->segment(QStringLiteral("request")));
+        keys.press(Qt::Key_Left);
+        QCOMPARE(KeyWalk::focus(), page->segment(QStringLiteral("all")));
+        keys.press(Qt::Key_Return);
+        QTRY_COMPARE(location(), QStringLiteral("/friend/friend-info/all"));
+    }
+};
+
+KIVO_TEST(TestKeyboardControls)
+#include "test_keyboard_controls.moc"
