@@ -2,6 +2,7 @@
 
 #include "controls/key_press.h"
 #include "dialogs/input_dialog.h"
+#include "overlay/overlay_host.h"
 #include "pages/chat/widgets/chat_edit_shadow.h"
 #include "pages/chat/widgets/emoji_picker.h"
 #include "pages/chat/widgets/single_line_scroller.h"
@@ -151,7 +152,9 @@ void ChatEdit::showEvent(QShowEvent *event) {
         return;
     m_shownOnce = true;
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
+        // A dialog opened meanwhile keeps the keyboard: Tab would otherwise type into the editor under it.
+        const OverlayHost *host = OverlayHost::main();
+        if (isVisible() && !(host && host->topModal()))
             m_editor->setFocus(Qt::OtherFocusReason);
     });
 }
