@@ -153,7 +153,7 @@ void ChatEdit::showEvent(QShowEvent *event) {
     m_shownOnce = true;
     QTimer::singleShot(0, this, [this] {
         // A dialog opened meanwhile keeps the keyboard: Tab would otherwise type into the editor under it.
-        const OverlayHost *host = OverlayHost::main();
+        const auto *host = window()->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly);
         if (isVisible() && !(host && host->topModal()))
             m_editor->setFocus(Qt::OtherFocusReason);
     });
