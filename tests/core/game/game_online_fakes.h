@@ -7,6 +7,7 @@
 #include "services/core_services.h"
 #include "services/game/game_online_hooks.h"
 #include "services/memory_secret_backend.h"
+#include "utils/bounded_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorotimer.h>
 
 namespace kivo::test {
@@ -39,6 +39,31 @@ public:
     int closed = 0;
     QList<Notice> notices;
 };
+
+// The stand-in is another process, which a loaded machine may start slowly: waits until its local port
+// answers (or it is gone) rather than a fixed time. A function of its own, not a lambda coroutine: the frame
+// keeps its own copy of the program, whatever becomes of the options.
+inline QCoro::Task<void> waitForNodeStandIn(QString nodeProgram, int port) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kWaitBoundMs) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        bool answered = probe.state() == QAbstractSocket::ConnectedState;
+        if (!answered) {
+            // Not QCoro's own timed wait: a connection and its time-out in one pass would resume this twice.
+            auto connecting = waitForSignal(&probe, &QTcpSocket::connected, std::chrono::milliseconds(100));
+            answered = co_await connecting;
+        }
+        if (answered)
+            co_return;
+        // A stand-in that ended (or never started as one) will not answer; give a slow exec its time first.
+        if (clock.elapsed() > 1000 && platform::ProcessControl::system().processesOf(nodeProgram).isEmpty())
+            co_return;
+        auto pausing = QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_await pausing;
+    }
+}
 
 // Core services whose play engine runs `nodeProgram` with its data under `folder`, with waits short enough
 // for tests.
@@ -68,23 +93,7 @@ inline CoreServiceOptions fastEngineOptions(const QString &apiBaseUrl, const QSt
     timings.relayStartWaitMs = 10;
     timings.noticeDelayMs = 10;
     options.gameOnline.timings = timings;
-    // The stand-in is another process, which a loaded machine may start slowly: wait until its local port
-    // answers (or it is gone) rather than a fixed time.
-    options.gameOnline.nodeStartWait = [nodeProgram](int port) -> QCoro::Task<void> {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitBoundMs) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-            const bool answered = co_await qCoro(probe).waitForConnected(100);
-            if (answered)
-                co_return;
-            // A stand-in that ended (or never started as one) will not answer; give a slow exec its time first.
-            if (clock.elapsed() > 1000 && platform::ProcessControl::system().processesOf(nodeProgram).isEmpty())
-                co_return;
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-        }
-    };
+    options.gameOnline.nodeStartWait = [nodeProgram](int port) { return waitForNodeStandIn(nodeProgram, port); };
     return options;
 }
 

@@ -24,8 +24,10 @@
 #include "theme/theme_provider.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -106,6 +108,32 @@ private slots:
         save(QStringLiteral("frame_tour_step1.png"));
         QTest::mouseClick(tour->skipButton(), Qt::LeftButton);
         QTRY_VERIFY(!app.services->tour.overlay());
+    }
+
+    // The tour opens before anything has the focus. Skipped with Escape, it leaves the keyboard working: Tab, sent
+    // where the window sends a key when nothing has the focus, reaches a control of the frame.
+    void escapeSkipsTheTourAndTabGoesOn() {
+        app.core->preferences.setValue(AppTutorialGuide::kShownKey, false);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTRY_VERIFY(!QApplication::focusWidget());
+        app.services->tour.showTutorial(window->findChild<Menu *>());
+        QPointer<CoachMarkOverlay> tour = app.services->tour.overlay();
+        QVERIFY(tour);
+        QTRY_VERIFY(QApplication::focusWidget() && tour->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.services->tour.overlay());
+        QVERIFY(app.core->preferences.value(AppTutorialGuide::kShownKey).toBool());
+        QTRY_VERIFY(!tour || !tour->isVisible());
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, Qt::Key_Tab);
+        QWidget *reached = QApplication::focusWidget();
+        QVERIFY2(reached, "Tab after the tour reached nothing");
+        QCOMPARE(reached->window(), window.get());
+        QVERIFY(reached->isVisible());
+        QVERIFY(!window->overlayHost()->isAncestorOf(reached));
     }
 
     void menuListsTheDemoServers() {
