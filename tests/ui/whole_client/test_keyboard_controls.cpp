@@ -16,6 +16,7 @@
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
 #include "pages/friend/message_item.h"
+#include "pages/store/recharge_options_widget.h"
 #include "payments/pay_type_tile.h"
 #include "payments/payment_dialog.h"
 #include "popups/context_menu_entry.h"
@@ -210,6 +211,24 @@ class TestKeyboardControls : public QObject {
             },
             [](TestKeyboardControls &t) {
                 // The top-up opened by keys too.
+                const KeyWalk keys(t.window());
+                const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
+                QVERIFY2(problem.isEmpty(), qPrintable(problem));
+                keys.press(Qt::Key_Return);
+                QTRY_VERIFY(openDialog<PaymentDialog>(t.ui.window->overlayHost()));
+            }};
+        all[QStringLiteral("payment, amount")] = {
+            QStringLiteral("/store"),
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
+                return dialog ? shownChild<RechargeCard>(dialog, QStringLiteral("rechargeCard_300")) : nullptr;
+            },
+            [](TestKeyboardControls &t) {
+                auto *dialog = openDialog<PaymentDialog>(t.ui.window->overlayHost());
+                auto *card = dialog ? dialog->findChild<RechargeCard *>(QStringLiteral("rechargeCard_300")) : nullptr;
+                return card && card->isSelected();
+            },
+            [](TestKeyboardControls &t) {
                 const KeyWalk keys(t.window());
                 const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
                 QVERIFY2(problem.isEmpty(), qPrintable(problem));

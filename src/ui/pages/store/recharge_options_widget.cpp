@@ -1,5 +1,6 @@
 #include "pages/store/recharge_options_widget.h"
 
+#include "controls/key_press.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 
@@ -61,6 +62,11 @@ RechargeCard::RechargeCard(int amount, int price, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("rechargeCard_%1").arg(amount));
     setFixedSize(kRechargeOptionsWidgetCardWidth, kRechargeOptionsWidgetCardHeight);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QString::number(amount));
+    pressOnKeys(this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
 }
 
 void RechargeCard::setSelected(bool selected, std::function<void()> onTap) {
@@ -114,6 +120,11 @@ CustomRechargeCard::CustomRechargeCard(std::function<void(const QString &)> onCh
     m_field->setGeometry(10, (kRechargeOptionsWidgetCardHeight - 36) / 2, kRechargeOptionsWidgetCardWidth - 20, 36);
     m_field->setAttribute(Qt::WA_TranslucentBackground);
     m_field->hide();
+    setAccessibleName(QStringLiteral("自定义数量"));
+    pressOnKeys(this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
     connect(m_field, &QLineEdit::textEdited, this, [onChanged](const QString &raw) {
         if (onChanged)
             onChanged(raw);
@@ -124,6 +135,8 @@ void CustomRechargeCard::setState(bool selected, const QString &customText, std:
     m_selected = selected;
     m_onTap = std::move(onTap);
     m_field->setVisible(selected);
+    // Chosen, the card is its number field: Tab goes straight into it.
+    setFocusProxy(selected ? m_field : nullptr);
     if (m_field->text() != customText) {
         m_field->setText(customText);
         m_field->setCursorPosition(int(customText.size()));
@@ -189,6 +202,12 @@ RechargeOptionsWidget::RechargeOptionsWidget(std::function<void(const RechargeAm
     m_custom = new CustomRechargeCard([this](const QString &raw) { onCustomInputChanged(raw); }, this);
     m_custom->field()->installEventFilter(this);
     grid->addWidget(m_custom, index / 2, index % 2);
+    // Left and Right move between the amounts, Enter or Space chooses one.
+    new ArrowKeyGroup(this, Qt::Horizontal, [this] {
+        QList<QWidget *> members(m_cards.begin(), m_cards.end());
+        members.append(m_custom);
+        return members;
+    });
     column->addLayout(grid);
     column->addStretch();
 

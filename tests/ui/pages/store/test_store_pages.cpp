@@ -19,6 +19,7 @@
 #include "views/common_table.h"
 #include "views/elided_label.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -152,6 +153,33 @@ private slots:
         // The selected preset does nothing on a tap.
         QTest::mouseClick(picker->cards().at(1), Qt::LeftButton);
         QCOMPARE(reports.size(), 1);
+    }
+
+    // The amounts answer the keys as the clicks: the arrows move between them, Enter or Space chooses one, and the
+    // custom card, chosen, hands the keys to its number field.
+    void theAmountsAnswerTheKeys() {
+        QList<double> reports;
+        auto *picker = new RechargeOptionsWidget([&reports](const RechargeAmount &a) { reports.append(a.value); }, 10,
+                                                 kit->window.get());
+        picker->setDebounceMs(30);
+        picker->setFocusDelayMs(0);
+        picker->show();
+        kit->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit->window.get()));
+        picker->cards().first()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(picker->cards().first()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTRY_VERIFY(picker->cards().at(1)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(picker->cards().at(1)->isSelected());
+        QCOMPARE(reports, QList<double>{30});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTRY_VERIFY(picker->customCard()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(picker->customCard()->field()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "105");
+        QTRY_COMPARE(reports.last(), 105.0);
+        QVERIFY(picker->customCard()->isSelected());
     }
 
     // A typed amount the order can carry exactly is ordered as shown; any other is refused, and the order of
@@ -350,7 +378,8 @@ private slots:
         auto *records = full->findChild<ConsumeRecordPage *>();
         QTRY_COMPARE(records->table()->rowCount(), 3);
         QTRY_VERIFY(records->table()->body()->isVisible());
-        QCOMPARE(records->table()->body()->height(), 450);
+        // Read once the layout has run: on a loaded machine the body shows before it has its height.
+        QTRY_COMPARE(records->table()->body()->height(), 450);
         const int height = full->panel()->height();
         full->close();
 
@@ -361,7 +390,7 @@ private slots:
         QTRY_COMPARE(records->table()->emptyText(), shown);
         QTRY_VERIFY(records->table()->emptyView()->isVisible());
         QVERIFY(!records->table()->body()->isVisible());
-        QCOMPARE(records->table()->emptyView()->height(), 450);
+        QTRY_COMPARE(records->table()->emptyView()->height(), 450);
         QTRY_COMPARE(dialog->panel()->height(), height);
         dialog->close();
     }
