@@ -198,6 +198,14 @@ class TestKeyboardControls : public QObject {
                                                      return openDialog<CustomContextMenu>(t.ui.window->overlayHost()) !=
                                                             nullptr;
                                                  }};
+        // The top-up opened by keys too.
+        const auto topUpByKeys = [](TestKeyboardControls &t) {
+            const KeyWalk keys(t.window());
+            const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            keys.press(Qt::Key_Return);
+            QTRY_VERIFY(openDialog<PaymentDialog>(t.ui.window->overlayHost()));
+        };
         all[QStringLiteral("payment, pay type")] = {
             QStringLiteral("/store"),
             [](TestKeyboardControls &t) -> QWidget * {
@@ -209,14 +217,7 @@ class TestKeyboardControls : public QObject {
                 auto *tile = dialog ? dialog->findChild<PayTypeTile *>(QStringLiteral("payTile_Alipay")) : nullptr;
                 return tile && tile->isChosen();
             },
-            [](TestKeyboardControls &t) {
-                // The top-up opened by keys too.
-                const KeyWalk keys(t.window());
-                const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
-                QVERIFY2(problem.isEmpty(), qPrintable(problem));
-                keys.press(Qt::Key_Return);
-                QTRY_VERIFY(openDialog<PaymentDialog>(t.ui.window->overlayHost()));
-            }};
+            topUpByKeys};
         all[QStringLiteral("payment, amount")] = {
             QStringLiteral("/store"),
             [](TestKeyboardControls &t) -> QWidget * {
@@ -228,13 +229,7 @@ class TestKeyboardControls : public QObject {
                 auto *card = dialog ? dialog->findChild<RechargeCard *>(QStringLiteral("rechargeCard_300")) : nullptr;
                 return card && card->isSelected();
             },
-            [](TestKeyboardControls &t) {
-                const KeyWalk keys(t.window());
-                const QString problem = keys.tabToName(QStringLiteral("storeAction_充值"));
-                QVERIFY2(problem.isEmpty(), qPrintable(problem));
-                keys.press(Qt::Key_Return);
-                QTRY_VERIFY(openDialog<PaymentDialog>(t.ui.window->overlayHost()));
-            }};
+            topUpByKeys};
         all[QStringLiteral("purchase, agreement link")] = {
             QStringLiteral("/cloud-server/select-package/g1/方块世界"),
             [](TestKeyboardControls &t) -> QWidget * {
