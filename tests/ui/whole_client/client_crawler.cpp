@@ -12,6 +12,7 @@
 #include "overlay/overlay_host.h"
 #include "popups/context_menu_entry.h"
 #include "popups/custom_context_menu.h"
+#include "popups/popup_overlay.h"
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "services/cloud_server/cloud_server_store.h"
@@ -279,6 +280,7 @@ CrawlPlace ClientCrawler::route(const QString &location, const QVariant &extra, 
     };
     place.open = [this, router, location, extra] {
         closeDialogs();
+        closePopups();
         router->go(location, extra);
     };
     return place;
@@ -356,6 +358,20 @@ void ClientCrawler::closeDialogs(const QList<OverlayDialog *> &keep) {
     for (OverlayDialog *dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
         if (!keep.contains(dialog))
             closeDialog(dialog);
+}
+
+void ClientCrawler::closePopups() {
+    for (PopupOverlay *popup : m_ui.window->findChildren<PopupOverlay *>())
+        if (popup->card())
+            popup->controller()->hideOverlay();
+    const auto barrierShown = [this] {
+        for (QWidget *barrier : m_ui.window->findChildren<QWidget *>(QStringLiteral("popupBarrier")))
+            if (barrier->isVisible())
+                return true;
+        return false;
+    };
+    if (!QTest::qWaitFor([&] { return !barrierShown(); }, kCrawlSettleBoundMs))
+        fault(QStringLiteral("a popup's barrier stayed after the popup was closed"));
 }
 
 void ClientCrawler::closeDialog(OverlayDialog *dialog) {
@@ -877,8 +893,10 @@ void ClientCrawler::checkLeavingAsks(const QString &where, OverlayDialog *overla
         }
         if (question()->contentLabel()->text() != QStringLiteral("注意！你尚未保存更改！"))
             fault(at + QStringLiteral(": asked \"") + question()->contentLabel()->text() + QLatin1Char('"'));
-        click(question()->cancelButton());
-        if (!QTest::qWaitFor([&] { return question() == nullptr; }, kCrawlSettleBoundMs)) {
+        // Gone, not only closing: a question fading out still takes the next click.
+        QPointer<ConfirmDialog> asked = question();
+        click(asked->cancelButton());
+        if (!QTest::qWaitFor([&] { return asked.isNull(); }, kCrawlSettleBoundMs)) {
             fault(at + QStringLiteral(": \"取消\" did not close the question"));
             return;
         }

@@ -63,6 +63,9 @@ public:
     // servers), and waits for the servers; false when they do not come.
     bool openCloudServerHome();
     void closeDialogs(const QList<OverlayDialog *> &keep = {});
+    // Closes the popups a crawl left open (the emoji picker) and waits for their barriers to go: one left over
+    // would take the next place's first click.
+    void closePopups();
 
     // What went wrong since the last call, one line each, and forgets it.
     QStringList takeFaults();

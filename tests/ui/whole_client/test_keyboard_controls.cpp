@@ -300,9 +300,7 @@ private slots:
         closePressed = false;
         crawler->closeDialogs();
         // A popup a key opened (the emoji picker) goes too, so the next row starts without it.
-        for (PopupOverlay *popup : window()->findChildren<PopupOverlay *>())
-            if (popup->card())
-                popup->controller()->hideOverlay();
+        crawler->closePopups();
         QTRY_VERIFY(!shownChild<EmojiPicker>(window()));
     }
     void cleanupTestCase() {
