@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/main_window_fixture.h"
 
 #include "api/friend/friend_ask_api.h"
 #include "app/main_window.h"
@@ -92,22 +93,11 @@ private slots:
         fx.signIn();
     }
     void init() {
-        window = std::make_unique<MainWindow>();
-        OverlayHost::setMain(window->overlayHost());
-        screen = new QWidget;
-        window->setScreen(screen);
-        window->resize(1280, 720);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
+        openMainWindow(window, screen);
         fx.server.clearRequests();
     }
     void cleanup() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
-        OverlayHost::setMain(nullptr);
-        window.reset();
+        closeMainWindow(window);
         if (!fx.core().user.isLoggedIn())
             fx.signIn();
     }

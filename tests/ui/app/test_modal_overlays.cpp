@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/main_window_fixture.h"
 #include "ui/pages/friend/session_page_services.h"
 
 #include "app/main_window.h"
@@ -93,11 +94,7 @@ private slots:
         fx.server.clearRequests();
     }
     void cleanup() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
-        OverlayHost::setMain(nullptr);
-        window.reset();
+        closeMainWindow(window);
         fx.reset();
     }
     void cleanupTestCase() { fx.tearDown(); }

@@ -9,6 +9,14 @@
 
 namespace kivo::test {
 
+// The first shown widget of that type (and name) inside `root`: the one the member sees among built ones.
+template <typename T> T *shownChild(QWidget *root, const QString &name = {}) {
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
 // The member's keyboard on a window: keys go to whatever has the focus, as the window system delivers them, and
 // every stop Tab makes is checked to be where the member can see it.
 class KeyWalk {

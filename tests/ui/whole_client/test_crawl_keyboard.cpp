@@ -25,17 +25,6 @@
 using namespace kivo;
 using namespace kivo::test;
 
-namespace {
-
-template <typename T> T *shownOne(QWidget *root, const QString &name = {}) {
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
-} // namespace
-
 // The whole client walked with the keyboard alone, as a member without a mouse would: the sign-in typed, the
 // side menu's entries, a dialog, a message, the store and the settings, and the sign-out. At every step the
 // focused control is on screen and the key did what a click does.
@@ -49,7 +38,7 @@ class TestCrawlKeyboard : public QObject {
     QString location() const { return ui.router->currentLocation(); }
     KeyWalk keys() const { return KeyWalk(window()); }
     bool dialogOpen() const { return !OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty(); }
-    bool dialogShown() const { return shownOne<OverlayDialog>(ui.window->overlayHost()) != nullptr; }
+    bool dialogShown() const { return shownChild<OverlayDialog>(ui.window->overlayHost()) != nullptr; }
 
     // Tab to the control, with every stop on screen.
     void reach(const QWidget *target) {
@@ -64,16 +53,16 @@ class TestCrawlKeyboard : public QObject {
         const QString problem = keys().focusShownProblem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    Menu *menu() const { return shownOne<Menu>(window()); }
+    Menu *menu() const { return shownChild<Menu>(window()); }
 
     void signOutByKeys() {
         QWidget *settings = nullptr;
-        QTRY_VERIFY((settings = shownOne<QWidget>(window(), QStringLiteral("settingsButton"))));
+        QTRY_VERIFY((settings = shownChild<QWidget>(window(), QStringLiteral("settingsButton"))));
         QVERIFY(crawler->settle());
         reach(settings);
         keys().press(Qt::Key_Return);
         SettingsOverlay *overlay = nullptr;
-        QTRY_VERIFY((overlay = shownOne<SettingsOverlay>(window())));
+        QTRY_VERIFY((overlay = shownChild<SettingsOverlay>(window())));
         QVERIFY(crawler->settle());
         reach(overlay->entryButton(SettingsOverlay::signOutEntry()));
         keys().press(Qt::Key_Return);
@@ -108,7 +97,7 @@ private slots:
         QTRY_VERIFY(menu());
         signOutByKeys();
         LoginPage *login = nullptr;
-        QTRY_VERIFY((login = shownOne<LoginPage>(window())));
+        QTRY_VERIFY((login = shownChild<LoginPage>(window())));
         QVERIFY(crawler->settle());
         reachNamed(QStringLiteral("phoneField"));
         auto *phone = qobject_cast<QLineEdit *>(KeyWalk::focus());
@@ -184,12 +173,12 @@ private slots:
         reach(shown->messagesItem());
         keys().press(Qt::Key_Return);
         FriendPage *friends = nullptr;
-        QTRY_VERIFY((friends = shownOne<FriendPage>(window())) && friends->item(QStringLiteral("s-ake")));
+        QTRY_VERIFY((friends = shownChild<FriendPage>(window())) && friends->item(QStringLiteral("s-ake")));
         QVERIFY(crawler->settle());
         reach(friends->item(QStringLiteral("s-ake")));
         keys().press(Qt::Key_Return);
         SessionItemPage *page = nullptr;
-        QTRY_VERIFY((page = shownOne<SessionItemPage>(window())) && !page->messages().isEmpty());
+        QTRY_VERIFY((page = shownChild<SessionItemPage>(window())) && !page->messages().isEmpty());
         QVERIFY(crawler->settle());
         QTextEdit *editor = nullptr;
         const QString problem = keys().tabUntil([&editor](QWidget *w) {
@@ -218,7 +207,7 @@ private slots:
     // The store and the settings of the title bar, each opened and left by keys.
     void storeAndSettingsByKeys() {
         QWidget *storeButton = nullptr;
-        QTRY_VERIFY((storeButton = shownOne<QWidget>(window(), QStringLiteral("storeButton"))));
+        QTRY_VERIFY((storeButton = shownChild<QWidget>(window(), QStringLiteral("storeButton"))));
         const QString from = location();
         reach(storeButton);
         keys().press(Qt::Key_Space);
@@ -230,11 +219,11 @@ private slots:
         QVERIFY(crawler->settle());
 
         QWidget *settings = nullptr;
-        QTRY_VERIFY((settings = shownOne<QWidget>(window(), QStringLiteral("settingsButton"))));
+        QTRY_VERIFY((settings = shownChild<QWidget>(window(), QStringLiteral("settingsButton"))));
         reach(settings);
         keys().press(Qt::Key_Return);
         SettingsOverlay *overlay = nullptr;
-        QTRY_VERIFY((overlay = shownOne<SettingsOverlay>(window())));
+        QTRY_VERIFY((overlay = shownChild<SettingsOverlay>(window())));
         QVERIFY(crawler->settle());
         // The entries walk with the arrows; Enter opens the page reached.
         reach(overlay->entryButton(SettingsOverlay::entries().first()));
@@ -244,14 +233,14 @@ private slots:
         keys().press(Qt::Key_Return);
         QTRY_COMPARE(overlay->selectedEntry(), SettingsOverlay::entries().at(2));
         keys().press(Qt::Key_Escape);
-        QTRY_VERIFY(!shownOne<SettingsOverlay>(window()));
+        QTRY_VERIFY(!shownChild<SettingsOverlay>(window()));
         QTRY_VERIFY(!dialogShown());
     }
 
     void signOutAtTheEnd() {
         QTRY_VERIFY(menu());
         signOutByKeys();
-        QTRY_VERIFY(shownOne<LoginPage>(window()));
+        QTRY_VERIFY(shownChild<LoginPage>(window()));
         const QStringList faults = crawler->takeFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

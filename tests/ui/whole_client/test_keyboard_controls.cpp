@@ -38,13 +38,6 @@ using namespace kivo::test;
 
 namespace {
 
-template <typename T> T *shownChild(QWidget *root, const QString &name = {}) {
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 template <typename T> T *openDialog(const OverlayHost *host) {
     for (OverlayDialog *dialog : OverlayDialog::openDialogs(host))
         if (auto *found = qobject_cast<T *>(dialog); found && !found->isClosing())

@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/main_window_fixture.h"
 
 #include "app/main_window.h"
 #include "controls/app_button.h"
@@ -36,10 +37,8 @@ class TestAccountSettingsUnsavedEdits : public QObject {
     QWidget *screen = nullptr;
 
     OverlayHost *host() const { return window->overlayHost(); }
-    void clickAt(QWidget *widget, QPoint point) {
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), point));
-    }
-    void clickOn(QWidget *widget) { clickAt(widget, widget->rect().center()); }
+    static void clickAt(QWidget *widget, QPoint point) { clickThroughWindow(widget, point); }
+    static void clickOn(QWidget *widget) { clickAt(widget, widget->rect().center()); }
 
     OverlayDialog *settingsDialog() const {
         for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
@@ -67,24 +66,8 @@ private slots:
             FakeReply::ok(QJsonObject{{"userInfo", QJsonObject{{"nickname", QStringLiteral("柯沃玩家")}}},
                                       {"badgeList", QJsonArray()}}));
     }
-    void init() {
-        window = std::make_unique<MainWindow>();
-        OverlayHost::setMain(host());
-        screen = new QWidget;
-        window->setScreen(screen);
-        window->resize(1280, 720);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    void cleanup() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
-        OverlayHost::setMain(nullptr);
-        window.reset();
-    }
+    void init() { openMainWindow(window, screen); }
+    void cleanup() { closeMainWindow(window); }
     void cleanupTestCase() { fx.tearDown(); }
 
     void editsAreDroppedOnlyWhenTheMemberAgrees_data() {

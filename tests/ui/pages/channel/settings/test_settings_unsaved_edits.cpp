@@ -1,6 +1,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/main_window_fixture.h"
 #include "ui/pages/channel/settings/settings_test_replies.h"
 
 #include "app/main_window.h"
@@ -39,10 +40,8 @@ class TestSettingsUnsavedEdits : public QObject {
 
     OverlayHost *host() const { return window->overlayHost(); }
     // A click of the mouse at a point of a widget, reaching whatever lies there in the window.
-    void clickAt(QWidget *widget, QPoint point) {
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), point));
-    }
-    void clickOn(QWidget *widget) { clickAt(widget, widget->rect().center()); }
+    static void clickAt(QWidget *widget, QPoint point) { clickThroughWindow(widget, point); }
+    static void clickOn(QWidget *widget) { clickAt(widget, widget->rect().center()); }
 
     SettingsOverlayFrame *open(const QString &kind) {
         if (kind == QStringLiteral("server"))
@@ -104,24 +103,8 @@ private slots:
                                                      {"maxNum", 0}}));
         await(fx.core().channels.loadChannelPermission("S1"));
     }
-    void init() {
-        window = std::make_unique<MainWindow>();
-        OverlayHost::setMain(host());
-        screen = new QWidget;
-        window->setScreen(screen);
-        window->resize(1280, 720);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    void cleanup() {
-        for (OverlayDialog *dialog : OverlayDialog::openDialogs(host()))
-            dialog->close();
-        QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
-        OverlayHost::setMain(nullptr);
-        window.reset();
-    }
+    void init() { openMainWindow(window, screen); }
+    void cleanup() { closeMainWindow(window); }
     void cleanupTestCase() { fx.tearDown(); }
 
     void editsAreDroppedOnlyWhenTheMemberAgrees_data() {
