@@ -39,15 +39,18 @@ void UserAvatar::setType(const QString &type) {
     update();
 }
 
-void UserAvatar::setOnTap(std::function<void()> onTap) {
+void UserAvatar::setOnTap(std::function<void()> onTap, bool onKeys) {
     m_onTap = std::move(onTap);
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (m_onTap)
-        pressOnKeys(this, [this] {
-            auto onTap = m_onTap; // it may replace itself
-            if (onTap)
-                onTap();
-        });
+    if (!m_onTap || !onKeys) {
+        setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    pressOnKeys(this, [this] {
+        auto onTap = m_onTap; // it may replace itself
+        if (onTap)
+            onTap();
+    });
 }
 
 void UserAvatar::load() {

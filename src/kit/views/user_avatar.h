@@ -25,8 +25,9 @@ public:
     // "group" shows the group icon as the default picture; anything else the person icon.
     void setType(const QString &type);
     QString type() const { return m_type; }
-    // With an action the avatar is clickable.
-    void setOnTap(std::function<void()> onTap);
+    // With an action the avatar is clickable, and (`onKeys`) a stop of the tab chain that Enter or Space taps.
+    // An avatar whose tap does nothing keeps out of the chain.
+    void setOnTap(std::function<void()> onTap, bool onKeys = true);
 
     int avatarSize() const { return m_size; }
     bool isShowingPicture() const { return !m_picture.isNull(); }

@@ -241,7 +241,8 @@ ChatMessageGroupWidget::ChatMessageGroupWidget(const ChatMessageGroup &group, in
     block->setAlignment(Qt::AlignTop);
     m_avatar = new UserAvatar(group.headPortrait.value_or(QString()), 40, m_context.images, this);
     m_avatar->setType(QStringLiteral("person"));
-    m_avatar->setOnTap([] {});
+    // The hand and the click it takes, as the other avatars; it does nothing, so no Tab stops at every message.
+    m_avatar->setOnTap([] {}, false);
     block->addWidget(m_avatar, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(0);

@@ -12,12 +12,14 @@
 #include "rich_text/custom_image_embed_builder.h"
 #include "views/busy_spinner.h"
 #include "views/safe_html_view.h"
+#include "views/user_avatar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -142,6 +144,31 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(row, &leave);
         QCOMPARE(row->gutterText(), QString());
+    }
+
+    // The sender's picture in the history does nothing on a tap: Tab passes over it.
+    void tabPassesOverTheSendersPicture() {
+        const auto groups = groupsOf({chatMessage("2", "a", chatTime("2024-05-01T10:01:00")),
+                                      chatMessage("1", "a", chatTime("2024-05-01T10:00:00"))});
+        KitWindow kit;
+        auto *before = new QPushButton(QStringLiteral("前"), kit.window.get());
+        auto *widget = new ChatMessageGroupWidget(groups[0], 0, groups, {}, kit.window.get());
+        widget->setGeometry(0, 40, 600, widget->heightForWidth(600));
+        auto *after = new QPushButton(QStringLiteral("后"), kit.window.get());
+        after->move(0, 400);
+        before->show();
+        widget->show();
+        after->show();
+        kit.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit.window.get()));
+        QVERIFY(widget->findChild<UserAvatar *>());
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        for (int i = 0; i < 20 && QApplication::focusWidget() != after; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!qobject_cast<UserAvatar *>(QApplication::focusWidget()));
+        }
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 
     void errorLine_data() {
