@@ -3,6 +3,7 @@
 #include "services/local/http_service.h"
 #include "services/local/invitation_presenter.h"
 #include "services/local/signed_in_user.h"
+#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     g_server->setPresenter(&g_presenter);
     // A request left unfinished is dropped soon, so each input ends quickly.
     g_server->setIdleTimeoutMs(20);
-    auto starting = g_server->start();
+    kivo::startDetached(g_server->start());
     if (!g_server->isRunning())
         __builtin_trap();
     return 0;

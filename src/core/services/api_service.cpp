@@ -46,10 +46,16 @@ struct BoundedBody {
     }
 };
 
+// What the network stack may hold for a reply that is not being read. Unbounded by default, it would take in
+// whatever a server sends between a refusal and the abort that follows it a turn later.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
 // Reads `reply` into a bounded body as its bytes arrive; a length announced past the bound is refused at once.
+// Once refused, nothing more is read, so the full read buffer stops the transfer until the abort lands.
 std::shared_ptr<BoundedBody> readBounded(QNetworkReply *reply, qint64 bound) {
     auto body = std::make_shared<BoundedBody>();
     body->bound = bound;
+    reply->setReadBufferSize(kReadBufferBytes);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [body, reply] {
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);

@@ -29,6 +29,11 @@
 // - DECRC (ESC 8) puts the cursor back where DECSC left it without bounding it by the screen, which may have
 //   shrunk since: text and erasing then index rows and line attributes past the screen's end. Each ESC 8 is
 //   followed by SM without a mode, which does nothing but bound the cursor as every other control sequence does.
+// - It counts U+302A to U+302F and U+3099 to U+309A as combining yet two columns wide, and adds the widths of the
+//   marks that follow a character in one run of text: a glyph wider than the screen writes through a null cell
+//   (one mark is enough on two columns, eighty on the usual 160). Only one such mark is handed on between two
+//   characters that surely start a glyph of their own (ASCII, the common CJK, kana and Hangul blocks) or
+//   controls; later ones are dropped. A glyph is then at most four columns wide, and the model never has fewer.
 // A control sequence is handed on only once it is complete, so the library never sees half of one.
 
 namespace kivo {
@@ -47,6 +52,25 @@ constexpr unsigned char kBoundCursor[] = {kEsc, '[', 'h'};
 
 bool isPadding(unsigned char byte) { return byte == 0x00 || byte == kDel; }
 
+char32_t decodeWhole(const std::array<unsigned char, 4> &bytes, int size) {
+    if (size == 2) {
+        return char32_t(bytes[0] & 0x1F) << 6 | char32_t(bytes[1] & 0x3F);
+    }
+    if (size == 3) {
+        return char32_t(bytes[0] & 0x0F) << 12 | char32_t(bytes[1] & 0x3F) << 6 | char32_t(bytes[2] & 0x3F);
+    }
+    return char32_t(bytes[0] & 0x07) << 18 | char32_t(bytes[1] & 0x3F) << 12 | char32_t(bytes[2] & 0x3F) << 6 |
+           char32_t(bytes[3] & 0x3F);
+}
+
+bool isWideMark(char32_t c) { return (c >= 0x302A && c <= 0x302F) || c == 0x3099 || c == 0x309A; }
+
+// None of these is a combining mark to the library.
+bool startsGlyph(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3041 && c <= 0x3096) ||
+           (c >= 0x30A1 && c <= 0x30FA) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
 // After ESC: CSI, DCS, OSC, SOS, PM and APC.
 bool startsSequence(unsigned char byte) {
     return byte == '[' || byte == 'P' || byte == ']' || byte == 'X' || byte == '^' || byte == '_';
@@ -61,6 +85,7 @@ void TerminalInputFence::reset() {
     m_characterNeeds = 0;
     m_state = State::Ground;
     m_canRepeat = false;
+    m_wideMarks = 0;
     scrollMarginsReset();
 }
 
@@ -96,6 +121,7 @@ void TerminalInputFence::ground(unsigned char byte) {
     }
     if (byte < 0x80) {
         flushCharacter();
+        m_wideMarks = 0;
         if (byte == kEsc) {
             m_state = State::Escape;
             return;
@@ -134,6 +160,14 @@ void TerminalInputFence::flushCharacter() {
     if (cut) {
         putReplacement();
     } else if (!c1) {
+        const char32_t c = decodeWhole(m_character, m_characterSize);
+        if (isWideMark(c) && m_wideMarks++ > 0) {
+            m_characterSize = 0;
+            return;
+        }
+        if (startsGlyph(c)) {
+            m_wideMarks = 0;
+        }
         for (int i = 0; i < m_characterSize; ++i) {
             put(m_character[size_t(i)]);
         }

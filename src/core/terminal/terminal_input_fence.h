@@ -41,6 +41,7 @@ public:
                     std::memcpy(m_out.data() + m_outSize, bytes + i, run);
                     m_outSize += run;
                     m_canRepeat = true;
+                    m_wideMarks = 0;
                     i += run;
                     continue;
                 }
@@ -149,6 +150,7 @@ private:
     bool m_skippingParameters = false;
     int m_parameterDigits = 0; // of the parameter being held
     bool m_canRepeat = false;  // the last character printed is one the library can repeat
+    int m_wideMarks = 0;       // two-column combining marks handed on since a character that starts a glyph
     bool m_topBottomMarginsSet = false;
     bool m_sideMarginsOn = false; // left and right margins apply while their mode is on
 };

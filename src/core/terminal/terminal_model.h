@@ -28,8 +28,9 @@ public:
     static constexpr int kDefaultColumns = 160;
     static constexpr int kDefaultRows = 24;
     static constexpr int kScrollbackLines = 1000;
-    // The library writes a wide character through a null pointer on a screen one column wide.
-    static constexpr int kMinColumns = 2;
+    // The library writes a glyph wider than the screen through a null pointer; the input fence keeps glyphs within
+    // four columns.
+    static constexpr int kMinColumns = 4;
 
     explicit TerminalModel(QObject *parent = nullptr);
     TerminalModel(int columns, int rows, int scrollbackLines, QObject *parent = nullptr);

@@ -46,7 +46,7 @@ protected:
         if (event->type() == QEvent::Paint && !m_reported) {
             m_reported = true;
             // Right after this paint has been handed over.
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(0, this, [] {
                 std::printf("kivo-first-paint %lld %ld\n", nowNs(), residentKiB());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);

@@ -1,5 +1,6 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -181,6 +182,31 @@ private slots:
                  QStringLiteral("联机需要安装网络适配器，因此需要以管理员身份运行，确定以管理员身份运行吗？"
                                 "（右键“柯沃开黑”，选择“以管理员身份运行”可以避免本提示）"));
         QCOMPARE(environment.restarts, 0);
+    }
+
+    // The service may go while the confirmed restart waits for the room to be left: the restart then stops there.
+    void theServiceGoingWhileTheRestartLeavesTheRoomEndsItThere() {
+        // A declined firewall question keeps the join's room, so leaving it has a request to wait for.
+        environment.blocks = true;
+        QVERIFY(!await(join()));
+        QVERIFY(engine().gameRoomId());
+        environment.blocks = false;
+        // Signed in, so leaving tells the server.
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        core->user.sessionServices() = {};
+        await(core->user.saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        Gate leaving;
+        server->setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::ok().heldBy(&leaving));
+        screen.answer = true;
+        const auto quits = std::make_shared<int>(0);
+        auto checks = std::make_unique<GameJoinCheckService>(environment, engine(), [quits] { ++*quits; });
+        checks->showAdminPrompt();
+        QTRY_VERIFY(server->lastRequest("/gameRoomUsers/exitRoom"));
+        checks.reset();
+        leaving.release();
+        QTRY_COMPARE(screen.answered, 1);
+        QCOMPARE(environment.restarts, 0);
+        QCOMPARE(*quits, 0);
     }
 
     // Confirming leaves the room before the restart; the client ends only when the restart was launched.

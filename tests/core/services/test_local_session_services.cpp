@@ -37,6 +37,8 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include "full_disk.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -311,6 +313,31 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    // A full disk is no damaged file: sign-in fails with a text that says what to do, and no try leaves a file.
+    void aFullDiskRefusesSignInAndLeavesNothing() {
+        const QJsonObject user{{"id", "10001"}, {"phone", "13800138000"}, {"nickname", "n"}};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool diskFull = false;
+            QString text;
+            {
+                FullDisk full;
+                try {
+                    await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+                } catch (const DatabaseError &e) {
+                    diskFull = e.diskFull();
+                    text = QString::fromUtf8(e.what());
+                }
+            }
+            QVERIFY2(diskFull, qPrintable(text));
+            QCOMPARE(text, DatabaseError::diskFullText());
+            QVERIFY(!users->isLoggedIn());
+            QCOMPARE(QDir(dir->filePath("kivo_db")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        // Once there is room again, sign-in goes on.
+        await(users->saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        QCOMPARE(await(database->openUserId()), std::optional<QString>("10001"));
+    }
+
     void theCacheIsTheOwnersAlone_data() {
         QTest::addColumn<bool>("existing");
         QTest::newRow("a new file") << false;

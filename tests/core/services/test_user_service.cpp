@@ -76,7 +76,7 @@ public:
     explicit FakeDatabase(ServiceLog &log) : m_log(log) {}
     QCoro::Task<void> open(QString userId) override {
         m_log.record(QStringLiteral("db.open:") + userId);
-        co_return;
+        co_await m_log.hold(QStringLiteral("db.open"));
     }
     QCoro::Task<void> close() override {
         m_log.record(QStringLiteral("db.close"));
@@ -92,7 +92,7 @@ public:
     explicit FakeEngine(ServiceLog &log) : m_log(log) {}
     QCoro::Task<void> init() override {
         m_log.record(QStringLiteral("engine.init"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("engine.init"));
     }
     QCoro::Task<void> dispose() override {
         m_log.record(QStringLiteral("engine.dispose"));
@@ -108,7 +108,7 @@ public:
     explicit FakeMonitor(ServiceLog &log) : m_log(log) {}
     QCoro::Task<void> startMonitoring() override {
         m_log.record(QStringLiteral("monitor.start"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("monitor.start"));
     }
     void stopMonitoring() override { m_log.record(QStringLiteral("monitor.stop")); }
 
@@ -121,7 +121,7 @@ public:
     explicit FakeInvitationServer(ServiceLog &log) : m_log(log) {}
     QCoro::Task<void> start() override {
         m_log.record(QStringLiteral("http.start"));
-        co_return;
+        co_await m_log.hold(QStringLiteral("http.start"));
     }
     QCoro::Task<void> stop() override {
         m_log.record(QStringLiteral("http.stop"));
@@ -341,6 +341,50 @@ private slots:
         QTRY_VERIFY(log->calls.contains(held + ":done"));
         QCoreApplication::processEvents();
         QCOMPARE(log->calls, ran);
+    }
+
+    // Sign-in is awaited by a page that may go, and the client may end, while a step waits: when the service goes
+    // then, the sign-in ends with that step and touches nothing of the service.
+    void theServiceGoingWhileSignInWaitsEndsItThere_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("ran");
+        QTest::newRow("opening the database") << "db.open" << QStringList{"db.open:10001", "db.open:done"};
+        QTest::newRow("rejoining the room")
+            << "engine.init" << QStringList{"db.open:10001", "engine.init+ws", "engine.init:done"};
+        QTest::newRow("starting the monitor")
+            << "monitor.start" << QStringList{"db.open:10001", "engine.init+ws", "monitor.start", "monitor.start:done"};
+        QTest::newRow("starting the invitation server")
+            << "http.start"
+            << QStringList{"db.open:10001", "engine.init+ws", "monitor.start", "http.start", "http.start:done"};
+    }
+    void theServiceGoingWhileSignInWaitsEndsItThere() {
+        QFETCH(QString, held);
+        QFETCH(QStringList, ran);
+        Gate gate;
+        log->gate = &gate;
+        log->holding = held;
+        QCoro::Task<void> signingIn = users->saveUserInfo(payload());
+        QTRY_COMPARE(gate.calls, 1);
+        log->session = nullptr;
+        log->socket = nullptr;
+        socket.reset();
+        users.reset();
+        gate.release();
+        QTRY_VERIFY(signingIn.isReady());
+        QCOMPARE(log->calls, ran);
+    }
+
+    // The profile reload may outlive the service the same way.
+    void theServiceGoingWhileTheProfileReloadsEndsItThere() {
+        await(users->saveUserInfo(payload()));
+        Gate reply;
+        server->setReply("GET", "/user/getInfo", FakeReply::ok(demoUser()).heldBy(&reply));
+        QCoro::Task<void> reloading = users->updateUserInfo();
+        QTRY_VERIFY(server->lastRequest("/user/getInfo"));
+        socket.reset();
+        users.reset();
+        reply.release();
+        QTRY_VERIFY(reloading.isReady());
     }
 
     void logoutGoesOnPastFailingSteps() {

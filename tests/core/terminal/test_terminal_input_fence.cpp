@@ -80,6 +80,15 @@ private slots:
         QTest::newRow("screen alignment is no restore") << QByteArray("\033#8") << QByteArray("\033#8");
         QTest::newRow("the first character past them")
             << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad") << QByteArray("\xc2\xa0\xc3\xa9\xe4\xb8\xad");
+        // Two-column combining marks: one per glyph, so no glyph grows wider than four columns.
+        const QByteArray tone = "\u302e";
+        const QByteArray voiced = "\u3099";
+        QTest::newRow("one wide mark") << "か" + voiced + "か" + voiced << "か" + voiced + "か" + voiced;
+        QTest::newRow("a second wide mark on one glyph") << "a" + tone + tone + "b"
+                                                         << "a" + tone + "b";
+        QTest::newRow("marks after an uncertain base") << QByteArray("\xc3\xa9") + tone + QByteArray("\xc3\xa9") + tone
+                                                       << QByteArray("\xc3\xa9") + tone + QByteArray("\xc3\xa9");
+        QTest::newRow("a control ends the glyph") << "a" + tone + "\r" + tone << "a" + tone + "\r" + tone;
     }
     void aWholeInputPassesAsByteByByte() {
         QFETCH(QByteArray, input);

@@ -476,6 +476,16 @@ private slots:
             << 80 << QList<QByteArray>{"\033P$q`\033\\", "ok"} << "ok";
         QTest::newRow("OSC holding ESC newline") << 80 << QList<QByteArray>{"\033]0;\033\n\\", "ok"} << "ok";
         QTest::newRow("a wide character on one column") << 1 << QList<QByteArray>{"中", "\r\nok"} << "ok";
+        // Marks the library counts as combining and two columns wide, which widen the glyph before them.
+        const QByteArray toneMark = "\u302e";
+        const QByteArray voicedMark = "\u3099";
+        QTest::newRow("a wide mark on two columns") << 2 << QList<QByteArray>{"ééé" + toneMark, "\r\nok"} << "ok";
+        QTest::newRow("eighty wide marks on 160 columns")
+            << 160 << QList<QByteArray>{"a" + toneMark.repeated(80), "\r\nok"} << "ok";
+        QTest::newRow("wide marks after a wide character")
+            << 160 << QList<QByteArray>{"か" + voicedMark.repeated(100), "\r\nok"} << "ok";
+        QTest::newRow("wide marks after a cut character")
+            << 160 << QList<QByteArray>{"\xe4" + toneMark.repeated(100), "\r\nok"} << "ok";
     }
 
     // Every control the library acts on, then each erase or move: the cursor stays on the screen, the library
@@ -630,7 +640,7 @@ private slots:
             QFAIL("the write never returned");
         }
         QCOMPARE(*seen, last);
-        QVERIFY(model->columns() >= 2);
+        QVERIFY(model->columns() >= TerminalModel::kMinColumns);
     }
 
     // What a console sends shows exactly as the emulator draws it, however the bytes are cut between writes.

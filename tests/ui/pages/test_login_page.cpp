@@ -15,6 +15,8 @@
 #include "pages/login_page/login_page.h"
 #include "services/api_service.h"
 #include "services/exit_preference_service.h"
+#include "services/local/database_service_desktop.h"
+#include "services/local/signed_in_user.h"
 #include "services/memory_secret_backend.h"
 #include "services/preferences.h"
 #include "services/secret_store.h"
@@ -36,6 +38,10 @@
 #include <QVBoxLayout>
 #include <future>
 
+#ifdef Q_OS_UNIX
+#include "full_disk.h"
+#endif
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -44,6 +50,17 @@ namespace {
 QJsonObject demoUser(const QJsonValue &id = "10001") {
     return {{"id", id}, {"phone", "13800138000"}, {"nickname", "柯沃玩家"}, {"isOnline", true}};
 }
+
+// The cache asks the page's session, as the app's asks the app's one.
+class PageSession : public SignedInUser {
+public:
+    explicit PageSession(UserService &users) : m_users(users) {}
+    QCoro::Task<bool> isLoggedIn() override { co_return m_users.isLoggedIn(); }
+    QCoro::Task<std::optional<QString>> userId() override { co_return m_users.getUserId(); }
+
+private:
+    UserService &m_users;
+};
 
 FakeReply signedIn() { return FakeReply::ok(QJsonObject{{"user", demoUser()}, {"token", "tok-1"}}); }
 
@@ -416,6 +433,40 @@ private slots:
         QVERIFY(navigator->paths.isEmpty());
         QVERIFY(!users->isLoggedIn());
     }
+
+#ifdef Q_OS_UNIX
+    // A disk with no room: the page says what failed and what to do in a notice that stays until read, the form
+    // stays usable, and no try leaves a file behind.
+    void aFullDiskSaysWhatFailedAndWhatToDo() {
+        PageSession session(*users);
+        DatabaseServiceDesktop database(session);
+        const QString folder = dir.filePath("full");
+        database.setFolder(folder);
+        users->sessionServices().database = &database;
+        const auto detach = qScopeGuard([this] { users->sessionServices().database = nullptr; });
+        server->setReply("POST", "/user/pwdLogin", signedIn());
+        type(phone(), "13800138000");
+        type(password(), "kivo1234");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ConfirmDialog *notice = nullptr;
+            {
+                FullDisk full;
+                QTest::mouseClick(button(), Qt::LeftButton);
+                QTRY_VERIFY((notice = window->findChild<ConfirmDialog *>()) && notice->isVisible());
+            }
+            QTRY_VERIFY(!page->isBusy());
+            QCOMPARE(notice->contentLabel()->text(), DatabaseError::diskFullText());
+            QVERIFY(!notice->cancelButton() || !notice->cancelButton()->isVisible());
+            QVERIFY(!users->isLoggedIn());
+            QVERIFY(navigator->paths.isEmpty());
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+            const QPointer<ConfirmDialog> shown(notice);
+            notice->confirm();
+            QTRY_VERIFY(!shown);
+            QVERIFY(button()->isActive());
+        }
+    }
+#endif
 
     void codeRequestWithoutPhoneOpensNoCaptcha() {
         toggleMode();

@@ -2,7 +2,6 @@
 
 #include "platform/join_environment.h"
 #include "services/game/game_online_service.h"
-#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,7 +26,7 @@ QString GameJoinCheckService::firewallContent() {
 
 bool GameJoinCheckService::isRunAsAdmin() { return m_environment.isElevated(); }
 
-void GameJoinCheckService::showAdminPrompt() { startDetached(askForAdmin()); }
+void GameJoinCheckService::showAdminPrompt() { m_tasks.start(askForAdmin()); }
 
 QCoro::Task<void> GameJoinCheckService::askForAdmin() {
     GameOnlineScreen *screen = m_engine.screen();
@@ -39,9 +38,12 @@ QCoro::Task<void> GameJoinCheckService::askForAdmin() {
 }
 
 QCoro::Task<void> GameJoinCheckService::restartElevated() {
+    const TaskScope::Life life = m_tasks.life();
     // The server hears that the member left before the elevated copy asks it for a room to rejoin.
     auto leaving = m_engine.dispose();
     co_await leaving;
+    if (!life)
+        co_return;
     // A refused elevation leaves this copy running, out of the room.
     if (m_environment.restartElevated())
         m_quit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/game/game_online_hooks.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <functional>
@@ -40,6 +41,7 @@ private:
     platform::JoinEnvironment &m_environment;
     GameOnlineService &m_engine;
     std::function<void()> m_quit;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -132,11 +132,11 @@ QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
         const QList<qint64> copies = m_node.runningCopies();
         if (copies.isEmpty())
             co_return;
-        const std::weak_ptr<const int> life = m_life;
+        const TaskScope::Life life = m_tasks.life();
         try {
             auto reading = m_node.readToken();
             const platform::ProgramOutcome outcome = co_await reading;
-            if (life.expired())
+            if (!life)
                 co_return;
             if (outcome.started && outcome.exitCode == 0 && current()) {
                 m_state.setNodeToken(outcome.output.trimmed());
@@ -146,7 +146,7 @@ QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
         } catch (const std::exception &e) {
             qDebug().noquote() << "old node:" << e.what();
         }
-        if (life.expired())
+        if (!life)
             co_return;
         for (const qint64 pid : m_node.runningCopies())
             m_node.stop(pid);
@@ -159,10 +159,10 @@ QCoro::Task<void> GameNodeDriver::stopOldNode(StillWanted current) {
 // ---- Networks through the node's local API ------------------------------------------------------
 
 QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
-    const std::weak_ptr<const int> life = m_life;
+    const TaskScope::Life life = m_tasks.life();
     auto reading = networks();
     QJsonArray joined = co_await reading;
-    if (life.expired())
+    if (!life)
         co_return;
     if (!joined.isEmpty()) {
         co_await sleep(m_options.timings.leaveWaitMs);
@@ -170,7 +170,7 @@ QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
             co_return;
         auto again = networks();
         joined = co_await again;
-        if (life.expired())
+        if (!life)
             co_return;
     }
     for (const QJsonValue &entry : std::as_const(joined)) {
@@ -183,7 +183,7 @@ QCoro::Task<void> GameNodeDriver::leaveAllNetworks(StillWanted current) {
         m_loading.update(nodeText("正在离开网络: ") + id + QStringLiteral("..."), 0.28);
         auto leaving = leaveNetwork(id);
         co_await leaving;
-        if (life.expired())
+        if (!life)
             co_return;
     }
 }
@@ -294,11 +294,11 @@ QCoro::Task<void> GameNodeDriver::leaveRoomNetwork() {
     const QString nwid = *m_state.nwid();
     const QString token = m_state.nodeToken();
     const std::optional<qint64> pid = m_state.nodePid();
-    const std::weak_ptr<const int> life = m_life;
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto asking = m_api.getStatus(port, token);
         const NodeReply status = co_await asking;
-        if (life.expired())
+        if (!life)
             co_return;
         if (status.status == 200) {
             try {
@@ -307,7 +307,7 @@ QCoro::Task<void> GameNodeDriver::leaveRoomNetwork() {
             } catch (const std::exception &e) {
                 qDebug().noquote() << "leave network:" << e.what();
             }
-            if (life.expired())
+            if (!life)
                 co_return;
             if (pid)
                 m_node.stop(*pid);

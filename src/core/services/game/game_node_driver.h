@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "api/game/node_local_api.h"
+#include "utils/task_scope.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -57,8 +58,8 @@ private:
     GameLoadingState &m_loading;
     const GameOnlineOptions &m_options;
     NodeLocalApi m_api;
-    // Expires with the driver: a step that resumes after the driver is gone (with its service) stops there.
-    std::shared_ptr<const int> m_life = std::make_shared<const int>(0);
+    // Ends with the driver: a step that resumes after the driver is gone (with its service) stops there.
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -19,7 +19,16 @@ using DatabaseRow = QVariantMap; // column name -> value
 // A failure of the local database: no database open, an unusable file, a failed statement.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DatabaseError(const QString &message, bool diskFull = false)
+        : std::runtime_error(message.toStdString()), m_diskFull(diskFull) {}
+
+    // The disk took no more (full, or the write refused): the file is not at fault, and the member can do
+    // something about it.
+    bool diskFull() const { return m_diskFull; }
+    static QString diskFullText();
+
+private:
+    bool m_diskFull = false;
 };
 
 // The per-user local store. Every data operation opens the signed-in user's database first when none

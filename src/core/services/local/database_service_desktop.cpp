@@ -51,9 +51,18 @@ QString identifier(const QString &name) {
     return name;
 }
 
-[[noreturn]] void fail(const QSqlQuery &query) {
-    throw DatabaseError(QStringLiteral("SQL执行失败: ") + query.lastError().text());
+// SQLite's SQLITE_FULL (no room, or a write the disk cut short) and SQLITE_IOERR (a write the system refused).
+bool isDiskFull(const QSqlError &error) {
+    return error.nativeErrorCode() == QLatin1String("13") || error.nativeErrorCode() == QLatin1String("10");
 }
+
+[[noreturn]] void fail(const QString &what, const QSqlError &error) {
+    if (isDiskFull(error))
+        throw DatabaseError(DatabaseError::diskFullText(), true);
+    throw DatabaseError(what + error.text());
+}
+
+[[noreturn]] void fail(const QSqlQuery &query) { fail(QStringLiteral("SQL执行失败: "), query.lastError()); }
 
 void execPrepared(QSqlQuery &query) {
     if (!query.exec())
@@ -108,9 +117,17 @@ struct DatabaseServiceDesktop::Worker {
         closeFile();
         if (!QDir().mkpath(folder))
             throw DatabaseError(QStringLiteral("无法创建数据库目录"));
+        const bool existed = QFileInfo::exists(path);
         try {
             openFile(path);
         } catch (const DatabaseError &e) {
+            // A full disk is no fault of the file: moving it aside would only leave one more file behind at
+            // each try. A file this attempt made is taken away again.
+            if (e.diskFull()) {
+                if (!existed)
+                    removeWithJournals(path);
+                throw;
+            }
             // The file only caches what the server holds: one that does not read is kept aside for a look
             // and a fresh one takes its place, so a damaged file never keeps the user from signing in.
             const QString kept = keepAside(path);
@@ -129,7 +146,7 @@ struct DatabaseServiceDesktop::Worker {
         db.setDatabaseName(path);
         try {
             if (!db.open())
-                throw DatabaseError(QStringLiteral("无法打开数据库: ") + db.lastError().text());
+                fail(QStringLiteral("无法打开数据库: "), db.lastError());
             checkReadable(db);
             createSchema(db);
             checkSchema(db);
@@ -144,6 +161,12 @@ struct DatabaseServiceDesktop::Worker {
     // The user's conversations are nobody else's business: the file is its owner's alone, whatever mode an
     // earlier client made it with (SQLite gives its journals the same mode).
     static void createPrivately(const QString &path) { makeOwnerOnly(path); }
+
+    static void removeWithJournals(const QString &path) {
+        QFile::remove(path);
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
 
     // Moves the file and its journals to "<file>.broken-<time>"; the new name, or empty when it could not.
     static QString keepAside(const QString &path) {
@@ -188,7 +211,7 @@ struct DatabaseServiceDesktop::Worker {
             return;
         // A new file: the table is created once, together with the version mark.
         if (!db.transaction())
-            throw DatabaseError(QStringLiteral("无法开始事务: ") + db.lastError().text());
+            fail(QStringLiteral("无法开始事务: "), db.lastError());
         try {
             QSqlQuery create(db);
             execSql(create, QString::fromLatin1(kCreateFriendSession));
@@ -198,7 +221,7 @@ struct DatabaseServiceDesktop::Worker {
             throw;
         }
         if (!db.commit())
-            throw DatabaseError(QStringLiteral("无法提交事务: ") + db.lastError().text());
+            fail(QStringLiteral("无法提交事务: "), db.lastError());
     }
 
     static void execSql(QSqlQuery &query, const QString &sql) {
@@ -293,9 +316,9 @@ struct DatabaseServiceDesktop::Worker {
             throw;
         }
         if (!db.commit()) {
-            const QString error = db.lastError().text();
+            const QSqlError error = db.lastError();
             db.rollback();
-            throw DatabaseError(QStringLiteral("无法提交事务: ") + error);
+            fail(QStringLiteral("无法提交事务: "), error);
         }
     }
 };
@@ -441,6 +464,10 @@ QCoro::Task<void> DatabaseServiceDesktop::replaceAll(QString table, QList<Databa
         });
     });
     co_await future;
+}
+
+QString DatabaseError::diskFullText() {
+    return QStringLiteral("无法写入本地数据，磁盘空间可能不足。请清理磁盘空间后重新登录。");
 }
 
 } // namespace kivo

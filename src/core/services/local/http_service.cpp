@@ -339,4 +339,10 @@ HttpService::Reply HttpService::showChannelInvite(const QJsonObject &body) {
     }
 }
 
+bool HttpService::answerTakesInvitation(int status, const QByteArray &body) {
+    if (status != 200 || body.size() > kMaxAnswerBytes)
+        return false;
+    return QJsonDocument::fromJson(body).object().value(QStringLiteral("success")) == QJsonValue(true);
+}
+
 } // namespace kivo

@@ -61,6 +61,11 @@ public:
     // Everything but the transport: method, path, the request's Origin (null when absent) and body.
     Reply handle(const QByteArray &method, const QString &path, const QByteArray &origin, const QByteArray &body);
 
+    // The invitation page hands its invitation to whatever answers on the port: only a 200 whose JSON says
+    // {"success": true} counts as taken. A longer reply is nothing this server sends and is not read whole.
+    static constexpr qint64 kMaxAnswerBytes = 4 * 1024;
+    static bool answerTakesInvitation(int status, const QByteArray &body);
+
 private:
     Reply handleRequest(const QHttpServerRequest &request);
     Reply showChannelInvite(const QJsonObject &body);

@@ -7,11 +7,9 @@
 #include "services/secret_store.h"
 #include "services/user/session_services.h"
 #include "services/websocket_service.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QJsonDocument>
-#include <QPointer>
 #include <exception>
 
 namespace kivo {
@@ -130,12 +128,16 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
     m_token = token;
     m_userId = user.id;
 
+    // The service may go (the client ends) while a step waits: each wait is followed by a look at its life.
+    const TaskScope::Life life = m_tasks.life();
     // Until the database is open the session is not usable: a failure undoes the sign-in.
     std::exception_ptr failure;
     try {
         storeUser(user);
         auto writing = m_secrets.write(kUserTokenKey, token);
         co_await writing;
+        if (!life)
+            co_return;
         if (auto *database = m_sessionServices.database) {
             auto opening = database->open(user.id);
             co_await opening;
@@ -143,6 +145,8 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!life)
+        co_return;
     if (failure) {
         auto undoing = undoSignIn();
         co_await undoing;
@@ -151,15 +155,20 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
     emit loggedIn();
     emit changed();
 
+    // Not awaited: the socket connects, and reconnects, on its own time.
     if (auto *socket = m_webSocket)
-        auto connecting = socket->connect();
+        m_tasks.start(socket->connect());
     if (auto *engine = m_sessionServices.playEngine) {
         auto step = runLogged(engine->init(), kRejoinFailed);
         co_await step;
+        if (!life)
+            co_return;
     }
     if (auto *monitor = m_sessionServices.processMonitor) {
         auto step = runLogged(monitor->startMonitoring(), kMonitorStartFailed);
         co_await step;
+        if (!life)
+            co_return;
     }
     if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->start(), kInviteServerStartFailed);
@@ -168,11 +177,12 @@ QCoro::Task<void> UserService::saveUserInfo(QJsonObject payload) {
 }
 
 QCoro::Task<void> UserService::updateUserInfo() {
+    const TaskScope::Life life = m_tasks.life();
     UserApi users(m_api);
     auto request = users.getCurrentUserInfo();
     const User user = co_await request;
     // A sign-out while the request ran must not bring the record back.
-    if (!isLoggedIn())
+    if (!life || !isLoggedIn())
         co_return;
     m_user = user;
     m_userId = user.id;
@@ -184,7 +194,7 @@ QCoro::Task<void> UserService::logout() {
     if (m_loggingOut)
         co_return;
     // Started detached: the service may be gone by the time a step returns, and then nothing is left to stop.
-    QPointer<UserService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_loggingOut = true;
     const bool wasSignedIn = m_token.has_value() || m_user.has_value();
 
@@ -202,20 +212,20 @@ QCoro::Task<void> UserService::logout() {
     }
     if (leaving)
         co_await *leaving;
-    if (!self)
+    if (!life)
         co_return;
     if (auto *socket = m_webSocket)
         socket->disconnect();
     if (auto *database = m_sessionServices.database) {
         auto step = runLogged(database->close(), kDatabaseCloseFailed);
         co_await step;
-        if (!self)
+        if (!life)
             co_return;
     }
     {
         auto step = runLogged(m_secrets.remove(kUserTokenKey), kTokenRemoveFailed);
         co_await step;
-        if (!self)
+        if (!life)
             co_return;
     }
     if (auto *monitor = m_sessionServices.processMonitor) {
@@ -228,7 +238,7 @@ QCoro::Task<void> UserService::logout() {
     if (auto *server = m_sessionServices.invitationServer) {
         auto step = runLogged(server->stop(), kInviteServerStopFailed);
         co_await step;
-        if (!self)
+        if (!life)
             co_return;
     }
     m_loggingOut = false;
@@ -238,7 +248,7 @@ QCoro::Task<void> UserService::logout() {
 void UserService::startLogout() {
     // The server refused the token: nothing more goes out with it.
     m_ending = m_ending || m_token.has_value();
-    startDetached(logout());
+    m_tasks.start(logout());
 }
 
 } // namespace kivo

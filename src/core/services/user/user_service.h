@@ -3,6 +3,7 @@
 #include "models/user.h"
 #include "services/session_access.h"
 #include "services/user/session_services.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -81,6 +82,8 @@ private:
     bool m_loaded = false;
     bool m_loggingOut = false;
     bool m_ending = false;
+    // Last, so it ends before the members its tasks use.
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -94,7 +93,7 @@ CarouselAnnouncementSection::CarouselAnnouncementSection(QList<CarouselGameItem>
     m_carousel->setOnGameTap(std::move(onGameTap));
     row->addWidget(m_carousel, 7);
     row->addWidget(buildPanel(), 3);
-    auto running = loadNotices();
+    m_tasks.start(loadNotices());
 }
 
 QWidget *CarouselAnnouncementSection::buildPanel() {
@@ -121,7 +120,7 @@ QWidget *CarouselAnnouncementSection::buildPanel() {
     m_spinner->setObjectName(QStringLiteral("noticeSpinner"));
     spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_error = new LoadErrorView(
-        QStringLiteral("公告加载失败"), [this] { auto running = loadNotices(); }, m_body);
+        QStringLiteral("公告加载失败"), [this] { m_tasks.start(loadNotices()); }, m_body);
     m_error->setObjectName(QStringLiteral("noticeError"));
     m_empty = centredLabel(QStringLiteral("暂无公告"), m_body);
     m_empty->setObjectName(QStringLiteral("noticeEmpty"));
@@ -163,7 +162,7 @@ void CarouselAnnouncementSection::setNoticeState(NoticeState state) {
 }
 
 QCoro::Task<void> CarouselAnnouncementSection::loadNotices() {
-    QPointer self(this);
+    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_generation.next();
     setNoticeState(NoticeState::loading);
     try {

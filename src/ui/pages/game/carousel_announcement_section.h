@@ -4,6 +4,7 @@
 #include "models/game/carousel_game_item.h"
 #include "models/game/game_notice.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QUrl>
@@ -64,6 +65,7 @@ private:
     NoticeState m_noticeState = NoticeState::loading;
     RequestGeneration m_generation;
     LinkOpener m_openLink;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -37,11 +36,11 @@ HotGamePage::HotGamePage(QString className, GameClassApi api, Navigator &navigat
     m_stack->addWidget(m_skeleton);
     m_stack->addWidget(m_error);
     // Both requests run at once.
-    auto hot = loadHotGames();
-    auto recent = loadRecentGames();
+    m_tasks.start(loadHotGames());
+    m_tasks.start(loadRecentGames());
 }
 
-void HotGamePage::retry() { auto running = loadHotGames(); }
+void HotGamePage::retry() { m_tasks.start(loadHotGames()); }
 
 void HotGamePage::setState(State state) {
     m_state = state;
@@ -60,7 +59,7 @@ void HotGamePage::setState(State state) {
 }
 
 QCoro::Task<void> HotGamePage::loadHotGames() {
-    QPointer self(this);
+    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_hotGeneration.next();
     setState(State::loading);
     try {
@@ -78,7 +77,7 @@ QCoro::Task<void> HotGamePage::loadHotGames() {
 }
 
 QCoro::Task<void> HotGamePage::loadRecentGames() {
-    QPointer self(this);
+    const TaskScope::Life self = m_tasks.life();
     const quint64 ticket = m_recentGeneration.next();
     m_recentLoading = true;
     m_recentFailed = false;

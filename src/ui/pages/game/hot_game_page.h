@@ -5,6 +5,7 @@
 #include "models/game/hot_game.h"
 #include "models/game/recent_game.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,7 @@ private:
     QWidget *m_recentSlot = nullptr;
     QWidget *m_recent = nullptr;
     GameGrid *m_grid = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

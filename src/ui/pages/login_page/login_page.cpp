@@ -14,6 +14,7 @@
 #include "navigation/navigator.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
+#include "services/local/database_service.h"
 #include "services/user/user_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -528,6 +529,15 @@ QCoro::Task<void> LoginPage::handleLogin() {
                 co_return;
             auto opening = openAfterSignIn(&m_api, &m_navigator);
             co_await opening;
+        } catch (const DatabaseError &e) {
+            // Not the account's fault and not gone by itself: it stays until read, and says what to do.
+            if (self && e.diskFull()) {
+                ConfirmDialogOptions notice;
+                notice.showCancel = false;
+                showConfirmDialog(this, QStringLiteral("登录失败"), errorText(e), std::move(notice));
+            } else if (self) {
+                m_toasts.showError(errorText(e));
+            }
         } catch (const std::exception &e) {
             if (self)
                 m_toasts.showError(errorText(e));

@@ -190,13 +190,15 @@ QCoro::Task<void> ChannelInvitePage::handOver() {
     const QByteArray body = QJsonDocument(m_info->toJson()).toJson(QJsonDocument::Compact);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_services.api.network().post(request, body),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
+    // Whatever answers on the port is read no further than an answer of the client's own could be long; the
+    // transfer then stalls and times out, and counts as not taken.
+    reply->setReadBufferSize(HttpService::kMaxAnswerBytes + 1);
     co_await reply.get();
     if (!self)
         co_return;
     // Anything but a 200 saying so counts as not taken, silently.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QJsonValue success = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("success"));
-    const bool taken = status == 200 && success == QJsonValue(true);
+    const bool taken = HttpService::answerTakesInvitation(status, reply->read(HttpService::kMaxAnswerBytes + 1));
     if (taken && m_view != View::handedOver)
         show(View::handedOver);
     emit handOverAnswered(taken);
