@@ -52,8 +52,11 @@ QString identifier(const QString &name) {
 }
 
 // SQLite's SQLITE_FULL (no room, or a write the disk cut short) and SQLITE_IOERR (a write the system refused).
+// The driver reports SQLite's extended codes: the primary code is the low byte.
 bool isDiskFull(const QSqlError &error) {
-    return error.nativeErrorCode() == QLatin1String("13") || error.nativeErrorCode() == QLatin1String("10");
+    bool number = false;
+    const int primary = error.nativeErrorCode().toInt(&number) & 0xFF;
+    return number && (primary == 13 || primary == 10);
 }
 
 [[noreturn]] void fail(const QString &what, const QSqlError &error) {
