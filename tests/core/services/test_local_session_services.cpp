@@ -1,5 +1,6 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
+#include "services/local/user_service_session.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -48,17 +49,6 @@ using namespace kivo::test;
 namespace {
 
 const QByteArray kLocalSessionServicesSite = "http://127.0.0.1:8787";
-
-// The local services ask this test's UserService, as the app's ask the app's one.
-class TestSession : public SignedInUser {
-public:
-    explicit TestSession(UserService &users) : m_users(users) {}
-    QCoro::Task<bool> isLoggedIn() override { co_return m_users.isLoggedIn(); }
-    QCoro::Task<std::optional<QString>> userId() override { co_return m_users.getUserId(); }
-
-private:
-    UserService &m_users;
-};
 
 class NoProcesses : public platform::ProcessLister {
 public:
@@ -159,7 +149,7 @@ class TestLocalSessionServices : public QObject {
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<UserService> users;
     std::unique_ptr<WebSocketService> socket;
-    std::unique_ptr<TestSession> session;
+    std::unique_ptr<UserServiceSession> session;
     std::unique_ptr<DatabaseServiceDesktop> database;
     NoProcesses lister;
     std::unique_ptr<ProcessService> processes;
@@ -181,7 +171,7 @@ private slots:
         users = std::make_unique<UserService>(*api, *secrets, *preferences);
         socket = std::make_unique<WebSocketService>(server->wsUrl(), *users);
         users->setWebSocketService(socket.get());
-        session = std::make_unique<TestSession>(*users);
+        session = std::make_unique<UserServiceSession>(*users);
 
         database = std::make_unique<DatabaseServiceDesktop>(*session);
         database->setFolder(dir->filePath("kivo_db"));

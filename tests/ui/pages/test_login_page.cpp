@@ -1,5 +1,6 @@
 #include "fake_api_server.h"
 #include "recording_fakes.h"
+#include "services/local/user_service_session.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
 #include "ui/login_hero.h"
@@ -16,7 +17,6 @@
 #include "services/api_service.h"
 #include "services/exit_preference_service.h"
 #include "services/local/database_service_desktop.h"
-#include "services/local/signed_in_user.h"
 #include "services/memory_secret_backend.h"
 #include "services/preferences.h"
 #include "services/secret_store.h"
@@ -50,17 +50,6 @@ namespace {
 QJsonObject demoUser(const QJsonValue &id = "10001") {
     return {{"id", id}, {"phone", "13800138000"}, {"nickname", "柯沃玩家"}, {"isOnline", true}};
 }
-
-// The cache asks the page's session, as the app's asks the app's one.
-class PageSession : public SignedInUser {
-public:
-    explicit PageSession(UserService &users) : m_users(users) {}
-    QCoro::Task<bool> isLoggedIn() override { co_return m_users.isLoggedIn(); }
-    QCoro::Task<std::optional<QString>> userId() override { co_return m_users.getUserId(); }
-
-private:
-    UserService &m_users;
-};
 
 FakeReply signedIn() { return FakeReply::ok(QJsonObject{{"user", demoUser()}, {"token", "tok-1"}}); }
 
@@ -438,7 +427,7 @@ private slots:
     // A disk with no room: the page says what failed and what to do in a notice that stays until read, the form
     // stays usable, and no try leaves a file behind.
     void aFullDiskSaysWhatFailedAndWhatToDo() {
-        PageSession session(*users);
+        UserServiceSession session(*users);
         DatabaseServiceDesktop database(session);
         const QString folder = dir.filePath("full");
         database.setFolder(folder);
