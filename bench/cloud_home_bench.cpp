@@ -1,11 +1,15 @@
-// Rented-server home page under load: the page in its main window over 20 servers, each with a loopback
-// console daemon (all on one thread of their own) that streams 200 coloured console lines a second and
-// statistics every second. Reports the longest stall of the UI thread, the stalls over 16 and 50 ms, the
-// share of one core the UI thread takes, and how often the cards and the list were redrawn.
+// Rented-server home page under load. First a long list: 27,124 servers in a 30 MB reply read by the REST client
+// and shown, scrolled end to end; the time until the list shows, the longest stall of the UI thread, the cards
+// made and the resident memory against the figure before the load. Then the page in its main window over 20
+// servers, each with a loopback console daemon (all on one thread of their own) that streams 200 coloured console
+// lines a second and statistics every second. Reports the longest stall of the UI thread, the stalls over 16 and
+// 50 ms, the share of one core the UI thread takes, and how often the cards and the list were redrawn.
 #include "fake_api_server.h"
 #include "fake_console_daemon.h"
+#include "resident_memory.h"
 #include "ui/app_services_fixture.h"
 
+#include "api/cloud/servers_api.h"
 #include "app/main_window.h"
 #include "cloud_server/cloud_server_page.h"
 #include "cloud_server/server_list/server_card.h"
@@ -19,12 +23,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 
 using namespace kivo;
@@ -102,6 +111,79 @@ protected:
     }
 };
 
+constexpr int kLongList = 27124;
+// Over this many MB above the figure before the load, the long list costs more than its view.
+constexpr double kMemoryGoalMb = 300;
+
+// About 30 MB of distinct servers, as a hostile reply under the reply bound would carry them.
+QJsonArray longServerList() {
+    QJsonArray list;
+    for (int i = 0; i < kLongList; ++i)
+        list.append(QJsonObject{{"id", QStringLiteral("bulk-%1").arg(i)},
+                                {"name", QStringLiteral("批量服务器 %1").arg(i)},
+                                {"state", "normal"},
+                                {"expireDay", 30},
+                                {"addrPort", QStringLiteral("127.0.0.%1:%2").arg(2 + i % 200).arg(20000 + i)},
+                                {"cpu", 200},
+                                {"memory", 4096},
+                                {"disk", 20480},
+                                {"remark", QString(960, QLatin1Char('x'))}});
+    return list;
+}
+
+// The long list through the real reply reading into the page in the window; false when it did not show.
+bool measureLongList(test::FakeApiServer &api, CoreServices &core, MainWindow &window,
+                     const CloudServerServices &services) {
+    const QJsonArray list = longServerList();
+    const double replyMb = double(QJsonDocument(list).toJson(QJsonDocument::Compact).size()) / 1e6;
+    api.setReply("GET", "/servers/getMyServers", test::FakeReply::ok(list));
+    ApiService *rest = &core.api;
+    core.serverList.setFetch([rest]() -> QCoro::Task<QList<cloud::CloudServerPtr>> {
+        co_return co_await cloud::ServersApi(*rest).getMyServers();
+    });
+    runFor(500);
+    const double before = residentMb();
+    StallProbe probe;
+    probe.start();
+    QElapsedTimer clock;
+    clock.start();
+    auto *page = new CloudServerPage(services);
+    window.setScreen(page);
+    ServerList *shown = page->serverList();
+    if (!spin([&] { return shown->view() == ServerList::View::list && !shown->cards().isEmpty(); })) {
+        std::printf("the long list did not show\n");
+        return false;
+    }
+    const double shownMs = double(clock.nsecsElapsed()) / 1e6;
+    const double afterLoad = residentMb();
+    const qsizetype cardsShown = shown->cards().size();
+    // End to end by the bar, a screen at a time for the first hundred screens, then in long jumps.
+    QScrollBar *bar = shown->scrollArea()->verticalScrollBar();
+    qsizetype mostCards = cardsShown;
+    for (int screen = 0; bar->value() < bar->maximum(); ++screen) {
+        bar->setValue(bar->value() + (screen < 100 ? bar->pageStep() : bar->maximum() / 50));
+        QCoreApplication::processEvents();
+        mostCards = std::max(mostCards, shown->cards().size());
+    }
+    runFor(500);
+    probe.stop();
+    const double afterScroll = residentMb();
+    std::printf("long list: %d servers, %.1f MB reply\n", kLongList, replyMb);
+    std::printf("long list: shown after %.0f ms; longest UI-thread stall %.0f ms, %d over 50 ms\n", shownMs,
+                probe.longestMs(), probe.over50());
+    std::printf("long list: %lld cards made when shown, at most %lld while scrolled end to end\n",
+                static_cast<long long>(cardsShown), static_cast<long long>(mostCards));
+    std::printf("long list: resident %.0f MB before the load, %.0f MB shown (+%.0f), %.0f MB scrolled (+%.0f); goal "
+                "+%.0f MB %s\n",
+                before, afterLoad, afterLoad - before, afterScroll, afterScroll - before, kMemoryGoalMb,
+                std::max(afterLoad, afterScroll) - before <= kMemoryGoalMb ? "met" : "missed");
+    window.setScreen(new QWidget);
+    core.cloudServers.disconnectAll();
+    core.cloudServers.resetServers();
+    runFor(200);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -144,9 +226,20 @@ int main(int argc, char **argv) {
     services.build(api);
     CoreServices &core = *services.core;
     core.cloudConsoles.setTicketSource([urls, tokens](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+        // The long list's servers have no daemon, as servers the API server lists but cannot reach.
+        if (!id.startsWith(QLatin1Char('s')))
+            throw std::runtime_error("no console");
         const int i = id.mid(1).toInt();
         co_return cloud::WebsocketInfo{urls.value(i), tokens.value(i)};
     });
+    AppStyle::install();
+    MainWindow window;
+    window.resize(1280, 800);
+    OverlayHost::setMain(window.overlayHost());
+    window.show();
+    if (!measureLongList(api, core, window, services.cloudServers()))
+        return 1;
+
     core.serverList.setFetch([]() -> QCoro::Task<QList<cloud::CloudServerPtr>> {
         QList<cloud::CloudServerPtr> out;
         for (int i = 0; i < kServers; ++i)
@@ -161,16 +254,11 @@ int main(int argc, char **argv) {
         co_return out;
     });
 
-    AppStyle::install();
-    MainWindow window;
-    window.resize(1280, 800);
-    OverlayHost::setMain(window.overlayHost());
     auto *page = new CloudServerPage(services.cloudServers());
     window.setScreen(page);
-    window.show();
-
     ServerList *list = page->serverList();
-    if (!spin([&] { return list->cards().size() == kServers; })) {
+    // The cards in and near the view are made; the other servers stream into their records alone.
+    if (!spin([&] { return list->view() == ServerList::View::list && !list->cards().isEmpty(); })) {
         std::printf("the list did not load\n");
         return 1;
     }
@@ -185,6 +273,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     PaintCounter paints;
+    const qsizetype cardsMade = list->cards().size();
     for (ServerCard *card : list->cards())
         card->installEventFilter(&paints);
 
@@ -272,7 +361,8 @@ int main(int argc, char **argv) {
                 100.0 * shown.cpuMs / shown.wallMs, 100.0 * gone.cpuMs / gone.wallMs, gone.longest, gone.longestBusy);
     std::printf("the page's share: %.1f %% of one core\n",
                 100.0 * shown.cpuMs / shown.wallMs - 100.0 * gone.cpuMs / gone.wallMs);
-    std::printf("list notifications while shown: %d; card paints: %d\n", shownNotifications, shownPaints);
+    std::printf("list notifications while shown: %d; card paints: %d (%lld cards made for %d servers)\n",
+                shownNotifications, shownPaints, static_cast<long long>(cardsMade), kServers);
 
     QMetaObject::invokeMethod(
         &anchor,

@@ -7,6 +7,7 @@
 #include "dialogs/file_download_dialog.h"
 #include "pages/channel/channel_invite_presenter.h"
 #include "pages/updating_app/updating_app.h"
+#include "platform/exit_requests.h"
 #include "routes/app_router.h"
 #include "services/local/http_service.h"
 #include "style/app_style.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("柯沃开黑"));
     kivo::StartupProbe::mark("application");
     kivo::QtTranslations::install(&app);
+    kivo::FileDialogDateDelegate::installEverywhere(&app);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     if (const auto secondary = kivo::SecondaryWindow::fromArguments(arguments)) {
@@ -47,6 +49,8 @@ int main(int argc, char *argv[]) {
     kivo::StartupProbe::mark("core-services");
     kivo::AppServices services(core);
     kivo::StartupProbe::mark("app-services");
+    // The session's end or a signal leaves the room and ends the node program as a normal exit does.
+    services.exit.listenTo(kivo::platform::ExitRequests::system());
     kivo::AppStyle::install();
     kivo::StartupProbe::mark("services");
     kivo::ChannelInvitePresenter presenter(core.api, &services.images);

@@ -7,6 +7,7 @@
 #include "platform/win32/win32_ping.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry_key.h"
+#include "platform/win32/win32_session_end.h"
 #include "platform/win32/win32_theme.h"
 #include "win32_join_checks_tests.h"
 
@@ -15,6 +16,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -848,6 +850,48 @@ void testEngineFolders() {
     RemoveDirectoryW(assets.c_str());
 }
 
+std::atomic<int> g_exitNotices{0};
+void countExitNotice() { ++g_exitNotices; }
+
+struct ConsoleEventCall {
+    unsigned long event;
+    int answer = -1;
+};
+
+DWORD WINAPI callConsoleRoutine(LPVOID parameter) {
+    auto *call = static_cast<ConsoleEventCall *>(parameter);
+    call->answer = consoleExitRoutine(call->event);
+    return 0;
+}
+
+void testSessionEnd() {
+    currentCase = "session end";
+    CHECK(sessionEndOf(WM_QUERYENDSESSION, 0) == SessionEnd::asked);
+    CHECK(sessionEndOf(WM_ENDSESSION, TRUE) == SessionEnd::ending);
+    CHECK(sessionEndOf(WM_ENDSESSION, FALSE) == SessionEnd::none); // another program refused: nothing ends
+    CHECK(sessionEndOf(WM_CLOSE, 0) == SessionEnd::none);
+
+    // Not installed yet: the system's default handling.
+    CHECK(consoleExitRoutine(CTRL_C_EVENT) == FALSE);
+    CHECK(installConsoleExitHandler(countExitNotice, 60000));
+    CHECK(consoleExitRoutine(CTRL_C_EVENT) == TRUE);
+    CHECK(g_exitNotices == 1);
+    CHECK(consoleExitRoutine(12345) == FALSE);
+
+    // The console's close waits for the program's exit, which ends the process once the handler returns.
+    ConsoleEventCall close{CTRL_CLOSE_EVENT};
+    HANDLE thread = CreateThread(nullptr, 0, callConsoleRoutine, &close, 0, nullptr);
+    CHECK(thread != nullptr);
+    for (int i = 0; i < 6000 && g_exitNotices < 2; ++i)
+        Sleep(10);
+    CHECK(g_exitNotices == 2);
+    CHECK(WaitForSingleObject(thread, 200) == WAIT_TIMEOUT);
+    consoleExitDone();
+    CHECK(WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0);
+    CHECK(close.answer == TRUE);
+    CloseHandle(thread);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -885,6 +929,7 @@ int wmain(int argc, wchar_t **argv) {
         {"leftover processes", testLeftovers},
         {"captured process", testCapturedProcess},
         {"engine folders", testEngineFolders},
+        {"session end", testSessionEnd},
     };
     for (const auto &[name, run] : cases) {
         std::printf("-- %s\n", name);

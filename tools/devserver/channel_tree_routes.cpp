@@ -27,8 +27,8 @@ QJsonObject previewServer(const QString &base) {
                                                       QStringLiteral("新手请先看置顶的攻略。")),
                                            channelSon("30032", "40031", QStringLiteral("进阶技巧"), "text")})});
     server.insert("isExist", false);
-    server.insert("icon", base + "/gamePicture/g1-icon.svg");
-    server.insert("background", base + "/gamePicture/g1-background.svg");
+    server.insert("icon", base + "/gamePicture/1-icon.svg");
+    server.insert("background", base + "/gamePicture/1-background.svg");
     return server;
 }
 

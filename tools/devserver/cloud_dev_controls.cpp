@@ -1,5 +1,9 @@
 #include "cloud_consoles.h"
 #include "cloud_route_support.h"
+#include "cloud_server_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
@@ -20,6 +24,8 @@ FakeReply controlReply(int consoles) {
 //   POST /dev/sendMalformedConsoleFrame {"serverId"}               a frame that is no JSON object
 //   POST /dev/announceConsoleTokenExpiry {"serverId"}              "token expiring" now
 //   POST /dev/sendConsoleOutput {"serverId", "text"}              a console line as a game server prints it
+//   POST /dev/listBulkServers {"count", "bytesEach"?}              the demo user's list grows by that many
+//                                                                   records of about that size (0: none)
 void installCloudDevControls(CloudRouteContext &cloud) {
     auto &server = cloud.dev.server;
     server.setHandler("POST", "/dev/closeServerConsole", [&cloud](const RecordedRequest &request) {
@@ -36,6 +42,30 @@ void installCloudDevControls(CloudRouteContext &cloud) {
     server.setHandler("POST", "/dev/sendConsoleOutput", [&cloud](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         return controlReply(cloud.consoles.sendOutput(bodyServerId(body), body.value("text").toString()));
+    });
+    server.setHandler("POST", "/dev/listBulkServers", [&cloud](const RecordedRequest &request) {
+        const QJsonObject body = request.json().toObject();
+        const int count = body.value("count").toInt();
+        const int bytesEach = body.value("bytesEach").toInt(0);
+        if (count < 0 || count > 1'000'000 || bytesEach < 0 || bytesEach > 100'000)
+            return FakeReply::fail(400, QStringLiteral("数量无效"));
+        QJsonArray list;
+        for (int i = 0; i < count; ++i) {
+            QJsonObject record{{"id", QStringLiteral("bulk-%1").arg(i)},
+                               {"name", QStringLiteral("批量服务器 %1").arg(i)},
+                               {"state", "normal"},
+                               {"expireDay", 30},
+                               {"addrPort", QStringLiteral("127.0.0.%1:%2").arg(2 + i % 200).arg(20000 + i % 40000)},
+                               {"cpu", 200},
+                               {"memory", 4096},
+                               {"disk", 20480}};
+            const int room = bytesEach - int(QJsonDocument(record).toJson(QJsonDocument::Compact).size());
+            if (room > 20)
+                record.insert("remark", QString(room - 12, QLatin1Char('x')));
+            list.append(record);
+        }
+        cloud.store.bulkListed = list;
+        return FakeReply::ok(QJsonObject{{"listed", count}});
     });
     server.setHandler("POST", "/dev/announceConsoleTokenExpiry", [&cloud](const RecordedRequest &request) {
         return controlReply(cloud.consoles.announceTokenExpiry(bodyServerId(request.json().toObject())));

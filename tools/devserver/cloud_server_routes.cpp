@@ -36,6 +36,9 @@ void installServerSettingsRoutes(CloudRouteContext &cloud) {
                           QJsonArray list;
                           for (const RentedServer *rented : cloud.store.serversOf(userId))
                               list.append(serverJson(*rented, cloud.dev.server.baseUrl()));
+                          if (userId == kDemoUserId)
+                              for (const QJsonValue &bulk : std::as_const(cloud.store.bulkListed))
+                                  list.append(bulk);
                           return FakeReply::ok(list);
                       }));
 

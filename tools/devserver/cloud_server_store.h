@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -124,6 +125,10 @@ public:
     // The server when the user rents it, else nothing (an unknown id and another user's server look alike).
     RentedServer *owned(const QString &userId, const QString &id);
     QList<RentedServer *> serversOf(const QString &userId);
+
+    // Records listed after the demo user's servers with no server behind them (no console, no pages), for
+    // trying the client with a list of any length; set by a development control.
+    QJsonArray bulkListed;
 
 private:
     CloudTimings m_timings;

@@ -50,7 +50,7 @@ struct RoomState {
     QMap<QString, Room> rooms;
     int nextRoom = 1;
     int nextChat = 1;
-    QMap<QString, QStringList> recentGames{{"10001", {"g1", "g3"}}}; // user id -> game ids, latest first
+    QMap<QString, QStringList> recentGames{{"10001", {"1", "3"}}}; // user id -> game ids, latest first
 
     // A room with fresh numbers; the caller fills in the rest and inserts it.
     Room newRoom(const QString &ownerId, const QString &gameId, const QString &nodeId) {

@@ -46,17 +46,17 @@ const QList<QPair<QString, QString>> kClasses{{"c1", QStringLiteral("射击")},
                                               {"c5", QStringLiteral("竞速")}};
 
 const QList<DemoGame> kGames{
-    {"g1", QStringLiteral("方块世界"), "c2", QStringLiteral("和朋友一起从零建造"),
+    {"1", QStringLiteral("方块世界"), "c2", QStringLiteral("和朋友一起从零建造"),
      QStringLiteral("开放世界的方块建造与生存，支持局域网联机。"), 982, 356, "#3BA55C", "#1E6B38", "diamond"},
-    {"g2", QStringLiteral("星海突击"), "c1", QStringLiteral("四人小队，太空突围"),
+    {"2", QStringLiteral("星海突击"), "c1", QStringLiteral("四人小队，太空突围"),
      QStringLiteral("合作射击，四名玩家在局域网内组队闯关。"), 864, 210, "#5865F2", "#2B2F8C", "star"},
-    {"g3", QStringLiteral("远古帝国"), "c3", QStringLiteral("经典对战，重温旧时光"),
+    {"3", QStringLiteral("远古帝国"), "c3", QStringLiteral("经典对战，重温旧时光"),
      QStringLiteral("即时战略对战，最多八人局域网混战。"), 751, 148, "#E67E22", "#8A4510", "triangle"},
-    {"g4", QStringLiteral("地牢远征"), "c4", QStringLiteral("组队探索未知地牢"),
+    {"4", QStringLiteral("地牢远征"), "c4", QStringLiteral("组队探索未知地牢"),
      QStringLiteral("多人合作的地牢探险，随机生成的关卡。"), 633, 97, "#9B59B6", "#4E2160", "circle"},
-    {"g5", QStringLiteral("极速赛道"), "c5", QStringLiteral("八人同场竞速"),
+    {"5", QStringLiteral("极速赛道"), "c5", QStringLiteral("八人同场竞速"),
      QStringLiteral("局域网多人赛车，自定义赛道。"), 512, 64, "#E74C3C", "#7A1F16", "triangle"},
-    {"g6", QStringLiteral("荒岛求生"), "c2", QStringLiteral("在荒岛上活下去"),
+    {"6", QStringLiteral("荒岛求生"), "c2", QStringLiteral("在荒岛上活下去"),
      QStringLiteral("合作生存，收集资源、建造营地。"), 420, 0, "#16A085", "#0B5146", "circle"},
 };
 
@@ -208,7 +208,7 @@ KIVO_DEV_ROUTES(game) {
     for (const auto &[owner, title, password] :
          {std::tuple{"20001", QStringLiteral("周末一起建造"), QString()},
           std::tuple{"20002", QStringLiteral("老玩家专属"), QStringLiteral("1234")}}) {
-        Room room = state->newRoom(QString::fromLatin1(owner), QStringLiteral("g1"), QStringLiteral("node-2"));
+        Room room = state->newRoom(QString::fromLatin1(owner), QStringLiteral("1"), QStringLiteral("node-2"));
         room.title = title;
         room.password = password;
         room.maxHeadcount = 8;

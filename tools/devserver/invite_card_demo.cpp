@@ -17,7 +17,7 @@ QString text(const QJsonObject &object) {
 QList<QPair<QString, QString>> demoInviteMessages(const QString &base) {
     const QDateTime now = QDateTime::currentDateTime();
     // The second demo room: its share code resolves to a room with a password, which the join uses unseen.
-    const QJsonObject room{{"gameIcon", base + "/gamePicture/g1-background.svg"},
+    const QJsonObject room{{"gameIcon", base + "/gamePicture/1-background.svg"},
                            {"gameName", QStringLiteral("方块世界")},
                            {"gameRoomName", QStringLiteral("老玩家专属")},
                            {"roomNo", "100002"},

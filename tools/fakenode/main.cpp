@@ -2,7 +2,10 @@
 // loopback. "-q getToken <home>" prints the token kept in the home folder; "-C <home>" serves the local
 // API on 127.0.0.1 at local.conf's primaryPort. An optional fakenode.json in the home folder sets
 // "virtualIp" (default 127.1.53.x), "okAfterMs" (how long a joined network takes to reach "OK"),
-// "assignAddress" (false: "OK" without an address) and "peers" (answered verbatim by GET /peer).
+// "assignAddress" (false: "OK" without an address) and "peers" (answered verbatim by GET /peer). Without
+// "peers", GET /peer lists the other stand-ins on this machine that joined one of its networks, each reached
+// directly (loopback is the most direct path there is): they find each other through a folder per network under
+// the temporary folder.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +22,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +43,18 @@ QString randomHex(int digits) {
     for (int i = 0; i < digits; ++i)
         text += QString::number(QRandomGenerator::global()->bounded(16), 16);
     return text;
+}
+
+// Where the stand-ins of this user on this machine note the networks they joined: <folder>/<nwid>/<address>,
+// holding the stand-in's process id.
+QString registryFolder() {
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("kivo-fakenode-networks-%1").arg(::getuid()));
+}
+
+bool processAlive(const QByteArray &pidText) {
+    bool ok = false;
+    const qint64 pid = pidText.trimmed().toLongLong(&ok);
+    return ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
 struct Network {
@@ -67,8 +85,10 @@ public:
         }
         m_config = QJsonDocument::fromJson(readFile(path("fakenode.json"))).object();
         const QStringList remembered = QDir(path("networks.d")).entryList({"*.conf"}, QDir::Files);
-        for (const QString &name : remembered)
+        for (const QString &name : remembered) {
             m_networks.insert(name.chopped(5), Network{name.chopped(5), 0});
+            announce(name.chopped(5));
+        }
         connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
         if (!m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
             *error = m_server.errorString();
@@ -155,7 +175,7 @@ private:
             return list;
         }
         if (method == "GET" && target == QLatin1String("/peer"))
-            return m_config.value("peers").toArray();
+            return m_config.contains("peers") ? m_config.value("peers").toArray() : peers();
         if (target.startsWith(QLatin1String("/network/"))) {
             const QString nwid = target.mid(9);
             if (nwid.isEmpty() || nwid.contains(QLatin1Char('/')) || nwid.startsWith(QLatin1Char('.'))) {
@@ -168,6 +188,7 @@ private:
                 if (!m_networks.contains(nwid))
                     m_networks.insert(nwid, Network{nwid, QDateTime::currentMSecsSinceEpoch()});
                 writeFile(file, nwid.toUtf8());
+                announce(nwid);
                 return networkJson(m_networks.value(nwid));
             }
             if (method == "DELETE") {
@@ -176,11 +197,40 @@ private:
                     return QJsonObject{{"error", "not a member"}};
                 }
                 QFile::remove(file);
+                QFile::remove(QDir(registryFolder()).filePath(nwid + QLatin1Char('/') + m_address));
                 return QJsonObject{{"result", true}};
             }
         }
         *status = 404;
         return QJsonObject{{"error", "not found"}};
+    }
+
+    void announce(const QString &nwid) const {
+        const QString folder = QDir(registryFolder()).filePath(nwid);
+        QDir().mkpath(folder);
+        writeFile(QDir(folder).filePath(m_address), QByteArray::number(QCoreApplication::applicationPid()));
+    }
+
+    // The other stand-ins in this node's networks, as the node's peer list shows a peer with a direct path.
+    QJsonArray peers() const {
+        QJsonArray list;
+        QStringList seen;
+        for (const Network &network : m_networks) {
+            const QDir folder(QDir(registryFolder()).filePath(network.nwid));
+            for (const QString &address : folder.entryList(QDir::Files)) {
+                if (address == m_address || seen.contains(address) || !processAlive(readFile(folder.filePath(address))))
+                    continue;
+                seen.append(address);
+                list.append(QJsonObject{
+                    {"address", address},
+                    {"role", "LEAF"},
+                    {"latency", 0},
+                    {"tunneled", false},
+                    {"paths",
+                     QJsonArray{QJsonObject{{"address", "127.0.0.1/9993"}, {"active", true}, {"preferred", true}}}}});
+            }
+        }
+        return list;
     }
 
     QString m_home;

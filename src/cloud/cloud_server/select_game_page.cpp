@@ -237,6 +237,10 @@ QCoro::Task<void> SelectGamePage::runFetch(QPointer<SelectGamePage> self, quint6
     std::optional<QString> error;
     try {
         games = co_await cloud::NestsApi(*api).getGames();
+        if (games.size() > LoadStateView::kMostRecords) {
+            error = QStringLiteral("获取游戏列表失败: ") + LoadStateView::tooManyRecords(games.size());
+            games.clear();
+        }
     } catch (const std::exception &e) {
         error = QStringLiteral("获取游戏列表失败: ") + QString::fromUtf8(e.what());
     }

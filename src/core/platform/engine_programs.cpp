@@ -25,7 +25,10 @@ QCoro::Task<ProgramOutcome> ProcessNodeProgram::readToken() {
     co_return co_await running;
 }
 
-QList<qint64> ProcessNodeProgram::runningCopies() { return m_processes.processesOf(m_program); }
+// Copies serving another data folder belong to another client on this machine (another user's), not to this one.
+QList<qint64> ProcessNodeProgram::runningCopies() {
+    return m_processes.processesStartedWith(m_program, {QStringLiteral("-C"), m_dataFolder});
+}
 
 void ProcessNodeProgram::stop(qint64 pid) { m_processes.terminate(pid, m_program); }
 

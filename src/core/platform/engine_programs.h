@@ -31,6 +31,11 @@ public:
     virtual QCoro::Task<ProgramOutcome> run(QString program, QStringList arguments, int limitMs) = 0;
     // Running processes whose executable is exactly `program`.
     virtual QList<qint64> processesOf(QString program) = 0;
+    // Those of them whose command line ends with `lastArguments`; where the system does not tell, all of them.
+    virtual QList<qint64> processesStartedWith(QString program, QStringList lastArguments) {
+        Q_UNUSED(lastArguments);
+        return processesOf(std::move(program));
+    }
     // Ends `pid` when it still runs `program`; a PID that ended (or was reused) is left alone.
     virtual bool terminate(qint64 pid, QString program) = 0;
 

@@ -7,16 +7,13 @@ namespace kivo {
 
 class Toaster;
 
-// A text that a click puts on the clipboard, confirmed by a success toast.
+// A text that a click, or Enter or Space with the focus on it, puts on the clipboard, confirmed by a success toast.
 class CopyLabel : public QLabel {
     Q_OBJECT
 public:
     CopyLabel(const QString &text, QString copiedToast, Toaster &toasts, QWidget *parent = nullptr);
 
     void copy();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString m_copiedToast;

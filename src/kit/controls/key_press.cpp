@@ -3,17 +3,18 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QToolButton>
 #include <QWidget>
+#include <cstdlib>
 
 namespace kivo {
 
@@ -79,7 +80,8 @@ void showInScrollAreas(QWidget *control) {
     }
 }
 
-// Enter and Return press the focused push or tool button as Space does; Qt leaves them to a dialog's default.
+// Enter and Return press the focused button as Space does; Qt leaves them to a dialog's default. A check box
+// or radio button leaves them there: Space changes its state.
 // A control that takes the focus from the keyboard is scrolled into view, wherever its scroll area got it from.
 class ButtonEnter : public QObject {
 public:
@@ -101,8 +103,7 @@ protected:
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || !button->hasFocus() ||
-            !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+        if (!button || !button->hasFocus() || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
             return false;
         key->accept();
         if (!key->isAutoRepeat() && button->isEnabled())
@@ -199,7 +200,40 @@ ArrowKeyGroup::ArrowKeyGroup(QWidget *container, Qt::Orientation orientation, st
     container->installEventFilter(this);
 }
 
+ArrowKeyGroup *ArrowKeyGroup::grid(QWidget *container, std::function<QList<QWidget *>()> members) {
+    auto *group = new ArrowKeyGroup(container, Qt::Horizontal, std::move(members));
+    group->m_grid = true;
+    return group;
+}
+
 void ArrowKeyGroup::watch(QWidget *member) { member->installEventFilter(this); }
+
+namespace {
+
+// The member in the nearest row above (step < 0) or below, closest across to `from`; -1 when there is none.
+qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int step) {
+    const QWidget *origin = members[from];
+    const QRect at(origin->mapTo(origin->window(), QPoint(0, 0)), origin->size());
+    qsizetype best = -1;
+    int bestRow = 0;
+    int bestAcross = 0;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const QRect r(members[i]->mapTo(members[i]->window(), QPoint(0, 0)), members[i]->size());
+        // Another row: wholly past the origin's edge in the direction of the key.
+        const int rowDistance = step > 0 ? r.top() - at.bottom() : at.top() - r.bottom();
+        if (rowDistance <= 0)
+            continue;
+        const int across = std::abs(r.center().x() - at.center().x());
+        if (best < 0 || rowDistance < bestRow || (rowDistance == bestRow && across < bestAcross)) {
+            best = i;
+            bestRow = rowDistance;
+            bestAcross = across;
+        }
+    }
+    return best;
+}
+
+} // namespace
 
 bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
     if (event->type() != QEvent::KeyPress)
@@ -211,10 +245,10 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
     int step = 0;
     switch (key->key()) {
     case Qt::Key_Up:
-        step = vertical ? -1 : 0;
+        step = vertical || m_grid ? -1 : 0;
         break;
     case Qt::Key_Down:
-        step = vertical ? 1 : 0;
+        step = vertical || m_grid ? 1 : 0;
         break;
     case Qt::Key_Left:
         step = vertical ? 0 : -1;
@@ -254,7 +288,10 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
         target = members.size() - 1;
     else if (at < 0)
         target = step > 0 ? 0 : members.size() - 1;
-    else
+    else if (m_grid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        const qsizetype neighbour = gridNeighbour(members, at, step);
+        target = neighbour < 0 ? at : neighbour;
+    } else
         target = std::clamp<qsizetype>(at + step, 0, members.size() - 1);
     key->accept();
     const Qt::FocusReason reason = step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason;

@@ -23,7 +23,8 @@ void pressOnKeys(QAbstractButton *button);
 // Enter opens the one that has it.
 void linksOnKeys(QLabel *label);
 
-// Enter presses whichever push or tool button has the focus, across the application, and a control that Tab
+// Enter presses whichever button has the focus (not a check box or radio button, whose Enter belongs to the
+// dialog), across the application, and a control that Tab
 // brings the focus to is scrolled into view in the scroll areas around it. Idempotent; call once QApplication
 // exists.
 void installButtonEnter();
@@ -37,6 +38,9 @@ class ArrowKeyGroup : public QObject {
     Q_OBJECT
 public:
     ArrowKeyGroup(QWidget *container, Qt::Orientation orientation, std::function<QList<QWidget *>()> members);
+    // A grid laid out in rows: Left and Right step through `members` in their order, Up and Down go to the
+    // nearest member of the row above or below, the one closest across.
+    static ArrowKeyGroup *grid(QWidget *container, std::function<QList<QWidget *>()> members);
 
     void watch(QWidget *member);
 
@@ -47,6 +51,7 @@ private:
     QWidget *m_container;
     Qt::Orientation m_orientation;
     std::function<QList<QWidget *>()> m_members;
+    bool m_grid = false;
 };
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "controls/save_bar.h"
 
 #include "controls/app_button.h"
+#include "controls/tab_order.h"
 #include "controls/text_button.h"
 #include "style/app_style.h"
 #include "style/style_painter.h"
@@ -9,10 +10,13 @@
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/spacing.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kivo {
 
@@ -40,6 +44,16 @@ private:
     QPointer<SaveBar> m_bar;
 };
 constexpr int kBottomMargin = 14;
+
+// The page's last stop for Tab outside the bar, in chain order.
+QWidget *lastStopOutside(QWidget *page, const QWidget *bar) {
+    QWidget *last = nullptr;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && page->isAncestorOf(w) && !bar->isAncestorOf(w) &&
+            w->isVisibleTo(page) && w->isEnabled())
+            last = w;
+    return last;
+}
 constexpr int kSaveButtonHeight = 30;
 } // namespace
 
@@ -69,6 +83,7 @@ SaveBar::SaveBar(QWidget *parent, const QString &message) : QWidget(parent) {
         parent->installEventFilter(this);
         m_shadow = new SaveBarShadow(this, parent);
     }
+    connect(qApp, &QApplication::focusChanged, this, &SaveBar::onFocusChanged);
     hide();
 }
 
@@ -111,6 +126,8 @@ SaveBar::~SaveBar() {
 void SaveBar::announce() { ShownSaveBars::instance().update(this, m_visible); }
 
 void SaveBar::setBarVisible(bool visible) {
+    if (!visible)
+        giveFocusBack();
     m_visible = visible;
     if (visible) {
         place();
@@ -122,9 +139,63 @@ void SaveBar::setBarVisible(bool visible) {
         m_shadow->setVisible(visible);
     setVisible(visible);
     announce();
+    if (!visible)
+        return;
+    // The bar lies below the page's controls, so Tab reaches its buttons after them, whenever they were made.
+    if (QWidget *last = parentWidget() ? lastStopOutside(parentWidget(), this) : nullptr)
+        followInTabOrder(last, {this});
+    // The first edit shows the bar, perhaps over the field being typed in.
+    keepAbove(QApplication::focusWidget());
 }
 
-void SaveBar::setSaving(bool saving) { m_save->setLoading(saving); }
+void SaveBar::setSaving(bool saving) {
+    // A busy "保存" takes no focus; Qt would pass it on to whatever follows in the chain.
+    if (saving)
+        giveFocusBack();
+    m_save->setLoading(saving);
+}
+
+void SaveBar::giveFocusBack() {
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return;
+    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+void SaveBar::onFocusChanged(QWidget *old, QWidget *now) {
+    QWidget *page = parentWidget();
+    if (!m_visible || !page || !now)
+        return;
+    if (isAncestorOf(now)) {
+        if (old && old != this && !isAncestorOf(old) && page->isAncestorOf(old))
+            m_focusBefore = old;
+        return;
+    }
+    keepAbove(now);
+}
+
+void SaveBar::keepAbove(QWidget *control) {
+    QWidget *page = parentWidget();
+    if (!m_visible || !control || !page || !page->isAncestorOf(control) || isAncestorOf(control))
+        return;
+    const int barTop = geometry().top() + barRect().top() - tokens::spacing().s;
+    const QRect shown(control->mapTo(page, QPoint(0, 0)), control->size());
+    if (shown.bottom() < barTop)
+        return;
+    for (QWidget *up = control->parentWidget(); up && up != page; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->viewport()->isAncestorOf(control))
+            continue;
+        QScrollBar *bar = area->verticalScrollBar();
+        const int viewportTop = area->viewport()->mapTo(page, QPoint(0, 0)).y();
+        // A control taller than the room above the bar keeps its top in view.
+        const int by = qMin(shown.bottom() - barTop, shown.top() - viewportTop);
+        if (by > 0)
+            bar->setValue(bar->value() + by);
+        return;
+    }
+}
 
 void SaveBar::setMessage(const QString &message) { m_message->setText(message); }
 

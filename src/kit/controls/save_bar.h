@@ -43,6 +43,11 @@ protected:
 private:
     void place();
     void announce();
+    void onFocusChanged(QWidget *old, QWidget *now);
+    // Scrolls the page so the focused control lies above the bar rather than under it.
+    void keepAbove(QWidget *control);
+    // The focus leaves the bar's buttons (busy or going) for the control the member left for them.
+    void giveFocusBack();
 
     QLabel *m_message = nullptr;
     TextButton *m_reset = nullptr;
@@ -50,6 +55,8 @@ private:
     bool m_visible = false;
     // The shadow lies beside the bar, not in it, so the room it takes lets clicks through.
     QPointer<QWidget> m_shadow;
+    // The page's control that had the focus before the bar's buttons took it.
+    QPointer<QWidget> m_focusBefore;
 };
 
 // The save bars shown now; `changed` comes (queued) after one shows, hides or moves. Toasts keep clear of their

@@ -61,9 +61,16 @@ void TextButton::setDisabledTone(std::optional<Tone> tone) {
     update();
 }
 
+void TextButton::setOutlined(bool outlined) {
+    m_outlined = outlined;
+    update();
+}
+
 QColor TextButton::currentColor() const {
     if (!isEnabled() && !m_disabledTone)
         return ThemeHelper::disabledColor();
+    if (m_outlined && isEnabled() && isHovered())
+        return ThemeHelper::primaryColor();
     const Tone tone = isEnabled() ? m_tone : *m_disabledTone;
     return tone == Tone::primary ? ThemeHelper::primaryColor() : ThemeHelper::secondaryTextColor();
 }
@@ -79,6 +86,10 @@ void TextButton::paintEvent(QPaintEvent *) {
     if (isEnabled() && (isHovered() || FocusRing::ringOn(this)))
         StylePainter::fillRoundedRect(p, rect(), tokens::radius().small,
                                       ThemeHelper::withOpacity(color, isPressed() ? 0.16 : 0.08));
+    if (m_outlined)
+        StylePainter::fillRoundedRect(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), tokens::radius().small,
+                                      Qt::transparent,
+                                      isEnabled() && isHovered() ? color : ThemeHelper::dividerColor());
     p.setFont(textFont());
     p.setPen(color);
     p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, m_text);

@@ -22,6 +22,9 @@ public:
     void setTone(Tone tone);
     // While disabled the text takes this tone instead of the disabled colour.
     void setDisabledTone(std::optional<Tone> tone);
+    // Framed in the divider colour; under the pointer the frame and text take the primary colour.
+    void setOutlined(bool outlined);
+    bool isOutlined() const { return m_outlined; }
     // The colour the text is drawn in now (the disabled colour while disabled).
     QColor currentColor() const;
 
@@ -43,6 +46,7 @@ private:
     std::optional<Tone> m_disabledTone;
     QMargins m_padding;
     int m_fontSize;
+    bool m_outlined = false;
 };
 
 } // namespace kivo

@@ -24,7 +24,7 @@ struct ConfirmDialogOptions {
     // Run after "取消" has closed the dialog.
     std::function<void()> onCancel;
     bool showCancel = true;
-    // The action destroys data: Enter does not confirm it, only a press of "确定" does.
+    // The action destroys data: the focus opens on "取消" and Enter presses that; only a press of "确定" confirms.
     bool destructive = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include "overlay/overlay_host.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -45,6 +47,17 @@ void CustomContextMenuArea::mousePressEvent(QMouseEvent *event) {
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void CustomContextMenuArea::contextMenuEvent(QContextMenuEvent *event) {
+    // A right press has opened it already; the keyboard's request comes here from the focused control.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QWidget *focus = QApplication::focusWidget();
+    const QWidget *at = focus && isAncestorOf(focus) ? focus : this;
+    openAt(at->mapToGlobal(QPointF(at->width() / 2.0, at->height() / 2.0)));
 }
 
 void CustomContextMenuArea::openAt(const QPointF &globalPosition) {

@@ -6,7 +6,8 @@
 
 namespace kivo {
 
-// Wraps a view so that a right-button press on it opens a context menu at the pointer.
+// Wraps a view so that a right-button press on it opens a context menu at the pointer, and the menu key opens it
+// at the focused control inside it.
 class CustomContextMenuArea : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void watch(QWidget *widget);

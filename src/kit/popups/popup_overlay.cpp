@@ -1,5 +1,6 @@
 #include "popups/popup_overlay.h"
 
+#include "controls/tap_area.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
 #include "style/style_painter.h"
@@ -139,6 +140,18 @@ PopupOverlay::PopupOverlay(QWidget *child, QWidget *content, PopupOverlayOptions
                 self->hidePopup();
         });
     child->installEventFilter(this);
+    if (!m_options.hoverMode) {
+        tapOn(this, [self] {
+            if (self)
+                self->m_controller->toggleOverlay();
+        });
+        // An anchor that takes the focus itself (a button) is the stop and the control; this only opens on
+        // the clicks it lets through.
+        if (child->focusPolicy() != Qt::NoFocus) {
+            setFocusPolicy(Qt::NoFocus);
+            unsetCursor();
+        }
+    }
 }
 
 PopupOverlay::~PopupOverlay() {
@@ -337,26 +350,6 @@ void PopupOverlay::leaveEvent(QEvent *event) {
     if (m_options.hoverMode)
         m_controller->hideOverlay();
     QWidget::leaveEvent(event);
-}
-
-void PopupOverlay::mousePressEvent(QMouseEvent *event) {
-    if (!m_options.hoverMode && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void PopupOverlay::mouseReleaseEvent(QMouseEvent *event) {
-    if (m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        if (rect().contains(event->position().toPoint()))
-            m_controller->toggleOverlay();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace kivo

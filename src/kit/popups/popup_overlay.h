@@ -71,8 +71,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void showPopup();
@@ -89,7 +87,6 @@ private:
     QPointer<QWidget> m_card;
     QPointer<QWidget> m_previousFocus; // focused before a popup with a barrier took the focus
     QList<QPointer<QWidget>> m_watched;
-    bool m_pressed = false;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "style/app_style.h"
 
+#include "controls/field_tab.h"
 #include "controls/key_press.h"
 #include "controls/wheel_guard.h"
 #include "style/app_fonts.h"
@@ -94,6 +95,7 @@ void AppStyle::install() {
     FocusRing::install();
     WheelGuard::install();
     installButtonEnter();
+    installFieldTab();
 }
 
 QPalette AppStyle::palette(const ThemeData &t) {

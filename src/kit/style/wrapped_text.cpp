@@ -16,7 +16,10 @@ QStringList lines(const QString &text, const QFont &font, qreal width, int maxLi
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (result.size() + 1 == maxLines) {
+        // A last line holding all the rest within the width keeps it whole, also where the metrics' rounding
+        // would call it a hair too wide.
+        const bool restFits = line.textStart() + line.textLength() >= text.size() && line.naturalTextWidth() <= width;
+        if (result.size() + 1 == maxLines && !restFits) {
             result.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
             break;
         }

@@ -4,6 +4,8 @@
 #include "utils/shown_text.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QtMath>
 
 namespace kivo {
 
@@ -26,9 +28,9 @@ void LineClampLabel::setFullText(const QString &text) {
 
 QSize LineClampLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(ShownText::revealBidiControls(m_full)) + margins.left() + margins.right() +
-                2 * margin(),
-            QLabel::sizeHint().height()};
+    // The fractional advance rounded up: the lines are cut against it, and a width rounded down cuts a text that fits.
+    const int textWidth = qCeil(QFontMetricsF(font()).horizontalAdvance(ShownText::revealBidiControls(m_full)));
+    return {textWidth + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize LineClampLabel::minimumSizeHint() const { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }

@@ -2,7 +2,9 @@
 
 #include "controls/app_button.h"
 #include "style/pixel_font.h"
+#include "theme/theme_helper.h"
 #include "theme/tokens/type_scale.h"
+#include "views/themed_icon.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,5 +33,14 @@ LoadErrorView::LoadErrorView(const QString &text, std::function<void()> onRetry,
 }
 
 void LoadErrorView::setText(const QString &text) { m_label->setText(text); }
+
+void LoadErrorView::showErrorIcon(int size) {
+    if (m_icon)
+        return;
+    m_icon = new ThemedIcon(QStringLiteral("error_outline"), size, &ThemeHelper::errorColor, this);
+    m_icon->setObjectName(QStringLiteral("loadErrorIcon"));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_label), m_icon, 0, Qt::AlignHCenter);
+}
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "views/paged_row_list.h"
 
+#include "controls/tab_order.h"
 #include "views/busy_spinner.h"
 
 #include <QHBoxLayout>
@@ -40,6 +41,8 @@ void PagedRowList::setRows(const QList<QWidget *> &rows) {
         }
         row->show();
     }
+    // Rows of a later page (or a reload) come after the controls built with the page; Tab follows the column.
+    followInTabOrder(this, rows);
     // Only growth asks again: a failed page leaves the rows as they were and must not retry in a loop.
     const bool grew = rows.size() > m_rowCount;
     m_rowCount = rows.size();

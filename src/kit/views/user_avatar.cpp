@@ -1,12 +1,13 @@
 #include "views/user_avatar.h"
 
+#include "controls/tap_area.h"
+
 #include "controls/key_press.h"
 #include "images/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/presence_colors.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -41,16 +42,16 @@ void UserAvatar::setType(const QString &type) {
 
 void UserAvatar::setOnTap(std::function<void()> onTap, bool onKeys) {
     m_onTap = std::move(onTap);
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (!m_onTap || !onKeys) {
-        setFocusPolicy(Qt::NoFocus);
-        return;
-    }
-    pressOnKeys(this, [this] {
+    tapOn(this, [this] {
         auto onTap = m_onTap; // it may replace itself
         if (onTap)
             onTap();
     });
+    if (!m_onTap || !onKeys) {
+        // It takes the click and promises none: no hand, no stop of the tab chain.
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::ArrowCursor);
+    }
 }
 
 void UserAvatar::load() {
@@ -107,26 +108,6 @@ void UserAvatar::paintEvent(QPaintEvent *) {
         p.setBrush(*m_online ? tokens::presence().online : tokens::presence().offline);
         p.drawEllipse(outer.adjusted(border, border, -border, -border));
     }
-}
-
-void UserAvatar::mousePressEvent(QMouseEvent *event) {
-    if (m_onTap && event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    event->ignore();
-}
-
-void UserAvatar::mouseReleaseEvent(QMouseEvent *event) {
-    const bool click = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && m_onTap) {
-        auto onTap = m_onTap;
-        onTap();
-        return;
-    }
-    event->ignore();
 }
 
 } // namespace kivo

@@ -35,8 +35,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void load();
@@ -49,7 +47,6 @@ private:
     std::function<void()> m_onTap;
     QPixmap m_picture;
     bool m_loading = false;
-    bool m_pressed = false;
 };
 
 } // namespace kivo

@@ -1,10 +1,9 @@
 #include "payments/pay_type_tile.h"
 
-#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo {
@@ -13,9 +12,8 @@ PayTypeTile::PayTypeTile(const PaymentState::PayType &type, std::function<void()
     : QWidget(parent), m_type(type), m_onTap(std::move(onTap)), m_icon(type.icon) {
     setObjectName(QStringLiteral("payTile_") + type.key);
     setFixedSize(100, 64);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(type.label);
-    pressOnKeys(this, [this] {
+    tapOn(this, [this] {
         if (m_onTap)
             m_onTap();
     });
@@ -24,11 +22,6 @@ PayTypeTile::PayTypeTile(const PaymentState::PayType &type, std::function<void()
 void PayTypeTile::setChosen(bool chosen) {
     m_chosen = chosen;
     update();
-}
-
-void PayTypeTile::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
 }
 
 void PayTypeTile::paintEvent(QPaintEvent *) {

@@ -17,7 +17,6 @@ public:
     bool isChosen() const { return m_chosen; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

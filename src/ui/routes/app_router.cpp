@@ -285,11 +285,13 @@ AppRouter::Entry AppRouter::build(const QString &location, const QVariant &extra
         const Entry *top = m_entries.isEmpty() ? nullptr : &m_entries.last();
         const bool sameRoute =
             top && top->page && top->error.isEmpty() && !top->chain.isEmpty() && top->chain.last().route == last.route;
-        if (sameRoute && top->location == location)
-            entry.page = top->page; // the same location again keeps its page
-        else if (sameRoute && mode == Mode::go && last.route->update &&
-                 last.route->update(top->page, stateFor(entry, last)))
+        const bool samePlace = sameRoute && top->location == location;
+        // The same location may come with another extra (a second search), so the page is handed it too.
+        if (sameRoute && (mode == Mode::go || samePlace) && last.route->update &&
+            last.route->update(top->page, stateFor(entry, last)))
             entry.page = top->page; // the page took the new parameters; a pushed page never replaces its own
+        else if (samePlace)
+            entry.page = top->page; // the same location again keeps its page
         else
             entry.page = last.route->page(stateFor(entry, last));
     }

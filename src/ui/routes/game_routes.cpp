@@ -62,6 +62,12 @@ QWidget *roomDetailPage(const GameServices &area, const RouteState &s) {
     return new RoomDetailPage(s.param(QStringLiteral("roomId")), std::move(pageServices), std::move(actions));
 }
 
+std::optional<QString> searchOf(const RouteState &s) {
+    if (!s.extra.toMap().contains(QStringLiteral("search")))
+        return std::nullopt;
+    return s.extraText(QStringLiteral("search"));
+}
+
 } // namespace
 
 GameServices gameServices(AppServices &services, Navigator &navigator) {
@@ -92,16 +98,19 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
         GameClassApi api(area.api);
         if (classId == GamePage::kHotId)
             return new HotGamePage(className, api, area.navigator, area.toasts, area.images);
-        std::optional<QString> search;
-        if (s.extra.toMap().contains(QStringLiteral("search")))
-            search = s.extraText(QStringLiteral("search"));
-        // Moving between classes, or searching again, keeps the category page and its state.
-        if (auto *shown = qobject_cast<CategoryGamePage *>(s.router->currentPage())) {
-            shown->setRoute(classId, className, search);
-            return shown;
-        }
-        return new CategoryGamePage(classId, className, search, api, area.navigator, area.images);
+        return new CategoryGamePage(classId, className, searchOf(s), api, area.navigator, area.images);
     };
+    // Moving between classes, or searching again, keeps the category page and its state.
+    auto categoryUpdate = [](QWidget *shown, const RouteState &s) {
+        auto *page = qobject_cast<CategoryGamePage *>(shown);
+        const QString classId = s.param(QStringLiteral("classId"));
+        if (!page || classId == GamePage::kHotId)
+            return false;
+        page->setRoute(classId, s.extraText(QStringLiteral("className")), searchOf(s));
+        return true;
+    };
+    RouteDefinition categoryRoute = RouteDefinition::makePage(QStringLiteral("/games/:classId"), category);
+    categoryRoute.update = categoryUpdate;
     auto rooms = [app](const RouteState &s) -> QWidget * {
         const GameServices area = gameServices(*app, *s.router);
         GameRoomsPage::Route route{
@@ -111,16 +120,17 @@ std::vector<RouteDefinition> gameRoutes(AppServices &services) {
                                  area.webSocket, area.navigator, area.toasts, area.images, engineJoin(area.engine));
     };
     auto roomDetail = [app](const RouteState &s) { return roomDetailPage(gameServices(*app, *s.router), s); };
-    // The room list and the room page show inside the games frame too, with no class of its bar selected.
+    // The room list and the room page are pages of their own, outside the games frame: the list has
+    // its own title bar with a way back.
     return {
         RouteDefinition::makeShell(
             [app](const RouteState &s) -> RouteShell * {
                 const GameServices area = gameServices(*app, *s.router);
                 return new GamePage(GameClassApi(area.api), area.navigator);
             },
-            {RouteDefinition::makePage(QStringLiteral("/games/:classId"), category),
-             RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"), rooms),
-             RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"), roomDetail)}),
+            {categoryRoute}),
+        RouteDefinition::makePage(QStringLiteral("/games/rooms/:gameId"), rooms),
+        RouteDefinition::makePage(QStringLiteral("/games/room-detail/:roomId"), roomDetail),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "services/app_exit_service.h"
 
 #include "overlay/overlay_host.h"
+#include "platform/exit_requests.h"
 #include "services/exit_dialog.h"
 #include "services/exit_progress_dialog.h"
 #include "services/tray_service.h"
@@ -32,6 +33,25 @@ AppExitService::AppExitService(WindowService &windows, TrayService &tray, UserSe
                                QObject *parent)
     : QObject(parent), m_windows(windows), m_tray(tray), m_users(users), m_preference(preferences),
       m_closeWindow([this] { closeMainWindow(m_windows.mainWindow()); }) {}
+
+AppExitService::~AppExitService() {
+    // A request arriving after this service is gone ends the process the system's way.
+    if (m_systemRequests)
+        m_systemRequests->listen({});
+}
+
+void AppExitService::listenTo(platform::ExitRequests &requests) {
+    m_systemRequests = &requests;
+    requests.listen([this] { startDetached(closeForSystem()); });
+}
+
+QCoro::Task<void> AppExitService::closeForSystem() {
+    const QPointer<AppExitService> self(this);
+    auto closing = handleExitAction(ExitAction::close);
+    co_await closing;
+    if (self && m_systemRequests)
+        m_systemRequests->exitDone();
+}
 
 QCoro::Task<void> AppExitService::disposePlayEngine() {
     SessionPlayEngine *engine = m_users.sessionServices().playEngine;

@@ -15,6 +15,10 @@ class TrayService;
 class UserService;
 class WindowService;
 
+namespace platform {
+class ExitRequests;
+} // namespace platform
+
 // Carries out closing the program or hiding it to the tray. A second request while one runs is
 // ignored. Closing does not sign the user out.
 class AppExitService : public QObject {
@@ -22,6 +26,10 @@ class AppExitService : public QObject {
 public:
     AppExitService(WindowService &windows, TrayService &tray, UserService &users, Preferences &preferences,
                    QObject *parent = nullptr);
+    ~AppExitService() override;
+
+    // The system asking the program to end (the session's end, a signal) closes it as the tray's "退出" does.
+    void listenTo(platform::ExitRequests &requests);
 
     // A hung room server must not keep "正在退出..." on screen for ever.
     static constexpr int kDisposeTimeoutMs = 10000;
@@ -40,6 +48,7 @@ public:
 
 private:
     QCoro::Task<void> disposePlayEngine();
+    QCoro::Task<void> closeForSystem();
     void minimizeToTray();
 
     WindowService &m_windows;
@@ -50,6 +59,7 @@ private:
     int m_disposeTimeoutMs = kDisposeTimeoutMs;
     std::function<void()> m_closeWindow;
     QPointer<ExitDialog> m_dialog;
+    platform::ExitRequests *m_systemRequests = nullptr;
 };
 
 } // namespace kivo

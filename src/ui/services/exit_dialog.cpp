@@ -1,5 +1,7 @@
 #include "services/exit_dialog.h"
 
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "overlay/overlay_host.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -84,16 +86,18 @@ ExitDialog::ExitDialog(OverlayHost *host, Callback done, ExitAction preselected)
         makeOption(ExitAction::minimizeToTray, QStringLiteral("minimize"), QStringLiteral("最小化到托盘"));
     layout->addWidget(m_closeOption);
     layout->addWidget(m_minimizeOption);
+    new ArrowKeyGroup(m_card, Qt::Vertical, [this] { return QList<QWidget *>{m_closeRadio, m_minimizeRadio}; });
 
     m_rememberLine = new QFrame(m_card);
     m_rememberLine->setObjectName(QStringLiteral("exitRememberLine"));
-    m_rememberLine->setCursor(Qt::PointingHandCursor);
     m_rememberLine->installEventFilter(this);
     auto *rememberRow = new QHBoxLayout(m_rememberLine);
     rememberRow->setContentsMargins(space.s, space.xs, space.s, space.xs);
     m_remember = new QCheckBox(QStringLiteral("记住我的选择"), m_rememberLine);
     m_remember->setObjectName(QStringLiteral("exitRemember"));
     rememberRow->addWidget(m_remember);
+    m_rememberLine->setFocusProxy(m_remember);
+    tapOn(m_rememberLine, [this] { m_remember->toggle(); });
     rememberRow->addStretch();
     layout->addWidget(m_rememberLine);
 
@@ -122,7 +126,6 @@ QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QS
     auto *row = new QFrame(m_card);
     row->setObjectName(action == ExitAction::close ? QStringLiteral("exitOptionClose")
                                                    : QStringLiteral("exitOptionMinimize"));
-    row->setCursor(Qt::PointingHandCursor);
     row->setProperty("exitAction", static_cast<int>(action));
     row->installEventFilter(this);
     auto *layout = new QHBoxLayout(row);
@@ -135,6 +138,9 @@ QFrame *ExitDialog::makeOption(ExitAction action, const QString &glyph, const QS
     auto *radio = new QRadioButton(row);
     radio->setAutoExclusive(false);
     connect(radio, &QRadioButton::clicked, this, [this, action] { select(action); });
+    // The whole row is the radio button's click target; the keys are the radio button's.
+    row->setFocusProxy(radio);
+    tapOn(row, [this, action] { select(action); });
     layout->addWidget(icon);
     layout->addWidget(text, 1);
     layout->addWidget(radio);
@@ -207,16 +213,6 @@ bool ExitDialog::eventFilter(QObject *watched, QEvent *event) {
         if (watched == m_closeOption || watched == m_minimizeOption || watched == m_rememberLine) {
             m_hovered = event->type() == QEvent::Enter ? watched : nullptr;
             refreshOptions();
-        }
-    } else if (event->type() == QEvent::MouseButtonPress &&
-               static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == m_rememberLine) {
-            m_remember->toggle();
-            return true;
-        }
-        if (watched == m_closeOption || watched == m_minimizeOption) {
-            select(static_cast<ExitAction>(watched->property("exitAction").toInt()));
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -44,7 +44,7 @@ class TestGameBroadcastService : public QObject, ApiTestBed {
     QList<QNetworkDatagram> received;
     quint16 gamePort = 0;
 
-    void build() {
+    void build(bool forwardFromVirtualIp = false) {
         forwards = std::make_unique<QUdpSocket>();
         QVERIFY(forwards->bind(QHostAddress::LocalHost, 0));
         connect(forwards.get(), &QUdpSocket::readyRead, this, [this] {
@@ -59,6 +59,7 @@ class TestGameBroadcastService : public QObject, ApiTestBed {
         options.forwardPort = forwards->localPort();
         options.multicastInterface = QStringLiteral("lo");
         options.isLocalAddress = [](const QHostAddress &address) { return address.isEqual(kMachine); };
+        options.forwardFromVirtualIp = forwardFromVirtualIp;
         relay = std::make_unique<GameBroadcastService>(*api, options);
     }
 
@@ -144,6 +145,18 @@ private slots:
         QCOMPARE(calls, 2);
         // Nobody asked for the post: its failure shows nothing.
         QVERIFY(toasts->toasts.isEmpty());
+    }
+
+    // Where the room network is loopback, a forward from the system's choice would come back from 127.0.0.1, the
+    // machine itself; from the member's room address it is one the relay drops.
+    void forwardsLeaveFromTheRoomAddress() {
+        relay.reset();
+        forwards.reset();
+        build(true);
+        start();
+        announce(kAnnouncement);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().senderAddress(), QHostAddress(kVirtualIp));
     }
 
     void droppedSenders_data() {

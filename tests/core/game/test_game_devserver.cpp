@@ -48,18 +48,18 @@ private slots:
         const auto node = await(GameNodesApi(api, [](QString) -> QCoro::Task<int> { co_return 5; }).getBestNode());
         QVERIFY(node);
         QVERIFY(QHostAddress(node->ip).isLoopback());
-        const QJsonObject created = await(rooms.createRoom("g2", 4, node->id, "pw", QStringLiteral("一起突围")));
+        const QJsonObject created = await(rooms.createRoom("2", 4, node->id, "pw", QStringLiteral("一起突围")));
         const QString roomId = created.value("gameRoomId").toString();
         QVERIFY(!roomId.isEmpty());
         QVERIFY(created.value("node").isObject());
         QCOMPARE(await(rooms.initGameRooms())->value("gameRoomId").toString(), roomId);
 
-        const auto page = await(rooms.getRoomPage("g2", false, PaginationParams{1, 20}));
+        const auto page = await(rooms.getRoomPage("2", false, PaginationParams{1, 20}));
         QCOMPARE(page.list.size(), 1);
         QCOMPARE(page.list.first().id, roomId);
         QVERIFY(page.list.first().hasPassword());
         QCOMPARE(page.list.first().nickname, QStringLiteral("柯沃玩家"));
-        QCOMPARE(await(rooms.getRoomPage("g2", true, PaginationParams{1, 20})).list.size(), 0);
+        QCOMPARE(await(rooms.getRoomPage("2", true, PaginationParams{1, 20})).list.size(), 0);
 
         const GameRoomInfo info = await(rooms.getRoomInfo(roomId));
         QCOMPARE(info.gameRoomName, std::optional<QString>(QStringLiteral("一起突围")));
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(shared.password, std::optional<QString>("pw"));
         QCOMPARE(await(rooms.getRoomByRoomNo(*info.roomNo, QString("pw"))).value("gameRoomId").toString(), roomId);
         QVERIFY(awaitFailure<ApiException>(rooms.getRoomByRoomNo(*info.roomNo)));
-        const auto total = await(rooms.getRoomTotal("g2"));
+        const auto total = await(rooms.getRoomTotal("2"));
         QCOMPARE(total.value("roomCount"), 1);
         QCOMPARE(total.value("playerCount"), 1);
 
@@ -98,7 +98,7 @@ private slots:
 
         await(users.exitRoom());
         QCOMPARE(await(rooms.initGameRooms()), std::nullopt);
-        QCOMPARE(await(rooms.getRoomPage("g2", false, PaginationParams{1, 20})).list.size(), 0);
+        QCOMPARE(await(rooms.getRoomPage("2", false, PaginationParams{1, 20})).list.size(), 0);
         QCOMPARE(toasts.toasts.size(), 1); // the refused lookup without password
     }
 

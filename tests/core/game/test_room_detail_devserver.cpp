@@ -120,8 +120,7 @@ private slots:
         QTRY_VERIFY(mate.pushed("game_room_chat", "content", "[]"));
 
         // Our own room: room-1's members see us go; we hand the room over, then leave it.
-        const QString own =
-            await(rooms.createRoom("g2", 4, "node-1", QString(), "mine")).value("gameRoomId").toString();
+        const QString own = await(rooms.createRoom("2", 4, "node-1", QString(), "mine")).value("gameRoomId").toString();
         QTRY_VERIFY(mate.pushed("game_user_exit_room", "id", "10001"));
         QTRY_VERIFY_WITH_TIMEOUT(listedIn(members, own, "20009"), kVisitorWaitMs);
         await(rooms.kingTransfer(own, "20009"));
@@ -142,12 +141,12 @@ private slots:
         GameRoomsApi rooms(owner.api);
 
         // A new room appears in every lobby with its card and the game's totals.
-        const QString roomId = await(rooms.createRoom("g3", 2, "node-1", QString(), QStringLiteral("二人对战")))
+        const QString roomId = await(rooms.createRoom("3", 2, "node-1", QString(), QStringLiteral("二人对战")))
                                    .value("gameRoomId")
                                    .toString();
         QTRY_VERIFY(mate.pushed("game_hall_change", "type", "createRoom"));
         const QJsonObject created = *mate.last("game_hall_change");
-        QCOMPARE(created.value("gameId").toString(), QStringLiteral("g3"));
+        QCOMPARE(created.value("gameId").toString(), QStringLiteral("3"));
         QCOMPARE(created.value("gameRoomItem").toObject().value("id").toString(), roomId);
         QCOMPARE(created.value("gameRoomItem").toObject().value("title").toString(), QStringLiteral("二人对战"));
         QCOMPARE(created.value("roomTotal").toObject().value("roomCount").toInt(), 1);
@@ -175,7 +174,7 @@ private slots:
         await(GameRoomUsersApi(owner.api).removeUser(roomId, "20010"));
         QTRY_VERIFY(mate.pushed("game_user_kick_out", "gameRoomId", roomId));
         QCOMPARE(*mate.last("game_user_kick_out"),
-                 (QJsonObject{{"gameRoomId", roomId}, {"gameId", "g3"}, {"gameTitle", QStringLiteral("远古帝国")}}));
+                 (QJsonObject{{"gameRoomId", roomId}, {"gameId", "3"}, {"gameTitle", QStringLiteral("远古帝国")}}));
         QTRY_VERIFY(owner.pushed("game_user_exit_room", "id", "20010"));
         QVERIFY(!owner.pushed("game_user_kick_out", "gameRoomId", roomId));
 

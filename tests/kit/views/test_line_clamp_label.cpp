@@ -59,6 +59,40 @@ private slots:
         QCOMPARE(label->fullText(), text);
     }
 
+    // A label as wide as its text while its row has room shows the whole text: the width it asks for is never
+    // rounded below the text's fractional advance.
+    void showsWholeTextItHasRoomFor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        const QStringList texts{QStringLiteral("abc"), QStringLiteral("Team S6 group"), QStringLiteral("Il1 WW ffi ."),
+                                QStringLiteral("周末开黑群 Team"), QStringLiteral("a")};
+        for (const QString &text : texts)
+            for (const int size : {13, 15, 16})
+                for (const bool bold : {false, true})
+                    QTest::addRow("%s, %dpx%s", qPrintable(text), size, bold ? ", bold" : "") << text << size << bold;
+    }
+    void showsWholeTextItHasRoomFor() {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QWidget holder;
+        auto *row = new QHBoxLayout(&holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *label = new LineClampLabel(text, 1);
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        row->addWidget(label);
+        row->addStretch(1);
+        holder.resize(700, 60);
+        holder.show();
+        QTRY_COMPARE(label->width(), qMax(label->minimumWidth(), label->sizeHint().width()));
+        QCOMPARE(label->text(), text);
+    }
+
     // Growing wider brings back text that was cut; a new text is clamped at once.
     void followsItsWidthAndText() {
         const QString text = QStringLiteral("宽").repeated(40);

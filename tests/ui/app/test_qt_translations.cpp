@@ -7,6 +7,9 @@
 #include "services/api_service.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeView>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -85,6 +89,33 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(QtTranslations::install(qApp));
         QCOMPARE(QCoreApplication::translate(context.constData(), source.constData()), shown);
+    }
+
+    // The file dialog's date column reads in the client's locale, whatever the system's (here "C", which gave
+    // "17 Dec 2026").
+    void fileDialogDatesReadInChinese() {
+        QVERIFY(QtTranslations::install(qApp));
+        FileDialogDateDelegate::installEverywhere(qApp);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("存档.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QDateTime when(QDate(2026, 12, 17), QTime(8, 4));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+
+        QFileDialog dialog(nullptr, QString(), folder.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QModelIndex row;
+        QTRY_VERIFY((row = view->model()->index(0, FileDialogDateDelegate::kDateColumn, view->rootIndex())).isValid());
+        auto *dates = qobject_cast<FileDialogDateDelegate *>(view->itemDelegateForIndex(row));
+        QVERIFY(dates);
+        const QString shown = dates->shownText(row);
+        QCOMPARE(shown, QStringLiteral("2026/12/17 08:04"));
+        QVERIFY2(!hasLatinWord(shown), qPrintable(shown));
     }
 
     void missingCatalogueLeavesQtAlone() {

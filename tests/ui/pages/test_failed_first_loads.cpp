@@ -7,8 +7,11 @@
 #include "cloud_server/server_manage/launch_settings/launch_args_card.h"
 #include "controls/app_button.h"
 #include "pages/account/invite_code_page_content.h"
+#include "pages/account/personal_settings_page.h"
 #include "pages/account/update_log_page_content.h"
+#include "pages/channel/settings/invite_records_dialog.h"
 #include "pages/channel/settings/invite_settings_page.h"
+#include "pages/channel/settings/member_settings_page.h"
 #include "pages/channel/settings/permission_settings_page.h"
 #include "pages/channel/settings/settings_row_list.h"
 #include "pages/friend/widgets/friend_list.h"
@@ -17,6 +20,8 @@
 #include "pages/store/consume_record_page.h"
 #include "views/common_table.h"
 #include "views/load_error_view.h"
+
+#include <QLineEdit>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -77,6 +82,49 @@ const QMap<QString, FailedLoadCase> &failedLoadCases() {
               shown(page);
               SettingsRowList *rows = page->rowList();
               return {rows->failureView(), rows->emptyView(), [rows] { return rows->rowCount() == 1; }};
+          }}},
+        {QStringLiteral("personal settings"),
+         {QStringLiteral("/user/getInfoBySetting"),
+          QJsonObject{{"userInfo", QJsonObject{{"nickname", QStringLiteral("柯沃玩家")}}}, {"badgeList", QJsonArray()}},
+          [](SignedInFixture &fx, QWidget *window) -> ListViews {
+              auto *page = new PersonalSettingsPage(fx.core().api, fx.core().user, fx.services().images,
+                                                    fx.services().toaster, window);
+              shown(page);
+              // The placeholder is what stayed up for ever.
+              return {page->errorView(), page->skeleton(),
+                      [page] { return !page->isLoading() && page->nicknameField()->isVisible(); }};
+          }}},
+        {QStringLiteral("server members"),
+         {QStringLiteral("/channelUser/getChannelUserBySetting"),
+          onePage({{"id", "m1"},
+                   {"channelId", "S1"},
+                   {"userId", "u-m1"},
+                   {"activeTime", QJsonValue::Null},
+                   {"createTime", "2026-01-05T10:00:00"},
+                   {"user", QJsonObject{{"id", "u-m1"}, {"nickname", QStringLiteral("甲")}, {"nicknameCode", "1001"}}},
+                   {"channelUserRoles", QJsonArray()}}),
+          [](SignedInFixture &fx, QWidget *window) -> ListViews {
+              auto *page = new MemberSettingsPage(fx.app.channels(), "S1", window);
+              shown(page);
+              // The spinner row is what kept turning.
+              SettingsRowList *rows = page->rowList();
+              return {rows->failureView(), rows->spinnerRow(), [rows] { return rows->rowCount() == 1; }};
+          }}},
+        {QStringLiteral("invitees"),
+         {QStringLiteral("/channelInviteRecord/getInviteRecordList"),
+          onePage({{"id", "r1"},
+                   {"userId", "u-1"},
+                   {"nickname", QStringLiteral("甲")},
+                   {"nicknameCode", "1001"},
+                   {"headPortrait", ""},
+                   {"isInChannel", true},
+                   {"isOnline", false},
+                   {"joinTime", "2026-01-05T10:00:00"}}),
+          [](SignedInFixture &fx, QWidget *window) -> ListViews {
+              auto *dialog = new InviteRecordsDialog(window, fx.core().api, &fx.services().images, "S1", "a");
+              dialog->open();
+              SettingsRowList *rows = dialog->rowList();
+              return {rows->failureView(), rows->spinnerRow(), [rows] { return rows->rowCount() == 1; }};
           }}},
         {QStringLiteral("startup variables"),
          {QStringLiteral("/servers/getStartup/s1"),

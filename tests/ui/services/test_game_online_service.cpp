@@ -1,4 +1,5 @@
 #include "core/game/game_online_fakes.h"
+#include "core/services/log_capture.h"
 #include "fake_api_server.h"
 #include "recording_fakes.h"
 #include "test_helpers.h"
@@ -460,6 +461,48 @@ private slots:
     }
 
     // Two teardowns at once both finish; a failed exit request keeps the room for a later one.
+    // Once the node is gone every tick's direct-path test fails alike: that failure is written once, not each tick.
+    void aRepeatedCheckFailureIsWrittenOnce() {
+        build();
+        signIn();
+        QVERIFY(await(join()));
+        LogCapture log;
+        QVERIFY(platform::ProcessControl::system().terminate(*engine().nodePid(), nodeProgram));
+        QTRY_VERIFY(!nodeRunning());
+        const qsizetype reports = latencyReports().size();
+        QTRY_VERIFY_WITH_TIMEOUT(latencyReports().size() >= reports + 5, kWaitBoundMs);
+        const QStringList failures = LogCapture::lines().filter(QStringLiteral("检查直连模式时发生错误"));
+        QCOMPARE(failures.size(), 1);
+    }
+
+    // A second client on this machine (another account, another home) runs the same node program with a data folder
+    // of its own: its join leaves the first client's node running, whose checks would otherwise meet a closed port.
+    void anotherClientsJoinKeepsThisNode() {
+        build();
+        signIn();
+        QVERIFY(await(join()));
+        const std::optional<qint64> first = engine().nodePid();
+        QVERIFY(first);
+
+        QTemporaryDir otherHome;
+        CoreServiceOptions options =
+            fastEngineOptions(server->baseUrl(), server->wsUrl(), otherHome.path(), nodeProgram);
+        options.gameOnline.ping = [script = ping](QString address) { return pingWith(script, address); };
+        auto other = std::make_unique<CoreServices>(std::move(options));
+        FakeScreen otherScreen;
+        other->gameOnline.setScreen(&otherScreen);
+        QVERIFY(await(other->gameOnline.initialize(kGameOnlineServiceRoom, nodeConfig(freePort()), kNwid,
+                                                   QStringLiteral("pw"), false)));
+        const std::optional<qint64> second = other->gameOnline.nodePid();
+        QVERIFY(second && second != first);
+        const QList<qint64> running = platform::ProcessControl::system().processesOf(nodeProgram);
+        QVERIFY(running.contains(*first));
+        QVERIFY(running.contains(*second));
+        await(other->gameOnline.dispose());
+        QTRY_VERIFY(!platform::ProcessControl::system().processesOf(nodeProgram).contains(*second));
+        other.reset();
+    }
+
     void teardowns() {
         build();
         signIn();

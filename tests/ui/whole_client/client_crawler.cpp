@@ -26,6 +26,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -225,6 +227,13 @@ ClientCrawler::~ClientCrawler() {
 void ClientCrawler::openUrl(const QUrl &url) { trace(QStringLiteral("link not followed: ") + url.toString()); }
 
 bool ClientCrawler::eventFilter(QObject *watched, QEvent *event) {
+    // A key press goes on to the parents of what did not take it.
+    if (event->type() == QEvent::KeyPress && m_keyStop && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w != m_keyStop && w != m_keyControl && w->isAncestorOf(m_keyStop) &&
+            !(m_keyControl && m_keyControl->isAncestorOf(w)))
+            m_keyIgnored = true;
+    }
     // A system dialog (choosing a file) runs its own loop: it is cancelled as soon as it shows. So is a
     // platform menu (a text's standard one), which would hold the crawl in its loop.
     if (event->type() == QEvent::Show) {
@@ -936,6 +945,8 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
         return;
     checkSizes(place.name, place.scope());
 
+    checkKeys(place);
+
     // Every scroll area, a couple of each kind.
     QList<QPointer<QAbstractScrollArea>> areas;
     QHash<QString, int> areaKinds;
@@ -975,6 +986,74 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
     ensureShown(place);
     checkSizes(place.name + kCrawlAfterward, place.scope());
     checkWarnings(place.name);
+}
+
+void ClientCrawler::checkKeys(const CrawlPlace &place) {
+    // Keys go to the focus of the active window, as the member's do.
+    m_ui.window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_ui.window.get()))
+        trace(place.name + QStringLiteral(": the window is not active; the keys may not arrive"));
+    // One of each kind, as the clicks: rows built alike answer alike.
+    QStringList chosen;
+    QSet<QString> kinds;
+    for (const Candidate &c : candidates(place.scope()))
+        if (!kinds.contains(c.chain)) {
+            kinds.insert(c.chain);
+            chosen << c.signature;
+        }
+    for (const QString &signature : chosen)
+        pressKey(place, signature);
+    ensureShown(place);
+    // The clicks that follow may bring the place back as often.
+    m_restores = 0;
+}
+
+void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) {
+    if (!ensureShown(place))
+        return;
+    QPointer<QWidget> widget = findBySignature(place, signature);
+    // Not for the pointer (a picture inside a button): the click is its parent's. An area built without an
+    // action answers nothing, by click or key.
+    if (!widget || widget->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+        (qobject_cast<TapArea *>(widget) && widget->focusPolicy() == Qt::NoFocus))
+        return;
+    const QString what = describe(widget);
+    QWidget *stop = widget;
+    while (stop->focusProxy())
+        stop = stop->focusProxy();
+    if (!(stop->focusPolicy() & Qt::TabFocus)) {
+        fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches it"));
+        return;
+    }
+    stop->setFocus(Qt::TabFocusReason);
+    if (stop->window()->focusWidget() != stop) {
+        fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but cannot take the focus"));
+        return;
+    }
+    // A check box or radio button changes with Space; Enter belongs to the dialog around it.
+    const bool choice = qobject_cast<QCheckBox *>(stop) || qobject_cast<QRadioButton *>(stop);
+    const Qt::Key key = choice ? Qt::Key_Space : Qt::Key_Return;
+    const QString action = (choice ? QStringLiteral("Space on ") : QStringLiteral("Enter on ")) + what;
+    trace(place.name + QStringLiteral(": ") + action);
+    const QWidgetList overlaysBefore = overlayChildren();
+    m_keyControl = widget;
+    m_keyStop = stop;
+    m_keyIgnored = false;
+    QTest::keyPress(stop, key);
+    const bool ignored = m_keyIgnored;
+    m_keyControl = nullptr;
+    m_keyStop = nullptr;
+    if (QWidget *focus = QApplication::focusWidget())
+        QTest::keyRelease(focus, key);
+    ++m_actions;
+    if (ignored)
+        fault(place.name + QStringLiteral(": ") + what +
+              (choice ? QStringLiteral(" ignores Space") : QStringLiteral(" ignores Enter")));
+    settle();
+    checkWarnings(place.name + QStringLiteral(": ") + action);
+    closeDialogs(m_baseline);
+    clearPopups(overlaysBefore);
+    settle();
 }
 
 void ClientCrawler::crawlTexts(const CrawlPlace &place) {

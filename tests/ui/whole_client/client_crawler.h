@@ -128,6 +128,10 @@ private:
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);
+    // Every control that answers a click takes the focus with Tab and does what the click does on Enter
+    // (Space for a check box or radio button): a fault for each that cannot or ignores the key.
+    void checkKeys(const CrawlPlace &place);
+    void pressKey(const CrawlPlace &place, const QString &signature);
     QWidgetList overlayChildren() const;
     void trace(const QString &line) const;
     void fault(const QString &line);
@@ -141,6 +145,11 @@ private:
     int m_actions = 0;
     int m_restores = 0;
     int m_tooltipsChecked = 0;
+    // While a key is pressed on a control: the control, the one the focus went to, and whether the key went on
+    // to the widgets around them, which means neither took it.
+    QPointer<QWidget> m_keyControl;
+    QPointer<QWidget> m_keyStop;
+    bool m_keyIgnored = false;
 };
 
 } // namespace kivo::test

@@ -2,9 +2,12 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/pages/chat/chat_paging.h"
 #include "ui/whole_client/client_crawler.h"
 
 #include "api/game/game_rooms_api.h"
+#include "pages/friend/session_item_page.h"
+#include "routes/app_router.h"
 
 #include <QTest>
 #include <memory>
@@ -13,7 +16,8 @@ using namespace kivo;
 using namespace kivo::test;
 
 // The crawl over what the member reads in conversations: each kind of message text right-clicked in a
-// conversation with a friend, in a server's text channel and in a game room's chat.
+// conversation with a friend, in a server's text channel and in a game room's chat; a long conversation wheeled
+// back to its first message.
 class TestCrawlConversations : public QObject {
     Q_OBJECT
 
@@ -44,6 +48,22 @@ private slots:
     void messageText() {
         QFETCH(QString, location);
         crawler->crawlTexts(crawler->route(location));
+        const QStringList faults = crawler->takeFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A conversation of three pages read back to its start by the wheel alone.
+    void wheelReachesTheOldestMessage() {
+        const CrawlPlace place = crawler->route(QStringLiteral("/friend/session-item/s-ake"));
+        QVERIFY(crawler->visit(place));
+        auto *page = qobject_cast<SessionItemPage *>(ui.router->currentPage());
+        QVERIFY(page && page->chat());
+        ChatWidget *chat = page->chat();
+        QTRY_VERIFY(chat->isVisible() && chat->history()->isLaidOut() && !chat->state().messages.isEmpty());
+        QVERIFY(chat->state().hasMore);
+        const QString fault = wheelChatToOldest(chat);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(chat->showsHeader());
         const QStringList faults = crawler->takeFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -108,6 +108,39 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The member's own pages whose first load fails: the failure with "重试", never their empty text.
+    void firstLoads_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("all friends") << "/friend/friend-info/all"
+                                     << "/friendRelation/friendPage" << QStringLiteral("您还没有添加任何好友");
+        QTest::newRow("online friends") << "/friend/friend-info/online"
+                                        << "/friendRelation/friendOnlinePage" << QStringLiteral("当前没有在线好友");
+        QTest::newRow("recommended servers")
+            << "/hot-channel"
+            << "/channelHot/getChannelHostList" << QStringLiteral("没有找到相关服务器");
+    }
+    void firstLoads() {
+        QFETCH(QString, location);
+        QFETCH(QString, list);
+        QFETCH(QString, emptyText);
+        crawler->closeDialogs();
+        ui.router->go(QStringLiteral("/cloud-server"));
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
+        QCOMPARE(await(failNext(origin(), list)), 200);
+        ui.router->go(location);
+        QTRY_COMPARE(ui.router->currentLocation(), location);
+        QWidget *shown = ui.router->currentPage();
+        QVERIFY(shown);
+        QWidget *retry = nullptr;
+        QTRY_VERIFY((retry = visibleRetry(shown)));
+        QVERIFY(!showsLabel(shown, emptyText));
+        crawler->click(retry);
+        QTRY_VERIFY(!visibleRetry(ui.router->currentPage()));
+        QVERIFY(!showsLabel(ui.router->currentPage(), QStringLiteral("加载失败")));
+    }
+
     // Every demo server's invitation links are links the client can read, also where the owner is no demo account.
     void invitationLinksOfEveryServerLoad_data() {
         QTest::addColumn<QString>("channelId");

@@ -47,7 +47,7 @@ private slots:
         crawl(crawler->route(QStringLiteral("/games/c2"), QVariantMap{{"className", QStringLiteral("生存建造")}}));
     }
     void roomList() {
-        crawl(crawler->route(QStringLiteral("/games/rooms/g1"),
+        crawl(crawler->route(QStringLiteral("/games/rooms/1"),
                              QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
                                          {"gameClassId", "hot-game"},
                                          {"gameClassName", QStringLiteral("热门游戏")}}));

@@ -4,18 +4,24 @@
 #include "ui/whole_client/client_crawler.h"
 #include "ui/whole_client/key_walk.h"
 
+#include "controls/text_button.h"
 #include "dialogs/html_content_dialog.h"
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
 #include "frame/settings/settings_overlay.h"
 #include "frame/title_bar/custom_close_button.h"
 #include "frame/title_bar/window_buttons.h"
+#include "pages/account/appearance_theme_page.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/settings/widgets/color_preset_item.h"
 #include "pages/chat/widgets/emoji_picker.h"
+#include "pages/friend/friend_grid_page.h"
 #include "pages/friend/friend_info_page.h"
 #include "pages/friend/friend_page.h"
 #include "pages/friend/message_item.h"
+#include "pages/friend/widgets/friend_card.h"
+#include "pages/friend/widgets/friend_row.h"
+#include "pages/friend/widgets/multi_select_friend_dialog.h"
 #include "pages/store/recharge_options_widget.h"
 #include "payments/pay_type_tile.h"
 #include "payments/payment_dialog.h"
@@ -23,15 +29,20 @@
 #include "popups/custom_context_menu.h"
 #include "popups/popup_overlay.h"
 #include "routes/app_router.h"
+#include "theme/theme_provider.h"
+#include "views/paged_row_list.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -55,6 +66,54 @@ class TestKeyboardControls : public QObject {
     DevServerWindow ui;
     std::unique_ptr<ClientCrawler> crawler;
     bool closePressed = false;
+    bool fileDialogShown = false;
+    int themeBefore = -1;
+
+    // The settings overlay's page, opened as the member does by keys: the title bar's 设置, then the entry.
+    void openSettingsByKeys(const QString &entry) {
+        const KeyWalk keys(window());
+        QWidget *settings = nullptr;
+        QTRY_VERIFY((settings = shownChild<QWidget>(window(), QStringLiteral("settingsButton"))));
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(settings).isEmpty());
+        keys.press(Qt::Key_Return);
+        SettingsOverlay *overlay = nullptr;
+        QTRY_VERIFY((overlay = shownChild<SettingsOverlay>(window())));
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(overlay->entryButton(entry)).isEmpty());
+        keys.press(Qt::Key_Return);
+        QTRY_COMPARE(overlay->selectedEntry(), entry);
+        QTRY_VERIFY(overlay->currentPage() && overlay->currentPage()->isVisible());
+        QVERIFY(crawler->settle());
+    }
+    QWidget *settingsChild(const QString &name) const {
+        auto *overlay = shownChild<SettingsOverlay>(window());
+        return overlay && overlay->currentPage() ? shownChild<QWidget>(overlay->currentPage(), name) : nullptr;
+    }
+    EmojiPicker *emojiPicker() const { return shownChild<EmojiPicker>(window()); }
+    void openEmojiPickerByKeys() {
+        const KeyWalk keys(window());
+        QWidget *opener = nullptr;
+        QTRY_VERIFY((opener = shownChild<QToolButton>(window(), QStringLiteral("sentiment_satisfied_alt"))));
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(opener).isEmpty());
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(emojiPicker() && !emojiPicker()->emojiButtons(0).isEmpty());
+        QVERIFY(crawler->settle());
+    }
+    QTextEdit *chatEditor() const {
+        for (QTextEdit *edit : ui.router->currentPage()->findChildren<QTextEdit *>())
+            if (edit->isVisible() && !edit->isReadOnly())
+                return edit;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QFileDialog *>(watched))
+            fileDialogShown = true;
+        return false;
+    }
 
     QWidget *window() const { return ui.window.get(); }
     QString location() const { return ui.router->currentLocation(); }
@@ -96,6 +155,7 @@ class TestKeyboardControls : public QObject {
         return open.isEmpty() ? QList<ColorPresetItem *>() : open.first()->findChildren<ColorPresetItem *>();
     }
     int m_swatch = -1;
+    QString emojiText;
 
     struct KeyCase {
         QString place;
@@ -262,6 +322,51 @@ class TestKeyboardControls : public QObject {
                 return t.m_swatch >= 0 && t.m_swatch < items.size() && items[t.m_swatch]->isSelected();
             },
             settingsByKeys};
+        all[QStringLiteral("settings, a theme")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                auto *page =
+                    qobject_cast<AppearanceThemePage *>(t.settingsChild(QStringLiteral("AppearanceThemePage")));
+                // The card of a theme other than the current one.
+                return page ? page->card(ThemeProvider::instance().themeType() == ThemeType::light ? 0 : 1) : nullptr;
+            },
+            [](TestKeyboardControls &t) { return int(ThemeProvider::instance().themeType()) != t.themeBefore; },
+            [](TestKeyboardControls &t) {
+                t.themeBefore = int(ThemeProvider::instance().themeType());
+                t.openSettingsByKeys(QStringLiteral("外观主题"));
+            }};
+        for (const char *cover : {"avatarCover", "bannerCover"})
+            all[QStringLiteral("settings, ") + QLatin1String(cover)] = {
+                friends, [name = QString::fromLatin1(cover)](TestKeyboardControls &t) { return t.settingsChild(name); },
+                [](TestKeyboardControls &t) { return t.fileDialogShown; },
+                [](TestKeyboardControls &t) { t.openSettingsByKeys(QStringLiteral("个人设置")); }};
+        all[QStringLiteral("settings, a badge tile")] = {
+            friends,
+            [](TestKeyboardControls &t) -> QWidget * {
+                QWidget *tile = t.settingsChild(QStringLiteral("badgeTile"));
+                return tile ? tile : t.settingsChild(QStringLiteral("badgeAddTile"));
+            },
+            [](TestKeyboardControls &t) {
+                return shownChild<QWidget>(t.window(), QStringLiteral("badgePicker")) != nullptr;
+            },
+            [](TestKeyboardControls &t) { t.openSettingsByKeys(QStringLiteral("个人设置")); }};
+        all[QStringLiteral("chat, an emoji")] = {conversation,
+                                                 [](TestKeyboardControls &t) -> QWidget * {
+                                                     EmojiPicker *picker = t.emojiPicker();
+                                                     return picker ? picker->emojiButtons(0).value(1) : nullptr;
+                                                 },
+                                                 [](TestKeyboardControls &t) {
+                                                     QTextEdit *editor = t.chatEditor();
+                                                     return editor && editor->toPlainText().contains(t.emojiText);
+                                                 },
+                                                 [](TestKeyboardControls &t) {
+                                                     t.openEmojiPickerByKeys();
+                                                     if (QTest::currentTestFailed())
+                                                         return;
+                                                     t.emojiText = t.emojiPicker()->emojiButtons(0).value(1)->text();
+                                                     if (QTextEdit *editor = t.chatEditor())
+                                                         editor->clear();
+                                                 }};
         all[QStringLiteral("ports, copy")] = {
             QStringLiteral("/friend/friend-info/online"),
             [](TestKeyboardControls &t) -> QWidget * {
@@ -282,6 +387,7 @@ private slots:
             QSKIP("the development server is not built");
         QVERIFY(ui.start());
         crawler = std::make_unique<ClientCrawler>(ui);
+        qApp->installEventFilter(this);
     }
     void init() {
         ui.window->activateWindow();
@@ -289,6 +395,11 @@ private slots:
     }
     void cleanup() {
         m_swatch = -1;
+        fileDialogShown = false;
+        if (themeBefore >= 0)
+            ThemeProvider::instance().setThemeByIndex(std::exchange(themeBefore, -1));
+        if (QTextEdit *editor = ui.router->currentPage() ? chatEditor() : nullptr)
+            editor->clear();
         ui.window->setClosePressHandler({});
         closePressed = false;
         crawler->closeDialogs();
@@ -297,6 +408,7 @@ private slots:
         QTRY_VERIFY(!shownChild<EmojiPicker>(window()));
     }
     void cleanupTestCase() {
+        qApp->removeEventFilter(this);
         crawler.reset();
         ui.stop();
     }
@@ -444,6 +556,31 @@ private slots:
         QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()));
     }
 
+    // The emoji grid as the member sees it: Down goes to the emoji under the focused one, Right to the next, Up
+    // back up; Enter puts the emoji into the message.
+    void arrowsWalkTheEmojiGrid() {
+        go(QStringLiteral("/friend/session-item/s-ake"));
+        openEmojiPickerByKeys();
+        if (QTest::currentTestFailed())
+            return;
+        const QList<QAbstractButton *> items = emojiPicker()->emojiButtons(0);
+        QVERIFY(items.size() > 2);
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(items.first()).isEmpty());
+        keys.press(Qt::Key_Down);
+        auto *below = qobject_cast<QAbstractButton *>(KeyWalk::focus());
+        QVERIFY(items.contains(below));
+        QVERIFY2(below->y() > items.first()->y(), "Down stayed in the row");
+        QCOMPARE(below->x(), items.first()->x());
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        keys.press(Qt::Key_Right);
+        QCOMPARE(KeyWalk::focus(), items.at(items.indexOf(below) + 1));
+        keys.press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), items.at(1));
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(chatEditor() && chatEditor()->toPlainText().contains(items.at(1)->text()));
+    }
+
     // The friend tabs: Left and Right move between them, Enter opens the one reached.
     void arrowsWalkTheFriendTabs() {
         go(QStringLiteral("/friend/friend-info/online"));
@@ -458,6 +595,117 @@ private slots:
         QCOMPARE(KeyWalk::focus(), page->segment(QStringLiteral("all")));
         keys.press(Qt::Key_Return);
         QTRY_COMPARE(location(), QStringLiteral("/friend/friend-info/all"));
+    }
+
+    // Tab follows what the member sees, also for what a load made: the side menu's servers come between its
+    // fixed entries and "添加服务器", and a conversation row is one stop (its picture none of its own).
+    void tabFollowsTheSideMenuAndTheConversations() {
+        go(QStringLiteral("/friend/friend-info/online"));
+        Menu *shown = menu();
+        QVERIFY(shown);
+        QTRY_VERIFY(!shown->channelItems().isEmpty());
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(shown->gamesItem()).isEmpty());
+        for (MenuItem *server : shown->channelItems()) {
+            keys.press(Qt::Key_Tab);
+            QCOMPARE(KeyWalk::focus(), server);
+        }
+        keys.press(Qt::Key_Tab);
+        QCOMPARE(KeyWalk::focus(), shown->addServerItem());
+
+        auto *page = shownChild<FriendPage>(window());
+        QVERIFY(page);
+        MessageItem *row = nullptr;
+        QTRY_VERIFY((row = page->item(QStringLiteral("s-ake"))));
+        QVERIFY(keys.tabTo(row).isEmpty());
+        keys.press(Qt::Key_Tab);
+        QVERIFY2(!row->isAncestorOf(KeyWalk::focus()), qPrintable(KeyWalk::describe(KeyWalk::focus())));
+    }
+
+    // The friend picker, opened by keys: Tab meets its friends in their order before "取消" and the confirm
+    // button, and Space chooses the friend reached.
+    void friendPickerRowsComeBeforeItsButtons() {
+        go(QStringLiteral("/friend/friend-info/online"));
+        QWidget *plus = nullptr;
+        QTRY_VERIFY((plus = shownChild<QWidget>(window(), QStringLiteral("friendPlusButton"))));
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(plus).isEmpty());
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(openDialog<CustomContextMenu>(ui.window->overlayHost()));
+        QVERIFY(crawler->settle());
+        const QString toEntry = keys.tabUntil([](QWidget *w) {
+            auto *entry = qobject_cast<ContextMenuEntry *>(w);
+            return entry && entry->text() == QStringLiteral("创建群组");
+        });
+        QVERIFY2(toEntry.isEmpty(), qPrintable(toEntry));
+        keys.press(Qt::Key_Return);
+        MultiSelectFriendDialog *picker = nullptr;
+        QTRY_VERIFY((picker = openDialog<MultiSelectFriendDialog>(ui.window->overlayHost())));
+        QTRY_VERIFY(!picker->isLoading() && picker->currentBody() == picker->list());
+        QVERIFY(crawler->settle());
+        QList<FriendRow *> rows;
+        for (FriendRow *row : picker->list()->content()->findChildren<FriendRow *>())
+            if (row->isVisible())
+                rows.append(row);
+        std::sort(rows.begin(), rows.end(), [](FriendRow *a, FriendRow *b) { return a->y() < b->y(); });
+        QVERIFY(rows.size() >= 2);
+        QList<QWidget *> stops;
+        const QString toCancel = keys.tabUntil([&stops](QWidget *w) {
+            stops.append(w);
+            return qobject_cast<TextButton *>(w) && static_cast<TextButton *>(w)->text() == QStringLiteral("取消");
+        });
+        QVERIFY2(toCancel.isEmpty(), qPrintable(toCancel));
+        QList<QWidget *> rowStops;
+        for (QWidget *stop : stops)
+            if (qobject_cast<FriendRow *>(stop))
+                rowStops.append(stop);
+        QCOMPARE(rowStops, QList<QWidget *>(rows.cbegin(), rows.cend()));
+        QVERIFY(keys.tabTo(rows.first(), true).isEmpty());
+        keys.press(Qt::Key_Space);
+        QTRY_COMPARE(picker->chosen().size(), 1);
+        keys.press(Qt::Key_Escape);
+        QTRY_VERIFY(!openDialog<MultiSelectFriendDialog>(ui.window->overlayHost()));
+    }
+
+    // The friend cards as a grid: Tab stops at one card (then its two buttons), the arrows move by card and by
+    // row, and Enter opens the friend's conversation.
+    void arrowsWalkTheFriendCards() {
+        go(QStringLiteral("/friend/friend-info/all"));
+        FriendGridPage *grid = nullptr;
+        QTRY_VERIFY((grid = shownChild<FriendGridPage>(window())) && !grid->isLoading() && grid->cards().size() >= 3);
+        QVERIFY(crawler->settle());
+        const QList<FriendCard *> cards = grid->cards();
+        const KeyWalk keys(window());
+        const QString toCard = keys.tabTo(cards.first());
+        QVERIFY2(toCard.isEmpty(), qPrintable(toCard));
+        // The card's buttons, then out of the grid: no other card in between.
+        keys.press(Qt::Key_Tab);
+        keys.press(Qt::Key_Tab);
+        QVERIFY(cards.first()->isAncestorOf(KeyWalk::focus()));
+        keys.press(Qt::Key_Tab);
+        for (FriendCard *card : cards)
+            QVERIFY2(card != KeyWalk::focus() && !card->isAncestorOf(KeyWalk::focus()),
+                     qPrintable(KeyWalk::describe(KeyWalk::focus())));
+        QVERIFY(keys.tabTo(cards.first(), true).isEmpty());
+        keys.press(Qt::Key_Right);
+        QCOMPARE(KeyWalk::focus(), cards.at(1));
+        keys.press(Qt::Key_Left);
+        QCOMPARE(KeyWalk::focus(), cards.first());
+        keys.press(Qt::Key_End);
+        QCOMPARE(KeyWalk::focus(), cards.last());
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        keys.press(Qt::Key_Home);
+        QCOMPARE(KeyWalk::focus(), cards.first());
+        keys.press(Qt::Key_Down);
+        const int columns = grid->columnCount();
+        QCOMPARE(KeyWalk::focus(), columns < cards.size() ? cards.at(columns) : cards.first());
+        // The member leaves the grid and comes back to the card they were on.
+        QWidget *current = KeyWalk::focus();
+        QVERIFY(keys.tabTo(shownChild<QWidget>(window(), QStringLiteral("friendPlusButton"))).isEmpty());
+        QVERIFY(keys.tabTo(current).isEmpty());
+        const QString sessionId = grid->friends().at(cards.indexOf(static_cast<FriendCard *>(current))).sessionId;
+        keys.press(Qt::Key_Return);
+        QTRY_COMPARE(location(), QStringLiteral("/friend/session-item/") + sessionId);
     }
 };
 

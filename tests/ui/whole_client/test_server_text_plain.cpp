@@ -98,12 +98,12 @@ private slots:
     void roomScreens() {
         GameRoomsApi rooms(ui.app.core->api);
         const QString roomId =
-            await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(), kProbe))
+            await(rooms.createRoom(QStringLiteral("4"), 4, QStringLiteral("node-1"), QString(), kProbe))
                 .value("gameRoomId")
                 .toString();
         await(GameRoomsApi(second->api).joinRoom(roomId, QStringLiteral("z-mate"), std::nullopt));
 
-        ui.router->go(QStringLiteral("/games/rooms/g4"), QVariantMap{{"gameTitle", QStringLiteral("双人地牢")}});
+        ui.router->go(QStringLiteral("/games/rooms/4"), QVariantMap{{"gameTitle", QStringLiteral("双人地牢")}});
         const auto shownTitle = [this] {
             for (auto *title : ui.window->findChildren<RoomCardTitle *>())
                 if (title->isVisible() && title->text().startsWith(kProbeStart))

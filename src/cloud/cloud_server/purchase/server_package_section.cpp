@@ -4,7 +4,9 @@
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/loading/package_grid_skeleton.h"
 #include "cloud_server/widgets/processor_node_selector.h"
+#include "cloud_server/widgets/tab_chain.h"
 #include "cloud_server/widgets/titled_block.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -130,6 +132,7 @@ ServerPackageSection::ServerPackageSection(Actions actions, QWidget *parent)
 
     auto *cards = new QWidget;
     m_flow = new WrapLayout(tokens::spacing().m, cards);
+    m_keys = new ArrowKeyGroup(cards, Qt::Horizontal, [this] { return m_cards; });
     LoadStateView::Options packageLook;
     packageLook.emptyText = QStringLiteral("暂无可用套餐");
     packageLook.onRetry = [this] {
@@ -186,8 +189,10 @@ void ServerPackageSection::rebuildCards() {
             },
             m_flow->parentWidget());
         m_flow->addWidget(card);
+        m_keys->watch(card);
         m_cards.append(card);
     }
+    placeInTabChain(m_flow->parentWidget(), m_cards);
 }
 
 } // namespace kivo

@@ -14,6 +14,7 @@ class QLabel;
 
 namespace kivo {
 
+class ArrowKeyGroup;
 class LoadStateView;
 class ProcessorNodeSelector;
 class WrapLayout;
@@ -62,6 +63,7 @@ private:
     ProcessorNodeSelector *m_nodes = nullptr;
     LoadStateView *m_packages = nullptr;
     WrapLayout *m_flow = nullptr;
+    ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
 };
 

@@ -24,7 +24,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -80,28 +79,24 @@ private:
     const QImage *m_picture;
 };
 
-// The address: underlined, "点击复制" on hover; its clicks stay here and never open the server.
-class AddressLabel : public QLabel {
+// The address: underlined and cut to its place, "点击复制" on hover; its taps stay here and never open the server.
+class AddressTap : public TapArea {
 public:
-    AddressLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap)) {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-        QFont f = font();
+    AddressTap(std::function<void()> onTap, ElidedLabel *text, QWidget *parent) : TapArea(std::move(onTap), parent) {
+        setObjectName(QStringLiteral("serverAddress"));
+        setAttribute(Qt::WA_NoMousePropagation);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        text->setParent(this);
+        QFont f = text->font();
         f.setUnderline(true);
-        setFont(f);
+        text->setFont(f);
+        // The pointer belongs to the area: its tip is "点击复制", and a press copies.
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        layout->addWidget(text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         new CustomTooltip(QStringLiteral("点击复制"), this, false, QPoint(0, 16));
     }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        event->accept();
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 QLabel *cardLabel(QWidget *parent) {
@@ -113,10 +108,8 @@ QLabel *cardLabel(QWidget *parent) {
 } // namespace
 
 ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr server, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_server(std::move(server)) {
+    : TapArea([this] { handleEnterServer(); }, parent), m_services(std::move(services)), m_server(std::move(server)) {
     setObjectName(QStringLiteral("serverCard_") + m_server->id);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     const Spacing &space = tokens::spacing();
     const TypeScale &type = tokens::type();
 
@@ -142,10 +135,11 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr 
     auto *addressTitle = cardLabel(left);
     addressTitle->setText(QStringLiteral("地址："));
     addressRow->addWidget(addressTitle);
-    m_address = new AddressLabel([this] { copyAddress(); }, left);
-    m_address->setObjectName(QStringLiteral("serverAddress"));
-    addressRow->addWidget(m_address);
-    addressRow->addStretch();
+    m_address = new ElidedLabel(QString(), left);
+    m_addressTap = new AddressTap([this] { copyAddress(); }, m_address, left);
+    // As wide as the address, no wider, so the free part of the row still opens the server.
+    addressRow->addWidget(m_addressTap, 1);
+    addressRow->addStretch(0);
     texts->addLayout(addressRow);
     m_expiry = new QLabel(left);
     m_expiry->setObjectName(QStringLiteral("serverExpiry"));
@@ -219,6 +213,10 @@ void ServerCard::setServer(cloud::CloudServerConstPtr server) {
         return;
     // The same record may come back from a reload with a new listing.
     if (server != m_server) {
+        if (server->id != m_server->id) {
+            setObjectName(QStringLiteral("serverCard_") + server->id);
+            m_power->setServerId(server->id);
+        }
         m_server = std::move(server);
         m_shown.reset();
     }
@@ -254,8 +252,10 @@ void ServerCard::refresh() {
     // Each part is set only when its own facts changed, so a statistics event touches the figures alone.
     if (all || f.name != was.name)
         m_name->setFullText(f.name);
-    if (all || f.address != was.address)
-        m_address->setText(f.address);
+    if (all || f.address != was.address) {
+        m_address->setFullText(f.address);
+        m_addressTap->setMaximumWidth(m_address->fontMetrics().horizontalAdvance(f.address) + 2);
+    }
     if (all || f.expireDay != was.expireDay) {
         const QString bold = QStringLiteral("<b style=\"color:%1\">%2</b>");
         if (f.expireDay < 0)
@@ -358,6 +358,8 @@ QString ServerCard::cpuTooltip(qint64 cpu) {
 
 QLabel *ServerCard::nameLabel() const { return m_name; }
 
+QLabel *ServerCard::addressLabel() const { return m_address; }
+
 void ServerCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -387,14 +389,6 @@ void ServerCard::paintEvent(QPaintEvent *) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(colour, 1));
     p.drawPath(outline);
-}
-
-void ServerCard::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void ServerCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        handleEnterServer();
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace kivo

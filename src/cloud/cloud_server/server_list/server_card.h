@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cloud_server/cloud_server_services.h"
+#include "controls/tap_area.h"
 #include "models/cloud/cloud_server.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 #include <optional>
 
 class QLabel;
@@ -20,13 +20,15 @@ class ServerPowerButtons;
 
 // One rented server on the home page: the game picture behind a wash, the state strip, border and chip in the
 // state's colour, the name, the address to copy, the expiry, the usage against the plan and the power buttons.
-// Made once per server and brought up to date in place when its record changes; a tap opens the server.
-class ServerCard : public QWidget {
+// Brought up to date in place when its record changes, and handed another server as the list scrolls; a tap,
+// Enter or Space opens the server.
+class ServerCard : public TapArea {
     Q_OBJECT
 public:
     ServerCard(CloudServerServices services, cloud::CloudServerConstPtr server, QWidget *parent = nullptr);
 
-    // Takes the record (a new list brings a new one under the same id) and redraws what changed.
+    // Takes the record (a new list brings a new one under the same id, the list's scrolling another server) and
+    // redraws what changed.
     void setServer(cloud::CloudServerConstPtr server);
     void refresh();
     const cloud::CloudServerConstPtr &server() const { return m_server; }
@@ -44,7 +46,9 @@ public:
     static QString cpuTooltip(qint64 cpu);
 
     QLabel *nameLabel() const;
-    QLabel *addressLabel() const { return m_address; }
+    // The address's text, and the control around it that copies it (its clicks reach the control).
+    QLabel *addressLabel() const;
+    QWidget *addressControl() const { return m_addressTap; }
     QLabel *expiryLabel() const { return m_expiry; }
     QLabel *chipLabel() const { return m_chip; }
     PopupOverlay *legendPopup() const { return m_legend; }
@@ -54,8 +58,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // What the card shows, in the record's own terms: compared before anything is formatted, so a
@@ -88,7 +90,8 @@ private:
     bool m_pictureFailed = false;
     QWidget *m_thumb = nullptr;
     ElidedLabel *m_name = nullptr;
-    QLabel *m_address = nullptr;
+    QWidget *m_addressTap = nullptr;
+    ElidedLabel *m_address = nullptr;
     QLabel *m_expiry = nullptr;
     QLabel *m_chip = nullptr;
     PopupOverlay *m_legend = nullptr;

@@ -2,6 +2,7 @@
 
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list_placeholders.h"
+#include "cloud_server/widgets/tab_chain.h"
 #include "controls/app_button.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/server_list_loader.h"
@@ -12,16 +13,48 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/start_detached.h"
 #include "views/pull_to_refresh.h"
-#include "views/vertical_scroll_area.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace kivo {
+
+namespace {
+
+// The list's scroller: it holds no content widget; the list places the cards in its view itself and follows
+// the bar.
+class CardArea : public QScrollArea {
+public:
+    CardArea(std::function<void()> relayout, std::function<void()> resized, QWidget *parent)
+        : QScrollArea(parent), m_relayout(std::move(relayout)), m_resized(std::move(resized)) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+protected:
+    void scrollContentsBy(int, int) override { m_relayout(); }
+    void resizeEvent(QResizeEvent *event) override {
+        QScrollArea::resizeEvent(event);
+        m_resized();
+    }
+    // The scroller's own step would look for its content widget; the list scrolls to the focus itself.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
+private:
+    std::function<void()> m_relayout;
+    std::function<void()> m_resized;
+};
+
+} // namespace
 
 ServerList::ServerList(CloudServerServices services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
@@ -58,16 +91,17 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     m_empty = noServerPlaceholder(m_stack);
     m_stack->addWidget(m_empty);
 
-    m_scroll = verticalScrollArea(m_stack);
+    m_scroll = new CardArea([this] { layoutCards(); },
+                            [this] {
+                                updateBar();
+                                layoutCards();
+                            },
+                            m_stack);
     m_scroll->setObjectName(QStringLiteral("serverListScroll"));
-    m_column = new QWidget;
-    m_column->setObjectName(QStringLiteral("serverListColumn"));
-    m_columnLayout = new QVBoxLayout(m_column);
-    const int margin = tokens::spacing().l;
-    m_columnLayout->setContentsMargins(margin, margin, margin, margin);
-    m_columnLayout->setSpacing(margin);
-    m_columnLayout->addStretch();
-    m_scroll->setWidget(m_column);
+    // The cards take the focus; the list itself is no stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_margin = tokens::spacing().l;
+    m_spacing = tokens::spacing().l;
     // While the reload runs the placeholder lies where the list was; turns over it are still the same pull.
     auto *pull = new PullToRefresh(m_scroll, [this] { load(); });
     pull->addPlaceholder(m_skeleton);
@@ -92,9 +126,14 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     QTimer::singleShot(0, this, &ServerList::load);
 }
 
-ServerCard *ServerList::card(const QString &serverId) const {
-    const qsizetype i = m_rows.keys().indexOf(serverId);
-    return i < 0 ? nullptr : m_rows.rows().at(i);
+ServerCard *ServerList::card(const QString &serverId) const { return m_cards.value(serverId); }
+
+QList<ServerCard *> ServerList::cards() const {
+    QList<ServerCard *> out = m_cards.values();
+    std::sort(out.begin(), out.end(), [this](ServerCard *a, ServerCard *b) {
+        return m_index.value(a->server()->id) < m_index.value(b->server()->id);
+    });
+    return out;
 }
 
 QWidget *ServerList::currentView() const { return m_stack->currentWidget(); }
@@ -116,7 +155,7 @@ void ServerList::sync() {
     else
         m_view = View::list;
     // The cards stay made while another view shows, so hover and popups of a kept card survive.
-    syncCards();
+    syncServers();
     QWidget *shown = m_view == View::loading ? m_skeleton
                      : m_view == View::error ? m_error
                      : m_view == View::empty ? m_empty
@@ -125,27 +164,177 @@ void ServerList::sync() {
         m_stack->setCurrentWidget(shown);
 }
 
-void ServerList::syncCards() {
-    const auto changes = m_rows.sync(
-        m_services.servers.servers(), [](const cloud::CloudServerConstPtr &s) { return s->id; },
-        [this](const cloud::CloudServerConstPtr &s) { return new ServerCard(m_services, s, m_column); },
-        [](ServerCard *c, const cloud::CloudServerConstPtr &s) { c->setServer(s); });
-    for (ServerCard *gone : changes.removed) {
-        m_columnLayout->removeWidget(gone);
+void ServerList::syncServers() {
+    const QList<cloud::CloudServerConstPtr> &servers = m_services.servers.servers();
+    m_servers.clear();
+    m_servers.reserve(servers.size());
+    m_index.clear();
+    m_index.reserve(servers.size());
+    // A server listed twice shows once, at its first place.
+    for (const cloud::CloudServerConstPtr &s : servers) {
+        if (!s || m_index.contains(s->id))
+            continue;
+        m_index.insert(s->id, int(m_servers.size()));
+        m_servers.append(s);
+    }
+    // A card whose server is still listed takes the new record; the others go in the layout below.
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        if (const int i = m_index.value(it.key(), -1); i >= 0)
+            it.value()->setServer(m_servers[i]);
+    updateBar();
+    layoutCards();
+}
+
+int ServerList::cardHeight() {
+    // Every card is as high as the first one made: the texts are cut to one line, never wrapped.
+    if (m_cardHeight == 0 && !m_servers.isEmpty()) {
+        ServerCard probe(m_services, m_servers.first());
+        m_cardHeight = qMax(probe.sizeHint().height(), probe.minimumSizeHint().height());
+    }
+    return m_cardHeight;
+}
+
+void ServerList::updateBar() {
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int viewHeight = m_scroll->viewport()->height();
+    const int step = pitch();
+    const qint64 content = m_servers.isEmpty() ? 0 : 2 * qint64(m_margin) + qint64(m_servers.size()) * step - m_spacing;
+    bar->setPageStep(viewHeight);
+    // Three lines to a notch: a notch moves the list by one card.
+    bar->setSingleStep(qMax(1, step / 3));
+    bar->setRange(0, int(qBound<qint64>(0, content - viewHeight, qint64(std::numeric_limits<int>::max()))));
+}
+
+void ServerList::layoutCards() {
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    QWidget *viewport = m_scroll->viewport();
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int viewHeight = viewport->height();
+    const int step = pitch();
+    const int count = int(m_servers.size());
+    // The cards in sight and a screenful either side, so a turn of the wheel or an arrow finds its card made.
+    int from = 0;
+    int to = -1;
+    if (count > 0 && step > 0) {
+        const int first = qMax(0, (top - m_margin) / step);
+        const int last = qMin(count - 1, (top + viewHeight - m_margin) / step);
+        const int extra = viewHeight / step + 1;
+        from = qMax(0, first - extra);
+        to = qMin(count - 1, last + extra);
+    }
+    QWidget *focus = QApplication::focusWidget();
+    QList<ServerCard *> spare;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        const int i = m_index.value(it.key(), -1);
+        ServerCard *c = it.value();
+        // The focused card keeps its server out of sight too, so Enter never opens another one.
+        const bool focused = focus && (c == focus || c->isAncestorOf(focus));
+        if ((i >= from && i <= to) || (i >= 0 && focused)) {
+            ++it;
+            continue;
+        }
+        spare.append(c);
+        it = m_cards.erase(it);
+    }
+    bool changed = false;
+    for (int i = from; i <= to; ++i) {
+        const cloud::CloudServerConstPtr &s = m_servers[i];
+        if (m_cards.contains(s->id))
+            continue;
+        ServerCard *c = nullptr;
+        if (!spare.isEmpty()) {
+            c = spare.takeLast();
+            c->setServer(s);
+        } else {
+            c = new ServerCard(m_services, s, viewport);
+            c->setFixedHeight(cardHeight());
+            c->installEventFilter(this);
+        }
+        m_cards.insert(s->id, c);
+        changed = true;
+    }
+    for (ServerCard *gone : spare) {
         gone->hide();
         gone->deleteLater();
     }
-    if (changes.added.isEmpty() && !changes.moved)
-        return;
-    // Lay the cards out in list order before the closing stretch; a card already in place is not moved.
-    const QList<ServerCard *> &rows = m_rows.rows();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (m_columnLayout->indexOf(rows[i]) == i)
-            continue;
-        m_columnLayout->removeWidget(rows[i]);
-        m_columnLayout->insertWidget(int(i), rows[i]);
-        rows[i]->show();
+    const int width = qMax(0, viewport->width() - 2 * m_margin);
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        const int i = m_index.value(it.key());
+        ServerCard *c = it.value();
+        c->setGeometry(m_margin, m_margin + i * step - top, width, cardHeight());
+        if (c->isHidden())
+            c->show();
     }
+    // Tab goes through the cards in list order, whichever card a server was handed: each card, then its
+    // address and power buttons.
+    if (changed) {
+        QList<QWidget *> stops;
+        for (ServerCard *c : cards()) {
+            stops.append(c);
+            for (QWidget *part : c->findChildren<QWidget *>())
+                if (part->focusPolicy() & Qt::TabFocus)
+                    stops.append(part);
+        }
+        placeInTabChain(m_scroll, stops);
+    }
+    m_layingOut = false;
+}
+
+void ServerList::focusServer(int index) {
+    if (index < 0 || index >= m_servers.size())
+        return;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = m_margin + index * pitch();
+    const int bottom = top + cardHeight();
+    const int viewHeight = m_scroll->viewport()->height();
+    if (top - m_margin < bar->value())
+        bar->setValue(top - m_margin);
+    else if (bottom + m_margin > bar->value() + viewHeight)
+        bar->setValue(bottom + m_margin - viewHeight);
+    layoutCards();
+    if (ServerCard *c = m_cards.value(m_servers[index]->id))
+        c->setFocus(Qt::TabFocusReason);
+}
+
+bool ServerList::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *c = qobject_cast<ServerCard *>(watched);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (!c || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int at = indexOf(c->server()->id);
+    if (at < 0)
+        return false;
+    const int screen = qMax(1, m_scroll->viewport()->height() / qMax(1, pitch()));
+    int target = at;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        target = at - 1;
+        break;
+    case Qt::Key_Down:
+        target = at + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = at - screen;
+        break;
+    case Qt::Key_PageDown:
+        target = at + screen;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = int(m_servers.size()) - 1;
+        break;
+    default:
+        return false;
+    }
+    key->accept();
+    focusServer(qBound(0, target, int(m_servers.size()) - 1));
+    return true;
 }
 
 } // namespace kivo

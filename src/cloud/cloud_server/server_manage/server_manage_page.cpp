@@ -1,6 +1,8 @@
 #include "cloud_server/server_manage/server_manage_page.h"
 
 #include "cloud_server/server_manage/server_manage_services.h"
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "navigation/navigator.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "style/app_style.h"
@@ -18,7 +20,6 @@
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -31,13 +32,13 @@ namespace {
 constexpr int kTabHeight = 40;
 constexpr int kSelectedBar = 3;
 
-// One tab of the side menu, painted: its tints, the selected bar and the dimmed look of a locked tab.
-class ManageTab : public QWidget {
+// One tab of the side menu, painted: its tints, the selected bar and the dimmed look of a locked tab. A locked
+// tab is disabled, so neither a click, the keys nor the arrows of the menu reach it.
+class ManageTab : public TapArea {
 public:
     ManageTab(ServerManagePage::Tab tab, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_tab(std::move(tab)), m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent), m_tab(std::move(tab)) {
         setFixedHeight(kTabHeight);
-        setAttribute(Qt::WA_Hover);
         setObjectName(QStringLiteral("manageTab_") + m_tab.key);
         setAccessibleName(m_tab.label);
         connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
@@ -50,45 +51,20 @@ public:
             return;
         selected = isSelected;
         locked = isLocked;
+        setEnabled(!locked);
         setCursor(locked ? Qt::ArrowCursor : Qt::PointingHandCursor);
-        if (locked) {
-            m_hovered = false;
-            m_pressed = false;
-        }
         update();
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override {
-        m_hovered = !locked;
-        update();
-    }
-    void leaveEvent(QEvent *) override {
-        m_hovered = false;
-        m_pressed = false;
-        update();
-    }
-    void mousePressEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && !locked) {
-            m_pressed = true;
-            update();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        const bool was = m_pressed;
-        m_pressed = false;
-        update();
-        if (was && !locked && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor primary = ThemeHelper::primaryColor();
         if (selected)
             p.fillRect(rect(), ThemeHelper::withOpacity(primary, 0.1));
-        if (!locked && (m_pressed || m_hovered))
-            p.fillRect(rect(), ThemeHelper::withOpacity(primary, m_pressed ? 0.1 : 0.05));
+        if (!locked && (isPressed() || isHovered()))
+            p.fillRect(rect(), ThemeHelper::withOpacity(primary, isPressed() ? 0.1 : 0.05));
         if (selected)
             p.fillRect(QRect(0, 0, kSelectedBar, height()), primary);
         QColor iconColor = selected ? primary : ThemeHelper::iconColor();
@@ -108,26 +84,6 @@ protected:
 
 private:
     ServerManagePage::Tab m_tab;
-    std::function<void()> m_onTap;
-    bool m_hovered = false;
-    bool m_pressed = false;
-};
-
-// The back header: a tap anywhere on it leads home.
-class BackHeader : public QWidget {
-public:
-    BackHeader(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 } // namespace
@@ -170,7 +126,10 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
     menuColumn->setSpacing(0);
 
     const auto &space = tokens::spacing();
-    m_header = new BackHeader([this] { m_services.navigator.go(QStringLiteral("/cloud-server")); }, menu);
+    // The back header: a tap anywhere on it, or Enter on it, leads home.
+    m_header = new TapArea([this] { m_services.navigator.go(QStringLiteral("/cloud-server")); }, menu);
+    m_header->setObjectName(QStringLiteral("serverManageBack"));
+    m_header->setAccessibleName(QStringLiteral("返回"));
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(space.l, space.l, space.l, space.l);
     headerRow->setSpacing(space.s);
@@ -199,6 +158,8 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
         m_tabs.append(w);
     }
     tabColumn->addStretch();
+    // One Tab stop per tab, as everywhere; Up and Down walk the column too.
+    new ArrowKeyGroup(tabHolder, Qt::Vertical, [this] { return m_tabs; });
     scroll->setWidget(tabHolder);
     menuColumn->addWidget(scroll, 1);
     row->addWidget(menu);

@@ -1,5 +1,9 @@
 #include "cloud_server/widgets/column_grid.h"
 
+#include "cloud_server/widgets/tab_chain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -24,11 +28,53 @@ void ColumnGrid::setItems(const QList<QWidget *> &items) {
 void ColumnGrid::addItems(const QList<QWidget *> &items) {
     for (QWidget *item : items) {
         item->setParent(this);
+        item->installEventFilter(this);
         item->show();
         m_items.append(item);
     }
+    placeInTabChain(this, m_items);
     arrange();
     updateGeometry();
+}
+
+bool ColumnGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const qsizetype at = m_items.indexOf(static_cast<QWidget *>(watched));
+    if (at < 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const qsizetype columns = columnCount();
+    const qsizetype last = m_items.size() - 1;
+    qsizetype target = at;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        target = at - 1;
+        break;
+    case Qt::Key_Right:
+        target = at + 1;
+        break;
+    case Qt::Key_Up:
+        target = at - columns;
+        break;
+    case Qt::Key_Down:
+        // From the row above a short last row, down goes to its last item.
+        target = at / columns < last / columns ? std::min(at + columns, last) : at;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    default:
+        return false;
+    }
+    key->accept();
+    QWidget *next = m_items.value(std::clamp<qsizetype>(target, 0, last));
+    if (next && next->focusPolicy() & Qt::TabFocus && next != QApplication::focusWidget())
+        next->setFocus(target < at ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
 }
 
 int ColumnGrid::columnsFor(int width) const { return std::max(1, m_rule.columns(width)); }

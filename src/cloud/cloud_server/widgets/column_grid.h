@@ -6,7 +6,8 @@
 
 namespace kivo {
 
-// Cards in columns that share the width: the column count and the cells' height follow from the width.
+// Cards in columns that share the width: the column count and the cells' height follow from the width. The
+// arrows move the focus between the cards that take it, up and down by rows.
 class ColumnGrid : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

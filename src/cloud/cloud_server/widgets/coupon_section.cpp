@@ -4,7 +4,10 @@
 #include "cloud_server/widgets/cloud_server_metrics.h"
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/loading/coupon_grid_skeleton.h"
+#include "cloud_server/widgets/tab_chain.h"
 #include "cloud_server/widgets/titled_block.h"
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "dialogs/html_content_dialog.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -19,7 +22,6 @@
 #include "views/wrap_layout.h"
 
 #include <QDebug>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -31,29 +33,28 @@ namespace {
 QFont rulesFont(const QFont &base) { return pixelFont(base, tokens::type().caption, false); }
 
 // A coupon as a ticket: the amount panel, the perforation, the title, the validity and "规则 >".
-class CouponCard : public QWidget {
+class CouponCard : public TapArea {
 public:
     CouponCard(const cloud::UserCoupon &coupon, std::function<void()> onTap, std::function<void()> onRules,
                QWidget *parent)
-        : QWidget(parent), m_coupon(coupon), m_onTap(std::move(onTap)), m_onRules(std::move(onRules)) {
+        : TapArea(std::move(onTap), parent), m_coupon(coupon) {
         setObjectName(QStringLiteral("couponCard"));
         setAccessibleName(coupon.title);
-        setCursor(Qt::PointingHandCursor);
         setFixedSize(cloud_metrics::kCouponCardWidth, cloud_metrics::kCouponCardHeight);
+        // "规则 >" is a control of its own over the text the card paints: its own stop, its taps its own.
+        m_rules = new TapArea(std::move(onRules), this);
+        m_rules->setObjectName(QStringLiteral("couponRules"));
+        m_rules->setAccessibleName(QStringLiteral("规则"));
+        m_rules->setAttribute(Qt::WA_NoMousePropagation);
+        m_rules->setGeometry(CouponSection::rulesRect(this));
     }
+    QWidget *rules() const { return m_rules; }
     void setSelected(bool selected) {
         setProperty("selected", selected);
         update();
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        const auto action = CouponSection::rulesRect(this).contains(event->position().toPoint()) ? m_onRules : m_onTap;
-        if (action)
-            action();
-    }
     void paintEvent(QPaintEvent *) override {
         const bool selected = property("selected").toBool();
         QPainter p(this);
@@ -124,8 +125,7 @@ protected:
 
 private:
     cloud::UserCoupon m_coupon;
-    std::function<void()> m_onTap;
-    std::function<void()> m_onRules;
+    TapArea *m_rules = nullptr;
 };
 
 } // namespace
@@ -164,6 +164,7 @@ CouponSection::CouponSection(ApiService &api, std::function<void(const QString &
     setObjectName(QStringLiteral("couponSection"));
     auto *cards = new QWidget;
     m_flow = new WrapLayout(tokens::spacing().m, cards);
+    m_keys = new ArrowKeyGroup(cards, Qt::Horizontal, [this] { return m_cards; });
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用优惠券");
     look.onRetry = [this] { fetchCoupons(); };
@@ -212,8 +213,13 @@ void CouponSection::rebuildCards() {
             },
             [this, coupon] { showRules(coupon); }, m_flow->parentWidget());
         m_flow->addWidget(card);
+        m_keys->watch(card);
         m_cards.append(card);
     }
+    QList<QWidget *> stops;
+    for (QWidget *card : std::as_const(m_cards))
+        stops << card << static_cast<CouponCard *>(card)->rules();
+    placeInTabChain(m_flow->parentWidget(), stops);
     markSelection();
 }
 

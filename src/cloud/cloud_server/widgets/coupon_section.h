@@ -17,6 +17,7 @@ namespace kivo {
 
 class ApiService;
 class LoadStateView;
+class ArrowKeyGroup;
 class WrapLayout;
 
 // "优惠券：": the member's coupons as ticket cards. Loads them itself; the caller holds the chosen id and hands it
@@ -62,6 +63,7 @@ private:
     std::optional<QDateTime> m_lastFetch;
     LoadStateView *m_state = nullptr;
     WrapLayout *m_flow = nullptr;
+    ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
 };
 

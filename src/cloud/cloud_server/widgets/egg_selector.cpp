@@ -3,6 +3,8 @@
 #include "api/cloud/eggs_api.h"
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/loading/egg_grid_skeleton.h"
+#include "cloud_server/widgets/tab_chain.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "images/image_loader.h"
 #include "style/app_style.h"
@@ -156,6 +158,7 @@ EggSelector::EggSelector(ApiService &api, ImageLoader *images, QString nestId,
     column->setContentsMargins(0, 0, 0, 0);
     auto *cards = new QWidget;
     m_flow = new WrapLayout(tokens::spacing().m, cards);
+    m_keys = new ArrowKeyGroup(cards, Qt::Horizontal, [this] { return m_cards; });
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用部署包");
     look.onRetry = [this] { fetchEggs(); };
@@ -216,8 +219,10 @@ void EggSelector::rebuildCards() {
             },
             m_flow->parentWidget());
         m_flow->addWidget(card);
+        m_keys->watch(card);
         m_cards.append(card);
     }
+    placeInTabChain(m_flow->parentWidget(), m_cards);
     markSelection();
 }
 

@@ -16,6 +16,7 @@
 namespace kivo {
 
 class ApiService;
+class ArrowKeyGroup;
 class ImageLoader;
 class LoadStateView;
 class WrapLayout;
@@ -54,6 +55,7 @@ private:
     QList<cloud::Egg> m_eggs;
     LoadStateView *m_state = nullptr;
     WrapLayout *m_flow = nullptr;
+    ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
 };
 

@@ -51,6 +51,10 @@ QVBoxLayout *pageStateColumn(QWidget *view) {
 
 } // namespace
 
+QString LoadStateView::tooManyRecords(qsizetype count) {
+    return QStringLiteral("列表过长（%1 条，最多 %2 条）").arg(count).arg(kMostRecords);
+}
+
 LoadStateView::LoadStateView(QWidget *placeholder, QWidget *content, Options options, QWidget *parent)
     : QWidget(parent), m_emptyState(options.emptyState), m_placeholder(placeholder), m_content(content) {
     auto *column = new QVBoxLayout(this);

@@ -44,6 +44,11 @@ public:
         bool emptyState = true; // false: an empty list shows the (empty) content
     };
 
+    // A reply listing more records than this is refused as a failed load: a card per record would take the
+    // window and the memory.
+    static constexpr qsizetype kMostRecords = 2000;
+    static QString tooManyRecords(qsizetype count);
+
     template <typename T> using Fetch = std::function<QCoro::Task<QList<T>>()>;
     template <typename T> using Loaded = std::function<void(const QList<T> &)>;
 
@@ -59,7 +64,8 @@ public:
     void setEmptyText(const QString &text);
     void setEmptyActionVisible(bool visible);
 
-    // Loads a list: the placeholder meanwhile, then the failure's text after `failure` (also to the debug output),
+    // Loads a list: the placeholder meanwhile, then the failure's text after `failure` (also to the debug output;
+    // a list over kMostRecords fails too),
     // the empty text or the content, which `loaded` fills with the list. Only the latest load's reply is applied;
     // the task ends when this load has ended, applied or not.
     template <typename T> QCoro::Task<void> load(Fetch<T> fetch, QString failure, Loaded<T> loaded) {
@@ -88,6 +94,10 @@ private:
         }
         if (!self || !self->m_generation.isCurrent(ticket))
             co_return;
+        if (list && list->size() > kMostRecords) {
+            error = failure + tooManyRecords(list->size());
+            list.reset();
+        }
         if (!list) {
             qDebug().noquote() << error;
             self->showError(error);

@@ -3,6 +3,8 @@
 #include "cloud_server/widgets/cloud_server_metrics.h"
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/loading/processor_node_skeleton.h"
+#include "cloud_server/widgets/tab_chain.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -87,6 +89,8 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The chips take the focus, one by one; the row itself is no stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     const auto styleBar = [this] {
         const QString thumb = cssColor(ThemeHelper::withOpacity(tokens::cloudServer().settingsSkeleton, 0.5));
         m_scroll->horizontalScrollBar()->setStyleSheet(
@@ -102,6 +106,7 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     m_row->setSpacing(tokens::spacing().s);
     m_row->addStretch();
     m_scroll->setWidget(strip);
+    m_keys = new ArrowKeyGroup(strip, Qt::Horizontal, [this] { return m_chips; });
 
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用节点");
@@ -154,8 +159,10 @@ void ProcessorNodeSelector::rebuild() {
         }
         auto *chip = new NodeChip(node.name, false, std::move(onTap), m_row->parentWidget());
         m_row->insertWidget(m_row->count() - 1, chip);
+        m_keys->watch(chip);
         m_chips.append(chip);
     }
+    placeInTabChain(m_row->parentWidget(), m_chips);
 }
 
 } // namespace kivo

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace kivo {
 
+class ArrowKeyGroup;
+
 class CustomTooltip;
 class LoadStateView;
 
@@ -53,6 +55,7 @@ private:
     QString m_selectedId;
     LoadStateView *m_state = nullptr;
     QScrollArea *m_scroll = nullptr;
+    ArrowKeyGroup *m_keys = nullptr;
     QHBoxLayout *m_row = nullptr;
     QList<QWidget *> m_chips;
     CustomTooltip *m_tooltip = nullptr;

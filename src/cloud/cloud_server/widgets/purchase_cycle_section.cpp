@@ -4,7 +4,9 @@
 #include "cloud_server/widgets/cloud_server_metrics.h"
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/loading/cycle_grid_skeleton.h"
+#include "cloud_server/widgets/tab_chain.h"
 #include "cloud_server/widgets/titled_block.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -110,6 +112,8 @@ PurchaseCycleSection::PurchaseCycleSection(ApiService &api, std::function<void(c
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The cards take the focus, one by one; the row itself is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFixedHeight(cloud_metrics::kCycleCardHeight + cloud_metrics::kRowScrollbarRoom);
     auto *strip = new QWidget;
     m_row = new QHBoxLayout(strip);
@@ -117,6 +121,7 @@ PurchaseCycleSection::PurchaseCycleSection(ApiService &api, std::function<void(c
     m_row->setSpacing(tokens::spacing().m);
     m_row->addStretch();
     scroll->setWidget(strip);
+    m_keys = new ArrowKeyGroup(strip, Qt::Horizontal, [this] { return m_cards; });
 
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无周期数据");
@@ -170,8 +175,10 @@ void PurchaseCycleSection::rebuildCards() {
             },
             m_row->parentWidget());
         m_row->insertWidget(m_row->count() - 1, card);
+        m_keys->watch(card);
         m_cards.append(card);
     }
+    placeInTabChain(m_row->parentWidget(), m_cards);
     markSelection();
 }
 

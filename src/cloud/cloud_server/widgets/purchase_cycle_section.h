@@ -17,6 +17,7 @@ class QHBoxLayout;
 namespace kivo {
 
 class ApiService;
+class ArrowKeyGroup;
 class LoadStateView;
 
 // "购买周期：": the purchase cycles as a scrolling row of cards. Loads them itself; the caller holds the chosen id,
@@ -50,6 +51,7 @@ private:
     QList<cloud::ServerCycle> m_cycles;
     LoadStateView *m_state = nullptr;
     QHBoxLayout *m_row = nullptr;
+    ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
 };
 

@@ -146,6 +146,14 @@ ServerPowerButtons::ServerPowerButtons(CloudServerWebSocketService &consoles, QS
     m_places.value(int(Action::kill))->hide();
 }
 
+void ServerPowerButtons::setServerId(const QString &serverId) {
+    if (serverId == m_serverId)
+        return;
+    if (m_killQuestion)
+        m_killQuestion->close();
+    m_serverId = serverId;
+}
+
 void ServerPowerButtons::setServer(const cloud::CloudServer &server) {
     const bool stopping = server.runningStatus == QStringLiteral("stopping");
     // The forced stop is moot once the server has stopped (or no longer offers it): its question goes too.

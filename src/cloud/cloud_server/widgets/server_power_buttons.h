@@ -24,6 +24,8 @@ public:
 
     ServerPowerButtons(CloudServerWebSocketService &consoles, QString serverId, QWidget *parent = nullptr);
 
+    // Another server's buttons (a card handed to another server): a question about the last one goes.
+    void setServerId(const QString &serverId);
     // Shows the buttons for the record's running status.
     void setServer(const cloud::CloudServer &server);
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,6 +18,9 @@
 namespace kivo::platform {
 
 namespace {
+
+// More than any command line the client starts; a longer one is cut and then does not match.
+constexpr qint64 kCommandLineLimit = 64 * 1024;
 
 QString executableOf(qint64 pid) { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(); }
 
@@ -85,6 +89,27 @@ public:
             bool numeric = false;
             const qint64 pid = entry.toLongLong(&numeric);
             if (numeric && executableOf(pid) == target)
+                pids.append(pid);
+        }
+        return pids;
+    }
+
+    QList<qint64> processesStartedWith(QString program, QStringList lastArguments) override {
+        QList<qint64> pids;
+        for (const qint64 pid : processesOf(std::move(program))) {
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QList<QByteArray> arguments = file.read(kCommandLineLimit).split('\0');
+            if (!arguments.isEmpty() && arguments.last().isEmpty())
+                arguments.removeLast();
+            if (arguments.size() < lastArguments.size())
+                continue;
+            bool matches = true;
+            for (qsizetype i = 0; i < lastArguments.size() && matches; ++i)
+                matches = QString::fromLocal8Bit(arguments.at(arguments.size() - lastArguments.size() + i)) ==
+                          lastArguments.at(i);
+            if (matches)
                 pids.append(pid);
         }
         return pids;

@@ -2,6 +2,11 @@
 
 namespace kivo::platform {
 
-RoomNetwork RoomNetwork::system() { return {QStringLiteral("10.1.53."), QStringLiteral("10.1.53.255"), QString()}; }
+RoomNetwork RoomNetwork::system() {
+    RoomNetwork network;
+    network.prefix = QStringLiteral("10.1.53.");
+    network.broadcastAddress = QStringLiteral("10.1.53.255");
+    return network;
+}
 
 } // namespace kivo::platform

@@ -248,6 +248,11 @@ void CloudServerStore::cancelFileUpload(const QString &uploadId) {
     notifyList();
 }
 
+void CloudServerStore::retryFileUpload(const QString &uploadId) {
+    m_uploads->retryUpload(uploadId);
+    notifyList();
+}
+
 void CloudServerStore::cancelAllFileUploads() {
     m_uploads->cancelAllUploads();
     notifyList();

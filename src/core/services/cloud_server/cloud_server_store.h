@@ -90,6 +90,7 @@ public:
                               std::function<void()> onDone);
     void cancelFileUpload(const QString &uploadId);
     void cancelAllFileUploads();
+    void retryFileUpload(const QString &uploadId);
 
 signals:
     // The list itself, the loading flag or the error text changed.

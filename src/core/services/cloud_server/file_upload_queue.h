@@ -22,6 +22,8 @@ public:
     // Cancels and forgets that upload; nothing when none is queued.
     virtual void cancelUpload(const QString &uploadId) = 0;
     virtual void cancelAllUploads() = 0;
+    // Queues a failed upload again as it was; nothing when that upload has not failed or cannot be sent again.
+    virtual void retryUpload(const QString &uploadId) { Q_UNUSED(uploadId) }
 };
 
 } // namespace kivo

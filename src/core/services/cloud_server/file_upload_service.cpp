@@ -48,6 +48,24 @@ struct ConnectionWatch {
     qint64 received = 0; // the most bytes of the answer received so far
 };
 
+// What the member is told of a refused or failed request.
+QString shownError(QNetworkReply::NetworkError error, int status) {
+    if (status > 0 && (status < 200 || status > 299))
+        return QStringLiteral("服务器拒绝了上传 (HTTP %1)").arg(status);
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("无法连接服务器");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("连接中断");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("服务器无响应");
+    default:
+        return QStringLiteral("网络错误 (%1)").arg(int(error));
+    }
+}
+
 bool isWebAddress(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -119,8 +137,12 @@ QCoro::Task<> FileUploadService::uploadFiles(QString serverId, QString remoteFol
     }
     if (appended.isEmpty())
         co_return;
-    for (const QString &id : appended)
+    for (const QString &id : appended) {
         m_callbacks[id].append(onDone);
+        for (UploadTask &task : m_queue)
+            if (task.id() == id)
+                task.onDone.append(onDone);
+    }
     m_rows.notify();
     if (!m_processing)
         startDetached(processQueue());
@@ -200,7 +222,8 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
         address = co_await uploadAddress(serverId);
     } catch (const std::exception &e) {
         if (self && generation == m_generation && !isCancelled(serial))
-            fail(serial, true, QStringLiteral("no upload address: ") + errorText(e));
+            fail(serial, true, QStringLiteral("no upload address: ") + errorText(e),
+                 QStringLiteral("无法获取上传地址"));
         co_return;
     }
     if (!self)
@@ -208,15 +231,16 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     if (generation != m_generation || isCancelled(serial))
         co_return endCancelled(serial);
     if (!isWebAddress(address))
-        co_return fail(serial, true, QStringLiteral("the upload address is not a web address"));
+        co_return fail(serial, true, QStringLiteral("the upload address is not a web address"),
+                       QStringLiteral("上传地址无效"));
     if (!file.path) {
-        co_return fail(serial, false, QStringLiteral("no local file"));
+        co_return fail(serial, false, QStringLiteral("no local file"), QStringLiteral("没有本地文件"));
     }
     auto *body = new QFile(*file.path);
     if (!body->open(QIODevice::ReadOnly)) {
         const QString reason = QStringLiteral("cannot read the file: ") + body->errorString();
         delete body;
-        co_return fail(serial, true, reason);
+        co_return fail(serial, true, reason, QStringLiteral("无法读取本地文件"));
     }
     const QString requestAddress =
         address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
@@ -292,17 +316,19 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     // (a stall, a broken connection) is a failure.
     if (isCancelled(serial))
         co_return endCancelled(serial);
-    if (!finished)
-        co_return fail(serial, true,
-                       reply ? QStringLiteral("nothing moved for %1 ms").arg(m_options.transferTimeoutMs)
-                             : QStringLiteral("the request went away"));
+    if (!finished && reply)
+        co_return fail(serial, true, QStringLiteral("nothing moved for %1 ms").arg(m_options.transferTimeoutMs),
+                       QStringLiteral("服务器无响应"));
     if (!reply || watch->broken)
-        co_return fail(serial, true, QStringLiteral("the connection broke midway"));
+        co_return fail(serial, true,
+                       reply ? QStringLiteral("the connection broke midway") : QStringLiteral("the request went away"),
+                       QStringLiteral("连接中断"));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Not the error text: Qt's names the address, and the address carries the server's upload capability.
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
         co_return fail(serial, true,
-                       QStringLiteral("network error %1, HTTP status %2").arg(int(reply->error())).arg(status));
+                       QStringLiteral("network error %1, HTTP status %2").arg(int(reply->error())).arg(status),
+                       shownError(reply->error(), status));
     succeed(serial);
 }
 
@@ -348,7 +374,7 @@ void FileUploadService::removeLater(quint64 serial) {
     });
 }
 
-void FileUploadService::fail(quint64 serial, bool withCallbacks, const QString &reason) {
+void FileUploadService::fail(quint64 serial, bool withCallbacks, const QString &reason, const QString &shown) {
     UploadTask *task = find(serial);
     if (!task)
         return;
@@ -357,7 +383,16 @@ void FileUploadService::fail(quint64 serial, bool withCallbacks, const QString &
     Toasts::showError(kFailedPrefix + task->name());
     task->status = UploadTaskStatus::failed;
     task->request = nullptr;
-    m_rows.setStatus(id, UploadTaskStatus::failed);
+    // The row keeps how far the upload got; what moves no more shows no speed.
+    UploadingFileInfo row{id, task->name(), 0, 0, task->file.size, 0, UploadTaskStatus::failed};
+    if (const UploadingFileInfo *was = m_rows.row(id))
+        row = *was;
+    row.status = UploadTaskStatus::failed;
+    row.speed = 0;
+    row.error = shown;
+    row.canRetry = task->file.path.has_value();
+    if (!m_rows.replace(row))
+        m_rows.append(row);
     if (withCallbacks)
         runCallbacks(id);
     else
@@ -403,6 +438,21 @@ void FileUploadService::cancelUpload(const QString &uploadId) {
     // Last: the aborted request's run resumes inside abort() and must find the queue as it now is.
     if (running)
         running->abort();
+}
+
+void FileUploadService::retryUpload(const QString &uploadId) {
+    const auto it = std::find_if(m_queue.begin(), m_queue.end(), [&](const UploadTask &t) {
+        return t.id() == uploadId && t.status == UploadTaskStatus::failed;
+    });
+    if (it == m_queue.end() || !it->file.path)
+        return;
+    it->status = UploadTaskStatus::pending;
+    m_callbacks[uploadId] = it->onDone;
+    const UploadingFileInfo row{uploadId, it->name(), 0, 0, it->file.size, 0, UploadTaskStatus::pending};
+    if (!m_rows.replace(row))
+        m_rows.append(row);
+    if (!m_processing)
+        startDetached(processQueue());
 }
 
 void FileUploadService::cancelAllUploads() {

@@ -41,6 +41,7 @@ public:
                               std::function<void()> onDone) override;
     void cancelUpload(const QString &uploadId) override;
     void cancelAllUploads() override;
+    void retryUpload(const QString &uploadId) override;
 
     bool isProcessing() const { return m_processing; }
     const QList<UploadTask> &queue() const { return m_queue; }
@@ -54,8 +55,8 @@ private:
     void endRun(quint64 generation);
     UploadTask *find(quint64 serial);
     bool isCancelled(quint64 serial);
-    // `reason` goes to the log only: the member is told the name.
-    void fail(quint64 serial, bool runCallbacks, const QString &reason);
+    // `reason` goes to the log; the toast names the file and the row shows `shown`.
+    void fail(quint64 serial, bool runCallbacks, const QString &reason, const QString &shown);
     void succeed(quint64 serial);
     void endCancelled(quint64 serial);
     void forget(const QString &uploadId);

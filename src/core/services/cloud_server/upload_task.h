@@ -2,8 +2,10 @@
 
 #include "services/cloud_server/local_upload_file.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QNetworkReply;
 
@@ -19,7 +21,8 @@ struct UploadTask {
     LocalUploadFile file;
     quint64 serial = 0; // tells apart two tasks of one id, one after the other
     UploadTaskStatus status = UploadTaskStatus::pending;
-    QPointer<QNetworkReply> request; // the running POST, aborted on cancel
+    QPointer<QNetworkReply> request;     // the running POST, aborted on cancel
+    QList<std::function<void()>> onDone; // its callbacks, run again when a retry ends
 
     QString name() const { return file.name; }
     QString id() const { return idOf(serverId, directory, file.name); }

@@ -15,6 +15,8 @@ struct UploadingFileInfo {
     qint64 total = 0;
     qint64 speed = 0; // bytes per second
     UploadTaskStatus status = UploadTaskStatus::pending;
+    QString error;         // why a failed upload failed, for the member
+    bool canRetry = false; // a failed upload that can be sent again as it was
 
     bool isWaitingOrRunning() const {
         return status == UploadTaskStatus::pending || status == UploadTaskStatus::uploading;

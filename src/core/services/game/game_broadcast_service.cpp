@@ -47,6 +47,9 @@ GameBroadcastOptions GameBroadcastOptions::forRoomNetwork(const platform::RoomNe
     options.roomPrefix = network.prefix;
     options.forwardAddress = QHostAddress(network.broadcastAddress);
     options.multicastInterface = network.multicastInterface;
+    if (!network.ownSender.isEmpty())
+        options.ownSender = QHostAddress(network.ownSender);
+    options.forwardFromVirtualIp = network.forwardFromVirtualIp;
     return options;
 }
 
@@ -64,6 +67,8 @@ bool GameBroadcastService::isMachineAddress(const QHostAddress &address) {
 bool GameBroadcastService::isFromThisMachine(const QHostAddress &sender) {
     if (m_options.isLocalAddress)
         return m_options.isLocalAddress(sender);
+    if (!m_options.ownSender.isNull() && m_options.ownSender.isEqual(sender))
+        return true;
     if (!m_machineAddressesRead.isValid()) {
         m_machineAddresses = machineAddresses();
         m_machineAddressesRead.start();
@@ -197,7 +202,9 @@ void GameBroadcastService::forward(const QByteArray &bytes) {
     // One socket for the whole run: opening one per datagram costs several times the rest of the relay.
     if (!m_send) {
         m_send = new QUdpSocket(this);
-        if (!m_send->bind(QHostAddress::AnyIPv4, 0)) {
+        const QHostAddress from = m_options.forwardFromVirtualIp && m_virtualIp ? QHostAddress(*m_virtualIp)
+                                                                                : QHostAddress(QHostAddress::AnyIPv4);
+        if (!m_send->bind(from, 0)) {
             qDebug().noquote() << text("转发数据包时出错: ") + m_send->errorString();
             delete m_send.data();
             return;

@@ -34,6 +34,8 @@ struct GameBroadcastOptions {
     std::optional<quint16> forwardPort; // none: the game's own port
     QString multicastInterface;         // the interface the group is joined on; empty: the system's choice
     std::function<bool(const QHostAddress &)> isLocalAddress; // none: GameBroadcastService::isMachineAddress
+    QHostAddress ownSender;            // counted as this machine besides its interfaces' addresses; null: none
+    bool forwardFromVirtualIp = false; // forwards leave from the member's virtual address
 
     static GameBroadcastOptions forRoomNetwork(const platform::RoomNetwork &network);
 };

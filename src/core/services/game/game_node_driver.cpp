@@ -105,6 +105,7 @@ QCoro::Task<void> GameNodeDriver::start(StillWanted current) {
         if (!current())
             co_return;
         m_state.setNodePid(m_node.start());
+        m_directFailure.clear();
         const std::optional<int> port = m_state.primaryPort();
         if (m_options.nodeStartWait && port) {
             auto waiting = m_options.nodeStartWait(*port);
@@ -274,14 +275,27 @@ QCoro::Task<bool> GameNodeDriver::isDirectTo(QString ownerNodeAddress) {
     const std::optional<int> port = m_state.primaryPort();
     if (!port)
         co_return false;
+    const TaskScope::Life life = m_tasks.life();
+    QString failure;
     try {
         auto asking = m_api.getPeers(*port, m_state.nodeToken());
         const NodeReply reply = co_await asking;
-        if (reply.status != 200)
+        if (!life)
             co_return false;
-        co_return readDirectPath(reply.body, ownerNodeAddress);
+        if (reply.status == 200) {
+            const bool direct = readDirectPath(reply.body, ownerNodeAddress);
+            m_directFailure.clear();
+            co_return direct;
+        }
+        m_directFailure.clear();
+        co_return false;
     } catch (const std::exception &e) {
-        qDebug().noquote() << nodeText("检查直连模式时发生错误: ") + errorText(e);
+        failure = nodeText("检查直连模式时发生错误: ") + errorText(e);
+    }
+    // The check runs every few seconds: a failure that stays the same is written once, not on every tick.
+    if (life && failure != m_directFailure) {
+        qDebug().noquote() << failure;
+        m_directFailure = failure;
     }
     co_return false;
 }

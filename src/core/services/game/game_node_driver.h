@@ -58,6 +58,8 @@ private:
     GameLoadingState &m_loading;
     const GameOnlineOptions &m_options;
     NodeLocalApi m_api;
+    // The direct-path test's last failure, already written to the debug output.
+    QString m_directFailure;
     // Ends with the driver: a step that resumes after the driver is gone (with its service) stops there.
     TaskScope m_tasks;
 };

@@ -2,6 +2,7 @@
 #include "services/picture_upload.h"
 
 #include "controls/key_press.h"
+#include "controls/tab_order.h"
 #include "frame/frame_services.h"
 #include "frame/menu/menu_item.h"
 #include "frame/menu/user_info_tooltip.h"
@@ -235,6 +236,10 @@ void Menu::updateChannels() {
     for (const ChannelRow &row : m_channelRows.rows())
         m_channelItems.append(row.item);
     arrange(m_channelColumn, m_channelItems);
+    // The servers arrive after the frame is built: Tab takes them between the fixed entries and "添加服务器".
+    QList<QWidget *> order(m_channelItems.cbegin(), m_channelItems.cend());
+    order.append(m_addServer);
+    followInTabOrder(m_games, order);
     updateActive();
 }
 

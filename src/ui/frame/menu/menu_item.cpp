@@ -1,6 +1,6 @@
 #include "frame/menu/menu_item.h"
 
-#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
@@ -8,7 +8,6 @@
 
 #include <QEnterEvent>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -61,10 +60,9 @@ private:
 
 MenuItem::MenuItem(const QString &label, QWidget *parent) : QWidget(parent) {
     setFixedSize(kWidth, kCellHeight + 2 * kMargin);
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_tooltip = new CustomTooltip(label, this, false, QPoint(0, 24));
-    pressOnKeys(this, [this] { activate(); });
+    tapOn(this, [this] { activate(); });
     setLabel(label);
     m_badge = new Badge(this);
     m_animation = new QVariantAnimation(this);
@@ -141,7 +139,7 @@ QString MenuItem::badgeText() const {
 
 QColor MenuItem::iconColor() const {
     QColor color = m_active ? ThemeHelper::primaryColor() : ThemeHelper::iconColor();
-    if (m_pressed)
+    if (isPressed())
         color = ThemeHelper::withOpacity(color, color.alphaF() * 0.5);
     return color;
 }
@@ -247,26 +245,8 @@ void MenuItem::enterEvent(QEnterEvent *event) {
 void MenuItem::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     m_hovered = false;
-    m_pressed = false;
     animateScale(1.0);
     update();
-}
-
-void MenuItem::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void MenuItem::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    const bool tap = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    update();
-    if (tap)
-        activate();
 }
 
 void MenuItem::activate() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/tap_area.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -50,7 +52,7 @@ public:
     // What the badge reads; empty when no badge is drawn.
     QString badgeText() const;
     bool isHovered() const { return m_hovered; }
-    bool isPressed() const { return m_pressed; }
+    bool isPressed() const { return tapPressed(this); }
     qreal iconScale() const { return m_scale; }
     // The colour the icon is drawn in now.
     QColor iconColor() const;
@@ -69,8 +71,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -88,7 +88,6 @@ private:
     std::optional<int> m_badgeCount;
     std::function<void()> m_onTap;
     bool m_hovered = false;
-    bool m_pressed = false;
     qreal m_scale = 1.0;
     QVariantAnimation *m_animation = nullptr;
     QWidget *m_badge = nullptr;

@@ -156,7 +156,11 @@ QAbstractButton *SettingsOverlay::entryButton(const QString &entry) const {
 
 void SettingsOverlay::choose(const QString &entry) {
     if (entry == signOutEntry()) {
-        confirmSignOut();
+        // Signing out drops the shown page's edits too: their question comes first.
+        if (m_guard)
+            m_guard->afterDiscarding(m_page, [this] { confirmSignOut(); });
+        else
+            confirmSignOut();
         return;
     }
     if (entry == m_selected || !entries().contains(entry))

@@ -1,5 +1,7 @@
 #include "pages/account/appearance_theme_page.h"
 
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "pages/account/account_page_kit.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -9,7 +11,6 @@
 #include "theme/tokens/theme_choice_colors.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,12 +38,12 @@ const QList<Choice> &choices() {
 }
 
 // One clickable theme row, painted whole so the marks follow the theme without style sheets.
-class ThemeCard : public QWidget {
+class ThemeCard : public TapArea {
 public:
     ThemeCard(const Choice &choice, std::function<void()> onClick, QWidget *parent)
-        : QWidget(parent), m_choice(choice), m_onClick(std::move(onClick)) {
+        : TapArea(std::move(onClick), parent), m_choice(choice) {
         setObjectName(QStringLiteral("themeCard"));
-        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(choice.title);
         setFixedHeight(76);
     }
     void setSelected(bool selected) {
@@ -87,14 +88,9 @@ protected:
             p.drawEllipse(mark.adjusted(5, 5, -5, -5));
         }
     }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
-    }
 
 private:
     Choice m_choice;
-    std::function<void()> m_onClick;
     bool m_selected = false;
 };
 
@@ -115,6 +111,7 @@ AppearanceThemePage::AppearanceThemePage(ThemeProvider &provider, QWidget *paren
         m_cards.append(card);
     }
     column->addStretch();
+    new ArrowKeyGroup(this, Qt::Vertical, [this] { return m_cards; });
     connect(&m_provider, &ThemeProvider::changed, this, &AppearanceThemePage::follow);
     follow();
 }

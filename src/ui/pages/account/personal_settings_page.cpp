@@ -4,6 +4,7 @@
 #include "api/user/user_api.h"
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
+#include "controls/tap_area.h"
 #include "images/picture_address.h"
 #include "pages/account/account_page_kit.h"
 #include "pages/account/personal_settings_skeleton.h"
@@ -18,6 +19,7 @@
 #include "utils/delta/delta_document.h"
 #include "utils/json_reader.h"
 #include "utils/start_detached.h"
+#include "views/load_error_view.h"
 #include "views/user_avatar.h"
 
 #include <QDateTime>
@@ -56,13 +58,14 @@ QString textOf(const QJsonObject &object, const QString &key) {
     return value.isString() ? value.toString() : QString();
 }
 
-// A picture that fades in a dark cover with a caption under the pointer and opens its picker on a click.
+// A picture that fades in a dark cover with a caption under the pointer or the focus and opens its picker on a
+// click, Enter or Space.
 class PictureButton : public QWidget {
 public:
     PictureButton(const QString &caption, bool round, std::function<void()> onClick, QWidget *parent)
-        : QWidget(parent), m_caption(caption), m_round(round), m_onClick(std::move(onClick)),
-          m_fade(new QVariantAnimation(this)) {
-        setCursor(Qt::PointingHandCursor);
+        : QWidget(parent), m_caption(caption), m_round(round), m_fade(new QVariantAnimation(this)) {
+        setAccessibleName(caption);
+        tapOn(this, std::move(onClick));
         m_fade->setDuration(200);
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_cover = value.toReal();
@@ -78,11 +81,15 @@ protected:
     }
     void leaveEvent(QEvent *event) override {
         QWidget::leaveEvent(event);
-        fadeTo(0);
+        fadeTo(hasFocus() ? 1 : 0);
     }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick();
+    void focusInEvent(QFocusEvent *event) override {
+        QWidget::focusInEvent(event);
+        fadeTo(1);
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        QWidget::focusOutEvent(event);
+        fadeTo(underMouse() ? 1 : 0);
     }
     void paintEvent(QPaintEvent *) override {
         if (m_cover <= 0)
@@ -111,7 +118,6 @@ private:
 
     QString m_caption;
     bool m_round;
-    std::function<void()> m_onClick;
     QVariantAnimation *m_fade;
     qreal m_cover = 0;
 };
@@ -173,9 +179,18 @@ PersonalSettingsPage::PersonalSettingsPage(ApiService &api, UserService &user, I
     m_stack = new QStackedLayout(this);
     m_skeleton = new PersonalSettingsSkeleton(this);
     m_stack->addWidget(m_skeleton);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { startLoad(); }, this);
+    m_error->setObjectName(QStringLiteral("personalSettingsError"));
+    m_stack->addWidget(m_error);
     m_saveBar = new SaveBar(this);
     connect(m_saveBar, &SaveBar::resetRequested, this, &PersonalSettingsPage::reset);
     connect(m_saveBar, &SaveBar::saveRequested, this, &PersonalSettingsPage::save);
+    startLoad();
+}
+
+void PersonalSettingsPage::startLoad() {
+    m_stack->setCurrentWidget(m_skeleton);
     startDetached(load(this, &m_api));
 }
 
@@ -186,11 +201,17 @@ QCoro::Task<void> PersonalSettingsPage::load(QPointer<PersonalSettingsPage> self
         auto loading = users.getInfoBySetting();
         reply = co_await loading;
     } catch (const std::exception &) {
-        // The REST client has shown its toast; the page stays on its placeholder.
+        // The REST client has shown its toast; the page offers another try.
+        if (self)
+            self->m_stack->setCurrentWidget(self->m_error);
         co_return;
     }
-    if (!self || !self->applyLoaded(reply))
+    if (!self)
         co_return;
+    if (!self->applyLoaded(reply)) {
+        self->m_stack->setCurrentWidget(self->m_error);
+        co_return;
+    }
     self->buildForm();
 }
 
@@ -268,6 +289,7 @@ void PersonalSettingsPage::buildForm() {
     m_avatarBox = avatar;
     auto *avatarCover = new PictureButton(
         QStringLiteral("更换头像"), true, [this] { openPicker(true); }, avatar);
+    avatarCover->setObjectName(QStringLiteral("avatarCover"));
     avatarCover->setGeometry(avatar->rect());
     left->addWidget(avatar);
 
@@ -284,6 +306,7 @@ void PersonalSettingsPage::buildForm() {
     banner->setParent(bannerHolder);
     auto *bannerCover = new PictureButton(
         QStringLiteral("更换横幅"), false, [this] { openPicker(false); }, bannerHolder);
+    bannerCover->setObjectName(QStringLiteral("bannerCover"));
     bannerCover->setGeometry(bannerHolder->rect());
     m_bannerBox = bannerHolder;
     left->addWidget(bannerHolder);

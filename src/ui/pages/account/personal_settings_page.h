@@ -19,6 +19,7 @@ namespace kivo {
 class ApiService;
 class BadgeSelector;
 class ImageLoader;
+class LoadErrorView;
 class Toaster;
 class RichTextEditor;
 class SaveBar;
@@ -60,6 +61,8 @@ public:
     UserProfileCard *preview() const { return m_preview; }
     SaveBar *saveBar() const { return m_saveBar; }
     QWidget *skeleton() const { return m_skeleton; }
+    // Shown in place of the placeholder when the load failed.
+    LoadErrorView *errorView() const { return m_error; }
     QWidget *avatarPicker() const { return m_avatarBox; }
     QWidget *bannerPicker() const { return m_bannerBox; }
 
@@ -78,6 +81,7 @@ public:
     static QString codeOf(const QString &nicknameCode);
 
 private:
+    void startLoad();
     static QCoro::Task<void> load(QPointer<PersonalSettingsPage> self, ApiService *api);
     static QCoro::Task<void> runSave(QPointer<PersonalSettingsPage> self, ApiService *api, Toaster *toasts,
                                      UserService *user);
@@ -106,6 +110,7 @@ private:
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_skeleton = nullptr;
+    LoadErrorView *m_error = nullptr;
     QWidget *m_form = nullptr;
     QLineEdit *m_nicknameField = nullptr;
     QWidget *m_avatarBox = nullptr;

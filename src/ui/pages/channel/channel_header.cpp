@@ -1,7 +1,7 @@
 #include "pages/channel/channel_header.h"
 
 #include "api/channel/channel_api.h"
-#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/channel/channel_permission.h"
 #include "navigation/navigator.h"
@@ -16,7 +16,6 @@
 #include "utils/start_detached.h"
 #include "views/hover_container.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -55,13 +54,12 @@ ChannelHeader::ChannelHeader(Services services, ChannelSettingsOpeners openers, 
     : QWidget(parent), m_services(services), m_openers(std::move(openers)), m_invite(std::move(invite)) {
     setObjectName(QStringLiteral("ChannelHeader"));
     setFixedHeight(kHeight);
-    setCursor(Qt::PointingHandCursor);
     auto *face = new HeaderFace([this](QPainter &painter, const QRect &rect) { paintFace(painter, rect); }, nullptr);
     m_face = face;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new HoverContainer(face, this));
-    pressOnKeys(this, [this] { showChannelMenu(); });
+    tapOn(this, [this] { showChannelMenu(); });
     m_arrow = new QVariantAnimation(this);
     m_arrow->setDuration(kArrowMs);
     connect(m_arrow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -94,11 +92,6 @@ QStringList ChannelHeader::menuEntries(const std::optional<ChannelPermission> &p
     if (!userId || *userId != createUser)
         entries.append(kLeave);
     return entries;
-}
-
-void ChannelHeader::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        showChannelMenu();
 }
 
 void ChannelHeader::showChannelMenu() {

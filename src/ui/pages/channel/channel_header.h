@@ -65,7 +65,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void paintFace(QPainter &painter, const QRect &rect) const;

@@ -295,6 +295,8 @@ void TextChannelPage::setChannel(QString channelId, QString subChannel) {
     m_ownIds.clear();
     m_currentPage = 1;
     m_loadingMore = false;
+    m_loadError.clear();
+    m_detailError.clear();
     m_hasMore = true;
     m_showMemberList = m_services.memberLists.getExpanded(m_channelId);
     m_memberToggle->setShown(m_showMemberList);
@@ -329,11 +331,17 @@ QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
         m_chatBegin = ChatBegin::forChannel(son.name, son.description.value_or(QString()));
+        m_detailError.clear();
         m_channelSon = std::move(son);
         updateTitle();
         updateChat();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("初始化频道信息出错: ") + QString::fromUtf8(e.what());
+        if (!self || !m_loads.isCurrent(ticket))
+            co_return;
+        // Without it the history would wait behind its placeholder for ever.
+        m_detailError = QString::fromUtf8(e.what());
+        updateChat();
     }
 }
 
@@ -341,6 +349,7 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
     QPointer self(this);
     const int page = m_currentPage;
     m_loading = true;
+    m_loadError.clear();
     updateChat();
     try {
         auto request = m_recordApi.getChannelRecord(page, m_subChannel);
@@ -360,10 +369,11 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
             chat_messages::appendOlder(m_messages, converted);
         }
         m_hasMore = reply.isNested;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!self || !m_loads.isCurrent(ticket))
             co_return;
         m_loading = false;
+        m_loadError = QString::fromUtf8(e.what());
         if (page > 1) {
             // Back to the last page that loaded, so coming near the top again retries this one.
             m_loadingMore = false;
@@ -379,6 +389,17 @@ void TextChannelPage::loadMoreMessages() {
     ++m_currentPage;
     m_loadingMore = true;
     startDetached(loadMessages(m_ticket));
+}
+
+void TextChannelPage::retryLoad() {
+    if (m_loading)
+        return;
+    if (!m_chatBegin)
+        startDetached(initChannelSon(m_ticket));
+    if (m_currentPage == 1 && m_messages.isEmpty())
+        startDetached(loadMessages(m_ticket));
+    else
+        loadMoreMessages();
 }
 
 void TextChannelPage::sendMessage(QJsonArray operations) {
@@ -488,6 +509,10 @@ void TextChannelPage::rebuildChat() {
         if (self)
             self->loadMoreMessages();
     };
+    options.onRetry = [self] {
+        if (self)
+            self->retryLoad();
+    };
     Preferences *preferences = &m_services.preferences;
     ImageLoader *images = &m_services.images;
     // One draft serves every channel of a server.
@@ -507,7 +532,7 @@ void TextChannelPage::rebuildChat() {
         return self && self->m_ownIds.contains(message.id);
     };
     options.imageLoader = images;
-    m_chat = new ChatWidget(options, {m_chatBegin, m_messages, m_hasMore, m_loadingMore}, m_chatStack);
+    m_chat = new ChatWidget(options, {m_chatBegin, m_messages, m_hasMore, m_loadingMore, chatError()}, m_chatStack);
     m_chatStack->insertWidget(1, m_chat);
     updateChat();
 }
@@ -515,10 +540,12 @@ void TextChannelPage::rebuildChat() {
 void TextChannelPage::updateChat() {
     if (!m_chat)
         return;
-    const bool placeholder = !m_chatBegin || (m_loading && m_currentPage == 1);
+    const bool placeholder = (!m_chatBegin && m_detailError.isEmpty()) || (m_loading && m_currentPage == 1);
     m_chatStack->setCurrentIndex(placeholder ? 0 : 1);
-    m_chat->setState({m_chatBegin, m_messages, m_hasMore, m_loadingMore});
+    m_chat->setState({m_chatBegin, m_messages, m_hasMore, m_loadingMore, chatError()});
 }
+
+QString TextChannelPage::chatError() const { return m_loadError.isEmpty() ? m_detailError : m_loadError; }
 
 void TextChannelPage::scrollToNewestLater() {
     QPointer self(this);

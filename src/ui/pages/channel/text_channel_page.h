@@ -89,6 +89,8 @@ public:
     QWidget *backButton() const { return m_back; }
 
     void loadMoreMessages();
+    // What failed to load (the channel's details, a page of its history), asked for again.
+    void retryLoad();
     void sendMessage(QJsonArray operations);
     void toggleMemberList();
     void join();
@@ -105,6 +107,7 @@ private:
     QWidget *buildBanner();
     void updateTitle();
     void updateChat();
+    QString chatError() const;
     void rebuildChat();
     void applyMemberColumn(bool animate);
     void placeBanner();
@@ -125,6 +128,8 @@ private:
     QSet<QString> m_ownIds;        // typed here: their pictures may be local files
     int m_currentPage = 1;
     bool m_loadingMore = false;
+    QString m_loadError;   // why the last page of the history failed; empty when it loaded
+    QString m_detailError; // why the channel's details failed; empty when they loaded
     bool m_hasMore = true;
     bool m_loading = true;
     bool m_joining = false;

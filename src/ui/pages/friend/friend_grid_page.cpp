@@ -1,5 +1,6 @@
 #include "pages/friend/friend_grid_page.h"
 
+#include "controls/tab_order.h"
 #include "dialogs/confirm_dialog.h"
 #include "navigation/navigator.h"
 #include "pages/friend/widgets/friend_card.h"
@@ -8,9 +9,11 @@
 #include "toasts/toaster.h"
 #include "utils/start_detached.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/pull_to_refresh.h"
 #include "views/themed_icon.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -48,8 +51,10 @@ FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, Toas
                                Look look, QWidget *parent)
     : QWidget(parent), m_api(api), m_navigator(navigator), m_toasts(toasts), m_images(images),
       m_body(new QStackedWidget(this)), m_skeleton(new FriendListSkeleton(1, kSkeletonRows, m_body)),
-      m_empty(makeEmptyView(look.emptyIcon, look.emptyText, m_body)), m_scroll(new QScrollArea(m_body)),
-      m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
+      m_empty(makeEmptyView(look.emptyIcon, look.emptyText, m_body)),
+      m_error(new LoadErrorView(
+          QStringLiteral("加载失败"), [this] { refresh(); }, m_body)),
+      m_scroll(new QScrollArea(m_body)), m_grid(new QWidget), m_spinnerCell(new QWidget(m_grid)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_body);
@@ -58,8 +63,11 @@ FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, Toas
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_grid);
+    // The grid is no stop of its own: its current card is, and the arrows move it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_body->addWidget(m_skeleton);
     m_body->addWidget(m_empty);
+    m_body->addWidget(m_error);
     m_body->addWidget(m_scroll);
     auto *spinnerRow = new QHBoxLayout(m_spinnerCell);
     spinnerRow->addWidget(new BusySpinner(24, 2.5, std::nullopt, m_spinnerCell), 0, Qt::AlignCenter);
@@ -110,10 +118,12 @@ QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
             co_return;
         self->m_friends = result.list;
         self->m_hasMore = result.isNested;
+        self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends stay as they were.
         if (!self)
             co_return;
+        self->m_failed = true;
     }
     self->m_loading = false;
     self->syncCards();
@@ -177,18 +187,94 @@ FriendCard *FriendGridPage::makeCard(const FriendInfo &info) {
             return std::nullopt;
         return m_friends.at(index);
     };
-    QWidget *message = FriendCardActions::messageButton(card, [this, friendOf] {
-        if (const auto info = friendOf())
-            m_navigator.go(QStringLiteral("/friend/session-item/") + info->sessionId);
-    });
+    QWidget *message =
+        FriendCardActions::messageButton(card, [this, guard] { openConversation(m_cards.indexOf(guard.data())); });
     QWidget *remove = FriendCardActions::deleteButton(card, [this, friendOf] {
         if (const auto info = friendOf())
             deleteFriend(*info);
     });
     auto *group = FriendCardActions::createActionGroup({message, remove});
+    group->setObjectName(QStringLiteral("friendCardActions"));
     group->setParent(card);
     static_cast<QHBoxLayout *>(card->layout())->addWidget(group, 0, Qt::AlignVCenter);
+    card->setAccessibleName(info.nickname);
+    card->installEventFilter(this);
     return card;
+}
+
+void FriendGridPage::openConversation(qsizetype index) {
+    if (index >= 0 && index < m_friends.size())
+        m_navigator.go(QStringLiteral("/friend/session-item/") + m_friends.at(index).sessionId);
+}
+
+void FriendGridPage::updateCurrentCard() {
+    m_current = m_cards.isEmpty() ? 0 : qBound<qsizetype>(0, m_current, m_cards.size() - 1);
+    // One card and its buttons are in the tab chain at a time; Tab passes the grid in three stops.
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        const Qt::FocusPolicy policy = i == m_current ? Qt::TabFocus : Qt::NoFocus;
+        FriendCard *card = m_cards.at(i);
+        card->setFocusPolicy(policy);
+        if (QWidget *actions = card->findChild<QWidget *>(QStringLiteral("friendCardActions")))
+            for (QWidget *button : actions->findChildren<QWidget *>())
+                button->setFocusPolicy(policy);
+    }
+    followInTabOrder(m_scroll, QList<QWidget *>(m_cards.cbegin(), m_cards.cend()));
+}
+
+// The cards as a grid: the arrows move by one card and by one row, Home and End to the ends, Enter or Space
+// opens the friend's conversation as the card's message button does.
+bool FriendGridPage::eventFilter(QObject *watched, QEvent *event) {
+    auto *card = qobject_cast<FriendCard *>(watched);
+    const qsizetype index = card ? m_cards.indexOf(card) : -1;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && index != m_current) {
+        m_current = index;
+        updateCurrentCard();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    qsizetype target = -1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        target = index - 1;
+        break;
+    case Qt::Key_Right:
+        target = index + 1;
+        break;
+    case Qt::Key_Up:
+        target = index - m_columns;
+        break;
+    case Qt::Key_Down:
+        target = index + m_columns;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = m_cards.size() - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!key->isAutoRepeat())
+            openConversation(index);
+        return true;
+    default:
+        return false;
+    }
+    if (target >= 0 && target < m_cards.size() && target != index) {
+        m_current = target;
+        updateCurrentCard();
+        FriendCard *next = m_cards.at(target);
+        m_scroll->ensureWidgetVisible(next, 0, kMargin);
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 void FriendGridPage::syncCards() {
@@ -209,6 +295,7 @@ void FriendGridPage::syncCards() {
             m_cards.append(card);
         }
     }
+    updateCurrentCard();
     layoutGrid();
 }
 
@@ -216,6 +303,8 @@ void FriendGridPage::updateBody() {
     m_skeleton->setColumns(skeletonColumns(width()));
     if (m_loading && m_friends.isEmpty())
         m_body->setCurrentWidget(m_skeleton);
+    else if (m_failed && m_friends.isEmpty())
+        m_body->setCurrentWidget(m_error);
     else if (m_friends.isEmpty())
         m_body->setCurrentWidget(m_empty);
     else

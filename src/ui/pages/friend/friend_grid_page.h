@@ -20,6 +20,7 @@ class BusySpinner;
 class FriendCard;
 class FriendListSkeleton;
 class ImageLoader;
+class LoadErrorView;
 class Toaster;
 class Navigator;
 
@@ -52,8 +53,10 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     FriendListSkeleton *skeleton() const { return m_skeleton; }
     QWidget *emptyView() const { return m_empty; }
+    // Shown in place of the empty view when the first page failed.
+    LoadErrorView *errorView() const { return m_error; }
     QWidget *spinnerCell() const { return m_spinnerCell; }
-    // What the body shows now: the placeholder, the empty view or the grid.
+    // What the body shows now: the placeholder, the failure, the empty view or the grid.
     QWidget *currentBody() const;
 
     // The first page again (what pull-to-refresh runs); nothing while a first page loads.
@@ -77,6 +80,7 @@ protected:
     // Starts the first load; subclasses call it once they are fully built.
     void start();
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static QCoro::Task<void> loadFirst(QPointer<FriendGridPage> self);
@@ -88,6 +92,8 @@ private:
     void layoutGrid();
     void updateBody();
     FriendCard *makeCard(const FriendInfo &info);
+    void openConversation(qsizetype index);
+    void updateCurrentCard();
 
     FriendRelationApi m_api;
     Navigator &m_navigator;
@@ -97,15 +103,18 @@ private:
     QList<FriendCard *> m_cards;
     bool m_loading = false;
     bool m_loadingMore = false;
+    bool m_failed = false;
     RequestGeneration m_loads;
     bool m_hasMore = true;
     int m_page = 1;
     int m_columns = 1;
+    qsizetype m_current = 0; // the card the keys move and open
     bool m_laying = false;
 
     QStackedWidget *m_body;
     FriendListSkeleton *m_skeleton;
     QWidget *m_empty;
+    LoadErrorView *m_error;
     QScrollArea *m_scroll;
     QWidget *m_grid;
     QWidget *m_spinnerCell;

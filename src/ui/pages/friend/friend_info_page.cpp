@@ -1,13 +1,13 @@
 #include "pages/friend/friend_info_page.h"
 
 #include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "navigation/navigator.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,9 +27,8 @@ public:
         : QWidget(parent), m_tab(std::move(tab)), m_selected(std::move(selected)), m_onTap(std::move(onTap)) {
         setObjectName(m_tab.name);
         setAccessibleName(m_tab.label);
-        setCursor(Qt::PointingHandCursor);
         setFixedHeight(44);
-        pressOnKeys(this, [this] { m_onTap(); });
+        tapOn(this, [this] { m_onTap(); });
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_tab.label) + 20 + 6 + 32, 44}; }
 
@@ -45,10 +44,6 @@ protected:
         painter.setPen(colour);
         painter.drawText(QRectF(left + 26, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_tab.label);
         painter.fillRect(QRectF(0, height() - 2, width(), 2), on ? colour : ThemeHelper::dividerColor());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
     }
 
 private:

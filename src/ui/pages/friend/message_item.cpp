@@ -36,7 +36,8 @@ MessageItem::MessageItem(FriendSession session, bool isSelected, IdAction onTap,
     setCursor(Qt::PointingHandCursor);
     m_avatar = new UserAvatar(QString(), kAvatar, images, this);
     m_avatar->move(kPadding, (kHeight - kAvatar) / 2);
-    m_avatar->setOnTap([this] { tap(); });
+    // The picture taps the row: one stop per conversation, the row's.
+    m_avatar->setOnTap([this] { tap(); }, false);
     m_close = new CloseButton(
         CloseButton::row(), [this] { m_onClose(m_session.id); }, this);
     m_close->setObjectName(QStringLiteral("messageItemClose"));

@@ -227,6 +227,10 @@ void SessionItemPage::buildContent() {
         if (self)
             self->loadMoreMessages();
     };
+    options.onRetry = [self] {
+        if (self)
+            self->retryLoad();
+    };
     Preferences *preferences = &m_services.preferences;
     const QString draftKey = m_sessionId;
     options.editor = [self, preferences, draftKey](QWidget *parent) -> QWidget * {
@@ -289,7 +293,7 @@ void SessionItemPage::updateChat(bool pushed) {
     if (!m_chat)
         return;
     m_chatStack->setCurrentIndex(m_loading && m_page == 1 ? 0 : 1);
-    const auto state = [this] { return ChatWidget::State{begin(), m_messages, m_hasMore, m_loadingMore}; };
+    const auto state = [this] { return ChatWidget::State{begin(), m_messages, m_hasMore, m_loadingMore, m_loadError}; };
     // A push is shown with the frame, as the page stands then.
     if (pushed)
         m_chat->postState(state);
@@ -303,6 +307,7 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
     QPointer self(this);
     const int page = m_page;
     m_loading = true;
+    m_loadError.clear();
     updateChat();
     try {
         auto request = m_services.records.getFriendRecords(page, m_sessionId);
@@ -321,10 +326,12 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
         }
         m_hasMore = result.isNested;
         m_loading = false;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
         m_loading = false;
+        // A reply that does not read toasts nothing: the view shows the failure with a retry.
+        m_loadError = QString::fromUtf8(e.what());
         if (page > 1) {
             // Back to the page that loaded, so the next approach to the top asks for this one again.
             m_loadingMore = false;
@@ -342,6 +349,15 @@ void SessionItemPage::loadMoreMessages() {
     ++m_page;
     m_loadingMore = true;
     startDetached(loadMessages());
+}
+
+void SessionItemPage::retryLoad() {
+    if (m_loading)
+        return;
+    if (m_page == 1 && m_messages.isEmpty())
+        startDetached(loadMessages());
+    else
+        loadMoreMessages();
 }
 
 void SessionItemPage::sendMessage(QJsonArray operations) {

@@ -74,6 +74,8 @@ public:
 
     void setPanelFactory(PanelFactory factory);
     void loadMoreMessages();
+    // The page that failed to load, asked for again.
+    void retryLoad();
     void sendMessage(QJsonArray operations);
     void toggleMemberPanel();
     // The friend picker's confirm action: adds the chosen users, then reloads the member panel.
@@ -112,6 +114,7 @@ private:
     bool m_loading = false;
     bool m_loadingMore = false;
     bool m_panelShown = true;
+    QString m_loadError; // why the last page failed; empty when it loaded
 
     QStackedWidget *m_pane = nullptr;
     ElidedLabel *m_title = nullptr;

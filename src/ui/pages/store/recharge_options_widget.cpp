@@ -1,6 +1,7 @@
 #include "pages/store/recharge_options_widget.h"
 
 #include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 
@@ -8,7 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -61,9 +61,8 @@ std::optional<QString> amountText(double value, bool typedDecimal) {
 RechargeCard::RechargeCard(int amount, int price, QWidget *parent) : QWidget(parent), m_amount(amount), m_price(price) {
     setObjectName(QStringLiteral("rechargeCard_%1").arg(amount));
     setFixedSize(kRechargeOptionsWidgetCardWidth, kRechargeOptionsWidgetCardHeight);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::number(amount));
-    pressOnKeys(this, [this] {
+    tapOn(this, [this] {
         if (m_onTap)
             m_onTap();
     });
@@ -96,20 +95,12 @@ void RechargeCard::leaveEvent(QEvent *) {
     update();
 }
 
-void RechargeCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) {
-        const auto onTap = m_onTap;
-        onTap();
-    }
-}
-
 // ---- CustomRechargeCard ---------------------------------------------------------------------------
 
 CustomRechargeCard::CustomRechargeCard(std::function<void(const QString &)> onChanged, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("customRechargeCard"));
     setFixedSize(kRechargeOptionsWidgetCardWidth, kRechargeOptionsWidgetCardHeight);
-    setCursor(Qt::PointingHandCursor);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("customAmountField"));
     m_field->setPlaceholderText(QStringLiteral("输入数量"));
@@ -121,7 +112,7 @@ CustomRechargeCard::CustomRechargeCard(std::function<void(const QString &)> onCh
     m_field->setAttribute(Qt::WA_TranslucentBackground);
     m_field->hide();
     setAccessibleName(QStringLiteral("自定义数量"));
-    pressOnKeys(this, [this] {
+    tapOn(this, [this] {
         if (m_onTap)
             m_onTap();
     });
@@ -165,13 +156,6 @@ void CustomRechargeCard::enterEvent(QEnterEvent *) {
 void CustomRechargeCard::leaveEvent(QEvent *) {
     m_isHovering = false;
     update();
-}
-
-void CustomRechargeCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) {
-        const auto onTap = m_onTap;
-        onTap();
-    }
 }
 
 // ---- RechargeOptionsWidget ------------------------------------------------------------------------

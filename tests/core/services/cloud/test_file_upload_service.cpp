@@ -223,17 +223,21 @@ private slots:
         QVERIFY(uploads->queue().isEmpty());
     }
 
+    // A failed row says why and, when the file can be sent again, takes a retry that goes through once the
+    // server answers, running the callback again.
     void failures_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("callbacks");
-        QTest::newRow("HTTP 500") << "500" << 1;
-        QTest::newRow("address not http(s)") << "ftp" << 1;
-        QTest::newRow("address refused") << "refused" << 1;
-        QTest::newRow("no local path") << "nopath" << 0;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("HTTP 500") << "500" << 1 << "服务器拒绝了上传 (HTTP 500)";
+        QTest::newRow("address not http(s)") << "ftp" << 1 << "上传地址无效";
+        QTest::newRow("address refused") << "refused" << 1 << "无法获取上传地址";
+        QTest::newRow("no local path") << "nopath" << 0 << "没有本地文件";
     }
     void failures() {
         QFETCH(QString, kind);
         QFETCH(int, callbacks);
+        QFETCH(QString, shown);
         build();
         serveAddress("s1");
         if (kind == "500")
@@ -252,13 +256,27 @@ private slots:
         QVERIFY(toasts->texts(ToastType::error).contains("上传失败: a.txt"));
         const QString upload = id("s1", "/", "a.txt");
         QCOMPARE(rows->row(upload)->status, UploadTaskStatus::failed);
+        QCOMPARE(rows->row(upload)->error, shown);
+        QCOMPARE(rows->row(upload)->speed, 0);
+        const bool retries = kind != "nopath";
+        QCOMPARE(rows->row(upload)->canRetry, retries);
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::ok(server->origin() + "/upload/s1"));
+        server->setHandler("POST", "/upload/*", [](const RecordedRequest &) { return FakeReply::raw("ok"); });
+        uploads->retryUpload(upload);
+        if (retries) {
+            QTRY_COMPARE(done, callbacks + 1);
+            QCOMPARE(rows->row(upload)->status, UploadTaskStatus::completed);
+            QVERIFY(rows->row(upload)->error.isEmpty());
+        } else {
+            QCOMPARE(rows->row(upload)->status, UploadTaskStatus::failed);
+            QVERIFY(!uploads->isProcessing());
+        }
+        const int before = done;
         // Closed, the same file can be queued again.
         uploads->cancelUpload(upload);
         QVERIFY(!rows->row(upload));
-        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::ok(server->origin() + "/upload/s1"));
-        server->setHandler("POST", "/upload/*", [](const RecordedRequest &) { return FakeReply::raw("ok"); });
         queue("s1", "/", {file("a.txt")}, &done);
-        QTRY_COMPARE(done, callbacks + 1);
+        QTRY_COMPARE(done, before + 1);
     }
 
     // A connection that breaks in the middle of an upload fails it at once, whatever the server does next:
@@ -315,6 +333,7 @@ private slots:
         QTest::newRow("reset mid-body") << "reset";
         QTest::newRow("closed mid-body") << "close";
         QTest::newRow("body read whole, no answer") << "silence";
+        QTest::newRow("connection held, nothing read") << "unread";
         QTest::newRow("answer headers, then silence") << "half answer";
         QTest::newRow("the reply destroyed") << "destroyed";
     }
@@ -331,6 +350,12 @@ private slots:
         bool ended = false;
         connect(&upload, &QTcpServer::newConnection, this, [&] {
             while (QTcpSocket *socket = upload.nextPendingConnection()) {
+                // A peer that hangs: the connection stays open and the body fills the buffers between.
+                if (end == "unread") {
+                    socket->setReadBufferSize(1);
+                    arrived = kSize;
+                    continue;
+                }
                 connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
                     arrived += socket->readAll().size();
                     if (ended || arrived < (end == "silence" || end == "half answer" ? kSize : 256 * 1024))
@@ -350,9 +375,10 @@ private slots:
                            [address](const RecordedRequest &) { return FakeReply::ok(address); });
         int done = 0;
         const QString rowId = id("s1", "/", "big.bin");
-        // The row each time it changed, once the upload ran.
+        // The row each time it changed, once the upload ran; the watch ends with this test.
         QList<UploadingFileInfo> seen;
-        connect(rows.get(), &UploadingFilesNotifier::changed, this, [&] {
+        QObject watch;
+        connect(rows.get(), &UploadingFilesNotifier::changed, &watch, [&] {
             if (const UploadingFileInfo *row = rows->row(rowId); row && row->status != UploadTaskStatus::pending)
                 seen.append(*row);
         });
@@ -367,6 +393,8 @@ private slots:
         QCOMPARE(toasts->texts(ToastType::error), QStringList{"上传失败: big.bin"});
         QVERIFY(LogCapture::contains("Upload of big.bin failed"));
         QTRY_VERIFY(!seen.isEmpty() && seen.last().status == UploadTaskStatus::failed);
+        QVERIFY(!seen.last().error.isEmpty());
+        QVERIFY(seen.last().canRetry);
         // Never back, never to another total: the failed row shows how far the upload got.
         while (!seen.isEmpty() && seen.first().uploaded == 0)
             seen.removeFirst();

@@ -72,7 +72,7 @@ private slots:
 
     void editsAreDroppedOnlyWhenTheMemberAgrees_data() {
         QTest::addColumn<QString>("action");
-        for (const char *action : {"selected entry", "another entry", "Escape", "close button", "outside"})
+        for (const char *action : {"selected entry", "another entry", "Escape", "close button", "outside", "sign out"})
             QTest::newRow(action) << QString::fromUtf8(action);
     }
     void editsAreDroppedOnlyWhenTheMemberAgrees() {
@@ -103,6 +103,8 @@ private slots:
                 clickOn(overlay->entryButton(other));
             else if (action == QStringLiteral("Escape"))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (action == QStringLiteral("sign out"))
+                clickOn(overlay->entryButton(SettingsOverlay::signOutEntry()));
             else if (action == QStringLiteral("close button"))
                 clickOn(overlay->findChild<QWidget *>(QStringLiteral("settingsCloseButton")));
             else
@@ -142,7 +144,15 @@ private slots:
         act();
         QTRY_VERIFY((asking = question()) != nullptr);
         clickOn(asking->confirmButton());
-        if (action == QStringLiteral("another entry")) {
+        if (action == QStringLiteral("sign out")) {
+            // Only then the sign-out question; "取消" there stays signed in, in the overlay.
+            QTRY_VERIFY((asking = question()) != nullptr &&
+                        asking->contentLabel()->text() == QStringLiteral("确定要退出登录吗？"));
+            clickOn(asking->cancelButton());
+            QTRY_VERIFY(host()->findChildren<ConfirmDialog *>().isEmpty());
+            QVERIFY(dialog && !dialog->isClosing());
+            QVERIFY(fx.core().user.isLoggedIn());
+        } else if (action == QStringLiteral("another entry")) {
             QTRY_VERIFY(!page);
             QCOMPARE(overlay->selectedEntry(), other);
             QVERIFY(qobject_cast<SecurityPrivacyPage *>(overlay->currentPage()));

@@ -3,6 +3,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/pages/chat/chat_paging.h"
 
 #include "api/friend/friend_record_api.h"
 #include "api/game/game_room_chat_api.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -95,6 +97,18 @@ class TestChatWindow : public QObject {
         return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const OverlayDialog *d) { return d->isVisible(); });
     }
 
+    void ensureRoom() {
+        if (!roomId.isEmpty())
+            return;
+        GameRoomsApi rooms(ui.app.core->api);
+        roomId = await(rooms.createRoom(QStringLiteral("4"), 4, QStringLiteral("node-1"), QString(),
+                                        QStringLiteral("聊天房间")))
+                     .value("gameRoomId")
+                     .toString();
+        await(GameRoomChatApi(ui.app.core->api)
+                  .sendMessage(QStringLiteral("[{\"insert\":\"房间里的一句话\\n\"}]"), roomId));
+    }
+
     ChatWidget *openChat(const QString &owner) {
         if (owner == QLatin1String("friend")) {
             ui.router->go(QStringLiteral("/friend/session-item/s-ake"));
@@ -114,15 +128,7 @@ class TestChatWindow : public QObject {
             };
             return QTest::qWaitFor(ready, kWaitBoundMs) ? page->chat() : nullptr;
         }
-        if (roomId.isEmpty()) {
-            GameRoomsApi rooms(ui.app.core->api);
-            roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
-                                            QStringLiteral("聊天房间")))
-                         .value("gameRoomId")
-                         .toString();
-            await(GameRoomChatApi(ui.app.core->api)
-                      .sendMessage(QStringLiteral("[{\"insert\":\"房间里的一句话\\n\"}]"), roomId));
-        }
+        ensureRoom();
         ui.router->go(QStringLiteral("/games/room-detail/") + roomId);
         RoomDetailPage *page = nullptr;
         const auto ready = [&] {
@@ -211,6 +217,34 @@ private slots:
         QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
         QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), shown);
+    }
+
+    // Wheeling up alone pages a conversation of three pages back to its oldest message: every turn at the top
+    // asks for the next older page, and each page that arrives leaves the message being read where it was.
+    void wheelPagesToTheOldestMessage_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("friend conversation") << "friend";
+        QTest::newRow("room chat of 122 lines") << "room";
+    }
+    void wheelPagesToTheOldestMessage() {
+        QFETCH(QString, owner);
+        if (owner == QLatin1String("room")) {
+            ensureRoom();
+            GameRoomChatApi chat(ui.app.core->api);
+            for (int i = 2; i <= 122; ++i)
+                await(chat.sendMessage(QStringLiteral("[{\"insert\":\"第 %1 句\\n\"}]").arg(i), roomId));
+        }
+        ChatWidget *chat = openChat(owner);
+        QVERIFY(chat);
+        QTRY_VERIFY(chat->history()->isLaidOut() && !chat->history()->hasIdleWork());
+        QTRY_COMPARE(chat->history()->verticalScrollBar()->value(), chat->history()->verticalScrollBar()->maximum());
+        QVERIFY(chat->state().hasMore);
+        ui.window->activateWindow();
+        const QString fault = wheelChatToOldest(chat);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(chat->state().messages.size() > 100);
+        if (owner == QLatin1String("friend"))
+            QVERIFY(chat->showsHeader());
     }
 
     // Bidirectional controls in a message show as their codes, in each kind of message text: a document, HTML

@@ -7,6 +7,7 @@
 #include "cloud_server/cloud_server_page.h"
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list.h"
+#include "cloud_server/widgets/cloud_server_page_title.h"
 #include "cloud_server/widgets/server_power_buttons.h"
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
@@ -130,6 +131,29 @@ private slots:
         ServerCard *expired = homePage()->serverList()->card("cs-1004");
         QTest::mouseClick(expired->nameLabel(), Qt::LeftButton);
         QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server/manage/cs-1004/renewal"));
+    }
+
+    // Every page of a server puts its title row in the same place: across the page's full width, from its left
+    // edge.
+    void pageTitlesLineUp_data() {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"dashboard", "console", "database", "backup", "port", "launch-settings",
+                                 "game-settings", "reinstall", "upgrade", "renewal"})
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+    void pageTitlesLineUp() {
+        QFETCH(QString, page);
+        const QString location = QStringLiteral("/cloud-server/manage/cs-1001/") + page;
+        ui.router->go(location);
+        QTRY_COMPARE(ui.router->currentLocation(), location);
+        QWidget *shown = ui.router->currentPage();
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        auto *title = shown->findChild<CloudServerPageTitle *>();
+        QVERIFY(title);
+        QTRY_VERIFY(title->isVisible() && title->width() > 0);
+        QTRY_COMPARE(title->mapTo(shown, QPoint(0, 0)).x(), 0);
+        QTRY_COMPARE(title->width(), shown->width());
     }
 
     void secondAccountHasNoServer() {

@@ -7,12 +7,14 @@
 #include "cloud_server/server_manage/files/dialogs/delete_confirmation_dialog.h"
 #include "cloud_server/server_manage/reinstall/server_reinstall_page.h"
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "models/cloud/server_backup.h"
 #include "models/cloud/server_database.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTest>
 
 using namespace kivo;
@@ -20,7 +22,8 @@ using namespace kivo::cloud;
 using namespace kivo::test;
 
 // The dialogs of a rented server whose action destroys data, in the real main window: Enter, where the focus is when
-// the dialog opens, confirms none of them. Only a press of the dialog's red or primary button does.
+// the dialog opens (on "取消", or on the dialog), confirms none of them. Only a press of the dialog's red or primary
+// button does.
 class TestDestructiveDialogs : public QObject, ServerOrderFixture {
     Q_OBJECT
 
@@ -72,16 +75,22 @@ private slots:
                 }))->open();
             }
         }
-        OverlayDialog *open = nullptr;
+        QPointer<OverlayDialog> open;
         QTRY_VERIFY((open = topDialog()) && open->isVisible());
         QWidget *focus = nullptr;
         QTRY_VERIFY((focus = QApplication::focusWidget()) && (focus == open || open->isAncestorOf(focus)));
+        // A question that opens on "取消" is cancelled by Enter; any other focus leaves Enter to nothing.
+        auto *cancel = qobject_cast<TextButton *>(focus);
+        if (cancel && cancel->text() != QStringLiteral("取消"))
+            cancel = nullptr;
         const qsizetype before = server->requests().size();
         QTest::keyClick(focus, Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        if (!cancel)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         // A confirmation turns its button busy at once.
-        for (const AppButton *button : open->findChildren<AppButton *>())
-            QVERIFY2(!button->options().isLoading, qPrintable(button->options().text));
+        if (open)
+            for (const AppButton *button : open->findChildren<AppButton *>())
+                QVERIFY2(!button->options().isLoading, qPrintable(button->options().text));
         settleRequests();
         // Pages still loading may ask for more; a confirmation would change something.
         QStringList sent;
@@ -90,9 +99,13 @@ private slots:
                 sent.append(request.path);
         QCOMPARE(sent, QStringList());
         QCOMPARE(deletions, 0);
+        if (cancel) {
+            QVERIFY(!open || open->isClosing());
+            return;
+        }
         // The question stays open.
         QVERIFY(!open->isClosing());
-        QCOMPARE(topDialog(), open);
+        QCOMPARE(topDialog(), open.data());
     }
 };
 

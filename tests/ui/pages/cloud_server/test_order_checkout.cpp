@@ -5,6 +5,7 @@
 #include "cloud_server/checkout/order_checkout.h"
 #include "controls/app_button.h"
 #include "controls/verify_code_input.h"
+#include "utils/start_detached.h"
 
 #include <QLineEdit>
 #include <QTest>

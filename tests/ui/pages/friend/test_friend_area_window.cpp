@@ -5,6 +5,7 @@
 #include "ui/dev_server_window.h"
 #include "ui/window_input.h"
 
+#include "api/friend/friend_session_api.h"
 #include "app/main_window.h"
 #include "controls/app_button.h"
 #include "dialogs/confirm_dialog.h"
@@ -24,9 +25,13 @@
 #include "services/preferences.h"
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
+#include "views/elided_label.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -306,6 +311,91 @@ private slots:
     }
 
     // At the smallest window the cards still show every line, and a blocked user's picture.
+    // The conversation header shows a name whole while the row has room for it.
+    void headerShowsANameItHasRoomFor_data() {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"abc", "Team S6 group", "Il1 WW ffi .", "a"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void headerShowsANameItHasRoomFor() {
+        QFETCH(QString, name);
+        const QString group = QStringLiteral("s-group");
+        const QString before = QStringLiteral("周末开黑群");
+        await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).reviseGroupTitle(group, name));
+        // Opened afresh: from another conversation, so the page reads the new name.
+        QVERIFY(openConversation(QStringLiteral("s-private")));
+        SessionItemPage *page = openConversation(group);
+        QVERIFY(page);
+        auto *title = static_cast<ElidedLabel *>(page->titleLabel());
+        QTRY_COMPARE(title->fullText(), name);
+        QTRY_VERIFY(title->isVisible() && title->width() >= title->sizeHint().width());
+        QCOMPARE(title->text(), name);
+        await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).reviseGroupTitle(group, before));
+    }
+
+    // The request's message refuses what would take it past 100 characters, typed, pasted or from an input method,
+    // and keeps the text and the caret as they were.
+    void requestMessageRefusesPastItsLimit_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typed in the middle, full") << "type" << 100 << 40 << "x"
+                                                   << "";
+        QTest::newRow("typed at the end, full") << "type" << 100 << 100 << "x"
+                                                << "";
+        QTest::newRow("typed, room for one") << "type" << 99 << 40 << "x"
+                                             << "x";
+        QTest::newRow("pasted in the middle, full") << "paste" << 100 << 40 << "xyz"
+                                                    << "";
+        QTest::newRow("pasted, room for two") << "paste" << 98 << 40 << "xyz"
+                                              << "xy";
+        QTest::newRow("pasted pair, room for one unit") << "paste" << 99 << 40 << QStringLiteral("😀") << "";
+        QTest::newRow("input method, full") << "input method" << 100 << 40 << QStringLiteral("汉字") << "";
+        QTest::newRow("input method, room for one")
+            << "input method" << 99 << 10 << QStringLiteral("汉字") << QStringLiteral("汉");
+    }
+    void requestMessageRefusesPastItsLimit() {
+        QFETCH(QString, how);
+        QFETCH(int, length);
+        QFETCH(int, caret);
+        QFETCH(QString, added);
+        QFETCH(QString, kept);
+        SessionItemPage *page = openConversation(kMarkupSession);
+        QVERIFY(page);
+        auto *addFriend = page->privateNote()->findChild<QWidget *>(QStringLiteral("addFriendButton"));
+        QVERIFY(addFriend);
+        QTest::mouseClick(addFriend, Qt::LeftButton, {}, addFriend->rect().center());
+        AddFriendRequestDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog<AddFriendRequestDialog>()) && dialog->isVisible());
+        QPlainTextEdit *field = dialog->messageField();
+        const QString text = QStringLiteral("0123456789").repeated(10).left(length);
+        field->setPlainText(text);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(caret);
+        field->setTextCursor(cursor);
+
+        if (how == QStringLiteral("type")) {
+            QTest::keyClicks(field, added);
+        } else if (how == QStringLiteral("paste")) {
+            QApplication::clipboard()->setText(added);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(added);
+            QApplication::sendEvent(field, &commit);
+        }
+        const QString expected = text.left(caret) + kept + text.mid(caret);
+        QCOMPARE(field->toPlainText(), expected);
+        QCOMPARE(field->textCursor().position(), caret + kept.size());
+        QCOMPARE(dialog->counter()->text(), QStringLiteral("%1/100").arg(expected.size()));
+        dialog->close();
+        QTRY_VERIFY(!openDialog<AddFriendRequestDialog>());
+    }
+
     void blackListCardsShowPictureAndEveryLine() {
         ui.window->resize(900, 600);
         ui.router->go(QStringLiteral("/friend/friend-info/blacklist"));

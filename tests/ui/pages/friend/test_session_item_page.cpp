@@ -2,6 +2,7 @@
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/pages/friend/session_page_services.h"
 
+#include "controls/app_button.h"
 #include "controls/member_toggle_button.h"
 #include "images/image_loader.h"
 #include "pages/chat/widgets/chat_widget.h"
@@ -9,6 +10,9 @@
 #include "pages/friend/widgets/group_right_panel.h"
 #include "services/picture_upload.h"
 #include "test_helpers.h"
+#include "views/load_error_view.h"
+
+#include <QLabel>
 
 #include <QImage>
 #include <QJsonArray>
@@ -47,6 +51,8 @@ class TestSessionItemPage : public QObject {
     std::unique_ptr<SessionItemPage> page;
     QTemporaryDir dir;
     int secondPageFailures = 0;
+    // A reply given in place of a page while set: {page number, body}.
+    std::optional<std::pair<QString, QJsonObject>> hostilePage;
 
     void makePage(std::optional<FriendSession> session) {
         const SessionItemPage::Services services = sessionPageServices(fixture);
@@ -67,6 +73,8 @@ private slots:
         QVERIFY(dir.isValid());
         fixture.setUp();
         fixture.server.setHandler("GET", "/friendRecord/getFriendRecord", [this](const RecordedRequest &request) {
+            if (hostilePage && request.query.queryItemValue("currentPage") == hostilePage->first)
+                return FakeReply::ok(hostilePage->second);
             if (request.query.queryItemValue("currentPage") == "1")
                 return pageReply(records(60, 50), true);
             if (secondPageFailures > 0) {
@@ -79,6 +87,7 @@ private slots:
     void init() {
         fixture.signIn();
         secondPageFailures = 0;
+        hostilePage.reset();
     }
     void cleanup() {
         page.reset();
@@ -119,6 +128,61 @@ private slots:
         QTRY_COMPARE(page->messages().size(), 60);
         QCOMPARE(fixture.server.lastRequest("/friendRecord/getFriendRecord")->query.queryItemValue("currentPage"),
                  QStringLiteral("2"));
+    }
+
+    // A page whose records do not read is a failed load, shown as one with a way to ask again: never as a
+    // conversation with nothing in it, nor as nothing more to load.
+    void unreadablePageShowsTheFailure_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QJsonObject>("reply");
+        const QJsonObject user{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}};
+        const auto withRecord = [&user](const QString &key, const QJsonValue &value) {
+            QJsonObject record{{"id", "x1"}, {"sessionId", "s1"}, {"content", "[]"}, {"user", user}};
+            record.insert(key, value);
+            return QJsonObject{{"list", QJsonArray{record}}, {"isNested", false}};
+        };
+        QTest::newRow("id a number") << "1" << withRecord("id", 7);
+        QTest::newRow("user a text") << "1" << withRecord("user", QStringLiteral("阿柯"));
+        QTest::newRow("time a number") << "1" << withRecord("createTime", 1700000000);
+        QTest::newRow("content an object") << "1" << withRecord("content", QJsonObject{{"insert", "x"}});
+        QTest::newRow("record a number") << "1" << QJsonObject{{"list", QJsonArray{1}}, {"isNested", false}};
+        QTest::newRow("isNested a text") << "1" << QJsonObject{{"list", QJsonArray{}}, {"isNested", "no"}};
+        QTest::newRow("older page, user a number") << "2" << withRecord("user", 3);
+    }
+    void unreadablePageShowsTheFailure() {
+        QFETCH(QString, failing);
+        QFETCH(QJsonObject, reply);
+        hostilePage = std::pair{failing, reply};
+        makePage(conversation());
+        page->resize(900, 700);
+        page->show();
+        ChatWidget *chat = nullptr;
+        if (failing == QLatin1String("2")) {
+            QTRY_COMPARE(page->messages().size(), 50);
+            chat = page->chat();
+            page->loadMoreMessages();
+            QTRY_VERIFY(!page->isLoadingMore());
+        }
+        chat = page->chat();
+        QTRY_VERIFY(chat->loadErrorView()->isVisible());
+        QCOMPARE(page->chatStack()->currentWidget(), chat);
+        QVERIFY(chat->loadErrorView()->retryButton()->isVisible());
+        QCOMPARE(chat->loadErrorView()->textLabel()->text(), QStringLiteral("加载失败"));
+        // The first page failed: no history, no header saying this is all there is.
+        QCOMPARE(chat->history()->isVisible(), failing == QLatin1String("2"));
+        QCOMPARE(page->messages().size(), failing == QLatin1String("2") ? 50 : 0);
+        QVERIFY(page->hasMore() || failing == QLatin1String("1"));
+
+        // Asked again once the server answers properly: the page shows, the failure goes.
+        hostilePage.reset();
+        const int requests = fixture.server.requestCount("/friendRecord/getFriendRecord");
+        QTest::mouseClick(chat->loadErrorView()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->messages().size(), failing == QLatin1String("2") ? 60 : 50);
+        QCOMPARE(fixture.server.requestCount("/friendRecord/getFriendRecord"), requests + 1);
+        QCOMPARE(fixture.server.lastRequest("/friendRecord/getFriendRecord")->query.queryItemValue("currentPage"),
+                 failing);
+        QTRY_VERIFY(!chat->loadErrorView()->isVisible());
+        QVERIFY(chat->history()->isVisible());
     }
 
     void openedByPathFetchesTheConversation() {

@@ -115,9 +115,9 @@ private slots:
     }
 
     void roomsPage() {
-        ui.router->go(QStringLiteral("/games/rooms/g1"), QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
-                                                                     {"gameClassId", "hot-game"},
-                                                                     {"gameClassName", QStringLiteral("热门游戏")}});
+        ui.router->go(QStringLiteral("/games/rooms/1"), QVariantMap{{"gameTitle", QStringLiteral("方块世界")},
+                                                                    {"gameClassId", "hot-game"},
+                                                                    {"gameClassName", QStringLiteral("热门游戏")}});
         QTRY_VERIFY(qobject_cast<GameRoomsPage *>(ui.router->currentPage()));
         auto *page = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
@@ -154,26 +154,48 @@ private slots:
         edit->close();
     }
 
-    // A game's room list and a room page show below the frame's header, bar and search, with no class
-    // selected; going back to the games keeps the frame and its loaded classes.
-    void roomPagesShowInsideTheGamesFrame_data() {
+    // A second search from the search page reaches it: the page asks again and shows the new heading.
+    void aSecondSearchReachesTheSearchPage() {
+        ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
+        auto *frame = ui.window->findChild<GamePage *>();
+        QVERIFY(frame);
+        auto search = [&](const QString &text) {
+            frame->searchField()->setFocus();
+            frame->searchField()->selectAll();
+            QTest::keyClicks(frame->searchField(), text);
+            QTest::keyClick(frame->searchField(), Qt::Key_Return);
+        };
+        search(QStringLiteral("zzz"));
+        QTRY_VERIFY(qobject_cast<CategoryGamePage *>(ui.router->currentPage()));
+        const QPointer<CategoryGamePage> page = qobject_cast<CategoryGamePage *>(ui.router->currentPage());
+        QTRY_COMPARE(page->heading(), QStringLiteral("搜索：zzz"));
+        QTRY_COMPARE(page->state(), CategoryGamePage::State::empty);
+
+        search(QStringLiteral("方块"));
+        QTRY_COMPARE(page->heading(), QStringLiteral("搜索：方块"));
+        QTRY_COMPARE(page->state(), CategoryGamePage::State::listing);
+        QVERIFY(page->grid()->cards().size() >= 1);
+        QCOMPARE(ui.router->currentPage(), page.data());
+    }
+
+    // A game's room list and a room page are pages of their own beside the games frame; the list's own title
+    // bar leads back to the class it was opened from.
+    void roomPagesShowOutsideTheGamesFrame_data() {
         QTest::addColumn<bool>("roomPage");
         QTest::newRow("room list") << false;
         QTest::newRow("room page") << true;
     }
-    void roomPagesShowInsideTheGamesFrame() {
+    void roomPagesShowOutsideTheGamesFrame() {
         QFETCH(bool, roomPage);
-        ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
-        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
-        const QPointer<GamePage> frame = ui.window->findChild<GamePage *>();
-        QVERIFY(frame);
-        QTRY_COMPARE(frame->barState(), GamePage::BarState::shown);
-        auto *hot = qobject_cast<HotGamePage *>(ui.router->currentPage());
-        QTRY_COMPARE(hot->state(), HotGamePage::State::shown);
-        QTRY_VERIFY(picturesLoaded(hot->grid()));
-        QTest::mouseClick(hot->grid()->cards().first(), Qt::LeftButton);
+        ui.router->go(QStringLiteral("/games/c2"), QVariantMap{{"className", QStringLiteral("生存建造")}});
+        QTRY_VERIFY(qobject_cast<CategoryGamePage *>(ui.router->currentPage()));
+        auto *category = qobject_cast<CategoryGamePage *>(ui.router->currentPage());
+        QTRY_COMPARE(category->state(), CategoryGamePage::State::listing);
+        QTRY_VERIFY(picturesLoaded(category->grid()));
+        QTest::mouseClick(category->grid()->cards().first(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<GameRoomsPage *>(ui.router->currentPage()));
-        auto *rooms = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
+        const QPointer<GameRoomsPage> rooms = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
         QTRY_COMPARE(rooms->state(), GameRoomsPage::State::listing);
         QWidget *shown = rooms;
         if (roomPage) {
@@ -185,33 +207,32 @@ private slots:
             shown = ui.router->currentPage();
         }
 
-        // The frame that showed the games frames this page too.
-        QVERIFY(frame);
-        QVERIFY(frame->isAncestorOf(shown));
-        QVERIFY(shown->isVisible());
-        QVERIFY(frame->searchField()->isVisible());
-        QCOMPARE(frame->barState(), GamePage::BarState::shown);
-        for (QWidget *item : frame->navItems()) {
-            QVERIFY(item->isVisible());
-            QVERIFY2(!item->property("selected").toBool(), qPrintable(item->objectName()));
+        // No games header, class bar or search around the page.
+        QTRY_VERIFY(shown->isVisible());
+        for (const GamePage *frame : ui.window->findChildren<GamePage *>()) {
+            QVERIFY(!frame->isAncestorOf(shown));
+            QVERIFY(!frame->isVisible());
         }
-        // The page lies below the header.
-        const QWidget *header = frame->findChild<QWidget *>(QStringLiteral("gameHeader"));
-        QVERIFY(header->isVisible());
-        QVERIFY(shown->mapTo(frame.data(), QPoint(0, 0)).y() >= header->geometry().bottom());
-        if (!roomPage) {
-            QTRY_VERIFY(rooms->countersShown());
-            shoot(QStringLiteral("games_rooms_in_frame"));
-        }
-
-        // Back to the games through the bar: the same frame, its classes still shown.
-        QTest::mouseClick(frame->navItem(GamePage::kHotId), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<HotGamePage *>(ui.router->currentPage()));
-        QVERIFY(frame);
-        QCOMPARE(frame->barState(), GamePage::BarState::shown);
-        QVERIFY(frame->navItem(GamePage::kHotId)->property("selected").toBool());
-        if (roomPage)
+        if (roomPage) {
             await(GameRoomUsersApi(ui.app.core->api).exitRoom());
+            return;
+        }
+        // The list's own title bar at the top of the page, with its back arrow.
+        auto *back = rooms->findChild<QWidget *>(QStringLiteral("roomsBack"));
+        QVERIFY(back && back->isVisible());
+        QVERIFY(back->mapTo(rooms.data(), QPoint(0, 0)).y() < 40);
+        QTRY_VERIFY(rooms->countersShown());
+        shoot(QStringLiteral("games_rooms_own_page"));
+
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<CategoryGamePage *>(ui.router->currentPage()));
+        auto *again = qobject_cast<CategoryGamePage *>(ui.router->currentPage());
+        QCOMPARE(again->classId(), QStringLiteral("c2"));
+        QCOMPARE(again->heading(), QStringLiteral("生存建造"));
+        auto *frame = ui.window->findChild<GamePage *>();
+        QTRY_VERIFY(frame && frame->isVisible() && frame->isAncestorOf(again));
+        QTRY_COMPARE(frame->barState(), GamePage::BarState::shown);
+        QVERIFY(frame->navItem(QStringLiteral("c2"))->property("selected").toBool());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "pages/game/loading/game_loading_page.h"
 #include "services/game/game_join_check_service.h"
 #include "style/app_style.h"
+#include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 
@@ -116,6 +117,31 @@ private slots:
         QTRY_VERIFY(!app.core->gameOnline.isLeaving());
         // Signed out: the teardown asked the server nothing.
         QVERIFY(server.requests().isEmpty());
+    }
+
+    // "取消加载" is framed, and under the pointer its frame and text take the primary colour.
+    void cancelButtonIsOutlinedAndTakesThePrimaryColourOnHover() {
+        app.core->gameOnline.loadingState().reset();
+        app.services->gameOnlineScreen.openLoading();
+        QPointer<GameLoadingPage> opened = page();
+        TextButton *cancel = opened->cancelButton();
+        QTRY_VERIFY(cancel->isVisible() && cancel->width() > 0);
+        QTest::mouseMove(window.get(), QPoint(3, 3));
+        QTRY_VERIFY(!cancel->isHovered());
+        const QImage resting = cancel->grab().toImage();
+        // The frame: the left edge is drawn, unlike the padding just inside it.
+        QVERIFY(cancel->isOutlined());
+        QVERIFY2(resting.pixelColor(0, resting.height() / 2) != resting.pixelColor(4, resting.height() / 2),
+                 "no frame");
+        QVERIFY(cancel->currentColor() != ThemeHelper::primaryColor());
+
+        QTest::mouseMove(cancel, cancel->rect().center());
+        QTRY_VERIFY(cancel->isHovered());
+        QCOMPARE(cancel->currentColor(), ThemeHelper::primaryColor());
+        const QImage hovered = cancel->grab().toImage();
+        const QColor edge = hovered.pixelColor(0, hovered.height() / 2);
+        const QColor primary = ThemeHelper::primaryColor();
+        QVERIFY2(qAbs(edge.hue() - primary.hue()) < 12 && edge.saturation() > 60, qPrintable(edge.name()));
     }
 
     void failureNotice() {

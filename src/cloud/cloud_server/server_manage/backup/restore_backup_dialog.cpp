@@ -1,5 +1,7 @@
 #include "cloud_server/server_manage/backup/restore_backup_dialog.h"
 
+#include "controls/tap_area.h"
+
 #include "api/cloud/servers_api.h"
 #include "cloud_server/server_manage/backup/backup_name_line.h"
 #include "controls/app_button.h"
@@ -57,8 +59,10 @@ RestoreBackupDialog::RestoreBackupDialog(QWidget *context, ApiService &api, Toas
     // The whole row flips the choice; the box sets it to its own state.
     m_row = new QWidget(panel());
     m_row->setObjectName(QStringLiteral("restoreTruncateRow"));
-    m_row->setCursor(Qt::PointingHandCursor);
-    m_row->installEventFilter(this);
+    tapOn(m_row, [this] {
+        if (!m_restoring)
+            setTruncate(!m_truncate);
+    });
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
@@ -107,14 +111,6 @@ RestoreBackupDialog *RestoreBackupDialog::show(QWidget *context, ApiService &api
     auto *dialog = new RestoreBackupDialog(context, api, toasts, backup, serverId);
     dialog->open();
     return dialog;
-}
-
-bool RestoreBackupDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_row && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_restoring &&
-        m_row->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        setTruncate(!m_truncate);
-    return OverlayDialog::eventFilter(watched, event);
 }
 
 void RestoreBackupDialog::setTruncate(bool truncate) {

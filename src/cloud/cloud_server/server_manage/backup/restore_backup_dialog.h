@@ -38,8 +38,6 @@ public:
     void confirm();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QCoro::Task<void> restore();
     void setTruncate(bool truncate);

@@ -59,7 +59,8 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
     }
     const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(space.xl, 0, space.xl, space.l);
+    // The title runs the page's full width, as on the other pages of a server; the content is inset.
+    column->setContentsMargins(0, 0, 0, space.l);
     column->setSpacing(space.m);
     column->addWidget(new CloudServerPageTitle(
         QStringLiteral("备份"), QStringLiteral("在此页面可以创建和管理服务器备份，以防服务器数据丢失或损坏"),
@@ -84,7 +85,10 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
                                         }};
     m_area = new LoadStateView(new BackupListSkeleton, scroll, look, this);
     m_area->installEventFilter(this);
-    column->addWidget(m_area, 1);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(space.xl, 0, space.xl, 0);
+    inset->addWidget(m_area);
+    column->addLayout(inset, 1);
 
     m_bar = buildBar();
     startDetached(load());

@@ -2,6 +2,8 @@
 
 #include "api/cloud/cloud_server_command_group_api.h"
 #include "controls/icon_button.h"
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -22,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -141,27 +142,27 @@ private:
     QList<MarkedSpan> m_shown;
 };
 
-// A command row: the hover colour under the pointer, a click reports the command.
-class CommandRow : public QWidget {
+// A command row: the hover colour under the pointer; a click, or Enter or Space, reports the command.
+class CommandRow : public TapArea {
 public:
     CommandRow(QString command, std::function<void(const QString &)> onTap, QWidget *parent)
-        : QWidget(parent), m_command(std::move(command)), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        : TapArea([this] { m_onTap(m_command); }, parent), m_command(std::move(command)), m_onTap(std::move(onTap)) {
         setAttribute(Qt::WA_StyledBackground);
         setObjectName(QStringLiteral("commandShortcutRow"));
         applyLook(false);
-        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyLook(underMouse()); });
+        connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, [this] { applyLook(isHovered()); });
     }
     const QString &command() const { return m_command; }
-    void tap() { m_onTap(m_command); }
+    void choose() { tap(); }
 
 protected:
-    void enterEvent(QEnterEvent *) override { applyLook(true); }
-    void leaveEvent(QEvent *) override { applyLook(false); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            tap();
+    void enterEvent(QEnterEvent *event) override {
+        TapArea::enterEvent(event);
+        applyLook(true);
+    }
+    void leaveEvent(QEvent *event) override {
+        TapArea::leaveEvent(event);
+        applyLook(false);
     }
 
 private:
@@ -402,6 +403,10 @@ void CommandShortcutPanel::render() {
             rows->addWidget(commandRow(command, !searching));
     }
     rows->addStretch();
+    new ArrowKeyGroup(list, Qt::Vertical, [list] {
+        const auto found = list->findChildren<CommandRow *>(Qt::FindDirectChildrenOnly);
+        return QList<QWidget *>(found.begin(), found.end());
+    });
     m_scroll->setWidget(list); // deletes the previous list
     m_list = list;
     m_body->setCurrentWidget(m_scroll);
@@ -461,7 +466,7 @@ bool CommandShortcutPanel::choose(const QString &command) {
         return false;
     for (auto *w : m_list->findChildren<QWidget *>(QStringLiteral("commandShortcutRow")))
         if (static_cast<CommandRow *>(w)->command() == command) {
-            static_cast<CommandRow *>(w)->tap();
+            static_cast<CommandRow *>(w)->choose();
             return true;
         }
     return false;

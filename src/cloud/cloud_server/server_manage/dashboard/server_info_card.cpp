@@ -1,5 +1,7 @@
 #include "cloud_server/server_manage/dashboard/server_info_card.h"
 
+#include "controls/tap_area.h"
+
 #include "cloud_server/server_manage/components/resource_progress_bar.h"
 #include "cloud_server/server_manage/components/server_buttons.h"
 #include "cloud_server/server_manage/components/server_state_badge.h"
@@ -91,8 +93,7 @@ ServerInfoCard::ServerInfoCard(ServerManageServices services, const QString &ser
     QFont underlined = m_address->font();
     underlined.setUnderline(true);
     m_address->setFont(underlined);
-    m_address->setCursor(Qt::PointingHandCursor);
-    m_address->installEventFilter(this);
+    tapOn(m_address, [this] { copyAddress(); });
     new CustomTooltip(QStringLiteral("点击复制"), m_address, false, kTipOffset);
     addRow(QStringLiteral("服务器地址:"), m_address);
     m_expiry = text();
@@ -177,13 +178,6 @@ void ServerInfoCard::copyAddress() {
     clipboard->setText(address);
     if (clipboard->text() == address)
         m_services.toasts.showSuccess(QStringLiteral("已复制到剪贴板"));
-}
-
-bool ServerInfoCard::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_address && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        copyAddress();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kivo::cloud

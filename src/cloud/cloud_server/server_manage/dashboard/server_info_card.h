@@ -38,8 +38,6 @@ public:
     void copyAddress();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
 

@@ -35,7 +35,8 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
     setObjectName(QStringLiteral("serverDatabasePage"));
     const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(space.xxl, 0, space.xxl, space.l);
+    // The title runs the page's full width, as on the other pages of a server; the content is inset.
+    column->setContentsMargins(0, 0, 0, space.l);
     column->setSpacing(space.l);
     column->addWidget(new CloudServerPageTitle(QStringLiteral("数据库"),
                                                QStringLiteral("使用前确保您的服务器涉及到MySQL数据库存储"),
@@ -57,7 +58,10 @@ ServerDatabasePage::ServerDatabasePage(ServerManageServices services, QString se
                                                                     m_serverId + QStringLiteral("/upgrade"));
                                         }};
     m_area = new LoadStateView(new DatabaseListSkeleton, scroll, look, this);
-    column->addWidget(m_area, 1);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(space.xxl, 0, space.xxl, 0);
+    inset->addWidget(m_area);
+    column->addLayout(inset, 1);
     m_bar = buildBar();
     m_area->installEventFilter(this);
     reload();

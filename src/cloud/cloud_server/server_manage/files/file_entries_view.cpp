@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,10 @@ bool FileEntriesView::isEmptyView() const { return m_model.rowCount() == 0; }
 
 void FileEntriesView::modelReset() {
     m_hovered.clear();
+    if (m_model.rowOf(m_current) < 0)
+        m_current.clear();
+    if (m_model.rowOf(m_anchor) < 0)
+        m_anchor.clear();
     m_rowTexts.clear();
     // The empty view lets clicks through to the page behind it.
     setAttribute(Qt::WA_TransparentForMouseEvents, isEmptyView());
@@ -173,6 +178,140 @@ void FileEntriesView::paintHighlight(QPainter &painter, const QRectF &rect, High
 
 void FileEntriesView::paintAbove(QPainter &, int) {}
 
+void FileEntriesView::showRow(int row) {
+    const QRect r = contentRect(row);
+    QScrollBar *bar = verticalScrollBar();
+    if (r.top() < bar->value())
+        bar->setValue(r.top());
+    else if (r.bottom() > bar->value() + viewport()->height())
+        bar->setValue(r.bottom() - viewport()->height() + 1);
+}
+
+QSet<QString> FileEntriesView::rangeTo(int row) const {
+    int from = m_model.rowOf(m_anchor);
+    if (from < 0)
+        from = row;
+    QSet<QString> out;
+    for (int i = qMin(from, row); i <= qMax(from, row); ++i)
+        out.insert(m_model.at(i).path);
+    return out;
+}
+
+void FileEntriesView::moveTo(int row, Qt::KeyboardModifiers modifiers) {
+    row = qBound(0, row, m_model.rowCount() - 1);
+    m_current = m_model.at(row).path;
+    showRow(row);
+    viewport()->update();
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        emit selectionRequested(rangeTo(row));
+        return;
+    }
+    if (modifiers.testFlag(Qt::ControlModifier))
+        return;
+    m_anchor = m_current;
+    emit selectionRequested({m_current});
+}
+
+void FileEntriesView::keyPressEvent(QKeyEvent *event) {
+    const int count = m_model.rowCount();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool menuKey = key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier);
+    int current = m_model.rowOf(m_current);
+    if (menuKey) {
+        if (current < 0) {
+            emit areaMenuRequested(viewport()->mapToGlobal(viewport()->rect().center()));
+            return;
+        }
+        showRow(current);
+        const QRect r = contentRect(current).translated(0, -scrollOffset());
+        emit fileSecondaryTap(m_model.at(current), viewport()->mapToGlobal(r.center()));
+        return;
+    }
+    if (count == 0 || (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int line = entriesPerLine();
+    const int lines = qMax(1, viewport()->height() / qMax(1, contentRect(0).height()));
+    int target = -1;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // A list has no columns to move through.
+        if (line <= 1) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        target = current + (key == Qt::Key_Left ? -1 : 1);
+        break;
+    case Qt::Key_Up:
+        target = current - line;
+        break;
+    case Qt::Key_Down:
+        target = current + line;
+        break;
+    case Qt::Key_PageUp:
+        target = current - line * lines;
+        break;
+    case Qt::Key_PageDown:
+        target = current + line * lines;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    case Qt::Key_Space: {
+        if (event->isAutoRepeat())
+            return;
+        if (current < 0) {
+            moveTo(0, {});
+            return;
+        }
+        if (mods.testFlag(Qt::ShiftModifier)) {
+            emit selectionRequested(rangeTo(current));
+            return;
+        }
+        QSet<QString> paths = m_selected;
+        if (!paths.remove(m_current))
+            paths.insert(m_current);
+        m_anchor = m_current;
+        emit selectionRequested(paths);
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat() || mods != Qt::NoModifier)
+            return;
+        if (current >= 0)
+            emit fileDoubleTap(m_model.at(current));
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // The first key lands on the first entry; a move past an end stops at the end (Left and Up where they are).
+    if (current < 0)
+        target = 0;
+    else if (target < 0)
+        target = key == Qt::Key_PageUp ? 0 : current;
+    else if (target >= count)
+        target = key == Qt::Key_Right ? current : count - 1;
+    moveTo(target, mods);
+}
+
+void FileEntriesView::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileEntriesView::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void FileEntriesView::paintEvent(QPaintEvent *) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
@@ -197,6 +336,13 @@ void FileEntriesView::paintEvent(QPaintEvent *) {
             paintEntry(p, row, r, highlightOf(row));
     }
     paintAbove(p, scroll);
+    // The entry the keys act on, while they do.
+    const int current = m_model.rowOf(m_current);
+    if (current >= 0 && hasFocus()) {
+        p.setPen(QPen(ThemeHelper::primaryColor(), 1.5, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(contentRect(current).translated(0, -scroll)).adjusted(1, 1, -1, -1));
+    }
 }
 
 bool FileEntriesView::viewportEvent(QEvent *event) {
@@ -286,6 +432,8 @@ void FileEntriesView::mouseReleaseEvent(QMouseEvent *event) {
 
 void FileEntriesView::tap(int row) {
     const FileItem item = m_model.at(row);
+    m_current = item.path;
+    m_anchor = item.path;
     emit fileTap(item);
     if (m_lastClicked && m_lastClicked->path == item.path && m_clickCount == 1) {
         m_clickCount = 0;

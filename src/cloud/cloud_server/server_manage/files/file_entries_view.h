@@ -21,8 +21,11 @@ class ClickTimer;
 class FileListModel;
 
 // What the list and the grid share: entries painted from the model (no widget per entry), their highlights,
-// taps and double taps, right clicks, dragging the selected entries and drops on folder entries. The page owns
-// the entries and the selection; the view reports and draws.
+// taps and double taps, right clicks, dragging the selected entries and drops on folder entries, and the keys
+// of a file manager: the arrows (Home, End, Page Up and Down) move the current entry and select it, with Shift
+// a range from the anchor, with Control the current entry alone; Space selects or deselects the current entry
+// (Shift: the range); Enter opens it; the menu key or Shift+F10 opens its menu. The page owns the entries and
+// the selection; the view reports and draws.
 class FileEntriesView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -45,6 +48,8 @@ public:
     QList<std::pair<QString, QRect>> visibleEntryRects(const QWidget *in) const;
     Highlight highlightOf(int row) const;
     QString hoveredPath() const { return m_hovered; }
+    // The entry the keys act on; empty before any.
+    QString currentPath() const { return m_current; }
     QString dragOverPath() const { return m_dragOver; }
     bool isEmptyView() const;
     // The entry under a point of the viewport; -1 for none.
@@ -60,6 +65,10 @@ signals:
     void dragOverFolderChanged(const QString &folderName);
     // The entries moved on screen (scrolled, laid out anew, changed).
     void entriesMoved();
+    // The keys chose these entries.
+    void selectionRequested(const QSet<QString> &paths);
+    // The menu key with no entry to act on: the menu of the folder itself.
+    void areaMenuRequested(const QPoint &globalPosition);
 
 protected:
     // The entry's rectangle in content coordinates (the top of the content is 0 before scrolling).
@@ -70,6 +79,8 @@ protected:
     virtual void paintEntry(QPainter &painter, int row, const QRect &rect, Highlight highlight) = 0;
     virtual void paintAbove(QPainter &painter, int scroll);
     virtual bool hasStripes() const { return false; }
+    // How many entries one line of the layout holds: Up and Down move by that much.
+    virtual int entriesPerLine() const { return 1; }
     QColor highlightFill(Highlight highlight) const;
     void paintHighlight(QPainter &painter, const QRectF &rect, Highlight highlight, qreal radius) const;
     void relayout();
@@ -95,6 +106,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -108,6 +122,10 @@ protected:
 private:
     void press(QMouseEvent *event);
     void tap(int row);
+    // Makes `row` the current entry, in sight; the selection follows as the modifiers say.
+    void moveTo(int row, Qt::KeyboardModifiers modifiers);
+    QSet<QString> rangeTo(int row) const;
+    void showRow(int row);
     void setHovered(const QString &path);
     void setDragOver(const QString &path);
     void startDrag();
@@ -121,6 +139,8 @@ private:
     int m_rowTextsWidth = -1;
     QSet<QString> m_selected;
     QString m_hovered;
+    QString m_current;
+    QString m_anchor; // where a Shift range starts
     QString m_dragOver;
     ClickTimer *m_clickTimer;
     std::optional<cloud::FileItem> m_lastClicked;

@@ -19,6 +19,7 @@ protected:
     int contentHeight() const override;
     std::pair<int, int> rowsIn(const QRect &content) const override;
     void paintEntry(QPainter &painter, int row, const QRect &rect, Highlight highlight) override;
+    int entriesPerLine() const override { return columnCount(); }
 };
 
 } // namespace kivo

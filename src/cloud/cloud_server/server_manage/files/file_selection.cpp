@@ -107,7 +107,7 @@ void FileSelection::begin(const QPoint &at) {
     m_start = at;
     m_end = at;
     m_page.setSelectedPaths({});
-    m_page.setFocus(Qt::MouseFocusReason);
+    m_page.currentView()->setFocus(Qt::MouseFocusReason);
 }
 
 void FileSelection::update(const QPoint &at) {

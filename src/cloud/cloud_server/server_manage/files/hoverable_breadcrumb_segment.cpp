@@ -10,7 +10,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo {
@@ -19,9 +18,8 @@ HoverableBreadcrumbSegment::HoverableBreadcrumbSegment(const QString &label, con
                                                        const QString &relativePath, bool isCurrent,
                                                        std::function<void()> onTap, DropHandler onFilesDropped,
                                                        QWidget *parent)
-    : QWidget(parent), m_label(label), m_folder(folder), m_relativePath(relativePath), m_current(isCurrent),
-      m_onTap(std::move(onTap)), m_onFilesDropped(std::move(onFilesDropped)) {
-    setCursor(Qt::PointingHandCursor);
+    : TapArea(std::move(onTap), parent), m_label(label), m_folder(folder), m_relativePath(relativePath),
+      m_current(isCurrent), m_onFilesDropped(std::move(onFilesDropped)) {
     // Never narrower than its label: the path bar scrolls instead of cutting names.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAcceptDrops(true);
@@ -40,7 +38,7 @@ QSize HoverableBreadcrumbSegment::sizeHint() const {
 QColor HoverableBreadcrumbSegment::fillColor() const {
     if (m_dragOver)
         return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.3);
-    if (m_hovered)
+    if (isHovered())
         return ThemeHelper::withOpacity(ThemeHelper::primaryColor(), 0.1);
     return Qt::transparent;
 }
@@ -55,23 +53,6 @@ void HoverableBreadcrumbSegment::paintEvent(QPaintEvent *) {
     p.setPen(ThemeHelper::textColor());
     p.setFont(labelFont());
     p.drawText(rect(), Qt::AlignCenter, m_label);
-}
-
-void HoverableBreadcrumbSegment::enterEvent(QEnterEvent *) {
-    m_hovered = true;
-    update();
-}
-
-void HoverableBreadcrumbSegment::leaveEvent(QEvent *) {
-    m_hovered = false;
-    update();
-}
-
-void HoverableBreadcrumbSegment::mousePressEvent(QMouseEvent *event) { event->accept(); }
-
-void HoverableBreadcrumbSegment::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
 }
 
 void HoverableBreadcrumbSegment::dragEnterEvent(QDragEnterEvent *event) {

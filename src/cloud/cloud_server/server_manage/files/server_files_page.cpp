@@ -109,6 +109,8 @@ void ServerFilesPage::connectView(FileEntriesView *view) {
     connect(view, &FileEntriesView::fileDoubleTap, this, &ServerFilesPage::handleFileDoubleTap);
     connect(view, &FileEntriesView::fileSecondaryTap, this, &ServerFilesPage::fileSecondaryTapped);
     connect(view, &FileEntriesView::filesDroppedOnFolder, this, &ServerFilesPage::filesDroppedOnFolder);
+    connect(view, &FileEntriesView::selectionRequested, this, &ServerFilesPage::setSelectedPaths);
+    connect(view, &FileEntriesView::areaMenuRequested, this, &ServerFilesPage::backgroundSecondaryTapped);
 }
 
 FileEntriesView *ServerFilesPage::currentView() const {
@@ -175,8 +177,8 @@ void ServerFilesPage::mousePressEvent(QMouseEvent *event) {
 
 void ServerFilesPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // The page listens to the keyboard from the start (Ctrl+A), not only after a click into it.
-    setFocus(Qt::OtherFocusReason);
+    // The entries listen to the keyboard from the start (arrows, Ctrl+A), not only after a click into them.
+    currentView()->setFocus(Qt::OtherFocusReason);
 }
 
 void ServerFilesPage::resizeEvent(QResizeEvent *event) {
@@ -352,8 +354,11 @@ void ServerFilesPage::navigateForward() {
 }
 
 void ServerFilesPage::toggleViewMode() {
+    const bool hadFocus = currentView()->hasFocus();
     m_isGridView = !m_isGridView;
     m_views->setCurrentWidget(currentView());
+    if (hadFocus)
+        currentView()->setFocus(Qt::OtherFocusReason);
     m_toolbar->setGridView(m_isGridView);
 }
 

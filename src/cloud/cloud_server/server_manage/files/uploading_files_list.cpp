@@ -60,13 +60,38 @@ private:
     const QString kText = QStringLiteral("取消所有");
 };
 
+// "重试" of a failed row: a small text button in the primary colour.
+class RetryButton : public TapArea {
+public:
+    RetryButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
+        setObjectName(QStringLiteral("uploadRetry"));
+        setAccessibleName(kText);
+        setFont(pixelFont(font(), tokens::fileManager().rowDetailSize, false));
+        setFixedSize(fontMetrics().horizontalAdvance(kText) + 2 * tokens::spacing().xs, fontMetrics().height() + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setPen(ThemeHelper::primaryColor());
+        QFont f = font();
+        f.setUnderline(isHovered());
+        p.setFont(f);
+        p.drawText(rect(), Qt::AlignCenter, kText);
+    }
+
+private:
+    const QString kText = QStringLiteral("重试");
+};
+
 class ProgressLine : public QWidget {
 public:
     explicit ProgressLine(QWidget *parent) : QWidget(parent) { setFixedHeight(4); }
-    void setProgress(double progress) {
-        if (progress == m_progress)
+    void setProgress(double progress, bool failed) {
+        if (progress == m_progress && failed == m_failed)
             return;
         m_progress = progress;
+        m_failed = failed;
         update();
     }
 
@@ -77,17 +102,19 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeHelper::dividerColor());
         p.drawRoundedRect(rect(), 2, 2);
-        p.setBrush(ThemeHelper::primaryColor());
+        p.setBrush(m_failed ? ThemeHelper::errorColor() : ThemeHelper::primaryColor());
         p.drawRoundedRect(QRectF(0, 0, width() * std::clamp(m_progress, 0.0, 1.0), height()), 2, 2);
     }
 
 private:
     double m_progress = 0;
+    bool m_failed = false;
 };
 
 class UploadRow : public QWidget {
 public:
-    UploadRow(const UploadingFileInfo &info, std::function<void(const QString &)> onClose, QWidget *parent)
+    UploadRow(const UploadingFileInfo &info, std::function<void(const QString &)> onClose,
+              std::function<void(const QString &)> onRetry, QWidget *parent)
         : QWidget(parent), m_id(info.id) {
         setObjectName(QStringLiteral("uploadRow"));
         const FileManagerLook &look = tokens::fileManager();
@@ -111,16 +138,22 @@ public:
         m_percent = textLabel({}, look.rowDetailSize, false, this);
         secondaryText(m_bytes);
         secondaryText(m_percent);
+        m_retry = new RetryButton([this, onRetry] { onRetry(m_id); }, this);
         bottom->addWidget(m_bytes, 1);
         bottom->addWidget(m_percent);
+        bottom->addWidget(m_retry);
         column->addLayout(bottom);
         update(info);
     }
     void update(const UploadingFileInfo &info) {
+        const bool failed = info.status == UploadTaskStatus::failed;
         m_name->setFullText(info.name);
-        m_bar->setProgress(info.progress);
-        m_bytes->setText(UploadingFilesList::bytesText(info));
+        m_bar->setProgress(info.progress, failed);
+        // A failed upload says so and why, in place of a transfer that no longer moves.
+        m_bytes->setText(failed ? UploadingFilesList::failedText(info) : UploadingFilesList::bytesText(info));
+        AppStyle::setTextRole(m_bytes, failed ? AppStyle::TextRole::error : AppStyle::TextRole::secondary);
         m_percent->setText(UploadingFilesList::percentText(info));
+        m_retry->setVisible(failed && info.canRetry);
     }
 
 private:
@@ -129,6 +162,7 @@ private:
     ProgressLine *m_bar;
     QLabel *m_bytes;
     QLabel *m_percent;
+    RetryButton *m_retry;
 };
 
 QCoro::Task<> queueFiles(CloudServerStore *servers, Toaster *toasts, QList<LocalUploadFile> files, QString serverId,
@@ -147,6 +181,12 @@ QString UploadingFilesList::bytesText(const UploadingFileInfo &row) {
         row.speed == 0 ? QStringLiteral("0 B/s") : FileSizeFormatter::formatBytes(row.speed) + QStringLiteral("/s");
     return FileSizeFormatter::formatBytes(row.uploaded) + QStringLiteral(" / ") +
            FileSizeFormatter::formatBytes(row.total) + QStringLiteral(" • ") + speed;
+}
+
+QString UploadingFilesList::failedText(const UploadingFileInfo &row) {
+    const QString done = FileSizeFormatter::formatBytes(row.uploaded) + QStringLiteral(" / ") +
+                         FileSizeFormatter::formatBytes(row.total);
+    return QStringLiteral("上传失败: ") + (row.error.isEmpty() ? QString() : row.error + QStringLiteral(" • ")) + done;
 }
 
 QString UploadingFilesList::percentText(const UploadingFileInfo &row) {
@@ -251,7 +291,7 @@ void UploadingFilesList::sync() {
                     m_rows.removeFile(id);
                     m_servers.cancelFileUpload(id);
                 },
-                inner);
+                [this](const QString &id) { m_servers.retryFileUpload(id); }, inner);
         },
         [](QWidget *widget, const UploadingFileInfo &row) { static_cast<UploadRow *>(widget)->update(row); });
     for (QWidget *gone : changes.removed) {

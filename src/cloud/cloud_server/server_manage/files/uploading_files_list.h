@@ -35,6 +35,8 @@ public:
     // "uploaded / total • speed" and "N%" of a row.
     static QString bytesText(const UploadingFileInfo &row);
     static QString percentText(const UploadingFileInfo &row);
+    // A failed row: "上传失败: reason • uploaded / total".
+    static QString failedText(const UploadingFileInfo &row);
 
     int rowCount() const { return int(m_rowWidgets.size()); }
     bool isShowingEmpty() const;

@@ -10,6 +10,7 @@
 #include "controls/app_text_field.h"
 #include "controls/icon_button.h"
 #include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -46,18 +47,13 @@ namespace {
 constexpr int kConfigResultsHeight = 200;
 
 // One search result: the title and description with the query marked, and the group at the right.
-class SearchResultRow : public QWidget {
+class SearchResultRow : public TapArea {
 public:
     SearchResultRow(const GameConfigSearchResult &result, const QString &query, std::function<void()> onTap,
                     QWidget *parent)
-        : QWidget(parent), m_onTap(std::move(onTap)) {
+        : TapArea(std::move(onTap), parent) {
         setObjectName(QStringLiteral("searchResultRow"));
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(result.setting.title);
-        pressOnKeys(this, [this] {
-            if (m_onTap)
-                m_onTap();
-        });
         const Spacing &space = tokens::spacing();
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(space.m, space.s, space.m, space.s);
@@ -83,17 +79,6 @@ public:
         group->setFont(pixelFont(group->font(), tokens::type().label, false));
         row->addWidget(group);
     }
-
-protected:
-    // Taken, so the release comes here too.
-    void mousePressEvent(QMouseEvent *event) override { event->setAccepted(event->button() == Qt::LeftButton); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 QLabel *centredConfigText(const QString &text, QWidget *parent) {
@@ -121,7 +106,8 @@ ServerGameSettingsPage::ServerGameSettingsPage(ServerManageServices services, QS
     setObjectName(QStringLiteral("serverGameSettingsPage"));
     const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(space.xxl, 0, space.xxl, space.l);
+    // The title runs the page's full width, as on the other pages of a server; the content is inset.
+    column->setContentsMargins(0, 0, 0, space.l);
     column->setSpacing(space.l);
     column->addWidget(new CloudServerPageTitle(
         QStringLiteral("游戏设置"),
@@ -142,7 +128,10 @@ ServerGameSettingsPage::ServerGameSettingsPage(ServerManageServices services, QS
     emptyColumn->addStretch(1);
     m_stack->addWidget(empty);
     m_stack->addWidget(buildForm());
-    column->addWidget(area, 1);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(space.xxl, 0, space.xxl, 0);
+    inset->addWidget(area);
+    column->addLayout(inset, 1);
     load();
 }
 

@@ -82,7 +82,8 @@ ServerLaunchSettingsPage::ServerLaunchSettingsPage(ServerManageServices services
     setObjectName(QStringLiteral("serverLaunchSettingsPage"));
     const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(space.xxl, 0, space.xxl, 0);
+    // The title runs the page's full width, as on the other pages of a server; the content is inset.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new CloudServerPageTitle(
         QStringLiteral("启动设置"),
@@ -106,7 +107,10 @@ ServerLaunchSettingsPage::ServerLaunchSettingsPage(ServerManageServices services
     bodyColumn->addWidget(m_args);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(space.xxl, 0, space.xxl, 0);
+    inset->addWidget(scroll);
+    column->addLayout(inset, 1);
     loadServerData();
 }
 

@@ -1,5 +1,7 @@
 #include "cloud_server/server_manage/port/port_info_item.h"
 
+#include "controls/tap_area.h"
+
 #include "controls/key_press.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
@@ -29,10 +31,8 @@ PortInfoItem::PortInfoItem(const QString &caption, std::function<void(const QStr
 
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("portCopy_") + caption);
-    m_area->setCursor(Qt::PointingHandCursor);
-    m_area->installEventFilter(this);
     m_area->setAccessibleName(caption);
-    pressOnKeys(m_area, [this] { copy(); });
+    tapOn(m_area, [this] { copy(); });
     auto *row = new QHBoxLayout(m_area);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(space.xs);
@@ -63,14 +63,6 @@ QString PortInfoItem::shownValue() const { return m_text->text(); }
 void PortInfoItem::copy() {
     if (m_onCopy)
         m_onCopy(m_value);
-}
-
-bool PortInfoItem::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_area && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        m_area->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-        copy();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kivo

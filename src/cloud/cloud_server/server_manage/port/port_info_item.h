@@ -21,8 +21,6 @@ public:
     void copy();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QString m_value;
     std::function<void(const QString &)> m_onCopy;

@@ -20,6 +20,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -31,7 +32,8 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     setObjectName(QStringLiteral("serverPortPage"));
     const Spacing &space = tokens::spacing();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(space.xl, 0, space.xl, space.l);
+    // The title runs the page's full width, as on the other pages of a server; the content is inset.
+    column->setContentsMargins(0, 0, 0, space.l);
     column->setSpacing(space.m);
     column->addWidget(new CloudServerPageTitle(QStringLiteral("端口"),
                                                QStringLiteral("在此页面可以配置服务器的端口映射，管理对外开放的端口"),
@@ -52,7 +54,10 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     look.onRetry = [this] { loadPorts(); };
     look.page = LoadStateView::PageLook{QStringLiteral("加载端口列表失败"), {}, {}, {}, {}};
     m_area = new LoadStateView(new PortListSkeleton, scroll, look, this);
-    column->addWidget(m_area, 1);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(space.xl, 0, space.xl, 0);
+    inset->addWidget(m_area);
+    column->addLayout(inset, 1);
     startDetached(load());
 }
 

@@ -1,5 +1,7 @@
 #include "cloud_server/server_manage/reinstall/vote_icon.h"
 
+#include "controls/tap_area.h"
+
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 
@@ -22,7 +24,7 @@ VoteIcon::VoteIcon(const QString &filled, const QString &outlined, Colour colour
     // Room for the grown icon, which a widget cannot paint outside itself.
     const int side = int(std::ceil(kSize * kHoverScale));
     setFixedSize(side, side);
-    setCursor(Qt::PointingHandCursor);
+    tapOn(this, [this] { emit pressed(); });
     m_animation->setDuration(kAnimationMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_scale = value.toReal();
@@ -65,11 +67,6 @@ void VoteIcon::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     m_hovered = false;
     animateTo(1.0);
-}
-
-void VoteIcon::mousePressEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
 }
 
 void VoteIcon::paintEvent(QPaintEvent *) {

@@ -11,6 +11,7 @@
 #include "theme/theme_provider.h"
 #include "utils/start_detached.h"
 #include "utils/translations.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 #include "views/wrap_layout.h"
 
@@ -71,6 +72,10 @@ HotChannelPage::HotChannelPage(ApiService &api, ImageLoader *images, Navigator &
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(30, 30, 30, 30);
     column->addWidget(m_empty);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { load(); }, content);
+    m_error->setObjectName(QStringLiteral("hotChannelError"));
+    column->addWidget(m_error);
     m_cardArea = new QWidget(content);
     m_cardLayout = new WrapLayout(kCardSpacing, m_cardArea);
     column->addWidget(m_cardArea);
@@ -126,6 +131,7 @@ QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 
     if (!self || !m_requests.isCurrent(ticket))
         co_return;
     m_loading = false;
+    m_failed = !reply;
     if (reply) {
         m_channels = std::move(*reply);
         while (QLayoutItem *item = m_cardLayout->takeAt(0)) {
@@ -161,7 +167,8 @@ QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 
 
 void HotChannelPage::showResult() {
     m_skeleton->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && m_channels.isEmpty());
+    m_empty->setVisible(!m_loading && !m_failed && m_channels.isEmpty());
+    m_error->setVisible(!m_loading && m_failed && m_channels.isEmpty());
     m_cardArea->setVisible(!m_loading && !m_channels.isEmpty());
 }
 

@@ -16,6 +16,7 @@ namespace kivo {
 class ApiService;
 class AppTextField;
 class ImageLoader;
+class LoadErrorView;
 class Navigator;
 class WrapLayout;
 
@@ -35,6 +36,8 @@ public:
     bool isLoading() const { return m_loading; }
     QWidget *skeleton() const { return m_skeleton; }
     QLabel *emptyLabel() const { return m_empty; }
+    // Shown in place of the empty text when a load failed with no cards to show.
+    LoadErrorView *errorView() const { return m_error; }
     // The cards in the list's order.
     QList<QWidget *> cards() const;
 
@@ -53,10 +56,12 @@ private:
     QTimer *m_searchTimer = nullptr;
     QWidget *m_skeleton = nullptr;
     QLabel *m_empty = nullptr;
+    LoadErrorView *m_error = nullptr;
     QWidget *m_cardArea = nullptr;
     WrapLayout *m_cardLayout = nullptr;
     QList<ChannelHotChannel> m_channels;
     bool m_loading = false;
+    bool m_failed = false;
     RequestGeneration m_requests;
 };
 

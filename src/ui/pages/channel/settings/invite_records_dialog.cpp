@@ -79,6 +79,11 @@ InviteRecordsDialog::InviteRecordsDialog(QWidget *context, ApiService &api, Imag
     emptyColumn->addWidget(new SettingsText(QStringLiteral("暂无受邀记录"), 14, Tone::faint, false, empty), 0,
                            Qt::AlignHCenter);
     m_rows->setEmptyView(empty);
+    m_rows->setFailureRetry([this] {
+        m_list.clear();
+        m_rows->clearRows();
+        loadRecords();
+    });
     connect(m_rows, &SettingsRowList::nearEnd, this, &InviteRecordsDialog::loadRecords);
     column->addWidget(m_rows, 1);
 
@@ -125,9 +130,11 @@ QCoro::Task<void> InviteRecordsDialog::runFetch(QPointer<InviteRecordsDialog> se
 }
 
 void InviteRecordsDialog::syncListState() {
-    m_rows->setSpinnerVisible(m_list.hasMore());
-    // Only the server can say nobody came: a failed first page keeps its spinner row for the next try.
+    // Only the server can say nobody came; a failed first page says so and offers "重试".
+    const bool failed = m_list.firstPageFailed();
+    m_rows->setSpinnerVisible(m_list.hasMore() && !failed);
     m_rows->setEmptyVisible(m_list.records().isEmpty() && !m_list.isLoading() && !m_list.hasMore());
+    m_rows->setFailedVisible(failed);
 }
 
 QWidget *InviteRecordsDialog::buildRow(const ChannelInviteRecord &record) {

@@ -73,6 +73,7 @@ MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString 
     column->addLayout(header);
 
     m_rows = new SettingsRowList(kNearEnd, this);
+    m_rows->setFailureRetry([this] { resetAndReload(); });
     connect(m_rows, &SettingsRowList::nearEnd, this, &MemberSettingsPage::loadUsers);
     column->addWidget(m_rows, 1);
 
@@ -157,7 +158,12 @@ void MemberSettingsPage::applyRoles() {
     m_filter->setValue(m_roleFilter);
 }
 
-void MemberSettingsPage::syncListState() { m_rows->setSpinnerVisible(m_list.hasMore()); }
+void MemberSettingsPage::syncListState() {
+    // A failed first page says so and offers "重试" instead of spinning on.
+    const bool failed = m_list.firstPageFailed();
+    m_rows->setSpinnerVisible(m_list.hasMore() && !failed);
+    m_rows->setFailedVisible(failed);
+}
 
 void MemberSettingsPage::appendRows(qsizetype from) {
     const auto &records = m_list.records();

@@ -1,12 +1,11 @@
 #include "pages/channel/settings/server_picture_tile.h"
 #include "theme/tokens/corner_radii.h"
 
-#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "images/image_loader.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -17,9 +16,8 @@ ServerPictureTile::ServerPictureTile(ImageLoader *images, QSize size, bool circl
                                      std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_images(images), m_circle(circle), m_caption(caption), m_onTap(std::move(onTap)) {
     setFixedSize(size);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(caption);
-    pressOnKeys(this, [this] {
+    tapOn(this, [this] {
         if (m_onTap)
             m_onTap();
     });
@@ -83,11 +81,6 @@ void ServerPictureTile::paintEvent(QPaintEvent *) {
 void ServerPictureTile::enterEvent(QEnterEvent *) { fadeTo(1); }
 
 void ServerPictureTile::leaveEvent(QEvent *) { fadeTo(0); }
-
-void ServerPictureTile::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
-}
 
 void ServerPictureTile::fadeTo(qreal target) {
     m_fade->stop();

@@ -1,7 +1,7 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
-#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
 #include "frame/settings/unsaved_edits_guard.h"
@@ -59,10 +59,9 @@ public:
         setObjectName(kind == Kind::entry ? QStringLiteral("settingsMenuEntry") : QString());
         setFixedHeight(kind == Kind::divider ? 17 : (kind == Kind::groupTitle ? 28 : 36));
         if (kind == Kind::entry) {
-            setCursor(Qt::PointingHandCursor);
             setAttribute(Qt::WA_Hover);
             setAccessibleName(text);
-            pressOnKeys(this, [this] {
+            tapOn(this, [this] {
                 if (m_onTap)
                     m_onTap();
             });
@@ -106,10 +105,6 @@ protected:
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
 
 private:
     Kind m_kind;

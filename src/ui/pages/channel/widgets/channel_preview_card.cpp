@@ -1,5 +1,6 @@
 #include "pages/channel/widgets/channel_preview_card.h"
 
+#include "controls/tap_area.h"
 #include "images/image_loader.h"
 #include "pages/user/widgets/badge/badge_tooltip.h"
 #include "theme/rich_text_styles.h"
@@ -13,7 +14,6 @@
 
 #include <QImage>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -102,22 +102,21 @@ void ChannelPreviewCard::placeBadges() {
 
 void ChannelPreviewCard::setTapAction(std::function<void()> action) {
     m_tap = std::move(action);
-    if (m_tap)
-        setCursor(Qt::PointingHandCursor);
-    else
+    tapOn(this, [this] {
+        const auto tap = m_tap; // it may replace the card
+        if (tap)
+            tap();
+    });
+    if (!m_tap) {
         unsetCursor();
+        setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void ChannelPreviewCard::setCardWidth(int width) {
     m_cardWidth = width;
     setFixedWidth(width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ChannelPreviewCard::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    if (m_tap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_tap();
 }
 
 void ChannelPreviewCard::loadPicture(const QString &address, QImage *target, QString *loaded) {

@@ -59,7 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void loadPicture(const QString &address, QImage *target, QString *loaded);

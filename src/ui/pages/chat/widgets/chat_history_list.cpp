@@ -3,6 +3,7 @@
 #include "theme/theme_helper.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -130,6 +131,20 @@ void ChatHistoryList::setContentMargins(QMargins margins) {
 }
 
 void ChatHistoryList::setRows(const QList<Row> &rows) {
+    // A reader above the newest message keeps what they read where it is: the first row in view that stays
+    // holds the view, whatever comes or goes above it (an older page, a header).
+    QList<std::shared_ptr<State>> inView;
+    const int value = verticalScrollBar()->value();
+    const bool hold = m_laidOut && value < verticalScrollBar()->maximum();
+    if (hold) {
+        const int viewBottom = value + viewport()->height();
+        for (const auto &state : m_rows.rows()) {
+            if (state->top > viewBottom)
+                break;
+            if (state->top + state->height > value)
+                inView.append(state);
+        }
+    }
     QList<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
     const auto changes = m_rows.sync(
@@ -151,7 +166,23 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
         });
     for (const auto &state : changes.removed)
         delete state->widget.data();
-    relayout();
+    m_anchor = {};
+    if (hold) {
+        m_anchor.held = true;
+        m_anchor.fromBottom = verticalScrollBar()->maximum() - value;
+        for (const auto &state : std::as_const(inView)) {
+            if (!changes.removed.contains(state)) {
+                m_anchor.row = state;
+                m_anchor.offset = state->top - value;
+                break;
+            }
+        }
+    }
+    // Asked from within a layout (a reader's scroll that loads a page): the rows are laid out right after it.
+    if (m_inLayout)
+        scheduleRelayout();
+    else
+        relayout();
 }
 
 void ChatHistoryList::setOpaque(bool opaque) {
@@ -236,6 +267,19 @@ void ChatHistoryList::relayout() {
     const bool atBottom = pinned || (m_laidOut && bar->value() >= bar->maximum());
     m_bottomPending = false;
     int value = bar->value();
+    // The row at the top edge holds the view: rows above it that change height (measured, or come or gone)
+    // move the scroll position, so what the reader sees stays put.
+    Anchor anchor = std::exchange(m_anchor, {});
+    if (!anchor.held && m_laidOut && !atBottom) {
+        for (const auto &state : m_rows.rows()) {
+            if (state->top + state->height > value) {
+                anchor.held = true;
+                anchor.row = state;
+                anchor.offset = state->top - value;
+                break;
+            }
+        }
+    }
     const int makeFrom = value - int(viewHeight * kMakeScreens);
     const int makeTo = value + viewHeight + int(viewHeight * kMakeScreens);
     const int keepFrom = value - int(viewHeight * kKeepScreens);
@@ -249,13 +293,11 @@ void ChatHistoryList::relayout() {
             }
         }
     }
-    int shiftAbove = 0; // growth of rows wholly above the viewport, kept out of sight
     bool ahead = false; // a row near the view still lacks its widget
 
     int y = m_margins.top();
     for (const auto &state : m_rows.rows()) {
         state->top = y;
-        const int oldHeight = state->height;
         const bool inView = y + state->height >= value && y <= value + viewHeight;
         const bool near = y + state->height >= makeFrom && y <= makeTo;
         if (near && !state->widget)
@@ -269,19 +311,20 @@ void ChatHistoryList::relayout() {
             state->height = measure(state->widget);
             state->measured = true;
         }
-        if (state->height != oldHeight && y + oldHeight <= value)
-            shiftAbove += state->height - oldHeight;
         y += state->height;
     }
     m_contentHeight = y + m_margins.bottom();
 
-    bar->blockSignals(shiftAbove != 0);
+    int held = value;
+    if (anchor.row)
+        held = anchor.row->top - anchor.offset;
+    else if (anchor.held)
+        held = qMax(0, m_contentHeight - viewHeight) - anchor.fromBottom;
+    // Moved by the layout, not by the reader: nobody is told.
+    bar->blockSignals(!atBottom && held != value);
     bar->setRange(0, qMax(0, m_contentHeight - viewHeight));
     bar->setPageStep(viewHeight);
-    if (atBottom)
-        value = bar->maximum();
-    else
-        value = qBound(0, value + shiftAbove, bar->maximum());
+    value = atBottom ? bar->maximum() : qBound(0, held, bar->maximum());
     bar->setValue(value);
     bar->blockSignals(false);
 
@@ -335,6 +378,16 @@ bool ChatHistoryList::viewportEvent(QEvent *event) {
 }
 
 void ChatHistoryList::scrollContentsBy(int, int) { relayout(); }
+
+void ChatHistoryList::keyPressEvent(QKeyEvent *event) {
+    // The scroll area moves by lines and pages; the oldest and newest message are a key away too.
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                        : QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
 
 void ChatHistoryList::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);

@@ -59,6 +59,7 @@ public:
 protected:
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -93,6 +94,15 @@ private:
     bool m_idlePending = false;
     int m_settlePasses = 0;
     QList<QPointer<QWidget>> m_retired; // hidden, reused or deleted between frames
+    // What holds the view in the next layout: a row kept at `offset` from the top edge, or without one the
+    // distance from the bottom.
+    struct Anchor {
+        bool held = false;
+        std::shared_ptr<State> row;
+        int offset = 0;
+        int fromBottom = 0;
+    };
+    Anchor m_anchor;
 };
 
 } // namespace kivo

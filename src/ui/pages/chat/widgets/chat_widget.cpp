@@ -6,6 +6,7 @@
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 
 #include <QHash>
 #include <QLabel>
@@ -77,6 +78,18 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     layout->addWidget(m_spinnerBox);
 
+    // In place of the history when the first page failed, above it when an older one did.
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"),
+        [this] {
+            if (m_options.onRetry)
+                m_options.onRetry();
+        },
+        this);
+    m_error->setObjectName(QStringLiteral("chatLoadError"));
+    m_error->hide();
+    layout->addWidget(m_error);
+
     m_history = new ChatHistoryList(this);
     m_history->setContentMargins(QMargins(12, 8, 12, 8));
     m_history->setOpaque(!m_options.transparent);
@@ -108,6 +121,11 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     }
 
     connect(m_history->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatWidget::onScrolled);
+    // At the top a wheel turn, a drag or a key moves nothing, yet the reader asks for older messages.
+    connect(m_history->verticalScrollBar(), &QScrollBar::actionTriggered, this, &ChatWidget::onScrollAction);
+    // A handle dragged against the top moves nothing either.
+    connect(m_history->verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { onScrollAction(QAbstractSlider::SliderMove); });
     m_frame.setSingleShot(true);
     m_frame.setInterval(kFrameMs);
     connect(&m_frame, &QTimer::timeout, this, &ChatWidget::applyPosted);
@@ -157,6 +175,11 @@ bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_st
 void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     ++m_rebuilds;
     m_spinnerBox->setVisible(m_state.isLoadingMore);
+    const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
+    const bool nothingShown = failed && m_state.messages.isEmpty();
+    m_error->setVisible(failed);
+    static_cast<QBoxLayout *>(layout())->setStretchFactor(m_error, nothingShown ? 1 : 0);
+    m_history->setVisible(!nothingShown);
     // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
     // an older page, an update by id.
     const QList<ChatMessage> &now = m_state.messages;
@@ -273,6 +296,23 @@ void ChatWidget::scrollToBottom() {
 void ChatWidget::onScrolled(int value) {
     if (value <= kLoadMoreThreshold && !m_state.isLoadingMore && m_options.onLoadMore)
         m_options.onLoadMore();
+}
+
+void ChatWidget::onScrollAction(int action) {
+    const QScrollBar *bar = m_history->verticalScrollBar();
+    // The bar is about to move to sliderPosition(); upwards, or nowhere when already at the top.
+    const bool up = action == QAbstractSlider::SliderSingleStepSub || action == QAbstractSlider::SliderPageStepSub ||
+                    action == QAbstractSlider::SliderToMinimum ||
+                    (action == QAbstractSlider::SliderMove && bar->sliderPosition() <= bar->value());
+    if (!up || bar->sliderPosition() > kLoadMoreThreshold || m_olderAsked)
+        return;
+    // After the action: the owner may change the view, which must not happen while the bar moves.
+    m_olderAsked = true;
+    QTimer::singleShot(0, this, [this] {
+        m_olderAsked = false;
+        if (!m_state.isLoadingMore && m_options.onLoadMore)
+            m_options.onLoadMore();
+    });
 }
 
 void ChatWidget::paintEvent(QPaintEvent *) {

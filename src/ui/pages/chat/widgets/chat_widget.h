@@ -17,6 +17,7 @@ namespace kivo {
 
 class BusySpinner;
 class ImageLoader;
+class LoadErrorView;
 
 // The conversation view that friend conversations, text channels and the room page embed: the history
 // grouped by day and sender, an optional header above the oldest message, a spinner while an older page
@@ -30,11 +31,16 @@ public:
         QList<ChatMessage> messages; // newest first
         bool hasMore = false;        // older pages remain on the server
         bool isLoadingMore = false;
+        // Why the last page failed to load; empty when it loaded. A failed first page is never shown as an
+        // empty conversation.
+        QString loadError;
     };
 
     struct Options {
         // Asks the owner for the next older page; called near the top, never while a page loads.
         std::function<void()> onLoadMore;
+        // Asks the owner to load the page that failed again.
+        std::function<void()> onRetry;
         // Builds the chat editor, which the owner gives its send callback, draft key, extra actions and
         // expand button. Built only when the member may send.
         std::function<QWidget *(QWidget *parent)> editor;
@@ -81,6 +87,7 @@ public:
     const QList<ChatMessageGroup> &groups() const { return m_groups; }
     bool showsHeader() const;
     BusySpinner *loadingSpinner() const { return m_spinner; }
+    LoadErrorView *loadErrorView() const { return m_error; }
     QWidget *editor() const { return m_editor; }
     QWidget *noPermissionNotice() const { return m_notice; }
 
@@ -107,6 +114,7 @@ private:
     // Gives a message row the group it now shows; false when the widget is not of the row's kind.
     bool bindRow(QWidget *widget, int index);
     void onScrolled(int value);
+    void onScrollAction(int action);
     // Groups as groupMessages() does; a group holding a message whose index (newest first) lies in
     // [changedFrom, changedTo) is marked in `touched`, in the order of the groups.
     // `inOrder` tells whether no day came back after another, so the groups read oldest first are the
@@ -129,10 +137,12 @@ private:
     QHash<QString, int> m_keyCounts;        // groups per run key
     std::function<State()> m_posted;
     bool m_bottomAfterPosted = false;
+    bool m_olderAsked = false;
     QTimer m_frame;
     int m_rebuilds = 0;
     QWidget *m_spinnerBox = nullptr;
     BusySpinner *m_spinner = nullptr;
+    LoadErrorView *m_error = nullptr;
     ChatHistoryList *m_history = nullptr;
     QWidget *m_editor = nullptr;
     QWidget *m_notice = nullptr;

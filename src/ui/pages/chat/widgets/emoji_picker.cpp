@@ -1,5 +1,6 @@
 #include "pages/chat/widgets/emoji_picker.h"
 
+#include "controls/key_press.h"
 #include "style/style_painter.h"
 #include "theme/app_theme.h"
 #include "theme/theme_helper.h"
@@ -268,6 +269,13 @@ QWidget *EmojiPicker::buildEmojiGrid(const QString &category) {
     grid->setAutoFillBackground(false);
     auto *flow = new CentredFlowLayout(grid);
     flow->setContentsMargins(0, 8, 0, 8);
+    // Up and Down go a row up or down, as the member sees the grid; the scroll area would take them otherwise.
+    auto *keys = ArrowKeyGroup::grid(grid, [grid] {
+        QList<QWidget *> items;
+        for (QAbstractButton *item : grid->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+            items.append(item);
+        return items;
+    });
     for (const Entry &entry : m_data.value(category)) {
         auto *item = new EmojiItem(entry, grid);
         const QString emoji = entry.emoji;
@@ -276,6 +284,7 @@ QWidget *EmojiPicker::buildEmojiGrid(const QString &category) {
                 m_onEmojiSelected(emoji);
         });
         flow->addWidget(item);
+        keys->watch(item);
     }
     scroll->setWidget(grid);
     return scroll;

@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/icon_button.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
@@ -22,7 +23,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,7 +42,8 @@ public:
     HeaderLabel(QString text, std::function<bool()> selected, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent), m_text(std::move(text)), m_selected(std::move(selected)), m_onTap(std::move(onTap)) {
         setObjectName(m_text);
-        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(m_text);
+        tapOn(this, [this] { m_onTap(); });
         setFixedHeight(40);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text) + 32, 40}; }
@@ -58,10 +59,6 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter, m_text);
         if (on)
             painter.fillRect(QRectF(8, height() - 2, width() - 16, 2), ThemeHelper::primaryColor());
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
     }
 
 private:
@@ -233,6 +230,7 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, Toaster &toasts, ImageLoa
         headerRow->addWidget(label);
     }
     headerRow->addStretch();
+    new ArrowKeyGroup(this, Qt::Horizontal, [this] { return QList<QWidget *>{m_headers[received], m_headers[sent]}; });
 
     auto *errorColumn = new QVBoxLayout(m_error);
     errorColumn->addStretch();

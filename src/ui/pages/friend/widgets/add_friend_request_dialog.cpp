@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/text_button.h"
+#include "controls/text_length_limit.h"
 #include "dialogs/dialog_actions.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
@@ -68,8 +69,9 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     m_counter->setObjectName(QStringLiteral("addFriendCounter"));
     m_counter->setAlignment(Qt::AlignRight);
     column->addWidget(m_counter);
-    connect(m_message, &QPlainTextEdit::textChanged, this, &AddFriendRequestDialog::limitLength);
-    limitLength();
+    limitTextLength(m_message, kMaxLength);
+    connect(m_message, &QPlainTextEdit::textChanged, this, &AddFriendRequestDialog::showLength);
+    showLength();
 
     m_cancel = new TextButton(QStringLiteral("取消"), TextButton::Tone::secondary, panel());
     connect(m_cancel, &TextButton::clicked, this, [this] {
@@ -82,14 +84,7 @@ AddFriendRequestDialog::AddFriendRequestDialog(QWidget *context, FriendAskApi ap
     column->addLayout(DialogActions::row(m_cancel, m_send));
 }
 
-void AddFriendRequestDialog::limitLength() {
-    const QString text = m_message->toPlainText();
-    if (text.size() > kMaxLength) {
-        // The field refuses characters past the limit; the caret stays at the end of what was kept.
-        const QSignalBlocker block(m_message);
-        m_message->setPlainText(text.left(kMaxLength));
-        m_message->moveCursor(QTextCursor::End);
-    }
+void AddFriendRequestDialog::showLength() {
     m_counter->setText(QStringLiteral("%1/%2").arg(m_message->toPlainText().size()).arg(kMaxLength));
 }
 

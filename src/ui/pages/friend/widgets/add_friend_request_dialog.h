@@ -41,7 +41,7 @@ private:
     static QCoro::Task<void> runSend(QPointer<AddFriendRequestDialog> self, FriendAskApi api, QString userId,
                                      QString message);
     void setSending(bool sending);
-    void limitLength();
+    void showLength();
 
     FriendAskApi m_api;
     Toaster &m_toasts;

@@ -73,6 +73,7 @@ GameLoadingPage::GameLoadingPage(QWidget *context, GameLoadingState &state, std:
     column->addSpacing(12);
 
     m_cancel = new TextButton(QStringLiteral("取消加载"), TextButton::Tone::secondary, panel());
+    m_cancel->setOutlined(true);
     m_cancel->setCursor(Qt::PointingHandCursor);
     connect(m_cancel, &TextButton::clicked, this, [onCancel] {
         if (onCancel)

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -72,7 +73,12 @@ LatencyIndicator::LatencyIndicator(QPoint popupOffset, QWidget *parent) : QWidge
     options.direction = PopupDirection::right;
     options.offset = popupOffset;
     options.contentBuilder = [this](const std::function<void()> &) -> QWidget * {
-        return new LatencyStatusTooltip(m_latency, m_direct, m_king);
+        auto *holder = new QWidget;
+        auto *column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new LatencyStatusTooltip(m_latency, m_direct, m_king, holder));
+        m_panelHolder = holder;
+        return holder;
     };
     m_popup = new PopupOverlay(anchor, nullptr, options, this);
     auto *layout = new QHBoxLayout(this);
@@ -82,6 +88,7 @@ LatencyIndicator::LatencyIndicator(QPoint popupOffset, QWidget *parent) : QWidge
 }
 
 void LatencyIndicator::setMember(qint64 latency, bool isDirectMode, bool isRoomKing) {
+    const bool changed = latency != m_latency || isDirectMode != m_direct || isRoomKing != m_king;
     m_latency = latency;
     m_direct = isDirectMode;
     m_king = isRoomKing;
@@ -89,6 +96,16 @@ void LatencyIndicator::setMember(qint64 latency, bool isDirectMode, bool isRoomK
     m_face->setMinimumSize(m_face->sizeHint()); // never cut the number in a narrow column
     m_face->updateGeometry();
     m_face->update();
+    // An open panel tells the figure shown beside it.
+    if (changed && m_panelHolder) {
+        delete panel();
+        m_panelHolder->layout()->addWidget(new LatencyStatusTooltip(latency, isDirectMode, isRoomKing, m_panelHolder));
+    }
+}
+
+QWidget *LatencyIndicator::panel() const {
+    return m_panelHolder ? m_panelHolder->findChild<LatencyStatusTooltip *>(QString(), Qt::FindDirectChildrenOnly)
+                         : nullptr;
 }
 
 QString LatencyIndicator::text() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 namespace kivo {
@@ -24,6 +25,8 @@ public:
     QColor color() const;
     QWidget *relayMark() const { return m_relay; }
     PopupOverlay *popup() const { return m_popup; }
+    // The explanation panel while it shows, else null.
+    QWidget *panel() const;
 
 private:
     class Face;
@@ -34,6 +37,7 @@ private:
     Face *m_face = nullptr;
     QWidget *m_relay = nullptr;
     PopupOverlay *m_popup = nullptr;
+    QPointer<QWidget> m_panelHolder; // holds the open panel, rebuilt when the member's figures change
 };
 
 } // namespace kivo

@@ -186,6 +186,10 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
         if (self)
             self->loadMoreMessages();
     };
+    options.retryChat = [self] {
+        if (self)
+            self->retryChat();
+    };
     options.send = [self](const QJsonArray &operations) {
         if (self)
             self->sendMessage(operations);
@@ -321,6 +325,7 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
 QCoro::Task<void> RoomDetailPage::loadMessages() {
     QPointer self(this);
     const int page = m_state.chatPage();
+    m_chatError.clear();
     try {
         auto request = m_services.chat.getGameRoomChat(page, m_state.roomId());
         const PaginationResult<GameRoomChat> result = co_await request;
@@ -338,6 +343,7 @@ QCoro::Task<void> RoomDetailPage::loadMessages() {
             co_return;
         qDebug().noquote() << QStringLiteral("加载聊天记录失败: ") + errorText(e);
         m_state.chatPageFailed(page);
+        m_chatError = errorText(e);
     }
     updateChat();
 }
@@ -350,7 +356,17 @@ void RoomDetailPage::loadMoreMessages() {
 }
 
 void RoomDetailPage::updateChat(bool pushed) {
-    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore(), pushed);
+    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore(), m_chatError, pushed);
+}
+
+void RoomDetailPage::retryChat() {
+    if (m_state.chatPage() == 1 && m_state.messages().isEmpty()) {
+        m_chatError.clear();
+        updateChat();
+        startDetached(loadMessages());
+    } else {
+        loadMoreMessages();
+    }
 }
 
 void RoomDetailPage::scrollChatLater(int delayMs) {

@@ -112,6 +112,7 @@ public:
     QWidget *chatPanel() const { return m_gameArea->chatPanel(); }
 
     void loadMoreMessages();
+    void retryChat();
     void sendMessage(QJsonArray operations);
     void toggleChat();
     QCoro::Task<void> saveViewMode(bool cardView);
@@ -157,6 +158,7 @@ private:
     RoomInfoPanel *m_info = nullptr;
     QStackedWidget *m_gameStack = nullptr;
     RoomGameArea *m_gameArea = nullptr;
+    QString m_chatError; // why the last chat page failed to load; empty when it loaded
 };
 
 } // namespace kivo

@@ -39,6 +39,7 @@ RoomGameArea::RoomGameArea(Options options, QWidget *parent) : QWidget(parent) {
     ChatWidget::Options chat;
     chat.context.inviteCard = options.inviteCard;
     chat.onLoadMore = options.loadMore;
+    chat.onRetry = options.retryChat;
     Preferences *preferences = options.preferences;
     ImageLoader *images = options.images;
     const QString draftKey = options.draftKey;
@@ -96,8 +97,9 @@ void RoomGameArea::showCardView(bool cardView) {
     m_playerStack->setCurrentWidget(cardView ? static_cast<QWidget *>(m_cards) : m_list);
 }
 
-void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, bool pushed) {
-    ChatWidget::State state{std::nullopt, messages, hasMore, isLoadingMore};
+void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore,
+                           const QString &loadError, bool pushed) {
+    ChatWidget::State state{std::nullopt, messages, hasMore, isLoadingMore, loadError};
     if (pushed)
         m_chat->postState(std::move(state));
     else

@@ -29,6 +29,7 @@ public:
         PlayerViewContext players;
         std::function<void()> toggleChat;
         std::function<void()> loadMore;
+        std::function<void()> retryChat; // the chat page that failed to load, asked for again
         std::function<void(const QJsonArray &operations)> send;
         std::function<bool(const ChatMessage &message)> isOwnPending;
         std::function<QWidget *(const ChatMessageContent &part, QWidget *parent)> inviteCard;
@@ -50,7 +51,9 @@ public:
     void showCardView(bool cardView);
     // The chat's lines, newest first, and its paging.
     // A pushed line shows with the others pushed within the same frame.
-    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, bool pushed = false);
+    // `loadError` tells why the last page failed to load (empty when it loaded).
+    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, const QString &loadError,
+                 bool pushed = false);
     // The chat grows over the players or gives them their room back.
     void setChatCollapsed(bool collapsed);
 

@@ -19,8 +19,10 @@ namespace kivo {
 
 GameRoomsBody::GameRoomsBody(std::function<void()> onRetry, QWidget *parent) : QStackedWidget(parent) {
     m_skeleton = new GameRoomsSkeleton(this);
-    m_error = new LoadErrorView(QStringLiteral("加载失败"), std::move(onRetry), this);
-    m_error->setObjectName(QStringLiteral("roomsError"));
+    auto *error = new LoadErrorView(QStringLiteral("加载失败"), std::move(onRetry), this);
+    error->setObjectName(QStringLiteral("roomsError"));
+    error->showErrorIcon();
+    m_error = error;
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("roomsEmpty"));
     auto *emptyColumn = new QVBoxLayout(m_empty);

@@ -264,8 +264,8 @@ private slots:
         dialog->close();
     }
 
-    // A failed first page says neither "暂无受邀记录" nor nothing: its spinner row stays, and the next turn of
-    // the wheel over the list asks for the page again.
+    // A failed first page says neither "暂无受邀记录" nor nothing: it shows the failure with "重试" instead of a
+    // spinner that never ends, and the next turn of the wheel over the list asks for the page again.
     void aFailedFirstPageOfInviteesIsAskedAgain() {
         InviteSettingsPage *page = open({invite("a", QDateTime::currentDateTime().addDays(1))});
         fx.server.setReply("GET", kRecordsPath, FakeReply::fail(500, QStringLiteral("服务器繁忙")));
@@ -273,7 +273,8 @@ private slots:
         QTRY_VERIFY(fx.server.requests(kRecordsPath).size() == 1 && !dialog->isLoading());
         QCoreApplication::processEvents();
         QTRY_VERIFY(dialog->rowList()->isVisible());
-        QVERIFY(dialog->rowList()->isSpinnerVisible());
+        QTRY_VERIFY(dialog->rowList()->failureView()->isVisible());
+        QVERIFY(!dialog->rowList()->isSpinnerVisible());
         QVERIFY(!dialog->rowList()->emptyView()->isVisible());
 
         fx.server.setReply("GET", kRecordsPath, FakeReply::ok(inviteSettingsPagePageOf(invitees(1, 1))));
@@ -286,6 +287,7 @@ private slots:
         QCOMPARE(fx.server.lastRequest(kRecordsPath)->query.queryItemValue("currentPage"), QStringLiteral("1"));
         QVERIFY(!dialog->rowList()->isSpinnerVisible());
         QVERIFY(!dialog->rowList()->emptyView()->isVisible());
+        QVERIFY(!dialog->rowList()->failureView()->isVisible());
         dialog->close();
     }
 

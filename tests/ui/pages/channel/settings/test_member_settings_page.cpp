@@ -13,6 +13,7 @@
 #include "pages/channel/settings/widgets/role_hover_container.h"
 #include "pages/channel/settings/widgets/role_tag.h"
 #include "popups/popup_overlay.h"
+#include "views/load_error_view.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -304,12 +305,15 @@ private slots:
         page->chooseRole("r3");
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(page->hasMore());
-        QVERIFY(page->rowList()->isSpinnerVisible());
+        // The failure shows with "重试" instead of a spinner that never ends.
+        QTRY_VERIFY(page->rowList()->failureView()->isVisible());
+        QVERIFY(!page->rowList()->isSpinnerVisible());
         fx.server.setReply("GET", kPagePath, FakeReply::ok(memberSettingsPagePageOf(QJsonArray{member("m1", "甲")})));
         page->loadUsers();
         QTRY_COMPARE(page->rowList()->rowCount(), 1);
         QCOMPARE(fx.server.lastRequest(kPagePath)->query.queryItemValue("currentPage"), QStringLiteral("1"));
         QVERIFY(!page->rowList()->isSpinnerVisible());
+        QVERIFY(!page->rowList()->failureView()->isVisible());
     }
 
     void timesReadAsJoinedAndNeverActive() {

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -226,6 +228,66 @@ private slots:
         QVERIFY(view.bar()->value() > 500);
         view.loadMoreCalls = 0;
         view.bar()->setValue(offset);
+        QCOMPARE(view.loadMoreCalls, calls);
+    }
+
+    // At the top nothing moves, yet every way of asking to go further up asks for the older page, once
+    // per ask; going down or asking while a page loads asks for nothing.
+    void askingAtTheTopLoadsMore_data() {
+        QTest::addColumn<QString>("ask");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("wheel up") << "wheel up" << false << 1;
+        QTest::newRow("wheel down") << "wheel down" << false << 0;
+        QTest::newRow("Page Up") << "PageUp" << false << 1;
+        QTest::newRow("Up") << "Up" << false << 1;
+        QTest::newRow("Home") << "Home" << false << 1;
+        QTest::newRow("handle dragged up") << "drag" << false << 1;
+        QTest::newRow("wheel up while loading") << "wheel up" << true << 0;
+        QTest::newRow("Page Up while loading") << "PageUp" << true << 0;
+    }
+    void askingAtTheTopLoadsMore() {
+        QFETCH(QString, ask);
+        QFETCH(bool, loading);
+        QFETCH(int, calls);
+        View view({std::nullopt, history(60), true, loading});
+        ChatHistoryList *history = view.chat->history();
+        QTRY_VERIFY(view.bar()->maximum() > 500);
+        view.bar()->setValue(0);
+        QCoreApplication::processEvents();
+        view.loadMoreCalls = 0;
+        history->setFocus();
+        if (ask.startsWith(QLatin1String("wheel"))) {
+            const QPoint at = history->viewport()->rect().center();
+            QWheelEvent wheel(at, history->viewport()->mapToGlobal(at), QPoint(),
+                              QPoint(0, ask.endsWith(QLatin1String("up")) ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(history->viewport(), &wheel);
+        } else if (ask == QLatin1String("drag")) {
+            QScrollBar *bar = view.bar();
+            QTRY_VERIFY(bar->isVisible() && bar->height() > 0);
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = Qt::Vertical;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = option.sliderValue = bar->value();
+            option.pageStep = bar->pageStep();
+            option.singleStep = bar->singleStep();
+            const QRect handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+            QTest::mouseMove(bar, handle.center() - QPoint(0, 10));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, handle.center() - QPoint(0, 10));
+        } else {
+            const QHash<QString, Qt::Key> keys{{"PageUp", Qt::Key_PageUp}, {"Up", Qt::Key_Up}, {"Home", Qt::Key_Home}};
+            QTest::keyClick(history, keys.value(ask));
+        }
+        if (ask != QLatin1String("wheel down"))
+            QCOMPARE(view.bar()->value(), 0);
+        // Asked for once the action is over; nothing more comes after that.
+        QTRY_COMPARE(view.loadMoreCalls, calls);
+        QCoreApplication::processEvents();
         QCOMPARE(view.loadMoreCalls, calls);
     }
 

@@ -11,6 +11,11 @@
 #include "theme/theme_helper.h"
 #include "ui/window_input.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kivo;
@@ -171,6 +176,64 @@ private slots:
         UploadingFilesList::addFiles(rows, *provider, toaster, {file}, "s1", "/plugins/", {});
         QTRY_COMPARE(rows.uploadingFiles().size(), 2);
         uploads.cancelAllUploads();
+        provider->setUploadQueue(nullptr);
+    }
+
+    // An upload to a server that stops reading fails at the stall limit over the real network stack; its row
+    // then says so and why, and its 重试, reached and pressed by keys, sends it again to a server that answers.
+    void aStalledUploadSaysWhyAndRetries() {
+        QTcpServer stalled;
+        QVERIFY(stalled.listen(QHostAddress::LocalHost, 0));
+        // Connections are held open and never read.
+        connect(&stalled, &QTcpServer::newConnection, &stalled, [&stalled] {
+            while (QTcpSocket *socket = stalled.nextPendingConnection())
+                socket->setReadBufferSize(1);
+        });
+        FileUploadOptions options;
+        options.transferTimeoutMs = 3000;
+        FileUploadService uploads(*api, rows, options);
+        provider->setUploadQueue(&uploads);
+        server->setReply("GET", "/servers/files/getUploadFile/s1",
+                         FakeReply::ok(QStringLiteral("http://127.0.0.1:%1/up").arg(stalled.serverPort())));
+        server->setHandler("POST", "/upload/*", [](const RecordedRequest &) { return FakeReply::raw("ok"); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath("big.bin");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        constexpr qint64 kSize = 8 * 1024 * 1024;
+        QVERIFY(f.resize(kSize));
+        f.close();
+
+        auto *bar = new FileToolbar(rows, *provider, toaster, {});
+        show(bar);
+        bar->showUploadList();
+        auto *list =
+            bar->uploadPopup()->card() ? bar->uploadPopup()->card()->findChild<UploadingFilesList *>() : nullptr;
+        QVERIFY(list);
+        UploadingFilesList::addFiles(rows, *provider, toaster, {{path, "big.bin", kSize}}, "s1", "/", {});
+        const QString id = UploadTask::idOf("s1", "/", "big.bin");
+        QTRY_VERIFY(list->rowWidget(id));
+        QWidget *row = list->rowWidget(id);
+        const auto shown = [row] {
+            QStringList out;
+            for (const QLabel *label : row->findChildren<QLabel *>())
+                if (label->isVisible())
+                    out << label->text();
+            return out.join('|');
+        };
+        QTRY_VERIFY2(shown().contains(QStringLiteral("上传失败: 服务器无响应")), qPrintable(shown()));
+        QVERIFY2(!shown().contains(QStringLiteral("/s")), qPrintable(shown())); // no speed of a dead transfer
+        auto *retry = row->findChild<QWidget *>(QStringLiteral("uploadRetry"));
+        QVERIFY(retry && retry->isVisible());
+
+        server->setReply("GET", "/servers/files/getUploadFile/s1", FakeReply::ok(server->origin() + "/upload/s1"));
+        retry->setFocus(Qt::TabFocusReason);
+        QVERIFY(retry->hasFocus());
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_VERIFY(rows.row(id) && rows.row(id)->status == UploadTaskStatus::completed);
+        QTRY_VERIFY2(shown().contains(QStringLiteral("8 MB / 8 MB")), qPrintable(shown()));
+        QVERIFY(!shown().contains(QStringLiteral("上传失败")));
+        QVERIFY(!retry->isVisible());
         provider->setUploadQueue(nullptr);
     }
 

@@ -3,7 +3,9 @@
 #include "painted_text.h"
 #include "test_registry.h"
 
+#include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/file_breadcrumb.h"
+#include "cloud_server/server_manage/files/file_context_menus.h"
 #include "cloud_server/server_manage/files/file_grid_view.h"
 #include "cloud_server/server_manage/files/file_list_view.h"
 #include "cloud_server/server_manage/files/linear_loading_indicator.h"
@@ -39,6 +41,36 @@ class TestServerFilesPage : public QObject, FilesFixture {
         QStringList out;
         for (const FileItem &f : page->files())
             out << f.name;
+        return out;
+    }
+
+    // Presses keys written as "Shift+Down Space", each on whatever has the focus.
+    static void pressKeys(const QString &script) {
+        static const QHash<QString, Qt::Key> named{
+            {"Up", Qt::Key_Up},     {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left},        {"Right", Qt::Key_Right},
+            {"Home", Qt::Key_Home}, {"End", Qt::Key_End},   {"Space", Qt::Key_Space},      {"Return", Qt::Key_Return},
+            {"Menu", Qt::Key_Menu}, {"F10", Qt::Key_F10},   {"PageDown", Qt::Key_PageDown}};
+        for (QString key : script.split(' ', Qt::SkipEmptyParts)) {
+            Qt::KeyboardModifiers mods;
+            if (key.startsWith("Shift+")) {
+                mods |= Qt::ShiftModifier;
+                key = key.mid(6);
+            }
+            if (key.startsWith("Ctrl+")) {
+                mods |= Qt::ControlModifier;
+                key = key.mid(5);
+            }
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(focused, qPrintable(key));
+            QVERIFY2(named.contains(key), qPrintable(key));
+            QTest::keyClick(focused, named.value(key), mods);
+        }
+    }
+
+    QSet<QString> selectedNames() const {
+        QSet<QString> out;
+        for (const QString &path : page->selectedPaths())
+            out.insert(path.endsWith('/') ? path.section('/', -2, -2) : path.section('/', -1));
         return out;
     }
 
@@ -169,6 +201,88 @@ private slots:
         QCOMPARE(page->selectedPaths().size(), 3);
         QVERIFY(page->statusLine()->isVisible());
         QCOMPARE(page->statusLine()->text(), QStringLiteral("已选择 3 个文件"));
+    }
+
+    // The keys of a file manager in the grid and the list, from the focus the page takes as it shows: the
+    // arrows move the current entry and select it, Shift takes the range, Control moves alone, Space toggles.
+    void keysMoveAndSelect_data() {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("current");
+        const QStringList all{"world", "empty", "eula.txt"};
+        QTest::newRow("grid: the first key lands on the first") << true << "Right" << QStringList{"world"} << "world";
+        QTest::newRow("grid: right, right") << true << "Right Right" << QStringList{"empty"} << "empty";
+        QTest::newRow("grid: past the end stays") << true << "End Right" << QStringList{"eula.txt"} << "eula.txt";
+        QTest::newRow("grid: shift takes a range")
+            << true << "Right Right Shift+Right" << QStringList{"empty", "eula.txt"} << "eula.txt";
+        QTest::newRow("grid: control moves, space adds")
+            << true << "Right Ctrl+Right Ctrl+Right Space" << QStringList{"world", "eula.txt"} << "eula.txt";
+        QTest::newRow("grid: space toggles off") << true << "Right Space" << QStringList{} << "world";
+        QTest::newRow("grid: end, shift+home") << true << "End Shift+Home" << all << "world";
+        QTest::newRow("list: down, down") << false << "Down Down" << QStringList{"empty"} << "empty";
+        QTest::newRow("list: shift+down twice") << false << "Down Shift+Down Shift+Down" << all << "eula.txt";
+        QTest::newRow("list: end, up") << false << "End Up" << QStringList{"empty"} << "empty";
+        QTest::newRow("list: up at the top stays") << false << "Down Up" << QStringList{"world"} << "world";
+        QTest::newRow("list: page down stops at the end")
+            << false << "Down PageDown" << QStringList{"eula.txt"} << "eula.txt";
+    }
+    void keysMoveAndSelect() {
+        QFETCH(bool, grid);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, current);
+        open();
+        if (!grid)
+            page->toggleViewMode();
+        QTRY_VERIFY(page->currentView()->hasFocus());
+        pressKeys(keys);
+        QCOMPARE(selectedNames(), QSet<QString>(selected.begin(), selected.end()));
+        QCOMPARE(page->currentView()->currentPath().section('/', -2).remove('/'), current);
+        QCOMPARE(page->statusLine()->isVisible(), !selected.isEmpty());
+    }
+
+    // Enter opens the current entry as a double click does; the menu key and Shift+F10 open its menu, or the
+    // folder's own menu when no entry is current.
+    void keysOpenAndShowMenus_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("enter on a folder") << "Right Return"
+                                           << "folder /world/";
+        QTest::newRow("enter on a text file") << "End Return"
+                                              << "editor";
+        QTest::newRow("menu key on a file") << "End Menu"
+                                            << "menu file";
+        QTest::newRow("shift+F10 on a folder") << "Right Shift+F10"
+                                               << "menu folder";
+        QTest::newRow("menu key on several") << "Right Shift+Right Menu"
+                                             << "menu several";
+        QTest::newRow("menu key, no current entry") << "Menu"
+                                                    << "menu empty";
+    }
+    void keysOpenAndShowMenus() {
+        QFETCH(QString, keys);
+        QFETCH(QString, outcome);
+        server->setReply("GET", "/servers/files/previewFile", FakeReply::ok(QStringLiteral("eula=true")));
+        open();
+        QTRY_VERIFY(page->gridView()->hasFocus());
+        pressKeys(keys);
+        if (outcome.startsWith("folder ")) {
+            QTRY_COMPARE(page->currentPath(), outcome.mid(7));
+            return;
+        }
+        if (outcome == "editor") {
+            QTRY_VERIFY(window->findChild<cloud::FileEditor *>() &&
+                        window->findChild<cloud::FileEditor *>()->isVisible());
+            return;
+        }
+        const QHash<QString, FileContextMenus::Kind> kinds{{"menu file", FileContextMenus::Kind::file},
+                                                           {"menu folder", FileContextMenus::Kind::folder},
+                                                           {"menu several", FileContextMenus::Kind::several},
+                                                           {"menu empty", FileContextMenus::Kind::emptyArea}};
+        QTRY_VERIFY(page->menus()->openMenu() && page->menus()->openMenu()->isVisible());
+        QCOMPARE(page->menus()->openKind(), kinds.value(outcome));
+        page->menus()->openMenu()->close();
     }
 
     void doubleClickEntersAFolderThroughTheView() {

@@ -99,7 +99,7 @@ private slots:
     void ownerOfANewRoom() {
         GameRoomsApi rooms(ui.app.core->api);
         await(GameRoomUsersApi(ui.app.core->api).exitRoom());
-        const QJsonObject created = await(rooms.createRoom(QStringLiteral("g1"), 6, QStringLiteral("node-2"), QString(),
+        const QJsonObject created = await(rooms.createRoom(QStringLiteral("1"), 6, QStringLiteral("node-2"), QString(),
                                                            QStringLiteral("柯沃周末联机")));
         const QString roomId = created.value("gameRoomId").toString();
         RoomDetailPage *page = openRoom(roomId, 2);

@@ -63,7 +63,7 @@ private slots:
     void secondMember() {
         RecordingToasts toasts;
         GameRoomsApi rooms(ui.app.core->api);
-        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+        const QString roomId = await(rooms.createRoom(QStringLiteral("4"), 4, QStringLiteral("node-1"), QString(),
                                                       QStringLiteral("双人地牢")))
                                    .value("gameRoomId")
                                    .toString();
@@ -110,7 +110,7 @@ private slots:
     // The launch button's tip, two lines long, lies above the buttons over it, not on them.
     void launchTipLeavesTheButtonsAboveFree() {
         GameRoomsApi rooms(ui.app.core->api);
-        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+        const QString roomId = await(rooms.createRoom(QStringLiteral("4"), 4, QStringLiteral("node-1"), QString(),
                                                       QStringLiteral("提示房间")))
                                    .value("gameRoomId")
                                    .toString();
@@ -137,7 +137,7 @@ private slots:
     void aMembersAddressFollowsItsNetwork() {
         RecordingToasts toasts;
         GameRoomsApi rooms(ui.app.core->api);
-        const QString roomId = await(rooms.createRoom(QStringLiteral("g4"), 4, QStringLiteral("node-1"), QString(),
+        const QString roomId = await(rooms.createRoom(QStringLiteral("4"), 4, QStringLiteral("node-1"), QString(),
                                                       QStringLiteral("地址房间")))
                                    .value("gameRoomId")
                                    .toString();

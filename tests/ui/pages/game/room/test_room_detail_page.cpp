@@ -1,6 +1,7 @@
 #include "recording_fakes.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
+#include "ui/main_window_fixture.h"
 #include "ui/recording_navigator.h"
 
 #include "controls/app_button.h"
@@ -15,6 +16,8 @@
 #include "pages/game/room/room_detail_page.h"
 #include "pages/game/room/room_header.h"
 #include "pages/game/room/room_info_panel.h"
+#include "pages/game/widgets/latency_status_tooltip.h"
+#include "popups/popup_overlay.h"
 #include "services/game/game_room_chat_service.h"
 #include "services/picture_upload.h"
 #include "utils/chat_utils.h"
@@ -26,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
@@ -114,6 +118,7 @@ class TestRoomDetailPage : public QObject {
     std::unique_ptr<ExtraNavigator> navigator;
     std::unique_ptr<RecordingToasts> toasts;
     std::unique_ptr<RoomDetailPage> page;
+    std::unique_ptr<MainWindow> window; // for the tests that need the real window's popups
     QJsonArray members;
     LeaveGate leaveGate;
     int leaves = 0;
@@ -195,6 +200,7 @@ private slots:
     }
     void cleanup() {
         page.reset();
+        closeMainWindow(window);
         toasts.reset();
         navigator.reset();
         fixture.server.clearRequests();
@@ -270,6 +276,49 @@ private slots:
             QCOMPARE(page->cardView()->items()[i]->findChild<QLabel *>("playerName")->text(), "玩家" + userId);
             QCOMPARE(page->listView()->items()[i]->findChild<QLabel *>("playerName")->text(), "玩家" + userId);
         }
+    }
+
+    // An open latency panel follows the member's figure beside it, in the cards and in the list.
+    void openLatencyPanelFollowsTheFigure_data() {
+        QTest::addColumn<bool>("cards");
+        QTest::newRow("cards") << true;
+        QTest::newRow("list") << false;
+    }
+    void openLatencyPanelFollowsTheFigure() {
+        QFETCH(bool, cards);
+        QWidget *screen = nullptr;
+        openMainWindow(window, screen);
+        openLoaded();
+        if (!cards)
+            await(page->saveViewMode(false));
+        auto *box = new QVBoxLayout(screen);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(page.get());
+        QTRY_VERIFY(page->isVisible());
+        auto latencyOf = [&] {
+            const PlayerParts *parts = cards ? page->cardView()->partsOf(QStringLiteral("20002"))
+                                             : page->listView()->partsOf(QStringLiteral("20002"));
+            return parts ? parts->latency : nullptr;
+        };
+        QVERIFY(latencyOf());
+        QCOMPARE(latencyOf()->text(), QStringLiteral("30ms"));
+        latencyOf()->popup()->controller()->showOverlay();
+        QTRY_VERIFY(latencyOf()->popup()->card());
+        auto shownValue = [&] {
+            auto *panel = qobject_cast<LatencyStatusTooltip *>(latencyOf()->panel());
+            return panel && panel->isVisible()
+                       ? panel->valueLabel()->text() + QLatin1Char('/') + panel->chipLabel()->text() +
+                             (panel->relayRow() ? QStringLiteral("/relay") : QString())
+                       : QString();
+        };
+        QTRY_COMPARE(shownValue(), QStringLiteral("30 ms/良好/relay"));
+
+        push("game_king_latency", QJsonObject{{"userId", "20002"}, {"latency", 120}, {"isDirectMode", true}});
+        QTRY_COMPARE(latencyOf()->text(), QStringLiteral("120ms"));
+        QVERIFY(latencyOf()->popup()->card());
+        QTRY_COMPARE(shownValue(), QStringLiteral("120 ms/较差"));
+        latencyOf()->popup()->controller()->hideOverlay();
+        page->setParent(nullptr);
     }
 
     void chatPushAddsTheLineFirst() {

@@ -41,9 +41,9 @@ private slots:
     void cleanupTestCase() { ui.stop(); }
 
     void roomOfAnotherClient() {
-        ui.router->go(QStringLiteral("/games/rooms/g5"), QVariantMap{{"gameTitle", QStringLiteral("极速赛道")},
-                                                                     {"gameClassId", "hot-game"},
-                                                                     {"gameClassName", QStringLiteral("热门游戏")}});
+        ui.router->go(QStringLiteral("/games/rooms/5"), QVariantMap{{"gameTitle", QStringLiteral("极速赛道")},
+                                                                    {"gameClassId", "hot-game"},
+                                                                    {"gameClassName", QStringLiteral("热门游戏")}});
         QTRY_VERIFY(qobject_cast<GameRoomsPage *>(ui.router->currentPage()));
         auto *page = qobject_cast<GameRoomsPage *>(ui.router->currentPage());
         QTRY_COMPARE(page->state(), GameRoomsPage::State::empty);
@@ -55,7 +55,7 @@ private slots:
         ApiService &other = second.api;
         GameRoomsApi rooms(other);
 
-        const QString roomId = await(rooms.createRoom("g5", 8, "node-1", QString(), QStringLiteral("八人赛车")))
+        const QString roomId = await(rooms.createRoom("5", 8, "node-1", QString(), QStringLiteral("八人赛车")))
                                    .value("gameRoomId")
                                    .toString();
         QTRY_VERIFY(listed(page, roomId));

@@ -8,10 +8,14 @@
 #include "controls/app_text_field.h"
 #include "pages/game/rooms/game_rooms_page.h"
 #include "pages/game/rooms/join_room_by_id_dialog.h"
+#include "theme/theme_helper.h"
+#include "views/load_error_view.h"
+#include "views/themed_icon.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -352,6 +356,14 @@ private slots:
         server->setReply("GET", "/gameRooms/roomPage", FakeReply::fail(500, "查询失败"));
         auto page = makePage();
         QTRY_COMPARE(page->state(), GameRoomsPage::State::failed);
+        // A red error icon above "加载失败".
+        auto *error = page->findChild<LoadErrorView *>("roomsError");
+        QVERIFY(error);
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->errorIcon() && error->errorIcon()->isVisible());
+        QCOMPARE(error->errorIcon()->currentColour(), ThemeHelper::errorColor());
+        QVERIFY(error->errorIcon()->geometry().bottom() < error->textLabel()->geometry().top());
+        QCOMPARE(error->textLabel()->text(), QStringLiteral("加载失败"));
         server->setReply("GET", "/gameRooms/roomPage", FakeReply::ok(pageJson({}, false)));
         auto *retry = page->findChild<AppButton *>("retryButton");
         QVERIFY(retry);

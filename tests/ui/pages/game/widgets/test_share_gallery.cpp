@@ -54,7 +54,7 @@ private slots:
     }
 
     void clipboardInvitation() {
-        GameRoomsPage *page = openRooms("g1");
+        GameRoomsPage *page = openRooms("1");
         QVERIFY(page);
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
         // The focus hook as the main window has it.
@@ -86,7 +86,7 @@ private slots:
     }
 
     void emptyRoomList() {
-        GameRoomsPage *page = openRooms("g2");
+        GameRoomsPage *page = openRooms("2");
         QVERIFY(page);
         QTRY_COMPARE(page->state(), GameRoomsPage::State::empty);
         QVERIFY(ui.shoot("games_rooms_empty"));
@@ -94,7 +94,7 @@ private slots:
 
     // Last: the server goes away.
     void failedRoomList() {
-        GameRoomsPage *page = openRooms("g1");
+        GameRoomsPage *page = openRooms("1");
         QVERIFY(page);
         QTRY_COMPARE(page->state(), GameRoomsPage::State::listing);
         ui.devServer.stop();

@@ -1,6 +1,8 @@
 #include "pages/user/widgets/badge/badge_selector.h"
 
 #include "controls/app_button.h"
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
 #include "pages/user/widgets/badge/badge_image.h"
 #include "pages/user/widgets/badge/hover_widget.h"
 #include "popups/popup_overlay.h"
@@ -54,11 +56,13 @@ public:
                 tile->setObjectName(QStringLiteral("badgePickerTile"));
                 tile->setProperty("badgeId", badge.id);
                 const QString id = badge.id;
-                connect(tile, &HoverWidget::tapped, this, [this, id] { m_selector->togglePicked(id); });
+                tile->setAccessibleName(badge.title);
+                tapOn(tile, [this, id] { m_selector->togglePicked(id); });
                 grid->addWidget(tile, i / kColumns, i % kColumns);
                 m_tiles.append(tile);
             }
             column->addLayout(grid);
+            ArrowKeyGroup::grid(this, [this] { return QList<QWidget *>(m_tiles.cbegin(), m_tiles.cend()); });
         }
         setFixedWidth(BadgeSelector::kPickerWidth);
         refresh();

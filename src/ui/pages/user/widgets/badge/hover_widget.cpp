@@ -1,6 +1,5 @@
 #include "pages/user/widgets/badge/hover_widget.h"
 
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace kivo::badge {
@@ -9,7 +8,6 @@ HoverWidget::HoverWidget(std::function<QWidget *(bool hovered)> builder, QWidget
     : QWidget(parent), m_builder(std::move(builder)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setCursor(Qt::PointingHandCursor);
     rebuild();
 }
 
@@ -37,19 +35,6 @@ void HoverWidget::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     m_hovered = false;
     rebuild();
-}
-
-void HoverWidget::mousePressEvent(QMouseEvent *event) {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->ignore();
-}
-
-void HoverWidget::mouseReleaseEvent(QMouseEvent *event) {
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->ignore();
-    if (tap)
-        emit tapped();
 }
 
 } // namespace kivo::badge

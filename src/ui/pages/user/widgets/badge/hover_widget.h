@@ -5,7 +5,8 @@
 
 namespace kivo::badge {
 
-// Shows what `builder` makes for the pointer's hover state, rebuilt each time the state changes.
+// Shows what `builder` makes for the pointer's hover state, rebuilt each time the state changes. Clicks and keys
+// are its wrapper's, or tapOn's.
 // The badge selector's own; the chat view has an unrelated widget of the same name.
 class HoverWidget : public QWidget {
     Q_OBJECT
@@ -17,14 +18,9 @@ public:
     // Builds the view again, for state the builder reads besides the hover flag.
     void refresh() { rebuild(); }
 
-signals:
-    void tapped();
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void rebuild();
@@ -32,7 +28,6 @@ private:
     std::function<QWidget *(bool)> m_builder;
     QWidget *m_content = nullptr;
     bool m_hovered = false;
-    bool m_pressed = false;
 };
 
 } // namespace kivo::badge
