@@ -101,7 +101,9 @@ const QMap<QString, FailedLoadCase> &failedLoadCases() {
                    {"userId", "u-m1"},
                    {"activeTime", QJsonValue::Null},
                    {"createTime", "2026-01-05T10:00:00"},
-                   {"user", QJsonObject{{"id", "u-m1"}, {"nickname", QStringLiteral("甲")}, {"nicknameCode", "1001"}}},
+                   {"user",
+                    QJsonObject{
+                        {"id", "u-m1"}, {"nickname", QStringLiteral("甲")}, {"nicknameCode", "1001"}, {"online", false}}},
                    {"channelUserRoles", QJsonArray()}}),
           [](SignedInFixture &fx, QWidget *window) -> ListViews {
               auto *page = new MemberSettingsPage(fx.app.channels(), "S1", window);

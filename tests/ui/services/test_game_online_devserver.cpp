@@ -172,6 +172,8 @@ private slots:
         closes = 0;
         app->exit.setCloseWindow([this] { ++closes; });
         app->exit.listenTo(platform::ExitRequests::system());
+        // The app's services bring the real screen; the member's answers here are the fake's.
+        engine().setScreen(&screen);
         const QString roomId = joinRoomOf(QStringLiteral("1"));
         QVERIFY(!roomId.isEmpty());
         QVERIFY(engine().nodePid());

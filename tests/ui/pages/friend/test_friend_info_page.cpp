@@ -9,6 +9,7 @@
 #include "pages/friend/online/online_friend_page.h"
 #include "pages/friend/widgets/friend_card.h"
 #include "pages/friend/widgets/loading/friend_list_skeleton.h"
+#include "views/load_error_view.h"
 #include "views/user_avatar.h"
 
 #include <QLabel>
@@ -143,11 +144,17 @@ private slots:
         }
     }
 
-    void failedFirstLoadEndsOnTheEmptyView() {
+    // A failed first load is no "no friends": it says so and offers a retry that loads.
+    void failedFirstLoadOffersARetry() {
         fixture.server.setReply("GET", pathOf(true), FakeReply::fail(500, QStringLiteral("出错了")));
         makePage(true);
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(page->currentBody(), page->emptyView());
+        QCOMPARE(page->currentBody(), page->errorView());
+        fixture.server.setReply("GET", pathOf(true),
+                                FakeReply::ok(QJsonObject{{"list", QJsonArray{friendJson(1, true)}}}));
+        QTest::mouseClick(page->errorView()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->cards().size(), 1);
+        QVERIFY(page->currentBody() != page->errorView());
     }
 
     void statusAndDot_data() {

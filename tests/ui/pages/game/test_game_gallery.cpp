@@ -36,6 +36,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QInputMethodEvent>
 #include <QTest>
 
 using namespace kivo;
@@ -163,7 +164,10 @@ private slots:
         auto search = [&](const QString &text) {
             frame->searchField()->setFocus();
             frame->searchField()->selectAll();
-            QTest::keyClicks(frame->searchField(), text);
+            // Chinese comes from an input method, as a commit, not from key presses.
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QCoreApplication::sendEvent(frame->searchField(), &typed);
             QTest::keyClick(frame->searchField(), Qt::Key_Return);
         };
         search(QStringLiteral("zzz"));

@@ -6,6 +6,7 @@
 #include "controls/app_text_field.h"
 #include "pages/channel/hot/hot_channel_page.h"
 #include "pages/channel/widgets/channel_preview_card.h"
+#include "views/load_error_view.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -111,8 +112,9 @@ private slots:
     void failuresAndEmptyResults() {
         server->setReply("GET", kPath, FakeReply::fail(500, QStringLiteral("服务器错误")));
         HotChannelPage *page = open();
-        QTRY_VERIFY(page->emptyLabel()->isVisible());
-        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("没有找到相关服务器"));
+        // A failure with nothing to show says so, never "nothing found".
+        QTRY_VERIFY(page->errorView()->isVisible());
+        QVERIFY(!page->emptyLabel()->isVisible());
         server->setReply("GET", kPath, FakeReply::ok(QJsonArray{hot("a"), hot("b")}));
         page->searchField()->setText(QStringLiteral("x"));
         QTRY_COMPARE(shownNames(*page), (QStringList{"a", "b"}));
@@ -124,6 +126,8 @@ private slots:
         server->setReply("GET", kPath, FakeReply::ok(QJsonObject{{"list", QJsonArray{hot("a")}}}));
         page->searchField()->setText(QStringLiteral("z"));
         QTRY_VERIFY(page->emptyLabel()->isVisible());
+        QCOMPARE(page->emptyLabel()->text(), QStringLiteral("没有找到相关服务器"));
+        QVERIFY(!page->errorView()->isVisible());
         QVERIFY(page->cards().isEmpty());
     }
 
