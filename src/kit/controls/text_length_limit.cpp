@@ -16,28 +16,34 @@ int plainLength(const QTextDocument *document) { return qMax(0, document->charac
 } // namespace
 
 void limitTextLength(QPlainTextEdit *field, int maxLength) {
-    QTextDocument *document = field->document();
-    // Where the last change put its characters: what is over the limit is taken from there.
-    auto lastInsert = std::make_shared<QPair<int, int>>(0, 0);
-    QObject::connect(document, &QTextDocument::contentsChange, field, [lastInsert](int position, int, int added) {
-        *lastInsert = {position, added};
-    });
-    QObject::connect(document, &QTextDocument::contentsChanged, field, [field, maxLength, lastInsert] {
+    // What was there before the change: the change's own characters are what lies between the parts the two
+    // texts share at their ends. The document's change range is no help here: an input method's commit reports
+    // its whole block.
+    auto before = std::make_shared<QString>(field->document()->toPlainText());
+    QObject::connect(field->document(), &QTextDocument::contentsChanged, field, [field, maxLength, before] {
         QTextDocument *doc = field->document();
+        const QString text = doc->toPlainText();
         const int excess = plainLength(doc) - maxLength;
-        if (excess <= 0)
+        if (excess <= 0) {
+            *before = text;
             return;
-        const int length = plainLength(doc);
-        const int end = qBound(0, lastInsert->first + lastInsert->second, length);
+        }
+        const qsizetype shared = qMin(before->size(), text.size());
+        qsizetype suffix = 0;
+        while (suffix < shared && before->at(before->size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+            ++suffix;
+        qsizetype prefix = 0;
+        while (prefix < shared - suffix && before->at(prefix) == text.at(prefix))
+            ++prefix;
+        const int end = int(text.size() - suffix);
         int start = end - excess;
         int stop = end;
-        if (start < lastInsert->first) {
+        if (start < prefix) {
             // More over the limit than the change put in (a whole text set from code): cut the end.
             start = maxLength;
-            stop = length;
+            stop = int(text.size());
         }
         // Never keep half of a surrogate pair.
-        const QString text = doc->toPlainText();
         if (start > 0 && start < text.size() && text.at(start - 1).isHighSurrogate())
             --start;
         QTextCursor cut(doc);

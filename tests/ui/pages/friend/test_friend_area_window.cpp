@@ -322,6 +322,9 @@ private slots:
         const QString group = QStringLiteral("s-group");
         const QString before = QStringLiteral("周末开黑群");
         await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).reviseGroupTitle(group, name));
+        // Read back as the push of the change would make the client do, so the list holds the new name.
+        QCOMPARE(await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).getSessionItem(group))->title,
+                 name);
         // Opened afresh: from another conversation, so the page reads the new name.
         QVERIFY(openConversation(QStringLiteral("s-private")));
         SessionItemPage *page = openConversation(group);
@@ -345,6 +348,8 @@ private slots:
                                                    << "";
         QTest::newRow("typed at the end, full") << "type" << 100 << 100 << "x"
                                                 << "";
+        QTest::newRow("typed after the same character, full") << "type" << 100 << 40 << "9"
+                                                              << "";
         QTest::newRow("typed, room for one") << "type" << 99 << 40 << "x"
                                              << "x";
         QTest::newRow("pasted in the middle, full") << "paste" << 100 << 40 << "xyz"
