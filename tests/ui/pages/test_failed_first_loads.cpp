@@ -96,15 +96,16 @@ const QMap<QString, FailedLoadCase> &failedLoadCases() {
           }}},
         {QStringLiteral("server members"),
          {QStringLiteral("/channelUser/getChannelUserBySetting"),
-          onePage({{"id", "m1"},
-                   {"channelId", "S1"},
-                   {"userId", "u-m1"},
-                   {"activeTime", QJsonValue::Null},
-                   {"createTime", "2026-01-05T10:00:00"},
-                   {"user",
-                    QJsonObject{
-                        {"id", "u-m1"}, {"nickname", QStringLiteral("甲")}, {"nicknameCode", "1001"}, {"online", false}}},
-                   {"channelUserRoles", QJsonArray()}}),
+          onePage(
+              {{"id", "m1"},
+               {"channelId", "S1"},
+               {"userId", "u-m1"},
+               {"activeTime", QJsonValue::Null},
+               {"createTime", "2026-01-05T10:00:00"},
+               {"user",
+                QJsonObject{
+                    {"id", "u-m1"}, {"nickname", QStringLiteral("甲")}, {"nicknameCode", "1001"}, {"online", false}}},
+               {"channelUserRoles", QJsonArray()}}),
           [](SignedInFixture &fx, QWidget *window) -> ListViews {
               auto *page = new MemberSettingsPage(fx.app.channels(), "S1", window);
               shown(page);

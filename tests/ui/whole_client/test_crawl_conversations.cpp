@@ -57,7 +57,9 @@ private slots:
         const CrawlPlace place = crawler->route(QStringLiteral("/friend/session-item/s-ake"));
         QVERIFY(crawler->visit(place));
         auto *page = qobject_cast<SessionItemPage *>(ui.router->currentPage());
-        QVERIFY(page && page->chat());
+        QVERIFY(page);
+        // The history comes with the conversation, which the page may still be reading.
+        QTRY_VERIFY(page->chat());
         ChatWidget *chat = page->chat();
         QTRY_VERIFY(chat->isVisible() && chat->history()->isLaidOut() && !chat->state().messages.isEmpty());
         QVERIFY(chat->state().hasMore);

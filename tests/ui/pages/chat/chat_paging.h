@@ -70,12 +70,21 @@ inline QString wheelChatToOldest(ChatWidget *chat, int maxTurns = 2000) {
             return QStringLiteral("an older page never arrived");
         if (chat->state().messages.size() > held) {
             ++pages;
-            if (place && !QTest::qWaitFor([&] { return chatMessagePlace(chat, reading) == place; }, kWaitBoundMs))
-                return QStringLiteral("page %1 moved message %2 from (%3, %4)")
+            // Within a few pixels: a row in view may settle by a pixel or two as it measures again; a page that
+            // moves the view moves it by a screen.
+            const auto stayed = [&] {
+                const std::optional<QPoint> now = chatMessagePlace(chat, reading);
+                return now && (*now - *place).manhattanLength() <= 3;
+            };
+            if (place && !QTest::qWaitFor(stayed, kWaitBoundMs)) {
+                const std::optional<QPoint> now = chatMessagePlace(chat, reading);
+                return QStringLiteral("page %1 moved message %2 from (%3, %4) to %5")
                     .arg(pages + 1)
                     .arg(reading)
                     .arg(place->x())
-                    .arg(place->y());
+                    .arg(place->y())
+                    .arg(now ? QStringLiteral("(%1, %2)").arg(now->x()).arg(now->y()) : QStringLiteral("out of view"));
+            }
         }
         if (chat->state().hasMore || chat->state().messages.isEmpty())
             continue;

@@ -35,8 +35,8 @@
 #include "theme/theme_provider.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTest>
 
 using namespace kivo;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -130,7 +131,7 @@ void ChatHistoryList::setContentMargins(QMargins margins) {
     scheduleRelayout();
 }
 
-void ChatHistoryList::setRows(const QList<Row> &rows) {
+void ChatHistoryList::setRows(const QList<Row> &rows, bool grewAbove) {
     // A reader above the newest message keeps what they read where it is: the first row in view that stays
     // holds the view, whatever comes or goes above it (an older page, a header).
     QList<std::shared_ptr<State>> inView;
@@ -147,6 +148,7 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
     }
     QList<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
+    QSet<const State *> changed;
     const auto changes = m_rows.sync(
         order, [&rows](int i) { return rows[i].key; },
         [&rows](int i) {
@@ -156,9 +158,10 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
             state->height = rows[i].estimatedHeight;
             return state;
         },
-        [this, &rows](const std::shared_ptr<State> &state, int i) {
+        [this, &rows, &changed](const std::shared_ptr<State> &state, int i) {
             if (state->revision == rows[i].revision)
                 return;
+            changed.insert(state.get());
             state->revision = rows[i].revision;
             state->measured = false;
             if (state->widget && m_update)
@@ -170,12 +173,22 @@ void ChatHistoryList::setRows(const QList<Row> &rows) {
     if (hold) {
         m_anchor.held = true;
         m_anchor.fromBottom = verticalScrollBar()->maximum() - value;
+        // A row that did not change holds best; a changed one holds by the edge its change left alone.
+        std::shared_ptr<State> kept;
         for (const auto &state : std::as_const(inView)) {
-            if (!changes.removed.contains(state)) {
-                m_anchor.row = state;
-                m_anchor.offset = state->top - value;
+            if (changes.removed.contains(state))
+                continue;
+            if (!changed.contains(state.get())) {
+                kept = state;
                 break;
             }
+            if (!kept)
+                kept = state;
+        }
+        if (kept) {
+            m_anchor.row = kept;
+            m_anchor.byBottom = grewAbove && changed.contains(kept.get());
+            m_anchor.offset = kept->top + (m_anchor.byBottom ? kept->height : 0) - value;
         }
     }
     // Asked from within a layout (a reader's scroll that loads a page): the rows are laid out right after it.
@@ -269,7 +282,9 @@ void ChatHistoryList::relayout() {
     int value = bar->value();
     // The row at the top edge holds the view: rows above it that change height (measured, or come or gone)
     // move the scroll position, so what the reader sees stays put.
-    Anchor anchor = std::exchange(m_anchor, {});
+    // A row held by its bottom edge holds on while it measures (its widget settles over a few layouts), until
+    // the reader moves the view.
+    Anchor anchor = m_anchor.byBottom ? m_anchor : std::exchange(m_anchor, {});
     if (!anchor.held && m_laidOut && !atBottom) {
         for (const auto &state : m_rows.rows()) {
             if (state->top + state->height > value) {
@@ -317,7 +332,7 @@ void ChatHistoryList::relayout() {
 
     int held = value;
     if (anchor.row)
-        held = anchor.row->top - anchor.offset;
+        held = anchor.row->top + (anchor.byBottom ? anchor.row->height : 0) - anchor.offset;
     else if (anchor.held)
         held = qMax(0, m_contentHeight - viewHeight) - anchor.fromBottom;
     // Moved by the layout, not by the reader: nobody is told.
@@ -377,7 +392,11 @@ bool ChatHistoryList::viewportEvent(QEvent *event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void ChatHistoryList::scrollContentsBy(int, int) { relayout(); }
+void ChatHistoryList::scrollContentsBy(int, int) {
+    if (!m_inLayout)
+        m_anchor = {}; // the reader moved the view
+    relayout();
+}
 
 void ChatHistoryList::keyPressEvent(QKeyEvent *event) {
     // The scroll area moves by lines and pages; the oldest and newest message are a key away too.

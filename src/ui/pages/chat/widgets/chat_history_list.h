@@ -37,7 +37,9 @@ public:
     // into view: a long jump rebinds polished widgets instead of making new ones.
     void setReuse(Reuse reuse) { m_reuse = std::move(reuse); }
     // Brings the rows to this list, keeping the rows (and widgets) of keys that stay.
-    void setRows(const QList<Row> &rows);
+    // `grewAbove`: the change brought older rows above and into the rows it changed (an older page), so a
+    // changed row in view grows at its top and its bottom edge holds the reader's place.
+    void setRows(const QList<Row> &rows, bool grewAbove = false);
     void setContentMargins(QMargins margins);
     // Paints the page background under the rows itself: a scroll then moves the pixels already drawn and
     // paints only what it uncovers. Without it the rows lie over whatever is behind the list.
@@ -100,6 +102,7 @@ private:
         bool held = false;
         std::shared_ptr<State> row;
         int offset = 0;
+        bool byBottom = false; // `offset` is of the row's bottom edge
         int fromBottom = 0;
     };
     Anchor m_anchor;

@@ -8,6 +8,7 @@
 #include "views/busy_spinner.h"
 #include "views/load_error_view.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -76,7 +77,10 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     m_spinner = new BusySpinner(20, 2, std::nullopt, m_spinnerBox);
     m_spinner->setFixedSize(20, 20);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    layout->addWidget(m_spinnerBox);
+    // Over the history's top edge, not above it: a spinner that took its own room would push the history down
+    // while an older page loads and pull it up when it came, moving what the reader reads.
+    m_spinnerBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_spinnerBox->hide();
 
     // In place of the history when the first page failed, above it when an older one did.
     m_error = new LoadErrorView(
@@ -91,6 +95,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
     layout->addWidget(m_error);
 
     m_history = new ChatHistoryList(this);
+    m_history->installEventFilter(this);
     m_history->setContentMargins(QMargins(12, 8, 12, 8));
     m_history->setOpaque(!m_options.transparent);
     m_history->setFactory(
@@ -175,6 +180,10 @@ bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_st
 void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     ++m_rebuilds;
     m_spinnerBox->setVisible(m_state.isLoadingMore);
+    if (m_state.isLoadingMore) {
+        placeSpinner();
+        m_spinnerBox->raise();
+    }
     const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
     const bool nothingShown = failed && m_state.messages.isEmpty();
     m_error->setVisible(failed);
@@ -190,6 +199,13 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     qsizetype tail = 0;
     while (tail < shorter - head && now[now.size() - 1 - tail] == previous[previous.size() - 1 - tail])
         ++tail;
+    // An older page: what came is older than all that was shown. The row that held the oldest message keeps
+    // its name while the page's messages join it above.
+    const bool older = now.size() > previous.size() && head == previous.size() && !previous.isEmpty();
+    const QString oldTopId = older ? previous.last().id : QString();
+    const QString oldTopKey = older && !m_rowCache.isEmpty() ? m_rowCache.first().key : QString();
+    if (now.isEmpty())
+        m_keptNames.clear();
     QList<bool> touched;
     // A push or a sent message changes only the newest end: the older groups stay as they are.
     const bool regrouped =
@@ -235,18 +251,31 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
         // A group is its first message's run: the same key for as long as that message leads it.
         const QString base = group.messages.first().id + QLatin1Char('@') + group.dateKey;
+        const QString day = QLatin1Char('@') + group.dateKey;
         // A message can be listed twice (an older page counted from a newer end overlaps the list): each of
         // its runs is a row of its own.
         QString key = base;
         if (const int seen = m_keyCounts[base]++; seen > 0)
             key += QLatin1Char('#') + QString::number(seen);
         m_groupKeys.append(base);
-        // Its first row holds the first message and the first follow-ups; more follow-ups make more rows,
-        // each keeping its place in the run so only the newest changes while the run grows.
-        for (qsizetype from = 0, part = 0; from < group.messages.size(); ++part) {
-            const qsizetype to = qMin(group.messages.size(), from + (from == 0 ? 1 : 0) + kFollowUpsPerRow);
+        // The first row is the run's; the others are named by their first message, where a row starts whatever
+        // joins the run at either end. A repeat of the run names its rows apart.
+        const QString repeat = key.mid(base.size());
+        for (const auto &[from, to] : rowSpans(group.messages)) {
             const Place place{int(i), from, to};
-            const QString rowKey = part == 0 ? key : key + QLatin1Char('/') + QString::number(part);
+            const QString &first = group.messages.at(from).id;
+            QString rowKey = from == 0 ? key : first + day + repeat;
+            if (older && !oldTopKey.isEmpty()) {
+                for (qsizetype m = from + 1; m < to; ++m)
+                    if (group.messages.at(m).id == oldTopId)
+                        m_keptNames.insert(first, oldTopKey);
+            }
+            // A row that older messages joined above keeps the name it had, so it stays the row being read.
+            if (const auto named = m_keptNames.constFind(first); named != m_keptNames.cend())
+                rowKey = *named;
+            // Runs that overlap (a message listed twice) may meet on one message.
+            while (revisions.contains(rowKey))
+                rowKey += QLatin1Char('+');
             const bool rowDivider = divider && from == 0;
             Revision revision{0, to - from, rowDivider};
             const auto kept = touched[i] ? m_revisions.cend() : m_revisions.constFind(rowKey);
@@ -258,14 +287,13 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
             const int height = from == 0 ? estimateHeight(to - from) : 34 * int(to - from);
             m_rowCache.append({rowKey, revision.value, height + (rowDivider ? 30 : 0)});
             m_places.append(place);
-            from = to;
         }
     }
     if (keptGroups == 0)
         m_revisions = std::move(fresh);
 
     if (!showsHeader()) {
-        m_history->setRows(m_rowCache);
+        m_history->setRows(m_rowCache, older);
         return;
     }
     QList<ChatHistoryList::Row> rows;
@@ -273,7 +301,21 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     const ChatBegin &begin = *m_state.begin;
     rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
     rows.append(m_rowCache);
-    m_history->setRows(rows);
+    m_history->setRows(rows, older);
+}
+
+QList<std::pair<qsizetype, qsizetype>> ChatWidget::rowSpans(const QList<ChatMessage> &run) {
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype from = 0;
+    for (qsizetype at = 1; at <= run.size(); ++at) {
+        const bool starts = at < run.size() && (qHash(run.at(at).id, 0) % kRowStartEvery == 0 ||
+                                                at - from >= kFollowUpsPerRow + (from == 0 ? 1 : 0));
+        if (at == run.size() || starts) {
+            spans.append({from, at});
+            from = at;
+        }
+    }
+    return spans;
 }
 
 ChatMessageGroup ChatWidget::rowGroup(const Place &place) const {
@@ -313,6 +355,17 @@ void ChatWidget::onScrollAction(int action) {
         if (!m_state.isLoadingMore && m_options.onLoadMore)
             m_options.onLoadMore();
     });
+}
+
+bool ChatWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_history && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeSpinner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatWidget::placeSpinner() {
+    const QRect history = m_history->geometry();
+    m_spinnerBox->setGeometry(history.x(), history.y(), history.width(), m_spinnerBox->sizeHint().height());
 }
 
 void ChatWidget::paintEvent(QPaintEvent *) {

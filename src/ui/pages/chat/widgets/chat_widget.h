@@ -52,9 +52,14 @@ public:
     };
 
     static constexpr int kLoadMoreThreshold = 50;
-    // A long run is shown in rows of at most this many follow-ups, so a message added to it lays out one
-    // short row rather than the whole run.
-    static constexpr int kFollowUpsPerRow = 40;
+    // A long run is shown in rows, so a message added to it lays out one short row rather than the whole run.
+    // A row starts at a message picked by its id alone (about one in kRowStartEvery), so the rows stay the same
+    // whichever end of the run grows: an older page keeps the rows the reader is reading. A row never holds more
+    // than kFollowUpsPerRow messages.
+    static constexpr int kRowStartEvery = 24;
+    static constexpr int kFollowUpsPerRow = 160;
+    // The [from, to) spans of a run's rows, in the run's order.
+    static QList<std::pair<qsizetype, qsizetype>> rowSpans(const QList<ChatMessage> &run);
 
     ChatWidget(Options options, State state, QWidget *parent = nullptr);
 
@@ -93,6 +98,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Where a row's messages lie: [from, to) of a group's messages.
@@ -135,11 +141,13 @@ private:
     QHash<QString, Revision> m_revisions;   // by row key
     QStringList m_groupKeys;                // by group: its first message's run, before a repeat's number
     QHash<QString, int> m_keyCounts;        // groups per run key
+    QHash<QString, QString> m_keptNames;    // a row's first message → the name its row had before older joined
     std::function<State()> m_posted;
     bool m_bottomAfterPosted = false;
     bool m_olderAsked = false;
     QTimer m_frame;
     int m_rebuilds = 0;
+    void placeSpinner();
     QWidget *m_spinnerBox = nullptr;
     BusySpinner *m_spinner = nullptr;
     LoadErrorView *m_error = nullptr;

@@ -478,7 +478,7 @@ private slots:
     void longRunReadsAsOneGroup() {
         const QDateTime start = chatTime("2024-05-01T09:00:00");
         QList<ChatMessage> messages;
-        const int count = ChatWidget::kFollowUpsPerRow * 2 + 5;
+        const int count = ChatWidget::kRowStartEvery * 4 + 5;
         for (int i = count - 1; i >= 0; --i)
             messages.append(chatMessage(QString::number(i), "a", start.addSecs(i)));
         View view({std::nullopt, messages, false, false});
@@ -614,11 +614,8 @@ private slots:
         QList<Expected> rows;
         for (int g = 0; g < groups.size(); ++g) {
             const auto &all = groups[g].messages;
-            for (qsizetype from = 0; from < all.size();) {
-                const qsizetype to = qMin(all.size(), from + (from == 0 ? 1 : 0) + ChatWidget::kFollowUpsPerRow);
+            for (const auto &[from, to] : ChatWidget::rowSpans(all))
                 rows.append({g, all.mid(from, to - from)});
-                from = to;
-            }
         }
         auto *history = view.chat->history();
         QCOMPARE(history->rowCount(), rows.size());
