@@ -218,6 +218,29 @@ private slots:
         closeDialogs();
     }
 
+    // A filter chosen by keys in the window: the focus stays on its pill and Escape then closes the records.
+    void aFilterChosenByKeysThenEscapeCloses() {
+        QTest::mouseClick(storePage()->actionButton(QStringLiteral("消费记录")), Qt::LeftButton);
+        QVERIFY(settledDialog());
+        OverlayDialog *dialog = OverlayDialog::openDialogs(ui.window->overlayHost()).first();
+        auto *records = dialog->findChild<ConsumeRecordPage *>();
+        QTRY_VERIFY(!records->isLoading());
+        auto *expired = records->findChild<QWidget *>(QStringLiteral("statusButton_过期"));
+        QVERIFY(expired);
+        ui.window->activateWindow();
+        QTRY_VERIFY(ui.window->isActiveWindow());
+        for (int i = 0; i < 40 && QApplication::focusWidget() != expired; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ui.window.get(), Qt::Key_Tab);
+        QVERIFY(expired->hasFocus());
+        QTest::keyClick(expired, Qt::Key_Return);
+        QTRY_VERIFY(records->isLoading());
+        QTRY_VERIFY(!records->isLoading());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus == expired, focus ? focus->metaObject()->className() : "no focus");
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).isEmpty());
+    }
+
     // An order number's right-click menu in the window: only 复制 and 全选; 复制 puts the number on the clipboard,
     // 全选 selects it whole.
     void anOrderNumberOffersCopyAndSelectAll() {

@@ -395,6 +395,37 @@ private slots:
         dialog->close();
     }
 
+    // A filter chosen by keys keeps the focus on its pill, and Escape then closes the records as it did before.
+    void aFilterChosenByKeysKeepsTheFocusAndEscapeCloses_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("records") << "records";
+        QTest::newRow("none") << "empty";
+        QTest::newRow("failed") << "failed";
+    }
+    void aFilterChosenByKeysKeepsTheFocusAndEscapeCloses() {
+        QFETCH(QString, reply);
+        server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1), order(2)}, false)));
+        OverlayDialog *dialog = showStoreDialog(kit->window.get(), new ConsumeRecordPage(*api), 980);
+        auto *records = dialog->findChild<ConsumeRecordPage *>();
+        QTRY_COMPARE(records->table()->rowCount(), 2);
+        server->setReply("GET", "/userOrder/userOrderPage",
+                         reply == "records"  ? FakeReply::ok(page({order(3)}, false))
+                         : reply == "empty" ? FakeReply::ok(page({}, false))
+                                            : FakeReply::fail(500, QStringLiteral("服务器繁忙")));
+        auto *expired = records->findChild<QWidget *>(QStringLiteral("statusButton_过期"));
+        QVERIFY(expired);
+        kit->window->activateWindow();
+        expired->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(expired->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(server->requestCount("/userOrder/userOrderPage"), 2);
+        QTRY_VERIFY(!records->isLoading());
+        QVERIFY2(expired->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                  : "no focus");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(dialog->isClosing() || dialog->isHidden());
+    }
+
     void aFailedPageIsAskedForAgain() {
         server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1)}, true)));
         auto *records = new ConsumeRecordPage(*api, kit->window.get());
