@@ -409,7 +409,7 @@ private slots:
         auto *records = dialog->findChild<ConsumeRecordPage *>();
         QTRY_COMPARE(records->table()->rowCount(), 2);
         server->setReply("GET", "/userOrder/userOrderPage",
-                         reply == "records"  ? FakeReply::ok(page({order(3)}, false))
+                         reply == "records" ? FakeReply::ok(page({order(3)}, false))
                          : reply == "empty" ? FakeReply::ok(page({}, false))
                                             : FakeReply::fail(500, QStringLiteral("服务器繁忙")));
         auto *expired = records->findChild<QWidget *>(QStringLiteral("statusButton_过期"));
@@ -420,8 +420,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(server->requestCount("/userOrder/userOrderPage"), 2);
         QTRY_VERIFY(!records->isLoading());
-        QVERIFY2(expired->hasFocus(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                                  : "no focus");
+        QVERIFY2(expired->hasFocus(),
+                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(dialog->isClosing() || dialog->isHidden());
     }
