@@ -19,6 +19,9 @@ public:
 
     WindowFocusListener(QWidget *window, WindowService &service, int saveDelayMs = kSaveDelayMs);
 
+    // A size change waits to be saved.
+    bool savePending() const { return m_saveTimer.isActive(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -196,6 +196,9 @@ private slots:
         QTRY_VERIFY(phoneField() && phoneField()->isVisible());
         QTRY_VERIFY(OverlayDialog::openDialogs(host()).isEmpty());
         QTRY_VERIFY(!shown || !shown->isVisible());
+        // The payment dialog goes whole, and its code's countdown (a new code every minute) with it.
+        if (overlay == QStringLiteral("支付"))
+            QTRY_VERIFY(shown.isNull());
         QTRY_COMPARE(QApplication::focusWidget(), phoneField());
         // Whatever the member presses now reaches the sign-in form, and nothing of the session goes out.
         QTest::keyClicks(phoneField(), QStringLiteral("138"));

@@ -413,9 +413,8 @@ private slots:
         server->sendJson(type, QJsonObject{{"gameRoomId", "room-other"}, {"gameId", "g1"}});
         server->sendJson(type, QJsonObject{{"gameRoomId", 9.3e18}, {"gameId", "g1"}});
         server->sendJson("game_king_transfer", QJsonObject{{"gameRoomId", "room-other"}});
-        QTest::qWait(100); // nothing to wait for: a push for another room changes nothing
-        QVERIFY(screen.notices.isEmpty());
-        QVERIFY(core->gameRooms.inRoom());
+        // A push for another room changes nothing: the pushes arrive in order, so had one of them ended the
+        // room, its notice would come before the one below.
         server->sendJson(
             type, QJsonObject{{"gameRoomId", kGameOnlineServiceRoom}, {"gameId", gameId}, {"gameTitle", "方块世界"}});
         QTRY_VERIFY(!core->gameRooms.inRoom());

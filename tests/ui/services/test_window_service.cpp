@@ -76,7 +76,8 @@ private slots:
 
     void aBurstOfResizesIsSavedOnceAfterTheLast() {
         windows->initializeMainWindow(window.get(), false);
-        new WindowFocusListener(window.get(), *windows, 1000); // long enough that a slow machine stays inside one burst
+        // Long enough that a slow machine stays inside one burst.
+        auto *listener = new WindowFocusListener(window.get(), *windows, 1000);
         QSignalSpy changes(preferences.get(), &Preferences::changed);
         for (int w : {1300, 1350, 1400, 1450, 1500}) {
             window->resize(w, 800);
@@ -85,8 +86,8 @@ private slots:
         QCOMPARE(changes.count(), 0);
         QTRY_COMPARE(preferences->value("window_width").toInt(), 1500);
         QCOMPARE(preferences->value("window_height").toInt(), 800);
-        QTest::qWait(1200);           // no second save follows
-        QCOMPARE(changes.count(), 2); // width, then height, once
+        QVERIFY(!listener->savePending()); // no second save follows
+        QCOMPARE(changes.count(), 2);      // width, then height, once
         QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("window_width"));
     }
 

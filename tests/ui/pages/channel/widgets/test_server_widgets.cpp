@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVariantAnimation>
@@ -94,7 +96,8 @@ private slots:
     // Switching servers fetches the new tree; a reply for a server no longer shown is dropped.
     void pickerRefetchesOnSwitchAndDropsStaleReplies() {
         loadServers(twoServers());
-        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")).withDelay(300));
+        Gate lateA;
+        server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")).heldBy(&lateA));
         server->setReply("GET", "/channelSonGroup/getGroupTree/B", FakeReply::ok(serverTree("B")));
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
@@ -108,7 +111,14 @@ private slots:
         QCOMPARE(view->serverTiles().at(1)->property("selected").toBool(), true);
         QTRY_VERIFY(!view->isLoading());
         QCOMPARE(view->groups().at(0).id, QStringLiteral("g1B"));
-        QTest::qWait(400); // A's late reply arrives and must not replace B's tree
+        // A's late reply arrives and must not replace B's tree.
+        int finished = 0;
+        const QMetaObject::Connection counting =
+            connect(&api->network(), &QNetworkAccessManager::finished, view, [&finished] { ++finished; });
+        lateA.release();
+        QTRY_COMPARE(finished, 1);
+        disconnect(counting);
+        QCoreApplication::processEvents();
         QCOMPARE(view->groups().size(), 3);
         QCOMPARE(view->groups().at(0).id, QStringLiteral("g1B"));
         QVERIFY(view->inviteButton("c2B"));
