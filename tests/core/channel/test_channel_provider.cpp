@@ -51,7 +51,8 @@ private slots:
         signedIn = false;
         QSignalSpy changed(provider.get(), &ChannelProvider::changed);
         bool sawLoading = false;
-        connect(provider.get(), &ChannelProvider::changed, this, [&] { sawLoading |= provider->isLoading(); });
+        QObject alive; // the connection ends before what it captures
+        connect(provider.get(), &ChannelProvider::changed, &alive, [&] { sawLoading |= provider->isLoading(); });
         await(provider->loadChannels());
         QCOMPARE(changed.count(), 1);
         QVERIFY(!sawLoading);

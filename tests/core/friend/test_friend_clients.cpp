@@ -109,7 +109,8 @@ private slots:
         QStringList cachedWhenAsked;
         server->setHandler("POST", "/friendSession/closeSession/s1",
                            [](const RecordedRequest &) { return FakeReply::fail(500, QStringLiteral("服务器错误")); });
-        connect(server.get(), &FakeApiServer::requestReceived, this,
+        QObject alive; // the connection ends before what it captures
+        connect(server.get(), &FakeApiServer::requestReceived, &alive,
                 [&](const RecordedRequest &) { cachedWhenAsked = cachedTitles(); });
         QVERIFY(awaitFailure<ApiException>(api.closeSession("s1")));
         QCOMPARE(cachedWhenAsked, QStringList{"小雨"});

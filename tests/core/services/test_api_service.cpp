@@ -274,7 +274,8 @@ private slots:
         server->setReply("GET", "/u", FakeReply::fail(401, QStringLiteral("请重新登录")));
         QStringList order;
         session.onLogout = [&] { order << "logout"; };
-        connect(api.get(), &ApiService::sessionExpired, this, [&] { order << "announced"; });
+        QObject alive; // the connection ends before what it captures
+        connect(api.get(), &ApiService::sessionExpired, &alive, [&] { order << "announced"; });
         QVERIFY(awaitFailure<ApiException>(client.get("/u")));
         order << "caller";
         QCOMPARE(order, (QStringList{"logout", "announced", "caller"}));
@@ -375,7 +376,8 @@ private slots:
             list.append(QJsonObject{{"id", QString::number(i)}, {"name", QStringLiteral("服务器 %1").arg(i)}});
         server->setReply("GET", "/servers", FakeReply::ok(list));
         QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&] {
+        QObject alive; // the connection ends before what it captures
+        connect(&tick, &QTimer::timeout, &alive, [&] {
             if (parsing->load() && ticked->available() == 0)
                 ticked->release();
         });

@@ -256,9 +256,10 @@ private slots:
         QVERIFY(plain.listen(QHostAddress::LocalHost));
         QByteArray received;
         QPointer<QTcpSocket> peer;
-        connect(&plain, &QTcpServer::newConnection, this, [&] {
+        QObject alive; // the connection ends before what it captures
+        connect(&plain, &QTcpServer::newConnection, &alive, [&] {
             peer = plain.nextPendingConnection();
-            connect(peer, &QTcpSocket::readyRead, this, [&] {
+            connect(peer, &QTcpSocket::readyRead, &alive, [&] {
                 received += peer->readAll();
                 peer->write("HTTP/1.1 101 Switching Protocols\r\n\r\n");
                 peer->disconnectFromHost();
@@ -300,7 +301,8 @@ private slots:
         openAndWait();
         int calls = 0;
         QSignalSpy ended(connection.get(), &WebSocketConnection::disconnected);
-        connect(connection.get(), &WebSocketConnection::textMessageReceived, this, [&] {
+        QObject alive; // the connection ends before what it captures
+        connect(connection.get(), &WebSocketConnection::textMessageReceived, &alive, [&] {
             ++calls;
             connection->abort();
         });

@@ -176,7 +176,8 @@ private slots:
         server->setRejectWebSockets(true);
         service->setReconnectIntervalMs(50);
         QStringList refused;
-        connect(service.get(), &WebSocketService::sessionRefused, this,
+        QObject alive; // the connection ends before what it captures
+        connect(service.get(), &WebSocketService::sessionRefused, &alive,
                 [&refused](const QString &token) { refused << token; });
         await(service->connect());
         if (status == 401) {

@@ -393,8 +393,9 @@ private slots:
             // A view's selection follows the rows dropped from the full scroll-back.
             int droppedOneAtATime = 0;
             int droppedAtOnce = 0;
-            connect(&oneAtATime, &TerminalModel::rowsDropped, this, [&](int count) { droppedOneAtATime += count; });
-            connect(&atOnce, &TerminalModel::rowsDropped, this, [&](int count) { droppedAtOnce += count; });
+            QObject alive; // the connection ends before what it captures
+            connect(&oneAtATime, &TerminalModel::rowsDropped, &alive, [&](int count) { droppedOneAtATime += count; });
+            connect(&atOnce, &TerminalModel::rowsDropped, &alive, [&](int count) { droppedAtOnce += count; });
             writeOneAtATime(oneAtATime, lines, whileCursorShows);
             atOnce.writeLines(lines, whileCursorShows);
             QCOMPARE(describeScreen(atOnce), describeScreen(oneAtATime));

@@ -189,7 +189,8 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(gate.calls, 3);
         QStringList labels;
-        connect(&input, &VerifyCodeInput::countdownChanged, this, [&] { labels << button->text(); });
+        QObject alive; // the connection ends before what it captures
+        connect(&input, &VerifyCodeInput::countdownChanged, &alive, [&] { labels << button->text(); });
         input.setTickIntervalMs(5);
         QTRY_COMPARE(button->text(), QStringLiteral("发送验证码"));
         QCOMPARE(labels.size(), 60);
@@ -207,7 +208,8 @@ private slots:
         input.show();
         QCOMPARE(input.sendButton()->width(), 110);
         QString submitted;
-        connect(&input, &VerifyCodeInput::submitted, this, [&](const QString &t) { submitted = t; });
+        QObject alive; // the connection ends before what it captures
+        connect(&input, &VerifyCodeInput::submitted, &alive, [&](const QString &t) { submitted = t; });
         QTest::keyClicks(input.field(), "123456");
         QTest::keyClick(input.field(), Qt::Key_Return);
         QCOMPARE(submitted, QStringLiteral("123456"));
@@ -218,7 +220,8 @@ private slots:
         field.setText("管理员");
         field.show();
         QStringList changes;
-        connect(&field, &AppTextField::changed, this, [&](const QString &t) { changes << t; });
+        QObject alive; // the connection ends before what it captures
+        connect(&field, &AppTextField::changed, &alive, [&](const QString &t) { changes << t; });
         QTest::mouseClick(&field, Qt::LeftButton);
         QTRY_VERIFY(field.hasFocus());
         QCOMPARE(field.currentBorderColor(), ThemeHelper::primaryColor());
@@ -255,7 +258,8 @@ private slots:
                             kit->window.get());
         field.show();
         QStringList chosen;
-        connect(&field, &DropdownField::changed, this, [&](const QString &v) { chosen << v; });
+        QObject alive; // the connection ends before what it captures
+        connect(&field, &DropdownField::changed, &alive, [&](const QString &v) { chosen << v; });
         QCOMPARE(field.currentText(), QStringLiteral("两个月"));
         QCOMPARE(field.height(), 48);
         emit field.activated(0);
@@ -293,8 +297,9 @@ private slots:
 
         int resets = 0;
         int saves = 0;
-        connect(bar, &SaveBar::resetRequested, this, [&] { ++resets; });
-        connect(bar, &SaveBar::saveRequested, this, [&] { ++saves; });
+        QObject alive; // the connection ends before what it captures
+        connect(bar, &SaveBar::resetRequested, &alive, [&] { ++resets; });
+        connect(bar, &SaveBar::saveRequested, &alive, [&] { ++saves; });
         QTRY_VERIFY(bar->saveButton()->isVisible());
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QCOMPARE(saves, 1);

@@ -46,7 +46,8 @@ private slots:
         bool finishedWith = false;
         QPointer dialog = showConfirmDialog(kit->window.get(), "退出登录", "确定要退出登录吗？",
                                             {.onConfirm = [&gate] { return gate.wait(); }});
-        connect(dialog, &OverlayDialog::finished, this, [&](const QVariant &r) { finishedWith = r.toBool(); });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&](const QVariant &r) { finishedWith = r.toBool(); });
         QTRY_VERIFY(dialog->isVisible());
         click(dialog->confirmButton());
         QVERIFY(dialog->isBusy());
@@ -132,7 +133,8 @@ private slots:
         int finishedCount = 0;
         QPointer dialog = showConfirmDialog(kit->window.get(), "转让房主", "确定要转让房主吗？",
                                             {.onConfirm = [&gate] { return gate.wait(); }});
-        connect(dialog, &OverlayDialog::finished, this, [&] { ++finishedCount; });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&] { ++finishedCount; });
         QTRY_VERIFY(dialog->isVisible());
         click(dialog->confirmButton());
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));

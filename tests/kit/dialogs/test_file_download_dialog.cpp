@@ -231,7 +231,8 @@ private slots:
         QTRY_VERIFY(platform->error);
         platform->failWith(QStringLiteral("x")); // closes itself 30 ms later
         int finished = 0;
-        connect(dialog, &OverlayDialog::finished, this, [&] { ++finished; });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&] { ++finished; });
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton, {}, dialog->closeButton()->rect().center());
         QTRY_VERIFY(!dialog);
         QCOMPARE(finished, 1);

@@ -59,7 +59,8 @@ private slots:
         const QByteArray bytes = pngBytes({40, 40}, Qt::green);
         server->setReply("GET", "/img/p.png", FakeReply::raw(bytes, 200, "image/png"));
         QList<std::pair<qint64, qint64>> seen;
-        connect(loader.get(), &ImageLoader::downloadProgress, this,
+        QObject alive; // the connection ends before what it captures
+        connect(loader.get(), &ImageLoader::downloadProgress, &alive,
                 [&](const QUrl &url, qint64 received, qint64 total) {
                     if (url == at("/img/p.png"))
                         seen.append({received, total});
@@ -147,7 +148,8 @@ private slots:
         QFETCH(bool, shows);
         server->setReply("GET", path, FakeReply::raw(body, 200, "application/octet-stream"));
         QList<QSize> delivered;
-        connect(loader.get(), &ImageLoader::delivered, this, [&](const QUrl &, QSize size) { delivered << size; });
+        QObject alive; // the connection ends before what it captures
+        connect(loader.get(), &ImageLoader::delivered, &alive, [&](const QUrl &, QSize size) { delivered << size; });
         const QSize box(56, 48);
         const QImage image = test::await(loader->loadShown(at(path), box));
         QCOMPARE(!image.isNull(), shows);

@@ -203,7 +203,8 @@ private slots:
         int shows = 0;
         auto *popup = popupAt({300, 300}, {40, 40}, box({100, 80}),
                               {.direction = PopupDirection::bottom, .tapOutsideToClose = true});
-        connect(popup, &PopupOverlay::shown, this, [&] { ++shows; });
+        QObject alive; // the connection ends before what it captures
+        connect(popup, &PopupOverlay::shown, &alive, [&] { ++shows; });
         QTest::mouseClick(popup, Qt::LeftButton);
         QVERIFY(popup->controller()->isShown());
         QVERIFY(popup->card());
@@ -411,7 +412,8 @@ private slots:
         auto *beneath = new QPushButton(QStringLiteral("下面的按钮"), kit->window.get());
         beneath->setGeometry(560, 340, 120, 56);
         beneath->show();
-        connect(beneath, &QPushButton::clicked, this, [&pressed] { ++pressed; });
+        QObject alive; // the connection ends before what it captures
+        connect(beneath, &QPushButton::clicked, &alive, [&pressed] { ++pressed; });
         auto *tip = new CustomTooltip("设置", anchor, false, {0, 16});
         QEnterEvent enter(QPointF(5, 5), QPointF(605, 405), QPointF(605, 405));
         QApplication::sendEvent(anchor, &enter);
@@ -524,7 +526,8 @@ private slots:
         button->setGeometry(200, 200, 160, 40);
         button->show();
         int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        QObject alive; // the connection ends before what it captures
+        connect(button, &QPushButton::clicked, &alive, [&] { ++clicks; });
         auto *overlay = box({300, 200});
         kit->host->addOverlay(overlay);
         overlay->move(100, 100);

@@ -502,7 +502,9 @@ private slots:
         int turnsWhileReading = 0;
         QTimer turn;
         turn.setInterval(0);
-        connect(&turn, &QTimer::timeout, this, [&] { turnsWhileReading += service->pendingConsoleReports() > bound; });
+        QObject alive; // the connection ends before what it captures
+        connect(&turn, &QTimer::timeout, &alive,
+                [&] { turnsWhileReading += service->pendingConsoleReports() > bound; });
         turn.start();
         for (int i = 0; i < kLines; ++i)
             daemon->sendEvent("console output", {QStringLiteral("line %1").arg(i)});
@@ -580,7 +582,8 @@ private slots:
         };
         QStringList heard;
         QList<bool> shownWhenHeard;
-        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+        QObject alive; // the connection ends before what it captures
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, &alive,
                          [&](const QString &, const QJsonObject &message) {
                              if (message.value("event") != "console output")
                                  return;
@@ -653,7 +656,8 @@ private slots:
         QCoreApplication::processEvents();
         heard.clear();
         bool listened = false;
-        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+        QObject alive; // the connection ends before what it captures
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, &alive,
                          [&](const QString &, const QJsonObject &message) {
                              if (message.value("event") != event)
                                  return;
@@ -887,7 +891,8 @@ private slots:
         QList<QJsonObject> events;
         // The listeners hear of a line once the terminal shows it.
         QList<QStringList> shownWhenHeard;
-        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, this,
+        QObject alive; // the connection ends before what it captures
+        QObject::connect(service.get(), &CloudServerWebSocketService::consoleEvent, &alive,
                          [&](const QString &, const QJsonObject &message) {
                              events.append(message);
                              shownWhenHeard.append(consoleLines(*record).mid(before.size()));

@@ -297,7 +297,8 @@ private slots:
         QVERIFY(upload.listen(QHostAddress::LocalHost, 0));
         qint64 arrived = 0;
         int connections = 0;
-        connect(&upload, &QTcpServer::newConnection, this, [&] {
+        QObject alive; // the connection ends before what it captures
+        connect(&upload, &QTcpServer::newConnection, &alive, [&] {
             while (QTcpSocket *socket = upload.nextPendingConnection()) {
                 // Later connections are held open and never read, as a server that hangs would.
                 if (++connections > 1)
@@ -348,7 +349,8 @@ private slots:
         constexpr qint64 kSize = 16 * 1024 * 1024;
         qint64 arrived = 0;
         bool ended = false;
-        connect(&upload, &QTcpServer::newConnection, this, [&] {
+        QObject alive; // the connection ends before what it captures
+        connect(&upload, &QTcpServer::newConnection, &alive, [&] {
             while (QTcpSocket *socket = upload.nextPendingConnection()) {
                 // A peer that hangs: the connection stays open and the body fills the buffers between.
                 if (end == "unread") {

@@ -50,7 +50,8 @@ private slots:
         Gate gate;
         bool closedWith = false;
         QPointer dialog = showDeleteChannelDialog("Kivo", kit->window.get(), [&gate] { return gate.wait(); });
-        connect(dialog, &OverlayDialog::finished, this, [&](const QVariant &r) { closedWith = r.toBool(); });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&](const QVariant &r) { closedWith = r.toBool(); });
         dialog->nameField()->setText("Kivo");
         dialog->confirm();
         dialog->confirm();
@@ -77,7 +78,8 @@ private slots:
         Gate gate;
         QVariant closedWith;
         QPointer dialog = showDeleteChannelDialog("Kivo", kit->window.get(), [&gate] { return gate.wait(); });
-        connect(dialog, &OverlayDialog::finished, this, [&](const QVariant &r) { closedWith = r; });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&](const QVariant &r) { closedWith = r; });
         dialog->cancel();
         QCOMPARE(closedWith, QVariant(false));
         QCOMPARE(gate.calls, 0);

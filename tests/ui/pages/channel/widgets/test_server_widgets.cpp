@@ -232,7 +232,8 @@ private slots:
 
         server->setReply("POST", "/channelSonGroup/createGroup", FakeReply::ok());
         bool reloadedBeforeClose = false;
-        connect(dialog, &OverlayDialog::finished, this, [&] { reloadedBeforeClose = reloads == 1; });
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&] { reloadedBeforeClose = reloads == 1; });
         dialog->handleConfirm();
         const QVariant result = await(dialog->result());
         QCOMPARE(result, QVariant(true));

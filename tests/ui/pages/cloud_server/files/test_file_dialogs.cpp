@@ -271,7 +271,8 @@ private slots:
         button->setGeometry(40, 40, 160, 40);
         button->show();
         int clicks = 0;
-        connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+        QObject alive; // the connection ends before what it captures
+        connect(button, &QPushButton::clicked, &alive, [&] { ++clicks; });
         auto *overlay = new FileDropOverlay(page);
         QCOMPARE(overlay->currentPath(), QStringLiteral("/"));
         QVERIFY(!overlay->isVisible());

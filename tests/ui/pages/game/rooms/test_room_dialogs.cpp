@@ -240,7 +240,8 @@ private slots:
         room.maxHeadcount = 8;
         QPointer dialog = new EditRoomDialog(kit->window.get(), GameRoomsApi(*api), toaster, room);
         std::optional<bool> result;
-        connect(dialog, &OverlayDialog::finished, this, [&result](const QVariant &value) {
+        QObject alive; // the connection ends before what it captures
+        connect(dialog, &OverlayDialog::finished, &alive, [&result](const QVariant &value) {
             result = value.isNull() ? std::nullopt : std::optional<bool>(value.toBool());
         });
         dialog->open();
