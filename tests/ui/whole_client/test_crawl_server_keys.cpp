@@ -129,7 +129,7 @@ private slots:
     }
 
     // The grid takes the focus as the page shows; the arrows reach a file, Enter opens it in the editor, and the
-    // text typed is saved by the editor's button.
+    // text typed is saved by the editor's button, reached with Ctrl+Tab out of the code and Tab.
     void fileEditedAndSavedByKeys() {
         openTab(QStringLiteral("files"));
         auto *page = qobject_cast<ServerFilesPage *>(ui.router->currentPage());
@@ -151,6 +151,11 @@ private slots:
         keys().press(Qt::Key_End, Qt::ControlModifier);
         keys().type(QStringLiteral("# keys"));
         QVERIFY(editor->text().contains(QStringLiteral("# keys")));
+        // Tab types a tab in code; Ctrl+Tab leaves the editor for its buttons.
+        const QString typed = editor->text();
+        keys().press(Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!editor->codeEditor()->hasFocus());
+        QCOMPARE(editor->text(), typed);
         reachNamed(QStringLiteral("保存"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(!dialogOpen());
