@@ -295,7 +295,7 @@ private slots:
     }
 
     // Tab types a tab into code; Ctrl+Tab and Ctrl+Shift+Tab leave the editor to the buttons around it without
-    // typing. A file shown read-only takes no text, so plain Tab leaves it too.
+    // typing. A file shown read-only takes no text and lets plain Tab through.
     void tabTypesAndCtrlTabLeaves_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("key");

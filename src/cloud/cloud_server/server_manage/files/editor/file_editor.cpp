@@ -71,8 +71,7 @@ QsciScintilla::EolMode fileEditorEolOf(const QString &content) {
     return QsciScintilla::EolUnix;
 }
 
-// Tab types a tab in code, so the keys out of the editor are Ctrl+Tab and Ctrl+Shift+Tab; a file shown read-only
-// takes no text and gives plain Tab back too.
+// Tab types a tab in code, so the keys out of the editor are Ctrl+Tab and Ctrl+Shift+Tab.
 class CodeEditorTabOut : public QObject {
 public:
     CodeEditorTabOut(QsciScintilla *code, std::function<void(bool next)> leave)
@@ -88,9 +87,7 @@ protected:
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
             return false;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier))
-            return false;
-        if (!mods.testFlag(Qt::ControlModifier) && !m_code->isReadOnly())
+        if (!mods.testFlag(Qt::ControlModifier) || (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)))
             return false;
         // Taken before any shortcut of the window can claim it.
         if (event->type() == QEvent::ShortcutOverride) {
