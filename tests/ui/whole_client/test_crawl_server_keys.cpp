@@ -9,6 +9,7 @@
 #include "api/cloud/servers_api.h"
 #include "cloud_server/server_manage/console/command_input.h"
 #include "cloud_server/server_manage/console/server_console_page.h"
+#include "cloud_server/server_manage/database/database_card.h"
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/file_entries_view.h"
 #include "cloud_server/server_manage/files/server_files_page.h"
@@ -129,7 +130,7 @@ private slots:
     }
 
     // The grid takes the focus as the page shows; the arrows reach a file, Enter opens it in the editor, and the
-    // text typed is saved by the editor's button.
+    // text typed is saved by the editor's button, reached with Ctrl+Tab out of the code and Tab.
     void fileEditedAndSavedByKeys() {
         openTab(QStringLiteral("files"));
         auto *page = qobject_cast<ServerFilesPage *>(ui.router->currentPage());
@@ -151,6 +152,11 @@ private slots:
         keys().press(Qt::Key_End, Qt::ControlModifier);
         keys().type(QStringLiteral("# keys"));
         QVERIFY(editor->text().contains(QStringLiteral("# keys")));
+        // Tab types a tab in code; Ctrl+Tab leaves the editor for its buttons.
+        const QString typed = editor->text();
+        keys().press(Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!editor->codeEditor()->hasFocus());
+        QCOMPARE(editor->text(), typed);
         reachNamed(QStringLiteral("保存"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(!dialogOpen());
@@ -158,9 +164,23 @@ private slots:
         QVERIFY2(saved.contains(QStringLiteral("# keys")), qPrintable(saved));
     }
 
+    // The member's server holds as many databases as it may: one is deleted by keys to make room for the new one.
     void databaseCreatedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("database"));
+        DatabaseCard *card = nullptr;
+        QTRY_VERIFY((card = shownChild<DatabaseCard>(window())));
+        reach(card->deleteButton());
+        keys().press(Qt::Key_Return);
+        QTRY_VERIFY(dialogOpen());
+        QVERIFY(crawler->settle());
+        reachObject(QStringLiteral("dialogConfirm"));
+        keys().press(Qt::Key_Return);
+        QTRY_VERIFY(!toasts.texts(ToastType::success).isEmpty());
+        QVERIFY2(toasts.texts(ToastType::success).last().endsWith(QStringLiteral("\"已删除")),
+                 qPrintable(toasts.texts(ToastType::success).join('\n')));
+        QTRY_VERIFY(!dialogOpen());
+        QVERIFY(crawler->settle());
         reachNamed(QStringLiteral("新建数据库"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(dialogOpen());
@@ -179,11 +199,13 @@ private slots:
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(dialogOpen());
         QVERIFY(crawler->settle());
+        // A backup needs its name.
+        reachObject(QStringLiteral("backupNameField"));
+        keys().type(QStringLiteral("keys-backup"));
         reachNamed(QStringLiteral("创建"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(!toasts.texts(ToastType::success).isEmpty());
-        QVERIFY2(toasts.texts(ToastType::success).last().endsWith(QStringLiteral("创建成功")),
-                 qPrintable(toasts.texts(ToastType::success).join('\n')));
+        QCOMPARE(toasts.texts(ToastType::success).last(), QStringLiteral("备份\"keys-backup\"创建成功"));
     }
 
     void portMadeDefaultByKeys() {

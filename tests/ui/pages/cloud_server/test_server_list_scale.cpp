@@ -161,6 +161,10 @@ private slots:
         f->daemon.sendEvent("status", {"running"});
         ServerCard *first = list->card(QStringLiteral("s0"));
         QTRY_COMPARE(first->chipLabel()->text(), QStringLiteral("运行中"));
+        // Each console gets the event on its own connection: the last card comes into view once its record has it.
+        const CloudServerStore &store = f->app.core->cloudServers;
+        QTRY_COMPARE_WITH_TIMEOUT(store.getServerById(QStringLiteral("s39"))->getDisplayStatusTitle(),
+                                  QStringLiteral("运行中"), kWaitBoundMs);
         first->setFocus(Qt::TabFocusReason);
         QTest::keyClick(first, Qt::Key_End);
         QTRY_VERIFY(focusedAndShown(list, QStringLiteral("s39")));

@@ -92,6 +92,7 @@ CreateBackupDialog::CreateBackupDialog(QWidget *context, ApiService &api, QStrin
 
     column->addWidget(caption(QStringLiteral("备份名称"), panel()));
     m_name = new AppTextField(QStringLiteral("请输入备份名称"), panel());
+    m_name->setObjectName(QStringLiteral("backupNameField"));
     m_name->setFixedWidth(DialogActions::bodyWidth());
     column->addWidget(m_name);
     m_nameError = new QLabel(panel());

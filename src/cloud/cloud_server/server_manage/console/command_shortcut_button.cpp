@@ -26,7 +26,6 @@ CommandShortcutButton::CommandShortcutButton(ApiService &api, const QString &ser
     m_box = new QWidget;
     m_box->setObjectName(QStringLiteral("commandShortcutBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setCursor(Qt::PointingHandCursor);
     // The tint is drawn from the theme's primary colour, which differs between themes.
     const auto styleBox = [box = m_box] {
         const QColor primary = ThemeHelper::primaryColor();

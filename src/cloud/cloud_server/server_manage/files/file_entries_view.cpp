@@ -292,9 +292,10 @@ void FileEntriesView::keyPressEvent(QKeyEvent *event) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    // The first key lands on the first entry; a move past an end stops at the end (Left and Up where they are).
+    // The first key lands on the first entry (End on the last); a move past an end stops at the end (Left and Up
+    // where they are).
     if (current < 0)
-        target = 0;
+        target = key == Qt::Key_End ? count - 1 : 0;
     else if (target < 0)
         target = key == Qt::Key_PageUp ? 0 : current;
     else if (target >= count)

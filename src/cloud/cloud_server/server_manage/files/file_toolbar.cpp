@@ -87,7 +87,6 @@ public:
     UploadListButton(UploadingFilesNotifier &rows, QWidget *parent) : QWidget(parent), m_rows(rows) {
         setObjectName(QStringLiteral("uploadListButton"));
         setFixedSize(cloud_metrics::kActionButtonBox, cloud_metrics::kActionButtonBox);
-        setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         connect(&rows, &UploadingFilesNotifier::changed, this, qOverload<>(&QWidget::update));
     }

@@ -294,6 +294,53 @@ private slots:
         QVERIFY(created->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // Tab types a tab into code; Ctrl+Tab and Ctrl+Shift+Tab leave the editor to the buttons around it without
+    // typing. A file shown read-only takes no text and lets plain Tab through.
+    void tabTypesAndCtrlTabLeaves_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed");   // the text after the key; empty: the focus left and typed nothing
+        QTest::addColumn<QString>("landsOn"); // the button the focus leaves for
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Tab") << "a=1\n" << int(Qt::Key_Tab) << 0 << "\ta=1\n" << QString();
+        QTest::newRow("Ctrl+Tab") << "a=1\n" << int(Qt::Key_Tab) << ctrl << QString() << "取消";
+        QTest::newRow("Ctrl+Shift+Tab") << "a=1\n" << int(Qt::Key_Tab) << ctrlShift << QString() << "保存";
+        QTest::newRow("Ctrl+Shift+Backtab") << "a=1\n" << int(Qt::Key_Backtab) << ctrlShift << QString() << "保存";
+        QTest::newRow("Tab, read-only") << QStringLiteral("a=1\n") + QChar(0) << int(Qt::Key_Tab) << 0 << QString()
+                                        << "取消";
+    }
+    void tabTypesAndCtrlTabLeaves() {
+        QFETCH(QString, content);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(QString, landsOn);
+        servePreview(FakeReply::ok(content));
+        auto *dialog = edit("/a.properties", "a.properties");
+        QTRY_VERIFY(!dialog->isLoading());
+        FileEditor *editor = dialog->editor();
+        QsciScintilla *code = editor->codeEditor();
+        QTRY_VERIFY(code->hasFocus());
+        const QString before = editor->text();
+        QTest::keyClick(code, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (!typed.isEmpty()) {
+            QVERIFY(code->hasFocus());
+            QCOMPARE(editor->text(), typed);
+            return;
+        }
+        QCOMPARE(editor->text(), before);
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *button = landsOn == "保存" ? static_cast<QWidget *>(editor->saveButton()) : editor->cancelButton();
+        QVERIFY2(focus == button, focus ? focus->metaObject()->className() : "nothing");
+        if (landsOn == "取消") {
+            // And back into the code the same way.
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(code->hasFocus());
+        }
+    }
+
     void failedSaveKeepsTheTextForAnotherTry() {
         servePreview(FakeReply::ok(QStringLiteral("a=1\n")));
         server->setReply("POST", "/servers/files/saveFile", FakeReply::fail(500, "磁盘已满"));

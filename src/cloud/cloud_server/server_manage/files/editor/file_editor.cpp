@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -69,6 +70,38 @@ QsciScintilla::EolMode fileEditorEolOf(const QString &content) {
         return QsciScintilla::EolMac;
     return QsciScintilla::EolUnix;
 }
+
+// Tab types a tab in code, so the keys out of the editor are Ctrl+Tab and Ctrl+Shift+Tab.
+class CodeEditorTabOut : public QObject {
+public:
+    CodeEditorTabOut(QsciScintilla *code, std::function<void(bool next)> leave)
+        : QObject(code), m_code(code), m_leave(std::move(leave)) {
+        code->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_code || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (!mods.testFlag(Qt::ControlModifier) || (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)))
+            return false;
+        // Taken before any shortcut of the window can claim it.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        m_leave(key->key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
+        return true;
+    }
+
+private:
+    QsciScintilla *m_code;
+    std::function<void(bool next)> m_leave;
+};
 
 } // namespace
 
@@ -146,6 +179,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     m_code = plainCodeEditor(frame);
+    new CodeEditorTabOut(m_code, [this](bool next) { focusNextPrevChild(next); });
     frameLayout->addWidget(m_code);
     m_body->addWidget(frame);
     m_body->setCurrentWidget(frame);
