@@ -55,7 +55,12 @@ inline void wheelOverChat(ChatWidget *chat, int delta) {
 inline QString wheelChatToOldest(ChatWidget *chat, int maxTurns = 2000) {
     int pages = 0;
     for (int turn = 0; turn < maxTurns; ++turn) {
-        const qsizetype held = chat->state().messages.size();
+        // An older page changes the oldest message; a late push of a new one (the reader near it) may rightly
+        // take the view to it.
+        const auto oldestId = [chat] {
+            return chat->state().messages.isEmpty() ? QString() : chat->state().messages.last().id;
+        };
+        const QString oldestBefore = oldestId();
         wheelOverChat(chat, 120);
         // Read right after the turn, before the page it may have asked for can come.
         const QRect view = chat->history()->viewport()->rect();
@@ -68,7 +73,7 @@ inline QString wheelChatToOldest(ChatWidget *chat, int maxTurns = 2000) {
         };
         if (!QTest::qWaitFor(settled, kWaitBoundMs))
             return QStringLiteral("an older page never arrived");
-        if (chat->state().messages.size() > held) {
+        if (oldestId() != oldestBefore) {
             ++pages;
             // Within a few pixels: a row in view may settle by a pixel or two as it measures again; a page that
             // moves the view moves it by a screen.

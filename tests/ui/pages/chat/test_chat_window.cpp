@@ -237,6 +237,19 @@ private slots:
         ChatWidget *chat = openChat(owner);
         QVERIFY(chat);
         QTRY_VERIFY(chat->history()->isLaidOut() && !chat->history()->hasIdleWork());
+        if (owner == QLatin1String("room")) {
+            // The lines sent above come back as pushes too: the chat holds the last before the reading starts.
+            const auto newest = [chat] {
+                const QList<ChatMessage> &shown = chat->state().messages;
+                QString text;
+                if (!shown.isEmpty())
+                    for (const ChatMessageContent &part : shown.first().messages)
+                        text += part.content;
+                return shown.isEmpty() ? QString() : shown.first().content + text;
+            };
+            QTRY_VERIFY(newest().contains(QStringLiteral("第 122 句")));
+            QTRY_VERIFY(chat->history()->isLaidOut() && !chat->history()->hasIdleWork());
+        }
         QTRY_COMPARE(chat->history()->verticalScrollBar()->value(), chat->history()->verticalScrollBar()->maximum());
         QVERIFY(chat->state().hasMore);
         ui.window->activateWindow();

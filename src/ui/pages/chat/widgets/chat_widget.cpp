@@ -201,7 +201,14 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         ++tail;
     // An older page: what came is older than all that was shown. The row that held the oldest message keeps
     // its name while the page's messages join it above.
-    const bool older = now.size() > previous.size() && head == previous.size() && !previous.isEmpty();
+    // Newer messages may come in the same frame: what tells is that the oldest shown before now has older ones
+    // after it in the list.
+    bool older = false;
+    if (!previous.isEmpty() && !now.isEmpty() && now.last().id != previous.last().id) {
+        const QString &oldest = previous.last().id;
+        for (qsizetype i = now.size() - 2; i >= 0 && !older; --i)
+            older = now.at(i).id == oldest;
+    }
     const QString oldTopId = older ? previous.last().id : QString();
     const QString oldTopKey = older && !m_rowCache.isEmpty() ? m_rowCache.first().key : QString();
     if (now.isEmpty())
