@@ -88,7 +88,11 @@ class TestKeyboardControls : public QObject {
     }
     QWidget *settingsChild(const QString &name) const {
         auto *overlay = shownChild<SettingsOverlay>(window());
-        return overlay && overlay->currentPage() ? shownChild<QWidget>(overlay->currentPage(), name) : nullptr;
+        QWidget *page = overlay ? overlay->currentPage() : nullptr;
+        if (!page)
+            return nullptr;
+        // The page itself, or a control on it.
+        return page->objectName() == name && page->isVisible() ? page : shownChild<QWidget>(page, name);
     }
     EmojiPicker *emojiPicker() const { return shownChild<EmojiPicker>(window()); }
     void openEmojiPickerByKeys() {
