@@ -438,7 +438,7 @@ private slots:
         QTRY_VERIFY(!dialogShown());
     }
 
-    // 外观主题: a theme card reached with Tab and the arrows, chosen with Enter.
+    // 外观主题: a theme card reached with Tab and the arrows (the cards stand in a column), chosen with Enter.
     void themeByKeys() {
         SettingsOverlay *overlay = openSettingsByKeys();
         QVERIFY(overlay);
@@ -450,20 +450,20 @@ private slots:
         const ThemeType before = ThemeProvider::instance().themeType();
         const QString problem = keys().tabUntil([page](QWidget *w) { return page->isAncestorOf(w); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        // The theme next to the one in use; Enter takes it.
-        keys().press(Qt::Key_Right);
+        // The theme below the one in use, in the column of cards; Enter takes it.
+        keys().press(Qt::Key_Down);
         if (ThemeProvider::instance().themeType() == before)
             keys().press(Qt::Key_Return);
         QTRY_VERIFY(ThemeProvider::instance().themeType() != before);
         focusShown();
-        keys().press(Qt::Key_Left);
+        keys().press(Qt::Key_Up);
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(ThemeProvider::instance().themeType() == before);
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!dialogShown());
     }
 
-    // 个人设置: the avatar's picker opened with Enter, a picture chosen and the change saved.
+    // 个人设置: the avatar's picker opened with Enter, a still picture chosen, cropped and the change saved.
     void avatarByKeys() {
         SettingsOverlay *overlay = openSettingsByKeys();
         QVERIFY(overlay);
@@ -482,10 +482,15 @@ private slots:
         const QString problem =
             keys().tabUntil([picker](QWidget *w) { return w == picker || picker->isAncestorOf(w); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        const qsizetype open = dialogs().size();
+        keys().press(Qt::Key_Return);
+        // A still picture or a GIF: 上传图片 reached by Tab and pressed.
+        QWidget *still = nullptr;
+        QTRY_VERIFY((still = shownChild<QWidget>(ui.window->overlayHost(), QStringLiteral("stillPictureCard"))));
+        QVERIFY(crawler->settle());
+        reach(still);
         keys().press(Qt::Key_Return);
         // The crop dialog takes the picture as shown with Enter.
-        QTRY_VERIFY(dialogs().size() > open);
+        QTRY_VERIFY(shownChild<QWidget>(ui.window->overlayHost(), QStringLiteral("imageCropperDialog")));
         QVERIFY(crawler->settle());
         focusShown();
         keys().press(Qt::Key_Return);
