@@ -10,6 +10,7 @@
 #include "utils/shown_text.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QScreen>
@@ -76,6 +77,18 @@ void DropdownField::showPopup() {
         return;
     QComboBox::showPopup();
     fitPopup();
+}
+
+void DropdownField::keyPressEvent(QKeyEvent *event) {
+    // Qt leaves Enter to a dialog's default button; the field sits on pages, where Enter is the member's click.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 // Qt sizes the list short of the popup's own margins and lays its rows out at the width the list had before it

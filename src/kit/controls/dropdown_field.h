@@ -13,7 +13,8 @@ struct DropdownItem {
 };
 
 // A full-width drop-down of text values. It shows the caller's value and reports a choice through
-// changed(); the caller stores it and sets the value again.
+// changed(); the caller stores it and sets the value again. Enter opens the list as a click does, besides the
+// combo box's own Space, Alt+Down and F4.
 class DropdownField : public QComboBox {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fitPopup();

@@ -203,6 +203,10 @@ QSize SaveBar::sizeHint() const { return m_visible ? QWidget::sizeHint() : QSize
 
 QRect SaveBar::barRect() const { return rect().adjusted(kShadow, kShadow, -kShadow, -kShadow); }
 
+int SaveBar::coveredHeight() const {
+    return kBottomMargin + layout()->sizeHint().height() - 2 * kShadow + tokens::spacing().s;
+}
+
 void SaveBar::place() {
     QWidget *stack = parentWidget();
     if (!stack)

@@ -29,6 +29,9 @@ public:
     AppButton *saveButton() const { return m_save; }
     // The bar's card inside the widget (the rest is room for its shadow).
     QRect barRect() const;
+    // How far up from its page's bottom the bar and the gap above it reach. A scrolled page keeps that much room
+    // below its last control, or the control stays under the bar however far it scrolls.
+    int coveredHeight() const;
 
     QSize sizeHint() const override;
 

@@ -325,6 +325,8 @@ public:
         m_confirm = DialogActions::confirmButton(
             QStringLiteral("确定"), QStringLiteral("处理中..."), [this] { confirm(); }, body);
         m_confirm->setObjectName(QStringLiteral("confirmButton"));
+        // The picture as shown is the likely answer: the dialog opens on 确定, and Enter takes it.
+        setDefaultButton(m_confirm);
         auto *actions = DialogActions::row(m_cancel, m_confirm);
         actions->setContentsMargins(space.l, 0, space.l, 0);
         column->addLayout(actions);

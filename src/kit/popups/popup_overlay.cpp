@@ -150,6 +150,10 @@ PopupOverlay::PopupOverlay(QWidget *child, QWidget *content, PopupOverlayOptions
         if (child->focusPolicy() != Qt::NoFocus) {
             setFocusPolicy(Qt::NoFocus);
             unsetCursor();
+        } else if (child->testAttribute(Qt::WA_SetCursor) && child->cursor().shape() == Qt::PointingHandCursor) {
+            // An anchor that takes no focus (a painted row) is the face of this control: the hand is this one's,
+            // which takes Tab and the keys, not a second control's.
+            child->unsetCursor();
         }
     }
 }

@@ -271,6 +271,34 @@ private slots:
         QCOMPARE(chosen, QStringList{"1"});
     }
 
+    // The list opens from the keyboard as from a click, Enter included, and a choice made in it is reported.
+    void dropdownOpensByKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << Qt::KeyboardModifiers();
+    }
+    void dropdownOpensByKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        DropdownField field(QString("1"), {{"一个月", "1"}, {"两个月", "2"}}, true, 48, kit->window.get());
+        QStringList chosen;
+        connect(&field, &DropdownField::changed, this, [&chosen](const QString &v) { chosen << v; });
+        kit->window->show();
+        field.show();
+        QVERIFY(field.focusPolicy() & Qt::TabFocus);
+        field.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&field, Qt::Key(key), modifiers);
+        QTRY_VERIFY(field.view()->isVisible());
+        QTest::keyClick(field.view(), Qt::Key_Down);
+        QTest::keyClick(field.view(), Qt::Key_Return);
+        QTRY_VERIFY(!field.view()->isVisible());
+        QCOMPARE(chosen, QStringList{"2"});
+    }
+
     void disabledDropdownShowsItsLabelAndDoesNotOpen() {
         DropdownField field(QString("1"), {{"一个月", "1"}, {"两个月", "2"}}, false, 48, kit->window.get());
         field.show();

@@ -8,6 +8,7 @@
 #include "cloud_server/widgets/agreement_link.h"
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
+#include "controls/text_button.h"
 #include "dialogs/confirm_dialog.h"
 #include "dialogs/html_content_dialog.h"
 #include "frame/menu/user_info_tooltip.h"
@@ -161,7 +162,8 @@ private slots:
     }
 
     // Enter presses the primary button of a form, but never confirms what destroys data: a server, a group or a
-    // channel with all its messages.
+    // channel with all its messages. A question about it opens on 取消, which Enter presses; a form that asks for
+    // the name stays open.
     void enterConfirmsOnlyWhatDestroysNothing_data() {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("path");
@@ -218,6 +220,12 @@ private slots:
                     open->isVisible());
         QWidget *focus = nullptr;
         QTRY_VERIFY((focus = QApplication::focusWidget()) && (focus == open || open->isAncestorOf(focus)));
+        // A question that destroys opens on 取消: Enter then answers no and closes it.
+        const auto *question = qobject_cast<ConfirmDialog *>(open);
+        const bool onCancel = question && focus == question->cancelButton();
+        if (!confirmed && question)
+            QCOMPARE(focus, static_cast<QWidget *>(question->cancelButton()));
+        QPointer<OverlayDialog> shown(open);
         pressOnFocus(Qt::Key_Return);
         pressOnFocus(Qt::Key_Enter);
         if (confirmed) {
@@ -225,8 +233,9 @@ private slots:
             return;
         }
         // A confirmation turns its button busy at once.
-        for (const AppButton *button : open->findChildren<AppButton *>())
-            QVERIFY2(!button->options().isLoading, qPrintable(button->options().text));
+        if (shown)
+            for (const AppButton *button : shown->findChildren<AppButton *>())
+                QVERIFY2(!button->options().isLoading, qPrintable(button->options().text));
         // Whatever Enter might have sent has had its turn once a later request is answered.
         fx.server.setReply("GET", "/test/settle", FakeReply::ok());
         startDetached([](ApiService *api) -> QCoro::Task<void> {
@@ -236,7 +245,10 @@ private slots:
         QTRY_COMPARE(fx.server.requestCount("/test/settle"), 1);
         QCoreApplication::processEvents();
         QCOMPARE(fx.server.requestCount(path), 0);
-        QVERIFY(!open->isClosing());
+        if (onCancel)
+            QVERIFY(!shown || shown->isClosing());
+        else
+            QVERIFY(shown && !shown->isClosing());
     }
 
     // Enter in the create-room name field presses "创建"; in the redeem-code field it presses "兑换", once, and the

@@ -25,12 +25,14 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +47,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -1018,6 +1021,11 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         (qobject_cast<TapArea *>(widget) && widget->focusPolicy() == Qt::NoFocus))
         return;
     const QString what = describe(widget);
+    // An icon inside a line edit (the search glass, the clear button) is part of the field, as on the desktop.
+    if (auto *icon = qobject_cast<QToolButton *>(widget); icon && qobject_cast<QLineEdit *>(icon->parentWidget())) {
+        checkFieldIcon(place, icon);
+        return;
+    }
     QWidget *stop = widget;
     while (stop->focusProxy())
         stop = stop->focusProxy();
@@ -1030,10 +1038,18 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but cannot take the focus"));
         return;
     }
-    // A check box or radio button changes with Space; Enter belongs to the dialog around it.
+    // A check box or radio button changes with Space; Enter belongs to the dialog around it. A tab bar moves
+    // with the arrows.
     const bool choice = qobject_cast<QCheckBox *>(stop) || qobject_cast<QRadioButton *>(stop);
-    const Qt::Key key = choice ? Qt::Key_Space : Qt::Key_Return;
-    const QString action = (choice ? QStringLiteral("Space on ") : QStringLiteral("Enter on ")) + what;
+    auto *tabs = qobject_cast<QTabBar *>(stop);
+    const int tabBefore = tabs ? tabs->currentIndex() : -1;
+    const bool backwards = tabs && tabBefore == tabs->count() - 1;
+    const Qt::Key key = choice ? Qt::Key_Space : !tabs ? Qt::Key_Return : backwards ? Qt::Key_Left : Qt::Key_Right;
+    const QString keyName = choice      ? QStringLiteral("Space")
+                            : !tabs     ? QStringLiteral("Enter")
+                            : backwards ? QStringLiteral("Left")
+                                        : QStringLiteral("Right");
+    const QString action = keyName + QStringLiteral(" on ") + what;
     trace(place.name + QStringLiteral(": ") + action);
     const QWidgetList overlaysBefore = overlayChildren();
     m_keyControl = widget;
@@ -1046,14 +1062,49 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     if (QWidget *focus = QApplication::focusWidget())
         QTest::keyRelease(focus, key);
     ++m_actions;
-    if (ignored)
-        fault(place.name + QStringLiteral(": ") + what +
-              (choice ? QStringLiteral(" ignores Space") : QStringLiteral(" ignores Enter")));
+    if (ignored || (tabs && tabs->count() > 1 && tabs->currentIndex() == tabBefore))
+        fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" ignores ") + keyName);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
     closeDialogs(m_baseline);
     clearPopups(overlaysBefore);
     settle();
+}
+
+namespace {
+
+// How many slots a signal of the object is connected to.
+struct SignalReceivers : QObject {
+    static int count(const QObject *object, const char *signal) {
+        return (object->*(&SignalReceivers::receivers))(signal);
+    }
+};
+
+} // namespace
+
+void ClientCrawler::checkFieldIcon(const CrawlPlace &place, QToolButton *icon) {
+    // The field is the Tab stop; the editing keys do what the clear button does, and an icon that runs a command
+    // (a search) runs it on the field's Enter too.
+    auto *field = static_cast<QLineEdit *>(icon->parentWidget());
+    const QString what = describe(icon);
+    if (!(field->focusPolicy() & Qt::TabFocus)) {
+        fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches ") +
+              describe(field));
+        return;
+    }
+    // Qt's own button listens to its icon's action: only a listener more than that is the client's.
+    static const int qtListeners = [] {
+        QLineEdit probe;
+        return SignalReceivers::count(probe.addAction(QIcon(), QLineEdit::LeadingPosition), SIGNAL(triggered(bool)));
+    }();
+    const QAction *command = icon->defaultAction();
+    if (!command || command->objectName() == QStringLiteral("_q_qlineeditclearaction") ||
+        SignalReceivers::count(command, SIGNAL(triggered(bool))) <= qtListeners)
+        return;
+    if (SignalReceivers::count(field, SIGNAL(returnPressed())) == 0 &&
+        SignalReceivers::count(field, SIGNAL(editingFinished())) == 0)
+        fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but ") + describe(field) +
+              QStringLiteral(" does nothing on Enter"));
 }
 
 void ClientCrawler::crawlTexts(const CrawlPlace &place) {

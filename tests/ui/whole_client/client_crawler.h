@@ -14,6 +14,7 @@
 
 class QAbstractScrollArea;
 class QLineEdit;
+class QToolButton;
 
 namespace kivo {
 class OverlayDialog;
@@ -131,6 +132,7 @@ private:
     // Every control that answers a click takes the focus with Tab and does what the click does on Enter
     // (Space for a check box or radio button): a fault for each that cannot or ignores the key.
     void checkKeys(const CrawlPlace &place);
+    void checkFieldIcon(const CrawlPlace &place, QToolButton *icon);
     void pressKey(const CrawlPlace &place, const QString &signature);
     QWidgetList overlayChildren() const;
     void trace(const QString &line) const;

@@ -16,7 +16,7 @@
 #include "pages/account/appearance_theme_page.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/channel/channel_header.h"
-#include "pages/channel/settings/basic_settings_card_form.h"
+#include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/permission_settings_page.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
 #include "pages/chat/widgets/emoji_picker.h"
@@ -97,7 +97,8 @@ class TestCrawlKeyboard : public QObject {
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(!bar->isVisible());
         QWidget *page = bar->parentWidget();
-        QTRY_VERIFY(KeyWalk::focus() && page->isAncestorOf(KeyWalk::focus()));
+        QTRY_VERIFY2(KeyWalk::focus() && page->isAncestorOf(KeyWalk::focus()),
+                     qPrintable(KeyWalk::describe(KeyWalk::focus()) + QStringLiteral(" has the focus")));
         focusShown();
     }
     // The member's settings, opened from the title bar.
@@ -308,11 +309,11 @@ private slots:
         keys().press(Qt::Key_Return);
         QTRY_VERIFY2(location().startsWith(QStringLiteral("/games/hot-game")), qPrintable(location()));
         QWidget *game = nullptr;
-        QTRY_VERIFY((game = shownChild<QWidget>(window(), QStringLiteral("gameCard_g1"))));
+        QTRY_VERIFY((game = shownChild<QWidget>(window(), QStringLiteral("gameCard_1"))));
         QVERIFY(crawler->settle());
         reach(game);
         keys().press(Qt::Key_Return);
-        QTRY_VERIFY2(location().startsWith(QStringLiteral("/games/rooms/g1")), qPrintable(location()));
+        QTRY_VERIFY2(location().startsWith(QStringLiteral("/games/rooms/1")), qPrintable(location()));
         QVERIFY(crawler->settle());
         reachText(QStringLiteral("创建房间"));
         keys().press(Qt::Key_Return);
@@ -408,9 +409,10 @@ private slots:
         QTRY_VERIFY(!shownChild<CustomContextMenu>(ui.window->overlayHost()));
         QVERIFY(crawler->settle());
 
-        BasicSettingsCardForm *card = nullptr;
-        QTRY_VERIFY((card = shownChild<BasicSettingsCardForm>(settings->currentPage())));
-        reach(card->nameField());
+        // The page, not its form: the form is no QObject of its own kind, and a cast to it finds any widget.
+        BasicSettingsPage *basic = nullptr;
+        QTRY_VERIFY((basic = qobject_cast<BasicSettingsPage *>(settings->currentPage())) && !basic->isLoading());
+        reach(basic->nameField());
         keys().press(Qt::Key_End);
         keys().type(QStringLiteral("K"));
         auto *bar = settings->currentPage()->findChild<SaveBar *>();
@@ -436,7 +438,7 @@ private slots:
         QTRY_VERIFY(!dialogShown());
     }
 
-    // 外观主题: a theme card reached with Tab and the arrows, chosen with Enter.
+    // 外观主题: a theme card reached with Tab and the arrows (the cards stand in a column), chosen with Enter.
     void themeByKeys() {
         SettingsOverlay *overlay = openSettingsByKeys();
         QVERIFY(overlay);
@@ -448,20 +450,20 @@ private slots:
         const ThemeType before = ThemeProvider::instance().themeType();
         const QString problem = keys().tabUntil([page](QWidget *w) { return page->isAncestorOf(w); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        // The theme next to the one in use; Enter takes it.
-        keys().press(Qt::Key_Right);
+        // The theme below the one in use, in the column of cards; Enter takes it.
+        keys().press(Qt::Key_Down);
         if (ThemeProvider::instance().themeType() == before)
             keys().press(Qt::Key_Return);
         QTRY_VERIFY(ThemeProvider::instance().themeType() != before);
         focusShown();
-        keys().press(Qt::Key_Left);
+        keys().press(Qt::Key_Up);
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(ThemeProvider::instance().themeType() == before);
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!dialogShown());
     }
 
-    // 个人设置: the avatar's picker opened with Enter, a picture chosen and the change saved.
+    // 个人设置: the avatar's picker opened with Enter, a still picture chosen, cropped and the change saved.
     void avatarByKeys() {
         SettingsOverlay *overlay = openSettingsByKeys();
         QVERIFY(overlay);
@@ -480,10 +482,15 @@ private slots:
         const QString problem =
             keys().tabUntil([picker](QWidget *w) { return w == picker || picker->isAncestorOf(w); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        const qsizetype open = dialogs().size();
+        keys().press(Qt::Key_Return);
+        // A still picture or a GIF: 上传图片 reached by Tab and pressed.
+        QWidget *still = nullptr;
+        QTRY_VERIFY((still = shownChild<QWidget>(ui.window->overlayHost(), QStringLiteral("stillPictureCard"))));
+        QVERIFY(crawler->settle());
+        reach(still);
         keys().press(Qt::Key_Return);
         // The crop dialog takes the picture as shown with Enter.
-        QTRY_VERIFY(dialogs().size() > open);
+        QTRY_VERIFY(shownChild<QWidget>(ui.window->overlayHost(), QStringLiteral("imageCropperDialog")));
         QVERIFY(crawler->settle());
         focusShown();
         keys().press(Qt::Key_Return);

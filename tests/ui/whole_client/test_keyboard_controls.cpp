@@ -88,7 +88,11 @@ class TestKeyboardControls : public QObject {
     }
     QWidget *settingsChild(const QString &name) const {
         auto *overlay = shownChild<SettingsOverlay>(window());
-        return overlay && overlay->currentPage() ? shownChild<QWidget>(overlay->currentPage(), name) : nullptr;
+        QWidget *page = overlay ? overlay->currentPage() : nullptr;
+        if (!page)
+            return nullptr;
+        // The page itself, or a control on it.
+        return page->objectName() == name && page->isVisible() ? page : shownChild<QWidget>(page, name);
     }
     EmojiPicker *emojiPicker() const { return shownChild<EmojiPicker>(window()); }
     void openEmojiPickerByKeys() {
@@ -338,7 +342,11 @@ protected:
         for (const char *cover : {"avatarCover", "bannerCover"})
             all[QStringLiteral("settings, ") + QLatin1String(cover)] = {
                 friends, [name = QString::fromLatin1(cover)](TestKeyboardControls &t) { return t.settingsChild(name); },
-                [](TestKeyboardControls &t) { return t.fileDialogShown; },
+                // The choice of a still picture or a GIF, or straight the platform's file dialog.
+                [](TestKeyboardControls &t) {
+                    return t.fileDialogShown ||
+                           shownChild<QWidget>(t.ui.window->overlayHost(), QStringLiteral("imagePickerOptions"));
+                },
                 [](TestKeyboardControls &t) { t.openSettingsByKeys(QStringLiteral("个人设置")); }};
         all[QStringLiteral("settings, a badge tile")] = {
             friends,

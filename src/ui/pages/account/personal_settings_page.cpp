@@ -263,8 +263,8 @@ void PersonalSettingsPage::buildForm() {
     QScrollArea *scroll = account_kit::scrollingForm(this, &m_form);
     m_form->setObjectName(QStringLiteral("personalSettingsForm"));
     auto *columns = new QHBoxLayout(m_form);
-    // Room at the bottom for the save bar.
-    columns->setContentsMargins(32, 24, 32, 80);
+    // Room at the bottom for the save bar, with the form's own margin above it.
+    columns->setContentsMargins(32, 24, 32, m_saveBar->coveredHeight() + 24);
     columns->setSpacing(32);
 
     auto *left = new QVBoxLayout;

@@ -7,7 +7,9 @@
 #include "rich_text/rich_text_editor.h"
 #include "theme/theme_helper.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace kivo {
@@ -74,6 +76,9 @@ void BasicSettingsCardForm::setIcon(const QString &address) { m_iconTile->setPic
 void BasicSettingsCardForm::setCover(const QString &address) { m_coverTile->setPicture(address); }
 
 QString BasicSettingsCardForm::showIntroduction(const QString &json, std::function<void(const QString &)> onChanged) {
+    // The member typing in the old editor (or back on it after 保存) goes on in the new one.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focused = m_intro && focus && m_intro->isAncestorOf(focus);
     if (m_intro) {
         m_intro->hide();
         m_intro->deleteLater();
@@ -82,6 +87,8 @@ QString BasicSettingsCardForm::showIntroduction(const QString &json, std::functi
                                  json, std::move(onChanged));
     const QString baseline = m_intro->documentJson();
     m_introHolder->addWidget(m_intro);
+    if (focused)
+        m_intro->editor()->setFocus(Qt::OtherFocusReason);
     return baseline;
 }
 

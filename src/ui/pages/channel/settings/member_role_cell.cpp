@@ -27,7 +27,8 @@ public:
         setFont(pixelFont(font(), 13, false));
         setFixedHeight(kTagHeight);
         setFixedWidth(fontMetrics().horizontalAdvance(text) + 24);
-        setCursor(Qt::PointingHandCursor);
+        // No hand: the pointer resting on it shows the roles, a click does nothing (and by keys the member's
+        // 更改角色 lists them).
     }
 
 protected:

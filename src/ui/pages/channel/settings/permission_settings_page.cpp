@@ -17,6 +17,7 @@
 #include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -289,6 +290,13 @@ RolePermissionDetail *PermissionSettingsPage::selected() {
 }
 
 void PermissionSettingsPage::syncRows() {
+    // A role saved for the first time comes back with the server's id and a row of its own: the focus on its
+    // old row moves to the row in the same place.
+    const QWidget *focus = QApplication::focusWidget();
+    qsizetype focusedAt = -1;
+    for (qsizetype i = 0; focus && i < m_rows.rows().size(); ++i)
+        if (m_rows.rows()[i] == focus || m_rows.rows()[i]->isAncestorOf(focus))
+            focusedAt = i;
     const auto changes = m_rows.sync(
         m_roles, [](const RolePermissionDetail &role) { return role.id; },
         [this](const RolePermissionDetail &role) {
@@ -312,6 +320,10 @@ void PermissionSettingsPage::syncRows() {
         }
         rows[i]->show();
     }
+    if (focusedAt >= 0 && !rows.isEmpty() &&
+        std::any_of(changes.removed.cbegin(), changes.removed.cend(),
+                    [focus](const RoleItem *row) { return row == focus || row->isAncestorOf(focus); }))
+        rows[std::min(focusedAt, rows.size() - 1)]->setFocus(Qt::OtherFocusReason);
     const RolePermissionDetail *current = selectedRole();
     for (RoleItem *row : rows)
         row->setSelectedId(current ? current->id : QString());
