@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/game/game_online_fakes.h"
 #include "fake_api_server.h"
+#include "test_helpers.h"
 #include "ui/front_navigator.h"
 #include "ui/front_toaster.h"
 
@@ -31,15 +33,23 @@ struct AppServicesFixture {
     std::unique_ptr<CoreServices> core;
     std::unique_ptr<AppServices> services;
 
+    // The room network runs on the node stand-in, as a member's client runs its node program; without it a
+    // room cannot start here.
+    bool withNodeStandIn = false;
+
     void build(const QString &baseUrl, const QString &wsUrl, ScreenToasts toasts = ScreenToasts::front) {
         tearDown();
         dir = std::make_unique<QTemporaryDir>();
         CoreServiceOptions options;
-        options.apiBaseUrl = baseUrl;
-        options.webSocketUrl = wsUrl;
-        options.preferencesFile = dir->filePath(QStringLiteral("prefs.ini"));
-        options.secretBackend = std::make_unique<MemorySecretBackend>();
-        options.appVersion = QStringLiteral("1.0.0");
+        if (withNodeStandIn) {
+            options = fastEngineOptions(baseUrl, wsUrl, dir->path(), fakeNodePath());
+        } else {
+            options.apiBaseUrl = baseUrl;
+            options.webSocketUrl = wsUrl;
+            options.preferencesFile = dir->filePath(QStringLiteral("prefs.ini"));
+            options.secretBackend = std::make_unique<MemorySecretBackend>();
+            options.appVersion = QStringLiteral("1.0.0");
+        }
         core = std::make_unique<CoreServices>(std::move(options));
         services = std::make_unique<AppServices>(*core, toasts == ScreenToasts::front ? &toaster : nullptr);
     }

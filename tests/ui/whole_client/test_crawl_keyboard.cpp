@@ -143,6 +143,7 @@ private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
+        ui.app.withNodeStandIn = true;
         QVERIFY(ui.start());
         crawler = std::make_unique<ClientCrawler>(ui);
     }
