@@ -286,7 +286,8 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, modifiers);
         DropdownField field(QString("1"), {{"一个月", "1"}, {"两个月", "2"}}, true, 48, kit->window.get());
         QStringList chosen;
-        connect(&field, &DropdownField::changed, this, [&chosen](const QString &v) { chosen << v; });
+        QObject alive; // the connection ends before what it captures
+        connect(&field, &DropdownField::changed, &alive, [&chosen](const QString &v) { chosen << v; });
         kit->window->show();
         field.show();
         QVERIFY(field.focusPolicy() & Qt::TabFocus);
