@@ -369,9 +369,11 @@ private slots:
         EmojiPicker *picker = nullptr;
         QTRY_VERIFY((picker = shownChild<EmojiPicker>(window())));
         QVERIFY(crawler->settle());
-        // The picker holds the focus; the first emoji is a Tab away at most.
-        if (!picker->isAncestorOf(KeyWalk::focus()) || qobject_cast<QLineEdit *>(KeyWalk::focus()))
+        // The picker is a Tab away at most; its category tabs come first, then the emoji.
+        if (!picker->isAncestorOf(KeyWalk::focus()))
             keys().press(Qt::Key_Tab);
+        QVERIFY(picker->isAncestorOf(KeyWalk::focus()));
+        reachNamed(QStringLiteral("emojiItem"));
         QVERIFY(picker->isAncestorOf(KeyWalk::focus()));
         keys().press(Qt::Key_Right);
         keys().press(Qt::Key_Down);
@@ -382,9 +384,7 @@ private slots:
             if (edit->isVisible() && !edit->isReadOnly())
                 editor = edit;
         QVERIFY(editor);
-        // Open: Enter presses the emoji (its click comes) but nothing reaches the editor in this walk.
-        QEXPECT_FAIL("", "Enter on an emoji clicks it, yet the editor stays empty in the whole-client walk", Continue);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->toPlainText().isEmpty(), 2000);
+        QTRY_VERIFY(!editor->toPlainText().isEmpty());
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!shownChild<EmojiPicker>(window()));
         editor->clear();

@@ -66,6 +66,7 @@ protected:
 class EmojiItem : public QAbstractButton {
 public:
     EmojiItem(const EmojiPicker::Entry &entry, QWidget *parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("emojiItem"));
         setText(entry.emoji);
         setFixedSize(kItemSize, kItemSize);
         setFont(EmojiPicker::emojiFont(24));
