@@ -321,14 +321,11 @@ private slots:
         QFETCH(QString, name);
         const QString group = QStringLiteral("s-group");
         const QString before = QStringLiteral("周末开黑群");
-        await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).reviseGroupTitle(group, name));
-        // Read back as the push of the change would make the client do, so the list holds the new name.
-        QCOMPARE(await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).getSessionItem(group))->title,
-                 name);
-        // Opened afresh: from another conversation, so the page reads the new name.
+        // Renamed while open: the change's push brings the new name to the header.
         QVERIFY(openConversation(QStringLiteral("s-private")));
         SessionItemPage *page = openConversation(group);
         QVERIFY(page);
+        await(FriendSessionApi(ui.app.core->api, ui.app.core->friendSessions).reviseGroupTitle(group, name));
         auto *title = static_cast<ElidedLabel *>(page->titleLabel());
         QTRY_COMPARE(title->fullText(), name);
         QTRY_VERIFY(title->isVisible() && title->width() >= title->sizeHint().width());
