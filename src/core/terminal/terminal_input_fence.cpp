@@ -121,11 +121,13 @@ void TerminalInputFence::ground(unsigned char byte) {
     }
     if (byte < 0x80) {
         flushCharacter();
-        m_wideMarks = 0;
         if (byte == kEsc) {
+            // Nothing is handed on yet, and an escape that comes to nothing leaves the library's glyph open: a mark
+            // after it still widens that glyph.
             m_state = State::Escape;
             return;
         }
+        m_wideMarks = 0;
         put(byte);
         if (byte >= 0x20) {
             m_canRepeat = true;

@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("marks after an uncertain base") << QByteArray("\xc3\xa9") + tone + QByteArray("\xc3\xa9") + tone
                                                        << QByteArray("\xc3\xa9") + tone + QByteArray("\xc3\xa9");
         QTest::newRow("a control ends the glyph") << "a" + tone + "\r" + tone << "a" + tone + "\r" + tone;
+        QTest::newRow("an escape that comes to nothing keeps the glyph") << "a" + tone + "\033" + tone + "b"
+                                                                         << "a" + tone + "b";
+        QTest::newRow("a colour between two marks") << "a" + tone + "\033[m" + tone << "a" + tone + "\033[m";
     }
     void aWholeInputPassesAsByteByByte() {
         QFETCH(QByteArray, input);

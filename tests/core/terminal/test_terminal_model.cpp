@@ -487,6 +487,8 @@ private slots:
             << 160 << QList<QByteArray>{"か" + voicedMark.repeated(100), "\r\nok"} << "ok";
         QTest::newRow("wide marks after a cut character")
             << 160 << QList<QByteArray>{"\xe4" + toneMark.repeated(100), "\r\nok"} << "ok";
+        QTest::newRow("wide marks around an escape on the narrowest screen")
+            << 4 << QList<QByteArray>{"\xae" + toneMark + "\033" + toneMark, "\r\nok"} << "ok";
     }
 
     // Every control the library acts on, then each erase or move: the cursor stays on the screen, the library
