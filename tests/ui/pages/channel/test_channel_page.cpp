@@ -256,7 +256,7 @@ private slots:
     void deletingAChannelWithoutANextOneStays() {
         fixture.server.setReply("POST", "/channelSon/deleteChannelSon", FakeReply::ok());
         open();
-        ConfirmDialog *dialog = page->deleteChannel("c2");
+        QPointer<ConfirmDialog> dialog = page->deleteChannel("c2");
         QCOMPARE(dialog->contentLabel()->text(), QStringLiteral("确定要删除频道\"频道c2\"吗？此操作不可撤销。"));
         dialog->confirm();
         QTRY_COMPARE(fixture.server.requestCount("/channelSon/deleteChannelSon"), 1);

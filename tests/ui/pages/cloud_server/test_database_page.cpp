@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -125,7 +126,7 @@ private slots:
         server->setReply("POST", "/servers/databases/create", FakeReply::ok(database("d9", "s1_game")));
         server->setReply("GET", kList, FakeReply::ok(QJsonArray{database("d9", "s1_game")}));
         page->openCreateDialog();
-        auto *dialog = openDialog<CreateDatabaseDialog>();
+        QPointer dialog = openDialog<CreateDatabaseDialog>();
         QCOMPARE(dialog->remoteField()->text(), QString("%"));
         QTest::keyClicks(dialog->nameField(), name);
         dialog->remoteField()->setText(remote);
@@ -138,7 +139,7 @@ private slots:
             QCOMPARE(server->requestCount("/servers/databases/create"), 0);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isClosing(), kWaitBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->isClosing(), kWaitBoundMs);
         const QJsonValue body = server->lastRequest("/servers/databases/create")->json();
         QCOMPARE(body["database"].toString(), name);
         QCOMPARE(body["remote"].toString(), QString("%"));
@@ -183,12 +184,13 @@ private slots:
         server->setReply("POST", "/servers/databases/password/s1/d1", FakeReply::ok());
         server->setReply("GET", kList, FakeReply::ok(QJsonArray{database("d1", "s1_a", "newpass")}));
         page->openDetails(page->databases().first());
-        auto *details = openDialog<DatabaseDetailsDialog>();
+        QPointer details = openDialog<DatabaseDetailsDialog>();
         QTest::mouseClick(details->resetButton(), Qt::LeftButton);
-        auto *confirm = openDialog<ConfirmDialog>();
+        QPointer confirm = openDialog<ConfirmDialog>();
         QCOMPARE(confirm->contentLabel()->text(), QString("确定要重置数据库\"s1_a\"的密码吗？重置后原密码将失效。"));
         confirm->confirm();
-        QTRY_VERIFY_WITH_TIMEOUT(details->isClosing() && confirm->isClosing(), kWaitBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT((!details || details->isClosing()) && (!confirm || confirm->isClosing()),
+                                 kWaitBoundMs);
         QCOMPARE(toasts->texts(ToastType::success), QStringList{"数据库密码重置成功，请重新查看详情获取新密码"});
         QTRY_COMPARE_WITH_TIMEOUT(server->requestCount(kList), 2, kWaitBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->databases().first().databasePassword->password, QString("newpass"),
@@ -202,7 +204,7 @@ private slots:
         server->setReply("GET", kList, FakeReply::ok(QJsonArray{database("d2", "s1_b")}).heldBy(&reload));
         DatabaseCard *kept = page->card("d2");
         QTest::mouseClick(page->card("d1")->deleteButton(), Qt::LeftButton);
-        auto *confirm = openDialog<ConfirmDialog>();
+        QPointer confirm = openDialog<ConfirmDialog>();
         QCOMPARE(confirm->contentLabel()->text(), QString("您确定要删除数据库\"s1_a\"吗？此操作不可恢复。"));
         confirm->confirm();
         QVERIFY(page->card("d1")->isDeleting());
@@ -214,7 +216,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->isDeleting("d1"), kWaitBoundMs);
         QCOMPARE(page->cards().size(), 1);
         QCOMPARE(page->card("d2"), kept);
-        QTRY_VERIFY_WITH_TIMEOUT(confirm->isClosing(), kWaitBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirm || confirm->isClosing(), kWaitBoundMs);
     }
 
     void anOlderLoadEndingLastChangesNothing() {

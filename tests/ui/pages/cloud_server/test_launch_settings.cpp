@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -315,12 +316,12 @@ private slots:
         server->setReply("POST", "/servers/reinstall/s1", FakeReply::ok().heldBy(&gate));
         auto *page = showPage();
         QTest::mouseClick(page->reinstallButton(), Qt::LeftButton);
-        ConfirmDialog *dialog = nullptr;
+        QPointer<ConfirmDialog> dialog;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = window->findChild<ConfirmDialog *>()), kWaitBoundMs);
         QCOMPARE(dialog->contentLabel()->text(),
                  QString("本次重新安装不会清空你的服务器文件，但建议先备份你的存档。确认重新安装服务器？"));
         dialog->confirm();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isClosing(), kWaitBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->isClosing(), kWaitBoundMs);
         QVERIFY(page->isReinstalling());
         QVERIFY(page->reinstallButton()->options().isLoading);
         QCOMPARE(page->reinstallButton()->options().loadingText, QString("处理中..."));

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -405,7 +406,7 @@ private slots:
     void aFilterChosenByKeysKeepsTheFocusAndEscapeCloses() {
         QFETCH(QString, reply);
         server->setReply("GET", "/userOrder/userOrderPage", FakeReply::ok(page({order(1), order(2)}, false)));
-        OverlayDialog *dialog = showStoreDialog(kit->window.get(), new ConsumeRecordPage(*api), 980);
+        QPointer<OverlayDialog> dialog = showStoreDialog(kit->window.get(), new ConsumeRecordPage(*api), 980);
         auto *records = dialog->findChild<ConsumeRecordPage *>();
         QTRY_COMPARE(records->table()->rowCount(), 2);
         server->setReply("GET", "/userOrder/userOrderPage",
@@ -423,7 +424,7 @@ private slots:
         QVERIFY2(expired->hasFocus(),
                  QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(dialog->isClosing() || dialog->isHidden());
+        QTRY_VERIFY(!dialog || dialog->isClosing() || dialog->isHidden());
     }
 
     void aFailedPageIsAskedForAgain() {

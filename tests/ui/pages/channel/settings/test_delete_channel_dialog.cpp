@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(gate.calls, enabled ? 1 : 0);
         QCOMPARE(dialog->isDeleting(), enabled);
         gate.release();
-        QTRY_COMPARE(dialog->isClosing(), enabled);
+        QTRY_COMPARE(!dialog || dialog->isClosing(), enabled);
     }
 
     void deletingOnceThenClosingOrRetrying() {
