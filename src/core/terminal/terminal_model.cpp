@@ -380,6 +380,14 @@ qsizetype TerminalModel::plainRun(std::span<const QString> lines) {
     if (cursor.row != m_rows - 1 || cursor.col != 0 || !terminalPenIsDefault(m_state)) {
         return 0;
     }
+    // A row of double width or height holds half the characters and keeps its look as the screen moves: lines go
+    // in one by one while the screen shows one.
+    for (int row = 0; row < m_rows; ++row) {
+        const VTermLineInfo *line = vterm_state_get_lineinfo(m_state, row);
+        if (line && (line->doublewidth || line->doubleheight)) {
+            return 0;
+        }
+    }
     // At most a screen less one scrolled at once, after the first line unless the bottom row is known blank.
     const auto most = std::min<qsizetype>(qsizetype(lines.size()), bottomBlank ? m_rows - 1 : m_rows);
     m_runWidths.clear();

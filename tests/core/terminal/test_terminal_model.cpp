@@ -408,6 +408,19 @@ private slots:
         }
     }
 
+    // Lines after a row of double width or height, given in two batches as a console's output arrives.
+    void linesAfterADoubleWidthRowShowAsOneAtATime() {
+        const QStringList lines{"", "", "", "", "\033#3", "", "\033[mgr132m[1nd\033[4mu\033[m", ""};
+        TerminalModel oneAtATime(20, 5, 30);
+        TerminalModel atOnce(20, 5, 30);
+        for (const auto &[from, count] : {std::pair{0, 5}, {5, 3}}) {
+            writeOneAtATime(oneAtATime, lines.mid(from, count), "\033[?25l");
+            const std::vector<QString> batch(lines.begin() + from, lines.begin() + from + count);
+            atOnce.writeLines(batch, "\033[?25l");
+            QCOMPARE(describeScreen(atOnce), describeScreen(oneAtATime));
+        }
+    }
+
     void oneChangePerTurn() {
         TerminalModel model;
         QSignalSpy changed(&model, &TerminalModel::changed);
