@@ -12,7 +12,7 @@
 #include "services/local/http_service.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
+#include "utils/task_scope.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -20,6 +20,14 @@
 namespace {
 
 QCoro::Task<bool> isLoggedIn(kivo::UserService *users) { co_return users->isLoggedIn(); }
+
+// The start-up with the scope of the run it starts: both end together, the scope first.
+struct StartupRun {
+    StartupRun(QStringList arguments, kivo::AppServices &services) : startup(std::move(arguments), services) {}
+
+    kivo::AppStartup startup;
+    kivo::TaskScope tasks;
+};
 
 } // namespace
 
@@ -56,7 +64,8 @@ int main(int argc, char *argv[]) {
     kivo::ChannelInvitePresenter presenter(core.api, &services.images);
     presenter.install(core);
 
-    kivo::AppStartup startup(arguments, services);
+    StartupRun startupRun(arguments, services);
+    kivo::AppStartup &startup = startupRun.startup;
     startup.setSignedInCheck([users = &core.user] { return isLoggedIn(users); });
     // The stored session comes first: the platform services start only for a signed-in user.
     startup.setSessionRestore([users = &core.user] { return users->load(); });
@@ -71,7 +80,7 @@ int main(int argc, char *argv[]) {
                 kivo::StartupProbe::watch(mainApp->router().rootWidget());
         });
     }
-    kivo::startDetached(startup.run());
+    startupRun.tasks.start(startup.run());
     const int code = QApplication::exec();
     // The screens go before the services they were handed.
     delete startup.window();

@@ -17,7 +17,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/rounded_box.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
@@ -229,10 +228,11 @@ void SelectGamePage::fetchGames() {
     m_loading = true;
     m_error.reset();
     render();
-    startDetached(runFetch(this, m_generation.next(), &m_services.api));
+    m_tasks.start(runFetch(this, m_tasks.life(), m_generation.next(), &m_services.api));
 }
 
-QCoro::Task<void> SelectGamePage::runFetch(QPointer<SelectGamePage> self, quint64 ticket, ApiService *api) {
+QCoro::Task<void> SelectGamePage::runFetch(SelectGamePage *self, TaskScope::Life life, quint64 ticket,
+                                           ApiService *api) {
     QList<cloud::Game> games;
     std::optional<QString> error;
     try {
@@ -244,7 +244,7 @@ QCoro::Task<void> SelectGamePage::runFetch(QPointer<SelectGamePage> self, quint6
     } catch (const std::exception &e) {
         error = QStringLiteral("获取游戏列表失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self || !self->m_generation.isCurrent(ticket))
+    if (!life || !self->m_generation.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     if (error) {

@@ -3,6 +3,7 @@
 #include "cloud_server/purchase/purchase_services.h"
 #include "models/cloud/game.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     static QString packagePath(qint64 gameId, const QString &displayName);
 
 private:
-    static QCoro::Task<void> runFetch(QPointer<SelectGamePage> self, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runFetch(SelectGamePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
     void render();
 
     PurchaseServices m_services;
@@ -60,6 +61,7 @@ private:
     QLineEdit *m_search = nullptr;
     LoadStateView *m_state = nullptr;
     ColumnGrid *m_grid = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -24,6 +24,26 @@ void WaitGate::settle(bool inTime) {
     emit settled();
 }
 
+namespace {
+
+QCoro::Task<void> runThenOpen(QCoro::Task<void> task, WaitGate *gate, TaskScope::Life life) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (life)
+            gate->open();
+        throw;
+    }
+    if (life)
+        gate->open();
+}
+
+} // namespace
+
+void WaitGate::openWhenDone(QCoro::Task<void> task) {
+    m_tasks.start(runThenOpen(std::move(task), this, m_tasks.life()));
+}
+
 QCoro::Task<bool> WaitGate::wait() {
     // Without a limit of its own the awaiter has one way back: the single queued call of "settled".
     if (!m_settled)

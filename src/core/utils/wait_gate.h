@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -25,6 +27,9 @@ public:
 
     // True when opened in time.
     QCoro::Task<bool> wait();
+    // Runs `task` and opens the gate when it ends (also by an exception). The task runs on to its end after the
+    // gate went; it opens nothing then.
+    void openWhenDone(QCoro::Task<void> task);
 
 signals:
     void settled();
@@ -35,6 +40,7 @@ private:
     QTimer m_limit;
     bool m_settled = false;
     bool m_inTime = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -12,7 +12,6 @@
 #include "theme/tokens/scrim_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "theme/tokens/status_colors.h"
-#include "utils/start_detached.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -320,7 +319,7 @@ BlockPuzzleCaptcha::BlockPuzzleCaptcha(CaptchaApi &api, QWidget *parent) : QWidg
 
     m_checkTimer = new QTimer(this);
     m_checkTimer->setSingleShot(true);
-    connect(m_checkTimer, &QTimer::timeout, this, [this] { startDetached(checkCaptcha(m_token, m_pieceX)); });
+    connect(m_checkTimer, &QTimer::timeout, this, [this] { m_tasks.start(checkCaptcha(m_token, m_pieceX)); });
 
     m_reverseTimer = new QTimer(this);
     m_reverseTimer->setSingleShot(true);
@@ -380,12 +379,12 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_piece = QImage();
     static_cast<PuzzleArea *>(m_picture)->pictureChanged();
     m_slider->update();
-    startDetached(runLoad());
+    m_tasks.start(runLoad());
 }
 
 QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     const auto ticket = m_generation.next();
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> reply;
     try {
         auto load = m_api.getBlockPuzzleCaptcha();
@@ -393,7 +392,7 @@ QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
     } catch (const std::exception &) {
         // ApiService has shown the error; the area keeps showing "加载中...".
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!life || !m_generation.isCurrent(ticket))
         co_return;
     if (reply) {
         try {
@@ -469,7 +468,7 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     m_dragging = false;
     updateSliderColorIcon();
     const auto ticket = m_generation.next();
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     bool passed = false;
     try {
         const QJsonObject point = BlockPuzzlePoint{x}.toJson();
@@ -479,7 +478,7 @@ QCoro::Task<void> BlockPuzzleCaptcha::checkCaptcha(QString token, double x) {
     } catch (const std::exception &) {
         // A refused or failed check is a wrong position.
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!life || !m_generation.isCurrent(ticket))
         co_return;
     if (passed)
         checkSuccess(token);

@@ -2,6 +2,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QColor>
 #include <QImage>
@@ -112,6 +113,7 @@ private:
     QVariantAnimation *m_animation = nullptr;
     QWidget *m_picture = nullptr;
     QWidget *m_slider = nullptr;
+    TaskScope m_tasks;
 };
 
 // Opens the captcha as a dialog over the window of `context`; returns at once. `onSuccess` runs at

@@ -2,13 +2,13 @@
 
 #include "captcha/block_puzzle_captcha.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorofuture.h>
 
@@ -16,42 +16,45 @@ namespace kivo {
 
 namespace {
 
-// Runs on its own once the captcha has passed; the context may be gone by the time it ends.
-QCoro::Task<void> runSend(std::function<QCoro::Task<void>(QString token)> send, QString token, Toaster *toasts,
-                          std::function<void(bool)> settle) {
+// Runs once the captcha has passed; the context may be gone by the time it ends.
+QCoro::Task<bool> runSend(std::function<QCoro::Task<void>(QString token)> send, QString token, Toaster *toasts) {
     try {
         auto sending = send(token);
         co_await sending;
     } catch (const std::exception &) {
-        settle(false);
-        co_return;
+        co_return false;
     }
-    settle(true);
     toasts->showSuccess(QStringLiteral("验证码已发送"));
+    co_return true;
 }
 
 } // namespace
 
 QCoro::Task<bool> sendAfterCaptcha(QWidget *context, CaptchaApi *captcha, Toaster *toasts,
                                    std::function<QCoro::Task<void>(QString token)> send) {
-    auto promise = std::make_shared<QPromise<bool>>();
+    // The captcha's answer: its token once solved, none when it closed unsolved.
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
-    QFuture<bool> settled = promise->future();
-    auto settle = [promise](bool sent) {
+    QFuture<std::optional<QString>> answered = promise->future();
+    auto answer = [promise](std::optional<QString> token) {
         if (promise->future().isFinished())
             return;
-        promise->addResult(sent);
+        promise->addResult(std::move(token));
         promise->finish();
     };
     showBlockPuzzleCaptcha(
-        context, [send, toasts, settle](const QString &token) { startDetached(runSend(send, token, toasts, settle)); },
-        [settle](bool passed) {
+        context, [answer](const QString &token) { answer(token); },
+        [answer](bool passed) {
             if (!passed)
-                settle(false);
+                answer(std::nullopt);
         },
         *captcha);
     QPointer<QWidget> alive(context);
-    const bool sent = co_await settled;
+    const std::optional<QString> token = co_await answered;
+    if (!token)
+        co_return false;
+    auto sending = runSend(std::move(send), *token, toasts);
+    const bool sent = co_await sending;
     co_return alive &&sent;
 }
 

@@ -7,7 +7,6 @@
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
-#include "utils/start_detached.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -54,10 +53,10 @@ void VerifyCodeInput::requestCode() {
     // Not disabled while a send is pending: the user may ask again.
     if (m_countdown >= 1 || !m_options.onSend)
         return;
-    startDetached(runSend(this, m_options.onSend));
+    m_tasks.start(runSend(this, m_tasks.life(), m_options.onSend));
 }
 
-QCoro::Task<void> VerifyCodeInput::runSend(QPointer<VerifyCodeInput> self, SendCode send) {
+QCoro::Task<void> VerifyCodeInput::runSend(VerifyCodeInput *self, TaskScope::Life life, SendCode send) {
     bool sent = false;
     try {
         auto sending = send();
@@ -65,7 +64,7 @@ QCoro::Task<void> VerifyCodeInput::runSend(QPointer<VerifyCodeInput> self, SendC
     } catch (...) {
         sent = false;
     }
-    if (self && sent)
+    if (life && sent)
         self->startCountdown();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -53,7 +55,7 @@ protected:
 
 private:
     void requestCode();
-    static QCoro::Task<void> runSend(QPointer<VerifyCodeInput> self, SendCode send);
+    static QCoro::Task<void> runSend(VerifyCodeInput *self, TaskScope::Life life, SendCode send);
     void startCountdown();
     void tick();
     void showCountdown();
@@ -63,6 +65,7 @@ private:
     TextButton *m_button = nullptr;
     QTimer *m_timer = nullptr;
     int m_countdown = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -6,7 +6,6 @@
 #include "dialogs/dialog_title_row.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "utils/translations.h"
 
 #include <QLabel>
@@ -64,10 +63,11 @@ void ConfirmDialog::confirm() {
         close(true);
         return;
     }
-    startDetached(runConfirm(this, m_options.onConfirm));
+    m_tasks.start(runConfirm(this, m_tasks.life(), m_options.onConfirm));
 }
 
-QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> self, std::function<QCoro::Task<void>()> action) {
+QCoro::Task<void> ConfirmDialog::runConfirm(ConfirmDialog *self, TaskScope::Life life,
+                                            std::function<QCoro::Task<void>()> action) {
     // `action` lives in this frame, so a coroutine lambda keeps its captures while it runs.
     bool failed = false;
     try {
@@ -77,7 +77,7 @@ QCoro::Task<void> ConfirmDialog::runConfirm(QPointer<ConfirmDialog> self, std::f
         // The action reports its own failure (an error toast); the dialog just gets ready again.
         failed = true;
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (failed)
         self->setBusy(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QColor>
 #include <QString>
@@ -44,7 +45,8 @@ public:
     void cancel();
 
 private:
-    static QCoro::Task<void> runConfirm(QPointer<ConfirmDialog> self, std::function<QCoro::Task<void>()> action);
+    static QCoro::Task<void> runConfirm(ConfirmDialog *self, TaskScope::Life life,
+                                        std::function<QCoro::Task<void>()> action);
     void setBusy(bool busy);
 
     ConfirmDialogOptions m_options;
@@ -52,6 +54,7 @@ private:
     AppButton *m_confirm = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 // Opens a confirm dialog over the window of `context` and returns at once.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
-#include "utils/start_detached.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QString>
@@ -48,7 +48,7 @@ public:
     QWidget *cancelButton() const { return m_cancelButton; }
 
     // Starts the download (show() does this once the dialog is open).
-    void start() { startDetached(startDownload()); }
+    void start() { m_tasks.start(startDownload()); }
 
     // The close button, "取消" and Escape.
     void handleCloseButtonClick();
@@ -97,6 +97,7 @@ private:
     QProgressBar *m_bar = nullptr;
     QWidget *m_closeButton = nullptr;
     QWidget *m_cancelButton = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

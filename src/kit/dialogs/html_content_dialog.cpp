@@ -9,7 +9,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/ping_pong_animation.h"
 #include "views/safe_html_view.h"
 
@@ -170,11 +169,11 @@ void HtmlContentDialog::loadAgreement() {
     m_loading = true;
     m_error.reset();
     refresh();
-    startDetached(runLoad());
+    m_tasks.start(runLoad());
 }
 
 QCoro::Task<void> HtmlContentDialog::runLoad() {
-    QPointer<HtmlContentDialog> self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<Agreement> agreement;
     std::optional<QString> error;
     try {
@@ -183,7 +182,7 @@ QCoro::Task<void> HtmlContentDialog::runLoad() {
     } catch (const std::exception &e) {
         error = QStringLiteral("加载协议内容失败: ") + kivo::errorText(e);
     }
-    if (!self)
+    if (!life)
         co_return;
     if (agreement)
         m_agreement = agreement;

@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "models/sys/agreement.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <optional>
@@ -59,6 +60,7 @@ private:
     QLabel *m_errorLabel = nullptr;
     SafeHtmlView *m_html = nullptr;
     QLabel *m_empty = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -19,7 +19,7 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
+#include "utils/task_scope.h"
 #include "views/busy_spinner.h"
 
 #include <QBuffer>
@@ -38,6 +38,9 @@
 namespace kivo {
 
 namespace {
+
+// The flow chosen in the option dialog goes on after that dialog closed; each flow watches its context itself.
+TaskScope g_chosenFlows;
 
 const QString kStillFilter = QStringLiteral("图片 (*.png *.jfif *.jpeg *.pjp *.pjpeg *.jpg)");
 const QString kGifFilter = QStringLiteral("GIF (*.gif)");
@@ -366,12 +369,13 @@ private:
             tellFailure(m_toasts, QStringLiteral("图片裁剪失败: ") + QStringLiteral("无法裁剪所选区域"));
             return;
         }
-        startDetached(upload(QPointer<CropperDialog>(this), m_uploader, m_toasts, encode(cropped), m_onSelected));
+        m_tasks.start(upload(this, m_tasks.life(), m_uploader, m_toasts, encode(cropped), m_onSelected));
     }
 
     // The uploader is the frame's own copy: the dialog may go while the upload runs.
-    static QCoro::Task<void> upload(QPointer<CropperDialog> self, ImagePickerDialog::Uploader uploader, Toaster *toasts,
-                                    QByteArray bytes, std::function<void(const QJsonObject &)> onSelected) {
+    static QCoro::Task<void> upload(CropperDialog *self, TaskScope::Life life, ImagePickerDialog::Uploader uploader,
+                                    Toaster *toasts, QByteArray bytes,
+                                    std::function<void(const QJsonObject &)> onSelected) {
         std::optional<QJsonValue> result;
         bool failed = false;
         try {
@@ -381,7 +385,7 @@ private:
             failed = true; // the upload has shown "上传出错: " already
         }
         // Closed meanwhile: nothing is handed over.
-        if (!self || self->isClosing() || !self->isVisible())
+        if (!life || self->isClosing() || !self->isVisible())
             co_return;
         if (failed || !usable(result)) {
             self->setProcessing(false);
@@ -403,6 +407,7 @@ private:
     QToolButton *m_right = nullptr;
     TextButton *m_cancel = nullptr;
     AppButton *m_confirm = nullptr;
+    TaskScope m_tasks;
 };
 
 QCoro::Task<void> pickStaticImage(QPointer<QWidget> context, ImagePickerDialog::Source source,
@@ -522,7 +527,7 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, Source source,
         QStringLiteral("image"), QStringLiteral("上传图片"), QStringLiteral("仅支持JPG/PNG"), false,
         [options, view, source, onSelected, aspectRatio, withCircleUi] {
             options->close();
-            startDetached(pickStaticImage(view, source, onSelected, aspectRatio, withCircleUi));
+            g_chosenFlows.start(pickStaticImage(view, source, onSelected, aspectRatio, withCircleUi));
         },
         options->body);
     still->setObjectName(QStringLiteral("stillPictureCard"));
@@ -530,7 +535,7 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, Source source,
         QStringLiteral("gif_box"), QStringLiteral("选择GIF"), QStringLiteral("限时免费开放"), true,
         [options, view, source, onSelected] {
             options->close();
-            startDetached(pickGifImage(view, source, onSelected));
+            g_chosenFlows.start(pickGifImage(view, source, onSelected));
         },
         options->body);
     gif->setObjectName(QStringLiteral("gifCard"));

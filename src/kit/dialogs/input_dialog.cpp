@@ -10,7 +10,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -144,10 +143,10 @@ void InputDialog::submit() {
         close(text);
         return;
     }
-    startDetached(runSubmit(this, m_options.onConfirm, text));
+    m_tasks.start(runSubmit(this, m_tasks.life(), m_options.onConfirm, text));
 }
 
-QCoro::Task<void> InputDialog::runSubmit(QPointer<InputDialog> self,
+QCoro::Task<void> InputDialog::runSubmit(InputDialog *self, TaskScope::Life life,
                                          std::function<QCoro::Task<std::optional<QString>>(QString)> action,
                                          QString text) {
     std::optional<QString> result;
@@ -162,7 +161,7 @@ QCoro::Task<void> InputDialog::runSubmit(QPointer<InputDialog> self,
     } catch (...) {
         failed = true;
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (failed) {
         self->setBusy(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QColor>
 #include <QString>
@@ -57,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    static QCoro::Task<void> runSubmit(QPointer<InputDialog> self,
+    static QCoro::Task<void> runSubmit(InputDialog *self, TaskScope::Life life,
                                        std::function<QCoro::Task<std::optional<QString>>(QString)> action,
                                        QString text);
     void setBusy(bool busy);
@@ -69,6 +70,7 @@ private:
     AppButton *m_confirm = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -6,7 +6,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/picture_placeholder_colors.h"
 #include "utils/delta/delta_text_document.h"
-#include "utils/start_detached.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
@@ -62,24 +61,23 @@ bool CustomImageEmbedBuilder::hasFailed(const QString &address) const {
 
 void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *document) {
     m_pictures.insert(address, Picture{});
-    QPointer self(this);
     QPointer<QTextDocument> doc(document);
     const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
-    startDetached([](QPointer<CustomImageEmbedBuilder> self, QPointer<QTextDocument> doc, QString address,
+    m_tasks.start([](CustomImageEmbedBuilder *self, TaskScope::Life life, QPointer<QTextDocument> doc, QString address,
                      PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
         QImage image;
         if (!source.isRefused()) {
             auto loading = loadDocumentPicture(images, source);
             image = co_await loading;
         }
-        if (!self)
+        if (!life)
             co_return;
         self->m_pictures[address] = Picture{true, image};
         // The picture's size changes the layout; not from inside the layout that asked for it.
         if (doc)
             QMetaObject::invokeMethod(
                 doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
-    }(self, doc, address, source, m_config.images));
+    }(this, m_tasks.life(), doc, address, source, m_config.images));
 }
 
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rich_text/video_embed_handler.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QImage>
@@ -80,6 +81,7 @@ private:
     QHash<QString, Picture> m_pictures;
     QHash<int, Drawn> m_drawn;
     VideoEmbedHandler *m_videos = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

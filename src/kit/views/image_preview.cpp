@@ -9,7 +9,6 @@
 #include "theme/tokens/scrim_colors.h"
 #include "theme/tokens/spacing.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -160,13 +159,13 @@ ImagePreview *ImagePreview::show(QWidget *context, ImageLoader *images, const Pi
 }
 
 void ImagePreview::startLoading() {
-    QPointer self(this);
-    startDetached([](QPointer<ImagePreview> self, ImageLoader *images, PictureAddress address) -> QCoro::Task<void> {
-        auto loading = loadDocumentPicture(images, std::move(address));
-        const QImage picture = co_await loading;
-        if (self && !picture.isNull())
-            self->setPicture(picture);
-    }(self, m_images, m_address));
+    m_tasks.start(
+        [](ImagePreview *self, TaskScope::Life life, ImageLoader *images, PictureAddress address) -> QCoro::Task<void> {
+            auto loading = loadDocumentPicture(images, std::move(address));
+            const QImage picture = co_await loading;
+            if (life && !picture.isNull())
+                self->setPicture(picture);
+        }(this, m_tasks.life(), m_images, m_address));
 }
 
 void ImagePreview::setPicture(const QImage &picture) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/delta/picture_address.h"
+#include "utils/task_scope.h"
 
 #include <QImage>
 #include <QPointF>
@@ -95,6 +96,7 @@ private:
 
     QWidget *m_toolbar = nullptr;
     QToolButton *m_closeButton = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

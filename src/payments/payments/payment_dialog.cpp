@@ -16,7 +16,6 @@
 #include "services/api_service.h"
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -184,14 +183,15 @@ void PaymentDialog::refreshQRCode() {
     // While the channel is down the notice of a payment is lost: a paid order is not replaced by a new one.
     const bool unheard = !m_services.webSocket.isConnected() && !m_state.orderNos().isEmpty();
     ApiService *ask = unheard ? &m_services.api : nullptr;
-    startDetached(runRefresh(this, m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType(), ask));
+    m_tasks.start(
+        runRefresh(this, m_tasks.life(), m_codeGeneration.next(), m_options.onGetQrCode, m_state.payType(), ask));
 }
 
-QCoro::Task<void> PaymentDialog::runRefresh(QPointer<PaymentDialog> self, quint64 ticket, GetQrCode get,
+QCoro::Task<void> PaymentDialog::runRefresh(PaymentDialog *self, TaskScope::Life life, quint64 ticket, GetQrCode get,
                                             QString payType, ApiService *api) {
     if (api) {
         const QStringList paid = co_await paidOrders(api);
-        if (!self || self->isClosing())
+        if (!life || self->isClosing())
             co_return;
         self->takePaidOrders(paid);
         if (self->m_state.isPaid() || !self->m_codeGeneration.isCurrent(ticket))
@@ -207,7 +207,7 @@ QCoro::Task<void> PaymentDialog::runRefresh(QPointer<PaymentDialog> self, quint6
     } catch (...) {
         failed = true;
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_state.rememberOrder(code);
     if (!self->m_codeGeneration.isCurrent(ticket) || self->isClosing())
@@ -227,10 +227,11 @@ void PaymentDialog::startQrRefreshTimer() {
 void PaymentDialog::fetchUserProperty() {
     if (!m_options.allowBalance)
         return;
-    startDetached(runFetchProperty(this, m_propertyGeneration.next(), &m_services.api));
+    m_tasks.start(runFetchProperty(this, m_tasks.life(), m_propertyGeneration.next(), &m_services.api));
 }
 
-QCoro::Task<void> PaymentDialog::runFetchProperty(QPointer<PaymentDialog> self, quint64 ticket, ApiService *api) {
+QCoro::Task<void> PaymentDialog::runFetchProperty(PaymentDialog *self, TaskScope::Life life, quint64 ticket,
+                                                  ApiService *api) {
     UserPropertyApi client(*api);
     UserProperty property;
     try {
@@ -238,7 +239,7 @@ QCoro::Task<void> PaymentDialog::runFetchProperty(QPointer<PaymentDialog> self, 
     } catch (...) {
         co_return; // the placeholders stay
     }
-    if (!self || !self->m_propertyGeneration.isCurrent(ticket))
+    if (!life || !self->m_propertyGeneration.isCurrent(ticket))
         co_return;
     self->m_state.takeProperty(property);
     self->render();
@@ -282,12 +283,12 @@ void PaymentDialog::payFromBalance() {
     if (!m_state.startPaying())
         return;
     render();
-    startDetached(
-        runBalancePay(this, m_options.onBalancePay, m_state.paymentCode()->orderNo, codeInput()->field()->text()));
+    m_tasks.start(runBalancePay(this, m_tasks.life(), m_options.onBalancePay, m_state.paymentCode()->orderNo,
+                                codeInput()->field()->text()));
 }
 
-QCoro::Task<void> PaymentDialog::runBalancePay(QPointer<PaymentDialog> self, BalancePay pay, QString orderNo,
-                                               QString code) {
+QCoro::Task<void> PaymentDialog::runBalancePay(PaymentDialog *self, TaskScope::Life life, BalancePay pay,
+                                               QString orderNo, QString code) {
     try {
         if (pay) {
             auto request = pay(orderNo, code);
@@ -296,7 +297,7 @@ QCoro::Task<void> PaymentDialog::runBalancePay(QPointer<PaymentDialog> self, Bal
     } catch (...) {
         // The REST client has shown the error; success only ever comes from the push.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_state.finishPaying();
     self->render();
@@ -312,12 +313,12 @@ void PaymentDialog::handlePaymentNotification(const QJsonObject &body) {
 void PaymentDialog::checkOrders() {
     if (isClosing() || m_state.isPaid() || m_state.orderNos().isEmpty())
         return;
-    startDetached(runOrderCheck(this, &m_services.api));
+    m_tasks.start(runOrderCheck(this, m_tasks.life(), &m_services.api));
 }
 
-QCoro::Task<void> PaymentDialog::runOrderCheck(QPointer<PaymentDialog> self, ApiService *api) {
+QCoro::Task<void> PaymentDialog::runOrderCheck(PaymentDialog *self, TaskScope::Life life, ApiService *api) {
     const QStringList paid = co_await paidOrders(api);
-    if (self)
+    if (life)
         self->takePaidOrders(paid);
 }
 

@@ -1,7 +1,5 @@
 #include "cloud_server/checkout/order_checkout.h"
 
-#include "utils/start_detached.h"
-
 #include <QDebug>
 
 namespace kivo {
@@ -18,7 +16,7 @@ void OrderCheckout::requestPrice(PriceRequest request) {
     // The price of the previous choice is no price for this one.
     m_price.reset();
     m_calculating = true;
-    startDetached(runPrice(this, m_generation.next(), std::move(request)));
+    m_tasks.start(runPrice(this, m_tasks.life(), m_generation.next(), std::move(request)));
     emit priceChanged();
 }
 
@@ -36,7 +34,8 @@ void OrderCheckout::clearPrice() {
     emit priceChanged();
 }
 
-QCoro::Task<void> OrderCheckout::runPrice(QPointer<OrderCheckout> self, quint64 ticket, PriceRequest request) {
+QCoro::Task<void> OrderCheckout::runPrice(OrderCheckout *self, TaskScope::Life life, quint64 ticket,
+                                          PriceRequest request) {
     std::optional<QString> price;
     try {
         auto asking = request();
@@ -44,7 +43,7 @@ QCoro::Task<void> OrderCheckout::runPrice(QPointer<OrderCheckout> self, quint64 
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取价格失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     if (!self->m_generation.isCurrent(ticket)) {
         ++self->m_staleReplies;

@@ -2,6 +2,7 @@
 
 #include "payments/payment_dialog.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,12 +60,13 @@ signals:
     void priceChanged();
 
 private:
-    static QCoro::Task<void> runPrice(QPointer<OrderCheckout> self, quint64 ticket, PriceRequest request);
+    static QCoro::Task<void> runPrice(OrderCheckout *self, TaskScope::Life life, quint64 ticket, PriceRequest request);
 
     std::optional<QString> m_price;
     bool m_calculating = false;
     RequestGeneration m_generation;
     int m_staleReplies = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

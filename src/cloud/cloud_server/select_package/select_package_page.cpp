@@ -16,7 +16,6 @@
 #include "navigation/navigator.h"
 #include "services/user/user_service.h"
 #include "theme/tokens/spacing.h"
-#include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QDebug>
@@ -169,10 +168,11 @@ void SelectPackagePage::fetchNodes() {
     m_isLoadingNodes = true;
     m_nodesError.reset();
     render();
-    startDetached(runNodes(this, m_nodeGeneration.next(), &m_services.api));
+    m_tasks.start(runNodes(this, m_tasks.life(), m_nodeGeneration.next(), &m_services.api));
 }
 
-QCoro::Task<void> SelectPackagePage::runNodes(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api) {
+QCoro::Task<void> SelectPackagePage::runNodes(SelectPackagePage *self, TaskScope::Life life, quint64 ticket,
+                                              ApiService *api) {
     QList<cloud::ProcessorNode> nodes;
     std::optional<QString> error;
     try {
@@ -180,7 +180,7 @@ QCoro::Task<void> SelectPackagePage::runNodes(QPointer<SelectPackagePage> self, 
     } catch (const std::exception &e) {
         error = QStringLiteral("获取处理器节点失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self || !self->m_nodeGeneration.isCurrent(ticket))
+    if (!life || !self->m_nodeGeneration.isCurrent(ticket))
         co_return;
     self->m_isLoadingNodes = false;
     if (error) {
@@ -213,11 +213,12 @@ void SelectPackagePage::fetchPackages() {
     cloud::ServerPurchaseForm::Changes none;
     none.serverPackageId = QString();
     change(none);
-    startDetached(runPackages(this, m_packageGeneration.next(), &m_services.api, m_gameId, m_selectedNode->id));
+    m_tasks.start(
+        runPackages(this, m_tasks.life(), m_packageGeneration.next(), &m_services.api, m_gameId, m_selectedNode->id));
 }
 
-QCoro::Task<void> SelectPackagePage::runPackages(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api,
-                                                 QString nestId, qint64 nodeId) {
+QCoro::Task<void> SelectPackagePage::runPackages(SelectPackagePage *self, TaskScope::Life life, quint64 ticket,
+                                                 ApiService *api, QString nestId, qint64 nodeId) {
     QList<cloud::ServerPackage> packages;
     std::optional<QString> error;
     try {
@@ -225,7 +226,7 @@ QCoro::Task<void> SelectPackagePage::runPackages(QPointer<SelectPackagePage> sel
     } catch (const std::exception &e) {
         error = QStringLiteral("获取套餐数据失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     // Only the packages of the node chosen last count.
     if (!self->m_packageGeneration.isCurrent(ticket)) {
@@ -324,7 +325,7 @@ void SelectPackagePage::submitForm() {
             refresh();
         navigator->go(QStringLiteral("/cloud-server"));
     };
-    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
+    m_tasks.start(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
 void SelectPackagePage::render() {

@@ -5,6 +5,7 @@
 #include "models/cloud/server_package.h"
 #include "models/cloud/server_purchase_form.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QDateTime>
 #include <QList>
@@ -68,8 +69,8 @@ public:
 
 private:
     void loadUserInfo();
-    static QCoro::Task<void> runNodes(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api);
-    static QCoro::Task<void> runPackages(QPointer<SelectPackagePage> self, quint64 ticket, ApiService *api,
+    static QCoro::Task<void> runNodes(SelectPackagePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runPackages(SelectPackagePage *self, TaskScope::Life life, quint64 ticket, ApiService *api,
                                          QString nestId, qint64 nodeId);
     // A copy of the form with the changes; the chosen coupon stays unless the changes name it.
     void change(cloud::ServerPurchaseForm::Changes changes, bool namesCoupon = false);
@@ -106,6 +107,7 @@ private:
     PurchaseQuantitySection *m_quantitySection = nullptr;
     CouponSection *m_couponSection = nullptr;
     PurchasePriceBar *m_priceBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

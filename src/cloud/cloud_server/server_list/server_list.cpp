@@ -11,7 +11,6 @@
 #include "theme/theme_provider.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/pull_to_refresh.h"
 
 #include <QApplication>
@@ -141,7 +140,7 @@ QWidget *ServerList::currentView() const { return m_stack->currentWidget(); }
 void ServerList::load() {
     m_firstLoadPending = false;
     QPointer<ServerList> self(this);
-    startDetached(m_services.serverList.loadForPage([self] { return !self.isNull(); }));
+    m_tasks.start(m_services.serverList.loadForPage([self] { return !self.isNull(); }));
 }
 
 void ServerList::sync() {

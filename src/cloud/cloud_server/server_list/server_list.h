@@ -2,6 +2,7 @@
 
 #include "cloud_server/cloud_server_services.h"
 #include "models/cloud/cloud_server.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -77,6 +78,7 @@ private:
     QList<cloud::CloudServerConstPtr> m_servers;
     QHash<QString, int> m_index;
     QHash<QString, ServerCard *> m_cards;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

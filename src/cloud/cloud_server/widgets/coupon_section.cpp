@@ -18,7 +18,6 @@
 #include "theme/tokens/type_scale.h"
 #include "utils/file_size_formatter.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/wrap_layout.h"
 
 #include <QDebug>
@@ -184,7 +183,7 @@ void CouponSection::setSelectedCouponId(const QString &couponId) {
 
 void CouponSection::fetchCoupons() {
     ApiService *api = &m_api;
-    startDetached(m_state->load<cloud::UserCoupon>(
+    m_tasks.start(m_state->load<cloud::UserCoupon>(
         [api]() -> QCoro::Task<QList<cloud::UserCoupon>> {
             co_return co_await cloud::UserCouponApi(*api).getCoupons();
         },
@@ -232,7 +231,7 @@ void CouponSection::showRules(const cloud::UserCoupon &coupon) {
     const QString rules = coupon.useRules && !coupon.useRules->isEmpty()
                               ? *coupon.useRules
                               : QStringLiteral("<p>该优惠券暂无详细规则说明。</p>");
-    startDetached(HtmlContentDialog::showContent(this, QStringLiteral("优惠券使用规则"), rules));
+    m_tasks.start(HtmlContentDialog::showContent(this, QStringLiteral("优惠券使用规则"), rules));
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "models/cloud/user_coupon.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QDateTime>
 #include <QList>
@@ -65,6 +66,7 @@ private:
     WrapLayout *m_flow = nullptr;
     ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

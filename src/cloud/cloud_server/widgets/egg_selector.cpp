@@ -16,7 +16,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/safe_html_view.h"
 #include "views/wrap_layout.h"
 
@@ -182,7 +181,7 @@ void EggSelector::setNestId(const QString &nestId) {
 void EggSelector::fetchEggs() {
     ApiService *api = &m_api;
     const QString nestId = m_nestId;
-    startDetached(m_state->load<cloud::Egg>(
+    m_tasks.start(m_state->load<cloud::Egg>(
         [api, nestId]() -> QCoro::Task<QList<cloud::Egg>> { co_return co_await cloud::EggsApi(*api).getEggs(nestId); },
         QStringLiteral("获取部署包数据失败: "),
         [this](const QList<cloud::Egg> &eggs) {

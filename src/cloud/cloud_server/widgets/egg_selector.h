@@ -3,6 +3,7 @@
 #include "cloud_server/widgets/cloud_server_metrics.h"
 #include "models/cloud/egg.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -57,6 +58,7 @@ private:
     WrapLayout *m_flow = nullptr;
     ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/elided_label.h"
 #include "views/rounded_box.h"
 #include "views/themed_icon.h"
@@ -262,7 +261,7 @@ void IntegrationSelector::fetchIntegrations(int page) {
     m_error.reset();
     render();
     const std::optional<QString> keyword = m_keyword.isEmpty() ? std::nullopt : std::optional<QString>(m_keyword);
-    startDetached(runFetch(this, m_generation.next(), &m_api, m_options.nestId, keyword, page));
+    m_tasks.start(runFetch(this, m_generation.next(), &m_api, m_options.nestId, keyword, page));
 }
 
 QCoro::Task<void> IntegrationSelector::runFetch(QPointer<IntegrationSelector> self, quint64 ticket, ApiService *api,

@@ -3,6 +3,7 @@
 #include "models/cloud/integration.h"
 #include "models/pagination.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -88,6 +89,7 @@ private:
     LoadStateView *m_state = nullptr;
     ColumnGrid *m_grid = nullptr;
     AppButton *m_paging = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

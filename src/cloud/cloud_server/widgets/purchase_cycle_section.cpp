@@ -16,7 +16,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -143,7 +142,7 @@ void PurchaseCycleSection::setSelectedCycleId(const QString &cycleId) {
 
 void PurchaseCycleSection::fetchCycles() {
     ApiService *api = &m_api;
-    startDetached(m_state->load<cloud::ServerCycle>(
+    m_tasks.start(m_state->load<cloud::ServerCycle>(
         [api]() -> QCoro::Task<QList<cloud::ServerCycle>> {
             co_return co_await cloud::CloudServerCycleApi(*api).getCycleList();
         },

@@ -2,6 +2,7 @@
 
 #include "models/cloud/server_cycle.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,6 +54,7 @@ private:
     QHBoxLayout *m_row = nullptr;
     ArrowKeyGroup *m_keys = nullptr;
     QList<QWidget *> m_cards;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -4,7 +4,6 @@
 #include "services/api_service.h"
 #include "services/cloud_server/cloud_server_console_attempt.h"
 #include "utils/json_reader.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -122,7 +121,7 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     // The kept consoles move to the records that now hold their ids.
     for (const QString &id : std::as_const(kept))
         m_current.value(id)->setRecord(getServerById(id));
-    startDetached(connectAll(m_passes.next()));
+    m_tasks.start(connectAll(m_passes.next()));
 }
 
 void CloudServerWebSocketService::setReportsPerTurn(std::optional<int> reports) {
@@ -153,11 +152,11 @@ qsizetype CloudServerWebSocketService::unreadConsoleFrames() const {
 }
 
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const auto records = m_store.servers();
     for (const auto &record : records) {
         // A listener of the last notification may have ended the service or set a newer list.
-        if (!self || !m_passes.isCurrent(generation))
+        if (!life || !m_passes.isCurrent(generation))
             co_return;
         if (record->state == QLatin1String("expire")) {
             m_store.edit(record->id, Change::Status,
@@ -169,14 +168,14 @@ QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
             continue;
         setRunningStatus(record->id, kConnecting);
         auto info = co_await websocketInfo(record->id);
-        if (!self || !m_passes.isCurrent(generation))
+        if (!life || !m_passes.isCurrent(generation))
             co_return;
         if (!info) {
             setRunningStatus(record->id, kError);
             continue;
         }
         co_await connect(record->id, *info);
-        if (!self)
+        if (!life)
             co_return;
     }
     if (m_passes.isCurrent(generation))
@@ -320,9 +319,9 @@ bool CloudServerWebSocketService::sendMessage(const QString &serverId, const QSt
 QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
     if (!getServerById(serverId) || !channel(serverId))
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const auto info = co_await websocketInfo(serverId);
-    if (!self)
+    if (!life)
         co_return;
     if (!info) {
         debug(QStringLiteral("获取新的WebSocket令牌失败"));
@@ -551,7 +550,7 @@ void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, 
         writeLine(yellow + QStringLiteral("【回档完成】你现在可以启动服务器了") + reset);
     } else if (event == QLatin1String("token expiring")) {
         debug(QStringLiteral("服务器 ") + record->name + QStringLiteral(" 的令牌即将过期，准备刷新..."));
-        startDetached(refreshToken(id));
+        m_tasks.start(refreshToken(id));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "models/cloud/websocket_info.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -146,6 +147,7 @@ private:
     bool m_drainPosted = false;
     qsizetype m_pendingOutputHighWater = 0;
     qsizetype m_pendingReportsHighWater = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

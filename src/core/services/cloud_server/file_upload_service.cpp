@@ -5,7 +5,6 @@
 #include "services/api_service.h"
 #include "services/cloud_server/uploading_files_notifier.h"
 #include "services/toasts.h"
-#include "utils/start_detached.h"
 #include "utils/wait_gate.h"
 
 #include <QDateTime>
@@ -145,7 +144,7 @@ QCoro::Task<> FileUploadService::uploadFiles(QString serverId, QString remoteFol
     }
     m_rows.notify();
     if (!m_processing)
-        startDetached(processQueue());
+        m_tasks.start(processQueue());
     co_return;
 }
 
@@ -155,7 +154,7 @@ QCoro::Task<> FileUploadService::processQueue() {
     m_processing = true;
     const quint64 generation = ++m_generation;
     // A run can outlive the queue (an address request still out when it goes).
-    const QPointer<FileUploadService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     QList<quint64> serials;
     for (const UploadTask &task : m_queue)
         if (task.status == UploadTaskStatus::pending)
@@ -168,11 +167,11 @@ QCoro::Task<> FileUploadService::processQueue() {
             if (!task || task->status != UploadTaskStatus::pending)
                 continue;
             co_await upload(serial, generation);
-            if (!self)
+            if (!life)
                 co_return;
         }
     } catch (...) {
-        if (self)
+        if (life)
             endRun(generation);
         throw;
     }
@@ -187,7 +186,7 @@ void FileUploadService::endRun(quint64 generation) {
     const bool pending = std::any_of(m_queue.cbegin(), m_queue.cend(),
                                      [](const UploadTask &t) { return t.status == UploadTaskStatus::pending; });
     if (pending)
-        startDetached(processQueue());
+        m_tasks.start(processQueue());
     else
         m_address.reset();
 }
@@ -198,9 +197,9 @@ QCoro::Task<QString> FileUploadService::uploadAddress(QString serverId) {
         co_return QString(m_address->address);
     auto request = m_options.addressSource ? m_options.addressSource(serverId)
                                            : cloud::ServersApi(m_api).getUploadFileUrl(serverId);
-    const QPointer<FileUploadService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     const QString address = co_await request;
-    if (!self)
+    if (!life)
         co_return address;
     m_address = CachedAddress{serverId, address, now() + m_options.addressLifetimeMs};
     co_return address;
@@ -217,16 +216,16 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     m_rows.setStatus(id, UploadTaskStatus::uploading);
 
     QString address;
-    const QPointer<FileUploadService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         address = co_await uploadAddress(serverId);
     } catch (const std::exception &e) {
-        if (self && generation == m_generation && !isCancelled(serial))
+        if (life && generation == m_generation && !isCancelled(serial))
             fail(serial, true, QStringLiteral("no upload address: ") + errorText(e),
                  QStringLiteral("无法获取上传地址"));
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (generation != m_generation || isCancelled(serial))
         co_return endCancelled(serial);
@@ -305,7 +304,7 @@ QCoro::Task<> FileUploadService::upload(quint64 serial, quint64 generation) {
     auto ending = end->wait();
     const bool finished = co_await ending;
     end->deleteLater();
-    if (!self)
+    if (!life)
         co_return;
     if (reply) {
         if (!finished)
@@ -452,7 +451,7 @@ void FileUploadService::retryUpload(const QString &uploadId) {
     if (!m_rows.replace(row))
         m_rows.append(row);
     if (!m_processing)
-        startDetached(processQueue());
+        m_tasks.start(processQueue());
 }
 
 void FileUploadService::cancelAllUploads() {

@@ -3,6 +3,7 @@
 #include "services/cloud_server/file_upload_queue.h"
 #include "services/cloud_server/upload_stats.h"
 #include "services/cloud_server/upload_task.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -82,6 +83,7 @@ private:
         qint64 expiresMs = 0;
     };
     std::optional<CachedAddress> m_address;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

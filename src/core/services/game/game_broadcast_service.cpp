@@ -3,7 +3,6 @@
 #include "api/game/game_room_chat_api.h"
 #include "platform/room_network.h"
 #include "services/api_service.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>
@@ -163,7 +162,7 @@ void GameBroadcastService::handle(const QByteArray &bytes, const QHostAddress &s
         QString message = worldMessage(*world);
         if (!m_sent.contains(message) && !m_posting.contains(message)) {
             m_posting.insert(message);
-            startDetached(postThenForward(std::move(message), bytes));
+            m_tasks.start(postThenForward(std::move(message), bytes));
             return;
         }
     }
@@ -171,7 +170,7 @@ void GameBroadcastService::handle(const QByteArray &bytes, const QHostAddress &s
 }
 
 QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteArray bytes) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 run = m_run;
     bool posted = false;
     try {
@@ -183,7 +182,7 @@ QCoro::Task<void> GameBroadcastService::postThenForward(QString message, QByteAr
     } catch (const std::exception &e) {
         qDebug().noquote() << text("发送游戏房间消息失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     // A stop since the post began forgot this run's worlds; the next run posts it anew.
     if (run == m_run) {

@@ -2,6 +2,7 @@
 
 #include "services/game/game_broadcast_packet.h"
 #include "services/game/game_online_hooks.h"
+#include "utils/task_scope.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -83,6 +84,7 @@ private:
     // interfaces for every datagram would cost more than the whole relay.
     QList<QHostAddress> m_machineAddresses;
     QElapsedTimer m_machineAddressesRead;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

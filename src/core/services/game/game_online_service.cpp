@@ -9,7 +9,6 @@
 #include "services/user/user_service.h"
 #include "utils/bounded_wait.h"
 #include "utils/network_utils.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QDir>
@@ -73,7 +72,7 @@ void GameOnlineService::closeLoading() {
 void GameOnlineService::cancelLoading() {
     if (!m_loading.markClosed())
         return;
-    startDetached(dispose());
+    m_tasks.start(dispose());
     if (m_screen)
         m_screen->closeLoading();
 }
@@ -89,7 +88,7 @@ QCoro::Task<void> GameOnlineService::init() {
     // Asking while signed out would meet a 401, which signs out again.
     if (!m_users.isLoggedIn())
         co_return;
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> room;
     try {
         // Nobody asked for this lookup: a failure is only logged.
@@ -100,7 +99,7 @@ QCoro::Task<void> GameOnlineService::init() {
         qDebug().noquote() << "initGameRooms failed:" << e.what();
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (!room || !room->contains(QStringLiteral("node"))) {
         // The server knows the member in no room: one still held here is gone, and is left.
@@ -129,12 +128,12 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
     }
     if (isLeaving())
         co_return false;
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     // The earlier room (or join) is left first, so the server hears of it and its steps stop.
     if (m_joining || m_state.gameRoomId() || m_rooms.inRoom()) {
         auto leaving = dispose();
         co_await leaving;
-        if (!self || isLeaving())
+        if (!life || isLeaving())
             co_return false;
     }
     const quint64 ticket = m_joins.next();
@@ -151,10 +150,10 @@ QCoro::Task<bool> GameOnlineService::initialize(QString gameRoomId, QJsonValue n
         auto running = runJoin(ticket);
         joined = co_await running;
     } catch (const std::exception &e) {
-        if (self && joinIsCurrent(ticket))
+        if (life && joinIsCurrent(ticket))
             showNotification(errorText(e));
     }
-    if (!self)
+    if (!life)
         co_return false;
     if (m_joins.isCurrent(ticket))
         m_joining = false;
@@ -250,10 +249,10 @@ QCoro::Task<bool> GameOnlineService::runJoin(quint64 ticket) {
 
 // Ends with the first answer of this join's loop or of one an owner change put in its place.
 QCoro::Task<bool> GameOnlineService::waitForFirstAnswer(quint64 ticket) {
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     for (;;) {
         co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
-        if (!self || !joinIsCurrent(ticket))
+        if (!life || !joinIsCurrent(ticket))
             co_return false;
         if (m_answeredSinceJoin)
             co_return true;
@@ -324,7 +323,7 @@ std::shared_ptr<GameOnlineService::PingLoop> GameOnlineService::startPingLoop(QJ
     std::weak_ptr<PingLoop> weak = loop;
     connect(loop->timer, &QTimer::timeout, this, [this, weak] {
         if (auto running = weak.lock())
-            startDetached(tick(running));
+            m_tasks.start(tick(running));
     });
     loop->timer->start();
     m_loop = loop;
@@ -347,15 +346,15 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
         qDebug().noquote() << "latency loop: the owner information lacks roomKingIp or zeroUid";
         co_return;
     }
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto pinging = m_options.ping ? m_options.ping(ownerIp.toString()) : NetworkUtils::pingIp(ownerIp.toString());
     const int latency = co_await pinging;
     // A loop stopped meanwhile (the service's end stops it too) reports nothing for a room that was left.
-    if (!self || loop->stopped)
+    if (!life || loop->stopped)
         co_return;
     auto testing = m_nodeDriver.isDirectTo(ownerNode.toString());
     const bool direct = co_await testing;
-    if (!self || loop->stopped)
+    if (!life || loop->stopped)
         co_return;
     const QJsonObject report{{QStringLiteral("latency"), latency},
                              {QStringLiteral("gameRoomId"), m_state.gameRoomId().value_or(QString())},
@@ -366,7 +365,7 @@ QCoro::Task<void> GameOnlineService::tick(std::shared_ptr<PingLoop> loop) {
     loop->answered = true;
     auto succeeding = runSuccessPath(engineIdText(loop->owner.value(QStringLiteral("gameId"))));
     co_await succeeding;
-    if (!self)
+    if (!life)
         co_return;
     if (loop == m_loop)
         m_answeredSinceJoin = true;
@@ -379,9 +378,9 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
     m_rooms.setRoomState(roomId);
     GameBroadcastForwarding &broadcast = m_options.broadcast ? *m_options.broadcast : m_noBroadcast;
     auto forwarding = broadcast.startBroadcastForwarding(m_state.virtualIp().value_or(QString()), gameId, roomId);
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     co_await forwarding;
-    if (!self)
+    if (!life)
         co_return;
     if (isMounted())
         closeLoading();
@@ -392,7 +391,7 @@ QCoro::Task<void> GameOnlineService::runSuccessPath(QString gameId) {
 
 QCoro::Task<void> GameOnlineService::dispose() {
     // Started detached too (a cancelled join, a kick, a sign-out): the service may end while a step runs.
-    const QPointer<GameOnlineService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     ++m_leaving;
     m_joins.invalidate();
     // Sent now, while a sign-out under way still has the token; awaited at its place below. Nothing is
@@ -411,7 +410,7 @@ QCoro::Task<void> GameOnlineService::dispose() {
     } catch (const std::exception &e) {
         qDebug().noquote() << "stopBroadcastForwarding:" << e.what();
     }
-    if (!self)
+    if (!life)
         co_return;
     m_relay.stop();
     qDebug().noquote() << utf8("WinIPBroadcast服务已停止");
@@ -420,7 +419,7 @@ QCoro::Task<void> GameOnlineService::dispose() {
         auto leaving = m_nodeDriver.leaveRoomNetwork();
         co_await leaving;
     }
-    if (!self)
+    if (!life)
         co_return;
 
     bool exited = true;
@@ -432,7 +431,7 @@ QCoro::Task<void> GameOnlineService::dispose() {
             exited = false;
         }
     }
-    if (!self)
+    if (!life)
         co_return;
     // A session that has ended keeps no room, whatever the server made of the exit: the next sign-in asks the
     // server afresh, and a room kept from before would never be left.
@@ -449,13 +448,13 @@ void GameOnlineService::registerHandlers() {
     if (!m_dissolutionHandle)
         m_dissolutionHandle =
             m_webSocket.addListener(QStringLiteral("game_dissolution_room"),
-                                    [this](const QJsonObject &body) { startDetached(dissolution(body)); });
+                                    [this](const QJsonObject &body) { m_tasks.start(dissolution(body)); });
     if (!m_kingHandle)
         m_kingHandle = m_webSocket.addListener(QStringLiteral("game_king_transfer"),
-                                               [this](const QJsonObject &body) { startDetached(kingTransfer(body)); });
+                                               [this](const QJsonObject &body) { m_tasks.start(kingTransfer(body)); });
     if (!m_kickHandle)
         m_kickHandle = m_webSocket.addListener(QStringLiteral("game_user_kick_out"),
-                                               [this](const QJsonObject &body) { startDetached(kickOut(body)); });
+                                               [this](const QJsonObject &body) { m_tasks.start(kickOut(body)); });
 }
 
 void GameOnlineService::removeHandlers() {
@@ -499,10 +498,10 @@ QCoro::Task<void> GameOnlineService::kingTransfer(QJsonObject body) {
             throw std::runtime_error("virtualIp, zeroUid and userId must be texts");
         const QJsonObject owner{{QStringLiteral("roomKingIp"), ownerIp}, {QStringLiteral("zeroUid"), ownerNode}};
         const std::shared_ptr<PingLoop> loop = startPingLoop(owner);
-        const QPointer<GameOnlineService> self(this);
+        const TaskScope::Life life = m_tasks.life();
         while (!loop->answered && !loop->stopped) {
             co_await waitForSignal(this, &GameOnlineService::loopSettled, kSettleRecheck);
-            if (!self)
+            if (!life)
                 co_return;
         }
         if (!loop->answered)

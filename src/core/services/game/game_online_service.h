@@ -8,6 +8,7 @@
 #include "services/game/game_online_state.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -127,6 +128,7 @@ private:
     std::optional<WebSocketService::ListenerHandle> m_dissolutionHandle;
     std::optional<WebSocketService::ListenerHandle> m_kingHandle;
     std::optional<WebSocketService::ListenerHandle> m_kickHandle;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "models/sys/process.h"
 #include "services/user/session_services.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -45,6 +46,7 @@ private:
     QTimer m_timer;
     // Bumped by stopMonitoring so a start still waiting for the server does not arm the timer afterwards.
     quint64 m_generation = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -17,7 +17,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/rounded_box.h"
 #include "views/themed_icon.h"
 
@@ -162,7 +161,7 @@ QString CreateBackupDialog::errorText() const { return m_errorBox->isHidden() ? 
 void CreateBackupDialog::submit() {
     if (m_submitting || isClosing())
         return;
-    startDetached(submitForm());
+    m_tasks.start(submitForm());
 }
 
 void CreateBackupDialog::setSubmitting(bool submitting) {
@@ -186,7 +185,7 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     relayout(); // the card grows or shrinks with the message
     if (!invalid.isEmpty())
         co_return;
-    QPointer<CreateBackupDialog> self(this);
+    const TaskScope::Life life = m_tasks.life();
     setSubmitting(true);
     setError({});
     const QString name = m_name->text().trimmed();
@@ -201,16 +200,16 @@ QCoro::Task<void> CreateBackupDialog::submitForm() {
     } catch (const std::exception &e) {
         failure = kivo::errorText(e);
     }
-    if (!self || self->isClosing())
+    if (!life || isClosing())
         co_return;
     if (failure) {
-        self->setError(QStringLiteral("创建备份失败: ") + *failure);
-        self->setSubmitting(false);
+        setError(QStringLiteral("创建备份失败: ") + *failure);
+        setSubmitting(false);
         co_return;
     }
-    self->close(QVariantMap{{QStringLiteral("name"), name},
-                            {QStringLiteral("excludeFiles"), ignored},
-                            {QStringLiteral("isLocked"), locked ? QStringLiteral("true") : QStringLiteral("false")}});
+    close(QVariantMap{{QStringLiteral("name"), name},
+                      {QStringLiteral("excludeFiles"), ignored},
+                      {QStringLiteral("isLocked"), locked ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QMap>
 #include <QString>
@@ -62,6 +63,7 @@ private:
     QLabel *m_error;
     AppButton *m_create;
     TextButton *m_cancel;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -12,7 +12,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -66,7 +65,7 @@ void DeleteBackupDialog::confirm() {
     if (m_deleting || isClosing())
         return;
     setDeleting(true);
-    startDetached(run(this, &m_toasts, m_onDelete));
+    m_tasks.start(run(this, m_tasks.life(), &m_toasts, m_onDelete));
 }
 
 void DeleteBackupDialog::setDeleting(bool deleting) {
@@ -75,7 +74,8 @@ void DeleteBackupDialog::setDeleting(bool deleting) {
     m_cancel->setEnabled(!deleting);
 }
 
-QCoro::Task<void> DeleteBackupDialog::run(QPointer<DeleteBackupDialog> self, Toaster *toasts, Delete action) {
+QCoro::Task<void> DeleteBackupDialog::run(DeleteBackupDialog *self, TaskScope::Life life, Toaster *toasts,
+                                          Delete action) {
     std::optional<QString> failure;
     try {
         auto deleting = action();
@@ -83,7 +83,7 @@ QCoro::Task<void> DeleteBackupDialog::run(QPointer<DeleteBackupDialog> self, Toa
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (!failure) {
         self->close(true);

@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "models/cloud/server_backup.h"
+#include "utils/task_scope.h"
 
 #include <functional>
 
@@ -29,7 +30,7 @@ public:
     void confirm();
 
 private:
-    static QCoro::Task<void> run(QPointer<DeleteBackupDialog> self, Toaster *toasts, Delete action);
+    static QCoro::Task<void> run(DeleteBackupDialog *self, TaskScope::Life life, Toaster *toasts, Delete action);
     void setDeleting(bool deleting);
 
     Toaster &m_toasts;
@@ -37,6 +38,7 @@ private:
     bool m_deleting = false;
     AppButton *m_delete;
     TextButton *m_cancel;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -16,7 +16,6 @@
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -127,11 +126,11 @@ void RestoreBackupDialog::setRestoring(bool restoring) {
 void RestoreBackupDialog::confirm() {
     if (m_restoring || isClosing())
         return;
-    startDetached(restore());
+    m_tasks.start(restore());
 }
 
 QCoro::Task<void> RestoreBackupDialog::restore() {
-    QPointer<RestoreBackupDialog> self(this);
+    const TaskScope::Life life = m_tasks.life();
     setRestoring(true);
     Toaster &toasts = m_toasts;
     try {
@@ -139,13 +138,13 @@ QCoro::Task<void> RestoreBackupDialog::restore() {
         co_await restoring;
     } catch (const std::exception &) {
         // The request layer has shown why; the dialog gets ready again.
-        if (self && !self->isClosing())
-            self->setRestoring(false);
+        if (life && !isClosing())
+            setRestoring(false);
         co_return;
     }
     toasts.showInfo(QStringLiteral("回档已开始"));
-    if (self && !self->isClosing())
-        self->close(true);
+    if (life && !isClosing())
+        close(true);
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "models/cloud/server_backup.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 
@@ -53,6 +54,7 @@ private:
     QCheckBox *m_box;
     AppButton *m_restore;
     TextButton *m_cancel;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -22,7 +22,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
@@ -91,7 +90,7 @@ ServerBackupPage::ServerBackupPage(ServerManageServices services, QString server
     column->addLayout(inset, 1);
 
     m_bar = buildBar();
-    startDetached(load());
+    m_tasks.start(load());
 }
 
 QLabel *ServerBackupPage::errorLabel() const { return m_area->errorLabel(); }
@@ -184,7 +183,7 @@ void ServerBackupPage::syncRows() {
     }
 }
 
-void ServerBackupPage::loadBackups() { startDetached(load()); }
+void ServerBackupPage::loadBackups() { m_tasks.start(load()); }
 
 // Only the latest load applies its reply: an older one that ends later would bring back what has changed since.
 QCoro::Task<void> ServerBackupPage::load() {
@@ -201,27 +200,27 @@ QCoro::Task<void> ServerBackupPage::load() {
     return loading;
 }
 
-void ServerBackupPage::createBackup() { startDetached(create()); }
+void ServerBackupPage::createBackup() { m_tasks.start(create()); }
 
 QCoro::Task<void> ServerBackupPage::create() {
-    QPointer<ServerBackupPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto asking = CreateBackupDialog::show(this, &m_services.api, m_serverId);
     const std::optional<CreateBackupDialog::Result> result = co_await asking;
-    if (!self || !result)
+    if (!life || !result)
         co_return;
-    self->m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(result->value(QStringLiteral("name"))) +
-                                        QStringLiteral("创建成功"));
-    self->loadBackups();
+    m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(result->value(QStringLiteral("name"))) +
+                                  QStringLiteral("创建成功"));
+    loadBackups();
 }
 
 void ServerBackupPage::restoreBackup(const cloud::ServerBackup &backup) {
     RestoreBackupDialog::show(this, m_services.api, m_services.toasts, backup, m_serverId);
 }
 
-void ServerBackupPage::downloadBackup(const cloud::ServerBackup &backup) { startDetached(download(backup)); }
+void ServerBackupPage::downloadBackup(const cloud::ServerBackup &backup) { m_tasks.start(download(backup)); }
 
 QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
-    QPointer<ServerBackupPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     Toaster &toasts = m_services.toasts;
     PlatformService *platform = m_services.platform; // the save dialog and the download; none in some tests
     if (!platform)
@@ -231,7 +230,7 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
     try {
         auto asking = servers.getBackupDownloadUrl(m_serverId, backup.uuid);
         const QString url = co_await asking;
-        if (!self)
+        if (!life)
             co_return;
         if (url.isEmpty()) {
             toasts.showError(QStringLiteral("获取备份下载链接失败"));
@@ -240,7 +239,7 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
         auto downloading = FileDownloadDialog::show(this, downloadFileName(backup), url, platform, &toasts);
         co_await downloading;
     } catch (const std::exception &e) {
-        if (self)
+        if (life)
             toasts.showError(QStringLiteral("下载备份失败: ") + errorText(e));
     }
 }
@@ -248,11 +247,11 @@ QCoro::Task<void> ServerBackupPage::download(cloud::ServerBackup backup) {
 void ServerBackupPage::toggleBackupLock(const cloud::ServerBackup &backup) {
     if (m_lockingIds.contains(backup.uuid))
         return;
-    startDetached(toggleLock(backup));
+    m_tasks.start(toggleLock(backup));
 }
 
 QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
-    QPointer<ServerBackupPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     const QString word = backup.is_locked ? QStringLiteral("解锁") : QStringLiteral("锁定");
     m_lockingIds.insert(backup.uuid);
     syncRows();
@@ -264,16 +263,16 @@ QCoro::Task<void> ServerBackupPage::toggleLock(cloud::ServerBackup backup) {
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!self)
+    if (!life)
         co_return;
-    self->m_lockingIds.remove(backup.uuid);
-    self->syncRows();
+    m_lockingIds.remove(backup.uuid);
+    syncRows();
     if (failure) {
-        self->m_services.toasts.showError(word + QStringLiteral("备份失败: ") + *failure);
+        m_services.toasts.showError(word + QStringLiteral("备份失败: ") + *failure);
         co_return;
     }
-    self->m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(backup.name) + word + QStringLiteral("成功"));
-    self->loadBackups();
+    m_services.toasts.showSuccess(QStringLiteral("备份") + quoted(backup.name) + word + QStringLiteral("成功"));
+    loadBackups();
 }
 
 void ServerBackupPage::confirmDelete(const cloud::ServerBackup &backup) {

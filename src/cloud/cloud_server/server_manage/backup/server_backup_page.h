@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/server_backup.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QSet>
 #include <QString>
@@ -82,6 +83,7 @@ private:
     QWidget *m_bar = nullptr;
     QLabel *m_count = nullptr;
     AppButton *m_newBackup = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -15,7 +15,6 @@
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
 #include "views/vertical_scroll_area.h"
@@ -340,10 +339,11 @@ void CommandShortcutPanel::load() {
     m_loading = true;
     m_error.reset();
     render();
-    startDetached(fetch(QPointer<CommandShortcutPanel>(this), &m_api, m_serverId));
+    m_tasks.start(fetch(this, m_tasks.life(), &m_api, m_serverId));
 }
 
-QCoro::Task<> CommandShortcutPanel::fetch(QPointer<CommandShortcutPanel> self, ApiService *api, QString serverId) {
+QCoro::Task<> CommandShortcutPanel::fetch(CommandShortcutPanel *self, TaskScope::Life life, ApiService *api,
+                                          QString serverId) {
     QList<cloud::CloudServerCommandGroup> groups;
     bool failed = false;
     cloud::CloudServerCommandGroupApi client(*api);
@@ -353,7 +353,7 @@ QCoro::Task<> CommandShortcutPanel::fetch(QPointer<CommandShortcutPanel> self, A
         failed = true;
     }
     // The popup may have closed meanwhile: then the panel is gone and the reply changes nothing.
-    if (!self)
+    if (!life)
         co_return;
     self->m_loading = false;
     if (failed)

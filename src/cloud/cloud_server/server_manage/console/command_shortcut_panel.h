@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cloud/cloud_server_command_group.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -63,7 +64,7 @@ protected:
 
 private:
     void load();
-    static QCoro::Task<> fetch(QPointer<CommandShortcutPanel> self, ApiService *api, QString serverId);
+    static QCoro::Task<> fetch(CommandShortcutPanel *self, TaskScope::Life life, ApiService *api, QString serverId);
     void render();
     QWidget *commandRow(const cloud::CloudServerCommand &command, bool indent);
 
@@ -82,6 +83,7 @@ private:
     bool m_focused = false;
     std::optional<QString> m_error;
     QList<cloud::CloudServerCommandGroup> m_groups;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -16,7 +16,6 @@
 #include "theme/tokens/server_panel_colors.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/rounded_box.h"
 #include "views/vertical_scroll_area.h"
@@ -155,7 +154,7 @@ void ServerDashboardPage::loadPicture(const QString &address) {
     const QUrl url(address);
     if (address.isEmpty() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return;
-    startDetached(fetchPicture(QPointer<QWidget>(m_backdrop), &m_services.images, url));
+    m_tasks.start(fetchPicture(QPointer<QWidget>(m_backdrop), &m_services.images, url));
 }
 
 } // namespace kivo

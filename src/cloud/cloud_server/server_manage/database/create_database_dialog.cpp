@@ -9,7 +9,6 @@
 #include "style/app_style.h"
 #include "theme/tokens/spacing.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -103,11 +102,12 @@ void CreateDatabaseDialog::submit() {
     if (!nameOk || !remoteOk)
         return;
     setCreating(true);
-    startDetached(runCreate(this, &m_api, &m_toasts, m_serverId, m_name->text(), m_remote->text(), m_onSuccess));
+    m_tasks.start(
+        runCreate(this, m_tasks.life(), &m_api, &m_toasts, m_serverId, m_name->text(), m_remote->text(), m_onSuccess));
 }
 
-QCoro::Task<void> CreateDatabaseDialog::runCreate(QPointer<CreateDatabaseDialog> self, ApiService *api, Toaster *toasts,
-                                                  QString serverId, QString name, QString remote,
+QCoro::Task<void> CreateDatabaseDialog::runCreate(CreateDatabaseDialog *self, TaskScope::Life life, ApiService *api,
+                                                  Toaster *toasts, QString serverId, QString name, QString remote,
                                                   std::function<void()> onSuccess) {
     bool ok = true;
     try {
@@ -115,7 +115,7 @@ QCoro::Task<void> CreateDatabaseDialog::runCreate(QPointer<CreateDatabaseDialog>
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (!ok) {
         self->setCreating(false);

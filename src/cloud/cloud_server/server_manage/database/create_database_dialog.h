@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <functional>
@@ -40,8 +41,9 @@ public:
     void submit();
 
 private:
-    static QCoro::Task<void> runCreate(QPointer<CreateDatabaseDialog> self, ApiService *api, Toaster *toasts,
-                                       QString serverId, QString name, QString remote, std::function<void()> onSuccess);
+    static QCoro::Task<void> runCreate(CreateDatabaseDialog *self, TaskScope::Life life, ApiService *api,
+                                       Toaster *toasts, QString serverId, QString name, QString remote,
+                                       std::function<void()> onSuccess);
     void setCreating(bool creating);
 
     ApiService &m_api;
@@ -55,6 +57,7 @@ private:
     AppButton *m_create = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_creating = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -17,7 +17,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/status_colors.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
@@ -123,7 +122,7 @@ DatabaseCard *ServerDatabasePage::card(const QString &databaseId) const {
     return nullptr;
 }
 
-void ServerDatabasePage::reload() { startDetached(loadDatabases()); }
+void ServerDatabasePage::reload() { m_tasks.start(loadDatabases()); }
 
 QCoro::Task<void> ServerDatabasePage::loadDatabases() {
     ApiService *api = &m_services.api;
@@ -206,7 +205,7 @@ void ServerDatabasePage::deleteDatabase(const cloud::ServerDatabase &database) {
 }
 
 QCoro::Task<void> ServerDatabasePage::runDelete(QString databaseId, QString name) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_deleting.insert(databaseId);
     refresh();
     ApiService *api = &m_services.api;
@@ -218,16 +217,16 @@ QCoro::Task<void> ServerDatabasePage::runDelete(QString databaseId, QString name
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (ok) {
         toasts->showSuccess(QStringLiteral("数据库\"") + name + QStringLiteral("\"已删除"));
-        co_await self->loadDatabases();
-        if (!self)
+        co_await loadDatabases();
+        if (!life)
             co_return;
     }
-    self->m_deleting.remove(databaseId);
-    self->refresh();
+    m_deleting.remove(databaseId);
+    refresh();
 }
 
 } // namespace kivo

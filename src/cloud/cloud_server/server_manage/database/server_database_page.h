@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/server_database.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -72,6 +73,7 @@ private:
     QWidget *m_bar = nullptr;
     QLabel *m_count = nullptr;
     AppButton *m_create = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

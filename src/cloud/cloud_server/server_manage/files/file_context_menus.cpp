@@ -7,7 +7,6 @@
 #include "popups/custom_context_menu.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
-#include "utils/start_detached.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -120,7 +119,7 @@ void FileContextMenus::open(Kind kind, const QList<Row> &rows, const QPoint &glo
         return widgets;
     };
     const QPoint at = m_page.window()->mapFromGlobal(globalPosition);
-    startDetached(showCustomContextMenu(builder, &m_page, at));
+    m_tasks.start(showCustomContextMenu(builder, &m_page, at));
 }
 
 } // namespace kivo

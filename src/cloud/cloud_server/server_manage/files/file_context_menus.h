@@ -2,6 +2,7 @@
 
 #include "models/cloud/file_item.h"
 #include "popups/custom_context_menu.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -52,6 +53,7 @@ private:
     FileSelection &m_selection;
     QPointer<CustomContextMenu> m_menu;
     Kind m_kind = Kind::emptyArea;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -7,7 +7,6 @@
 #include "cloud_server/server_manage/files/file_operations.h"
 #include "cloud_server/server_manage/files/server_files_page.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -71,18 +70,18 @@ void FileDropHandler::dropOnFolder(const QList<FileItem> &items, const FileItem 
     QString target = folder.path;
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
-    startDetached(runMove(QPointer(this), items, target, target, true));
+    m_tasks.start(runMove(this, m_tasks.life(), items, target, target, true));
 }
 
 void FileDropHandler::dropOnPath(const QList<FileItem> &items, const QString &relativeTarget) {
     if (items.isEmpty() || relativeTarget.isEmpty())
         return;
-    startDetached(
-        runMove(QPointer(this), items, relativeTarget, getAbsolutePath(m_page.currentPath(), relativeTarget), false));
+    m_tasks.start(runMove(this, m_tasks.life(), items, relativeTarget,
+                          getAbsolutePath(m_page.currentPath(), relativeTarget), false));
 }
 
-QCoro::Task<> FileDropHandler::runMove(QPointer<FileDropHandler> self, QList<FileItem> items, QString target,
-                                       QString absoluteTarget, bool announce) {
+QCoro::Task<> FileDropHandler::runMove(FileDropHandler *self, TaskScope::Life life, QList<FileItem> items,
+                                       QString target, QString absoluteTarget, bool announce) {
     QList<cloud::FileMove> moves;
     QSet<QString> moved;
     for (const FileItem &item : items) {
@@ -96,7 +95,7 @@ QCoro::Task<> FileDropHandler::runMove(QPointer<FileDropHandler> self, QList<Fil
     } catch (const std::exception &) {
         co_return; // the request layer has told the user; the entries stay
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_page.invalidateCache(folder);
     self->m_page.invalidateCache(absoluteTarget);

@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/file_item.h"
 #include "services/cloud_server/local_upload_file.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -48,8 +49,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<> runMove(QPointer<FileDropHandler> self, QList<cloud::FileItem> items, QString target,
-                                 QString absoluteTarget, bool announce);
+    static QCoro::Task<> runMove(FileDropHandler *self, TaskScope::Life life, QList<cloud::FileItem> items,
+                                 QString target, QString absoluteTarget, bool announce);
     void setDragOver(bool over);
 
     ServerFilesPage &m_page;
@@ -57,6 +58,7 @@ private:
     ServerManageServices m_services;
     cloud::FileDropOverlay *m_overlay;
     bool m_dragOver = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "services/cloud_server/cloud_server_store.h"
 #include "theme/tokens/file_manager_look.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,7 +37,7 @@ FileOperations::FileOperations(ServerFilesPage &page, ServerManageServices servi
     m_pickers.folder = [this] { return QFileDialog::getExistingDirectory(&m_page); };
     m_pickers.download = [this](const QString &name, const QString &url) {
         if (m_services.platform)
-            startDetached(FileDownloadDialog::show(&m_page, name, url, m_services.platform, &m_services.toasts));
+            m_tasks.start(FileDownloadDialog::show(&m_page, name, url, m_services.platform, &m_services.toasts));
     };
 }
 
@@ -89,7 +88,7 @@ bool FileOperations::isArchive(FileType type) {
 // Rename.
 
 void FileOperations::renameFile(const FileItem &entry, bool isFolder) {
-    startDetached(runRename(QPointer(this), entry, isFolder));
+    m_tasks.start(runRename(QPointer(this), entry, isFolder));
 }
 
 QCoro::Task<> FileOperations::runRename(QPointer<FileOperations> self, FileItem entry, bool isFolder) {
@@ -141,7 +140,7 @@ QCoro::Task<std::optional<QString>> FileOperations::confirmRename(QPointer<FileO
 
 // New folder and new file.
 
-void FileOperations::createNewFolder() { startDetached(runCreateFolder(QPointer(this))); }
+void FileOperations::createNewFolder() { m_tasks.start(runCreateFolder(QPointer(this))); }
 
 QCoro::Task<> FileOperations::runCreateFolder(QPointer<FileOperations> self) {
     InputDialogOptions options;
@@ -195,9 +194,9 @@ void FileOperations::createNewFile() {
 
 // Duplicate, delete, compress, decompress.
 
-void FileOperations::copyFile(const FileItem &entry) { startDetached(runCopy(QPointer(this), entry)); }
+void FileOperations::copyFile(const FileItem &entry) { m_tasks.start(runCopy(this, m_tasks.life(), entry)); }
 
-QCoro::Task<> FileOperations::runCopy(QPointer<FileOperations> self, FileItem entry) {
+QCoro::Task<> FileOperations::runCopy(FileOperations *self, TaskScope::Life life, FileItem entry) {
     self->m_services.toasts.showInfo(QStringLiteral("正在复制文件..."));
     const QString folder = self->m_page.currentPath();
     cloud::ServersApi api(self->m_services.api.quiet());
@@ -207,7 +206,7 @@ QCoro::Task<> FileOperations::runCopy(QPointer<FileOperations> self, FileItem en
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     if (!error.isNull()) {
         self->m_services.toasts.showError(QStringLiteral("复制文件失败: ") + error);
@@ -224,7 +223,7 @@ void FileOperations::deleteFile() {
         m_services.toasts.showInfo(QStringLiteral("请先选择要删除的文件或文件夹"));
         return;
     }
-    startDetached(runDelete(QPointer(this), entries));
+    m_tasks.start(runDelete(QPointer(this), entries));
 }
 
 QCoro::Task<> FileOperations::runDelete(QPointer<FileOperations> self, QList<FileItem> entries) {
@@ -254,10 +253,10 @@ void FileOperations::compressFiles() {
     QStringList names;
     for (const FileItem &item : entries)
         names.append(item.name);
-    startDetached(runCompress(QPointer(this), names));
+    m_tasks.start(runCompress(this, m_tasks.life(), names));
 }
 
-QCoro::Task<> FileOperations::runCompress(QPointer<FileOperations> self, QStringList names) {
+QCoro::Task<> FileOperations::runCompress(FileOperations *self, TaskScope::Life life, QStringList names) {
     self->m_services.toasts.showInfo(QStringLiteral("正在压缩文件..."));
     const QString folder = self->m_page.currentPath();
     cloud::ServersApi api(self->m_services.api);
@@ -266,7 +265,7 @@ QCoro::Task<> FileOperations::runCompress(QPointer<FileOperations> self, QString
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_page.invalidateCache(folder);
     self->m_services.toasts.showSuccess(QStringLiteral("压缩成功"));
@@ -278,7 +277,7 @@ void FileOperations::decompressFile(const FileItem &entry) {
         m_services.toasts.showWarning(QStringLiteral("只能解压 ZIP、RAR、7Z 或 TAR.GZ 文件"));
         return;
     }
-    startDetached(runDecompress(QPointer(this), entry));
+    m_tasks.start(runDecompress(QPointer(this), entry));
 }
 
 QCoro::Task<> FileOperations::runDecompress(QPointer<FileOperations> self, FileItem entry) {
@@ -298,10 +297,10 @@ void FileOperations::downloadFile(const FileItem &entry) {
         m_services.toasts.showInfo(QStringLiteral("文件夹不能下载"));
         return;
     }
-    startDetached(runDownload(QPointer(this), entry));
+    m_tasks.start(runDownload(this, m_tasks.life(), entry));
 }
 
-QCoro::Task<> FileOperations::runDownload(QPointer<FileOperations> self, FileItem entry) {
+QCoro::Task<> FileOperations::runDownload(FileOperations *self, TaskScope::Life life, FileItem entry) {
     cloud::ServersApi api(self->m_services.api.quiet());
     QString link;
     QString error;
@@ -310,7 +309,7 @@ QCoro::Task<> FileOperations::runDownload(QPointer<FileOperations> self, FileIte
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return; // the page has gone
     if (!error.isNull()) {
         self->m_services.toasts.showError(QStringLiteral("获取下载链接失败: ") + error);
@@ -349,15 +348,15 @@ void FileOperations::openFile(const FileItem &entry) {
 
 // Uploads.
 
-void FileOperations::uploadFile() { startDetached(runUpload(QPointer(this))); }
+void FileOperations::uploadFile() { m_tasks.start(runUpload(this, m_tasks.life())); }
 
-QCoro::Task<> FileOperations::runUpload(QPointer<FileOperations> self) {
+QCoro::Task<> FileOperations::runUpload(FileOperations *self, TaskScope::Life life) {
     const std::optional<cloud::UploadType> type = co_await cloud::UploadTypeDialog::show(&self->m_page);
-    if (!self || !type || *type == cloud::UploadType::cancel)
+    if (!life || !type || *type == cloud::UploadType::cancel)
         co_return;
     if (*type == cloud::UploadType::files) {
         const QStringList picked = self->m_pickers.files ? self->m_pickers.files() : QStringList();
-        if (!self)
+        if (!life)
             co_return;
         QList<LocalUploadFile> files;
         for (const QString &path : picked) {
@@ -368,7 +367,7 @@ QCoro::Task<> FileOperations::runUpload(QPointer<FileOperations> self) {
         co_return;
     }
     const QString folder = self->m_pickers.folder ? self->m_pickers.folder() : QString();
-    if (self && !folder.isEmpty())
+    if (life && !folder.isEmpty())
         self->handleFolderSelected(folder);
 }
 
@@ -424,10 +423,10 @@ void FileOperations::handleFolderSelected(const QString &folder) {
         m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));
         return;
     }
-    startDetached(runFolderUpload(this, folder));
+    m_tasks.start(runFolderUpload(this, m_tasks.life(), folder));
 }
 
-QCoro::Task<> FileOperations::runFolderUpload(QPointer<FileOperations> self, QString folder) {
+QCoro::Task<> FileOperations::runFolderUpload(FileOperations *self, TaskScope::Life life, QString folder) {
     using Walk = std::optional<QList<LocalUploadFile>>;
     auto promise = std::make_shared<QPromise<Walk>>();
     QFuture<Walk> walked = promise->future();
@@ -437,7 +436,7 @@ QCoro::Task<> FileOperations::runFolderUpload(QPointer<FileOperations> self, QSt
         promise->finish();
     });
     const Walk files = co_await walked;
-    if (!self || !files)
+    if (!life || !files)
         co_return;
     if (files->isEmpty()) {
         self->m_services.toasts.showInfo(QStringLiteral("文件夹为空或未选择文件"));
@@ -451,7 +450,7 @@ void FileOperations::handleFilesSelected(const QList<LocalUploadFile> &files) { 
 void FileOperations::showFtpInfo() {
     const cloud::CloudServerConstPtr server = m_services.servers.getServerById(m_page.serverId());
     if (server)
-        startDetached(cloud::FtpInfoDialog::show(&m_page, server.get(), m_services));
+        m_tasks.start(cloud::FtpInfoDialog::show(&m_page, server.get(), m_services));
 }
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/file_item.h"
 #include "services/cloud_server/local_upload_file.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -64,18 +65,19 @@ private:
                                                              bool isFolder, QString name);
     static QCoro::Task<> runCreateFolder(QPointer<FileOperations> self);
     static QCoro::Task<std::optional<QString>> confirmCreateFolder(QPointer<FileOperations> self, QString name);
-    static QCoro::Task<> runCopy(QPointer<FileOperations> self, cloud::FileItem entry);
+    static QCoro::Task<> runCopy(FileOperations *self, TaskScope::Life life, cloud::FileItem entry);
     static QCoro::Task<> runDelete(QPointer<FileOperations> self, QList<cloud::FileItem> entries);
-    static QCoro::Task<> runCompress(QPointer<FileOperations> self, QStringList names);
+    static QCoro::Task<> runCompress(FileOperations *self, TaskScope::Life life, QStringList names);
     static QCoro::Task<> runDecompress(QPointer<FileOperations> self, cloud::FileItem entry);
-    static QCoro::Task<> runDownload(QPointer<FileOperations> self, cloud::FileItem entry);
-    static QCoro::Task<> runUpload(QPointer<FileOperations> self);
-    static QCoro::Task<> runFolderUpload(QPointer<FileOperations> self, QString folder);
+    static QCoro::Task<> runDownload(FileOperations *self, TaskScope::Life life, cloud::FileItem entry);
+    static QCoro::Task<> runUpload(FileOperations *self, TaskScope::Life life);
+    static QCoro::Task<> runFolderUpload(FileOperations *self, TaskScope::Life life, QString folder);
     void reload(const QString &folder);
 
     ServerFilesPage &m_page;
     ServerManageServices m_services;
     Pickers m_pickers;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

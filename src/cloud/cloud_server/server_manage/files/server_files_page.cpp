@@ -20,7 +20,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -216,11 +215,11 @@ void ServerFilesPage::refreshFolderFromServer(bool showLoading, const QString &p
         return;
     }
     m_pendingLoads.insert(path, PendingLoad{false, showLoading});
-    startDetached(runListing(path));
+    m_tasks.start(runListing(path));
 }
 
 QCoro::Task<> ServerFilesPage::runListing(QString path) {
-    QPointer<ServerFilesPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     cloud::ServersApi api(m_services.api);
     const QString serverId = m_serverId;
     while (true) {
@@ -236,7 +235,7 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
         } catch (const std::exception &) {
             failed = true; // the request layer has shown its toast
         }
-        if (!self)
+        if (!life)
             co_return;
         const bool current = path == m_currentPath;
         if (!failed) {

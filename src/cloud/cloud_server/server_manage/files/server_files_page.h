@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/file_item.h"
 #include "services/cloud_server/local_upload_file.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -152,6 +153,7 @@ private:
     FileSelection *m_selector = nullptr;
     FileContextMenus *m_menus = nullptr;
     FileDropHandler *m_drops = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

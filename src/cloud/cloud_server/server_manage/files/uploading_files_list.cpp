@@ -13,7 +13,7 @@
 #include "theme/tokens/spacing.h"
 #include "toasts/toaster.h"
 #include "utils/file_size_formatter.h"
-#include "utils/start_detached.h"
+#include "utils/task_scope.h"
 #include "views/elided_label.h"
 #include "views/icon_glyph.h"
 #include "views/keyed_row_layout.h"
@@ -165,6 +165,10 @@ private:
     RetryButton *m_retry;
 };
 
+// Files handed to the store's upload queue; the hand-over touches only the store and the toaster, services of the
+// session.
+TaskScope g_handOvers;
+
 QCoro::Task<> queueFiles(CloudServerStore *servers, Toaster *toasts, QList<LocalUploadFile> files, QString serverId,
                          QString directory, std::function<void()> onDone) {
     try {
@@ -211,7 +215,7 @@ void UploadingFilesList::addFiles(UploadingFilesNotifier &rows, CloudServerStore
     }
     if (kept.isEmpty())
         return;
-    startDetached(queueFiles(&servers, &toasts, kept, serverId, directory, std::move(onDone)));
+    g_handOvers.start(queueFiles(&servers, &toasts, kept, serverId, directory, std::move(onDone)));
 }
 
 UploadingFilesList::UploadingFilesList(UploadingFilesNotifier &rows, CloudServerStore &servers, Toaster &toasts,

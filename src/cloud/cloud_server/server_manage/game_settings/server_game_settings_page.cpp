@@ -22,7 +22,6 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
 
@@ -249,10 +248,10 @@ void ServerGameSettingsPage::load() {
     m_loading = true;
     m_error.reset();
     showView();
-    startDetached(runLoad(this, &m_services.api, m_serverId));
+    m_tasks.start(runLoad(this, m_tasks.life(), &m_services.api, m_serverId));
 }
 
-QCoro::Task<void> ServerGameSettingsPage::runLoad(QPointer<ServerGameSettingsPage> self, ApiService *api,
+QCoro::Task<void> ServerGameSettingsPage::runLoad(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
                                                   QString serverId) {
     QList<cloud::GameConfigGroup> groups;
     std::optional<QString> error;
@@ -261,7 +260,7 @@ QCoro::Task<void> ServerGameSettingsPage::runLoad(QPointer<ServerGameSettingsPag
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_loading = false;
     if (error) {
@@ -386,10 +385,10 @@ void ServerGameSettingsPage::save() {
         return;
     m_saving = true;
     showSave();
-    startDetached(runSave(this, &m_services.api, &m_services.toasts, m_serverId, submitData()));
+    m_tasks.start(runSave(this, m_tasks.life(), &m_services.api, &m_services.toasts, m_serverId, submitData()));
 }
 
-QCoro::Task<void> ServerGameSettingsPage::runSave(QPointer<ServerGameSettingsPage> self, ApiService *api,
+QCoro::Task<void> ServerGameSettingsPage::runSave(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
                                                   Toaster *toasts, QString serverId, QJsonArray body) {
     bool ok = true;
     try {
@@ -399,7 +398,7 @@ QCoro::Task<void> ServerGameSettingsPage::runSave(QPointer<ServerGameSettingsPag
     }
     if (ok)
         toasts->showSuccess(QStringLiteral("保存成功，重启服务器后配置生效"));
-    if (!self)
+    if (!life)
         co_return;
     self->m_saving = false;
     self->showSave();

@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/game_settings/game_config_search.h"
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/game_config_group.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -72,9 +73,10 @@ public:
     void openResult(int index);
 
 private:
-    static QCoro::Task<void> runLoad(QPointer<ServerGameSettingsPage> self, ApiService *api, QString serverId);
-    static QCoro::Task<void> runSave(QPointer<ServerGameSettingsPage> self, ApiService *api, Toaster *toasts,
-                                     QString serverId, QJsonArray body);
+    static QCoro::Task<void> runLoad(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
+                                     QString serverId);
+    static QCoro::Task<void> runSave(ServerGameSettingsPage *self, TaskScope::Life life, ApiService *api,
+                                     Toaster *toasts, QString serverId, QJsonArray body);
     static QString keyOf(int groupIndex, const QString &id);
     QWidget *buildForm();
     QWidget *buildError();
@@ -113,6 +115,7 @@ private:
     CustomTooltip *m_searchTip = nullptr;
     QStackedWidget *m_pages = nullptr;
     AppButton *m_save = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

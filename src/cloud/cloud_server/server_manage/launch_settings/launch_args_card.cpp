@@ -11,7 +11,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/load_error_view.h"
 
@@ -89,10 +88,11 @@ void LaunchArgsCard::load() {
         return;
     m_loading = true;
     updateLayout();
-    startDetached(runLoad(this, &m_api, m_serverId));
+    m_tasks.start(runLoad(this, m_tasks.life(), &m_api, m_serverId));
 }
 
-QCoro::Task<void> LaunchArgsCard::runLoad(QPointer<LaunchArgsCard> self, ApiService *api, QString serverId) {
+QCoro::Task<void> LaunchArgsCard::runLoad(LaunchArgsCard *self, TaskScope::Life life, ApiService *api,
+                                          QString serverId) {
     std::optional<QList<cloud::StartupVariable>> loaded;
     try {
         const QJsonArray list = co_await cloud::ServersApi(*api).getStartupVariables(serverId);
@@ -103,7 +103,7 @@ QCoro::Task<void> LaunchArgsCard::runLoad(QPointer<LaunchArgsCard> self, ApiServ
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载启动参数失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     if (loaded)
         self->apply(*loaded);
@@ -198,10 +198,10 @@ void LaunchArgsCard::save(const QString &env, const QString &value) {
         return;
     m_saving.insert(env);
     showSaving(env);
-    startDetached(runSave(this, &m_api, &m_toasts, m_serverId, env, value));
+    m_tasks.start(runSave(this, m_tasks.life(), &m_api, &m_toasts, m_serverId, env, value));
 }
 
-QCoro::Task<void> LaunchArgsCard::runSave(QPointer<LaunchArgsCard> self, ApiService *api, Toaster *toasts,
+QCoro::Task<void> LaunchArgsCard::runSave(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
                                           QString serverId, QString env, QString value) {
     bool ok = true;
     try {
@@ -212,7 +212,7 @@ QCoro::Task<void> LaunchArgsCard::runSave(QPointer<LaunchArgsCard> self, ApiServ
     // The toast belongs to the change, not to the card: it shows even when the card has gone.
     if (ok)
         toasts->showSuccess(QStringLiteral("启动参数已更新"));
-    if (self)
+    if (life)
         self->finishSave(env, value, ok);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cloud/startup_variable.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -51,9 +52,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> runLoad(QPointer<LaunchArgsCard> self, ApiService *api, QString serverId);
-    static QCoro::Task<void> runSave(QPointer<LaunchArgsCard> self, ApiService *api, Toaster *toasts, QString serverId,
-                                     QString env, QString value);
+    static QCoro::Task<void> runLoad(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, QString serverId);
+    static QCoro::Task<void> runSave(LaunchArgsCard *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
+                                     QString serverId, QString env, QString value);
     void apply(const QList<cloud::StartupVariable> &variables);
     QWidget *buildCard(const cloud::StartupVariable &variable);
     void save(const QString &env, const QString &value);
@@ -78,6 +79,7 @@ private:
     QWidget *m_emptyCard;
     LoadErrorView *m_error;
     CardGrid *m_grid;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -19,7 +19,6 @@
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/vertical_scroll_area.h"
 
@@ -337,10 +336,10 @@ void ServerLaunchSettingsPage::updateServerName(const QString &name) {
     m_updatingName = true;
     m_baselineName = name;
     showName();
-    startDetached(runRename(this, m_services, m_serverId, name));
+    m_tasks.start(runRename(this, m_tasks.life(), m_services, m_serverId, name));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runRename(QPointer<ServerLaunchSettingsPage> self,
+QCoro::Task<void> ServerLaunchSettingsPage::runRename(ServerLaunchSettingsPage *self, TaskScope::Life life,
                                                       ServerManageServices services, QString serverId, QString name) {
     bool ok = true;
     try {
@@ -348,7 +347,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runRename(QPointer<ServerLaunchSetti
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (ok) {
         services.servers.updateLaunchSettings(serverId, {.name = name});
@@ -363,10 +362,10 @@ void ServerLaunchSettingsPage::updateAutoRenew(bool on) {
         return;
     m_updatingAutoRenew = true;
     showRenew();
-    startDetached(runAutoRenew(this, m_services, m_serverId, on));
+    m_tasks.start(runAutoRenew(this, m_tasks.life(), m_services, m_serverId, on));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(QPointer<ServerLaunchSettingsPage> self,
+QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(ServerLaunchSettingsPage *self, TaskScope::Life life,
                                                          ServerManageServices services, QString serverId, bool on) {
     bool ok = true;
     try {
@@ -374,7 +373,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runAutoRenew(QPointer<ServerLaunchSe
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (ok) {
         self->m_autoRenew = on;
@@ -400,10 +399,10 @@ void ServerLaunchSettingsPage::updateDockerImage(const QString &label) {
         return;
     m_updatingImage = true;
     showImage();
-    startDetached(runImage(this, m_services, m_serverId, label, image));
+    m_tasks.start(runImage(this, m_tasks.life(), m_services, m_serverId, label, image));
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runImage(QPointer<ServerLaunchSettingsPage> self,
+QCoro::Task<void> ServerLaunchSettingsPage::runImage(ServerLaunchSettingsPage *self, TaskScope::Life life,
                                                      ServerManageServices services, QString serverId, QString label,
                                                      QString image) {
     bool ok = true;
@@ -412,7 +411,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runImage(QPointer<ServerLaunchSettin
     } catch (const std::exception &) {
         ok = false;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (ok) {
         self->m_imageRef = image;
@@ -433,7 +432,7 @@ void ServerLaunchSettingsPage::showReinstallConfirmation() {
         if (self && !self->m_reinstalling) {
             self->m_reinstalling = true;
             self->showReinstall();
-            startDetached(runReinstall(self, self->m_services, self->m_serverId));
+            self->m_tasks.start(runReinstall(self, self->m_tasks.life(), self->m_services, self->m_serverId));
         }
         return []() -> QCoro::Task<void> { co_return; }();
     };
@@ -442,7 +441,7 @@ void ServerLaunchSettingsPage::showReinstallConfirmation() {
                       options);
 }
 
-QCoro::Task<void> ServerLaunchSettingsPage::runReinstall(QPointer<ServerLaunchSettingsPage> self,
+QCoro::Task<void> ServerLaunchSettingsPage::runReinstall(ServerLaunchSettingsPage *self, TaskScope::Life life,
                                                          ServerManageServices services, QString serverId) {
     bool ok = true;
     try {
@@ -452,7 +451,7 @@ QCoro::Task<void> ServerLaunchSettingsPage::runReinstall(QPointer<ServerLaunchSe
     }
     if (ok)
         services.toasts.showSuccess(QStringLiteral("服务器正在开始重新安装"));
-    if (!self)
+    if (!life)
         co_return;
     self->m_reinstalling = false;
     self->showReinstall();

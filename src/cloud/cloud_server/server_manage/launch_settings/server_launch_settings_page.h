@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud_server/server_manage/server_manage_services.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPair>
@@ -70,14 +71,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static QCoro::Task<void> runRename(QPointer<ServerLaunchSettingsPage> self, ServerManageServices services,
-                                       QString serverId, QString name);
-    static QCoro::Task<void> runAutoRenew(QPointer<ServerLaunchSettingsPage> self, ServerManageServices services,
-                                          QString serverId, bool on);
-    static QCoro::Task<void> runImage(QPointer<ServerLaunchSettingsPage> self, ServerManageServices services,
-                                      QString serverId, QString label, QString image);
-    static QCoro::Task<void> runReinstall(QPointer<ServerLaunchSettingsPage> self, ServerManageServices services,
-                                          QString serverId);
+    static QCoro::Task<void> runRename(ServerLaunchSettingsPage *self, TaskScope::Life life,
+                                       ServerManageServices services, QString serverId, QString name);
+    static QCoro::Task<void> runAutoRenew(ServerLaunchSettingsPage *self, TaskScope::Life life,
+                                          ServerManageServices services, QString serverId, bool on);
+    static QCoro::Task<void> runImage(ServerLaunchSettingsPage *self, TaskScope::Life life,
+                                      ServerManageServices services, QString serverId, QString label, QString image);
+    static QCoro::Task<void> runReinstall(ServerLaunchSettingsPage *self, TaskScope::Life life,
+                                          ServerManageServices services, QString serverId);
     QWidget *buildInfoCard();
     QWidget *buildReinstallCard();
     QWidget *buildCommandCard();
@@ -119,6 +120,7 @@ private:
     CardGrid *m_top = nullptr;
     CardGrid *m_middle = nullptr;
     LaunchArgsCard *m_args = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

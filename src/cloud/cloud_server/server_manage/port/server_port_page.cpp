@@ -13,7 +13,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/keyed_row_layout.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
@@ -58,7 +57,7 @@ ServerPortPage::ServerPortPage(ServerManageServices services, QString serverId, 
     inset->setContentsMargins(space.xl, 0, space.xl, 0);
     inset->addWidget(m_area);
     column->addLayout(inset, 1);
-    startDetached(load());
+    m_tasks.start(load());
 }
 
 QLabel *ServerPortPage::errorLabel() const { return m_area->errorLabel(); }
@@ -101,7 +100,7 @@ void ServerPortPage::syncRows() {
     }
 }
 
-void ServerPortPage::loadPorts() { startDetached(load()); }
+void ServerPortPage::loadPorts() { m_tasks.start(load()); }
 
 QCoro::Task<void> ServerPortPage::load() {
     ApiService *api = &m_services.api;
@@ -133,11 +132,11 @@ void ServerPortPage::updatePortNotes(const cloud::ServerPort &port, const QStrin
     if (sending != m_sendingNotes.cend() && *sending == text)
         return;
     m_sendingNotes.insert(port.id, text);
-    startDetached(saveNote(port, text));
+    m_tasks.start(saveNote(port, text));
 }
 
 QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text) {
-    QPointer<ServerPortPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     // The page says what failed; the request layer stays quiet.
     cloud::ServersApi servers(m_services.api.quiet());
     std::optional<QString> failure;
@@ -147,34 +146,34 @@ QCoro::Task<void> ServerPortPage::saveNote(cloud::ServerPort port, QString text)
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!self)
+    if (!life)
         co_return;
     // A newer note for this port went out meanwhile: its reply decides what the port keeps.
-    if (self->m_sendingNotes.value(port.id) != text)
+    if (m_sendingNotes.value(port.id) != text)
         co_return;
-    self->m_sendingNotes.remove(port.id);
+    m_sendingNotes.remove(port.id);
     if (!failure) {
-        self->m_savedNotes.insert(port.id, text);
+        m_savedNotes.insert(port.id, text);
         // Cards are refreshed from this list (choosing the default does): it holds what is saved.
-        for (cloud::ServerPort &listed : self->m_ports)
+        for (cloud::ServerPort &listed : m_ports)
             if (listed.id == port.id)
                 listed.notes = text;
-        self->m_services.toasts.showSuccess(QStringLiteral("备注已更新"));
+        m_services.toasts.showSuccess(QStringLiteral("备注已更新"));
         co_return;
     }
-    self->m_services.toasts.showError(QStringLiteral("更新备注失败: ") + *failure);
-    if (PortCard *card = self->card(port.id))
-        card->setNoteText(self->m_savedNotes.value(port.id));
+    m_services.toasts.showError(QStringLiteral("更新备注失败: ") + *failure);
+    if (PortCard *card = this->card(port.id))
+        card->setNoteText(m_savedNotes.value(port.id));
 }
 
 void ServerPortPage::setDefaultPort(const cloud::ServerPort &port) {
     if (port.isDefault)
         return;
-    startDetached(setDefault(port));
+    m_tasks.start(setDefault(port));
 }
 
 QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
-    QPointer<ServerPortPage> self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_settingDefaultId = port.id;
     syncRows();
     cloud::ServersApi servers(m_services.api.quiet());
@@ -185,19 +184,19 @@ QCoro::Task<void> ServerPortPage::setDefault(cloud::ServerPort port) {
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
-    if (!self)
+    if (!life)
         co_return;
     // Another port pressed meanwhile keeps its own busy button until its own reply.
-    if (self->m_settingDefaultId == port.id)
-        self->m_settingDefaultId.reset();
-    self->syncRows();
+    if (m_settingDefaultId == port.id)
+        m_settingDefaultId.reset();
+    syncRows();
     if (failure) {
-        self->m_services.toasts.showError(QStringLiteral("设置默认端口失败: ") + *failure);
+        m_services.toasts.showError(QStringLiteral("设置默认端口失败: ") + *failure);
         co_return;
     }
-    self->m_services.toasts.showSuccess(QStringLiteral("已将\"") + port.ipAlias + QLatin1Char(':') +
-                                        QString::number(port.port) + QStringLiteral("\"设为默认"));
-    self->loadPorts();
+    m_services.toasts.showSuccess(QStringLiteral("已将\"") + port.ipAlias + QLatin1Char(':') +
+                                  QString::number(port.port) + QStringLiteral("\"设为默认"));
+    loadPorts();
 }
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/server_port.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QString>
@@ -56,6 +57,7 @@ private:
     LoadStateView *m_area = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
     KeyedRows<PortCard *> m_rows;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

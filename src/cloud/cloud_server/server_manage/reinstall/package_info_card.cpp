@@ -13,7 +13,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "utils/network_utils.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/line_clamp_label.h"
 #include "views/user_avatar.h"
@@ -171,7 +170,7 @@ PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServ
     m_stack->addWidget(m_empty);
     buildContent();
     m_stack->setCurrentIndex(0);
-    startDetached(runFetch(this, &m_services.api, m_serverId));
+    m_tasks.start(runFetch(this, m_tasks.life(), &m_services.api, m_serverId));
 }
 
 void PackageInfoCard::buildContent() {
@@ -271,14 +270,15 @@ void PackageInfoCard::buildContent() {
     m_stack->addWidget(m_content);
 }
 
-QCoro::Task<void> PackageInfoCard::runFetch(QPointer<PackageInfoCard> self, ApiService *api, QString serverId) {
+QCoro::Task<void> PackageInfoCard::runFetch(PackageInfoCard *self, TaskScope::Life life, ApiService *api,
+                                            QString serverId) {
     std::optional<cloud::IntegrationPackage> package;
     try {
         package = co_await cloud::ServersApi(*api).getIntegrationPackage(serverId);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取整合包信息失败: ") + QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_loading = false;
     self->m_package = package;
@@ -364,7 +364,7 @@ void PackageInfoCard::like() {
     }
     renderVotes();
     // Sent through the server, which names the pack it runs; the outcome is not awaited.
-    startDetached(sendVote(&m_services.api, m_serverId, true));
+    m_tasks.start(sendVote(&m_services.api, m_serverId, true));
 }
 
 void PackageInfoCard::dislike() {
@@ -377,7 +377,7 @@ void PackageInfoCard::dislike() {
         m_liked = false;
     }
     renderVotes();
-    startDetached(sendVote(&m_services.api, m_serverId, false));
+    m_tasks.start(sendVote(&m_services.api, m_serverId, false));
 }
 
 void PackageInfoCard::launchClientUrl() {

@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_manage_services.h"
 #include "models/cloud/cloud_server.h"
 #include "models/cloud/integration_package.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,7 +61,7 @@ public:
     QLabel *authorLabel() const { return m_author; }
 
 private:
-    static QCoro::Task<void> runFetch(QPointer<PackageInfoCard> self, ApiService *api, QString serverId);
+    static QCoro::Task<void> runFetch(PackageInfoCard *self, TaskScope::Life life, ApiService *api, QString serverId);
     void buildContent();
     void showPackage();
     void renderVotes();
@@ -89,6 +90,7 @@ private:
     QLabel *m_version = nullptr;
     UserAvatar *m_avatar = nullptr;
     QLabel *m_author = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

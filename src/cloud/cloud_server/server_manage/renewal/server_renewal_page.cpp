@@ -14,10 +14,10 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -186,12 +186,12 @@ void ServerRenewalPage::renew() {
         co_await cloud::CloudServerRenewOrderApi(*api).balancePay(orderNo, code);
     };
     const std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
-    order.onPaid = [toasts, refresh] {
+    order.onPaid = [self = QPointer(this), toasts, refresh] {
         toasts->showSuccess(QStringLiteral("续费成功"));
-        if (refresh)
-            startDetached(refresh());
+        if (refresh && self)
+            self->m_tasks.start(refresh());
     };
-    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
+    m_tasks.start(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
 void ServerRenewalPage::showServer() { m_card->setServer(m_services.manage.servers.getServerById(m_serverId)); }

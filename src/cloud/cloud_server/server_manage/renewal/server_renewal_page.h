@@ -3,6 +3,7 @@
 #include "cloud_server/server_manage/server_order_services.h"
 #include "cloud_server/widgets/coupon_section.h"
 #include "models/cloud/server_renew_form.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <QWidget>
@@ -74,6 +75,7 @@ private:
     QLabel *m_hint = nullptr;
     CouponSection *m_couponSection = nullptr;
     PurchasePriceBar *m_priceBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

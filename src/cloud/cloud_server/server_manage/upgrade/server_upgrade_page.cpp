@@ -14,7 +14,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
-#include "utils/start_detached.h"
 #include "views/themed_icon.h"
 #include "views/vertical_scroll_area.h"
 
@@ -169,17 +168,18 @@ void ServerUpgradePage::loadData() {
     }
     fillBoxes();
     render();
-    startDetached(runNodes(this, m_nodeGeneration.next(), &m_services.manage.api));
+    m_tasks.start(runNodes(this, m_tasks.life(), m_nodeGeneration.next(), &m_services.manage.api));
 }
 
-QCoro::Task<void> ServerUpgradePage::runNodes(QPointer<ServerUpgradePage> self, quint64 ticket, ApiService *api) {
+QCoro::Task<void> ServerUpgradePage::runNodes(ServerUpgradePage *self, TaskScope::Life life, quint64 ticket,
+                                              ApiService *api) {
     std::optional<QList<cloud::ProcessorNode>> nodes;
     try {
         nodes = co_await cloud::NodesApi(*api).getNodes(true);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error loading data: ") + QString::fromUtf8(e.what());
     }
-    if (!self || !self->m_nodeGeneration.isCurrent(ticket))
+    if (!life || !self->m_nodeGeneration.isCurrent(ticket))
         co_return;
     if (nodes)
         self->m_nodes = *nodes;
@@ -266,15 +266,18 @@ void ServerUpgradePage::upgrade() {
     };
     QPointer<ServerUpgradePage> self(this);
     std::function<QCoro::Task<void>()> refresh = m_services.refreshServerList;
-    order.onPaid = [self, refresh] { startDetached(afterPayment(self, refresh)); };
-    startDetached(m_checkout->pay(this, m_services.payment(), std::move(order)));
+    order.onPaid = [self, refresh] {
+        if (self)
+            self->m_tasks.start(afterPayment(self, self->m_tasks.life(), refresh));
+    };
+    m_tasks.start(m_checkout->pay(this, m_services.payment(), std::move(order)));
 }
 
-QCoro::Task<void> ServerUpgradePage::afterPayment(QPointer<ServerUpgradePage> self,
+QCoro::Task<void> ServerUpgradePage::afterPayment(ServerUpgradePage *self, TaskScope::Life life,
                                                   std::function<QCoro::Task<void>()> refresh) {
     if (refresh)
         co_await refresh();
-    if (!self)
+    if (!life)
         co_return;
     self->resetPrice();
     self->m_couponId.clear();

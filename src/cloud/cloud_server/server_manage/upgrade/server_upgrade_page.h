@@ -5,6 +5,7 @@
 #include "cloud_server/widgets/coupon_section.h"
 #include "models/cloud/processor_node.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -67,8 +68,9 @@ public:
 
 private:
     void loadData();
-    static QCoro::Task<void> runNodes(QPointer<ServerUpgradePage> self, quint64 ticket, ApiService *api);
-    static QCoro::Task<void> afterPayment(QPointer<ServerUpgradePage> self, std::function<QCoro::Task<void>()> refresh);
+    static QCoro::Task<void> runNodes(ServerUpgradePage *self, TaskScope::Life life, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> afterPayment(ServerUpgradePage *self, TaskScope::Life life,
+                                          std::function<QCoro::Task<void>()> refresh);
     void followServer();
     void fillBoxes();
     void fetchPrice();
@@ -94,6 +96,7 @@ private:
     ResourceLinesCard *m_upgradedCard = nullptr;
     CouponSection *m_couponSection = nullptr;
     PurchasePriceBar *m_priceBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

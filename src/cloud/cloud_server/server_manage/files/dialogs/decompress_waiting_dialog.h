@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     AppButton *actionButton() const { return m_action; }
 
 private:
-    static QCoro::Task<void> run(QPointer<DecompressWaitingDialog> self, ApiService *api, QString serverId,
+    static QCoro::Task<void> run(DecompressWaitingDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
                                  QString path, QString fileName);
     void finishWith(State state, const QString &detail);
     void setTitle(const QString &icon, const QColor &color, const QString &title);
@@ -54,6 +55,7 @@ private:
     BusySpinner *m_spinner = nullptr;
     QHBoxLayout *m_actions = nullptr;
     AppButton *m_action = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo::cloud

@@ -17,7 +17,6 @@
 #include "theme/tokens/type_scale.h"
 #include "tooltips/plain_tool_tip.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
@@ -260,12 +259,12 @@ void DeleteConfirmationDialog::confirm() {
     QStringList names;
     for (const DeleteEntry &entry : std::as_const(m_files))
         names.append(entry.name);
-    startDetached(runDelete(this, &m_api, m_serverId, m_path, names, m_onDeleted));
+    m_tasks.start(runDelete(this, m_tasks.life(), &m_api, m_serverId, m_path, names, m_onDeleted));
 }
 
-QCoro::Task<void> DeleteConfirmationDialog::runDelete(QPointer<DeleteConfirmationDialog> self, ApiService *api,
-                                                      QString serverId, QString path, QStringList names,
-                                                      std::function<void()> onDeleted) {
+QCoro::Task<void> DeleteConfirmationDialog::runDelete(DeleteConfirmationDialog *self, TaskScope::Life life,
+                                                      ApiService *api, QString serverId, QString path,
+                                                      QStringList names, std::function<void()> onDeleted) {
     ServersApi servers(*api);
     QString error;
     try {
@@ -279,11 +278,11 @@ QCoro::Task<void> DeleteConfirmationDialog::runDelete(QPointer<DeleteConfirmatio
         // The files are gone whether or not the dialog still shows: the caller's listing must follow.
         if (onDeleted)
             onDeleted();
-        if (self && !self->isClosing())
+        if (life && !self->isClosing())
             self->close(true);
         co_return;
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     self->setDeleting(false);
     self->setError(QStringLiteral("删除失败: ") + error);

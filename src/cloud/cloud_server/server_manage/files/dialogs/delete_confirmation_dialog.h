@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -49,8 +50,9 @@ public:
     void confirm();
 
 private:
-    static QCoro::Task<void> runDelete(QPointer<DeleteConfirmationDialog> self, ApiService *api, QString serverId,
-                                       QString path, QStringList names, std::function<void()> onDeleted);
+    static QCoro::Task<void> runDelete(DeleteConfirmationDialog *self, TaskScope::Life life, ApiService *api,
+                                       QString serverId, QString path, QStringList names,
+                                       std::function<void()> onDeleted);
     void setDeleting(bool deleting);
     void setError(const QString &error);
     QWidget *entryBox();
@@ -66,6 +68,7 @@ private:
     AppButton *m_delete = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_deleting = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo::cloud

@@ -18,7 +18,6 @@
 #include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 
 #include <Qsci/qscilexer.h>
@@ -314,23 +313,24 @@ void FileEditor::save() {
         return;
     setSaving(true);
     const QString target = m_request.isEdit ? m_request.path : m_request.path + m_name->text().trimmed();
-    startDetached(runSave(this, &m_api, &m_toasts, m_request.serverId, target, text(), m_request.isEdit));
+    m_tasks.start(
+        runSave(this, m_tasks.life(), &m_api, &m_toasts, m_request.serverId, target, text(), m_request.isEdit));
 }
 
-QCoro::Task<void> FileEditor::runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
-                                      QString target, QString content, bool isEdit) {
+QCoro::Task<void> FileEditor::runSave(FileEditor *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
+                                      QString serverId, QString target, QString content, bool isEdit) {
     // The editor says what failed; the request layer stays quiet.
     ServersApi servers(api->quiet());
     try {
         co_await servers.saveFile(serverId, target, content);
     } catch (const std::exception &e) {
-        if (!self)
+        if (!life)
             co_return;
         toasts->showError(QStringLiteral("保存文件失败: ") + QString::fromUtf8(e.what()));
         self->setSaving(false);
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     toasts->showSuccess(QStringLiteral("文件") + (isEdit ? QStringLiteral("已更新") : QStringLiteral("已创建")));
     // Saving stays on until the dialog has gone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud_server/server_manage/files/editor/code_grammar.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QString>
@@ -84,8 +85,8 @@ signals:
     void cancelled();
 
 private:
-    static QCoro::Task<void> runSave(QPointer<FileEditor> self, ApiService *api, Toaster *toasts, QString serverId,
-                                     QString target, QString content, bool isEdit);
+    static QCoro::Task<void> runSave(FileEditor *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
+                                     QString serverId, QString target, QString content, bool isEdit);
     void setGrammar(CodeGrammar grammar);
     bool validateName();
     void setSaving(bool saving);
@@ -107,6 +108,7 @@ private:
     QsciScintilla *m_code = nullptr;
     AppButton *m_save = nullptr;
     TextButton *m_cancel = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo::cloud

@@ -12,7 +12,6 @@
 #include "theme/tokens/spacing.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -81,7 +80,7 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
         m_editor->setLoading(true);
         QTimer::singleShot(0, this, [this, &api] {
             if (!isClosing())
-                startDetached(load(this, &api, m_request.serverId, m_request.path));
+                m_tasks.start(load(this, m_tasks.life(), &api, m_request.serverId, m_request.path));
         });
     }
 }
@@ -94,8 +93,8 @@ QRect FileEditorDialog::panelGeometry(const QSize &) const {
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId,
-                                         QString path) {
+QCoro::Task<void> FileEditorDialog::load(FileEditorDialog *self, TaskScope::Life life, ApiService *api,
+                                         QString serverId, QString path) {
     ServersApi servers(*api);
     QString content;
     QString error;
@@ -105,7 +104,7 @@ QCoro::Task<void> FileEditorDialog::load(QPointer<FileEditorDialog> self, ApiSer
         error = QStringLiteral("加载文件内容失败: ") + QString::fromUtf8(e.what());
     }
     // A dialog closed meanwhile keeps nothing of the reply.
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     self->m_loading = false;
     if (!error.isEmpty()) {

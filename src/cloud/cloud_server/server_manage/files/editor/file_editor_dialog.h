@@ -2,6 +2,7 @@
 
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 
@@ -43,7 +44,8 @@ protected:
     QRect panelGeometry(const QSize &hint) const override;
 
 private:
-    static QCoro::Task<void> load(QPointer<FileEditorDialog> self, ApiService *api, QString serverId, QString path);
+    static QCoro::Task<void> load(FileEditorDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
+                                  QString path);
     void showError(const QString &error);
 
     Toaster &m_toasts;
@@ -56,6 +58,7 @@ private:
     FileEditor *m_editor = nullptr;
     QLabel *m_errorLabel = nullptr;
     AppButton *m_errorClose = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo::cloud
