@@ -11,7 +11,6 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "views/user_avatar.h"
 
@@ -136,7 +135,7 @@ void GameInviteDialog::joinRoom() {
     if (m_joining)
         return;
     setJoining(true);
-    startDetached(runJoin(QPointer(this)));
+    m_tasks.start(runJoin(QPointer(this)));
 }
 
 QCoro::Task<void> GameInviteDialog::runJoin(QPointer<GameInviteDialog> self) {
