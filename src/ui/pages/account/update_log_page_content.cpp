@@ -125,8 +125,9 @@ QCoro::Task<void> UpdateLogPageContent::loadHistory(UpdateLogPageContent *self, 
         self->showFailure();
 }
 
-QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api,
-                                                       QString version, AppExitService *exit) {
+QCoro::Task<void> UpdateLogPageContent::checkForUpdate(UpdateLogPageContent *self, ApiService *api, QString version,
+                                                       AppExitService *exit) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setChecking(true);
     std::optional<VersionCheckResult> result;
     try {
@@ -136,7 +137,7 @@ QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageCon
     } catch (const std::exception &) {
         // A failed check only makes the button usable again.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setChecking(false);
     if (!result)

@@ -41,7 +41,7 @@ public:
 
 private:
     static QCoro::Task<void> loadHistory(UpdateLogPageContent *self, ApiService *api);
-    static QCoro::Task<void> checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api, QString version,
+    static QCoro::Task<void> checkForUpdate(UpdateLogPageContent *self, ApiService *api, QString version,
                                             AppExitService *exit);
     void showRecords(const QList<VersionRecord> &records);
     void showFailure();

@@ -295,7 +295,7 @@ void FriendPage::openSession(const QString &sessionId) {
 }
 
 QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = ++m_nextTicket;
     m_refreshTickets.insert(sessionId, ticket);
     std::optional<FriendSession> session;
@@ -306,13 +306,13 @@ QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self || !session || self->m_refreshTickets.value(sessionId) != ticket)
+    if (!life || !session || m_refreshTickets.value(sessionId) != ticket)
         co_return;
-    self->m_refreshTickets.remove(sessionId);
-    if (self->m_listRequested)
-        self->m_refreshedDuringLoad.append(*session);
-    self->applySession(*session);
-    self->showSessions();
+    m_refreshTickets.remove(sessionId);
+    if (m_listRequested)
+        m_refreshedDuringLoad.append(*session);
+    applySession(*session);
+    showSessions();
 }
 
 void FriendPage::handleDeleteSession(const QJsonObject &body) {

@@ -410,13 +410,13 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
 QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {
     if (userIds.isEmpty() || !m_session)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto request = m_services.sessions.addGroupMembers(m_session->id, userIds);
     co_await request;
-    if (!self)
+    if (!life)
         co_return;
     // The panel keeps its rows until the first page of the new member list has come.
-    if (QPointer panel = qobject_cast<GroupRightPanel *>(self->m_panel)) {
+    if (QPointer panel = qobject_cast<GroupRightPanel *>(m_panel)) {
         auto refreshing = panel->refresh();
         co_await refreshing;
     }

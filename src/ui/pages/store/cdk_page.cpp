@@ -188,14 +188,15 @@ void CDKPage::handleExchange() {
     m_tasks.start(runExchange(this, &m_services.api, code));
 }
 
-QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, QString code) {
+QCoro::Task<void> CDKPage::runExchange(CDKPage *self, ApiService *api, QString code) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool ok = true;
     try {
         co_await SysCdkApi(*api).useCdk(code);
     } catch (...) {
         ok = false; // the REST client's toast has told the user
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setExchanging(false);
     if (!ok)

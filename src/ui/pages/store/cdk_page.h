@@ -48,7 +48,7 @@ private:
     using List = RecordList<SysCdkRecord>;
     void fetch(List::Request request);
     static QCoro::Task<void> runFetch(CDKPage *self, ApiService *api, List::Request request);
-    static QCoro::Task<void> runExchange(QPointer<CDKPage> self, ApiService *api, QString code);
+    static QCoro::Task<void> runExchange(CDKPage *self, ApiService *api, QString code);
     void renderTable(int appendedFrom);
     void setExchanging(bool exchanging);
 

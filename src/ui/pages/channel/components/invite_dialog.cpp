@@ -169,12 +169,12 @@ void InviteDialog::copyInviteLink() {
 void InviteDialog::invite(const FriendInfo &info) {
     m_inviting.insert(info.sessionId);
     syncFriends();
-    m_tasks.start(sendInvite(QPointer<InviteDialog>(this), &m_services.api, &m_services.toasts, m_channelId,
-                             m_channelSonId, info));
+    m_tasks.start(sendInvite(this, &m_services.api, &m_services.toasts, m_channelId, m_channelSonId, info));
 }
 
-QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
-                                           QString channelId, QString channelSonId, FriendInfo info) {
+QCoro::Task<void> InviteDialog::sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
+                                           QString channelSonId, FriendInfo info) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
         ChannelInviteApi invites(api->quiet());
@@ -185,7 +185,7 @@ QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiServi
     } catch (const std::exception &e) {
         toasts->showError(QStringLiteral("邀请失败：") + errorText(e));
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (sent)
         self->m_invited.insert(info.sessionId);

@@ -58,8 +58,8 @@ protected:
 
 private:
     static QCoro::Task<void> loadInviteCode(InviteDialog *self);
-    static QCoro::Task<void> sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
-                                        QString channelId, QString channelSonId, FriendInfo info);
+    static QCoro::Task<void> sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
+                                        QString channelSonId, FriendInfo info);
     void showLink();
     void updateExpiry();
     void syncFriends();

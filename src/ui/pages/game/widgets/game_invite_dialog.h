@@ -53,7 +53,7 @@ public:
     static QCoro::Task<void> checkClipboardForInvite(Context context);
 
 private:
-    static QCoro::Task<void> runJoin(QPointer<GameInviteDialog> self);
+    static QCoro::Task<void> runJoin(GameInviteDialog *self);
     static QCoro::Task<void> check(Context context);
     void setJoining(bool joining);
 
