@@ -10,6 +10,7 @@
 #include "services/tray_service.h"
 #include "services/window_service.h"
 #include "toasts/toast_manager.h"
+#include "utils/task_scope.h"
 
 namespace kivo {
 
@@ -40,6 +41,10 @@ public:
 private:
     QMetaObject::Connection m_sessionExpiry;
     QMetaObject::Connection m_sessionEnd;
+
+public:
+    // Work the route factories start for app-wide services and nobody awaits; it ends with the services.
+    TaskScope tasks;
 };
 
 } // namespace kivo

@@ -11,7 +11,6 @@
 #include "routes/signed_in_area.h"
 #include "services/window_focus_listener.h"
 #include "toasts/toast_manager.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -59,7 +58,7 @@ void MainApp::start() {
     m_router->go(QStringLiteral("/"));
     // After the first frame: the engine's rejoin must not hold up the first screen.
     QTimer::singleShot(0, this,
-                       [this] { startDetached(rejoinRoom(m_services.core.user.sessionServices().playEngine)); });
+                       [this] { m_tasks.start(rejoinRoom(m_services.core.user.sessionServices().playEngine)); });
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routes/auth_guard.h"
+#include "utils/task_scope.h"
 
 #include <QObject>
 #include <memory>
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<AuthGuard> m_guard;
     AppRouter *m_router;
     RouteObserver *m_observer;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -2,7 +2,6 @@
 
 #include "navigation/route_shell.h"
 #include "pages/error_page.h"
-#include "utils/start_detached.h"
 
 #include <QDebug>
 #include <QSet>
@@ -62,11 +61,11 @@ AppRouter::~AppRouter() {
 }
 
 void AppRouter::go(const QString &location, const QVariant &extra) {
-    startDetached(navigate(location, extra, Mode::go, m_navigation.next()));
+    m_tasks.start(navigate(location, extra, Mode::go, m_navigation.next()));
 }
 
 void AppRouter::push(const QString &location, const QVariant &extra) {
-    startDetached(navigate(location, extra, Mode::push, m_navigation.next()));
+    m_tasks.start(navigate(location, extra, Mode::push, m_navigation.next()));
 }
 
 QString AppRouter::currentLocation() const { return m_entries.isEmpty() ? QString() : m_entries.last().location; }
@@ -115,7 +114,7 @@ void AppRouter::pop() {
 }
 
 QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mode, quint64 generation) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         int redirects = 0;
         auto redirectTo = [&](const QString &target) -> bool {
@@ -134,7 +133,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
             if (m_guard) {
                 auto guarding = m_guard(location);
                 const auto target = co_await guarding;
-                if (!self || !m_navigation.isCurrent(generation))
+                if (!life || !m_navigation.isCurrent(generation))
                     co_return; // the router is gone or a newer navigation took over
                 if (target && *target != location) {
                     if (!redirectTo(*target))
@@ -181,7 +180,7 @@ QCoro::Task<void> AppRouter::navigate(QString location, QVariant extra, Mode mod
         }
     } catch (const std::exception &e) {
         qWarning() << "导航失败:" << e.what();
-        if (self && m_navigation.isCurrent(generation))
+        if (life && m_navigation.isCurrent(generation))
             commit(buildError(location, QString::fromUtf8(e.what()),
                               QStringLiteral("页面加载失败: %1").arg(QString::fromUtf8(e.what()))),
                    Mode::go);

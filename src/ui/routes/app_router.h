@@ -3,6 +3,7 @@
 #include "navigation/navigator.h"
 #include "routes/route_definition.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QObject>
@@ -104,6 +105,7 @@ private:
     QList<Entry> m_entries;
     RequestGeneration m_navigation;
     int m_lastRedirects = 0;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -19,7 +19,6 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/area_routes.h"
-#include "utils/start_detached.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -78,9 +77,10 @@ CloudServerServices cloudServerServices(AppServices &services, Navigator &naviga
 
 PurchaseServices purchaseServices(AppServices &services, Navigator &navigator) {
     ServerListLoader &serverList = services.core.serverList;
+    TaskScope &tasks = services.tasks;
     CoreServices &core = services.core;
-    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&serverList] {
-                startDetached(serverList.refreshServerList());
+    return {core.api, core.webSocket, services.images, services.toaster, navigator, core.user, [&serverList, &tasks] {
+                tasks.start(serverList.refreshServerList());
             }};
 }
 

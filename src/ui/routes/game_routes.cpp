@@ -4,7 +4,6 @@
 #include "pages/game/game_page.h"
 #include "pages/game/hot_game_page.h"
 #include "pages/game/room/game_launch_service.h"
-#include "pages/game/room/game_path_dialog.h"
 #include "pages/game/room/invite_friend_dialog.h"
 #include "pages/game/room/room_detail_page.h"
 #include "pages/game/rooms/game_rooms_page.h"
@@ -15,14 +14,10 @@
 #include "services/picture_upload.h"
 #include "services/room_share_action.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 namespace kivo {
 
 namespace {
-
-// The path dialog's answer is the dialog's own business here.
-QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task; }
 
 QWidget *roomDetailPage(const GameServices &area, const RouteState &s) {
     GameOnlineService *engine = &area.engine;
@@ -49,11 +44,10 @@ QWidget *roomDetailPage(const GameServices &area, const RouteState &s) {
     actions.share = [share, toasts](const GameRoomInfo &room) { shareRoom(room, *share, *toasts); };
     GameLaunchService *launcher = &area.launcher;
     actions.launchGame = [launcher](const GameRoomInfo &room, QWidget *context) {
-        startDetached(launcher->launchGame(room, QPointer<QWidget>(context)));
+        launcher->startLaunch(room, QPointer<QWidget>(context));
     };
-    GamePathService *paths = &area.paths;
-    actions.gamePathSettings = [paths, toasts](const GameRoomInfo &room, QWidget *context) {
-        startDetached(discard(showGamePathDialog(context, room, paths, toasts)));
+    actions.gamePathSettings = [launcher](const GameRoomInfo &room, QWidget *context) {
+        launcher->startPathSettings(room, context);
     };
     InviteFriendDialog::Services inviteServices{area.api, area.channels, area.images};
     actions.inviteFriends = [inviteServices](const GameRoomInfo &room, const GameRoomUser &owner, QWidget *context) {

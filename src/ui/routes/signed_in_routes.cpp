@@ -9,15 +9,14 @@
 #include "routes/area_routes.h"
 #include "routes/frame_shell.h"
 
-#include "utils/start_detached.h"
-
 namespace kivo {
 
 StoreServices storeServices(AppServices &services, Navigator &navigator) {
     ServerListLoader &serverList = services.core.serverList;
+    TaskScope &tasks = services.tasks;
     return {services.core.api, services.core.webSocket,
             services.images,   services.toaster,
-            navigator,         [&serverList] { startDetached(serverList.refreshServerList()); }};
+            navigator,         [&serverList, &tasks] { tasks.start(serverList.refreshServerList()); }};
 }
 
 FrameServices frameServices(AppServices &services, Navigator &navigator) {

@@ -8,7 +8,6 @@
 #include "services/user/user_service.h"
 #include "services/window_service.h"
 #include "utils/bounded_wait.h"
-#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,14 +41,14 @@ AppExitService::~AppExitService() {
 
 void AppExitService::listenTo(platform::ExitRequests &requests) {
     m_systemRequests = &requests;
-    requests.listen([this] { startDetached(closeForSystem()); });
+    requests.listen([this] { m_tasks.start(closeForSystem()); });
 }
 
 QCoro::Task<void> AppExitService::closeForSystem() {
-    const QPointer<AppExitService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto closing = handleExitAction(ExitAction::close);
     co_await closing;
-    if (self && m_systemRequests)
+    if (life && m_systemRequests)
         m_systemRequests->exitDone();
 }
 
@@ -66,14 +65,14 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
     if (m_exiting)
         co_return;
     m_exiting = true;
-    const QPointer<AppExitService> self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         if (action == ExitAction::close) {
             if (OverlayHost *host = OverlayHost::main())
                 ExitProgressDialog::open(host);
             auto disposing = disposePlayEngine();
             co_await disposing;
-            if (!self)
+            if (!life)
                 co_return;
             if (auto *monitor = m_users.sessionServices().processMonitor)
                 monitor->stopMonitoring();
@@ -85,7 +84,7 @@ QCoro::Task<void> AppExitService::handleExitAction(ExitAction action) {
     } catch (const std::exception &e) {
         qDebug() << "退出应用时发生错误: " << e.what();
     }
-    if (self)
+    if (life)
         m_exiting = false;
 }
 
@@ -106,14 +105,14 @@ void AppExitService::handleClosePress() {
     if (!m_preference.shouldShowExitDialog()) {
         const auto preference = m_preference.getExitPreference();
         if (preference.action) {
-            startDetached(handleExitAction(*preference.action));
+            m_tasks.start(handleExitAction(*preference.action));
         }
         return;
     }
     OverlayHost *host = OverlayHost::main();
     if (!host) {
         // No window to ask in: end the program as the tray's "退出" does.
-        startDetached(handleExitAction(ExitAction::close));
+        m_tasks.start(handleExitAction(ExitAction::close));
         return;
     }
     m_dialog = ExitDialog::open(
@@ -124,7 +123,7 @@ void AppExitService::handleClosePress() {
                 return;
             if (remember)
                 m_preference.saveExitPreference(*action);
-            startDetached(handleExitAction(*action));
+            m_tasks.start(handleExitAction(*action));
         },
         tray ? ExitAction::minimizeToTray : ExitAction::close);
 }

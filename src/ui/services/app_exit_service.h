@@ -2,6 +2,7 @@
 
 #include "services/exit_dialog.h"
 #include "services/exit_preference_service.h"
+#include "utils/task_scope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,7 @@ private:
     std::function<void()> m_closeWindow;
     QPointer<ExitDialog> m_dialog;
     platform::ExitRequests *m_systemRequests = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -2,7 +2,6 @@
 
 #include "services/app_exit_service.h"
 #include "services/window_service.h"
-#include "utils/start_detached.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -108,6 +107,6 @@ void TrayService::hideToTray() {
         qDebug() << "隐藏窗口到托盘失败: 主窗口不存在";
 }
 
-void TrayService::exitApp() { startDetached(m_exit.handleExitAction(ExitAction::close)); }
+void TrayService::exitApp() { m_tasks.start(m_exit.handleExitAction(ExitAction::close)); }
 
 } // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<QMenu> m_menu;
     bool m_initialized = false;
     std::function<bool()> m_trayAvailable;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

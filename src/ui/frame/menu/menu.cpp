@@ -16,7 +16,6 @@
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "views/user_avatar.h"
 #include "views/vertical_scroll_area.h"
 
@@ -181,7 +180,7 @@ Menu::Menu(const FrameServices &services, const QString &currentPath, QWidget *p
     m_addServer = new MenuItem(QStringLiteral("添加服务器"), this);
     m_addServer->setObjectName(QStringLiteral("menuAddServer"));
     m_addServer->setIcon(QStringLiteral("add"));
-    m_addServer->setOnTap([this] { startDetached(addServer()); });
+    m_addServer->setOnTap([this] { m_tasks.start(addServer()); });
     m_bottom->addWidget(m_addServer);
     column->addLayout(m_bottom);
 
@@ -288,7 +287,7 @@ void Menu::updateActive() {
 }
 
 QCoro::Task<void> Menu::addServer() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto *dialog = new JoinChannelDialog(
         this,
         {m_services.api, m_services.channels, &m_services.navigator, &m_services.images,
@@ -296,9 +295,9 @@ QCoro::Task<void> Menu::addServer() {
     dialog->open();
     auto closing = dialog->result();
     const QVariant result = co_await closing;
-    if (!self || result.typeId() != QMetaType::Bool || !result.toBool())
+    if (!life || result.typeId() != QMetaType::Bool || !result.toBool())
         co_return;
-    startDetached(loadChannelsQuietly(&m_services.channels));
+    m_tasks.start(loadChannelsQuietly(&m_services.channels));
 }
 
 void Menu::showEvent(QShowEvent *event) {
@@ -310,7 +309,7 @@ void Menu::showEvent(QShowEvent *event) {
 }
 
 void Menu::afterFirstFrame() {
-    startDetached(loadChannelsQuietly(&m_services.channels));
+    m_tasks.start(loadChannelsQuietly(&m_services.channels));
     m_services.tour.showTutorial(this);
 }
 

@@ -4,6 +4,7 @@
 #include "models/channel/channel.h"
 #include "models/user.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -82,6 +83,7 @@ private:
     UserAvatar *m_avatar = nullptr;
     bool m_firstFrameSeen = false;
     ArrowKeyGroup *m_arrows = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -10,7 +10,6 @@
 #include "theme/tokens/corner_radii.h"
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/common_table.h"
 #include "views/rounded_box.h"
 #include "views/user_avatar.h"
@@ -137,19 +136,19 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     connect(m_sons.table, &CommonTable::reachBottom, this, [this] { onEndReached(m_sons, false); });
     m_rebates.table->setRetry([this] {
         if (!m_rebates.loading)
-            startDetached(loadRebates(this, &m_api, false));
+            m_tasks.start(loadRebates(this, &m_api, false));
     });
     m_sons.table->setRetry([this] {
         if (!m_sons.loading)
-            startDetached(loadSonUsers(this, &m_api, false));
+            m_tasks.start(loadSonUsers(this, &m_api, false));
     });
     column->addWidget(tables);
     column->addStretch();
     selectTab(0);
 
-    startDetached(loadInviteInfo(this, &m_api));
-    startDetached(loadRebates(this, &m_api, false));
-    startDetached(loadSonUsers(this, &m_api, false));
+    m_tasks.start(loadInviteInfo(this, &m_api));
+    m_tasks.start(loadRebates(this, &m_api, false));
+    m_tasks.start(loadSonUsers(this, &m_api, false));
 }
 
 void InviteCodePageContent::selectTab(int tab) {
@@ -171,11 +170,12 @@ void InviteCodePageContent::copyLink() {
     m_toasts.showSuccess(QStringLiteral("邀请链接已复制到剪贴板"));
 }
 
-QCoro::Task<void> InviteCodePageContent::loadInviteInfo(QPointer<InviteCodePageContent> self, ApiService *api) {
+QCoro::Task<void> InviteCodePageContent::loadInviteInfo(InviteCodePageContent *self, ApiService *api) {
+    const TaskScope::Life life = self->m_tasks.life();
     UserApi users(*api);
     auto loading = users.getInviteInfo();
     const QJsonObject info = co_await loading;
-    if (!self)
+    if (!life)
         co_return;
     const QString code = info.value(QStringLiteral("inviteCode")).toString();
     self->m_code->setText(code);
@@ -197,13 +197,13 @@ void InviteCodePageContent::onEndReached(PagedTable &table, bool rebates) {
     // Raised before the request, so a failed page is not asked for again.
     ++table.page;
     if (rebates)
-        startDetached(loadRebates(this, &m_api, true));
+        m_tasks.start(loadRebates(this, &m_api, true));
     else
-        startDetached(loadSonUsers(this, &m_api, true));
+        m_tasks.start(loadSonUsers(this, &m_api, true));
 }
 
-QCoro::Task<void> InviteCodePageContent::loadRebates(QPointer<InviteCodePageContent> self, ApiService *api,
-                                                     bool append) {
+QCoro::Task<void> InviteCodePageContent::loadRebates(InviteCodePageContent *self, ApiService *api, bool append) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setTableLoading(self->m_rebates, true);
     const PaginationParams params{self->m_rebates.page, kPageSize};
     std::optional<PaginationResult<UserRebateRecord>> page;
@@ -214,7 +214,7 @@ QCoro::Task<void> InviteCodePageContent::loadRebates(QPointer<InviteCodePageCont
     } catch (const std::exception &) {
         // The rows stay; the REST client has shown its toast for a failed request.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (page)
         self->showRebates(*page, append);
@@ -222,8 +222,8 @@ QCoro::Task<void> InviteCodePageContent::loadRebates(QPointer<InviteCodePageCont
     self->setTableLoading(self->m_rebates, false);
 }
 
-QCoro::Task<void> InviteCodePageContent::loadSonUsers(QPointer<InviteCodePageContent> self, ApiService *api,
-                                                      bool append) {
+QCoro::Task<void> InviteCodePageContent::loadSonUsers(InviteCodePageContent *self, ApiService *api, bool append) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setTableLoading(self->m_sons, true);
     const PaginationParams params{self->m_sons.page, kPageSize};
     std::optional<PaginationResult<UserSonUser>> page;
@@ -234,7 +234,7 @@ QCoro::Task<void> InviteCodePageContent::loadSonUsers(QPointer<InviteCodePageCon
     } catch (const std::exception &) {
         // As for the rebates.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (page)
         self->showSonUsers(*page, append);

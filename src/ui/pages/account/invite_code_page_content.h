@@ -3,6 +3,7 @@
 #include "models/pagination.h"
 #include "models/user/user_rebate_record.h"
 #include "models/user/user_son_user.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,9 +54,9 @@ private:
         int rows = 0;
     };
 
-    static QCoro::Task<void> loadInviteInfo(QPointer<InviteCodePageContent> self, ApiService *api);
-    static QCoro::Task<void> loadRebates(QPointer<InviteCodePageContent> self, ApiService *api, bool append);
-    static QCoro::Task<void> loadSonUsers(QPointer<InviteCodePageContent> self, ApiService *api, bool append);
+    static QCoro::Task<void> loadInviteInfo(InviteCodePageContent *self, ApiService *api);
+    static QCoro::Task<void> loadRebates(InviteCodePageContent *self, ApiService *api, bool append);
+    static QCoro::Task<void> loadSonUsers(InviteCodePageContent *self, ApiService *api, bool append);
     void setTableLoading(PagedTable &table, bool loading);
     void onEndReached(PagedTable &table, bool rebates);
     void showRebates(const PaginationResult<UserRebateRecord> &page, bool append);
@@ -78,6 +79,7 @@ private:
     PagedTable m_sons;
     int m_tab = 0;
     bool m_codeLoaded = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

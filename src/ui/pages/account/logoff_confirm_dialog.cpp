@@ -6,7 +6,6 @@
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +54,7 @@ LogoffConfirmDialog::LogoffConfirmDialog(QWidget *context, std::function<void()>
     confirm.backgroundColor = ThemeHelper::errorColor();
     confirm.onPressed = [this] {
         if (!m_busy)
-            startDetached(runConfirm(this, m_onConfirm, m_password->text()));
+            m_tasks.start(runConfirm(this, m_onConfirm, m_password->text()));
     };
     m_confirm = new AppButton(confirm, panel());
     m_confirm->setObjectName(QStringLiteral("logoffConfirmButton"));
@@ -73,9 +72,10 @@ void LogoffConfirmDialog::setBusy(bool busy) {
     m_cancel->setEnabled(!busy);
 }
 
-QCoro::Task<void> LogoffConfirmDialog::runConfirm(QPointer<LogoffConfirmDialog> self,
+QCoro::Task<void> LogoffConfirmDialog::runConfirm(LogoffConfirmDialog *self,
                                                   std::function<QCoro::Task<void>(QString)> onConfirm,
                                                   QString password) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setBusy(true);
     try {
         if (onConfirm) {
@@ -85,7 +85,7 @@ QCoro::Task<void> LogoffConfirmDialog::runConfirm(QPointer<LogoffConfirmDialog> 
     } catch (const std::exception &) {
         // The REST client has reported it; the member may try again or cancel.
     }
-    if (self)
+    if (life)
         self->setBusy(false);
 }
 

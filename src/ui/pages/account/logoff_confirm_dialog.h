@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -29,8 +30,8 @@ public:
     bool isBusy() const { return m_busy; }
 
 private:
-    static QCoro::Task<void> runConfirm(QPointer<LogoffConfirmDialog> self,
-                                        std::function<QCoro::Task<void>(QString)> onConfirm, QString password);
+    static QCoro::Task<void> runConfirm(LogoffConfirmDialog *self, std::function<QCoro::Task<void>(QString)> onConfirm,
+                                        QString password);
     void setBusy(bool busy);
 
     std::function<void()> m_onCancel;
@@ -39,6 +40,7 @@ private:
     AppButton *m_confirm = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 // Opens the dialog over the window of `context` (the dimmed barrier closes it) and returns at once.

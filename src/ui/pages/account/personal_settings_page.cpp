@@ -18,7 +18,6 @@
 #include "toasts/toaster.h"
 #include "utils/delta/delta_document.h"
 #include "utils/json_reader.h"
-#include "utils/start_detached.h"
 #include "views/load_error_view.h"
 #include "views/user_avatar.h"
 
@@ -191,10 +190,11 @@ PersonalSettingsPage::PersonalSettingsPage(ApiService &api, UserService &user, I
 
 void PersonalSettingsPage::startLoad() {
     m_stack->setCurrentWidget(m_skeleton);
-    startDetached(load(this, &m_api));
+    m_tasks.start(load(this, &m_api));
 }
 
-QCoro::Task<void> PersonalSettingsPage::load(QPointer<PersonalSettingsPage> self, ApiService *api) {
+QCoro::Task<void> PersonalSettingsPage::load(PersonalSettingsPage *self, ApiService *api) {
+    const TaskScope::Life life = self->m_tasks.life();
     QJsonObject reply;
     try {
         UserApi users(*api);
@@ -202,11 +202,11 @@ QCoro::Task<void> PersonalSettingsPage::load(QPointer<PersonalSettingsPage> self
         reply = co_await loading;
     } catch (const std::exception &) {
         // The REST client has shown its toast; the page offers another try.
-        if (self)
+        if (life)
             self->m_stack->setCurrentWidget(self->m_error);
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     if (!self->applyLoaded(reply)) {
         self->m_stack->setCurrentWidget(self->m_error);
@@ -429,21 +429,22 @@ void PersonalSettingsPage::openPicker(bool avatar) {
             self->applyBanner(selection);
     };
     if (avatar)
-        startDetached(ImagePickerDialog::show(this, m_pictureSource, onSelected, QStringLiteral("选择一张图片"), 1.0,
+        m_tasks.start(ImagePickerDialog::show(this, m_pictureSource, onSelected, QStringLiteral("选择一张图片"), 1.0,
                                               false, true));
     else
-        startDetached(ImagePickerDialog::show(this, m_pictureSource, onSelected, QStringLiteral("选择横幅图片"),
+        m_tasks.start(ImagePickerDialog::show(this, m_pictureSource, onSelected, QStringLiteral("选择横幅图片"),
                                               kBannerRatio, false, false));
 }
 
 void PersonalSettingsPage::save() {
     if (m_saving || m_loading)
         return;
-    startDetached(runSave(this, &m_api, &m_toasts, &m_user));
+    m_tasks.start(runSave(this, &m_api, &m_toasts, &m_user));
 }
 
-QCoro::Task<void> PersonalSettingsPage::runSave(QPointer<PersonalSettingsPage> self, ApiService *api, Toaster *toasts,
+QCoro::Task<void> PersonalSettingsPage::runSave(PersonalSettingsPage *self, ApiService *api, Toaster *toasts,
                                                 UserService *user) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->m_saving = true;
     self->m_saveBar->setSaving(true);
     const Values sent = self->m_working;
@@ -459,7 +460,7 @@ QCoro::Task<void> PersonalSettingsPage::runSave(QPointer<PersonalSettingsPage> s
     } catch (const std::exception &) {
         reply = QJsonValue(false);
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_saving = false;
     self->m_saveBar->setSaving(false);

@@ -2,6 +2,7 @@
 
 #include "dialogs/image_picker_dialog.h"
 #include "models/user/user_badge.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -82,9 +83,8 @@ public:
 
 private:
     void startLoad();
-    static QCoro::Task<void> load(QPointer<PersonalSettingsPage> self, ApiService *api);
-    static QCoro::Task<void> runSave(QPointer<PersonalSettingsPage> self, ApiService *api, Toaster *toasts,
-                                     UserService *user);
+    static QCoro::Task<void> load(PersonalSettingsPage *self, ApiService *api);
+    static QCoro::Task<void> runSave(PersonalSettingsPage *self, ApiService *api, Toaster *toasts, UserService *user);
     bool applyLoaded(const QJsonObject &reply);
     void buildForm();
     void checkModified();
@@ -119,6 +119,7 @@ private:
     RichTextEditor *m_introduction = nullptr;
     UserProfileCard *m_preview = nullptr;
     SaveBar *m_saveBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -17,7 +17,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,12 +184,13 @@ void SecurityPrivacyPage::updatePassword() {
         m_toasts.showError(QStringLiteral("两次输入的密码不一致"));
         return;
     }
-    startDetached(runUpdate(this, &m_api, &m_user, &m_navigator, password, confirm, code));
+    m_tasks.start(runUpdate(this, &m_api, &m_user, &m_navigator, password, confirm, code));
 }
 
-QCoro::Task<void> SecurityPrivacyPage::runUpdate(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
+QCoro::Task<void> SecurityPrivacyPage::runUpdate(SecurityPrivacyPage *self, ApiService *api, UserService *user,
                                                  Navigator *navigator, QString password, QString confirm,
                                                  QString code) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setBusy(true);
     bool changed = false;
     try {
@@ -201,7 +201,7 @@ QCoro::Task<void> SecurityPrivacyPage::runUpdate(QPointer<SecurityPrivacyPage> s
     } catch (const std::exception &) {
         // The REST client has shown its toast; the fields keep their values.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setBusy(false);
     if (!changed)

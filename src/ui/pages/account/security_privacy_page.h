@@ -2,6 +2,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "pages/account/logoff_confirm_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,7 +41,7 @@ public:
 
 private:
     QCoro::Task<bool> sendCode();
-    static QCoro::Task<void> runUpdate(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
+    static QCoro::Task<void> runUpdate(SecurityPrivacyPage *self, ApiService *api, UserService *user,
                                        Navigator *navigator, QString password, QString confirm, QString code);
     static QCoro::Task<void> logOff(QPointer<SecurityPrivacyPage> self, ApiService *api, UserService *user,
                                     Navigator *navigator, QString password);
@@ -59,6 +60,7 @@ private:
     AppButton *m_logoff = nullptr;
     QPointer<LogoffConfirmDialog> m_logoffDialog;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -7,7 +7,6 @@
 #include "services/local/platform_service.h"
 #include "style/pixel_font.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -52,7 +51,7 @@ TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, 
             m_switch->setChecked(m_autoStart);
             return;
         }
-        startDetached(switchAutoStart(this, &m_platform, on));
+        m_tasks.start(switchAutoStart(this, &m_platform, on));
     });
     AppButtonOptions reset;
     reset.width = 80;
@@ -76,7 +75,7 @@ TraySettings::TraySettings(PlatformService &platform, Preferences &preferences, 
     column->addWidget(account_kit::dividerLine(this));
     column->addStretch();
 
-    startDetached(readAutoStart(this, &m_platform));
+    m_tasks.start(readAutoStart(this, &m_platform));
 }
 
 void TraySettings::showAutoStart(bool on) {
@@ -84,14 +83,16 @@ void TraySettings::showAutoStart(bool on) {
     m_switch->setChecked(on);
 }
 
-QCoro::Task<void> TraySettings::readAutoStart(QPointer<TraySettings> self, PlatformService *platform) {
+QCoro::Task<void> TraySettings::readAutoStart(TraySettings *self, PlatformService *platform) {
+    const TaskScope::Life life = self->m_tasks.life();
     auto reading = platform->isAutoLaunchEnabled();
     const bool on = co_await reading;
-    if (self && !self->m_switching)
+    if (life && !self->m_switching)
         self->showAutoStart(on);
 }
 
-QCoro::Task<void> TraySettings::switchAutoStart(QPointer<TraySettings> self, PlatformService *platform, bool enabled) {
+QCoro::Task<void> TraySettings::switchAutoStart(TraySettings *self, PlatformService *platform, bool enabled) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->m_switching = true;
     bool changed = false;
     bool actual = self->m_autoStart;
@@ -106,7 +107,7 @@ QCoro::Task<void> TraySettings::switchAutoStart(QPointer<TraySettings> self, Pla
     } catch (const std::exception &) {
         changed = false;
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_switching = false;
     self->showAutoStart(actual);

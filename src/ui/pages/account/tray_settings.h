@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,8 +27,8 @@ public:
     bool isAutoStartOn() const { return m_autoStart; }
 
 private:
-    static QCoro::Task<void> readAutoStart(QPointer<TraySettings> self, PlatformService *platform);
-    static QCoro::Task<void> switchAutoStart(QPointer<TraySettings> self, PlatformService *platform, bool enabled);
+    static QCoro::Task<void> readAutoStart(TraySettings *self, PlatformService *platform);
+    static QCoro::Task<void> switchAutoStart(TraySettings *self, PlatformService *platform, bool enabled);
     void showAutoStart(bool on);
 
     PlatformService &m_platform;
@@ -36,6 +38,7 @@ private:
     AppButton *m_reset = nullptr;
     bool m_autoStart = false;
     bool m_switching = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

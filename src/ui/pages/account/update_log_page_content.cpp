@@ -7,7 +7,6 @@
 #include "services/app_exit_service.h"
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/load_error_view.h"
 #include "views/safe_html_view.h"
@@ -43,7 +42,7 @@ UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, 
     check.text = kCheckText;
     check.height = 36;
     check.padding = {16, 0, 16, 0};
-    check.onPressed = [this] { startDetached(checkForUpdate(this, &m_api, m_appVersion, &m_exit)); };
+    check.onPressed = [this] { m_tasks.start(checkForUpdate(this, &m_api, m_appVersion, &m_exit)); };
     m_check = new AppButton(check, this);
     m_check->setObjectName(QStringLiteral("checkUpdateButton"));
     row->addWidget(m_check);
@@ -68,7 +67,7 @@ UpdateLogPageContent::UpdateLogPageContent(ApiService &api, QString appVersion, 
     m_box->addWidget(m_history);
     column->addWidget(box, 1);
 
-    startDetached(loadHistory(this, &m_api));
+    m_tasks.start(loadHistory(this, &m_api));
 }
 
 QString UpdateLogPageContent::historyHtml(const QList<VersionRecord> &records) {
@@ -103,12 +102,13 @@ void UpdateLogPageContent::showFailure() {
 void UpdateLogPageContent::reload() {
     m_loading = true;
     m_box->setCurrentWidget(m_spinnerHost);
-    startDetached(loadHistory(this, &m_api));
+    m_tasks.start(loadHistory(this, &m_api));
 }
 
 void UpdateLogPageContent::setChecking(bool checking) { m_check->setLoading(checking); }
 
-QCoro::Task<void> UpdateLogPageContent::loadHistory(QPointer<UpdateLogPageContent> self, ApiService *api) {
+QCoro::Task<void> UpdateLogPageContent::loadHistory(UpdateLogPageContent *self, ApiService *api) {
+    const TaskScope::Life life = self->m_tasks.life();
     std::optional<QList<VersionRecord>> records;
     try {
         SysVersionApi versions(*api);
@@ -117,7 +117,7 @@ QCoro::Task<void> UpdateLogPageContent::loadHistory(QPointer<UpdateLogPageConten
     } catch (const std::exception &) {
         // The REST client has shown its toast; the box offers another try.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (records)
         self->showRecords(*records);
@@ -125,8 +125,9 @@ QCoro::Task<void> UpdateLogPageContent::loadHistory(QPointer<UpdateLogPageConten
         self->showFailure();
 }
 
-QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api,
-                                                       QString version, AppExitService *exit) {
+QCoro::Task<void> UpdateLogPageContent::checkForUpdate(UpdateLogPageContent *self, ApiService *api, QString version,
+                                                       AppExitService *exit) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->setChecking(true);
     std::optional<VersionCheckResult> result;
     try {
@@ -136,7 +137,7 @@ QCoro::Task<void> UpdateLogPageContent::checkForUpdate(QPointer<UpdateLogPageCon
     } catch (const std::exception &) {
         // A failed check only makes the button usable again.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setChecking(false);
     if (!result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/sys/version_record.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -39,8 +40,8 @@ public:
     static QString historyHtml(const QList<VersionRecord> &records);
 
 private:
-    static QCoro::Task<void> loadHistory(QPointer<UpdateLogPageContent> self, ApiService *api);
-    static QCoro::Task<void> checkForUpdate(QPointer<UpdateLogPageContent> self, ApiService *api, QString version,
+    static QCoro::Task<void> loadHistory(UpdateLogPageContent *self, ApiService *api);
+    static QCoro::Task<void> checkForUpdate(UpdateLogPageContent *self, ApiService *api, QString version,
                                             AppExitService *exit);
     void showRecords(const QList<VersionRecord> &records);
     void showFailure();
@@ -60,6 +61,7 @@ private:
     QWidget *m_spinnerHost = nullptr;
     SafeHtmlView *m_history = nullptr;
     bool m_loading = true;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -13,7 +13,6 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/hover_container.h"
 
 #include <QPainter>
@@ -148,7 +147,7 @@ void ChannelHeader::showChannelMenu() {
         if (self)
             self->closeChannelMenu();
     };
-    startDetached(showCustomContextMenu(builder, this, position, onDismiss));
+    m_tasks.start(showCustomContextMenu(builder, this, position, onDismiss));
 }
 
 void ChannelHeader::closeChannelMenu() { setMenuOpen(false); }
@@ -179,11 +178,11 @@ void ChannelHeader::leave() {
 }
 
 QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelApi channels(m_services.api);
     auto request = channels.exitChannel(channelId);
     co_await request;
-    if (!self)
+    if (!life)
         co_return;
     ChannelProvider *provider = &m_services.channels;
     Navigator *navigator = &m_services.navigator;
@@ -196,7 +195,7 @@ QCoro::Task<void> ChannelHeader::exitChannel(QString channelId) {
         co_return;
     }
     toasts->showSuccess(QStringLiteral("已退出服务器"));
-    if (self)
+    if (life)
         navigator->go(QStringLiteral("/friend/friend-info/online"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/channel/channel_menu.h"
 #include "pages/channel/channel_settings_openers.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,7 @@ private:
     qreal m_turn = 0; // the arrow's half turn, 0..1
     QVariantAnimation *m_arrow = nullptr;
     QWidget *m_face = nullptr; // the name and arrow inside the hover layer
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -8,7 +8,6 @@
 #include "services/channel/channel_provider.h"
 #include "services/core_services.h"
 #include "services/toasts.h"
-#include "utils/start_detached.h"
 
 #ifdef Q_OS_WIN
 #include "platform/window_foreground.h"
@@ -62,10 +61,10 @@ bool ChannelInvitePresenter::canPresent() const {
     return navigator && navigator->hasContext();
 }
 
-void ChannelInvitePresenter::handOver(const QString &code) { startDetached(resolve(code)); }
+void ChannelInvitePresenter::handOver(const QString &code) { m_tasks.start(resolve(code)); }
 
 QCoro::Task<void> ChannelInvitePresenter::resolve(QString code) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_generation.next();
     ChannelInviteApi invites(m_api);
     std::optional<ChannelInviteInfo> info;
@@ -74,7 +73,7 @@ QCoro::Task<void> ChannelInvitePresenter::resolve(QString code) {
         info = co_await lookup;
     } catch (...) {
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!life || !m_generation.isCurrent(ticket))
         co_return; // a later hand-over took over
     if (!info) {
         Toasts::showError(QStringLiteral("获取邀请信息失败"));

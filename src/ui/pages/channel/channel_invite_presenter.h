@@ -2,6 +2,7 @@
 
 #include "services/local/invitation_presenter.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,6 +56,7 @@ private:
     std::function<QCoro::Task<void>()> m_afterJoin;
     QPointer<ChannelInviteDialog> m_dialog;
     RequestGeneration m_generation;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

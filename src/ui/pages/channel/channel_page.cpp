@@ -10,7 +10,6 @@
 #include "services/channel/channel_provider.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/drag_and_drop/drag_and_drop_lists.h"
 
 #include <QDebug>
@@ -132,10 +131,10 @@ void ChannelPage::onRouteStateChanged() {
     updateHeader();
 }
 
-void ChannelPage::initData() { startDetached(runInitData(m_loads.next())); }
+void ChannelPage::initData() { m_tasks.start(runInitData(m_loads.next())); }
 
 QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_state.setLoading(true);
     // A reload keeps the tree on screen; another server shows the placeholder until it arrives.
     if (!m_state.holdsRoutedServer())
@@ -144,17 +143,17 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
     try {
         auto permissions = m_services.channels.loadChannelPermission(channelId);
         co_await permissions;
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         auto request = m_channelApi.getChannel(channelId);
         std::optional<Channel> channel = co_await request;
         // A reply for a server the route has left is dropped.
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         m_state.takeChannel(std::move(channel));
         showColumn();
     } catch (const std::exception &e) {
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         m_state.setLoading(false);
         qDebug().noquote() << QStringLiteral("加载频道数据失败: ") + QString::fromUtf8(e.what());
@@ -347,12 +346,12 @@ void ChannelPage::openChannelSettings(const QString &channelSonId) {
 
 void ChannelPage::openMenu(const QList<ChannelMenuEntry> &entries, QPoint windowPosition) {
     ContextMenuBuilder builder = [entries](CustomContextMenu *menu) { return buildChannelMenu(menu, entries); };
-    startDetached(showCustomContextMenu(builder, this, windowPosition));
+    m_tasks.start(showCustomContextMenu(builder, this, windowPosition));
 }
 
 QCoro::Task<void> ChannelPage::runDelete(QString channelId, std::optional<QString> groupId,
                                          std::optional<QString> channelSonId) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> next;
     if (groupId) {
         auto request = m_groupApi.deleteGroup(channelId, *groupId);
@@ -361,10 +360,10 @@ QCoro::Task<void> ChannelPage::runDelete(QString channelId, std::optional<QStrin
         auto request = m_sonApi.deleteChannelSon(channelId, channelSonId.value_or(QString()));
         next = co_await request;
     }
-    if (!self)
+    if (!life)
         co_return;
     initData();
-    startDetached(m_services.channels.loadChannels());
+    m_tasks.start(m_services.channels.loadChannels());
     if (next && !next->isEmpty())
         m_services.navigator.go(QStringLiteral("/channel/") + channelId + QLatin1Char('/') + *next);
 }
@@ -384,18 +383,18 @@ void ChannelPage::onItemReorder(int oldItemIndex, int oldListIndex, int newItemI
     if (!m_state.moveChannel(oldItemIndex, oldListIndex, newItemIndex, newListIndex))
         return;
     buildTree();
-    startDetached(saveChannelSort());
+    m_tasks.start(saveChannelSort());
 }
 
 void ChannelPage::onListReorder(int oldListIndex, int newListIndex) {
     if (!m_state.moveGroup(oldListIndex, newListIndex))
         return;
     buildTree();
-    startDetached(saveChannelSort());
+    m_tasks.start(saveChannelSort());
 }
 
 QCoro::Task<void> ChannelPage::saveChannelSort() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const QString channelId = m_state.channelId();
     const QList<ChannelGroup> groups = m_state.channel()->channelGroups.value_or(QList<ChannelGroup>());
     try {
@@ -404,7 +403,7 @@ QCoro::Task<void> ChannelPage::saveChannelSort() {
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("保存分组排序失败: ") + QString::fromUtf8(e.what());
         // The server kept its order: show that one again rather than the dragged one.
-        if (self && channelId == m_state.channelId())
+        if (life && channelId == m_state.channelId())
             initData();
     }
 }

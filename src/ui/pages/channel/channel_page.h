@@ -11,6 +11,7 @@
 #include "pages/channel/channel_settings_openers.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <optional>
 
@@ -122,6 +123,7 @@ private:
     QStackedWidget *m_columnStack = nullptr;
     ChannelColumn *m_column = nullptr;
     ChannelHeader *m_header = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -21,7 +21,6 @@
 #include "theme/tokens/channel_colors.h"
 #include "theme/tokens/shadow_styles.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 
 #include <QDebug>
@@ -207,7 +206,7 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
             rebuildChat();
     });
     m_ticket = m_loads.next();
-    startDetached(initializeChannel(m_ticket));
+    m_tasks.start(initializeChannel(m_ticket));
 }
 
 void TextChannelPage::buildTitleBar(QWidget *bar) {
@@ -307,7 +306,7 @@ void TextChannelPage::setChannel(QString channelId, QString subChannel) {
     // Drafts are kept per server, and sending depends on the channel: the editor follows both.
     rebuildChat();
     m_ticket = m_loads.next();
-    startDetached(initializeChannel(m_ticket));
+    m_tasks.start(initializeChannel(m_ticket));
 }
 
 bool TextChannelPage::canSend() const {
@@ -324,11 +323,11 @@ QCoro::Task<void> TextChannelPage::initializeChannel(quint64 ticket) {
 }
 
 QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_sonApi.getChannelSon(m_channelId, m_subChannel);
         channel_son::ChannelSon son = co_await request;
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         m_chatBegin = ChatBegin::forChannel(son.name, son.description.value_or(QString()));
         m_detailError.clear();
@@ -337,7 +336,7 @@ QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
         updateChat();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("初始化频道信息出错: ") + QString::fromUtf8(e.what());
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         // Without it the history would wait behind its placeholder for ever.
         m_detailError = QString::fromUtf8(e.what());
@@ -346,7 +345,7 @@ QCoro::Task<void> TextChannelPage::initChannelSon(quint64 ticket) {
 }
 
 QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const int page = m_currentPage;
     m_loading = true;
     m_loadError.clear();
@@ -354,7 +353,7 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
     try {
         auto request = m_recordApi.getChannelRecord(page, m_subChannel);
         const PaginationResult<ChannelSonRecord> reply = co_await request;
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         QList<ChatMessage> converted;
         converted.reserve(reply.list.size());
@@ -370,7 +369,7 @@ QCoro::Task<void> TextChannelPage::loadMessages(quint64 ticket) {
         }
         m_hasMore = reply.isNested;
     } catch (const std::exception &e) {
-        if (!self || !m_loads.isCurrent(ticket))
+        if (!life || !m_loads.isCurrent(ticket))
             co_return;
         m_loading = false;
         m_loadError = QString::fromUtf8(e.what());
@@ -388,16 +387,16 @@ void TextChannelPage::loadMoreMessages() {
         return;
     ++m_currentPage;
     m_loadingMore = true;
-    startDetached(loadMessages(m_ticket));
+    m_tasks.start(loadMessages(m_ticket));
 }
 
 void TextChannelPage::retryLoad() {
     if (m_loading)
         return;
     if (!m_chatBegin)
-        startDetached(initChannelSon(m_ticket));
+        m_tasks.start(initChannelSon(m_ticket));
     if (m_currentPage == 1 && m_messages.isEmpty())
-        startDetached(loadMessages(m_ticket));
+        m_tasks.start(loadMessages(m_ticket));
     else
         loadMoreMessages();
 }
@@ -418,7 +417,7 @@ void TextChannelPage::sendMessage(QJsonArray operations) {
         if (chat_messages::replaceById(self->m_messages, message))
             self->updateChat();
     };
-    startDetached(m_chatService.sendMessage(m_subChannel, operations, added, updated));
+    m_tasks.start(m_chatService.sendMessage(m_subChannel, operations, added, updated));
 }
 
 void TextChannelPage::toggleMemberList() {
@@ -444,31 +443,31 @@ void TextChannelPage::applyMemberColumn(bool animate) {
 void TextChannelPage::join() {
     if (m_joining || !m_channelSon)
         return;
-    startDetached(runJoin());
+    m_tasks.start(runJoin());
 }
 
 QCoro::Task<void> TextChannelPage::runJoin() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_joining = true;
     static_cast<BannerButton *>(m_join)->setBusy(true);
     try {
         ChannelInviteApi invites(m_services.api);
         auto request = invites.joinChannel(m_channelSon->inviteId);
         co_await request;
-        if (self) {
+        if (life) {
             auto reload = m_services.channels.loadChannels();
             co_await reload;
         }
-        if (self) {
+        if (life) {
             m_currentPage = 1;
             m_loadingMore = false;
             m_ticket = m_loads.next();
-            startDetached(initializeChannel(m_ticket));
+            m_tasks.start(initializeChannel(m_ticket));
         }
     } catch (const std::exception &) {
         // The REST client has shown why; the banner stays.
     }
-    if (!self)
+    if (!life)
         co_return;
     m_joining = false;
     static_cast<BannerButton *>(m_join)->setBusy(false);

@@ -6,6 +6,7 @@
 #include "models/chat_message.h"
 #include "services/channel/channel_chat_service.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -148,6 +149,7 @@ private:
     QWidget *m_banner = nullptr;
     QWidget *m_join = nullptr;
     QWidget *m_back = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

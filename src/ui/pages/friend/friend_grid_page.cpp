@@ -7,7 +7,6 @@
 #include "pages/friend/widgets/loading/friend_list_skeleton.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/load_error_view.h"
 #include "views/pull_to_refresh.h"
@@ -94,16 +93,17 @@ void FriendGridPage::start() {
 void FriendGridPage::refresh() {
     if (m_loading)
         return;
-    startDetached(loadFirst(QPointer<FriendGridPage>(this)));
+    m_tasks.start(loadFirst(this));
 }
 
 void FriendGridPage::loadMore() {
     if (m_loading || m_loadingMore || !m_hasMore)
         return;
-    startDetached(loadNext(QPointer<FriendGridPage>(this)));
+    m_tasks.start(loadNext(this));
 }
 
-QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
+QCoro::Task<void> FriendGridPage::loadFirst(FriendGridPage *self) {
+    const TaskScope::Life life = self->m_tasks.life();
     // A next page still on its way belongs to the list this load replaces.
     self->m_loads.invalidate();
     self->m_loadingMore = false;
@@ -114,14 +114,14 @@ QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
     try {
         auto call = self->request(self->m_api, PaginationParams{1, kPageSize});
         PaginationResult<FriendInfo> result = co_await call;
-        if (!self)
+        if (!life)
             co_return;
         self->m_friends = result.list;
         self->m_hasMore = result.isNested;
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends stay as they were.
-        if (!self)
+        if (!life)
             co_return;
         self->m_failed = true;
     }
@@ -130,7 +130,8 @@ QCoro::Task<void> FriendGridPage::loadFirst(QPointer<FriendGridPage> self) {
     self->updateBody();
 }
 
-QCoro::Task<void> FriendGridPage::loadNext(QPointer<FriendGridPage> self) {
+QCoro::Task<void> FriendGridPage::loadNext(FriendGridPage *self) {
+    const TaskScope::Life life = self->m_tasks.life();
     const quint64 ticket = self->m_loads.current();
     self->m_loadingMore = true;
     self->m_page += 1;
@@ -138,13 +139,13 @@ QCoro::Task<void> FriendGridPage::loadNext(QPointer<FriendGridPage> self) {
     try {
         auto call = self->request(self->m_api, PaginationParams{self->m_page, kPageSize});
         PaginationResult<FriendInfo> result = co_await call;
-        if (!self || !self->m_loads.isCurrent(ticket))
+        if (!life || !self->m_loads.isCurrent(ticket))
             co_return;
         self->m_friends.append(result.list);
         if (result.list.size() < kPageSize)
             self->m_hasMore = false;
     } catch (const std::exception &) {
-        if (!self || !self->m_loads.isCurrent(ticket))
+        if (!life || !self->m_loads.isCurrent(ticket))
             co_return;
         // The next attempt asks for the same page again.
         self->m_page -= 1;

@@ -3,6 +3,7 @@
 #include "api/friend/friend_relation_api.h"
 #include "models/friend_relation.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -83,8 +84,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static QCoro::Task<void> loadFirst(QPointer<FriendGridPage> self);
-    static QCoro::Task<void> loadNext(QPointer<FriendGridPage> self);
+    static QCoro::Task<void> loadFirst(FriendGridPage *self);
+    static QCoro::Task<void> loadNext(FriendGridPage *self);
     static QCoro::Task<void> removeFriend(QPointer<FriendGridPage> self, FriendRelationApi api, QString userId,
                                           QString nickname);
     void onScroll();
@@ -118,6 +119,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_grid;
     QWidget *m_spinnerCell;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

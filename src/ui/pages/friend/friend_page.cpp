@@ -19,7 +19,6 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QAction>
@@ -113,13 +112,13 @@ FriendPage::FriendPage(FriendSessionApi sessions, FriendSessionRepository &cache
         if (!self)
             return;
         if (const auto id = pushedSessionId(body))
-            startDetached(self->refreshSession(*id));
+            self->m_tasks.start(self->refreshSession(*id));
     });
     m_deleteHandle = m_webSocket.addListener(kDeleteSession, [self](const QJsonObject &body) {
         if (self)
             self->handleDeleteSession(body);
     });
-    startDetached(loadSessions());
+    m_tasks.start(loadSessions());
 }
 
 FriendPage::~FriendPage() {
@@ -183,12 +182,12 @@ MessageItem *FriendPage::item(const QString &sessionId) const {
 }
 
 QCoro::Task<void> FriendPage::loadSessions() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     m_listStack->setCurrentIndex(0);
     auto cached = m_cache.getAllSessions();
     QList<FriendSession> fromCache = co_await cached;
-    if (!self)
+    if (!life)
         co_return;
     m_loading = false;
     m_sessions = fromCache;
@@ -199,7 +198,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
     try {
         auto request = m_api.getSessionList();
         QList<FriendSession> fromServer = co_await request;
-        if (!self)
+        if (!life)
             co_return;
         m_listRequested = false;
         m_sessions = fromServer;
@@ -212,7 +211,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
         showSessions();
     } catch (const std::exception &) {
         // The REST client has toasted why; the cached list stays.
-        if (self) {
+        if (life) {
             m_listRequested = false;
             m_refreshedDuringLoad.clear();
             m_removedDuringLoad.clear();
@@ -296,7 +295,7 @@ void FriendPage::openSession(const QString &sessionId) {
 }
 
 QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = ++m_nextTicket;
     m_refreshTickets.insert(sessionId, ticket);
     std::optional<FriendSession> session;
@@ -307,20 +306,20 @@ QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self || !session || self->m_refreshTickets.value(sessionId) != ticket)
+    if (!life || !session || m_refreshTickets.value(sessionId) != ticket)
         co_return;
-    self->m_refreshTickets.remove(sessionId);
-    if (self->m_listRequested)
-        self->m_refreshedDuringLoad.append(*session);
-    self->applySession(*session);
-    self->showSessions();
+    m_refreshTickets.remove(sessionId);
+    if (m_listRequested)
+        m_refreshedDuringLoad.append(*session);
+    applySession(*session);
+    showSessions();
 }
 
 void FriendPage::handleDeleteSession(const QJsonObject &body) {
     const auto id = pushedSessionId(body);
     if (!id)
         return;
-    startDetached(m_cache.deleteSession(*id));
+    m_tasks.start(m_cache.deleteSession(*id));
     removeSession(*id);
 }
 
@@ -335,7 +334,7 @@ void FriendPage::removeSession(const QString &sessionId) {
 
 void FriendPage::closeSession(const QString &sessionId) {
     removeSession(sessionId);
-    startDetached(m_api.closeSession(sessionId));
+    m_tasks.start(m_api.closeSession(sessionId));
 }
 
 void FriendPage::exitGroup(const QString &sessionId, const QString &title) {
@@ -421,10 +420,10 @@ CustomContextMenu *FriendPage::openPlusMenu() {
 QCoro::Task<void> FriendPage::createGroup(QStringList userIds) {
     if (userIds.isEmpty())
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto request = m_api.createGroupSession(userIds);
     const std::optional<FriendSession> session = co_await request;
-    if (!self || !session)
+    if (!life || !session)
         co_return;
     const bool listed = std::any_of(m_sessions.cbegin(), m_sessions.cend(),
                                     [&session](const FriendSession &shown) { return shown.id == session->id; });

@@ -5,6 +5,7 @@
 #include "navigation/route_shell.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -113,6 +114,7 @@ private:
     QStackedWidget *m_listStack = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     KeyedRows<QWidget *> m_rows;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "views/themed_icon.h"
 
 #include <QDebug>
@@ -92,11 +91,11 @@ SessionItemPage::SessionItemPage(QString sessionId, std::optional<FriendSession>
     });
     m_updateHandle = m_services.webSocket.addListener(kSessionItemPageUpdateSession, [self](const QJsonObject &body) {
         if (self && pushedSessionId(body) == self->m_sessionId)
-            startDetached(self->refreshSession());
+            self->m_tasks.start(self->refreshSession());
     });
     if (session)
         setConversation(*session);
-    startDetached(start());
+    m_tasks.start(start());
 }
 
 SessionItemPage::~SessionItemPage() {
@@ -109,7 +108,7 @@ QCoro::Task<void> SessionItemPage::start() {
         co_await loadMessages();
         co_return;
     }
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         auto request = m_services.sessions.getSessionItem(m_sessionId);
@@ -117,14 +116,14 @@ QCoro::Task<void> SessionItemPage::start() {
     } catch (const std::exception &) {
         co_return; // the REST client has toasted why; the pane stays empty
     }
-    if (!self || !fetched)
+    if (!life || !fetched)
         co_return;
     setConversation(*fetched);
     co_await loadMessages();
 }
 
 QCoro::Task<void> SessionItemPage::refreshSession() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         // Asked for by a push, not by the member: a failure shows nothing.
@@ -133,7 +132,7 @@ QCoro::Task<void> SessionItemPage::refreshSession() {
     } catch (const std::exception &) {
         co_return;
     }
-    if (self && fetched)
+    if (life && fetched)
         setConversation(*fetched);
 }
 
@@ -304,7 +303,7 @@ void SessionItemPage::updateChat(bool pushed) {
 QCoro::Task<void> SessionItemPage::loadMessages() {
     if (!m_session)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const int page = m_page;
     m_loading = true;
     m_loadError.clear();
@@ -312,7 +311,7 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
     try {
         auto request = m_services.records.getFriendRecords(page, m_sessionId);
         const PaginationResult<FriendRecord> result = co_await request;
-        if (!self)
+        if (!life)
             co_return;
         QList<ChatMessage> converted;
         converted.reserve(result.list.size());
@@ -327,7 +326,7 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
         m_hasMore = result.isNested;
         m_loading = false;
     } catch (const std::exception &e) {
-        if (!self)
+        if (!life)
             co_return;
         m_loading = false;
         // A reply that does not read toasts nothing: the view shows the failure with a retry.
@@ -348,14 +347,14 @@ void SessionItemPage::loadMoreMessages() {
     }
     ++m_page;
     m_loadingMore = true;
-    startDetached(loadMessages());
+    m_tasks.start(loadMessages());
 }
 
 void SessionItemPage::retryLoad() {
     if (m_loading)
         return;
     if (m_page == 1 && m_messages.isEmpty())
-        startDetached(loadMessages());
+        m_tasks.start(loadMessages());
     else
         loadMoreMessages();
 }
@@ -370,7 +369,7 @@ void SessionItemPage::sendMessage(QJsonArray operations) {
         if (self)
             self->replaceMessage(message);
     };
-    startDetached(m_services.sender.sendMessage(operations, added, updated, m_sessionId));
+    m_tasks.start(m_services.sender.sendMessage(operations, added, updated, m_sessionId));
 }
 
 void SessionItemPage::addMessage(const ChatMessage &message) {
@@ -411,13 +410,13 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
 QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {
     if (userIds.isEmpty() || !m_session)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto request = m_services.sessions.addGroupMembers(m_session->id, userIds);
     co_await request;
-    if (!self)
+    if (!life)
         co_return;
     // The panel keeps its rows until the first page of the new member list has come.
-    if (QPointer panel = qobject_cast<GroupRightPanel *>(self->m_panel)) {
+    if (QPointer panel = qobject_cast<GroupRightPanel *>(m_panel)) {
         auto refreshing = panel->refresh();
         co_await refreshing;
     }

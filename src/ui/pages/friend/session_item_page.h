@@ -8,6 +8,7 @@
 #include "models/user/user_search_result.h"
 #include "services/friend/session_item_service.h"
 #include "services/websocket_service.h"
+#include "utils/task_scope.h"
 #include "views/elided_label.h"
 
 #include <QJsonArray>
@@ -125,6 +126,7 @@ private:
     ChatWidget *m_chat = nullptr;
     QWidget *m_panelSlot = nullptr;
     QWidget *m_panel = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

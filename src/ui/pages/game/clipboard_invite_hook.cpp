@@ -2,7 +2,6 @@
 
 #include "app/app_services.h"
 #include "pages/game/widgets/game_invite_dialog.h"
-#include "utils/start_detached.h"
 
 namespace kivo {
 
@@ -14,19 +13,20 @@ ClipboardInviteHook::ClipboardInviteHook(AppServices &services, QWidget *window,
         if (m_checking || !m_services.core.user.isLoggedIn())
             return;
         m_checking = true;
-        startDetached(check(this));
+        m_tasks.start(check(this));
     });
 }
 
 ClipboardInviteHook::~ClipboardInviteHook() { m_services.windows.removeFocusListener(m_listener); }
 
-QCoro::Task<void> ClipboardInviteHook::check(QPointer<ClipboardInviteHook> self) {
+QCoro::Task<void> ClipboardInviteHook::check(ClipboardInviteHook *self) {
+    const TaskScope::Life life = self->m_tasks.life();
     AppServices &services = self->m_services;
     GameInviteDialog::Context context{self->m_window,   GameRoomsApi(services.core.api),      &services.core.gameShare,
                                       &services.images, engineJoin(services.core.gameOnline), services.toaster};
     auto checking = GameInviteDialog::checkClipboardForInvite(std::move(context));
     co_await checking;
-    if (self)
+    if (life)
         self->m_checking = false;
 }
 

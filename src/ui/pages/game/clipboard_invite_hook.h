@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -21,12 +23,13 @@ public:
     bool isChecking() const { return m_checking; }
 
 private:
-    static QCoro::Task<void> check(QPointer<ClipboardInviteHook> self);
+    static QCoro::Task<void> check(ClipboardInviteHook *self);
 
     AppServices &m_services;
     QPointer<QWidget> m_window;
     int m_listener = 0;
     bool m_checking = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -24,7 +24,6 @@
 #include "theme/tokens/on_accent_colors.h"
 #include "theme/tokens/shell_colors.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -406,7 +405,7 @@ QWidget *LoginPage::buildRightPanel() {
     codeOptions.buttonText = QStringLiteral("发送验证码");
     codeOptions.prefixIcon = QStringLiteral("lock_outline");
     m_code = new VerifyCodeInput(codeOptions, holder);
-    connect(m_code, &VerifyCodeInput::submitted, this, [this] { startDetached(handleLogin()); });
+    connect(m_code, &VerifyCodeInput::submitted, this, [this] { m_tasks.start(handleLogin()); });
     m_code->setObjectName(QStringLiteral("codeField"));
     m_code->setFixedHeight(kLoginPageFieldHeight);
     column->addWidget(m_code);
@@ -416,7 +415,7 @@ QWidget *LoginPage::buildRightPanel() {
     column->addWidget(m_invite);
 
     for (QLineEdit *field : {m_phone, m_password, m_invite})
-        connect(field, &QLineEdit::returnPressed, this, [this] { startDetached(handleLogin()); });
+        connect(field, &QLineEdit::returnPressed, this, [this] { m_tasks.start(handleLogin()); });
 
     AppButtonOptions button;
     button.height = kLoginPageFieldHeight;
@@ -424,7 +423,7 @@ QWidget *LoginPage::buildRightPanel() {
     button.loadingText = QString();
     button.borderRadius = 8;
     button.fontSize = 16;
-    button.onPressed = [this] { startDetached(handleLogin()); };
+    button.onPressed = [this] { m_tasks.start(handleLogin()); };
     m_loginButton = new AppButton(button, holder);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     column->addSpacing(8);
@@ -506,7 +505,7 @@ QCoro::Task<void> LoginPage::handleLogin() {
     }
     const QString invite = m_invite->text();
     setBusy(true);
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QJsonObject> reply;
     try {
         const std::optional<QString> inviteCode = invite.isEmpty() ? std::nullopt : std::optional<QString>(invite);
@@ -514,36 +513,36 @@ QCoro::Task<void> LoginPage::handleLogin() {
         reply = co_await std::move(request);
     } catch (const PayloadError &e) {
         // A reply that is not the sign-in map: ApiService had nothing to complain about.
-        if (self)
+        if (life)
             m_toasts.showError(errorText(e));
     } catch (const std::exception &) {
         // ApiService has shown the server's message.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (reply) {
         try {
             auto save = m_session.saveUserInfo(*reply);
             co_await std::move(save);
-            if (!self)
+            if (!life)
                 co_return;
             auto opening = openAfterSignIn(&m_api, &m_navigator);
             co_await opening;
         } catch (const DatabaseError &e) {
             // Not the account's fault and not gone by itself: it stays until read, and says what to do.
-            if (self && e.diskFull()) {
+            if (life && e.diskFull()) {
                 ConfirmDialogOptions notice;
                 notice.showCancel = false;
                 showConfirmDialog(this, QStringLiteral("登录失败"), errorText(e), std::move(notice));
-            } else if (self) {
+            } else if (life) {
                 m_toasts.showError(errorText(e));
             }
         } catch (const std::exception &e) {
-            if (self)
+            if (life)
                 m_toasts.showError(errorText(e));
         }
     }
-    if (self)
+    if (life)
         setBusy(false);
 }
 

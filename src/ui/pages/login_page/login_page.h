@@ -3,6 +3,7 @@
 #include "api/captcha/captcha_api.h"
 #include "api/user/user_api.h"
 #include "pages/login_page/login_services.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <QWidget>
@@ -65,6 +66,7 @@ private:
     bool m_passwordHidden = true;
     bool m_busy = false;
     bool m_smsMode = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -9,7 +9,6 @@
 #include "pages/store/store_dialog.h"
 #include "style/pixel_font.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/common_table.h"
 #include "views/elided_label.h"
 
@@ -127,10 +126,11 @@ void CDKPage::onTableReachBottom() {
 
 void CDKPage::fetch(List::Request request) {
     renderTable(-1);
-    startDetached(runFetch(this, &m_services.api, request));
+    m_tasks.start(runFetch(this, &m_services.api, request));
 }
 
-QCoro::Task<void> CDKPage::runFetch(QPointer<CDKPage> self, ApiService *api, List::Request request) {
+QCoro::Task<void> CDKPage::runFetch(CDKPage *self, ApiService *api, List::Request request) {
+    const TaskScope::Life life = self->m_tasks.life();
     SysCdkApi client(*api);
     PaginationResult<SysCdkRecord> page;
     bool ok = true;
@@ -140,7 +140,7 @@ QCoro::Task<void> CDKPage::runFetch(QPointer<CDKPage> self, ApiService *api, Lis
     } catch (...) {
         ok = false; // the REST client has shown the error
     }
-    if (!self)
+    if (!life)
         co_return;
     const int before = int(self->m_list.records().size());
     const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);
@@ -185,17 +185,18 @@ void CDKPage::handleExchange() {
     if (code.isEmpty() || m_isExchanging)
         return;
     setExchanging(true);
-    startDetached(runExchange(this, &m_services.api, code));
+    m_tasks.start(runExchange(this, &m_services.api, code));
 }
 
-QCoro::Task<void> CDKPage::runExchange(QPointer<CDKPage> self, ApiService *api, QString code) {
+QCoro::Task<void> CDKPage::runExchange(CDKPage *self, ApiService *api, QString code) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool ok = true;
     try {
         co_await SysCdkApi(*api).useCdk(code);
     } catch (...) {
         ok = false; // the REST client's toast has told the user
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setExchanging(false);
     if (!ok)

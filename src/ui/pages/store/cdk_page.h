@@ -3,6 +3,7 @@
 #include "models/wallet/sys_cdk_record.h"
 #include "pages/store/record_list.h"
 #include "pages/store/store_services.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,8 +47,8 @@ public:
 private:
     using List = RecordList<SysCdkRecord>;
     void fetch(List::Request request);
-    static QCoro::Task<void> runFetch(QPointer<CDKPage> self, ApiService *api, List::Request request);
-    static QCoro::Task<void> runExchange(QPointer<CDKPage> self, ApiService *api, QString code);
+    static QCoro::Task<void> runFetch(CDKPage *self, ApiService *api, List::Request request);
+    static QCoro::Task<void> runExchange(CDKPage *self, ApiService *api, QString code);
     void renderTable(int appendedFrom);
     void setExchanging(bool exchanging);
 
@@ -58,6 +59,7 @@ private:
     AppButton *m_exchange = nullptr;
     CommonTable *m_table = nullptr;
     CloseButton *m_close = nullptr;
+    TaskScope m_tasks;
 };
 
 // The redeem-code dialog of the store and the title bar.

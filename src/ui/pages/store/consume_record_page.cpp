@@ -7,7 +7,6 @@
 #include "dialogs/overlay_dialog.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "views/common_table.h"
 #include "views/elided_label.h"
@@ -132,11 +131,12 @@ void ConsumeRecordPage::onTableReachBottom() {
 
 void ConsumeRecordPage::fetch(List::Request request) {
     render(request.append ? int(m_list.records().size()) : 0);
-    startDetached(runFetch(this, &m_api, request, m_status));
+    m_tasks.start(runFetch(this, &m_api, request, m_status));
 }
 
-QCoro::Task<void> ConsumeRecordPage::runFetch(QPointer<ConsumeRecordPage> self, ApiService *api, List::Request request,
+QCoro::Task<void> ConsumeRecordPage::runFetch(ConsumeRecordPage *self, ApiService *api, List::Request request,
                                               OrderStatusFilter filter) {
+    const TaskScope::Life life = self->m_tasks.life();
     UserOrderApi client(*api);
     PaginationResult<UserOrder> page;
     bool ok = true;
@@ -146,7 +146,7 @@ QCoro::Task<void> ConsumeRecordPage::runFetch(QPointer<ConsumeRecordPage> self, 
     } catch (...) {
         ok = false; // the REST client has shown the error
     }
-    if (!self)
+    if (!life)
         co_return;
     const int before = int(self->m_list.records().size());
     const bool applied = ok ? self->m_list.succeeded(request, page) : self->m_list.failed(request);

@@ -2,6 +2,7 @@
 
 #include "models/wallet/user_order.h"
 #include "pages/store/record_list.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QPointer>
@@ -41,7 +42,7 @@ public:
 private:
     using List = RecordList<UserOrder>;
     void fetch(List::Request request);
-    static QCoro::Task<void> runFetch(QPointer<ConsumeRecordPage> self, ApiService *api, List::Request request,
+    static QCoro::Task<void> runFetch(ConsumeRecordPage *self, ApiService *api, List::Request request,
                                       OrderStatusFilter filter);
     void render(int appendedFrom);
 
@@ -51,6 +52,7 @@ private:
     CommonTable *m_table = nullptr;
     CloseButton *m_close = nullptr;
     QHash<int, QWidget *> m_buttons;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

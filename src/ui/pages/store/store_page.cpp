@@ -18,7 +18,6 @@
 #include "theme/tokens/scrim_colors.h"
 #include "theme/tokens/wallet_colors.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "utils/string_formatter.h"
 #include "views/rounded_box.h"
 
@@ -179,7 +178,7 @@ QWidget *StorePage::buildBalanceCard() {
     row->addWidget(new StorePageVerticalDivider(card));
 
     const QList<std::tuple<QString, QString, std::function<void()>>> actions{
-        {QStringLiteral("充值"), QStringLiteral("account_balance_wallet"), [this] { startDetached(openRecharge()); }},
+        {QStringLiteral("充值"), QStringLiteral("account_balance_wallet"), [this] { m_tasks.start(openRecharge()); }},
         {QStringLiteral("消费记录"), QStringLiteral("receipt_long"),
          [this] { showStoreDialog(this, new ConsumeRecordPage(m_services.api), ConsumeRecordPage::kMaxDialogWidth); }},
         {QStringLiteral("CDK兑换"), QStringLiteral("redeem"), [this] { showCdkDialog(this, m_services); }}};
@@ -214,12 +213,13 @@ void StorePage::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), tokens::scrim().store);
 }
 
-void StorePage::fetchBalance() { startDetached(runFetchBalance(this, m_generation.next(), &m_services.api)); }
+void StorePage::fetchBalance() { m_tasks.start(runFetchBalance(this, m_generation.next(), &m_services.api)); }
 
-QCoro::Task<void> StorePage::runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api) {
+QCoro::Task<void> StorePage::runFetchBalance(StorePage *self, quint64 ticket, ApiService *api) {
+    const TaskScope::Life life = self->m_tasks.life();
     UserPropertyApi client(*api);
     const UserProperty property = co_await client.getProperty();
-    if (!self || !self->m_generation.isCurrent(ticket))
+    if (!life || !self->m_generation.isCurrent(ticket))
         co_return;
     self->m_balance = property.balance;
     self->m_balanceLabel->setText(shownBalance(self->m_balance));

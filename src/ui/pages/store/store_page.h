@@ -2,6 +2,7 @@
 
 #include "pages/store/store_services.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QCoro::Task<void> runFetchBalance(QPointer<StorePage> self, quint64 ticket, ApiService *api);
+    static QCoro::Task<void> runFetchBalance(StorePage *self, quint64 ticket, ApiService *api);
     QWidget *buildBalanceCard();
 
     StoreServices m_services;
@@ -53,6 +54,7 @@ private:
     QHash<QString, QWidget *> m_actions;
     QPointer<PaymentDialog> m_recharge;
     QPixmap m_backdrop;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

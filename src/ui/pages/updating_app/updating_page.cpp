@@ -13,7 +13,6 @@
 #include "theme/theme_type.h"
 #include "theme/tokens/update_screen_colors.h"
 #include "utils/file_size_formatter.h"
-#include "utils/start_detached.h"
 #include "views/ping_pong_animation.h"
 #include "views/safe_html_view.h"
 
@@ -229,7 +228,7 @@ UpdatingPage::UpdatingPage(UpdateStatus status, std::optional<VersionCheckResult
 
     if (m_status == UpdateStatus::updating && m_result && m_result->targetVersion) {
         // After the caller's set-up, so tests and the start-up can fill in the environment first.
-        QTimer::singleShot(0, this, [this] { startDetached(downloadUpdatePackage()); });
+        QTimer::singleShot(0, this, [this] { m_tasks.start(downloadUpdatePackage()); });
     }
 }
 

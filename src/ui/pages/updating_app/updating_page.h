@@ -2,6 +2,7 @@
 
 #include "dialogs/confirm_dialog.h"
 #include "models/sys/version_check_result.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,6 +92,7 @@ private:
     QWidget *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QPointer<ConfirmDialog> m_retryDialog;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -13,7 +13,6 @@
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 
 #include <QClipboard>
@@ -115,7 +114,7 @@ InviteDialog::InviteDialog(QWidget *context, Services services, QString channelI
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &InviteDialog::applyTheme);
     applyTheme();
     showLink();
-    startDetached(loadInviteCode(QPointer<InviteDialog>(this)));
+    m_tasks.start(loadInviteCode(this));
 }
 
 QString InviteDialog::expireTimeText(const std::optional<QDateTime> &expireTime, const QDateTime &now) {
@@ -128,13 +127,14 @@ QString InviteDialog::expireTimeText(const std::optional<QDateTime> &expireTime,
     return QStringLiteral("你的邀请链接，将在") + DateFormatter::formatDuration(remaining) + QStringLiteral("过期。");
 }
 
-QCoro::Task<void> InviteDialog::loadInviteCode(QPointer<InviteDialog> self) {
+QCoro::Task<void> InviteDialog::loadInviteCode(InviteDialog *self) {
+    const TaskScope::Life life = self->m_tasks.life();
     // The dialog says what failed; the request layer stays quiet.
     ChannelInviteApi invites(self->m_services.api.quiet());
     try {
         auto call = invites.getInviteCode(self->m_channelId, self->m_channelSonId);
         const QJsonObject reply = co_await call;
-        if (!self || self->isClosing())
+        if (!life || self->isClosing())
             co_return;
         self->m_link = QString::fromUtf8(build::kSiteUrl) + QStringLiteral("/invite/") +
                        reply.value(QStringLiteral("inviteCode")).toString();
@@ -142,7 +142,7 @@ QCoro::Task<void> InviteDialog::loadInviteCode(QPointer<InviteDialog> self) {
         self->m_loading = false;
         self->m_countdown->start();
     } catch (const std::exception &e) {
-        if (!self || self->isClosing())
+        if (!life || self->isClosing())
             co_return;
         self->m_loading = false;
         self->m_services.toasts.showError(QStringLiteral("加载邀请码失败：") + errorText(e));
@@ -169,12 +169,12 @@ void InviteDialog::copyInviteLink() {
 void InviteDialog::invite(const FriendInfo &info) {
     m_inviting.insert(info.sessionId);
     syncFriends();
-    startDetached(sendInvite(QPointer<InviteDialog>(this), &m_services.api, &m_services.toasts, m_channelId,
-                             m_channelSonId, info));
+    m_tasks.start(sendInvite(this, &m_services.api, &m_services.toasts, m_channelId, m_channelSonId, info));
 }
 
-QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
-                                           QString channelId, QString channelSonId, FriendInfo info) {
+QCoro::Task<void> InviteDialog::sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
+                                           QString channelSonId, FriendInfo info) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
         ChannelInviteApi invites(api->quiet());
@@ -185,7 +185,7 @@ QCoro::Task<void> InviteDialog::sendInvite(QPointer<InviteDialog> self, ApiServi
     } catch (const std::exception &e) {
         toasts->showError(QStringLiteral("邀请失败：") + errorText(e));
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (sent)
         self->m_invited.insert(info.sessionId);

@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "models/friend_relation.h"
+#include "utils/task_scope.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -56,9 +57,9 @@ protected:
     QRect panelGeometry(const QSize &hint) const override;
 
 private:
-    static QCoro::Task<void> loadInviteCode(QPointer<InviteDialog> self);
-    static QCoro::Task<void> sendInvite(QPointer<InviteDialog> self, ApiService *api, Toaster *toasts,
-                                        QString channelId, QString channelSonId, FriendInfo info);
+    static QCoro::Task<void> loadInviteCode(InviteDialog *self);
+    static QCoro::Task<void> sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
+                                        QString channelSonId, FriendInfo info);
     void showLink();
     void updateExpiry();
     void syncFriends();
@@ -83,6 +84,7 @@ private:
     TextButton *m_copy = nullptr;
     QLabel *m_expiry = nullptr;
     QTimer *m_countdown = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

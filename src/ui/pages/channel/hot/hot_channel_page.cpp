@@ -9,7 +9,6 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
@@ -114,11 +113,11 @@ void HotChannelPage::load() {
     const QString keyword = m_search->text().trimmed();
     m_loading = true;
     showResult();
-    startDetached(fetch(keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword), m_requests.next()));
+    m_tasks.start(fetch(keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword), m_requests.next()));
 }
 
 QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 ticket) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QList<ChannelHotChannel>> reply;
     try {
         ChannelHotApi hot(m_api);
@@ -128,7 +127,7 @@ QCoro::Task<void> HotChannelPage::fetch(std::optional<QString> keyword, quint64 
         // The request's own toast told the member; the cards shown before stay.
     }
     // A search typed meanwhile has a newer request whose reply decides.
-    if (!self || !m_requests.isCurrent(ticket))
+    if (!life || !m_requests.isCurrent(ticket))
         co_return;
     m_loading = false;
     m_failed = !reply;

@@ -2,6 +2,7 @@
 
 #include "models/channel/channel_hot_channel.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QWidget>
@@ -63,6 +64,7 @@ private:
     bool m_loading = false;
     bool m_failed = false;
     RequestGeneration m_requests;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/status_colors.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/rounded_box.h"
 
@@ -130,7 +129,7 @@ ChannelInvitePage::ChannelInvitePage(QString code, Services services, QWidget *p
     auto *spinner = new BusySpinner(36, 3, std::nullopt);
     m_stack->addWidget(card(spinner, m_stack));
     m_signedIn = m_services.user.isLoggedIn();
-    startDetached(load());
+    m_tasks.start(load());
 }
 
 void ChannelInvitePage::show(View view) {
@@ -159,7 +158,7 @@ void ChannelInvitePage::show(View view) {
 }
 
 QCoro::Task<void> ChannelInvitePage::load() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     std::optional<ChannelInviteInfo> info;
     try {
@@ -167,7 +166,7 @@ QCoro::Task<void> ChannelInvitePage::load() {
         info = co_await lookup;
     } catch (...) {
     }
-    if (!self)
+    if (!life)
         co_return;
     if (!info) {
         m_services.toasts.showError(QStringLiteral("获取邀请信息失败"));
@@ -181,7 +180,7 @@ QCoro::Task<void> ChannelInvitePage::load() {
 }
 
 QCoro::Task<void> ChannelInvitePage::handOver() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     if (!m_info)
         co_return;
     QNetworkRequest request(m_services.handOverUrl);
@@ -194,7 +193,7 @@ QCoro::Task<void> ChannelInvitePage::handOver() {
     // transfer then stalls and times out, and counts as not taken.
     reply->setReadBufferSize(HttpService::kMaxAnswerBytes + 1);
     co_await reply.get();
-    if (!self)
+    if (!life)
         co_return;
     // Anything but a 200 saying so counts as not taken, silently.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -204,7 +203,7 @@ QCoro::Task<void> ChannelInvitePage::handOver() {
     emit handOverAnswered(taken);
 }
 
-void ChannelInvitePage::handOverAgain() { startDetached(handOver()); }
+void ChannelInvitePage::handOverAgain() { m_tasks.start(handOver()); }
 
 void ChannelInvitePage::handleContinue() {
     if (m_busy)
@@ -216,11 +215,11 @@ void ChannelInvitePage::handleContinue() {
     m_busy = true;
     if (m_mainButton)
         m_mainButton->setLoading(true);
-    startDetached(joinHere());
+    m_tasks.start(joinHere());
 }
 
 QCoro::Task<void> ChannelInvitePage::joinHere() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     ChannelProvider *channels = &m_services.channels;
     try {
@@ -228,13 +227,13 @@ QCoro::Task<void> ChannelInvitePage::joinHere() {
         const JoinChannelResult joined = co_await joining;
         auto reloading = channels->loadChannels();
         co_await reloading;
-        if (!self)
+        if (!life)
             co_return;
         go(m_services.navigator, QStringLiteral("/channel/") + joined.id + QLatin1Char('/') + joined.defaultChannel);
     } catch (...) {
         // The request's own toast is the only message.
     }
-    if (!self)
+    if (!life)
         co_return;
     m_busy = false;
     if (m_mainButton)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/channel/channel_invite_info.h"
+#include "utils/task_scope.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -68,6 +69,7 @@ private:
     bool m_busy = false;
     QStackedWidget *m_stack = nullptr;
     AppButton *m_mainButton = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

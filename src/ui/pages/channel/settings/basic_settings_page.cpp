@@ -14,7 +14,6 @@
 #include "pages/channel/settings/widgets/basic_settings_skeleton.h"
 #include "pages/channel/widgets/channel_preview_card.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,8 +47,8 @@ BasicSettingsPage::BasicSettingsPage(const ChannelServices &services, QString ch
     auto *top = new QHBoxLayout;
     top->setSpacing(32);
     BasicSettingsCardForm::Callbacks form;
-    form.pickIcon = [this] { startDetached(pickPicture(true)); };
-    form.pickCover = [this] { startDetached(pickPicture(false)); };
+    form.pickIcon = [this] { m_tasks.start(pickPicture(true)); };
+    form.pickCover = [this] { m_tasks.start(pickPicture(false)); };
     form.chooseColor = [this](const QString &presetId) { chooseColor(presetId); };
     m_form = new BasicSettingsCardForm(m_services.images, std::move(form), content);
     rebuildIntroEditor();
@@ -84,7 +83,7 @@ BasicSettingsPage::BasicSettingsPage(const ChannelServices &services, QString ch
     });
 
     showRecord();
-    startDetached(load());
+    m_tasks.start(load());
 }
 
 AppTextField *BasicSettingsPage::nameField() const { return m_form->nameField(); }
@@ -108,7 +107,7 @@ QWidget *BasicSettingsPage::coverTile() const { return m_form->coverTile(); }
 QList<ColorPresetItem *> BasicSettingsPage::swatches() const { return m_form->swatches(); }
 
 QCoro::Task<void> BasicSettingsPage::load() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_state.setLoading(true);
     m_stack->setCurrentIndex(0);
     ChannelApi channels(m_services.api);
@@ -126,7 +125,7 @@ QCoro::Task<void> BasicSettingsPage::load() {
         list = co_await listTask;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!life)
         co_return;
     m_state.takeLoaded(std::move(info), std::move(list));
     m_state.setLoading(false);
@@ -253,11 +252,11 @@ void BasicSettingsPage::save() {
         return;
     }
     setSaving(true);
-    startDetached(runSave(nameField()->text()));
+    m_tasks.start(runSave(nameField()->text()));
 }
 
 QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const QString icon = m_state.currentIcon();
     const QString cover = m_state.currentCover();
     const QString intro = m_state.currentIntro();
@@ -270,7 +269,7 @@ QCoro::Task<void> BasicSettingsPage::runSave(QString name) {
     } catch (const std::exception &) {
         failed = true;
     }
-    if (!self)
+    if (!life)
         co_return;
     setSaving(false);
     if (failed) {
@@ -301,7 +300,7 @@ void BasicSettingsPage::copyInviteId() {
 
 QCoro::Task<void> BasicSettingsPage::sendImmediate(Immediate which, std::function<QCoro::Task<void>(ChannelApi &)> send,
                                                    std::function<void()> undo) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_immediate[which].next();
     ChannelApi channels(m_services.api);
     try {
@@ -310,7 +309,7 @@ QCoro::Task<void> BasicSettingsPage::sendImmediate(Immediate which, std::functio
     } catch (const std::exception &) {
         // The server kept its value (the REST client has said why): show that one again, unless a
         // later choice of the same control is on its way.
-        if (self && self->m_immediate[which].isCurrent(ticket))
+        if (life && m_immediate[which].isCurrent(ticket))
             undo();
     }
 }
@@ -320,7 +319,7 @@ void BasicSettingsPage::setPublic(bool isPublic) {
     m_state.setPublic(isPublic);
     m_public->setPublic(m_state.record() ? isPublic : before);
     const QString id = m_channelId;
-    startDetached(sendImmediate(
+    m_tasks.start(sendImmediate(
         publicSetting, [id, isPublic](ChannelApi &channels) { return channels.updateChannelIsPublic(id, isPublic); },
         [this, before] {
             m_state.setPublic(before);
@@ -333,7 +332,7 @@ void BasicSettingsPage::chooseDefaultChannel(const QString &value) {
     m_state.setDefaultChannel(value);
     defaultChannelField()->setValue(m_state.record() ? value : before);
     const QString id = m_channelId;
-    startDetached(sendImmediate(
+    m_tasks.start(sendImmediate(
         defaultChannelSetting, [id, value](ChannelApi &channels) { return channels.updateDefaultChannel(id, value); },
         [this, before] {
             m_state.setDefaultChannel(before);
@@ -346,7 +345,7 @@ void BasicSettingsPage::chooseWelcomeChannel(const QString &value) {
     m_state.setWelcomeChannel(value);
     welcomeChannelField()->setValue(m_state.record() ? value : before);
     const QString id = m_channelId;
-    startDetached(sendImmediate(
+    m_tasks.start(sendImmediate(
         welcomeSetting, [id, value](ChannelApi &channels) { return channels.updateDefaultWelcomeChannel(id, value); },
         [this, before] {
             m_state.setWelcomeChannel(before);
@@ -359,7 +358,7 @@ void BasicSettingsPage::chooseNotice(const QString &value) {
     m_state.setDefaultNotice(value);
     noticeField()->setValue(m_state.record() ? value : before.value_or(BasicSettingsDefaultsSection::kNoticeAll));
     const QString id = m_channelId;
-    startDetached(sendImmediate(
+    m_tasks.start(sendImmediate(
         noticeSetting, [id, value](ChannelApi &channels) { return channels.updateDefaultNotice(id, value); },
         [this, before] {
             m_state.setDefaultNotice(before);

@@ -5,6 +5,7 @@
 #include "pages/channel/channel_services.h"
 #include "pages/channel/settings/basic_settings_state.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QWidget>
@@ -96,6 +97,7 @@ private:
     BasicSettingsPublicSection *m_public = nullptr;
     BasicSettingsDefaultsSection *m_defaults = nullptr;
     SaveBar *m_saveBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

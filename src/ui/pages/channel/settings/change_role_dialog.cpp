@@ -11,7 +11,6 @@
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QGridLayout>
@@ -128,11 +127,12 @@ void ChangeRoleDialog::save() {
     if (m_saving || isClosing())
         return;
     setSaving(true);
-    startDetached(runSave(this, &m_api, m_channelId, m_userId, m_selection, m_onSaved));
+    m_tasks.start(runSave(this, &m_api, m_channelId, m_userId, m_selection, m_onSaved));
 }
 
-QCoro::Task<void> ChangeRoleDialog::runSave(QPointer<ChangeRoleDialog> self, ApiService *api, QString channelId,
-                                            QString userId, QStringList roleIds, std::function<void()> onSaved) {
+QCoro::Task<void> ChangeRoleDialog::runSave(ChangeRoleDialog *self, ApiService *api, QString channelId, QString userId,
+                                            QStringList roleIds, std::function<void()> onSaved) {
+    const TaskScope::Life life = self->m_tasks.life();
     ChannelUserRoleApi client(*api);
     bool ok = true;
     try {
@@ -141,11 +141,11 @@ QCoro::Task<void> ChangeRoleDialog::runSave(QPointer<ChangeRoleDialog> self, Api
     } catch (...) {
         ok = false; // the REST client has shown the error
     }
-    if (self)
+    if (life)
         self->setSaving(false);
     if (!ok)
         co_return;
-    if (self && !self->isClosing())
+    if (life && !self->isClosing())
         self->close(true);
     if (onSaved)
         onSaved();

@@ -3,6 +3,7 @@
 #include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_role.h"
 #include "models/channel/channel_user_setting.h"
+#include "utils/task_scope.h"
 
 #include <QCheckBox>
 #include <QList>
@@ -40,8 +41,8 @@ public:
     void save();
 
 private:
-    static QCoro::Task<void> runSave(QPointer<ChangeRoleDialog> self, ApiService *api, QString channelId,
-                                     QString userId, QStringList roleIds, std::function<void()> onSaved);
+    static QCoro::Task<void> runSave(ChangeRoleDialog *self, ApiService *api, QString channelId, QString userId,
+                                     QStringList roleIds, std::function<void()> onSaved);
     void setSaving(bool saving);
     void syncChecks();
 
@@ -56,6 +57,7 @@ private:
     QList<QCheckBox *> m_checks;
     AppButton *m_confirm = nullptr;
     TextButton *m_cancel = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -7,7 +7,6 @@
 #include "pages/channel/settings/widgets/basic_settings_skeleton.h"
 #include "services/api_service.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -60,7 +59,7 @@ ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, Toaster &toa
     connect(m_saveBar, &SaveBar::resetRequested, this, &ChannelBasicSettingsPage::reset);
 
     if (!m_channelSonId.isEmpty())
-        startDetached(load());
+        m_tasks.start(load());
 }
 
 void ChannelBasicSettingsPage::setLoading(bool loading) {
@@ -74,7 +73,7 @@ void ChannelBasicSettingsPage::setSaving(bool saving) {
 }
 
 QCoro::Task<void> ChannelBasicSettingsPage::load() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     setLoading(true);
     std::optional<ChannelSonAssistance> record;
     try {
@@ -83,7 +82,7 @@ QCoro::Task<void> ChannelBasicSettingsPage::load() {
     } catch (const std::exception &) {
         // The REST client has shown its error; the page keeps the name it was given.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (record) {
         // The loaded values are the stored ones: a reset returns to them and a save compares with them.
@@ -108,11 +107,11 @@ void ChannelBasicSettingsPage::save() {
     if (m_channelSonId.isEmpty() || m_saving)
         return;
     setSaving(true);
-    startDetached(runSave(m_name->text(), m_description->toPlainText()));
+    m_tasks.start(runSave(m_name->text(), m_description->toPlainText()));
 }
 
 QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString description) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const QString trimmedDescription = description.trimmed();
     const std::optional<QString> sentDescription =
         trimmedDescription.isEmpty() ? std::nullopt : std::optional<QString>(trimmedDescription);
@@ -124,7 +123,7 @@ QCoro::Task<void> ChannelBasicSettingsPage::runSave(QString name, QString descri
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     setSaving(false);
     if (error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -57,6 +59,7 @@ private:
     bool m_loading = false;
     bool m_changed = false;
     bool m_saving = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

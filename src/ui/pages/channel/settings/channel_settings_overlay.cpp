@@ -7,27 +7,10 @@
 #include "services/channel/channel_provider.h"
 #include "services/user/user_service.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QPointer>
 
 namespace kivo {
-
-namespace {
-
-QCoro::Task<void> deleteServer(QPointer<ChannelSettingsOverlay> overlay, ChannelServices services, QString channelId) {
-    ChannelApi api(services.api);
-    co_await api.deleteChannel(channelId);
-    if (!overlay)
-        co_return;
-    // The overlay closes itself; the dialog closes itself once this returns.
-    overlay->close();
-    services.toasts.showSuccess(QStringLiteral("服务器已删除"));
-    startDetached(services.channels.loadChannels());
-    services.navigator.go(QStringLiteral("/friend/friend-info/online"));
-}
-
-} // namespace
 
 ChannelSettingsOverlay::ChannelSettingsOverlay(QWidget *context, const ChannelServices &services, QString channelId,
                                                QString name, QString createUser)
@@ -53,6 +36,20 @@ void ChannelSettingsOverlay::startDeletion() {
     const QString channelId = m_channelId;
     showDeleteChannelDialog(m_name, this,
                             [self, services, channelId] { return deleteServer(self, services, channelId); });
+}
+
+QCoro::Task<void> ChannelSettingsOverlay::deleteServer(QPointer<ChannelSettingsOverlay> overlay,
+                                                       ChannelServices services, QString channelId) {
+    ChannelApi api(services.api);
+    co_await api.deleteChannel(channelId);
+    if (!overlay)
+        co_return;
+    // The reload is the overlay's while it is certainly there, before it closes.
+    overlay->m_tasks.start(services.channels.loadChannels());
+    // The overlay closes itself; the dialog closes itself once this returns.
+    overlay->close();
+    services.toasts.showSuccess(QStringLiteral("服务器已删除"));
+    services.navigator.go(QStringLiteral("/friend/friend-info/online"));
 }
 
 ChannelSettingsOverlay *showChannelSettingsOverlay(QWidget *context, const ChannelServices &services,

@@ -2,6 +2,11 @@
 
 #include "pages/channel/channel_services.h"
 #include "pages/channel/settings/settings_overlay_frame.h"
+#include "utils/task_scope.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
 
 namespace kivo {
 
@@ -18,9 +23,14 @@ protected:
     void startDeletion() override;
 
 private:
+    // Runs whether or not the overlay is still open when the member confirms.
+    static QCoro::Task<void> deleteServer(QPointer<ChannelSettingsOverlay> overlay, ChannelServices services,
+                                          QString channelId);
+
     ChannelServices m_services;
     QString m_channelId;
     QString m_name;
+    TaskScope m_tasks;
 };
 
 // Opens the server's settings over the window of `context` and returns at once.

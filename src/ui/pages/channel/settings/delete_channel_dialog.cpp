@@ -10,7 +10,6 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "theme/tokens/corner_radii.h"
-#include "utils/start_detached.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
@@ -130,10 +129,11 @@ void DeleteChannelDialog::confirm() {
         close(true);
         return;
     }
-    startDetached(runConfirm(this, m_onConfirm));
+    m_tasks.start(runConfirm(this, m_onConfirm));
 }
 
-QCoro::Task<void> DeleteChannelDialog::runConfirm(QPointer<DeleteChannelDialog> self, ConfirmAction action) {
+QCoro::Task<void> DeleteChannelDialog::runConfirm(DeleteChannelDialog *self, ConfirmAction action) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool failed = false;
     try {
         auto running = action();
@@ -142,7 +142,7 @@ QCoro::Task<void> DeleteChannelDialog::runConfirm(QPointer<DeleteChannelDialog> 
         // The action has shown its failure; the dialog is ready for another try.
         failed = true;
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (failed) {
         self->m_deleting = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <functional>
 
@@ -30,7 +31,7 @@ public:
     void cancel();
 
 private:
-    static QCoro::Task<void> runConfirm(QPointer<DeleteChannelDialog> self, ConfirmAction action);
+    static QCoro::Task<void> runConfirm(DeleteChannelDialog *self, ConfirmAction action);
     void updateButtons();
 
     QString m_name;
@@ -39,6 +40,7 @@ private:
     AppButton *m_delete = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_deleting = false;
+    TaskScope m_tasks;
 };
 
 // Opens the dialog over the window of `context` and returns at once.

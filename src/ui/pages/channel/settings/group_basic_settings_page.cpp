@@ -6,7 +6,6 @@
 #include "pages/channel/settings/settings_form_parts.h"
 #include "services/api_service.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -59,11 +58,11 @@ void GroupBasicSettingsPage::save() {
         return;
     }
     setSaving(true);
-    startDetached(runSave(name, typed));
+    m_tasks.start(runSave(name, typed));
 }
 
 QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> error;
     try {
         // The page says what failed; the request layer stays quiet.
@@ -72,7 +71,7 @@ QCoro::Task<void> GroupBasicSettingsPage::runSave(QString name, QString typed) {
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     setSaving(false);
     if (error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -45,6 +47,7 @@ private:
     SaveBar *m_saveBar = nullptr;
     bool m_changed = false;
     bool m_saving = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -21,7 +21,6 @@
 #include "theme/tokens/channel_colors.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QDebug>
@@ -89,7 +88,7 @@ GroupPermissionPage::GroupPermissionPage(Mode mode, QString targetId, ApiService
     retry.width = 96;
     retry.height = 36;
     retry.padding = QMargins(12, 8, 12, 8);
-    retry.onPressed = [this] { startDetached(load()); };
+    retry.onPressed = [this] { m_tasks.start(load()); };
     m_retry = new AppButton(retry, m_failed);
     failedColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     failedColumn->addStretch(1);
@@ -98,13 +97,13 @@ GroupPermissionPage::GroupPermissionPage(Mode mode, QString targetId, ApiService
     buildContent();
     m_saveBar = new SaveBar(m_states);
     connect(m_saveBar, &SaveBar::resetRequested, this, &GroupPermissionPage::resetChanges);
-    connect(m_saveBar, &SaveBar::saveRequested, this, [this] { startDetached(saveChanges()); });
+    connect(m_saveBar, &SaveBar::saveRequested, this, [this] { m_tasks.start(saveChanges()); });
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &GroupPermissionPage::applyTheme);
     applyTheme();
     showState();
     // The two requests run side by side; either order gives the same state.
-    startDetached(loadCatalogue());
-    startDetached(load());
+    m_tasks.start(loadCatalogue());
+    m_tasks.start(load());
 }
 
 void GroupPermissionPage::buildContent() {
@@ -205,10 +204,10 @@ void GroupPermissionPage::showState() {
 }
 
 QCoro::Task<void> GroupPermissionPage::loadCatalogue() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto catalogue = co_await m_catalogueApi.getPermissionsByGroup();
-        if (self)
+        if (life)
             m_catalogue = std::move(catalogue);
     } catch (const std::exception &e) {
         // ApiService has shown its toast; without a catalogue picks add nothing.
@@ -229,7 +228,7 @@ QCoro::Task<void> GroupPermissionPage::postEntries(Entries entries) {
 }
 
 QCoro::Task<void> GroupPermissionPage::load() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
     std::optional<Entries> entries;
@@ -238,7 +237,7 @@ QCoro::Task<void> GroupPermissionPage::load() {
     } catch (const std::exception &e) {
         qDebug() << "permission overrides could not be loaded:" << e.what();
     }
-    if (!self)
+    if (!life)
         co_return;
     m_loading = false;
     m_loadFailed = !entries;
@@ -454,21 +453,21 @@ void GroupPermissionPage::resetChanges() {
 QCoro::Task<void> GroupPermissionPage::saveChanges() {
     if (!m_changed || m_saving || m_loadFailed || m_loading)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_saving = true;
     showState();
     const Entries sent = m_entries;
     try {
         co_await postEntries(sent);
     } catch (const std::exception &e) {
-        if (!self)
+        if (!life)
             co_return;
         m_toasts.showError(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
         m_saving = false;
         showState();
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     m_toasts.showSuccess(QStringLiteral("权限设置已保存"));
     // The server now holds what was sent; edits made while the save ran stay unsaved.

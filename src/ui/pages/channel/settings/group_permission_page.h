@@ -4,6 +4,7 @@
 #include "models/channel/channel_son_group_permissions.h"
 #include "models/channel/channel_son_role_user.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -120,6 +121,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_tabPages = nullptr;
     SaveBar *m_saveBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -8,7 +8,6 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/user_avatar.h"
 
@@ -106,11 +105,12 @@ void InviteRecordsDialog::loadRecords() {
     if (!request)
         return;
     syncListState();
-    startDetached(runFetch(this, &m_api, m_channelId, m_channelInviteId, *request));
+    m_tasks.start(runFetch(this, &m_api, m_channelId, m_channelInviteId, *request));
 }
 
-QCoro::Task<void> InviteRecordsDialog::runFetch(QPointer<InviteRecordsDialog> self, ApiService *api, QString channelId,
+QCoro::Task<void> InviteRecordsDialog::runFetch(InviteRecordsDialog *self, ApiService *api, QString channelId,
                                                 QString channelInviteId, List::Request request) {
+    const TaskScope::Life life = self->m_tasks.life();
     ChannelInviteRecordApi client(*api);
     std::optional<PaginationResult<ChannelInviteRecord>> page;
     try {
@@ -119,7 +119,7 @@ QCoro::Task<void> InviteRecordsDialog::runFetch(QPointer<InviteRecordsDialog> se
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取受邀记录列表出错: ") + QString::fromUtf8(error.what());
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)

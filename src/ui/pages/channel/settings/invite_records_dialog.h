@@ -3,6 +3,7 @@
 #include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_invite_record.h"
 #include "pages/store/record_list.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 
@@ -41,7 +42,7 @@ protected:
 
 private:
     using List = RecordList<ChannelInviteRecord>;
-    static QCoro::Task<void> runFetch(QPointer<InviteRecordsDialog> self, ApiService *api, QString channelId,
+    static QCoro::Task<void> runFetch(InviteRecordsDialog *self, ApiService *api, QString channelId,
                                       QString channelInviteId, List::Request request);
     QWidget *buildRow(const ChannelInviteRecord &record);
     void syncListState();
@@ -52,6 +53,7 @@ private:
     QString m_channelInviteId;
     List m_list;
     SettingsRowList *m_rows = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

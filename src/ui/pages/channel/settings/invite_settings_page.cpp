@@ -15,7 +15,6 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/user_avatar.h"
 
@@ -145,11 +144,12 @@ void InviteSettingsPage::resetAndReload() {
 
 void InviteSettingsPage::fetch(List::Request request) {
     syncListState();
-    startDetached(runFetch(this, &m_api, m_channelId, m_search->text().trimmed(), m_status, request));
+    m_tasks.start(runFetch(this, &m_api, m_channelId, m_search->text().trimmed(), m_status, request));
 }
 
-QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self, ApiService *api, QString channelId,
+QCoro::Task<void> InviteSettingsPage::runFetch(InviteSettingsPage *self, ApiService *api, QString channelId,
                                                QString keyword, QString status, List::Request request) {
+    const TaskScope::Life life = self->m_tasks.life();
     ChannelInviteApi client(*api);
     std::optional<PaginationResult<ChannelInvite>> page;
     try {
@@ -158,7 +158,7 @@ QCoro::Task<void> InviteSettingsPage::runFetch(QPointer<InviteSettingsPage> self
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("获取邀请链接列表出错: ") + QString::fromUtf8(error.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)

@@ -3,6 +3,7 @@
 #include "models/channel/channel_invite.h"
 #include "pages/channel/settings/settings_action_menu.h"
 #include "pages/store/record_list.h"
+#include "utils/task_scope.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -66,8 +67,8 @@ public:
 private:
     using List = RecordList<ChannelInvite>;
     void fetch(List::Request request);
-    static QCoro::Task<void> runFetch(QPointer<InviteSettingsPage> self, ApiService *api, QString channelId,
-                                      QString keyword, QString status, List::Request request);
+    static QCoro::Task<void> runFetch(InviteSettingsPage *self, ApiService *api, QString channelId, QString keyword,
+                                      QString status, List::Request request);
     static QCoro::Task<void> runDisable(QPointer<InviteSettingsPage> self, ApiService *api, QString channelId,
                                         QString inviteId);
     void appendRows(qsizetype from);
@@ -90,6 +91,7 @@ private:
     SettingsRowList *m_rows = nullptr;
     QLabel *m_emptyHint = nullptr;
     QList<QLabel *> m_expireLabels;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

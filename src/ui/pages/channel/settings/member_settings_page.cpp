@@ -18,7 +18,6 @@
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -83,7 +82,7 @@ MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString 
     connect(&m_debounce, &QTimer::timeout, this, &MemberSettingsPage::resetAndReload);
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce.start(); });
 
-    startDetached(runLoadRoles(this, &m_api, m_channelId));
+    m_tasks.start(runLoadRoles(this, &m_api, m_channelId));
     loadUsers();
 }
 
@@ -108,14 +107,15 @@ void MemberSettingsPage::resetAndReload() {
 void MemberSettingsPage::fetch(List::Request request) {
     syncListState();
     const QString keyword = m_search->text().trimmed();
-    startDetached(runFetch(this, &m_api, m_channelId,
+    m_tasks.start(runFetch(this, &m_api, m_channelId,
                            m_roleFilter == kMemberSettingsPageAll ? std::nullopt : std::optional<QString>(m_roleFilter),
                            keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword), request));
 }
 
-QCoro::Task<void> MemberSettingsPage::runFetch(QPointer<MemberSettingsPage> self, ApiService *api, QString channelId,
+QCoro::Task<void> MemberSettingsPage::runFetch(MemberSettingsPage *self, ApiService *api, QString channelId,
                                                std::optional<QString> roleId, std::optional<QString> keyword,
                                                List::Request request) {
+    const TaskScope::Life life = self->m_tasks.life();
     ChannelUserApi client(*api);
     std::optional<PaginationResult<ChannelUserSetting>> page;
     try {
@@ -125,7 +125,7 @@ QCoro::Task<void> MemberSettingsPage::runFetch(QPointer<MemberSettingsPage> self
     } catch (...) {
         // The REST client has shown the error; an unreadable reply counts alike.
     }
-    if (!self)
+    if (!life)
         co_return;
     const auto from = self->m_list.apply(request, page);
     if (!from)
@@ -134,8 +134,8 @@ QCoro::Task<void> MemberSettingsPage::runFetch(QPointer<MemberSettingsPage> self
     self->syncListState();
 }
 
-QCoro::Task<void> MemberSettingsPage::runLoadRoles(QPointer<MemberSettingsPage> self, ApiService *api,
-                                                   QString channelId) {
+QCoro::Task<void> MemberSettingsPage::runLoadRoles(MemberSettingsPage *self, ApiService *api, QString channelId) {
+    const TaskScope::Life life = self->m_tasks.life();
     ChannelRoleApi client(*api);
     QList<ChannelRole> roles;
     try {
@@ -144,7 +144,7 @@ QCoro::Task<void> MemberSettingsPage::runLoadRoles(QPointer<MemberSettingsPage> 
     } catch (...) {
         co_return; // the filter keeps "全部角色" alone
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_roles = roles;
     self->applyRoles();

@@ -4,6 +4,7 @@
 #include "models/channel/channel_user_setting.h"
 #include "pages/channel/settings/settings_action_menu.h"
 #include "pages/store/record_list.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -58,10 +59,10 @@ public:
 private:
     using List = RecordList<member_settings::ChannelUserSetting>;
     void fetch(List::Request request);
-    static QCoro::Task<void> runFetch(QPointer<MemberSettingsPage> self, ApiService *api, QString channelId,
+    static QCoro::Task<void> runFetch(MemberSettingsPage *self, ApiService *api, QString channelId,
                                       std::optional<QString> roleId, std::optional<QString> keyword,
                                       List::Request request);
-    static QCoro::Task<void> runLoadRoles(QPointer<MemberSettingsPage> self, ApiService *api, QString channelId);
+    static QCoro::Task<void> runLoadRoles(MemberSettingsPage *self, ApiService *api, QString channelId);
     static QCoro::Task<void> runKick(QPointer<MemberSettingsPage> self, ApiService *api, QString channelId,
                                      QString channelUserId);
     void appendRows(qsizetype from);
@@ -80,6 +81,7 @@ private:
     DropdownField *m_filter = nullptr;
     AppTextField *m_search = nullptr;
     SettingsRowList *m_rows = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

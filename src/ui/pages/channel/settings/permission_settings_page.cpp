@@ -13,7 +13,6 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
@@ -64,16 +63,16 @@ PermissionSettingsPage::PermissionSettingsPage(QString channelId, ApiService &ap
     m_empty->setAlignment(Qt::AlignCenter);
     m_states->addWidget(m_empty);
     m_error = new LoadErrorView(
-        QStringLiteral("加载失败"), [this] { startDetached(load()); }, m_states);
+        QStringLiteral("加载失败"), [this] { m_tasks.start(load()); }, m_states);
     m_states->addWidget(m_error);
     buildContent();
     m_saveBar = new SaveBar(this);
     connect(m_saveBar, &SaveBar::resetRequested, this, &PermissionSettingsPage::resetChanges);
-    connect(m_saveBar, &SaveBar::saveRequested, this, [this] { startDetached(saveChanges()); });
+    connect(m_saveBar, &SaveBar::saveRequested, this, [this] { m_tasks.start(saveChanges()); });
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &PermissionSettingsPage::applyTheme);
     applyTheme();
     showState();
-    startDetached(load());
+    m_tasks.start(load());
 }
 
 void PermissionSettingsPage::buildContent() {
@@ -239,7 +238,7 @@ void PermissionSettingsPage::showState() {
 }
 
 QCoro::Task<void> PermissionSettingsPage::load() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
     Roles roles;
@@ -247,14 +246,14 @@ QCoro::Task<void> PermissionSettingsPage::load() {
         roles = co_await m_api.getRolePermissions(m_channelId);
     } catch (const std::exception &e) {
         qDebug() << "roles could not be loaded:" << e.what();
-        if (!self)
+        if (!life)
             co_return;
         m_loading = false;
         m_failed = true;
         showState();
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     m_tabNames = {kSettingsTab};
     if (!roles.isEmpty()) {
@@ -521,7 +520,7 @@ void PermissionSettingsPage::resetChanges() {
 QCoro::Task<void> PermissionSettingsPage::saveChanges() {
     if (m_saving)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_saving = true;
     showState();
     const Roles sent = m_roles;
@@ -533,19 +532,19 @@ QCoro::Task<void> PermissionSettingsPage::saveChanges() {
         co_await request;
     } catch (const std::exception &e) {
         qDebug() << "roles were not saved:" << e.what();
-        if (!self)
+        if (!life)
             co_return;
         m_saving = false;
         showState();
         co_return;
     }
-    if (!self)
+    if (!life)
         co_return;
     // Roles added on this visit take the server's ids, so the next save does not create them again.
     QHash<QString, QString> ids;
     if (std::any_of(sent.begin(), sent.end(), [](const auto &role) { return isTemporaryId(role.id); })) {
         ids = co_await assignedIds(sent);
-        if (!self)
+        if (!life)
             co_return;
     }
     Roles stored = sent;

@@ -3,6 +3,7 @@
 #include "api/channel/channel_role_api.h"
 #include "models/channel/channel_role_permission.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -120,6 +121,7 @@ private:
     AppButton *m_clear = nullptr;
     AppButton *m_delete = nullptr;
     SaveBar *m_saveBar = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

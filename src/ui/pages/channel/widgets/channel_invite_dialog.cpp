@@ -5,7 +5,6 @@
 #include "controls/text_button.h"
 #include "navigation/navigator.h"
 #include "pages/channel/widgets/channel_invite_card.h"
-#include "utils/start_detached.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -47,30 +46,30 @@ void ChannelInviteDialog::accept() {
     if (m_busy)
         return;
     setBusy(true);
-    startDetached(join());
+    m_tasks.start(join());
 }
 
 QCoro::Task<void> ChannelInviteDialog::join() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     const QString code = m_info.code;
     auto afterJoin = m_services.afterJoin;
     try {
         auto joining = invites.joinChannel(code);
         const JoinChannelResult result = co_await joining;
-        if (!self)
+        if (!life)
             co_return;
         if (afterJoin) {
             auto reloading = afterJoin();
             co_await reloading;
         }
-        if (!self)
+        if (!life)
             co_return;
         m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         close(true);
     } catch (...) {
         // The request's own toast is the only message; the member may try again.
-        if (self)
+        if (life)
             setBusy(false);
     }
 }

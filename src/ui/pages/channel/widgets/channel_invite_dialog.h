@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_invite_info.h"
+#include "utils/task_scope.h"
 
 #include <functional>
 
@@ -43,6 +44,7 @@ private:
     AppButton *m_accept = nullptr;
     TextButton *m_decline = nullptr;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -11,7 +11,6 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -204,7 +203,7 @@ void CreateChannelDialog::handleCreate() {
         return;
     setCreating(true);
     QPointer self(this);
-    startDetached(runCreateRequest(
+    m_tasks.start(runCreateRequest(
         this, m_groups.createChannelSon(m_channelId, m_groupId, name, m_selectedType),
         [self](bool busy) { self->setCreating(busy); }, m_onSuccess));
 }

@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_son_group_api.h"
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <functional>
@@ -67,6 +68,7 @@ private:
     AppTextField *m_name = nullptr;
     AppButton *m_create = nullptr;
     TextButton *m_cancel = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -7,7 +7,6 @@
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
 #include "pages/channel/widgets/create_request.h"
-#include "utils/start_detached.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,7 +53,7 @@ void CreateGroupDialog::handleConfirm() {
         return;
     setLoading(true);
     QPointer self(this);
-    startDetached(runCreateRequest(
+    m_tasks.start(runCreateRequest(
         this, m_groups.createGroup(m_channelId, name), [self](bool busy) { self->setLoading(busy); }, m_onSuccess));
 }
 

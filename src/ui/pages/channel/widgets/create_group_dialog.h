@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_son_group_api.h"
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <functional>
 
@@ -37,6 +38,7 @@ private:
     AppButton *m_confirm = nullptr;
     TextButton *m_cancel = nullptr;
     bool m_loading = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -10,7 +10,6 @@
 #include "tooltips/custom_tooltip.h"
 #include "tooltips/plain_tool_tip.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
@@ -247,20 +246,20 @@ void MemberList::restart() {
     m_showSkeleton = true;
     const quint64 generation = ++m_generation;
     rebuild();
-    startDetached(loadRolesAndUsers(generation));
+    m_tasks.start(loadRolesAndUsers(generation));
 }
 
 QCoro::Task<void> MemberList::loadRolesAndUsers(quint64 generation) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_roleApi.getChannelRoles(m_channelId);
         QList<ChannelRole> roles = co_await request;
-        if (!self || generation != m_generation)
+        if (!life || generation != m_generation)
             co_return;
         m_roles = std::move(roles);
         rebuild();
     } catch (const std::exception &) {
-        if (!self || generation != m_generation)
+        if (!life || generation != m_generation)
             co_return;
         m_loading = false;
         m_showSkeleton = m_users.isEmpty();
@@ -273,13 +272,13 @@ QCoro::Task<void> MemberList::loadRolesAndUsers(quint64 generation) {
 QCoro::Task<void> MemberList::loadUsers(quint64 generation) {
     if (m_loading)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     const int page = m_currentPage;
     try {
         auto request = m_userApi.getChannelUser(m_channelId, page);
         ChannelUserResponse reply = co_await request;
-        if (!self || generation != m_generation)
+        if (!life || generation != m_generation)
             co_return;
         if (page == 1)
             m_users.clear();
@@ -289,7 +288,7 @@ QCoro::Task<void> MemberList::loadUsers(quint64 generation) {
         m_showSkeleton = false;
         m_currentPage = page + 1;
     } catch (const std::exception &) {
-        if (!self || generation != m_generation)
+        if (!life || generation != m_generation)
             co_return;
         // The page number stays, so the next scroll asks for the same page again.
         m_loading = false;
@@ -303,7 +302,7 @@ void MemberList::onScroll() {
     if (m_loading || !m_hasMore || bar->maximum() <= 0)
         return;
     if (bar->value() >= kPagingShare * bar->maximum())
-        startDetached(loadUsers(m_generation));
+        m_tasks.start(loadUsers(m_generation));
 }
 
 QList<MemberList::Group> MemberList::groupUsers(const QList<ChannelUser> &users, const QList<ChannelRole> &roles) {

@@ -3,6 +3,7 @@
 #include "api/channel/channel_role_api.h"
 #include "api/channel/channel_user_api.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QWidget>
@@ -95,6 +96,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     KeyedRows<QWidget *> m_rows;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

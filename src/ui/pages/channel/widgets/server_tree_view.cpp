@@ -12,7 +12,6 @@
 #include "theme/theme_provider.h"
 #include "tooltips/custom_tooltip.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/vertical_scroll_area.h"
 
@@ -324,11 +323,11 @@ void ServerTreeView::fetchGroupTree(int index) {
     m_loading = true;
     m_lastFetchFailed = false;
     m_groupArea->setCurrentIndex(0);
-    startDetached(runFetch(this, &m_api, channels.at(index).id, m_fetches.next()));
+    m_tasks.start(runFetch(this, &m_api, channels.at(index).id, m_fetches.next()));
 }
 
-QCoro::Task<void> ServerTreeView::runFetch(QPointer<ServerTreeView> self, ApiService *api, QString channelId,
-                                           quint64 ticket) {
+QCoro::Task<void> ServerTreeView::runFetch(ServerTreeView *self, ApiService *api, QString channelId, quint64 ticket) {
+    const TaskScope::Life life = self->m_tasks.life();
     QList<ChannelGroup> groups;
     bool failed = false;
     try {
@@ -339,7 +338,7 @@ QCoro::Task<void> ServerTreeView::runFetch(QPointer<ServerTreeView> self, ApiSer
         failed = true; // the REST client has shown the error
     }
     // A reply for a server that is no longer selected is dropped.
-    if (!self || !self->m_fetches.isCurrent(ticket))
+    if (!life || !self->m_fetches.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     self->m_lastFetchFailed = failed;
@@ -419,7 +418,7 @@ void ServerTreeView::applyInviteState(const QString &channelId) {
                 if (son.id == channelId)
                     options.onPressed = [this, son] {
                         if (m_onInvite)
-                            startDetached(m_onInvite(son));
+                            m_tasks.start(m_onInvite(son));
                     };
     }
     button->setOptions(options);

@@ -3,6 +3,7 @@
 #include "models/channel/channel.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QPointer>
@@ -48,8 +49,7 @@ public:
 
 private:
     void fetchGroupTree(int index);
-    static QCoro::Task<void> runFetch(QPointer<ServerTreeView> self, ApiService *api, QString channelId,
-                                      quint64 ticket);
+    static QCoro::Task<void> runFetch(ServerTreeView *self, ApiService *api, QString channelId, quint64 ticket);
     void syncServers();
     void showGroups();
     void applyInviteState(const QString &channelId);
@@ -76,6 +76,7 @@ private:
     QHash<QString, QWidget *> m_groupRows; // group id -> the box of its channel rows
     QHash<QString, QWidget *> m_arrows;
     QHash<QString, AppButton *> m_inviteButtons;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

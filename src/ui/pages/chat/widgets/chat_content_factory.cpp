@@ -12,7 +12,6 @@
 #include "utils/delta/delta_document.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/image_preview.h"
 #include "views/safe_html_view.h"
 
@@ -125,7 +124,8 @@ void openTextMenu(QWidget *text, QPoint globalPosition, const QString &selected,
             menu));
         return entries;
     };
-    startDetached(showCustomContextMenu(builder, text, text->window()->mapFromGlobal(globalPosition)));
+    // Nothing follows the choice (each entry does its own work), so the menu is opened, not awaited.
+    (new CustomContextMenu(text, builder, text->window()->mapFromGlobal(globalPosition)))->open();
 }
 
 QString selectedText(const QTextEdit *view) { return view ? view->textCursor().selection().toPlainText() : QString(); }

@@ -20,7 +20,6 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/picture_address.h"
-#include "utils/start_detached.h"
 
 #include <QColorDialog>
 #include <QDateTime>
@@ -526,7 +525,7 @@ void ChatEdit::editLink() {
                                        link->isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*link));
         self->m_editor->setFocus();
     };
-    startDetached(ask(self, current));
+    m_tasks.start(ask(self, current));
 }
 
 void ChatEdit::toggleFormat(const QString &attribute) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/delta/delta_text_styles.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -129,6 +130,7 @@ private:
     QList<QWidget *> m_formatWidgets; // toolbar-only buttons and gaps, in order
     QVariantAnimation *m_expandAnimation = nullptr;
     QList<QMetaObject::Connection> m_draftListeners;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

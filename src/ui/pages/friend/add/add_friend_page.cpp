@@ -8,7 +8,6 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/themed_icon.h"
 #include "views/user_avatar.h"
@@ -94,10 +93,11 @@ void AddFriendPage::search() {
     m_searching = true;
     m_searched = true;
     refresh();
-    startDetached(runSearch(QPointer<AddFriendPage>(this), m_generation.next(), text));
+    m_tasks.start(runSearch(this, m_generation.next(), text));
 }
 
-QCoro::Task<void> AddFriendPage::runSearch(QPointer<AddFriendPage> self, quint64 ticket, QString text) {
+QCoro::Task<void> AddFriendPage::runSearch(AddFriendPage *self, quint64 ticket, QString text) {
+    const TaskScope::Life life = self->m_tasks.life();
     UserApi users(self->m_api);
     std::optional<QList<UserSearchResult>> found;
     try {
@@ -106,7 +106,7 @@ QCoro::Task<void> AddFriendPage::runSearch(QPointer<AddFriendPage> self, quint64
         // ApiService has shown the error; the results stay.
     }
     // Only the latest search's answer (or failure) counts: answers never mix.
-    if (!self || !self->m_generation.isCurrent(ticket))
+    if (!life || !self->m_generation.isCurrent(ticket))
         co_return;
     self->m_searching = false;
     if (found) {

@@ -2,6 +2,7 @@
 
 #include "models/user/user_search_result.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -43,7 +44,7 @@ public:
     void search();
 
 private:
-    static QCoro::Task<void> runSearch(QPointer<AddFriendPage> self, quint64 ticket, QString text);
+    static QCoro::Task<void> runSearch(AddFriendPage *self, quint64 ticket, QString text);
     void refresh();
     void showResults();
 
@@ -65,6 +66,7 @@ private:
     ThemedIcon *m_emptyIcon;
     QLabel *m_emptyText;
     QList<AppButton *> m_addButtons;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

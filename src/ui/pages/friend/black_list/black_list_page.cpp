@@ -8,7 +8,6 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/elided_label.h"
 #include "views/themed_icon.h"
@@ -207,7 +206,7 @@ void BlackListPage::reload() {
     m_page = 1;
     m_hasMore = true;
     render();
-    startDetached(loadFirst(QPointer<BlackListPage>(this), m_api));
+    m_tasks.start(loadFirst(this, m_api));
 }
 
 void BlackListPage::loadMore() {
@@ -216,10 +215,11 @@ void BlackListPage::loadMore() {
     m_loadingMore = true;
     m_page += 1;
     layoutGrid();
-    startDetached(loadNext(QPointer<BlackListPage>(this), m_api));
+    m_tasks.start(loadNext(this, m_api));
 }
 
-QCoro::Task<void> BlackListPage::loadFirst(QPointer<BlackListPage> self, UserBlacklistApi api) {
+QCoro::Task<void> BlackListPage::loadFirst(BlackListPage *self, UserBlacklistApi api) {
+    const TaskScope::Life life = self->m_tasks.life();
     std::optional<PaginationResult<UserBlacklist>> result;
     QString error;
     try {
@@ -229,7 +229,7 @@ QCoro::Task<void> BlackListPage::loadFirst(QPointer<BlackListPage> self, UserBla
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self)
+    if (!life)
         co_return;
     if (result) {
         self->m_entries = result->list;
@@ -242,7 +242,8 @@ QCoro::Task<void> BlackListPage::loadFirst(QPointer<BlackListPage> self, UserBla
     self->render();
 }
 
-QCoro::Task<void> BlackListPage::loadNext(QPointer<BlackListPage> self, UserBlacklistApi api) {
+QCoro::Task<void> BlackListPage::loadNext(BlackListPage *self, UserBlacklistApi api) {
+    const TaskScope::Life life = self->m_tasks.life();
     std::optional<PaginationResult<UserBlacklist>> result;
     try {
         const PaginationParams next{self->m_page, kPageSize};
@@ -250,7 +251,7 @@ QCoro::Task<void> BlackListPage::loadNext(QPointer<BlackListPage> self, UserBlac
         result = co_await call;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!life)
         co_return;
     if (result) {
         self->m_entries.append(result->list);

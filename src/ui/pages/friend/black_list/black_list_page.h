@@ -2,6 +2,7 @@
 
 #include "api/user/user_blacklist_api.h"
 #include "models/user/user_blacklist.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -49,8 +50,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QCoro::Task<void> loadFirst(QPointer<BlackListPage> self, UserBlacklistApi api);
-    static QCoro::Task<void> loadNext(QPointer<BlackListPage> self, UserBlacklistApi api);
+    static QCoro::Task<void> loadFirst(BlackListPage *self, UserBlacklistApi api);
+    static QCoro::Task<void> loadNext(BlackListPage *self, UserBlacklistApi api);
     static QCoro::Task<void> remove(QPointer<BlackListPage> self, UserBlacklistApi api, QString id);
     void render();
     void syncCards();
@@ -75,6 +76,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_grid;
     QWidget *m_spinnerCell;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -14,7 +14,6 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "tooltips/custom_tooltip.h"
-#include "utils/start_detached.h"
 #include "views/line_clamp_label.h"
 #include "views/pull_to_refresh.h"
 #include "views/slide_transition.h"
@@ -278,7 +277,7 @@ FriendRequestPage::FriendRequestPage(FriendAskApi api, Toaster &toasts, ImageLoa
 
     m_loading = {true, true};
     render();
-    startDetached(loadAll(QPointer<FriendRequestPage>(this), m_api));
+    m_tasks.start(loadAll(this, m_api));
 }
 
 void FriendRequestPage::setCurrentTab(Tab tab) {
@@ -297,7 +296,8 @@ QString FriendRequestPage::bodyKind() const {
     return kinds.value(m_body->currentIndex());
 }
 
-QCoro::Task<void> FriendRequestPage::loadAll(QPointer<FriendRequestPage> self, FriendAskApi api) {
+QCoro::Task<void> FriendRequestPage::loadAll(FriendRequestPage *self, FriendAskApi api) {
+    const TaskScope::Life life = self->m_tasks.life();
     self->m_errors = {QString(), QString()};
     std::optional<QList<FriendAsk>> be;
     std::optional<QList<FriendAsk>> mine;
@@ -312,7 +312,7 @@ QCoro::Task<void> FriendRequestPage::loadAll(QPointer<FriendRequestPage> self, F
         mine = co_await myCall;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!life)
         co_return;
     if (be && mine) {
         self->m_lists[received] = *be;
@@ -328,17 +328,18 @@ void FriendRequestPage::refreshCurrentTab() {
     m_loading[m_tab] = true;
     m_errors[m_tab].clear();
     render();
-    startDetached(loadTab(QPointer<FriendRequestPage>(this), m_api, m_tab));
+    m_tasks.start(loadTab(this, m_api, m_tab));
 }
 
-QCoro::Task<void> FriendRequestPage::loadTab(QPointer<FriendRequestPage> self, FriendAskApi api, Tab tab) {
+QCoro::Task<void> FriendRequestPage::loadTab(FriendRequestPage *self, FriendAskApi api, Tab tab) {
+    const TaskScope::Life life = self->m_tasks.life();
     std::optional<QList<FriendAsk>> list;
     try {
         auto call = tab == received ? api.getBeAskList() : api.getMyAskList();
         list = co_await call;
     } catch (const std::exception &) {
     }
-    if (!self)
+    if (!life)
         co_return;
     if (list)
         self->m_lists[tab] = *list;
@@ -349,11 +350,11 @@ QCoro::Task<void> FriendRequestPage::loadTab(QPointer<FriendRequestPage> self, F
 }
 
 void FriendRequestPage::acceptRequest(const FriendAsk &ask) {
-    startDetached(answer(QPointer<FriendRequestPage>(this), m_api, ask, true));
+    m_tasks.start(answer(QPointer<FriendRequestPage>(this), m_api, ask, true));
 }
 
 void FriendRequestPage::rejectRequest(const FriendAsk &ask) {
-    startDetached(answer(QPointer<FriendRequestPage>(this), m_api, ask, false));
+    m_tasks.start(answer(QPointer<FriendRequestPage>(this), m_api, ask, false));
 }
 
 QCoro::Task<bool> FriendRequestPage::showConfirm(QPointer<FriendRequestPage> self, QString button, QString content,

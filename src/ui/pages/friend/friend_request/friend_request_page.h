@@ -2,6 +2,7 @@
 
 #include "api/friend/friend_ask_api.h"
 #include "models/friend_ask.h"
+#include "utils/task_scope.h"
 
 #include <QHash>
 #include <QList>
@@ -57,8 +58,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QCoro::Task<void> loadAll(QPointer<FriendRequestPage> self, FriendAskApi api);
-    static QCoro::Task<void> loadTab(QPointer<FriendRequestPage> self, FriendAskApi api, Tab tab);
+    static QCoro::Task<void> loadAll(FriendRequestPage *self, FriendAskApi api);
+    static QCoro::Task<void> loadTab(FriendRequestPage *self, FriendAskApi api, Tab tab);
     static QCoro::Task<void> answer(QPointer<FriendRequestPage> self, FriendAskApi api, FriendAsk ask, bool accept);
     // The page's own two-button dialog: true when the member confirmed.
     static QCoro::Task<bool> showConfirm(QPointer<FriendRequestPage> self, QString button, QString content,
@@ -84,6 +85,7 @@ private:
     QWidget *m_empty;
     QWidget *m_gridHost;
     QGridLayout *m_grid;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

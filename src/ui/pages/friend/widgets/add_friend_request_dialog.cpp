@@ -7,7 +7,6 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/user_avatar.h"
 
 #include <QFontMetrics>
@@ -99,11 +98,12 @@ void AddFriendRequestDialog::send() {
     if (message.isEmpty() || m_sending)
         return;
     setSending(true);
-    startDetached(runSend(QPointer<AddFriendRequestDialog>(this), m_api, m_user.id, message));
+    m_tasks.start(runSend(this, m_api, m_user.id, message));
 }
 
-QCoro::Task<void> AddFriendRequestDialog::runSend(QPointer<AddFriendRequestDialog> self, FriendAskApi api,
-                                                  QString userId, QString message) {
+QCoro::Task<void> AddFriendRequestDialog::runSend(AddFriendRequestDialog *self, FriendAskApi api, QString userId,
+                                                  QString message) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
         co_await api.sendFriendRequest(userId, message);
@@ -111,7 +111,7 @@ QCoro::Task<void> AddFriendRequestDialog::runSend(QPointer<AddFriendRequestDialo
     } catch (const std::exception &) {
         // ApiService has shown the error; the dialog stays with the message as typed.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setSending(false);
     if (sent) {

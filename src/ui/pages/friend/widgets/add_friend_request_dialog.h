@@ -3,6 +3,7 @@
 #include "api/friend/friend_ask_api.h"
 #include "dialogs/overlay_dialog.h"
 #include "models/user/user_search_result.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 
@@ -38,8 +39,7 @@ public:
     void send();
 
 private:
-    static QCoro::Task<void> runSend(QPointer<AddFriendRequestDialog> self, FriendAskApi api, QString userId,
-                                     QString message);
+    static QCoro::Task<void> runSend(AddFriendRequestDialog *self, FriendAskApi api, QString userId, QString message);
     void setSending(bool sending);
     void showLength();
 
@@ -52,6 +52,7 @@ private:
     AppButton *m_send;
     TextButton *m_cancel;
     bool m_sending = false;
+    TaskScope m_tasks;
 };
 
 // Opens the dialog as a modal one that a tap outside does not close, and returns at once.

@@ -5,7 +5,6 @@
 #include "pages/friend/widgets/friend_row.h"
 #include "pages/friend/widgets/loading/invite_friend_list_skeleton.h"
 #include "style/icon_font.h"
-#include "utils/start_detached.h"
 #include "views/load_error_view.h"
 #include "views/paged_row_list.h"
 
@@ -92,15 +91,16 @@ void FriendList::load(bool reload) {
         return;
     m_loading = true;
     m_list->setSpinnerShown(true);
-    startDetached(fetch(QPointer<FriendList>(this), m_generation.next(), m_page, m_keyword, reload));
+    m_tasks.start(fetch(this, m_generation.next(), m_page, m_keyword, reload));
 }
 
-QCoro::Task<void> FriendList::fetch(QPointer<FriendList> self, quint64 ticket, int page, QString keyword, bool reload) {
+QCoro::Task<void> FriendList::fetch(FriendList *self, quint64 ticket, int page, QString keyword, bool reload) {
+    const TaskScope::Life life = self->m_tasks.life();
     try {
         auto call = self->m_api.getFriendList(PaginationParams{page, kPageSize},
                                               keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword));
         PaginationResult<FriendInfo> result = co_await call;
-        if (!self || !self->m_generation.isCurrent(ticket))
+        if (!life || !self->m_generation.isCurrent(ticket))
             co_return;
         if (reload)
             self->m_friends = result.list;
@@ -111,7 +111,7 @@ QCoro::Task<void> FriendList::fetch(QPointer<FriendList> self, quint64 ticket, i
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the same page is asked for again on the next scroll.
-        if (!self || !self->m_generation.isCurrent(ticket))
+        if (!life || !self->m_generation.isCurrent(ticket))
             co_return;
         self->m_failed = true;
     }

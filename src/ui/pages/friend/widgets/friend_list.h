@@ -4,6 +4,7 @@
 #include "models/friend_relation.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -67,7 +68,7 @@ signals:
 private:
     // A reload starts at page 1 even while a page loads; the older answer is then dropped.
     void load(bool reload);
-    static QCoro::Task<void> fetch(QPointer<FriendList> self, quint64 ticket, int page, QString keyword, bool reload);
+    static QCoro::Task<void> fetch(FriendList *self, quint64 ticket, int page, QString keyword, bool reload);
     void syncRows();
     void applyButton(AppButton *button, const QString &sessionId) const;
     void updateBody();
@@ -93,6 +94,7 @@ private:
     LoadErrorView *m_error;
     PagedRowList *m_list;
     KeyedRows<FriendRow *> m_rows;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -1,7 +1,6 @@
 #include "pages/friend/widgets/group_right_panel.h"
 
 #include "pages/friend/widgets/friend_row.h"
-#include "utils/start_detached.h"
 #include "views/paged_row_list.h"
 
 #include <QVBoxLayout>
@@ -17,7 +16,7 @@ GroupRightPanel::GroupRightPanel(FriendSession session, FriendSessionApi api, Im
     layout->addWidget(m_list);
     m_list->setSpinnerShown(m_hasMore);
     connect(m_list, &PagedRowList::nearEnd, this, &GroupRightPanel::loadMore);
-    startDetached(fetch(QPointer<GroupRightPanel>(this), true));
+    m_tasks.start(fetch(this, true));
 }
 
 FriendRow *GroupRightPanel::row(const QString &userId) const {
@@ -25,22 +24,23 @@ FriendRow *GroupRightPanel::row(const QString &userId) const {
     return index < 0 ? nullptr : m_rows.rows().at(index);
 }
 
-QCoro::Task<void> GroupRightPanel::refresh() { return fetch(QPointer<GroupRightPanel>(this), true); }
+QCoro::Task<void> GroupRightPanel::refresh() { return fetch(this, true); }
 
 void GroupRightPanel::loadMore() {
     if (!m_busy && m_hasMore)
-        startDetached(fetch(QPointer<GroupRightPanel>(this), false));
+        m_tasks.start(fetch(this, false));
 }
 
-QCoro::Task<void> GroupRightPanel::fetch(QPointer<GroupRightPanel> self, bool reset) {
-    if (!self || self->m_busy || self->m_session.id.isEmpty())
+QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
+    const TaskScope::Life life = self->m_tasks.life();
+    if (!life || self->m_busy || self->m_session.id.isEmpty())
         co_return;
     self->m_busy = true;
     const int page = reset ? 1 : self->m_page + 1;
     try {
         auto call = self->m_api.getGroupUsers(PaginationParams{page, kPageSize}, self->m_session.id);
         PaginationResult<GroupUser> result = co_await call;
-        if (!self)
+        if (!life)
             co_return;
         if (reset)
             self->m_members = result.list;
@@ -50,7 +50,7 @@ QCoro::Task<void> GroupRightPanel::fetch(QPointer<GroupRightPanel> self, bool re
         self->m_hasMore = result.isNested;
     } catch (const std::exception &) {
         // ApiService has shown the error; the members stay and the next scroll or refresh tries again.
-        if (!self)
+        if (!life)
             co_return;
     }
     self->m_busy = false;

@@ -4,6 +4,7 @@
 #include "models/friend_session.h"
 #include "models/group_user.h"
 #include "utils/keyed_rows.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -38,7 +39,7 @@ public:
     void loadMore();
 
 private:
-    static QCoro::Task<void> fetch(QPointer<GroupRightPanel> self, bool reset);
+    static QCoro::Task<void> fetch(GroupRightPanel *self, bool reset);
     void syncRows();
 
     FriendSession m_session;
@@ -50,6 +51,7 @@ private:
     int m_page = 1;
     PagedRowList *m_list;
     KeyedRows<FriendRow *> m_rows;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -11,7 +11,6 @@
 #include "style/style_sheet.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "views/load_error_view.h"
 #include "views/paged_row_list.h"
 
@@ -34,8 +33,7 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
       m_body(new QStackedWidget(panel())), m_skeleton(new FriendListSkeleton(m_body)),
       m_empty(new QLabel(QStringLiteral("暂无好友"), m_body)),
       m_error(new LoadErrorView(
-          QStringLiteral("加载失败"), [this] { startDetached(fetch(QPointer<MultiSelectFriendDialog>(this), true)); },
-          m_body)),
+          QStringLiteral("加载失败"), [this] { m_tasks.start(fetch(this, true)); }, m_body)),
       m_list(new PagedRowList(kLoadMoreDistance, Qt::ScrollBarAlwaysOn, m_body)), m_count(new QLabel(panel())) {
     setObjectName(QStringLiteral("multiSelectFriendDialog"));
     auto *column = new QVBoxLayout(panel());
@@ -76,15 +74,14 @@ MultiSelectFriendDialog::MultiSelectFriendDialog(QWidget *context, FriendRelatio
 
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(kSearchDelayMs);
-    connect(m_searchTimer, &QTimer::timeout, this,
-            [this] { startDetached(fetch(QPointer<MultiSelectFriendDialog>(this), true)); });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { m_tasks.start(fetch(this, true)); });
     connect(m_search, &QLineEdit::textChanged, m_searchTimer, qOverload<>(&QTimer::start));
     // A closing picker starts no further search.
     connect(this, &OverlayDialog::finished, m_searchTimer, &QTimer::stop);
 
     updateChoice();
     updateBody();
-    startDetached(fetch(QPointer<MultiSelectFriendDialog>(this), true));
+    m_tasks.start(fetch(this, true));
 }
 
 QWidget *MultiSelectFriendDialog::currentBody() const { return m_body->currentWidget(); }
@@ -96,11 +93,12 @@ FriendRow *MultiSelectFriendDialog::row(const QString &userId) const {
 
 void MultiSelectFriendDialog::loadMore() {
     if (!m_loading && m_hasMore)
-        startDetached(fetch(QPointer<MultiSelectFriendDialog>(this), false));
+        m_tasks.start(fetch(this, false));
 }
 
-QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialog> self, bool reset) {
-    if (!self || self->isClosing())
+QCoro::Task<void> MultiSelectFriendDialog::fetch(MultiSelectFriendDialog *self, bool reset) {
+    const TaskScope::Life life = self->m_tasks.life();
+    if (!life || self->isClosing())
         co_return;
     // A reset starts even while a page loads; the older reply is then dropped on arrival.
     const quint64 ticket = self->m_generation.next();
@@ -113,7 +111,7 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialo
                                               keyword.isEmpty() ? std::nullopt : std::optional<QString>(keyword));
         PaginationResult<FriendInfo> result = co_await call;
         // A closing picker keeps what it shows.
-        if (!self || self->isClosing() || !self->m_generation.isCurrent(ticket))
+        if (!life || self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
         if (reset)
             self->m_friends = result.list;
@@ -124,7 +122,7 @@ QCoro::Task<void> MultiSelectFriendDialog::fetch(QPointer<MultiSelectFriendDialo
         self->m_failed = false;
     } catch (const std::exception &) {
         // ApiService has shown the error; the friends shown stay.
-        if (!self || self->isClosing() || !self->m_generation.isCurrent(ticket))
+        if (!life || self->isClosing() || !self->m_generation.isCurrent(ticket))
             co_return;
         self->m_failed = true;
     }
@@ -183,12 +181,13 @@ void MultiSelectFriendDialog::confirm() {
         return;
     m_busy = true;
     updateChoice();
-    startDetached(runConfirm(QPointer<MultiSelectFriendDialog>(this), m_options.onConfirm, m_chosen));
+    m_tasks.start(runConfirm(this, m_options.onConfirm, m_chosen));
 }
 
-QCoro::Task<void> MultiSelectFriendDialog::runConfirm(QPointer<MultiSelectFriendDialog> self,
+QCoro::Task<void> MultiSelectFriendDialog::runConfirm(MultiSelectFriendDialog *self,
                                                       std::function<QCoro::Task<void>(QStringList)> action,
                                                       QStringList ids) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool done = false;
     try {
         co_await action(ids);
@@ -196,7 +195,7 @@ QCoro::Task<void> MultiSelectFriendDialog::runConfirm(QPointer<MultiSelectFriend
     } catch (const std::exception &) {
         // The failing call has reported itself; the choice stays for another try.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->m_busy = false;
     self->updateChoice();

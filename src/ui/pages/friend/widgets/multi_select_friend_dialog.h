@@ -5,6 +5,7 @@
 #include "models/friend_relation.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QPointer>
@@ -68,8 +69,8 @@ public:
     void confirm();
 
 private:
-    static QCoro::Task<void> fetch(QPointer<MultiSelectFriendDialog> self, bool reset);
-    static QCoro::Task<void> runConfirm(QPointer<MultiSelectFriendDialog> self,
+    static QCoro::Task<void> fetch(MultiSelectFriendDialog *self, bool reset);
+    static QCoro::Task<void> runConfirm(MultiSelectFriendDialog *self,
                                         std::function<QCoro::Task<void>(QStringList)> action, QStringList ids);
     void syncRows();
     void updateChoice();
@@ -98,6 +99,7 @@ private:
     QLabel *m_count;
     TextButton *m_cancel;
     AppButton *m_confirm;
+    TaskScope m_tasks;
 };
 
 // Opens the picker so that a tap outside closes it, and returns at once.

@@ -5,7 +5,6 @@
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
 #include "dialogs/dialog_title_row.h"
-#include "utils/start_detached.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,11 +63,12 @@ void RenameGroupDialog::rename() {
     if (title.isEmpty() || m_saving)
         return;
     setSaving(true);
-    startDetached(runRename(QPointer<RenameGroupDialog>(this), m_api, m_sessionId, title));
+    m_tasks.start(runRename(this, m_api, m_sessionId, title));
 }
 
-QCoro::Task<void> RenameGroupDialog::runRename(QPointer<RenameGroupDialog> self, FriendSessionApi api,
-                                               QString sessionId, QString title) {
+QCoro::Task<void> RenameGroupDialog::runRename(RenameGroupDialog *self, FriendSessionApi api, QString sessionId,
+                                               QString title) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool renamed = false;
     try {
         co_await api.reviseGroupTitle(sessionId, title);
@@ -76,14 +76,14 @@ QCoro::Task<void> RenameGroupDialog::runRename(QPointer<RenameGroupDialog> self,
     } catch (const std::exception &) {
         // ApiService has shown the error; the dialog stays with the typed name.
     }
-    if (!self)
+    if (!life)
         co_return;
     self->setSaving(false);
     if (!renamed)
         co_return;
     if (self->m_onSuccess)
         self->m_onSuccess(title);
-    if (self)
+    if (life)
         self->close(true);
 }
 

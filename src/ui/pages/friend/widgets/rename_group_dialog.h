@@ -2,6 +2,7 @@
 
 #include "api/friend/friend_session_api.h"
 #include "dialogs/overlay_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <functional>
@@ -34,8 +35,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static QCoro::Task<void> runRename(QPointer<RenameGroupDialog> self, FriendSessionApi api, QString sessionId,
-                                       QString title);
+    static QCoro::Task<void> runRename(RenameGroupDialog *self, FriendSessionApi api, QString sessionId, QString title);
     void setSaving(bool saving);
 
     FriendSessionApi m_api;
@@ -46,6 +46,7 @@ private:
     TextButton *m_cancel;
     bool m_saving = false;
     bool m_focused = false;
+    TaskScope m_tasks;
 };
 
 // Opens the dialog so that a tap outside closes it, and returns at once.

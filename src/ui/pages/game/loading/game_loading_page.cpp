@@ -7,7 +7,6 @@
 #include "services/game/game_online_service.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/status_colors.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 
 #include <QDebug>
@@ -142,7 +141,11 @@ void GameOnlineDialogs::showNotice(QString title, QString content, NoticeIcon ic
     options.onConfirm = action;
     ConfirmDialog *dialog = showConfirmDialog(host, title, content, options);
     if (action)
-        QObject::connect(dialog, &OverlayDialog::dismissed, dialog, [action] { startDetached(action()); });
+        QObject::connect(dialog, &OverlayDialog::dismissed, dialog, [life = m_tasks.life(), tasks = &m_tasks, action] {
+            // The dialog may outlast these screens at shutdown.
+            if (life)
+                tasks->start(action());
+        });
 }
 
 QCoro::Task<bool> GameOnlineDialogs::askConfirm(QString title, QString content,

@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "services/game/game_online_hooks.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 
@@ -56,6 +57,7 @@ private:
     GameOnlineService &m_engine;
     QPointer<OverlayHost> m_host;
     QPointer<GameLoadingPage> m_page;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -21,14 +21,18 @@ void showLaunchFailure(QWidget *context, const QString &reason) {
     options.showCancel = false;
     showConfirmDialog(context, QStringLiteral("错误"), QStringLiteral("启动游戏失败：") + reason, std::move(options));
 }
+
+// The path dialog's answer is the dialog's own business here.
+QCoro::Task<void> discard(QCoro::Task<std::optional<bool>> task) { co_await task; }
 } // namespace
 
 QCoro::Task<void> GameLaunchService::launchGame(GameRoomInfo room, QPointer<QWidget> context) {
+    const TaskScope::Life life = m_tasks.life();
     std::optional<GamePathSettings> settings = m_paths.getGamePathSettings(room.gameId);
     if (!settings) {
         auto asking = showGamePathDialog(context, room, &m_paths, &m_toasts);
         const std::optional<bool> saved = co_await asking;
-        if (saved != true)
+        if (!life || saved != true)
             co_return;
         settings = m_paths.getGamePathSettings(room.gameId);
         if (!settings)
@@ -42,6 +46,14 @@ QCoro::Task<void> GameLaunchService::launchGame(GameRoomInfo room, QPointer<QWid
         showLaunchFailure(context, outcome.error);
     else if (outcome.exitCode != 0 && !outcome.error.trimmed().isEmpty())
         showLaunchFailure(context, outcome.error);
+}
+
+void GameLaunchService::startLaunch(GameRoomInfo room, QPointer<QWidget> context) {
+    m_tasks.start(launchGame(std::move(room), std::move(context)));
+}
+
+void GameLaunchService::startPathSettings(GameRoomInfo room, QWidget *context) {
+    m_tasks.start(discard(showGamePathDialog(context, std::move(room), &m_paths, &m_toasts)));
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/game/game_room_info.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,11 +28,16 @@ public:
     // Completes once the program has ended, or the launch failed or was abandoned. Failures are shown
     // over `context` while it still exists.
     QCoro::Task<void> launchGame(GameRoomInfo room, QPointer<QWidget> context);
+    // Runs launchGame as the service's own work, not awaited.
+    void startLaunch(GameRoomInfo room, QPointer<QWidget> context);
+    // Opens the game path dialog for the room's game over `context`, as the service's own work.
+    void startPathSettings(GameRoomInfo room, QWidget *context);
 
 private:
     GamePathService &m_paths;
     platform::ProcessControl &m_processes;
     Toaster &m_toasts;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -10,7 +10,6 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -105,19 +104,18 @@ QString InviteFriendDialog::inviteContent(const GameRoomInfo &room, const GameRo
 void InviteFriendDialog::inviteFriend(const FriendInfo &info) {
     m_invitingFriends.insert(info.sessionId);
     syncState(Target::friendChat);
-    startDetached(send(QPointer<InviteFriendDialog>(this), &m_services.api, Target::friendChat, info.sessionId,
-                       inviteContent(m_room, m_owner)));
+    m_tasks.start(send(this, &m_services.api, Target::friendChat, info.sessionId, inviteContent(m_room, m_owner)));
 }
 
 QCoro::Task<void> InviteFriendDialog::inviteChannel(ChannelSon channel) {
     m_invitingChannels.insert(channel.id);
     syncState(Target::channel);
-    return send(QPointer<InviteFriendDialog>(this), &m_services.api, Target::channel, channel.id,
-                inviteContent(m_room, m_owner));
+    return send(this, &m_services.api, Target::channel, channel.id, inviteContent(m_room, m_owner));
 }
 
-QCoro::Task<void> InviteFriendDialog::send(QPointer<InviteFriendDialog> self, ApiService *api, Target target,
-                                           QString id, QString content) {
+QCoro::Task<void> InviteFriendDialog::send(InviteFriendDialog *self, ApiService *api, Target target, QString id,
+                                           QString content) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool sent = false;
     try {
         if (target == Target::friendChat) {
@@ -133,7 +131,7 @@ QCoro::Task<void> InviteFriendDialog::send(QPointer<InviteFriendDialog> self, Ap
     } catch (const std::exception &) {
         // The request's own toast is the only report; the entry can be invited again at once.
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (sent)
         self->invitedOf(target).insert(id);

@@ -5,6 +5,7 @@
 #include "models/friend_relation.h"
 #include "models/game/game_room_info.h"
 #include "models/game/game_room_user.h"
+#include "utils/task_scope.h"
 
 #include <QSet>
 
@@ -53,7 +54,7 @@ protected:
 
 private:
     enum class Target { friendChat, channel };
-    static QCoro::Task<void> send(QPointer<InviteFriendDialog> self, ApiService *api, Target target, QString id,
+    static QCoro::Task<void> send(InviteFriendDialog *self, ApiService *api, Target target, QString id,
                                   QString content);
     QSet<QString> &invitedOf(Target target) {
         return target == Target::friendChat ? m_invitedFriends : m_invitedChannels;
@@ -76,6 +77,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     FriendList *m_friends = nullptr;
     ServerTreeView *m_servers = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

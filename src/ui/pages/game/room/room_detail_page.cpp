@@ -16,7 +16,6 @@
 #include "services/user/user_service.h"
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 
 #include <QDebug>
@@ -86,11 +85,11 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     };
     header.toggleView = [self] {
         if (self)
-            startDetached(self->saveViewMode(!self->m_state.isCardView()));
+            self->m_tasks.start(self->saveViewMode(!self->m_state.isCardView()));
     };
     header.toggleDoor = [self] {
         if (self)
-            startDetached(self->toggleAllowJoin());
+            self->m_tasks.start(self->toggleAllowJoin());
     };
     if (m_actions.share)
         header.share = [self] {
@@ -123,8 +122,8 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
         if (self->m_services.editRoom)
             self->m_services.editRoom(self, *self->m_state.roomInfo());
         else
-            startDetached(EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts,
-                                               *self->m_state.roomInfo()));
+            self->m_tasks.start(EditRoomDialog::show(self, self->m_services.rooms, &self->m_services.toasts,
+                                                     *self->m_state.roomInfo()));
     };
     if (m_actions.gamePathSettings)
         info.pathSettings = [self] {
@@ -143,13 +142,13 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     column->addLayout(row, 1);
 
     // Start: each load stores its own result whenever it lands.
-    startDetached(loadUsers());
-    startDetached(loadRoomInfo(m_services.rooms));
+    m_tasks.start(loadUsers());
+    m_tasks.start(loadRoomInfo(m_services.rooms));
     registerPushes();
     checkCurrentUserKing();
     m_state.setCardView(m_services.viewMode.loadViewMode());
     applyViewMode();
-    startDetached(loadMessages());
+    m_tasks.start(loadMessages());
 }
 
 RoomDetailPage::~RoomDetailPage() {
@@ -215,11 +214,11 @@ void RoomDetailPage::paintEvent(QPaintEvent *) {
 // ---- loads
 
 QCoro::Task<void> RoomDetailPage::loadUsers() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_services.members.getGameRoomUsers(m_state.roomId());
         QList<GameRoomUser> users = co_await request;
-        if (!self)
+        if (!life)
             co_return;
         setUsers(std::move(users));
         checkCurrentUserKing();
@@ -229,12 +228,12 @@ QCoro::Task<void> RoomDetailPage::loadUsers() {
 }
 
 QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_roomLoads.next();
     try {
         auto request = rooms.getRoomInfo(m_state.roomId());
         GameRoomInfo room = co_await request;
-        if (!self || !m_roomLoads.isCurrent(ticket))
+        if (!life || !m_roomLoads.isCurrent(ticket))
             co_return;
         setRoomInfo(std::move(room));
     } catch (const std::exception &e) {
@@ -284,7 +283,7 @@ void RoomDetailPage::registerPushes() {
 void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
     if (type == kHallChange) {
         if (m_state.isUpdateOfThisRoom(body))
-            startDetached(loadRoomInfo(m_services.rooms.quiet())); // a push: nothing to show on failure
+            m_tasks.start(loadRoomInfo(m_services.rooms.quiet())); // a push: nothing to show on failure
         return;
     }
     if (type == kRoomChat) {
@@ -323,13 +322,13 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
 // ---- chat
 
 QCoro::Task<void> RoomDetailPage::loadMessages() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const int page = m_state.chatPage();
     m_chatError.clear();
     try {
         auto request = m_services.chat.getGameRoomChat(page, m_state.roomId());
         const PaginationResult<GameRoomChat> result = co_await request;
-        if (!self)
+        if (!life)
             co_return;
         QList<ChatMessage> loaded;
         loaded.reserve(result.list.size());
@@ -339,7 +338,7 @@ QCoro::Task<void> RoomDetailPage::loadMessages() {
         if (page == 1)
             scrollChatLater();
     } catch (const std::exception &e) {
-        if (!self)
+        if (!life)
             co_return;
         qDebug().noquote() << QStringLiteral("加载聊天记录失败: ") + errorText(e);
         m_state.chatPageFailed(page);
@@ -352,7 +351,7 @@ void RoomDetailPage::loadMoreMessages() {
     if (!m_state.startLoadMore())
         return;
     updateChat();
-    startDetached(loadMessages());
+    m_tasks.start(loadMessages());
 }
 
 void RoomDetailPage::updateChat(bool pushed) {
@@ -363,7 +362,7 @@ void RoomDetailPage::retryChat() {
     if (m_state.chatPage() == 1 && m_state.messages().isEmpty()) {
         m_chatError.clear();
         updateChat();
-        startDetached(loadMessages());
+        m_tasks.start(loadMessages());
     } else {
         loadMoreMessages();
     }
@@ -388,7 +387,7 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    startDetached(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
+    m_tasks.start(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
@@ -423,14 +422,14 @@ QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
     const std::optional<bool> toggled = m_state.toggleAllowJoin();
     if (!toggled)
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const bool allow = *toggled;
     m_header->setRoom(m_state.roomInfo());
     try {
         auto request = m_services.rooms.setAllowJoin(m_state.roomId(), allow);
         co_await request;
     } catch (const std::exception &) {
-        if (!self)
+        if (!life)
             co_return;
         if (m_state.roomInfo()) {
             m_state.revertAllowJoin(allow);
@@ -450,11 +449,11 @@ void RoomDetailPage::confirmLeave() {
 }
 
 QCoro::Task<void> RoomDetailPage::leave() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     Navigator *navigator = &m_services.navigator;
     if (m_services.leaveRoom)
         co_await m_services.leaveRoom();
-    if (self)
+    if (life)
         navigator->go(kHotGames, hotGamesExtra());
 }
 

@@ -13,6 +13,7 @@
 #include "pages/game/room/room_game_area.h"
 #include "services/websocket_service.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -159,6 +160,7 @@ private:
     QStackedWidget *m_gameStack = nullptr;
     RoomGameArea *m_gameArea = nullptr;
     QString m_chatError; // why the last chat page failed to load; empty when it loaded
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

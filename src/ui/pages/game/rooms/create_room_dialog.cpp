@@ -4,7 +4,6 @@
 #include "controls/app_text_field.h"
 #include "dialogs/confirm_dialog.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 #include <QIntValidator>
 #include <QPointer>
@@ -57,17 +56,17 @@ void CreateRoomDialog::create() {
     if (m_creating || isClosing() || !check())
         return;
     setCreating(true);
-    startDetached(
+    m_tasks.start(
         runCreate(m_name->text().trimmed(), m_password->text().trimmed(), m_headcount->text().trimmed().toInt()));
 }
 
 QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, int headcount) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     QString failure;
     try {
         auto choosing = m_nodes.getBestNode();
         const std::optional<GameNode> node = co_await choosing;
-        if (!self)
+        if (!life)
             co_return;
         if (!node) {
             m_toasts.showError(kNoNode);
@@ -76,7 +75,7 @@ QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, in
         }
         auto creating = m_rooms.createRoom(m_gameId, headcount, node->id, password, name);
         const QJsonObject reply = co_await creating;
-        if (!self)
+        if (!life)
             co_return;
         const QJsonValue roomId = reply.value(QStringLiteral("gameRoomId"));
         const QJsonValue nwid = reply.value(QStringLiteral("nwid"));
@@ -94,7 +93,7 @@ QCoro::Task<void> CreateRoomDialog::runCreate(QString name, QString password, in
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || isClosing())
+    if (!life || isClosing())
         co_return;
     setCreating(false);
     showConfirmDialog(this, QStringLiteral("提示"), failure);

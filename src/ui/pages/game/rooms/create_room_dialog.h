@@ -4,6 +4,7 @@
 #include "api/game/game_rooms_api.h"
 #include "dialogs/overlay_dialog.h"
 #include "pages/game/rooms/room_form.h"
+#include "utils/task_scope.h"
 
 #include <optional>
 
@@ -54,6 +55,7 @@ private:
     AppButton *m_create = nullptr;
     AppButton *m_cancel = nullptr;
     bool m_creating = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

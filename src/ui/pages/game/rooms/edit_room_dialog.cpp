@@ -4,7 +4,6 @@
 #include "controls/app_text_field.h"
 #include "dialogs/confirm_dialog.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 
 namespace kivo {
 
@@ -56,18 +55,18 @@ void EditRoomDialog::save() {
     if (nameError || countError)
         return;
     setSaving(true);
-    startDetached(
+    m_tasks.start(
         runSave(m_name->text().trimmed(), m_password->text().trimmed(), m_headcount->text().trimmed().toInt()));
 }
 
 QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int headcount) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     QString failure;
     try {
         // The client sends an empty password as null, which keeps the room's password.
         auto saving = m_rooms.updateRoom(m_room.id, headcount, password, name);
         co_await saving;
-        if (!self || isClosing())
+        if (!life || isClosing())
             co_return;
         m_toasts.showSuccess(QStringLiteral("房间信息修改成功"));
         close(true);
@@ -75,7 +74,7 @@ QCoro::Task<void> EditRoomDialog::runSave(QString name, QString password, int he
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || isClosing())
+    if (!life || isClosing())
         co_return;
     setSaving(false);
     showConfirmDialog(this, QStringLiteral("提示"), failure);

@@ -3,6 +3,7 @@
 #include "api/game/game_rooms_api.h"
 #include "models/game/game_room_info.h"
 #include "pages/game/rooms/room_form.h"
+#include "utils/task_scope.h"
 
 namespace kivo {
 
@@ -42,6 +43,7 @@ private:
     AppButton *m_save = nullptr;
     AppButton *m_cancel = nullptr;
     bool m_saving = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

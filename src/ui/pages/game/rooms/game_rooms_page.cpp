@@ -12,7 +12,6 @@
 #include "pages/game/rooms/password_input_dialog.h"
 #include "pages/game/rooms/room_list_card.h"
 #include "services/user/user_service.h"
-#include "utils/start_detached.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -70,7 +69,7 @@ GameRoomsPage::GameRoomsPage(Route route, GameRoomsApi api, GameNodesApi nodes, 
             self->handleGameHallChange(body);
     });
     reload();
-    startDetached(loadRoomTotal());
+    m_tasks.start(loadRoomTotal());
 }
 
 GameRoomsPage::~GameRoomsPage() { m_webSocket.removeListener(kPushType, m_listener); }
@@ -102,7 +101,7 @@ AppButton *GameRoomsPage::joinButtonFor(const QString &roomId) const {
 void GameRoomsPage::reload(bool refresh) {
     if (refresh)
         m_rooms.restartPaging();
-    startDetached(loadRooms());
+    m_tasks.start(loadRooms());
 }
 
 void GameRoomsPage::refresh() { reload(true); }
@@ -124,7 +123,7 @@ void GameRoomsPage::setNoPasswordFilter(bool on) {
 
 void GameRoomsPage::toggleNoPasswordFilter() { setNoPasswordFilter(!m_rooms.noPasswordFilter()); }
 
-void GameRoomsPage::loadMore() { startDetached(loadMoreRooms()); }
+void GameRoomsPage::loadMore() { m_tasks.start(loadMoreRooms()); }
 
 void GameRoomsPage::setState(State state) {
     m_rooms.setView(state);
@@ -133,7 +132,7 @@ void GameRoomsPage::setState(State state) {
 }
 
 QCoro::Task<void> GameRoomsPage::loadRooms() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     // Only the latest full load is applied; a page of more rooms from before it is dropped too.
     const quint64 ticket = m_fullLoads.next();
     m_moreLoads.invalidate();
@@ -145,13 +144,13 @@ QCoro::Task<void> GameRoomsPage::loadRooms() {
         auto request = m_api.getRoomPage(m_route.gameId, m_rooms.noPasswordFilter(),
                                          PaginationParams{m_rooms.currentPage(), kPageSize});
         PaginationResult<GameRoom> page = co_await request;
-        if (!self || !m_fullLoads.isCurrent(ticket))
+        if (!life || !m_fullLoads.isCurrent(ticket))
             co_return;
         m_rooms.takeFirstPage(page.list, page.isNested, needle);
         syncCards();
         setState(m_rooms.rooms().isEmpty() ? State::empty : State::listing);
     } catch (const std::exception &) {
-        if (!self || !m_fullLoads.isCurrent(ticket))
+        if (!life || !m_fullLoads.isCurrent(ticket))
             co_return;
         setState(State::failed);
     }
@@ -160,7 +159,7 @@ QCoro::Task<void> GameRoomsPage::loadRooms() {
 QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
     if (m_rooms.isLoadingMore() || !m_rooms.hasMore())
         co_return;
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_moreLoads.next();
     m_rooms.setLoadingMore(true);
     m_body->setMoreSpinnerVisible(true);
@@ -169,7 +168,7 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
     try {
         auto request = m_api.getRoomPage(m_route.gameId, m_rooms.noPasswordFilter(), PaginationParams{next, kPageSize});
         PaginationResult<GameRoom> page = co_await request;
-        if (!self || !m_moreLoads.isCurrent(ticket))
+        if (!life || !m_moreLoads.isCurrent(ticket))
             co_return;
         m_rooms.setLoadingMore(false);
         m_body->setMoreSpinnerVisible(false);
@@ -178,7 +177,7 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
         if (m_rooms.view() == State::empty && !m_rooms.rooms().isEmpty())
             setState(State::listing);
     } catch (const std::exception &) {
-        if (!self || !m_moreLoads.isCurrent(ticket))
+        if (!life || !m_moreLoads.isCurrent(ticket))
             co_return;
         m_rooms.setLoadingMore(false);
         m_body->setMoreSpinnerVisible(false);
@@ -186,11 +185,11 @@ QCoro::Task<void> GameRoomsPage::loadMoreRooms() {
 }
 
 QCoro::Task<void> GameRoomsPage::loadRoomTotal() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_api.getRoomTotal(m_route.gameId);
         const QMap<QString, qint64> total = co_await request;
-        if (!self)
+        if (!life)
             co_return;
         m_rooms.takeTotals(total);
         updateCounters();
@@ -205,7 +204,7 @@ void GameRoomsPage::syncCards() {
     QPointer self(this);
     auto onJoin = [self](GameRoom room) {
         if (self)
-            startDetached(self->joinRoom(std::move(room)));
+            self->m_tasks.start(self->joinRoom(std::move(room)));
     };
     RoomListGrid *grid = m_body->grid();
     auto changes = m_cards.sync(
@@ -294,7 +293,7 @@ void GameRoomsPage::openJoinByNumber() {
     JoinRoomByIdDialog::Submit submit = [self](QString roomNo, std::optional<QString> password) {
         return joinThrough(self, std::move(roomNo), std::move(password));
     };
-    startDetached(JoinRoomByIdDialog::show(this, std::move(submit)));
+    m_tasks.start(JoinRoomByIdDialog::show(this, std::move(submit)));
 }
 
 void GameRoomsPage::openCreateRoom() {

@@ -9,6 +9,7 @@
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -142,6 +143,7 @@ private:
     GameRoomsBody *m_body = nullptr;
     GameRoomsBottomBar *m_bottomBar = nullptr;
     KeyedRows<RoomListCard *> m_cards;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -5,7 +5,6 @@
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 
 #include "dialogs/dialog_title_row.h"
 #include "dialogs/overlay_dialog.h"
@@ -166,10 +165,11 @@ void RoomSubmitDialog::setSubmitting(bool submitting) {
 
 void RoomSubmitDialog::runJoin(std::function<QCoro::Task<void>()> join) {
     setSubmitting(true);
-    startDetached(run(this, std::move(join)));
+    m_tasks.start(run(this, std::move(join)));
 }
 
-QCoro::Task<void> RoomSubmitDialog::run(QPointer<RoomSubmitDialog> self, std::function<QCoro::Task<void>()> join) {
+QCoro::Task<void> RoomSubmitDialog::run(RoomSubmitDialog *self, std::function<QCoro::Task<void>()> join) {
+    const TaskScope::Life life = self->m_tasks.life();
     bool joined = false;
     try {
         auto running = join();
@@ -178,7 +178,7 @@ QCoro::Task<void> RoomSubmitDialog::run(QPointer<RoomSubmitDialog> self, std::fu
     } catch (const std::exception &) {
         // The REST client's toast or the engine's dialogs have told the member.
     }
-    if (!self || self->isClosing())
+    if (!life || self->isClosing())
         co_return;
     if (joined)
         self->close();

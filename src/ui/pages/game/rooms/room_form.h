@@ -2,6 +2,7 @@
 
 #include "dialogs/overlay_dialog.h"
 #include "services/game/room_join.h"
+#include "utils/task_scope.h"
 
 #include <QColor>
 #include <QHash>
@@ -70,13 +71,14 @@ protected:
     RoomForm *form() const { return m_form; }
 
 private:
-    static QCoro::Task<void> run(QPointer<RoomSubmitDialog> self, std::function<QCoro::Task<void>()> join);
+    static QCoro::Task<void> run(RoomSubmitDialog *self, std::function<QCoro::Task<void>()> join);
     void setSubmitting(bool submitting);
 
     RoomForm *m_form = nullptr;
     AppButton *m_confirm = nullptr;
     AppButton *m_cancel = nullptr;
     bool m_submitting = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -11,7 +11,6 @@
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
 #include "toasts/toaster.h"
-#include "utils/start_detached.h"
 #include "utils/translations.h"
 #include "views/user_avatar.h"
 
@@ -136,16 +135,17 @@ void GameInviteDialog::joinRoom() {
     if (m_joining)
         return;
     setJoining(true);
-    startDetached(runJoin(QPointer(this)));
+    m_tasks.start(runJoin(this));
 }
 
-QCoro::Task<void> GameInviteDialog::runJoin(QPointer<GameInviteDialog> self) {
+QCoro::Task<void> GameInviteDialog::runJoin(GameInviteDialog *self) {
+    const TaskScope::Life life = self->m_tasks.life();
     RoomJoinTarget target{self->m_room.id, self->m_room.node, self->m_room.nwid, self->m_room.password};
     Toaster *toasts = &self->m_toasts;
     try {
-        auto joining = verifyAndJoinRoom(self->m_api, self->m_engine, std::move(target), self.data());
+        auto joining = verifyAndJoinRoom(self->m_api, self->m_engine, std::move(target), self);
         const bool joined = co_await joining;
-        if (!self)
+        if (!life)
             co_return;
         // On success the engine has already opened the room's page.
         if (joined)
@@ -156,11 +156,11 @@ QCoro::Task<void> GameInviteDialog::runJoin(QPointer<GameInviteDialog> self) {
         // The REST client has shown a refusal already, unless it was a silent one.
         if (e.isSilent())
             toasts->showError(e.message());
-        if (self)
+        if (life)
             self->setJoining(false);
     } catch (const std::exception &e) {
         toasts->showError(QString::fromUtf8(e.what()));
-        if (self)
+        if (life)
             self->setJoining(false);
     }
 }

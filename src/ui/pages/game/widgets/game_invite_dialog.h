@@ -4,6 +4,7 @@
 #include "dialogs/overlay_dialog.h"
 #include "models/game/shared_room_info.h"
 #include "services/game/room_join.h"
+#include "utils/task_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,7 +53,7 @@ public:
     static QCoro::Task<void> checkClipboardForInvite(Context context);
 
 private:
-    static QCoro::Task<void> runJoin(QPointer<GameInviteDialog> self);
+    static QCoro::Task<void> runJoin(GameInviteDialog *self);
     static QCoro::Task<void> check(Context context);
     void setJoining(bool joining);
 
@@ -64,6 +65,7 @@ private:
     AppButton *m_join = nullptr;
     TextButton *m_cancel = nullptr;
     QWidget *m_box = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

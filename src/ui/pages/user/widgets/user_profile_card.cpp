@@ -25,7 +25,6 @@
 #include "utils/delta/delta_text_document.h"
 #include "utils/delta/delta_text_styles.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "utils/string_utils.h"
 #include "views/busy_spinner.h"
 #include "views/user_avatar.h"
@@ -217,11 +216,12 @@ void UserProfileCard::load() {
     m_loading = true;
     m_error.reset();
     rebuild();
-    startDetached(fetch(this, m_requests.next(), m_options.api, *m_options.userId, m_options.channelId));
+    m_tasks.start(fetch(this, m_requests.next(), m_options.api, *m_options.userId, m_options.channelId));
 }
 
-QCoro::Task<void> UserProfileCard::fetch(QPointer<UserProfileCard> self, quint64 ticket, ApiService *api,
-                                         QString userId, std::optional<QString> channelId) {
+QCoro::Task<void> UserProfileCard::fetch(UserProfileCard *self, quint64 ticket, ApiService *api, QString userId,
+                                         std::optional<QString> channelId) {
+    const TaskScope::Life life = self->m_tasks.life();
     std::optional<UserInfoResponse> reply;
     QString failure;
     try {
@@ -231,7 +231,7 @@ QCoro::Task<void> UserProfileCard::fetch(QPointer<UserProfileCard> self, quint64
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || !self->m_requests.isCurrent(ticket))
+    if (!life || !self->m_requests.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     if (reply) {
@@ -446,7 +446,7 @@ void UserProfileCard::openConversation() {
     const auto user = shownUser();
     if (!user || !m_options.api || !m_options.sessions)
         return;
-    startDetached(
+    m_tasks.start(
         startConversation(m_options.api, m_options.sessions, m_options.toasts, m_options.navigator, user->id));
 }
 

@@ -5,6 +5,7 @@
 #include "models/user.h"
 #include "models/user/user_badge.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QImage>
 #include <QList>
@@ -90,7 +91,7 @@ protected:
 
 private:
     void load();
-    static QCoro::Task<void> fetch(QPointer<UserProfileCard> self, quint64 ticket, ApiService *api, QString userId,
+    static QCoro::Task<void> fetch(UserProfileCard *self, quint64 ticket, ApiService *api, QString userId,
                                    std::optional<QString> channelId);
     static QCoro::Task<void> startConversation(ApiService *api, FriendSessionRepository *sessions, Toaster *toasts,
                                                Navigator *navigator, QString userId);
@@ -121,6 +122,7 @@ private:
     QWidget *m_footer = nullptr;
     QAbstractButton *m_messageButton = nullptr;
     QAbstractButton *m_blockButton = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

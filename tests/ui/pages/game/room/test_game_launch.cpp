@@ -192,6 +192,20 @@ private slots:
         QVERIFY(open<GamePathDialog>().isEmpty());
     }
 
+    // The launcher can go (the app closing) while its path dialog waits for the member: a save then stores the
+    // path and starts nothing.
+    void aLauncherGoneWhileItsPathDialogWaitsStartsNothing() {
+        RecordingProcesses processes;
+        auto launcher = std::make_unique<GameLaunchService>(*paths, processes, toaster);
+        auto launching = launcher->launchGame(room(), kit->window.get());
+        QTRY_COMPARE(open<GamePathDialog>().size(), 1);
+        launcher.reset();
+        fillAndSave(open<GamePathDialog>().first(), "/games/a.exe", "-w");
+        await(std::move(launching));
+        QCOMPARE(paths->getGamePathSettings("g1")->exePath, "/games/a.exe");
+        QVERIFY(processes.runs.isEmpty());
+    }
+
     void launchFailuresAreShown_data() {
         QTest::addColumn<QString>("script"); // empty: no program at the path
         QTest::addColumn<QString>("args");

@@ -11,7 +11,6 @@
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 #include "views/vertical_scroll_area.h"
 
@@ -115,7 +114,7 @@ GroupRoleMemberPopup::GroupRoleMemberPopup(ApiService &api, ImageLoader *images,
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &GroupRoleMemberPopup::applyTheme);
     applyTheme();
     showState();
-    startDetached(loadData(false));
+    m_tasks.start(loadData(false));
 }
 
 void GroupRoleMemberPopup::applyTheme() {
@@ -130,7 +129,7 @@ void GroupRoleMemberPopup::applyTheme() {
 void GroupRoleMemberPopup::search(const QString &text) {
     m_keyword = text.trimmed();
     m_page = 1;
-    startDetached(loadData(false));
+    m_tasks.start(loadData(false));
 }
 
 void GroupRoleMemberPopup::onScroll() {
@@ -140,7 +139,7 @@ void GroupRoleMemberPopup::onScroll() {
     if (bar->value() < bar->maximum() - kEndSlack)
         return;
     ++m_page;
-    startDetached(loadData(true));
+    m_tasks.start(loadData(true));
 }
 
 QCoro::Task<ChannelSonRoleUserResult> GroupRoleMemberPopup::request(int page) {
@@ -151,7 +150,7 @@ QCoro::Task<ChannelSonRoleUserResult> GroupRoleMemberPopup::request(int page) {
 }
 
 QCoro::Task<void> GroupRoleMemberPopup::loadData(bool loadMore) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     // A further page belongs to the search it was asked for; a new search makes it stale.
     const quint64 ticket = loadMore ? m_generation.current() : m_generation.next();
     if (loadMore) {
@@ -173,7 +172,7 @@ QCoro::Task<void> GroupRoleMemberPopup::loadData(bool loadMore) {
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!self || !m_generation.isCurrent(ticket))
+    if (!life || !m_generation.isCurrent(ticket))
         co_return;
     m_loading = false;
     m_loadingMore = false;

@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_override_api.h"
 #include "utils/request_generation.h"
+#include "utils/task_scope.h"
 
 #include <QList>
 #include <QString>
@@ -102,6 +103,7 @@ private:
     QList<RoleItem *> m_roleRows;
     QList<HoverableMemberItem *> m_memberRows;
     BusySpinner *m_moreSpinner = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -9,7 +9,6 @@
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 #include "views/busy_spinner.h"
 
 #include <QHBoxLayout>
@@ -153,11 +152,11 @@ void CreateChannelPage::fetchRandomName() {
     if (m_fetchingName)
         return;
     setFetchingName(true);
-    startDetached(randomName());
+    m_tasks.start(randomName());
 }
 
 QCoro::Task<void> CreateChannelPage::randomName() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     std::optional<QString> name;
     // The client lives in this frame: the page may go while the request runs.
     SysRandomNicknameApi nicknames(m_services.api);
@@ -167,7 +166,7 @@ QCoro::Task<void> CreateChannelPage::randomName() {
     } catch (...) {
         // The field keeps its text.
     }
-    if (!self)
+    if (!life)
         co_return;
     if (name)
         m_name->setText(*name);
@@ -183,7 +182,7 @@ void CreateChannelPage::setFetchingName(bool fetching) {
 
 void CreateChannelPage::pickIcon() {
     QPointer self(this);
-    startDetached(ImagePickerDialog::show(
+    m_tasks.start(ImagePickerDialog::show(
         this, m_services.pictures,
         [self](const QJsonObject &selection) {
             if (self)
@@ -208,11 +207,11 @@ void CreateChannelPage::handleCreate() {
     if (m_creating || name.isEmpty())
         return;
     setCreating(true);
-    startDetached(create(name));
+    m_tasks.start(create(name));
 }
 
 QCoro::Task<void> CreateChannelPage::create(QString name) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     bool created = false;
     ChannelApi channels(m_services.api);
     const QString icon = m_savePath.value_or(QString());
@@ -223,7 +222,7 @@ QCoro::Task<void> CreateChannelPage::create(QString name) {
     } catch (...) {
         // The request's own toast is the only message; the page keeps its input.
     }
-    if (!self)
+    if (!life)
         co_return;
     setCreating(false);
     if (created && m_onCreated)

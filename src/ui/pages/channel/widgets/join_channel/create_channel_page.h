@@ -3,6 +3,7 @@
 #include "api/channel/channel_api.h"
 #include "api/sys/sys_random_nickname_api.h"
 #include "dialogs/image_picker_dialog.h"
+#include "utils/task_scope.h"
 
 #include <QWidget>
 #include <functional>
@@ -68,6 +69,7 @@ private:
     std::optional<QString> m_savePath;
     bool m_fetchingName = false;
     bool m_creating = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

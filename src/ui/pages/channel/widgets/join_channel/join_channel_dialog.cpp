@@ -7,7 +7,6 @@
 #include "pages/channel/widgets/join_channel/join_channel_parts.h"
 #include "pages/channel/widgets/join_channel/select_channel_template_page.h"
 #include "theme/theme_helper.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -189,11 +188,11 @@ void JoinChannelDialog::loadTemplatesIfNeeded() {
     m_loadingTemplates = true;
     m_templateError.reset();
     refreshTemplatePage();
-    startDetached(loadTemplates());
+    m_tasks.start(loadTemplates());
 }
 
 QCoro::Task<void> JoinChannelDialog::loadTemplates() {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelTemplateApi api(m_services.api);
     std::optional<QList<ChannelTemplate>> loaded;
     try {
@@ -201,7 +200,7 @@ QCoro::Task<void> JoinChannelDialog::loadTemplates() {
         loaded = co_await loading;
     } catch (...) {
     }
-    if (!self || isClosing())
+    if (!life || isClosing())
         co_return;
     m_loadingTemplates = false;
     if (loaded) {

@@ -4,6 +4,7 @@
 #include "dialogs/overlay_dialog.h"
 #include "models/channel/channel_template.h"
 #include "pages/channel/widgets/join_channel/channel_dialog_state.h"
+#include "utils/task_scope.h"
 
 #include <optional>
 
@@ -58,6 +59,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_page = nullptr;
     SelectChannelTemplatePage *m_templatePage = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -9,7 +9,6 @@
 #include "pages/channel/widgets/join_channel/join_channel_parts.h"
 #include "services/channel/channel_provider.h"
 #include "style/app_style.h"
-#include "utils/start_detached.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,11 +90,11 @@ void JoinChannelPage::handleJoin() {
     if (m_busy || text.isEmpty())
         return;
     setBusy(true);
-    startDetached(join(text));
+    m_tasks.start(join(text));
 }
 
 QCoro::Task<void> JoinChannelPage::join(QString text) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     ChannelInviteApi invites(m_services.api);
     ChannelProvider *channels = &m_services.channels;
     Navigator *navigator = m_services.navigator;
@@ -104,15 +103,15 @@ QCoro::Task<void> JoinChannelPage::join(QString text) {
         const JoinChannelResult result = co_await joining;
         auto reloading = channels->loadChannels();
         co_await reloading;
-        if (!self)
+        if (!life)
             co_return;
         if (navigator)
             navigator->go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
     } catch (...) {
         // The request's own toast is the only message.
     }
-    if (self)
-        self->setBusy(false);
+    if (life)
+        setBusy(false);
 }
 
 void JoinChannelPage::setBusy(bool busy) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/task_scope.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -42,6 +44,7 @@ private:
     AppTextField *m_input = nullptr;
     AppButton *m_join = nullptr;
     bool m_busy = false;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

@@ -11,7 +11,6 @@
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 #include "tooltips/plain_tool_tip.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/line_clamp_label.h"
 
@@ -103,35 +102,35 @@ void ChannelInviteWidget::handleJoin() {
     if (m_joining || !m_join)
         return;
     setJoining(true);
-    startDetached(join(m_invite.inviteCode));
+    m_tasks.start(join(m_invite.inviteCode));
 }
 
 QCoro::Task<void> ChannelInviteWidget::join(QString code) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     auto reload = m_services.reloadChannels;
     Toaster *toasts = &m_services.toasts;
     try {
         ChannelInviteApi invites(*m_services.api);
         auto joining = invites.joinChannel(std::move(code));
         const JoinChannelResult result = co_await joining;
-        if (!self)
+        if (!life)
             co_return;
         if (reload) {
             auto reloading = reload();
             co_await reloading;
         }
-        if (!self)
+        if (!life)
             co_return;
         m_services.navigator.go(QStringLiteral("/channel/") + result.id + QLatin1Char('/') + result.defaultChannel);
         setJoining(false);
     } catch (const JsonError &e) {
         // A reply the client cannot read reaches no toast of the request's own.
         toasts->showError(QString::fromUtf8(e.what()));
-        if (self)
+        if (life)
             setJoining(false);
     } catch (...) {
         // The request's own toast is the only message; the member may try again.
-        if (self)
+        if (life)
             setJoining(false);
     }
 }

@@ -3,6 +3,7 @@
 #include "models/channel/channel_invite.h"
 #include "models/chat_message.h"
 #include "pages/chat/widgets/message_type/invite_card_services.h"
+#include "utils/task_scope.h"
 
 #include <QWidget>
 
@@ -37,6 +38,7 @@ private:
     bool m_expired = false;
     bool m_joining = false;
     AppButton *m_join = nullptr;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo

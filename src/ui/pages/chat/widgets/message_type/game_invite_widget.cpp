@@ -13,7 +13,6 @@
 #include "toasts/toaster.h"
 #include "tooltips/plain_tool_tip.h"
 #include "utils/shown_text.h"
-#include "utils/start_detached.h"
 #include "views/icon_glyph.h"
 #include "views/user_avatar.h"
 
@@ -158,11 +157,11 @@ void GameInviteWidget::handleJoinRoom() {
         return;
     }
     setJoining(true);
-    startDetached(lookUp(shareCode));
+    m_tasks.start(lookUp(shareCode));
 }
 
 QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
-    QPointer self(this);
+    const TaskScope::Life life = m_tasks.life();
     Toaster *toasts = &m_services.toasts;
     std::optional<SharedRoomInfo> room;
     try {
@@ -175,7 +174,7 @@ QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
     } catch (...) {
         // The request's own toast is the only message.
     }
-    if (!self)
+    if (!life)
         co_return;
     setJoining(false);
     if (!room)

@@ -2,6 +2,7 @@
 
 #include "models/chat_message.h"
 #include "pages/chat/widgets/message_type/invite_card_services.h"
+#include "utils/task_scope.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -48,6 +49,7 @@ private:
     bool m_joining = false;
     AppButton *m_join = nullptr;
     QList<QLabel *> m_texts;
+    TaskScope m_tasks;
 };
 
 } // namespace kivo
