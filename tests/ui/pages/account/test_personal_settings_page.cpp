@@ -131,7 +131,8 @@ private slots:
                      QColor(Qt::darkGreen));
         QTRY_VERIFY(delivered.size() >= 2); // the page's banner and the card's
         const qreal dpr = banner->devicePixelRatioF();
-        const QSize largest(qCeil(std::max(banner->width(), page->preview()->width()) * dpr),
+        // The card may be asked again as its width settles; never wider than the page.
+        const QSize largest(qCeil(page->width() * dpr),
                             qCeil(std::max(banner->height(), int(UserProfileCard::kBannerHeight)) * dpr));
         for (const QSize size : delivered)
             QVERIFY2(size.width() <= largest.width() && size.height() <= largest.height(),
