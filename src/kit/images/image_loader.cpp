@@ -4,13 +4,14 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFuture>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPromise>
 #include <QSvgRenderer>
-#include <QThreadPool>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -48,15 +49,39 @@ qint64 pixelBudget() {
     return qint64(limitMiB) * 1024 * 1024 / 4;
 }
 
-template <typename T, typename Work> QFuture<T> offUiThread(Work work) {
+template <typename T, typename Work> QFuture<T> offUiThread(QThreadPool &pool, Work work) {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    pool.start([promise, work = std::move(work)]() mutable {
         promise->addResult(work());
         promise->finish();
     });
     return future;
+}
+
+// A bitmap whose decoded pixels the cache would refuse: kept as its bytes instead.
+bool tooLargeToKeepDecoded(QSize size) { return qint64(size.width()) * size.height() * 4 / 1024 + 1 > kCacheKiB; }
+
+// A bitmap kept as its bytes, decoded whole or, for a view, at the least size that still covers `box`.
+QImage decodeBitmap(const QByteArray &data, QSize box) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.isEmpty() || qint64(declared.width()) * declared.height() > pixelBudget())
+        return QImage();
+    if (!box.isEmpty()) {
+        // The reader scales before it turns the picture upright.
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+            box.transpose();
+        const double scale = std::max(double(box.width()) / declared.width(), double(box.height()) / declared.height());
+        if (scale < 1)
+            reader.setScaledSize(QSize(std::clamp(int(std::ceil(declared.width() * scale)), 1, declared.width()),
+                                       std::clamp(int(std::ceil(declared.height() * scale)), 1, declared.height())));
+    }
+    return reader.read();
 }
 
 bool looksLikeSvg(const QByteArray &data) {
@@ -74,6 +99,8 @@ ImageLoader::ImageLoader(QObject *parent)
     : QObject(parent), m_cache(kCacheKiB), m_drawn(kDrawnCacheKiB),
       m_now([] { return QDeadlineTimer::current().deadline(); }) {
     m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Cores are left for painting and for the rest of the client.
+    m_work.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -87,6 +114,11 @@ bool ImageLoader::isAllowedRemote(const QUrl &url) {
 bool ImageLoader::isSvgAddress(const QUrl &url) { return url.path().toLower().endsWith(QLatin1String(".svg")); }
 
 QString ImageLoader::keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
+
+QString ImageLoader::drawnKeyFor(const QString &key, QSize size, bool covering) {
+    return (covering ? QStringLiteral("cover ") : QStringLiteral("own ")) + key +
+           QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+}
 
 void ImageLoader::clearCache() {
     m_cache.clear();
@@ -109,15 +141,23 @@ void ImageLoader::rememberFailure(const QString &key) {
 }
 
 void ImageLoader::store(const QString &key, const std::shared_ptr<Entry> &entry) {
-    const qint64 bytes = entry->svgData.isEmpty() ? entry->image.sizeInBytes() : entry->svgData.size();
+    const qint64 bytes = !entry->svgData.isEmpty()   ? entry->svgData.size()
+                         : !entry->encoded.isEmpty() ? entry->encoded.size()
+                                                     : entry->image.sizeInBytes();
     m_cache.insert(key, new std::shared_ptr<Entry>(entry), static_cast<int>(bytes / 1024 + 1));
 }
 
 std::optional<QImage> ImageLoader::cached(const QUrl &url, QSize svgSize) const {
-    const auto *entry = m_cache.object(keyFor(url));
+    // Never drawn here: a document of a few bytes may take seconds to draw.
+    const QString key = keyFor(url);
+    const auto *entry = m_cache.object(key);
     if (!entry)
         return std::nullopt;
-    return render(**entry, svgSize);
+    if (!(*entry)->image.isNull())
+        return (*entry)->image;
+    if (const QImage *drawn = (*entry)->svgData.isEmpty() ? nullptr : m_drawn.object(drawnKeyFor(key, svgSize, false)))
+        return *drawn;
+    return std::nullopt;
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize svgSize) {
@@ -139,12 +179,18 @@ QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, bool covering) {
         co_return QImage();
     QPointer<ImageLoader> self(this);
     const QString key = keyFor(url);
-    auto finding = entryFor(key, url);
-    const auto entry = co_await finding;
-    if (!self || !entry)
-        co_return QImage();
-    auto drawing = draw(key, entry, size, covering);
-    QImage image = co_await drawing;
+    QImage image;
+    if (const QImage *hit = m_drawn.object(drawnKeyFor(key, size, covering))) {
+        // Handed to a view of this size before: neither the picture nor a drawing is needed.
+        image = *hit;
+    } else {
+        auto finding = entryFor(key, url);
+        const auto entry = co_await finding;
+        if (!self || !entry)
+            co_return QImage();
+        auto drawing = draw(key, entry, size, covering);
+        image = co_await drawing;
+    }
     if (self && !image.isNull())
         emit self->delivered(url, image.size());
     co_return image;
@@ -173,12 +219,11 @@ void ImageLoader::fetchShown(const QUrl &url, QSize shown, QObject *context, std
 }
 
 QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry, QSize size, bool covering) {
-    if (!covering && entry->svgData.isEmpty()) {
+    if (!covering && !entry->image.isNull()) {
         QImage own = entry->image;
         co_return own;
     }
-    const QString drawnKey = (covering ? QStringLiteral("cover ") : QStringLiteral("own ")) + key +
-                             QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+    const QString drawnKey = drawnKeyFor(key, size, covering);
     if (const QImage *hit = m_drawn.object(drawnKey)) {
         QImage copy = *hit;
         co_return copy;
@@ -190,10 +235,17 @@ QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry,
     } else {
         QPointer<ImageLoader> self(this);
         auto drawing = offUiThread<QImage>(
-            [entry, size, covering] { return covering ? cover(*entry, size) : render(*entry, size); });
+            m_work, [entry, size, covering] { return covering ? cover(*entry, size) : render(*entry, size); });
         image = co_await drawing;
         if (!self)
             co_return image;
+    }
+    if (image.isNull() && !entry->encoded.isEmpty()) {
+        // Its header held, its pixels did not: the address fails as any undecodable picture does.
+        if (const auto *kept = m_cache.object(key); kept && *kept == entry)
+            m_cache.remove(key);
+        if (entry->remote)
+            rememberFailure(key);
     }
     if (!image.isNull())
         m_drawn.insert(drawnKey, new QImage(image), int(image.sizeInBytes() / 1024 + 1));
@@ -240,7 +292,8 @@ QCoro::Task<std::shared_ptr<ImageLoader::Entry>> ImageLoader::entryFor(QString k
         const QByteArray data = co_await downloading;
         if (!data.isEmpty() && self) {
             const bool svgHint = isSvgAddress(url);
-            auto decoding = offUiThread<std::shared_ptr<Entry>>([data, svgHint] { return decode(data, svgHint); });
+            auto decoding =
+                offUiThread<std::shared_ptr<Entry>>(m_work, [data, svgHint] { return decode(data, svgHint); });
             entry = co_await decoding;
         }
         if (entry)
@@ -331,11 +384,20 @@ std::shared_ptr<ImageLoader::Entry> ImageLoader::decode(const QByteArray &data, 
     const QSize declared = reader.size();
     if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelBudget())
         return nullptr;
+    if (declared.isValid() && tooLargeToKeepDecoded(declared)) {
+        // Decoded whole, the cache would refuse it and every view would download and decode it again.
+        if (!reader.canRead())
+            return nullptr;
+        entry->encoded = data;
+        return entry;
+    }
     entry->image = reader.read();
     return entry->image.isNull() ? nullptr : entry;
 }
 
 QImage ImageLoader::render(const Entry &entry, QSize svgSize) {
+    if (!entry.encoded.isEmpty())
+        return decodeBitmap(entry.encoded, {});
     if (entry.svgData.isEmpty())
         return entry.image;
     QSvgRenderer renderer(entry.svgData);
@@ -364,7 +426,8 @@ QImage ImageLoader::cover(const Entry &entry, QSize box) {
         return QImage();
     if (!entry.svgData.isEmpty())
         return render(entry, box); // drawn to cover the box it is given
-    const QImage &source = entry.image;
+    const QImage scaledDown = entry.encoded.isEmpty() ? QImage() : decodeBitmap(entry.encoded, box);
+    const QImage &source = entry.encoded.isEmpty() ? entry.image : scaledDown;
     if (source.isNull())
         return QImage();
     // Only the centre the box shows is scaled: a long strip costs no more than a square.

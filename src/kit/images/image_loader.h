@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ class ImageLoaderPending;
 // over http(s); bitmaps and SVG documents are kept in a shared memory cache, and a picture that
 // several views ask for at once is downloaded once. A download is bounded in bytes as they arrive and in
 // time; an address whose download failed is not asked again until a back-off has passed. Pictures from the
-// network are decoded and drawn off the UI thread.
+// network are decoded and drawn off the UI thread, and what was drawn at a size is kept for the next view of
+// that size. A bitmap too large to keep decoded is kept as its downloaded bytes and decoded at the size asked.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
     // A picture of the user's own pending content on the local disk (never a UNC path).
     QCoro::Task<QImage> loadLocalFile(QString path, QSize svgSize = {});
 
-    // The cached picture, without loading; nothing when it is not in the cache.
+    // The cached picture, without loading or drawing; nothing when it is not in the cache as asked (a bitmap
+    // kept decoded, an SVG document already drawn at `svgSize`).
     std::optional<QImage> cached(const QUrl &url, QSize svgSize = {}) const;
 
     // Starts a load and calls `done` with the result unless `context` is gone by then.
@@ -77,6 +80,7 @@ public:
     struct Entry {
         QImage image;        // a decoded bitmap
         QByteArray svgData;  // or an SVG document, rendered per size
+        QByteArray encoded;  // or a bitmap too large to keep decoded, decoded per size
         bool remote = false; // from the network: decoded and drawn off the UI thread
     };
     // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size:
@@ -91,11 +95,15 @@ private:
     QCoro::Task<std::shared_ptr<Entry>> entryFor(QString key, QUrl url);
     QCoro::Task<QByteArray> download(QUrl url);
     static QString keyFor(const QUrl &url);
+    static QString drawnKeyFor(const QString &key, QSize size, bool covering);
     void store(const QString &key, const std::shared_ptr<Entry> &entry);
     bool failedLately(const QString &key) const;
     void rememberFailure(const QString &key);
 
     QNetworkAccessManager m_network;
+    // Decoding and drawing run here, not in the application's shared pool: Qt's painting on the UI thread waits
+    // for that pool's threads, and a picture may take seconds.
+    QThreadPool m_work;
     QCache<QString, std::shared_ptr<Entry>> m_cache;
     QCache<QString, QImage> m_drawn; // pictures drawn at a size, by entry key and size
     QHash<QString, QPointer<ImageLoaderPending>> m_pending;

@@ -6,15 +6,15 @@
 
 namespace kivo {
 
-void loadPictureAddress(ImageLoader &images, const QString &address, QObject *context,
+void loadPictureAddress(ImageLoader &images, const QString &address, QSize shown, QObject *context,
                         std::function<void(const QImage &)> done) {
     if (address.startsWith(QLatin1String("assets/"))) {
-        images.fetch(QUrl(QStringLiteral("qrc:/") + address), {}, context, std::move(done));
+        images.fetchShown(QUrl(QStringLiteral("qrc:/") + address), shown, context, std::move(done));
         return;
     }
     const QUrl url(address);
     if (ImageLoader::isAllowedRemote(url)) {
-        images.fetch(url, {}, context, std::move(done));
+        images.fetchShown(url, shown, context, std::move(done));
         return;
     }
     done(QImage());

@@ -9,7 +9,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace kivo;
 using kivo::test::EndlessBodyServer;
@@ -105,6 +109,74 @@ private slots:
         // One download, rendered again at another size.
         QCOMPARE(test::await(loader->load(at(path), QSize(16, 16))).size(), QSize(16, 16));
         QCOMPARE(server->requestCount(path), 1);
+    }
+
+    // A bitmap whose decoded pixels the cache cannot hold (over 64 MiB, under what Qt decodes) is downloaded once:
+    // each view gets it at its own size, a view of a size shown before without decoding it again, and its own size
+    // is still there for whoever asks.
+    void aBitmapTooLargeToKeepDecodedIsDownloadedOnce() {
+        QImage halves(4200, 4200, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        QPainter(&halves).fillRect(2100, 0, 2100, 4200, Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(halves.save(&buffer, "PNG", 10));
+        server->setReply("GET", "/img/huge.png", FakeReply::raw(png, 200, "image/png"));
+        for (int ask = 0; ask < 3; ++ask) {
+            const QImage shown = test::await(loader->loadShown(at("/img/huge.png"), QSize(120, 120)));
+            QCOMPARE(shown.size(), QSize(120, 120));
+            QCOMPARE(shown.pixelColor(10, 60), QColor(Qt::red));
+            QCOMPARE(shown.pixelColor(110, 60), QColor(Qt::blue));
+        }
+        const QImage strip = test::await(loader->loadShown(at("/img/huge.png"), QSize(60, 10)));
+        QCOMPARE(strip.size(), QSize(60, 10));
+        QCOMPARE(strip.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(test::await(loader->load(at("/img/huge.png"))).size(), QSize(4200, 4200));
+        QCOMPARE(server->requestCount("/img/huge.png"), 1);
+    }
+
+    // Whoever asks the cache gets what is there without waiting for a drawing: an SVG document claiming 40000 ×
+    // 40000 that was drawn at one size is not drawn at another on the asking thread.
+    void theCacheDrawsNothingForItsCaller() {
+        const QByteArray huge = "<svg xmlns='http://www.w3.org/2000/svg' width='40000' height='40000' "
+                                "viewBox='0 0 4 4'><rect width='4' height='4' fill='#ff0000'/></svg>";
+        server->setReply("GET", "/img/huge.svg", FakeReply::raw(huge, 200, "image/svg+xml"));
+        QCOMPARE(test::await(loader->load(at("/img/huge.svg"), QSize(56, 56))).size(), QSize(56, 56));
+        QCOMPARE(loader->cached(at("/img/huge.svg"), QSize(56, 56)).value_or(QImage()).size(), QSize(56, 56));
+        QVERIFY(!loader->cached(at("/img/huge.svg"), QSize(300, 300)));
+        QVERIFY(!loader->cached(at("/img/huge.svg")));
+        QCOMPARE(test::await(loader->load(at("/img/huge.svg"), QSize(300, 300))).size(), QSize(300, 300));
+        QCOMPARE(loader->cached(at("/img/huge.svg"), QSize(300, 300)).value_or(QImage()).size(), QSize(300, 300));
+        QCOMPARE(server->requestCount("/img/huge.svg"), 1);
+    }
+
+    // Pictures are decoded and drawn in the loader's own threads, never in the application's shared pool, whose
+    // threads Qt's painting on the UI thread waits for: with every shared thread taken, a picture still arrives.
+    void picturesLeaveTheSharedPoolToPainting_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("svg") << "/img/pool.svg" << kSvg;
+        QTest::newRow("bitmap") << "/img/pool.png" << pngBytes({30, 30}, Qt::green);
+    }
+    void picturesLeaveTheSharedPoolToPainting() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        server->setReply("GET", path, FakeReply::raw(body, 200, "application/octet-stream"));
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int threads = shared->maxThreadCount();
+        auto held = std::make_shared<QSemaphore>();
+        for (int i = 0; i < threads; ++i)
+            shared->start([held] { held->acquire(); });
+        const auto freeShared = qScopeGuard([&] {
+            held->release(threads);
+            shared->waitForDone();
+        });
+        QObject alive;
+        QImage shown;
+        loader->fetchShown(at(path), QSize(20, 20), &alive, [&shown](const QImage &image) { shown = image; });
+        QTRY_VERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), QSize(20, 20));
     }
 
     // A document claims its own size; one of a few bytes claiming gigapixels is drawn no larger than Qt decodes a

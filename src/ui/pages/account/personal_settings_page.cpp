@@ -32,6 +32,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtMath>
 
 namespace kivo {
 
@@ -351,7 +352,9 @@ void PersonalSettingsPage::updateBanner() {
     auto *view = static_cast<BannerView *>(banner);
     const QString address = m_working.bannerPreview;
     view->setPicture({});
-    loadPictureAddress(m_images, address, view, [this, view, address](const QImage &image) {
+    const qreal dpr = view->devicePixelRatioF();
+    const QSize shown(qCeil(view->width() * dpr), qCeil(view->height() * dpr));
+    loadPictureAddress(m_images, address, shown, view, [this, view, address](const QImage &image) {
         if (address == m_working.bannerPreview)
             view->setPicture(image);
     });

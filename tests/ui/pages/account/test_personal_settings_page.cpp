@@ -4,6 +4,7 @@
 #include "ui/frame/menu/menu_fixture.h"
 
 #include "controls/save_bar.h"
+#include "images/image_loader.h"
 #include "pages/account/personal_settings_page.h"
 #include "pages/user/widgets/badge/badge_selector.h"
 #include "pages/user/widgets/user_profile_card.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QtMath>
+#include <algorithm>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -106,6 +109,34 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->nicknameCode(), code);
         QCOMPARE(page->stored().bannerPreview, banner);
+    }
+
+    // The banner is held at the size it is shown, in the page and in the profile card beside it: a large picture
+    // is never handed to the page whole, to be scaled again at every paint.
+    void theBannerIsHeldAtTheSizeItIsShown() {
+        services.server.setReply("GET", "/banners/large.png",
+                                 FakeReply::raw(pngBytes({1600, 1200}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(services.server.origin() + "/banners/large.png");
+        QList<QSize> delivered;
+        QObject alive; // the connection ends before what it captures
+        connect(&services.services().images, &ImageLoader::delivered, &alive, [&](const QUrl &url, QSize size) {
+            if (url == address)
+                delivered << size;
+        });
+        PersonalSettingsPage *page = makePage(settings({{"backgroundPreview", address.toString()}}));
+        QTRY_VERIFY(!page->isLoading());
+        auto *banner = page->findChild<QWidget *>(QStringLiteral("bannerPreview"));
+        QVERIFY(banner);
+        QTRY_COMPARE(banner->grab().toImage().pixelColor(banner->width() / 2, banner->height() / 2),
+                     QColor(Qt::darkGreen));
+        QTRY_VERIFY(delivered.size() >= 2); // the page's banner and the card's
+        const qreal dpr = banner->devicePixelRatioF();
+        // The card may be asked again as its width settles; never wider than the page.
+        const QSize largest(qCeil(page->width() * dpr),
+                            qCeil(std::max(banner->height(), int(UserProfileCard::kBannerHeight)) * dpr));
+        for (const QSize size : delivered)
+            QVERIFY2(size.width() <= largest.width() && size.height() <= largest.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
 
     void onlyRealChangesShowTheSaveBar() {

@@ -39,6 +39,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace kivo {
 
@@ -408,10 +409,19 @@ void UserProfileCard::loadBanner(const QString &address) {
     m_bannerAddress = address;
     m_banner = QImage();
     update();
+    requestBanner();
+}
+
+void UserProfileCard::requestBanner() {
+    const QString address = m_bannerAddress;
     if (address.isEmpty() || !m_options.images)
         return;
-    loadPictureAddress(*m_options.images, address, this, [this, address](const QImage &image) {
-        if (address != m_bannerAddress)
+    // Asked at the size it covers: a banner of any size is held no larger than it is shown.
+    const qreal dpr = devicePixelRatioF();
+    const QSize shown(qCeil(width() * dpr), qCeil(kBannerHeight * dpr));
+    m_bannerShown = shown;
+    loadPictureAddress(*m_options.images, address, shown, this, [this, address, shown](const QImage &image) {
+        if (address != m_bannerAddress || shown != m_bannerShown)
             return;
         m_banner = image;
         update();
@@ -509,6 +519,8 @@ void UserProfileCard::placeOverlays() {
 void UserProfileCard::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeOverlays();
+    if (event->size().width() != event->oldSize().width())
+        requestBanner();
 }
 
 void UserProfileCard::paintEvent(QPaintEvent *) {

@@ -100,6 +100,7 @@ private:
     void buildContent();
     void buildBody(const User &user);
     void loadBanner(const QString &address);
+    void requestBanner();
     void placeOverlays();
 
     Options m_options;
@@ -113,6 +114,7 @@ private:
     RequestGeneration m_requests;
     QString m_bannerAddress;
     QImage m_banner;
+    QSize m_bannerShown; // device pixels the banner was last asked at
 
     QVBoxLayout *m_body = nullptr;
     QWidget *m_content = nullptr;
