@@ -231,7 +231,9 @@ private slots:
     void gameSettingsSavedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("game-settings"));
-        QTRY_VERIFY(shownChild<QWidget>(window(), QStringLiteral("saveGameSettings")));
+        // The button takes keys once the loaded form is valid; before that Tab rightly passes it by.
+        QWidget *save = nullptr;
+        QTRY_VERIFY((save = shownChild<QWidget>(window(), QStringLiteral("saveGameSettings"))) && save->isEnabled());
         reachObject(QStringLiteral("saveGameSettings"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(toasts.texts(ToastType::success).contains(QStringLiteral("保存成功，重启服务器后配置生效")));
