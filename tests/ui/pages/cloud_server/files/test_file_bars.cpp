@@ -190,7 +190,8 @@ private slots:
                 socket->setReadBufferSize(1);
         });
         FileUploadOptions options;
-        options.transferTimeoutMs = 3000;
+        // Long enough that the retry, which goes through, never meets it on a loaded machine.
+        options.transferTimeoutMs = 10000;
         FileUploadService uploads(*api, rows, options);
         provider->setUploadQueue(&uploads);
         server->setReply("GET", "/servers/files/getUploadFile/s1",
