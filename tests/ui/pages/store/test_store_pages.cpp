@@ -379,8 +379,11 @@ private slots:
         auto *records = full->findChild<ConsumeRecordPage *>();
         QTRY_COMPARE(records->table()->rowCount(), 3);
         QTRY_VERIFY(records->table()->body()->isVisible());
-        // Read once the layout has run: on a loaded machine the body shows before it has its height.
+        // Read once the layout has run: on a loaded machine the body shows before it has its height, and the card
+        // keeps the height of the first layout (every view of the table shown, clamped to the window) until its
+        // queued relayout.
         QTRY_COMPARE(records->table()->body()->height(), 450);
+        QTRY_COMPARE(full->panel()->height(), full->panel()->sizeHint().height());
         const int height = full->panel()->height();
         full->close();
 
