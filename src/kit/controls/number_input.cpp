@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -132,6 +133,9 @@ NumberInput::NumberInput(Options options, QWidget *parent) : QWidget(parent), m_
     connect(m_field, &QLineEdit::textEdited, this, &NumberInput::onEdited);
     connect(m_field, &QLineEdit::returnPressed, this, &NumberInput::commit);
     m_field->installEventFilter(this);
+    // The field is the stop, as a spin box's: Up and Down in it are the squares' keys.
+    m_minus->setFocusProxy(m_field);
+    m_plus->setFocusProxy(m_field);
     inner->addWidget(m_minus);
     inner->addWidget(new NumberInputDivider(m_box));
     inner->addWidget(m_field, 1);
@@ -220,6 +224,19 @@ void NumberInput::commit() {
 bool NumberInput::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_field && event->type() == QEvent::FocusOut)
         commit();
+    if (watched == m_field && event->type() == QEvent::KeyPress && !m_options.readOnly) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            // What was typed settles first, as Enter settles it; the step goes from there.
+            commit();
+            const int sign = key->key() == Qt::Key_Up ? 1 : -1;
+            const int stepped = clamp(qint64(m_options.value) + sign * qint64(m_options.step));
+            if (stepped != m_options.value)
+                report(stepped);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

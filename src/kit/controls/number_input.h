@@ -11,7 +11,8 @@ namespace kivo {
 // A whole number between a minus and a plus button, with a unit behind the box. It shows the
 // caller's value and reports changes through changed(); the caller stores the value and sets it again.
 // While the member types, the field may be empty and only numbers in range are reported; Enter or leaving
-// the field settles it on a number in range (the least one for an empty field).
+// the field settles it on a number in range (the least one for an empty field). Up and Down in the field step as
+// the buttons do; the buttons hand their focus to the field.
 class NumberInput : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@ public:
             action();
     }
     bool pressed() const { return m_pressed; }
+    bool acts() const { return bool(m_onTap); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -96,6 +97,11 @@ void tapOn(QWidget *control, std::function<void()> onTap) {
 bool tapPressed(const QWidget *control) {
     const Tap *tap = tapOf(control);
     return tap && tap->pressed();
+}
+
+bool tapActs(const QWidget *control) {
+    const Tap *tap = tapOf(control);
+    return tap && tap->acts();
 }
 
 TapArea::TapArea(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {

@@ -15,6 +15,10 @@ void tapOn(QWidget *control, std::function<void()> onTap);
 // Whether a left button is held down on a control made clickable by tapOn, for painting.
 bool tapPressed(const QWidget *control);
 
+// Whether a click on the control does something: made clickable by tapOn or a TapArea with an action. An area built
+// without one only takes its clicks.
+bool tapActs(const QWidget *control);
+
 // A custom-painted widget that tracks hover and press and runs an action on a left click pressed and
 // released inside it, or on Enter or Space while it has the focus, which Tab gives it. Subclasses paint with
 // isHovered() and isPressed().

@@ -55,6 +55,32 @@ private slots:
         QCOMPARE(input->unitLabel()->text(), QStringLiteral("月"));
     }
 
+    // The squares are mouse targets of the field: it is the stop, and Up and Down in it step as they do, within
+    // the bounds; a read-only box ignores them.
+    void arrowsInTheFieldStepAsTheButtons() {
+        auto *input = number(2);
+        connect(input, &NumberInput::changed, input, &NumberInput::setValue);
+        kit->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit->window.get()));
+        input->plusButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(input->field()->hasFocus());
+        QTest::keyClick(input->field(), Qt::Key_Up);
+        QCOMPARE(reported, QList<int>{3});
+        QCOMPARE(input->field()->text(), QStringLiteral("3"));
+        QTest::keyClick(input->field(), Qt::Key_Down);
+        QTest::keyClick(input->field(), Qt::Key_Down);
+        QTest::keyClick(input->field(), Qt::Key_Down);
+        QCOMPARE(reported, (QList<int>{3, 2, 1}));
+        QCOMPARE(input->field()->text(), QStringLiteral("1"));
+
+        auto *fixed = new NumberInput({.value = 4, .readOnly = true}, kit->window.get());
+        connect(fixed, &NumberInput::changed, this, [this](int v) { reported << v; });
+        fixed->show();
+        fixed->field()->setFocus();
+        QTest::keyClick(fixed->field(), Qt::Key_Up);
+        QCOMPARE(reported, (QList<int>{3, 2, 1}));
+    }
+
     // Keys typed into the field as the member types them, echoed back as the pages do. While typing, the text
     // stays as typed and only numbers in range are reported; Enter or leaving the field settles it.
     void typingReportsTheNumberMeant_data() {

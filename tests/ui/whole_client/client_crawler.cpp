@@ -606,6 +606,14 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
 
+    if (left && !signature.startsWith(kCrawlTextSignature) && !m_keyedOpeners.contains(signature) &&
+        !freshPopups(overlaysBefore).isEmpty()) {
+        m_keyedOpeners.insert(signature);
+        checkPopupKeys(place, signature, overlaysBefore);
+        if (!ensureShown(place))
+            return;
+    }
+
     const OverlayHost *host = m_ui.window->overlayHost();
     for (const QPointer<OverlayDialog> dialog : OverlayDialog::openDialogs(host)) {
         if (!dialog || m_baseline.contains(dialog))
@@ -621,6 +629,39 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
     clearPopups(overlaysBefore);
     settle();
     checkWarnings(place.name + QStringLiteral(": closing what ") + action + QStringLiteral(" opened"));
+}
+
+QWidgetList ClientCrawler::freshPopups(const QWidgetList &overlaysBefore) const {
+    QWidgetList fresh;
+    for (QWidget *w : overlayChildren())
+        if (!overlaysBefore.contains(w) && !qobject_cast<ToastWidget *>(w))
+            fresh << w;
+    return fresh;
+}
+
+void ClientCrawler::checkPopupKeys(const CrawlPlace &place, const QString &openerSignature,
+                                   const QWidgetList &overlaysBefore) {
+    // The popup is a place of its own: a key on one of its controls may close it, and the opener's click brings
+    // it back for the next.
+    CrawlPlace popup;
+    popup.name = place.name + QStringLiteral(": popup of ") + openerSignature.section(QLatin1Char('|'), 0, 0);
+    popup.scope = [this, overlaysBefore] { return freshPopups(overlaysBefore); };
+    popup.isShown = [this, overlaysBefore] { return !freshPopups(overlaysBefore).isEmpty(); };
+    popup.open = [this, place, openerSignature, overlaysBefore] {
+        if (!ensureShown(place))
+            return;
+        clearPopups(overlaysBefore);
+        QWidget *opener = findBySignature(place, openerSignature);
+        if (opener && reachable(opener)) {
+            clickAt(opener, Qt::LeftButton);
+            settle();
+        }
+    };
+    // The place is brought back by the caller; the popup only as long as a control of it is left. Its returns
+    // are its own: the place's budget is for the place.
+    const int restores = m_restores;
+    pressKeysOfEachKind(popup);
+    m_restores = restores;
 }
 
 void ClientCrawler::crawlMenu(const CrawlPlace &place, const QString &openerSignature, Qt::MouseButton button,
@@ -992,6 +1033,13 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
 }
 
 void ClientCrawler::checkKeys(const CrawlPlace &place) {
+    pressKeysOfEachKind(place);
+    ensureShown(place);
+    // The clicks that follow may bring the place back as often.
+    m_restores = 0;
+}
+
+void ClientCrawler::pressKeysOfEachKind(const CrawlPlace &place) {
     // Keys go to the focus of the active window, as the member's do.
     m_ui.window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_ui.window.get()))
@@ -1006,9 +1054,6 @@ void ClientCrawler::checkKeys(const CrawlPlace &place) {
         }
     for (const QString &signature : chosen)
         pressKey(place, signature);
-    ensureShown(place);
-    // The clicks that follow may bring the place back as often.
-    m_restores = 0;
 }
 
 void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) {
@@ -1016,9 +1061,9 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         return;
     QPointer<QWidget> widget = findBySignature(place, signature);
     // Not for the pointer (a picture inside a button): the click is its parent's. An area built without an
-    // action answers nothing, by click or key.
+    // action answers nothing, by click or key; one with an action answers both, whatever took its focus policy.
     if (!widget || widget->testAttribute(Qt::WA_TransparentForMouseEvents) ||
-        (qobject_cast<TapArea *>(widget) && widget->focusPolicy() == Qt::NoFocus))
+        (qobject_cast<TapArea *>(widget) && !tapActs(widget)))
         return;
     const QString what = describe(widget);
     // An icon inside a line edit (the search glass, the clear button) is part of the field, as on the desktop.
@@ -1029,6 +1074,13 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     QWidget *stop = widget;
     while (stop->focusProxy())
         stop = stop->focusProxy();
+    // A part of a field (a spin box's squares) hands its focus to the field, whose keys are its keys.
+    if (stop != widget && qobject_cast<QLineEdit *>(stop)) {
+        if (!(stop->focusPolicy() & Qt::TabFocus))
+            fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches ") +
+                  describe(stop));
+        return;
+    }
     if (!(stop->focusPolicy() & Qt::TabFocus)) {
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches it"));
         return;

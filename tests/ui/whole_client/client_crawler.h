@@ -36,8 +36,10 @@ struct CrawlPlace {
 
 // Walks the signed-in client as a restless member would: on each place it hovers and clicks every visible
 // enabled button and menu entry, right-clicks them for context menus, and turns the wheel over every
-// scroll area's content. Dialogs it opens are closed again with Escape or their close button. It collects a
-// fault for every Qt warning about misused objects and every visible tab bar, button or list without area;
+// scroll area's content. Dialogs it opens are closed again with Escape or their close button. Every control that
+// answers a click there, and in the popups a click brings up, must take the focus with Tab and answer the keys as the
+// click. It collects a fault for every Qt warning about misused objects and every visible tab bar, button or list
+// without area;
 // a crash or a sanitizer report ends the run, and the last "crawl:" line on stderr names the action.
 class ClientCrawler : public QObject {
     Q_OBJECT
@@ -132,6 +134,11 @@ private:
     // Every control that answers a click takes the focus with Tab and does what the click does on Enter
     // (Space for a check box or radio button): a fault for each that cannot or ignores the key.
     void checkKeys(const CrawlPlace &place);
+    void pressKeysOfEachKind(const CrawlPlace &place);
+    // What the click of the opener brought up over the window (a picker, a panel) that was not there before.
+    QWidgetList freshPopups(const QWidgetList &overlaysBefore) const;
+    // The controls of the popup the opener's click brought up answer the keys as those of the place do.
+    void checkPopupKeys(const CrawlPlace &place, const QString &openerSignature, const QWidgetList &overlaysBefore);
     void checkFieldIcon(const CrawlPlace &place, QToolButton *icon);
     void pressKey(const CrawlPlace &place, const QString &signature);
     QWidgetList overlayChildren() const;
@@ -152,6 +159,8 @@ private:
     QPointer<QWidget> m_keyControl;
     QPointer<QWidget> m_keyStop;
     bool m_keyIgnored = false;
+    // The openers whose popups had their keys checked: once for each, however often the crawl clicks it.
+    QSet<QString> m_keyedOpeners;
 };
 
 } // namespace kivo::test

@@ -111,6 +111,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
         crawler->click(editor);
         QTRY_VERIFY(editor->hasFocus());
+        // The crawl of the conversation may have left a draft (an emoji chosen by keys).
+        editor->clear();
         QTest::keyClicks(editor, QStringLiteral("abc"));
         // Without a tray, the close press asks what to do.
         ui.app.services->tray.setTrayAvailableCheck([] { return false; });
