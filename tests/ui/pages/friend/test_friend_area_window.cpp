@@ -313,15 +313,17 @@ private slots:
         QTRY_VERIFY(!openDialog<ConfirmDialog>());
     }
 
-    // A group another member renames while this member reads another conversation, or after closing it, shows
-    // its new name in the list and in its header when opened again.
+    // A group another member renames while this member reads another conversation, has closed it or is in another
+    // area shows its new name in the list and in its header when opened again.
     void groupRenamedByAnotherMemberShowsItsNewName_data() {
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("another conversation open") << false;
-        QTest::newRow("closed") << true;
+        QTest::addColumn<QString>("away");
+        QTest::newRow("another conversation open") << "conversation";
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("in another area") << "area";
     }
     void groupRenamedByAnotherMemberShowsItsNewName() {
-        QFETCH(bool, closed);
+        QFETCH(QString, away);
+        const bool closed = away == QLatin1String("closed");
         SecondMember other(ui.app.core->api.baseUrl());
         const std::optional<QString> me = ui.app.core->user.getUserId();
         QVERIFY(me);
@@ -345,7 +347,12 @@ private slots:
             QTest::mouseClick(row->closeButton(), Qt::LeftButton, {}, row->closeButton()->rect().center());
             QTRY_VERIFY(!frame->item(group));
         }
-        QVERIFY(openConversation(QStringLiteral("s-ake")));
+        if (away == QLatin1String("area")) {
+            ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+            QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/games/hot-game"));
+        } else {
+            QVERIFY(openConversation(QStringLiteral("s-ake")));
+        }
 
         const QString renamed = QStringLiteral("改过名的群 ") + group;
         await(other.api.post(QStringLiteral("/friendSession/reviseTitle"),
@@ -355,6 +362,8 @@ private slots:
             await(FriendRecordApi(other.api).sendMessage(QStringLiteral("[{\"insert\":\"改名了\\n\"}]"), group,
                                                          QStringLiteral("text")));
         }
+        frame = openFriendArea();
+        QVERIFY(frame);
         QTRY_VERIFY(frame->item(group) && frame->item(group)->session().title == renamed);
         page = openConversation(group);
         QVERIFY(page);
