@@ -280,6 +280,9 @@ private slots:
         const QString fault = wheelChatToOldest(chat, 600);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(chat->showsHeader());
+        // Left for the cases after, which open this conversation afresh at its newest message.
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
     }
 
     // Bidirectional controls in a message show as their codes, in each kind of message text: a document, HTML
