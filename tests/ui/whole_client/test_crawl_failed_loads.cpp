@@ -1,5 +1,6 @@
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/dev_server_fail_next.h"
 #include "ui/whole_client/cloud_crawl_test.h"
 
 #include "pages/channel/settings/invite_settings_page.h"
@@ -9,31 +10,13 @@
 #include "views/load_error_view.h"
 
 #include <QAbstractButton>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTest>
-
-#include <qcoro/qcoronetworkreply.h>
 
 using namespace kivo;
 using namespace kivo::test;
 
 namespace {
-
-// Asks the development server to fail the next request to `path` once.
-QCoro::Task<int> failNext(QString origin, QString path) {
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(origin + QStringLiteral("/dev/failNext")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QJsonObject body{{"path", path}};
-    std::unique_ptr<QNetworkReply> reply(network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)));
-    co_await reply.get();
-    co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 // The visible labels of a page that read `text`.
 bool showsLabel(const QWidget *root, const QString &text) {

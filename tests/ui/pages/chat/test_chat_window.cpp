@@ -2,6 +2,7 @@
 #include "painted_text.h"
 #include "test_helpers.h"
 #include "test_registry.h"
+#include "ui/dev_server_fail_next.h"
 #include "ui/dev_server_window.h"
 #include "ui/pages/chat/chat_paging.h"
 
@@ -258,6 +259,30 @@ private slots:
         QVERIFY(chat->state().messages.size() > 100);
         if (owner == QLatin1String("friend"))
             QVERIFY(chat->showsHeader());
+    }
+
+    // An older page that fails leaves the reader at the top, where a wheel turn moves nothing: the next turns there
+    // ask for it again, and the wheel alone still reads the conversation back to its first message.
+    void wheelAtTheTopAsksAgainAfterAFailedPage() {
+        // Opened afresh: a case before may have read this conversation to its start.
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
+        ChatWidget *chat = openChat(QStringLiteral("friend"));
+        QVERIFY(chat);
+        QTRY_VERIFY(chat->history()->isLaidOut() && !chat->history()->hasIdleWork());
+        QTRY_COMPARE(chat->history()->verticalScrollBar()->value(), chat->history()->verticalScrollBar()->maximum());
+        QVERIFY(chat->state().hasMore);
+        // More failures than the turns that still move the view once the first ask went out.
+        const QString origin = ui.app.core->api.baseUrl().chopped(4);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(await(failNext(origin, QStringLiteral("/friendRecord/getFriendRecord"))), 200);
+        ui.window->activateWindow();
+        const QString fault = wheelChatToOldest(chat, 600);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(chat->showsHeader());
+        // Left for the cases after, which open this conversation afresh at its newest message.
+        ui.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/friend/friend-info/online"));
     }
 
     // Bidirectional controls in a message show as their codes, in each kind of message text: a document, HTML

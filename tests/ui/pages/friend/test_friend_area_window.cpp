@@ -3,8 +3,10 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
+#include "ui/pages/game/second_member.h"
 #include "ui/window_input.h"
 
+#include "api/friend/friend_record_api.h"
 #include "api/friend/friend_session_api.h"
 #include "app/main_window.h"
 #include "controls/app_button.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -308,6 +311,63 @@ private slots:
         checkNoMarkup("removal question");
         question->close();
         QTRY_VERIFY(!openDialog<ConfirmDialog>());
+    }
+
+    // A group another member renames while this member reads another conversation, has closed it or is in another
+    // area shows its new name in the list and in its header when opened again.
+    void groupRenamedByAnotherMemberShowsItsNewName_data() {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("another conversation open") << "conversation";
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("in another area") << "area";
+    }
+    void groupRenamedByAnotherMemberShowsItsNewName() {
+        QFETCH(QString, away);
+        const bool closed = away == QLatin1String("closed");
+        SecondMember other(ui.app.core->api.baseUrl());
+        const std::optional<QString> me = ui.app.core->user.getUserId();
+        QVERIFY(me);
+        const QJsonObject made =
+            await(other.api.post(QStringLiteral("/friendSession/createGroup"),
+                                 QJsonObject{{"userIds", QJsonArray{*me, QStringLiteral("20001")}}}))
+                .toObject();
+        const QString group = made.value("id").toString();
+        QVERIFY(!group.isEmpty());
+        const QString before = made.value("title").toString();
+        SessionItemPage *page = openConversation(group);
+        QVERIFY(page);
+        QTRY_COMPARE(static_cast<ElidedLabel *>(page->titleLabel())->fullText(), before);
+        FriendPage *frame = openFriendArea();
+        QVERIFY(frame);
+        if (closed) {
+            MessageItem *row = frame->item(group);
+            QVERIFY(row);
+            QTest::mouseMove(row, QPoint(120, 20));
+            QTRY_VERIFY(row->closeButton()->isVisible());
+            QTest::mouseClick(row->closeButton(), Qt::LeftButton, {}, row->closeButton()->rect().center());
+            QTRY_VERIFY(!frame->item(group));
+        }
+        if (away == QLatin1String("area")) {
+            ui.router->go(QStringLiteral("/games/hot-game"), QVariantMap{{"className", QStringLiteral("热门游戏")}});
+            QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/games/hot-game"));
+        } else {
+            QVERIFY(openConversation(QStringLiteral("s-ake")));
+        }
+
+        const QString renamed = QStringLiteral("改过名的群 ") + group;
+        await(other.api.post(QStringLiteral("/friendSession/reviseTitle"),
+                             QJsonObject{{"sessionId", group}, {"title", renamed}}));
+        if (closed) {
+            // A closed conversation comes back with the next message in it.
+            await(FriendRecordApi(other.api).sendMessage(QStringLiteral("[{\"insert\":\"改名了\\n\"}]"), group,
+                                                         QStringLiteral("text")));
+        }
+        frame = openFriendArea();
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->item(group) && frame->item(group)->session().title == renamed);
+        page = openConversation(group);
+        QVERIFY(page);
+        QTRY_COMPARE(static_cast<ElidedLabel *>(page->titleLabel())->fullText(), renamed);
     }
 
     // At the smallest window the cards still show every line, and a blocked user's picture.
