@@ -187,7 +187,10 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
     const bool nothingShown = failed && m_state.messages.isEmpty();
     m_error->setVisible(failed);
-    static_cast<QBoxLayout *>(layout())->setStretchFactor(m_error, nothingShown ? 1 : 0);
+    // Setting a stretch lays the whole view out again, even when it stays: only when it changes.
+    auto *column = static_cast<QBoxLayout *>(layout());
+    if (const int stretch = nothingShown ? 1 : 0; column->stretch(column->indexOf(m_error)) != stretch)
+        column->setStretchFactor(m_error, stretch);
     m_history->setVisible(!nothingShown);
     // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
     // an older page, an update by id.
