@@ -140,9 +140,16 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 void ChatWidget::setState(State state) {
     m_posted = nullptr;
     m_frame.stop();
-    const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
+    QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
     rebuild(previous);
+    // Only newer messages came: the view keeps a list of its own with them put in front, rather than the owner's.
+    // Holding the owner's list would make the owner copy all of it at its next push.
+    if (m_newerOnly > 0 && previous.isDetached()) {
+        for (qsizetype i = m_newerOnly - 1; i >= 0; --i)
+            previous.prepend(m_state.messages.at(i));
+        m_state.messages = std::move(previous);
+    }
     if (std::exchange(m_bottomAfterPosted, false))
         m_history->scrollToBottom();
 }
@@ -212,6 +219,7 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         for (qsizetype i = now.size() - 2; i >= 0 && !older; --i)
             older = now.at(i).id == oldest;
     }
+    m_newerOnly = head == 0 && tail == previous.size() ? now.size() - tail : 0;
     const QString oldTopId = older ? previous.last().id : QString();
     const QString oldTopKey = older && !m_rowCache.isEmpty() ? m_rowCache.first().key : QString();
     if (now.isEmpty())
