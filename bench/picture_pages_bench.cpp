@@ -145,7 +145,8 @@ int previewRuns(test::DevServerWindow &client, const QString &origin) {
             status = picture ? status : 1;
             if (preview)
                 preview->close();
-            QTest::qWaitFor([&] { return OverlayDialog::openDialogs().isEmpty(); }, 10000);
+            if (!QTest::qWaitFor([&] { return OverlayDialog::openDialogs().isEmpty(); }, 10000))
+                status = 1;
         }
         std::printf("file preview of %s: longest UI stall median %.1f ms, worst %.1f ms, resident at most %.0f MB\n",
                     path.endsWith(QLatin1String(".svg")) ? "a 40000² SVG" : "a 5700² PNG", median(stalls),
