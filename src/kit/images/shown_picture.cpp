@@ -34,11 +34,19 @@ void ShownPicture::clear() {
     ++state.ticket;
 }
 
+QSize ShownPicture::settledSize(const QWidget *widget) {
+    return widget->testAttribute(Qt::WA_PendingResizeEvent) ? QSize() : widget->size();
+}
+
+QSize ShownPicture::pixels(const State &state) {
+    const qreal dpr = state.owner ? state.owner->devicePixelRatioF() : 1;
+    return QSize(qCeil(state.box.width() * dpr), qCeil(state.box.height() * dpr));
+}
+
 void ShownPicture::ask(const std::shared_ptr<State> &state) {
     if (!state->images || !state->owner || state->url.isEmpty() || state->box.isEmpty() || state->waiting)
         return;
-    const qreal dpr = state->owner->devicePixelRatioF();
-    const QSize pixels(qCeil(state->box.width() * dpr), qCeil(state->box.height() * dpr));
+    const QSize pixels = ShownPicture::pixels(*state);
     if (pixels == state->asked)
         return;
     state->asked = pixels;
@@ -50,12 +58,16 @@ void ShownPicture::ask(const std::shared_ptr<State> &state) {
         if (!current || current->ticket != ticket)
             return;
         current->waiting = false;
+        if (!image.isNull() && current->asked != ShownPicture::pixels(*current)) {
+            // The box changed while this one was on its way (a view laid out after it asked): the picture
+            // shown stays until one of the size the box has now comes.
+            ask(current);
+            return;
+        }
         // A copy: the view may show another address from here.
         const Done done = current->done;
         if (done)
             done(image);
-        if (current->ticket == ticket)
-            ask(current); // the box changed while this one was on its way
     });
 }
 

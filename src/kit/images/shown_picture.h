@@ -15,7 +15,8 @@ class ImageLoader;
 
 // A picture asked from the loader at the size its view shows it: covering the view's box in device pixels, and
 // asked again when the box changes size, so a picture of any size is held and drawn no larger than it is shown.
-// One ask is on its way at a time: a box that changes while it is comes next, at its latest size.
+// One ask is on its way at a time: a box that changes while it is comes next, at its latest size, and the picture
+// of the size it no longer has is dropped.
 class ShownPicture {
 public:
     using Done = std::function<void(const QImage &)>;
@@ -31,6 +32,10 @@ public:
 
     QUrl url() const { return m_state->url; }
 
+    // The size `widget` has settled at, or none while it has yet to hear of its size (before it is first laid
+    // out and shown): a view that asks again from its resizeEvent() then asks once, at the size it is shown.
+    static QSize settledSize(const QWidget *widget);
+
 private:
     struct State {
         ImageLoader *images = nullptr;
@@ -42,6 +47,7 @@ private:
         quint64 ticket = 0;
         bool waiting = false; // an ask of the current address is on its way
     };
+    static QSize pixels(const State &state); // the box in device pixels
     static void ask(const std::shared_ptr<State> &state);
 
     // Shared with the asks on their way, which find it moved on when they are out of date.

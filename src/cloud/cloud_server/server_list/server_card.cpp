@@ -310,7 +310,7 @@ void ServerCard::loadPicture() {
         return;
     }
     const QUrl url(m_pictureUrl);
-    m_shownPicture.show(m_services.images, url, size(), this, [this](const QImage &image) {
+    m_shownPicture.show(m_services.images, url, ShownPicture::settledSize(this), this, [this](const QImage &image) {
         m_picture = image;
         m_pictureFailed = image.isNull();
         update();

@@ -61,7 +61,7 @@ void GameCarousel::setItems(const QList<CarouselGameItem> &items) {
     m_pictures.clear();
     m_pictures.resize(m_items.size());
     for (qsizetype i = 0; i < m_items.size(); ++i)
-        m_pictures[i].load(m_images, m_items[i].background, size(), this);
+        m_pictures[i].load(m_images, m_items[i].background, ShownPicture::settledSize(this), this);
     m_animation->stop();
     m_position = m_target = 0;
     update();

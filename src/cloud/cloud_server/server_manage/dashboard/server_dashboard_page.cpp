@@ -49,7 +49,8 @@ public:
             m_shown.clear();
             return;
         }
-        m_shown.show(images, url, size(), this, [this](const QImage &image) { setPicture(image); });
+        m_shown.show(images, url, ShownPicture::settledSize(this), this,
+                     [this](const QImage &image) { setPicture(image); });
     }
 
 protected:
