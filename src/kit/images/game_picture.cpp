@@ -9,24 +9,26 @@
 
 namespace kivo {
 
-void GamePicture::load(ImageLoader &images, const QString &url, QSize svgSize, QWidget *owner) {
+void GamePicture::load(ImageLoader &images, const QString &url, QSize box, QWidget *owner) {
     Data &data = *m_data;
-    if (url == data.url && data.state != State::failed)
+    if (url == data.url && data.state != State::failed) {
+        m_shown.resize(box);
         return;
+    }
     data.url = url;
     data.image = {};
     data.state = State::loading;
-    const quint64 ticket = ++data.ticket;
     const QUrl address(url);
     if (!ImageLoader::isAllowedRemote(address)) {
         data.state = State::failed;
+        m_shown.clear();
         return;
     }
     std::weak_ptr<Data> weak = m_data;
-    images.fetch(address, svgSize, owner, [weak, ticket, owner](const QImage &image) {
+    m_shown.show(images, address, box, owner, [weak, owner](const QImage &image) {
         const auto data = weak.lock();
-        if (!data || ticket != data->ticket)
-            return; // dropped, or a newer address took over
+        if (!data)
+            return; // dropped
         data->image = image;
         data->state = image.isNull() ? State::failed : State::loaded;
         owner->update();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/shown_picture.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -20,8 +22,11 @@ class GamePicture {
 public:
     enum class State { loading, loaded, failed };
 
-    // Starts loading `url` (SVG documents are rendered at `svgSize`); `owner` repaints when it arrives.
-    void load(ImageLoader &images, const QString &url, QSize svgSize, QWidget *owner);
+    // Starts loading `url` to cover `box` (the logical size it is painted at in `owner`, which repaints when it
+    // arrives); nothing is asked while the box is empty.
+    void load(ImageLoader &images, const QString &url, QSize box, QWidget *owner);
+    // The box the picture is painted at changed: it is asked again at that size, the former one shown meanwhile.
+    void resize(QSize box) { m_shown.resize(box); }
 
     State state() const { return m_data->state; }
     const QString &url() const { return m_data->url; }
@@ -34,10 +39,10 @@ private:
         QString url;
         QImage image;
         State state = State::loading;
-        quint64 ticket = 0;
     };
     // Shared with the pending load, which finds it gone when the picture was dropped or moved away.
     std::shared_ptr<Data> m_data = std::make_shared<Data>();
+    ShownPicture m_shown;
 };
 
 } // namespace kivo

@@ -63,8 +63,9 @@ template <typename T, typename Work> QFuture<T> offUiThread(QThreadPool &pool, W
 // A bitmap whose decoded pixels the cache would refuse: kept as its bytes instead.
 bool tooLargeToKeepDecoded(QSize size) { return qint64(size.width()) * size.height() * 4 / 1024 + 1 > kCacheKiB; }
 
-// A bitmap kept as its bytes, decoded whole or, for a view, at the least size that still covers `box`.
-QImage decodeBitmap(const QByteArray &data, QSize box) {
+// A bitmap kept as its bytes, decoded whole or, for a view, at the least size that still covers `box` (or, not
+// covering, the largest that fits within it).
+QImage decodeBitmap(const QByteArray &data, QSize box, bool covering = true) {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);
@@ -77,9 +78,13 @@ QImage decodeBitmap(const QByteArray &data, QSize box) {
         if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
             box.transpose();
         const double scale = std::max(double(box.width()) / declared.width(), double(box.height()) / declared.height());
-        if (scale < 1)
+        if (!covering) {
+            if (declared.width() > box.width() || declared.height() > box.height())
+                reader.setScaledSize(declared.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        } else if (scale < 1) {
             reader.setScaledSize(QSize(std::clamp(int(std::ceil(declared.width() * scale)), 1, declared.width()),
                                        std::clamp(int(std::ceil(declared.height() * scale)), 1, declared.height())));
+        }
     }
     return reader.read();
 }
@@ -115,9 +120,11 @@ bool ImageLoader::isSvgAddress(const QUrl &url) { return url.path().toLower().en
 
 QString ImageLoader::keyFor(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
 
-QString ImageLoader::drawnKeyFor(const QString &key, QSize size, bool covering) {
-    return (covering ? QStringLiteral("cover ") : QStringLiteral("own ")) + key +
-           QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+QString ImageLoader::drawnKeyFor(const QString &key, QSize size, Fit fit) {
+    const QString kind = fit == Fit::cover    ? QStringLiteral("cover ")
+                         : fit == Fit::within ? QStringLiteral("within ")
+                                              : QStringLiteral("own ");
+    return kind + key + QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
 }
 
 void ImageLoader::clearCache() {
@@ -155,24 +162,32 @@ std::optional<QImage> ImageLoader::cached(const QUrl &url, QSize svgSize) const 
         return std::nullopt;
     if (!(*entry)->image.isNull())
         return (*entry)->image;
-    if (const QImage *drawn = (*entry)->svgData.isEmpty() ? nullptr : m_drawn.object(drawnKeyFor(key, svgSize, false)))
+    if (const QImage *drawn =
+            (*entry)->svgData.isEmpty() ? nullptr : m_drawn.object(drawnKeyFor(key, svgSize, Fit::own)))
         return *drawn;
     return std::nullopt;
 }
 
 QCoro::Task<QImage> ImageLoader::load(QUrl url, QSize svgSize) {
-    auto loading = picture(url, svgSize, false);
+    auto loading = picture(url, svgSize, Fit::own);
     co_return co_await loading;
 }
 
 QCoro::Task<QImage> ImageLoader::loadShown(QUrl url, QSize shown) {
     if (shown.isEmpty())
         co_return QImage();
-    auto loading = picture(url, shown, true);
+    auto loading = picture(url, shown, Fit::cover);
     co_return co_await loading;
 }
 
-QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, bool covering) {
+QCoro::Task<QImage> ImageLoader::loadWithin(QUrl url, QSize box) {
+    if (box.isEmpty())
+        co_return QImage();
+    auto loading = picture(url, box, Fit::within);
+    co_return co_await loading;
+}
+
+QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, Fit fit) {
     const bool resource =
         url.scheme() == QLatin1String("qrc") || (url.scheme().isEmpty() && url.path().startsWith(QLatin1String(":/")));
     if (!resource && !isAllowedRemote(url))
@@ -180,7 +195,7 @@ QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, bool covering) {
     QPointer<ImageLoader> self(this);
     const QString key = keyFor(url);
     QImage image;
-    if (const QImage *hit = m_drawn.object(drawnKeyFor(key, size, covering))) {
+    if (const QImage *hit = m_drawn.object(drawnKeyFor(key, size, fit))) {
         // Handed to a view of this size before: neither the picture nor a drawing is needed.
         image = *hit;
     } else {
@@ -188,7 +203,7 @@ QCoro::Task<QImage> ImageLoader::picture(QUrl url, QSize size, bool covering) {
         const auto entry = co_await finding;
         if (!self || !entry)
             co_return QImage();
-        auto drawing = draw(key, entry, size, covering);
+        auto drawing = draw(key, entry, size, fit);
         image = co_await drawing;
     }
     if (self && !image.isNull())
@@ -206,7 +221,7 @@ QCoro::Task<QImage> ImageLoader::loadLocalFile(QString path, QSize svgSize) {
     const auto entry = co_await finding;
     if (!self || !entry)
         co_return QImage();
-    auto drawing = draw(key, entry, svgSize, false);
+    auto drawing = draw(key, entry, svgSize, Fit::own);
     co_return co_await drawing;
 }
 
@@ -218,12 +233,31 @@ void ImageLoader::fetchShown(const QUrl &url, QSize shown, QObject *context, std
     QCoro::connect(loadShown(url, shown), context, [done = std::move(done)](const QImage &image) { done(image); });
 }
 
-QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry, QSize size, bool covering) {
-    if (!covering && !entry->image.isNull()) {
+void ImageLoader::fetchWithin(const QUrl &url, QSize box, QObject *context, std::function<void(const QImage &)> done) {
+    QCoro::connect(loadWithin(url, box), context, [done = std::move(done)](const QImage &image) { done(image); });
+}
+
+QImage ImageLoader::drawn(const Entry &entry, QSize size, Fit fit) {
+    switch (fit) {
+    case Fit::cover:
+        return cover(entry, size);
+    case Fit::within:
+        return within(entry, size);
+    case Fit::own:
+        break;
+    }
+    return render(entry, size);
+}
+
+QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry, QSize size, Fit fit) {
+    const bool ownSize =
+        !entry->image.isNull() && (fit == Fit::own || (fit == Fit::within && entry->image.width() <= size.width() &&
+                                                       entry->image.height() <= size.height()));
+    if (ownSize) {
         QImage own = entry->image;
         co_return own;
     }
-    const QString drawnKey = drawnKeyFor(key, size, covering);
+    const QString drawnKey = drawnKeyFor(key, size, fit);
     if (const QImage *hit = m_drawn.object(drawnKey)) {
         QImage copy = *hit;
         co_return copy;
@@ -231,11 +265,10 @@ QCoro::Task<QImage> ImageLoader::draw(QString key, std::shared_ptr<Entry> entry,
     QImage image;
     if (!entry->remote) {
         // The client's own pictures and the user's own files, drawn where they are asked for as ever.
-        image = covering ? cover(*entry, size) : render(*entry, size);
+        image = drawn(*entry, size, fit);
     } else {
         QPointer<ImageLoader> self(this);
-        auto drawing = offUiThread<QImage>(
-            m_work, [entry, size, covering] { return covering ? cover(*entry, size) : render(*entry, size); });
+        auto drawing = offUiThread<QImage>(m_work, [entry, size, fit] { return drawn(*entry, size, fit); });
         image = co_await drawing;
         if (!self)
             co_return image;
@@ -437,6 +470,23 @@ QImage ImageLoader::cover(const Entry &entry, QSize box) {
     part.moveCenter(source.rect().center());
     part &= source.rect();
     return source.copy(part).scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage ImageLoader::within(const Entry &entry, QSize box) {
+    if (box.isEmpty())
+        return QImage();
+    if (!entry.svgData.isEmpty()) {
+        const QSize own = QSvgRenderer(entry.svgData).defaultSize();
+        if (own.isEmpty())
+            return QImage();
+        return render(entry, own.width() <= box.width() && own.height() <= box.height()
+                                 ? own
+                                 : own.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    const QImage image = entry.encoded.isEmpty() ? entry.image : decodeBitmap(entry.encoded, box, false);
+    if (image.isNull() || (image.width() <= box.width() && image.height() <= box.height()))
+        return image;
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace kivo

@@ -41,6 +41,10 @@ public:
     // alike: nothing larger than the box is drawn. A null image as for load(), or when `shown` is empty.
     QCoro::Task<QImage> loadShown(QUrl url, QSize shown);
 
+    // The whole picture in its own proportions, no larger than `box` (device pixels): a larger one is decoded or
+    // drawn scaled down to fit, a smaller one comes at its own size. A null image as for loadShown().
+    QCoro::Task<QImage> loadWithin(QUrl url, QSize box);
+
     // A picture of the user's own pending content on the local disk (never a UNC path).
     QCoro::Task<QImage> loadLocalFile(QString path, QSize svgSize = {});
 
@@ -51,6 +55,7 @@ public:
     // Starts a load and calls `done` with the result unless `context` is gone by then.
     void fetch(const QUrl &url, QSize svgSize, QObject *context, std::function<void(const QImage &)> done);
     void fetchShown(const QUrl &url, QSize shown, QObject *context, std::function<void(const QImage &)> done);
+    void fetchWithin(const QUrl &url, QSize box, QObject *context, std::function<void(const QImage &)> done);
 
     static bool isAllowedRemote(const QUrl &url);
     static bool isSvgAddress(const QUrl &url);
@@ -83,19 +88,22 @@ public:
         QByteArray encoded;  // or a bitmap too large to keep decoded, decoded per size
         bool remote = false; // from the network: decoded and drawn off the UI thread
     };
-    // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size:
-    // its own (SVG documents at `svgSize`), or covering a box.
+    // How a view gets a picture at a size: its own (SVG documents at the size), covering a box, or within one.
+    enum class Fit { own, cover, within };
+    // A downloaded picture as the cache keeps it (nothing when it is none), and as a view gets it at a size.
     static std::shared_ptr<Entry> decode(const QByteArray &data, bool svgHint);
     static QImage render(const Entry &entry, QSize svgSize);
     static QImage cover(const Entry &entry, QSize box);
+    static QImage within(const Entry &entry, QSize box);
 
 private:
-    QCoro::Task<QImage> picture(QUrl url, QSize size, bool covering);
-    QCoro::Task<QImage> draw(QString key, std::shared_ptr<Entry> entry, QSize size, bool covering);
+    QCoro::Task<QImage> picture(QUrl url, QSize size, Fit fit);
+    QCoro::Task<QImage> draw(QString key, std::shared_ptr<Entry> entry, QSize size, Fit fit);
     QCoro::Task<std::shared_ptr<Entry>> entryFor(QString key, QUrl url);
     QCoro::Task<QByteArray> download(QUrl url);
+    static QImage drawn(const Entry &entry, QSize size, Fit fit);
     static QString keyFor(const QUrl &url);
-    static QString drawnKeyFor(const QString &key, QSize size, bool covering);
+    static QString drawnKeyFor(const QString &key, QSize size, Fit fit);
     void store(const QString &key, const std::shared_ptr<Entry> &entry);
     bool failedLately(const QString &key) const;
     void rememberFailure(const QString &key);

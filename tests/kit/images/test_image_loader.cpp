@@ -232,7 +232,38 @@ private slots:
                      qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         // Asked again: the same picture, without asking the server again (a failure is remembered too).
         QCOMPARE(test::await(loader->loadShown(at(path), box)).size(), image.size());
+        // Within the box instead: no larger than it either way.
+        const QImage within = test::await(loader->loadWithin(at(path), box));
+        QCOMPARE(!within.isNull(), shows);
+        QVERIFY(within.width() <= box.width() && within.height() <= box.height());
         QCOMPARE(server->requestCount(path), 1);
+    }
+
+    // A picture asked within a box comes whole in its own proportions: at its own size when it fits, else scaled
+    // down to fit, whether it was kept decoded, kept as its bytes or drawn.
+    void picturesWithinABoxKeepTheirProportions_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("small bitmap") << pngBytes({30, 20}, Qt::red) << QSize(100, 100) << QSize(30, 20);
+        QTest::newRow("wide bitmap") << pngBytes({600, 300}, Qt::red) << QSize(100, 100) << QSize(100, 50);
+        QTest::newRow("tall bitmap") << pngBytes({300, 600}, Qt::red) << QSize(100, 100) << QSize(50, 100);
+        QTest::newRow("bitmap kept as bytes") << pngBytes({5000, 4000}, Qt::red) << QSize(250, 250) << QSize(250, 200);
+        QTest::newRow("small svg") << kSvg << QSize(100, 100) << QSize(10, 10);
+        QTest::newRow("large svg") << QByteArray(
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='60000' height='30000' "
+                                          "viewBox='0 0 10 5'><rect width='10' height='5' fill='#ff0000'/></svg>")
+                                   << QSize(100, 100) << QSize(100, 50);
+    }
+    void picturesWithinABoxKeepTheirProportions() {
+        QFETCH(QByteArray, body);
+        QFETCH(QSize, box);
+        QFETCH(QSize, expected);
+        server->setReply("GET", "/img/within", FakeReply::raw(body, 200, "application/octet-stream"));
+        const QImage image = test::await(loader->loadWithin(at("/img/within"), box));
+        QCOMPARE(image.size(), expected);
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+        QVERIFY(test::await(loader->loadWithin(at("/img/within"), QSize())).isNull());
     }
 
     void refusesAddressesThatAreNotHttp_data() {

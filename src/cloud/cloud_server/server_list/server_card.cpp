@@ -52,6 +52,7 @@ QFont cardFont(QFont font, int pixelSize, QFont::Weight weight) {
 class Thumbnail : public QWidget {
 public:
     Thumbnail(const QImage *picture, QWidget *parent) : QWidget(parent), m_picture(picture) {
+        setObjectName(QStringLiteral("serverThumbnail"));
         setFixedSize(cloud_metrics::kServerThumbSize, cloud_metrics::kServerThumbSize);
     }
 
@@ -122,7 +123,7 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr 
     auto *leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(space.m);
-    m_thumb = new Thumbnail(&m_picture, left);
+    m_thumb = new Thumbnail(&m_thumbPicture, left);
     leftRow->addWidget(m_thumb, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(space.s);
@@ -300,20 +301,29 @@ void ServerCard::refresh() {
 void ServerCard::loadPicture() {
     m_pictureUrl = m_server->nest.image;
     m_picture = QImage();
+    m_thumbPicture = QImage();
     m_pictureFailed = false;
     if (m_pictureUrl.isEmpty()) {
         m_pictureFailed = true;
+        m_shownPicture.clear();
+        m_shownThumb.clear();
         return;
     }
-    const QString url = m_pictureUrl;
-    m_services.images.fetch(QUrl(url), {}, this, [this, url](const QImage &image) {
-        if (url != m_pictureUrl)
-            return;
+    const QUrl url(m_pictureUrl);
+    m_shownPicture.show(m_services.images, url, ShownPicture::settledSize(this), this, [this](const QImage &image) {
         m_picture = image;
         m_pictureFailed = image.isNull();
-        m_thumb->update();
         update();
     });
+    m_shownThumb.show(m_services.images, url, m_thumb->size(), m_thumb, [this](const QImage &image) {
+        m_thumbPicture = image;
+        m_thumb->update();
+    });
+}
+
+void ServerCard::resizeEvent(QResizeEvent *event) {
+    TapArea::resizeEvent(event);
+    m_shownPicture.resize(size());
 }
 
 std::optional<QString> ServerCard::enterPath(const cloud::CloudServer &server) {

@@ -2,6 +2,7 @@
 
 #include "cloud_server/cloud_server_services.h"
 #include "controls/tap_area.h"
+#include "images/shown_picture.h"
 #include "models/cloud/cloud_server.h"
 
 #include <QColor>
@@ -58,6 +59,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // What the card shows, in the record's own terms: compared before anything is formatted, so a
@@ -86,7 +88,11 @@ private:
     CloudServerServices m_services;
     cloud::CloudServerConstPtr m_server;
     QString m_pictureUrl;
+    // The game's picture twice, each at the size it is shown: behind the card and as the thumbnail.
     QImage m_picture;
+    QImage m_thumbPicture;
+    ShownPicture m_shownPicture;
+    ShownPicture m_shownThumb;
     bool m_pictureFailed = false;
     QWidget *m_thumb = nullptr;
     ElidedLabel *m_name = nullptr;

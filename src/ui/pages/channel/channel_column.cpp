@@ -68,13 +68,15 @@ void ChannelColumn::showBanner(const std::optional<QString> &address) {
     m_banner->setVisible(hasBackground);
     m_bannerGap->setVisible(hasBackground);
     m_banner->setImage({});
-    if (hasBackground) {
-        QPointer banner = m_banner;
-        m_images.fetch(QUrl(*address), {}, m_banner, [banner](const QImage &image) {
-            if (banner)
-                banner->setImage(image);
-        });
+    if (!hasBackground) {
+        m_bannerPicture.clear();
+        return;
     }
+    QPointer banner = m_banner;
+    m_bannerPicture.show(m_images, QUrl(*address), m_banner->size(), m_banner, [banner](const QImage &image) {
+        if (banner)
+            banner->setImage(image);
+    });
 }
 
 void ChannelColumn::resizeEvent(QResizeEvent *) {
@@ -82,6 +84,7 @@ void ChannelColumn::resizeEvent(QResizeEvent *) {
     if (m_header)
         m_header->setGeometry(0, 0, width(), ChannelHeader::kHeight);
     m_banner->setGeometry(0, 0, width(), kBannerHeight);
+    m_bannerPicture.resize(m_banner->size());
     if (m_header)
         m_header->raise();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "images/shown_picture.h"
 #include "models/channel/channel_permission.h"
 
 #include <QHash>
@@ -67,6 +68,7 @@ private:
     ImageLoader &m_images;
     Callbacks m_callbacks;
     ChannelBanner *m_banner = nullptr;
+    ShownPicture m_bannerPicture;
     ChannelHeader *m_header = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_bannerGap = nullptr;

@@ -17,7 +17,6 @@ namespace {
 constexpr qreal kPictureHeight = 169;
 constexpr qreal kRadius = 8;
 constexpr qreal kPad = 10;
-const QSize kSvgSize(480, 270);
 
 } // namespace
 
@@ -32,22 +31,38 @@ GameCard::GameCard(GameInfo game, std::function<void(const GameInfo &)> onTap, I
           parent),
       m_game(std::move(game)), m_images(images) {
     setObjectName(QStringLiteral("gameCard_") + m_game.id);
-    m_picture.load(m_images, m_game.imageUrl, kSvgSize, this);
+    m_picture.load(m_images, m_game.imageUrl, pictureSize(), this);
 }
 
 void GameCard::setGame(const GameInfo &game) {
     if (game == m_game)
         return;
     m_game = game;
-    m_picture.load(m_images, m_game.imageUrl, kSvgSize, this);
+    m_picture.load(m_images, m_game.imageUrl, pictureSize(), this);
     update();
 }
 
 QString GameCard::onlineText() const { return QString::number(m_game.onlineCount) + QStringLiteral("人在线"); }
 
+QRectF GameCard::pictureBox(const QRectF &card) {
+    return QRectF(card.left(), card.top(), card.width(), qMin(kPictureHeight, card.height() * 0.66));
+}
+
+QSize GameCard::pictureSize() const {
+    const QRectF card = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (card.isEmpty())
+        return {};
+    return grown(pictureBox(card).adjusted(0, 0, 0, kRadius).size());
+}
+
+void GameCard::resizeEvent(QResizeEvent *event) {
+    GrowingCard::resizeEvent(event);
+    m_picture.resize(pictureSize());
+}
+
 void GameCard::paintCard(QPainter &painter, const QRectF &box) {
     StylePainter::fillRoundedRect(painter, box, kRadius, ThemeHelper::cardColor());
-    const QRectF picture(box.left(), box.top(), box.width(), qMin(kPictureHeight, box.height() * 0.66));
+    const QRectF picture = pictureBox(box);
     // Only the top corners are round: the picture is clipped with the card's shape.
     painter.save();
     QPainterPath card;

@@ -29,8 +29,12 @@ public:
 
 protected:
     void paintCard(QPainter &painter, const QRectF &box) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static QRectF pictureBox(const QRectF &card);
+    QSize pictureSize() const;
+
     GameInfo m_game;
     ImageLoader &m_images;
     GamePicture m_picture;

@@ -20,7 +20,6 @@ namespace {
 constexpr qreal kGameCarouselRadius = 12;
 constexpr qreal kShrink = 0.3;
 constexpr int kDragThreshold = 6;
-const QSize kGameCarouselSvgSize(1200, 420);
 
 QEasingCurve cubic(qreal x1, qreal y1, qreal x2, qreal y2) {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -62,7 +61,7 @@ void GameCarousel::setItems(const QList<CarouselGameItem> &items) {
     m_pictures.clear();
     m_pictures.resize(m_items.size());
     for (qsizetype i = 0; i < m_items.size(); ++i)
-        m_pictures[i].load(m_images, m_items[i].background, kGameCarouselSvgSize, this);
+        m_pictures[i].load(m_images, m_items[i].background, ShownPicture::settledSize(this), this);
     m_animation->stop();
     m_position = m_target = 0;
     update();
@@ -143,6 +142,13 @@ void GameCarousel::mouseReleaseEvent(QMouseEvent *event) {
     }
     if (!qFuzzyCompare(m_position + 1, qreal(qRound64(m_position)) + 1))
         animateTo(qRound64(m_position));
+}
+
+void GameCarousel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // A slide is painted at most at the carousel's size.
+    for (GamePicture &picture : m_pictures)
+        picture.resize(size());
 }
 
 void GameCarousel::paintEvent(QPaintEvent *) {

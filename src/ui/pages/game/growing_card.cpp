@@ -26,6 +26,8 @@ void GrowingCard::setCardGeometry(const QRect &card) {
     setGeometry(card.adjusted(-m_margin, -m_margin, m_margin, m_margin));
 }
 
+QSize GrowingCard::grown(QSizeF box) const { return (box * (1 + m_growth)).toSize().expandedTo(box.toSize()); }
+
 void GrowingCard::enterEvent(QEnterEvent *event) {
     TapArea::enterEvent(event);
     raise(); // the grown card lies over its neighbours' margins

@@ -19,6 +19,8 @@ public:
     // Places the card's resting box (in the parent's coordinates).
     void setCardGeometry(const QRect &card);
     qreal scale() const { return m_scale; }
+    // The largest a part of the card painted at `box` is shown: grown.
+    QSize grown(QSizeF box) const;
 
 protected:
     // Paints the card into its resting box; the painter is already scaled around the box's centre.

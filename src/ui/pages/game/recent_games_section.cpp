@@ -40,7 +40,7 @@ public:
         setObjectName(QStringLiteral("recentGameCard_") + game.id);
         setFixedSize(kRecentGamesSectionCardWidth + 2 * kRecentGamesSectionMargin,
                      kCardHeight + 2 * kRecentGamesSectionMargin);
-        m_picture.load(images, game.imageUrl, QSize(240, 135), this);
+        m_picture.load(images, game.imageUrl, grown(QSizeF(kRecentGamesSectionCardWidth, kCardHeight)), this);
     }
 
 protected:

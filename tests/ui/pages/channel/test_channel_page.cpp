@@ -1,7 +1,9 @@
 #include "test_registry.h"
 #include "ui/pages/channel/channel_page_fixture.h"
 
+#include "delivered_sizes.h"
 #include "recording_fakes.h"
+#include "test_helpers.h"
 #include "ui/recording_navigator.h"
 
 #include "controls/app_text_field.h"
@@ -9,6 +11,7 @@
 #include "frame/menu/menu.h"
 #include "frame/menu/menu_item.h"
 #include "images/image_loader.h"
+#include "pages/channel/channel_banner.h"
 #include "pages/channel/channel_group_title.h"
 #include "pages/channel/channel_header.h"
 #include "pages/channel/channel_page.h"
@@ -427,6 +430,26 @@ private slots:
         serve("s1", server, ChannelJson::permission({}));
         open();
         QCOMPARE(page->header()->state().backgroundOpacity, opacity);
+    }
+
+    // The banner is handed to the column at the size it is shown: a large picture is never held whole.
+    void theBannerIsHeldAtTheSizeItIsShown() {
+        fixture.server.setReply("GET", "/pictures/banner.png",
+                                FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(fixture.server.origin() + "/pictures/banner.png");
+        const DeliveredSizes delivered(fixture.services().images, address);
+        QJsonObject server = ChannelJson::server("s1", twoGroups());
+        server.insert("background", address.toString());
+        serve("s1", server, ChannelJson::permission({}));
+        open();
+        auto *banner = page->findChild<ChannelBanner *>();
+        QVERIFY(banner);
+        // The wash over the banner ends half way down.
+        QTRY_COMPARE(banner->grab().toImage().pixelColor(banner->width() / 2, banner->height() - 4),
+                     QColor(Qt::darkGreen));
+        QVERIFY(!delivered.sizes().isEmpty());
+        const qreal dpr = banner->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(banner->size(), dpr).isEmpty(), qPrintable(delivered.beyond(banner->size(), dpr)));
     }
 
     // A collapse lasts until the next load, which opens every group again.

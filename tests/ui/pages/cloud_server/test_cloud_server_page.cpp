@@ -1,3 +1,4 @@
+#include "delivered_sizes.h"
 #include "kit/open_dialog.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -534,6 +535,31 @@ private slots:
     }
 
     // An expired server's chip turns red with its border once the connecting reaches it.
+    // The game's picture is handed to the card at the sizes it shows it, behind the card and as its thumbnail:
+    // never whole, to be scaled at every paint.
+    void theGamePictureIsHeldAtTheSizesItIsShown() {
+        f->server.setReply("GET", "/pictures/game.png",
+                           FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(f->server.origin() + "/pictures/game.png");
+        const DeliveredSizes delivered(f->app.cloudServers().images, address);
+        QJsonObject json = CloudServerPageFixture::serverJson("s1");
+        json["nest"] = QJsonObject{{"id", 1}, {"description", "方块世界"}, {"image", address.toString()}};
+        ServerList *list = openWith({json});
+        QVERIFY(list);
+        ServerCard *card = list->card("s1");
+        QVERIFY(card);
+        auto *thumb = card->findChild<QWidget *>("serverThumbnail");
+        QVERIFY(thumb);
+        QTRY_VERIFY(thumb->isVisible());
+        QTRY_COMPARE(thumb->grab().toImage().pixelColor(thumb->rect().center()), QColor(Qt::darkGreen));
+        QTRY_VERIFY(delivered.sizes().size() >= 2); // behind the card and the thumbnail
+        const qreal dpr = card->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(card->size(), dpr).isEmpty(), qPrintable(delivered.beyond(card->size(), dpr)));
+        QVERIFY(std::any_of(delivered.sizes().cbegin(), delivered.sizes().cend(), [&](QSize size) {
+            return size.width() <= qCeil(thumb->width() * dpr) && size.height() <= qCeil(thumb->height() * dpr);
+        }));
+    }
+
     void anExpiredServersChipTurnsRed() {
         ServerList *list = openWith(
             {CloudServerPageFixture::serverJson("n1"), CloudServerPageFixture::serverJson("e1", "expire", -3)});

@@ -1,4 +1,6 @@
+#include "delivered_sizes.h"
 #include "server_manage_fixture.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/window_input.h"
 
@@ -250,6 +252,25 @@ private slots:
                                  std::abs(c.blue() - stroke.blue());
             QVERIFY2(distance > 150, qPrintable(c.name()));
         }
+    }
+
+    // The game's picture behind the column is handed to it at the size it covers, never whole.
+    void theGamePictureIsHeldAtTheSizeItCovers() {
+        server->setReply("GET", "/pictures/game.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server->origin() + "/pictures/game.png");
+        const DeliveredSizes delivered(*images, address);
+        auto record = makeServer("s1");
+        record->nest.image = address.toString();
+        setOfflineServers({record});
+        auto *page = new ServerDashboardPage(services(), "s1");
+        show(page);
+        QWidget *backdrop = page->findChild<QScrollArea *>()->widget();
+        const qreal dpr = backdrop->devicePixelRatioF();
+        const auto shownSize = [&] { return QSize(qCeil(backdrop->width() * dpr), qCeil(backdrop->height() * dpr)); };
+        QTRY_VERIFY(!delivered.sizes().isEmpty() && delivered.sizes().constLast() == shownSize());
+        const QSizeF bound = QSizeF(backdrop->size()).expandedTo(window->size());
+        QVERIFY2(delivered.beyond(bound, dpr).isEmpty(), qPrintable(delivered.beyond(bound, dpr)));
     }
 
     void unknownServerShowsItsTexts() {

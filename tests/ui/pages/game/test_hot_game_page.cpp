@@ -1,4 +1,6 @@
+#include "delivered_sizes.h"
 #include "game_fixture.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "pages/game/carousel_announcement_section.h"
@@ -6,6 +8,7 @@
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_grid.h"
 #include "pages/game/hot_game_page.h"
+#include "pages/game/recent_games_section.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -108,6 +111,49 @@ private slots:
             QCOMPARE(go.extra.value("gameClassId").toString(), QStringLiteral("hot-game"));
             QCOMPARE(go.extra.value("gameClassName").toString(), QStringLiteral("热门游戏"));
         }
+    }
+
+    // The cards, the carousel and the recent strip are handed each picture at the size they paint it, never
+    // whole: a large game picture is not decoded and scaled again for every view of it.
+    void picturesAreHeldAtTheSizeTheyAreShown() {
+        server->setReply("GET", "/pictures/icon.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        server->setReply("GET", "/pictures/background.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkBlue), 200, "image/png"));
+        const QUrl icon(server->origin() + "/pictures/icon.png");
+        const QUrl background(server->origin() + "/pictures/background.png");
+        const DeliveredSizes icons(*images, icon);
+        const DeliveredSizes backgrounds(*images, background);
+        QJsonObject game = gameJson("g1", QStringLiteral("方块世界"));
+        game["icon"] = icon.toString();
+        game["background"] = background.toString();
+        server->setReply("GET", "/game/getHotGames", FakeReply::ok(QJsonArray{game}));
+        QJsonObject recent = recentJson().first().toObject();
+        recent["icon"] = icon.toString();
+        server->setReply("GET", "/gameUserPlay/getGameUserPlayList", FakeReply::ok(QJsonArray{recent}));
+        auto page = makePage();
+        QTRY_COMPARE(page->state(), HotGamePage::State::shown);
+        QTRY_VERIFY(!page->recentLoading());
+        QVERIFY(page->recentSection());
+
+        GameCard *card = page->grid()->cards().at(0);
+        QTRY_COMPARE(card->pictureState(), GamePicture::State::loaded);
+        const int margin = GameCard::kMargin;
+        QCOMPARE(card->grab().toImage().pixelColor(card->width() / 2, margin + 40), QColor(Qt::darkGreen));
+        auto *recentCard = page->recentSection()->findChild<QWidget *>("recentGameCard_g9");
+        QVERIFY(recentCard);
+        QTRY_VERIFY(!static_cast<RecentGamesSection *>(page->recentSection())->picturesPending());
+        QCOMPARE(recentCard->grab().toImage().pixelColor(recentCard->width() / 2, margin + 20), QColor(Qt::darkGreen));
+        GameCarousel *carousel = page->carouselSection()->carousel();
+        // The wash over the slide fades out towards the upper right.
+        QTRY_COMPARE(carousel->grab().toImage().pixelColor(carousel->width() - 30, 30), QColor(Qt::darkBlue));
+
+        QVERIFY(icons.sizes().size() >= 2); // the card's and the strip's
+        const qreal dpr = card->devicePixelRatioF();
+        QVERIFY2(icons.beyond(card->size(), dpr).isEmpty(), qPrintable(icons.beyond(card->size(), dpr)));
+        QVERIFY(!backgrounds.sizes().isEmpty());
+        QVERIFY2(backgrounds.beyond(carousel->size(), dpr).isEmpty(),
+                 qPrintable(backgrounds.beyond(carousel->size(), dpr)));
     }
 
     void carouselTicksOnlyWhileItsRouteIsCurrent() {

@@ -7,6 +7,7 @@
 #include "cloud_server/server_manage/dashboard/server_info_card.h"
 #include "cloud_server/widgets/cloud_server_page_title.h"
 #include "images/image_loader.h"
+#include "images/shown_picture.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -41,8 +42,22 @@ public:
         if (m_onPicture)
             m_onPicture(!image.isNull());
     }
+    // The picture at the address, asked at the size it covers; none while it loads or when it cannot be.
+    void load(ImageLoader &images, const QUrl &url) {
+        setPicture({});
+        if (url.isEmpty()) {
+            m_shown.clear();
+            return;
+        }
+        m_shown.show(images, url, ShownPicture::settledSize(this), this,
+                     [this](const QImage &image) { setPicture(image); });
+    }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        m_shown.resize(size());
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         if (m_image.isNull())
@@ -57,13 +72,8 @@ protected:
 private:
     QImage m_image;
     std::function<void(bool)> m_onPicture;
+    ShownPicture m_shown;
 };
-
-QCoro::Task<> fetchPicture(QPointer<QWidget> backdrop, ImageLoader *images, QUrl url) {
-    const QImage image = co_await images->load(url);
-    if (backdrop)
-        static_cast<PictureBackdrop *>(backdrop.data())->setPicture(image);
-}
 
 } // namespace
 
@@ -150,11 +160,9 @@ void ServerDashboardPage::loadPicture(const QString &address) {
     if (address == m_pictureAddress)
         return;
     m_pictureAddress = address;
-    static_cast<PictureBackdrop *>(m_backdrop)->setPicture({});
     const QUrl url(address);
-    if (address.isEmpty() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return;
-    m_tasks.start(fetchPicture(QPointer<QWidget>(m_backdrop), &m_services.images, url));
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    static_cast<PictureBackdrop *>(m_backdrop)->load(m_services.images, web ? url : QUrl());
 }
 
 } // namespace kivo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cloud_server/server_manage/server_manage_services.h"
-#include "utils/task_scope.h"
 
 #include <QImage>
 #include <QString>
@@ -49,7 +48,6 @@ private:
     cloud::CpuUsageCard *m_cpu;
     cloud::MemoryUsageCard *m_memory;
     cloud::NetworkUsageCard *m_network;
-    TaskScope m_tasks;
 };
 
 } // namespace kivo

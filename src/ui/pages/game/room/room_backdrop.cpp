@@ -19,7 +19,7 @@ void RoomBackdrop::show(const QString &address, QWidget *page) {
     if (address.isEmpty() || !(url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
         return;
     QPointer<QWidget> target(page);
-    m_images.fetch(url, {}, page, [this, target, address](const QImage &image) {
+    m_shown.show(m_images, url, ShownPicture::settledSize(page), page, [this, target, address](const QImage &image) {
         if (!target || m_address != address || image.isNull())
             return; // a picture that fails to load is ignored
         m_image = image;

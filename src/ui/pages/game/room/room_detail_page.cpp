@@ -204,6 +204,7 @@ void RoomDetailPage::buildGameArea(QWidget *parent) {
 void RoomDetailPage::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_gameArea->relayout();
+    m_backdrop.resize(size());
 }
 
 void RoomDetailPage::paintEvent(QPaintEvent *) {

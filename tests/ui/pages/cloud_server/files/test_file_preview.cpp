@@ -1,3 +1,4 @@
+#include "delivered_sizes.h"
 #include "test_registry.h"
 #include "ui/pages/cloud_server/server_manage_fixture.h"
 
@@ -48,6 +49,26 @@ private slots:
         QVERIFY(preview->panel()->height() <= window->height() * FilePreview::kWindowShare + 1);
         QVERIFY(preview->panel()->geometry().contains(
             preview->pictureLabel()->mapTo(preview, preview->pictureLabel()->rect().bottomRight())));
+    }
+
+    // A picture larger than the window is handed to the preview no larger than the room it has: never whole, to
+    // be scaled down after.
+    void aLargePictureIsHeldAtTheSizeItIsShown() {
+        server->setReply("GET", "/files/s1/icon.png", FakeReply::raw(png({3000, 2000}), 200, "image/png"));
+        const DeliveredSizes delivered(*images, QUrl(pictureUrl()));
+        auto *preview = FilePreview::show(context(), *images, "icon.png", FileType::image, pictureUrl());
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->view(), FilePreview::View::picture);
+        QLabel *picture = preview->pictureLabel();
+        QTRY_VERIFY(picture->isVisible());
+        QCOMPARE(picture->grab().toImage().pixelColor(picture->rect().center()), QColor(Qt::darkGreen));
+        const QSizeF room = QSizeF(window->size()) * FilePreview::kWindowShare;
+        const qreal dpr = preview->devicePixelRatioF();
+        QCOMPARE(delivered.sizes().size(), 1);
+        QVERIFY2(delivered.beyond(room, dpr).isEmpty(), qPrintable(delivered.beyond(room, dpr)));
+        // Shown in its own proportions, filling the room one way.
+        QVERIFY(qAbs(picture->width() * 2 - picture->height() * 3) <= 3);
+        QVERIFY(picture->width() <= room.width() && picture->height() <= room.height());
     }
 
     // A picture smaller than the panel is drawn in the middle of the panel, not in its corner.

@@ -1,4 +1,6 @@
+#include "delivered_sizes.h"
 #include "recording_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 #include "ui/main_window_fixture.h"
@@ -556,6 +558,28 @@ private slots:
         QCOMPARE(page->chatToggle()->tooltip(), QStringLiteral("收起聊天框"));
         QTRY_COMPARE(page->playersArea()->height(), qRound(height * 0.2));
         QCOMPARE(page->chatPanel()->height(), height - qRound(height * 0.2));
+    }
+
+    // The game's picture behind the page is handed to it at the page's size, and again when the page grows: a
+    // large picture is never held whole to be scaled at every paint.
+    void theBackdropIsHeldAtTheSizeItIsShown() {
+        fixture.server.setReply("GET", "/pictures/backdrop.png",
+                                FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(fixture.server.origin() + "/pictures/backdrop.png");
+        const DeliveredSizes delivered(fixture.services().images, address);
+        QJsonObject room = roomJson();
+        room["gameBackground"] = address.toString();
+        fixture.server.setReply("GET", "/gameRooms/getRoomInfo", FakeReply::ok(room));
+        makePage();
+        QTRY_VERIFY(page->roomInfo().has_value());
+        QTRY_VERIFY(!delivered.sizes().isEmpty());
+        const qreal dpr = page->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(page->size(), dpr).isEmpty(), qPrintable(delivered.beyond(page->size(), dpr)));
+
+        page->resize(1400, 900);
+        QTRY_VERIFY(!delivered.sizes().isEmpty() &&
+                    delivered.sizes().constLast() == QSize(qCeil(1400 * dpr), qCeil(900 * dpr)));
+        QVERIFY2(delivered.beyond(page->size(), dpr).isEmpty(), qPrintable(delivered.beyond(page->size(), dpr)));
     }
 
     void tutorialOpensOnlyWebAddresses_data() {

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace kivo::cloud {
 
@@ -147,15 +148,19 @@ FilePreview::FilePreview(QWidget *context, ImageLoader &images, QString fileName
     }
     setView(View::loading);
     connect(&images, &ImageLoader::downloadProgress, this, &FilePreview::onProgress);
-    // The loader refuses anything but http(s); a refused address reads as a failed picture.
-    images.fetch(m_url, {}, this, [this](const QImage &image) {
-        if (isClosing())
-            return;
-        if (image.isNull())
-            setView(View::failed);
-        else
-            showPicture(image);
-    });
+    // The loader refuses anything but http(s); a refused address reads as a failed picture. The picture is asked
+    // no larger than the room it has in the window, in device pixels: a huge one is never decoded whole.
+    const qreal dpr = devicePixelRatioF();
+    const QSize room = pictureRoom();
+    images.fetchWithin(m_url, QSize(qCeil(room.width() * dpr), qCeil(room.height() * dpr)), this,
+                       [this](const QImage &image) {
+                           if (isClosing())
+                               return;
+                           if (image.isNull())
+                               setView(View::failed);
+                           else
+                               showPicture(image);
+                       });
 }
 
 FilePreview *FilePreview::show(QWidget *context, ImageLoader &images, const QString &fileName, FileType fileType,
@@ -192,19 +197,28 @@ void FilePreview::onProgress(const QUrl &url, qint64 received, qint64 total) {
 
 QSize FilePreview::pictureRoom() const {
     const auto &space = tokens::spacing();
-    const QSize area = size() * kWindowShare;
+    // The window the preview covers once open (it takes the window's size as it opens).
+    const QSize area = (parentWidget() ? parentWidget()->size() : size()) * kWindowShare;
     // The header and the margins around the picture take their share of the panel.
     const int chrome = tokens::sizes().headerButton + 2 * space.s + 1 + 2 * space.l;
     return QSize(std::max(1, area.width() - 2 * space.l), std::max(1, area.height() - chrome));
 }
 
 void FilePreview::showPicture(const QImage &image) {
+    // At most the room it has, and never larger than its own pixels; sharp on a dense screen.
     const QSize room = pictureRoom();
+    QSize shown = image.size();
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown = shown.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const qreal dpr = devicePixelRatioF();
     QImage fitted = image;
-    if (image.width() > room.width() || image.height() > room.height())
-        fitted = image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_picture->setPixmap(QPixmap::fromImage(fitted));
-    m_picture->setFixedSize(fitted.size());
+    const QSize pixels(qCeil(shown.width() * dpr), qCeil(shown.height() * dpr));
+    if (image.width() > pixels.width() || image.height() > pixels.height())
+        fitted = image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(fitted);
+    pixmap.setDevicePixelRatio(qreal(fitted.width()) / shown.width());
+    m_picture->setPixmap(pixmap);
+    m_picture->setFixedSize(shown);
     setView(View::picture);
 }
 
