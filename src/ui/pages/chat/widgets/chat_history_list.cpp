@@ -96,13 +96,6 @@ void ChatHistoryList::doIdleStep() {
 }
 
 QWidget *ChatHistoryList::makeWidget(int index) {
-    QWidget *widget = takeWidget(index);
-    // A row whose content changes its own size says so to itself first: that row alone is measured again.
-    widget->installEventFilter(this);
-    return widget;
-}
-
-QWidget *ChatHistoryList::takeWidget(int index) {
     if (m_reuse) {
         for (qsizetype i = m_retired.size() - 1; i >= 0; --i) {
             QWidget *widget = m_retired[i];
@@ -280,12 +273,6 @@ void ChatHistoryList::relayout() {
             state->measured = false;
         m_lastWidth = width;
     }
-    if (!m_stale.isEmpty()) {
-        for (const auto &state : m_rows.rows())
-            if (state->widget && m_stale.contains(state->widget.data()))
-                state->measured = false;
-        m_stale.clear();
-    }
     const int viewHeight = viewport()->height();
     const bool pinned = m_bottomPending;
     // A history opens at its newest message and stays there while it grows, as long as the reader has
@@ -393,28 +380,14 @@ void ChatHistoryList::relayout() {
         scheduleIdle();
 }
 
-bool ChatHistoryList::eventFilter(QObject *watched, QEvent *event) {
-    // A row's content changed its size (a message joined it, a picture loaded): the row is measured again,
-    // the others keep their heights.
-    if (event->type() == QEvent::LayoutRequest && watched->parent() == viewport()) {
-        m_stale.insert(watched);
-        scheduleRelayout();
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
-}
-
 bool ChatHistoryList::viewportEvent(QEvent *event) {
-    // A row without a layout of its own cannot say which it is: those rows with widgets are measured again.
+    // A row's content changed its size (a picture that loaded): the rows with widgets are measured again,
+    // the others keep their heights.
     if (event->type() == QEvent::LayoutRequest) {
-        bool unknown = false;
-        for (const auto &state : m_rows.rows()) {
-            if (state->widget && !state->widget->layout()) {
+        for (const auto &state : m_rows.rows())
+            if (state->widget)
                 state->measured = false;
-                unknown = true;
-            }
-        }
-        if (unknown)
-            scheduleRelayout();
+        scheduleRelayout();
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMargins>
 #include <QPointer>
-#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -56,11 +55,10 @@ public:
     QWidget *widgetAt(int index) const;
     int rowTop(int index) const;
     int materializedCount() const;
-    // Rows still to be made or laid out, or widgets still to be deleted, between frames.
-    bool hasIdleWork() const { return m_idlePending || m_relayoutPending; }
+    // Rows still to be made or widgets still to be deleted between frames.
+    bool hasIdleWork() const { return m_idlePending; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -79,7 +77,6 @@ private:
     int measure(QWidget *widget) const;
     // The row's widget: a kept one that takes the row, else a new one.
     QWidget *makeWidget(int index);
-    QWidget *takeWidget(int index);
     void retire(QWidget *widget);
     int rowWidth() const;
 
@@ -99,8 +96,6 @@ private:
     bool m_idlePending = false;
     int m_settlePasses = 0;
     QList<QPointer<QWidget>> m_retired; // hidden, reused or deleted between frames
-    // Row widgets whose own layout changed since the last layout: only they are measured again.
-    QSet<const QObject *> m_stale;
     // What holds the view in the next layout: a row kept at `offset` from the top edge, or without one the
     // distance from the bottom.
     struct Anchor {

@@ -396,8 +396,7 @@ void ChatMessageGroupWidget::syncFollowUps() {
         for (QWidget *row : m_followUpRows.rows())
             m_followUpLayout->addWidget(row);
     }
-    // The column stays shown even while empty (it then takes no room): showing it in a row already on screen
-    // when the run's second message comes would repaint the whole history around it.
+    setPartVisible(m_followUps, !m_followUpRows.rows().isEmpty());
 }
 
 QWidget *ChatMessageGroupWidget::messageWidget(const QString &id) const {

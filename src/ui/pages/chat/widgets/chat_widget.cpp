@@ -140,16 +140,9 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 void ChatWidget::setState(State state) {
     m_posted = nullptr;
     m_frame.stop();
-    QList<ChatMessage> previous = std::exchange(m_state.messages, {});
+    const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
     rebuild(previous);
-    // Only newer messages came: the view keeps a list of its own with them put in front, rather than the owner's.
-    // Holding the owner's list would make the owner copy all of it at its next push.
-    if (m_newerOnly > 0 && previous.isDetached()) {
-        for (qsizetype i = m_newerOnly - 1; i >= 0; --i)
-            previous.prepend(m_state.messages.at(i));
-        m_state.messages = std::move(previous);
-    }
     if (std::exchange(m_bottomAfterPosted, false))
         m_history->scrollToBottom();
 }
@@ -194,10 +187,7 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
     const bool nothingShown = failed && m_state.messages.isEmpty();
     m_error->setVisible(failed);
-    // Setting a stretch lays the whole view out again, even when it stays: only when it changes.
-    auto *column = static_cast<QBoxLayout *>(layout());
-    if (const int stretch = nothingShown ? 1 : 0; column->stretch(column->indexOf(m_error)) != stretch)
-        column->setStretchFactor(m_error, stretch);
+    static_cast<QBoxLayout *>(layout())->setStretchFactor(m_error, nothingShown ? 1 : 0);
     m_history->setVisible(!nothingShown);
     // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
     // an older page, an update by id.
@@ -219,7 +209,6 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
         for (qsizetype i = now.size() - 2; i >= 0 && !older; --i)
             older = now.at(i).id == oldest;
     }
-    m_newerOnly = head == 0 && tail == previous.size() ? now.size() - tail : 0;
     const QString oldTopId = older ? previous.last().id : QString();
     const QString oldTopKey = older && !m_rowCache.isEmpty() ? m_rowCache.first().key : QString();
     if (now.isEmpty())

@@ -136,7 +136,6 @@ private:
     State m_state;
     QList<ChatMessageGroup> m_groups;
     bool m_groupsInOrder = true;
-    qsizetype m_newerOnly = 0;              // messages the last change put in front of an otherwise unchanged list
     QList<Place> m_places;                  // by row, after the header
     QList<ChatHistoryList::Row> m_rowCache; // by row, after the header
     QHash<QString, Revision> m_revisions;   // by row key

@@ -2,12 +2,10 @@
 
 #include "pages/chat/widgets/chat_history_list.h"
 
-#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -24,29 +22,6 @@ public:
     FixedRow(int index, QWidget *parent) : QWidget(parent), index(index) {}
     QSize sizeHint() const override { return {10, kRowHeight}; }
     int index;
-};
-
-// A row laid out by its own layout, as a conversation's rows are; counts how often it was measured.
-class LaidOutRow : public QWidget {
-public:
-    explicit LaidOutRow(QWidget *parent) : QWidget(parent) {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        addLine();
-    }
-    // As a message joining the row: its layout grows.
-    void addLine() {
-        auto *line = new QWidget(this);
-        line->setFixedHeight(kRowHeight);
-        layout()->addWidget(line);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override {
-        ++measured;
-        return layout()->totalSizeHint().height();
-    }
-    mutable int measured = 0;
 };
 
 } // namespace
@@ -121,71 +96,6 @@ private slots:
 
     // With reuse, widgets gone out of sight take the rows of a later jump: it makes no new widgets, each row
     // shows its own index where it lies, and what is out of sight stays hidden.
-    // One message costs its own row: one that joins the newest row, or comes in a row of its own, leaves the
-    // rows already shown as they are, neither bound again nor measured again, whatever the history holds.
-    void oneChangeTouchesOnlyItsRow_data() {
-        QTest::addColumn<bool>("newRow");
-        QTest::newRow("joins the newest row") << false;
-        QTest::newRow("a row of its own") << true;
-    }
-    void oneChangeTouchesOnlyItsRow() {
-        QFETCH(bool, newRow);
-        ChatHistoryList chat;
-        QList<int> bound;
-        chat.setFactory([](int, QWidget *parent) -> QWidget * { return new LaidOutRow(parent); },
-                        [&bound](QWidget *widget, int index) {
-                            bound.append(index);
-                            static_cast<LaidOutRow *>(widget)->addLine();
-                        });
-        QList<ChatHistoryList::Row> rows;
-        for (int i = 0; i < kRows; ++i)
-            rows.append({QString::number(i), 0, kRowHeight});
-        chat.setRows(rows);
-        chat.resize(400, kViewHeight);
-        chat.show();
-        chat.scrollToBottom();
-        QTRY_VERIFY(chat.isLaidOut() && !chat.hasIdleWork());
-        QScrollBar *bar = chat.verticalScrollBar();
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QList<std::pair<int, QPointer<LaidOutRow>>> shown;
-        QList<int> measured;
-        for (int i = 0; i < kRows; ++i) {
-            if (auto *row = static_cast<LaidOutRow *>(chat.widgetAt(i))) {
-                shown.append({i, row});
-                measured.append(row->measured);
-            }
-        }
-        QVERIFY(shown.size() > 3);
-
-        const int changed = newRow ? kRows : kRows - 1;
-        if (newRow)
-            rows.append({QString::number(kRows), 0, kRowHeight});
-        else
-            rows.last().revision = 1;
-        chat.setRows(rows);
-        // The row's own layout and then the list's take the change in turn.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTRY_VERIFY(!chat.hasIdleWork());
-
-        auto *last = dynamic_cast<LaidOutRow *>(chat.widgetAt(changed));
-        QVERIFY(last && last->isVisible());
-        QCOMPARE(last->height(), newRow ? kRowHeight : 2 * kRowHeight);
-        QCOMPARE(bar->value(), bar->maximum());
-        QCOMPARE(last->geometry().bottom() + 1, chat.viewport()->height());
-        QCOMPARE(bound, newRow ? QList<int>() : QList<int>{changed});
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            const auto &[index, row] = shown[i];
-            if (index == changed)
-                continue;
-            QVERIFY2(row && chat.widgetAt(index) == row, qPrintable(QString::number(index)));
-            QVERIFY2(
-                row->measured == measured[i],
-                qPrintable(
-                    QStringLiteral("row %1 measured %2 times, was %3").arg(index).arg(row->measured).arg(measured[i])));
-        }
-    }
-
     void jumpsReuseWidgetsGoneOutOfSight() {
         list->setReuse([](QWidget *widget, int index) {
             static_cast<FixedRow *>(widget)->index = index;

@@ -423,28 +423,6 @@ private slots:
         }
     }
 
-    // A shown push leaves the owner's list to the owner: the next push puts its message in front without
-    // copying the whole history, and the view still shows exactly the owner's list.
-    void shownPushLeavesTheOwnersListItsOwn() {
-        QList<ChatMessage> messages = history(60);
-        View view({std::nullopt, messages, false, false});
-        view.chat->setFrameInterval(0);
-        for (int i = 0; i < 4; ++i) {
-            const QString sender = QString::number(i / 2 % 2);
-            messages.prepend(chatMessage(QStringLiteral("p%1").arg(i), sender, messages.first().createTime.addSecs(1)));
-            view.chat->postState([&messages] { return ChatWidget::State{std::nullopt, messages, false, false}; });
-            QTRY_VERIFY(!view.chat->hasPostedState());
-            QVERIFY2(messages.isDetached(), qPrintable(QString::number(i)));
-            QCOMPARE(view.chat->state().messages, messages);
-        }
-        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
-        // A change elsewhere than at the newest end is shown as the owner's list too.
-        messages[10] = messages[10].copyWith(std::nullopt, false, QStringLiteral("failed"));
-        view.chat->setState({std::nullopt, messages, false, false});
-        QCOMPARE(view.chat->state().messages, messages);
-        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
-    }
-
     // Every change of the owner's list leaves each shown group exactly as a full regrouping would.
     void changesMatchFullGrouping_data() {
         QTest::addColumn<QString>("change");
