@@ -14,6 +14,7 @@
 #include "cloud_server/server_manage/files/file_entries_view.h"
 #include "cloud_server/server_manage/files/server_files_page.h"
 #include "cloud_server/server_manage/server_manage_page.h"
+#include "controls/app_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
 #include "routes/app_router.h"
@@ -231,9 +232,10 @@ private slots:
     void gameSettingsSavedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("game-settings"));
-        // The button takes keys once the loaded form is valid; before that Tab rightly passes it by.
-        QWidget *save = nullptr;
-        QTRY_VERIFY((save = shownChild<QWidget>(window(), QStringLiteral("saveGameSettings"))) && save->isEnabled());
+        // The button takes keys once the loaded form is valid; before that Tab rightly passes it by. It stays an
+        // enabled widget either way: what changes is whether it acts.
+        AppButton *save = nullptr;
+        QTRY_VERIFY((save = shownChild<AppButton>(window(), QStringLiteral("saveGameSettings"))) && save->isActive());
         reachObject(QStringLiteral("saveGameSettings"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(toasts.texts(ToastType::success).contains(QStringLiteral("保存成功，重启服务器后配置生效")));
