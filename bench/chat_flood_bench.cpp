@@ -93,6 +93,7 @@ void run(const Flood &flood) {
         if (shown == count)
             loop.quit();
     });
+    const double cpuAtStart = StallProbe::threadCpuMs();
     clock.start();
     probe.start();
     feed.start(2);
@@ -100,6 +101,7 @@ void run(const Flood &flood) {
     loop.exec();
     probe.stop();
     const double totalS = clock.nsecsElapsed() / 1e9;
+    const double cpuMs = StallProbe::threadCpuMs() - cpuAtStart;
 
     std::sort(late.begin(), late.end());
     std::printf("flood: %d messages at %.0f a second into a conversation of %d; took %.1f s (the flood lasts %.1f s)\n",
@@ -114,6 +116,7 @@ void run(const Flood &flood) {
                 "ms: %d, over 50 ms: %d\n",
                 probe.longestMs(), probe.longestMs() <= flood.stallGoalMs ? "met" : "MISSED", probe.longestBusyMs(),
                 probe.over16(), probe.over50());
+    std::printf("UI thread's work per message (the feed's included): %.2f ms\n", cpuMs / count);
     std::printf("groups at the end: %lld\n\n", static_cast<long long>(chat->groups().size()));
 }
 
@@ -128,9 +131,11 @@ int main(int argc, char **argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
     runLength = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const int steady = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1500;
+    // The fourth: the history the steady flood meets; the cost of a message must not grow with it.
+    const int history = argc > 4 ? std::max(1, std::atoi(argv[4])) : 2000;
     // A burst into a short conversation.
     run({count, kPerSecond, 50, kStallGoalMs});
     // A busy conversation with a long history: every message must cost a frame at most, however long it grows.
-    run({steady, 50, 2000, kSteadyStallGoalMs});
+    run({steady, 50, history, kSteadyStallGoalMs});
     return 0;
 }

@@ -54,12 +54,15 @@ private:
     qint64 m_last = 0;
     double m_longest = 0;
     double m_longestAtMs = 0;
+
+public:
     static double threadCpuMs() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     }
 
+private:
     double m_longestBusy = 0;
     double m_lastCpu = 0;
     int m_over16 = 0;

@@ -140,9 +140,9 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
 void ChatWidget::setState(State state) {
     m_posted = nullptr;
     m_frame.stop();
-    const QList<ChatMessage> previous = std::exchange(m_state.messages, {});
+    QList<ChatMessage> previous = std::exchange(m_state.messages, {});
     m_state = std::move(state);
-    rebuild(previous);
+    rebuild(std::move(previous));
     if (std::exchange(m_bottomAfterPosted, false))
         m_history->scrollToBottom();
 }
@@ -177,7 +177,7 @@ bool ChatWidget::bindRow(QWidget *widget, int index) {
 
 bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_state.hasMore; }
 
-void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
+void ChatWidget::rebuild(QList<ChatMessage> previous) {
     ++m_rebuilds;
     m_spinnerBox->setVisible(m_state.isLoadingMore);
     if (m_state.isLoadingMore) {
@@ -298,6 +298,7 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     }
     if (keptGroups == 0)
         m_revisions = std::move(fresh);
+    keepOwnList(std::move(previous), head, tail);
 
     if (!showsHeader()) {
         m_history->setRows(m_rowCache, older);
@@ -309,6 +310,28 @@ void ChatWidget::rebuild(const QList<ChatMessage> &previous) {
     rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
     rows.append(m_rowCache);
     m_history->setRows(rows, older);
+}
+
+void ChatWidget::keepOwnList(QList<ChatMessage> previous, qsizetype head, qsizetype tail) {
+    // The owner's list shared past this frame would be copied whole at its next change (a push), and the copy
+    // this view held dropped whole at the next frame: with a few messages changed, the list shown before takes
+    // them in place and the owner's list is let go.
+    const QList<ChatMessage> &now = m_state.messages;
+    const qsizetype was = previous.size() - head - tail;
+    const qsizetype is = now.size() - head - tail;
+    if (previous.isEmpty() || is + was > now.size() / 2)
+        return;
+    const qsizetype common = qMin(was, is);
+    for (qsizetype i = head; i < head + common; ++i)
+        previous[i] = now[i];
+    if (is > was) {
+        previous.insert(head + common, is - was, ChatMessage{});
+        for (qsizetype i = head + common; i < head + is; ++i)
+            previous[i] = now[i];
+    } else if (was > is) {
+        previous.remove(head + common, was - is);
+    }
+    m_state.messages = std::move(previous);
 }
 
 QList<std::pair<qsizetype, qsizetype>> ChatWidget::rowSpans(const QList<ChatMessage> &run) {

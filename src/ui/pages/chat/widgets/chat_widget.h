@@ -114,7 +114,10 @@ private:
         bool divider = false;
     };
     // Brings the groups and rows from the previous list to the current one.
-    void rebuild(const QList<ChatMessage> &previous);
+    void rebuild(QList<ChatMessage> previous);
+    // Brings the list shown before to the current one by its changed span [head, size - tail), so the view
+    // holds a list of its own rather than the owner's.
+    void keepOwnList(QList<ChatMessage> previous, qsizetype head, qsizetype tail);
     void applyPosted();
     ChatMessageGroup rowGroup(const Place &place) const;
     // Gives a message row the group it now shows; false when the widget is not of the row's kind.

@@ -356,7 +356,12 @@ void RoomDetailPage::loadMoreMessages() {
 }
 
 void RoomDetailPage::updateChat(bool pushed) {
-    m_gameArea->setChat(m_state.messages(), m_state.hasMore(), m_state.isLoadingMore(), m_chatError, pushed);
+    m_gameArea->setChat(
+        [this] {
+            return ChatWidget::State{std::nullopt, m_state.messages(), m_state.hasMore(), m_state.isLoadingMore(),
+                                     m_chatError};
+        },
+        pushed);
 }
 
 void RoomDetailPage::retryChat() {

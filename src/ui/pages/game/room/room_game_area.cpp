@@ -97,13 +97,11 @@ void RoomGameArea::showCardView(bool cardView) {
     m_playerStack->setCurrentWidget(cardView ? static_cast<QWidget *>(m_cards) : m_list);
 }
 
-void RoomGameArea::setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore,
-                           const QString &loadError, bool pushed) {
-    ChatWidget::State state{std::nullopt, messages, hasMore, isLoadingMore, loadError};
+void RoomGameArea::setChat(const std::function<ChatWidget::State()> &current, bool pushed) {
     if (pushed)
-        m_chat->postState(std::move(state));
+        m_chat->postState(current);
     else
-        m_chat->setState(std::move(state));
+        m_chat->setState(current());
 }
 
 void RoomGameArea::setChatCollapsed(bool collapsed) {

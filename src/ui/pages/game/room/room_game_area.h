@@ -2,6 +2,7 @@
 
 #include "models/chat_message.h"
 #include "models/game/game_room_user.h"
+#include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/player_parts.h"
 
 #include <QJsonArray>
@@ -14,7 +15,6 @@ class QVariantAnimation;
 
 namespace kivo {
 
-class ChatWidget;
 class HoverIconButton;
 class ImageLoader;
 class PlayerCardView;
@@ -49,11 +49,10 @@ public:
     // The owner's actions follow who owns the room now.
     void refreshPlayers();
     void showCardView(bool cardView);
-    // The chat's lines, newest first, and its paging.
-    // A pushed line shows with the others pushed within the same frame.
-    // `loadError` tells why the last page failed to load (empty when it loaded).
-    void setChat(const QList<ChatMessage> &messages, bool hasMore, bool isLoadingMore, const QString &loadError,
-                 bool pushed = false);
+    // The chat's lines, newest first, its paging and why its last page failed to load, as the room holds them.
+    // A pushed line shows with the others pushed within the same frame, read from the room when the frame
+    // comes.
+    void setChat(const std::function<ChatWidget::State()> &current, bool pushed = false);
     // The chat grows over the players or gives them their room back.
     void setChatCollapsed(bool collapsed);
 

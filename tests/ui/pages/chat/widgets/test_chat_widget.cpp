@@ -423,6 +423,56 @@ private slots:
         }
     }
 
+    // The view keeps no share of the owner's list once a few of its messages changed: a shared list would be
+    // copied whole at the owner's next push, so every message of a busy conversation would cost a copy of its
+    // history, and the view's old copy dropped whole with the next frame.
+    void theOwnersListIsLeftToTheOwner_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("change");
+        const QStringList ways{"set", "posted", "read with the frame"};
+        const QStringList changes{"push", "burst", "update", "older page"};
+        for (const QString &way : ways)
+            for (const QString &change : changes)
+                QTest::addRow("%s, %s", qPrintable(way), qPrintable(change)) << way << change;
+    }
+    void theOwnersListIsLeftToTheOwner() {
+        QFETCH(QString, way);
+        QFETCH(QString, change);
+        QList<ChatMessage> messages = history(400);
+        View view({std::nullopt, messages, true, false});
+        view.chat->setFrameInterval(0);
+        view.chat->scrollToBottom();
+        const auto hand = [&] {
+            if (way == "set")
+                view.chat->setState({std::nullopt, messages, true, false});
+            else if (way == "posted")
+                view.chat->postState({std::nullopt, messages, true, false});
+            else
+                view.chat->postState([&messages] { return ChatWidget::State{std::nullopt, messages, true, false}; });
+        };
+        // Twice: the first change may find the list the view was made with still shared.
+        for (int round = 0; round < 2; ++round) {
+            const QString id = QStringLiteral("r%1").arg(round);
+            if (change == "push") {
+                messages.prepend(chatMessage(id, "0", messages.first().createTime.addSecs(5)));
+            } else if (change == "burst") {
+                for (int i = 0; i < 20; ++i)
+                    messages.prepend(chatMessage(id + QString::number(i), QString::number(i % 2),
+                                                 messages.first().createTime.addSecs(5)));
+            } else if (change == "update") {
+                messages[200] = messages[200].copyWith(std::nullopt, std::nullopt, QStringLiteral("发送失败") + id);
+            } else {
+                for (int i = 0; i < 20; ++i)
+                    messages.append(chatMessage(id + QString::number(i), "1", messages.last().createTime.addSecs(-60)));
+            }
+            hand();
+            QTRY_VERIFY(!view.chat->hasPostedState());
+            QCOMPARE(view.chat->state().messages, messages);
+            QVERIFY2(messages.isDetached(), "the view still shares the owner's list");
+        }
+        QCOMPARE(view.chat->groups(), ChatWidget::groupMessages(messages));
+    }
+
     // Every change of the owner's list leaves each shown group exactly as a full regrouping would.
     void changesMatchFullGrouping_data() {
         QTest::addColumn<QString>("change");
