@@ -39,7 +39,7 @@ public:
 private:
     class DensityWatch;
     struct State {
-        ImageLoader *images = nullptr;
+        QPointer<ImageLoader> images; // the application's, which views outlive only in tests
         QUrl url;
         QPointer<QWidget> owner;
         Done done;
