@@ -8,6 +8,7 @@
 #include "cloud_server/widgets/page_header.h"
 #include "controls/tap_area.h"
 #include "images/image_loader.h"
+#include "images/shown_picture.h"
 #include "navigation/navigator.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -31,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtMath>
 
 namespace kivo {
 
@@ -62,11 +64,12 @@ public:
         });
         const QUrl address(game.image);
         if (ImageLoader::isAllowedRemote(address)) {
-            images.fetch(address, {}, this, [this](const QImage &image) {
-                m_picture = image;
-                m_failed = image.isNull();
-                update();
-            });
+            m_shown.show(images, address, grownPictureSize(ShownPicture::settledSize(this).width()), this,
+                         [this](const QImage &image) {
+                             m_picture = image;
+                             m_failed = image.isNull();
+                             update();
+                         });
         } else {
             m_failed = true;
         }
@@ -86,6 +89,10 @@ protected:
         m_grow->setDirection(QAbstractAnimation::Backward);
         m_grow->start();
     }
+    void resizeEvent(QResizeEvent *event) override {
+        TapArea::resizeEvent(event);
+        m_shown.resize(grownPictureSize(width()));
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -98,10 +105,7 @@ protected:
         p.setBrush(ThemeHelper::cardColor());
         p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -2), radius, radius);
 
-        const qreal factor = width() / qreal(cloud_metrics::kGameCardWidth);
-        const QRectF picture(cloud_metrics::kGamePictureInset * factor, cloud_metrics::kGamePictureInset * factor,
-                             width() - 2 * cloud_metrics::kGamePictureInset * factor,
-                             cloud_metrics::kGamePictureHeight * factor);
+        const QRectF picture = pictureBox(width());
         QPainterPath clip;
         clip.addRoundedRect(picture, radius, radius);
         p.save();
@@ -130,8 +134,21 @@ protected:
     }
 
 private:
+    // Where the picture shows on a card of this width; it scales with the card.
+    static QRectF pictureBox(int width) {
+        const qreal factor = width / qreal(cloud_metrics::kGameCardWidth);
+        return {cloud_metrics::kGamePictureInset * factor, cloud_metrics::kGamePictureInset * factor,
+                width - 2 * cloud_metrics::kGamePictureInset * factor, cloud_metrics::kGamePictureHeight * factor};
+    }
+    // The picture is held at the size it grows to under the pointer (none before the card has a width).
+    static QSize grownPictureSize(int width) {
+        const QSizeF grown = pictureBox(width).size() * kGameHoverScale;
+        return {qCeil(grown.width()), qCeil(grown.height())};
+    }
+
     QString m_name;
     QImage m_picture;
+    ShownPicture m_shown;
     bool m_failed = false;
     qreal m_scale = 1.0;
     QVariantAnimation *m_grow;

@@ -2,10 +2,38 @@
 
 #include "images/image_loader.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <QtMath>
 
 namespace kivo {
+
+// The owner's device pixel ratio changes with no resize: its window moved to a screen of another density
+// (every widget of the window hears of the new screen), or its screen changed density (the window repaints).
+// Either way the box is looked at again in device pixels; nothing is asked when they did not change.
+class ShownPicture::DensityWatch : public QObject {
+public:
+    DensityWatch(QWidget *owner, std::weak_ptr<State> state) : QObject(owner), m_state(std::move(state)) {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Paint)
+            if (const auto state = m_state.lock())
+                ask(state);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::weak_ptr<State> m_state;
+};
+
+// Later: the watch may be the one asking.
+ShownPicture::State::~State() {
+    if (watch)
+        watch->deleteLater();
+}
 
 void ShownPicture::show(ImageLoader &images, const QUrl &url, QSize box, QWidget *owner, Done done) {
     State &state = *m_state;
@@ -17,6 +45,11 @@ void ShownPicture::show(ImageLoader &images, const QUrl &url, QSize box, QWidget
     state.asked = QSize();
     state.waiting = false;
     ++state.ticket;
+    if (!state.watch || state.watch->parent() != owner) {
+        if (state.watch)
+            state.watch->deleteLater();
+        state.watch = owner ? new DensityWatch(owner, m_state) : nullptr;
+    }
     ask(m_state);
 }
 

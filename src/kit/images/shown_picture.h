@@ -16,7 +16,7 @@ class ImageLoader;
 // A picture asked from the loader at the size its view shows it: covering the view's box in device pixels, and
 // asked again when the box changes size, so a picture of any size is held and drawn no larger than it is shown.
 // One ask is on its way at a time: a box that changes while it is comes next, at its latest size, and the picture
-// of the size it no longer has is dropped.
+// of the size it no longer has is dropped. A window moved to a screen of another pixel density asks again too.
 class ShownPicture {
 public:
     using Done = std::function<void(const QImage &)>;
@@ -37,15 +37,18 @@ public:
     static QSize settledSize(const QWidget *widget);
 
 private:
+    class DensityWatch;
     struct State {
-        ImageLoader *images = nullptr;
+        QPointer<ImageLoader> images; // the application's, which views outlive only in tests
         QUrl url;
         QPointer<QWidget> owner;
         Done done;
         QSize box;
         QSize asked; // device pixels the address was last asked at
         quint64 ticket = 0;
-        bool waiting = false; // an ask of the current address is on its way
+        bool waiting = false;    // an ask of the current address is on its way
+        QPointer<QObject> watch; // on the owner, for its device pixel ratio
+        ~State();
     };
     static QSize pixels(const State &state); // the box in device pixels
     static void ask(const std::shared_ptr<State> &state);

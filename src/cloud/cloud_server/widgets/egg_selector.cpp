@@ -7,6 +7,7 @@
 #include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "images/image_loader.h"
+#include "images/shown_picture.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -82,10 +83,11 @@ public:
         m_description->viewport()->installEventFilter(this);
         column->addWidget(m_description);
         if (images && !egg.background.isEmpty()) {
-            images->fetch(QUrl(egg.background), {}, this, [this](const QImage &image) {
-                m_picture = image;
-                update();
-            });
+            m_shown.show(*images, QUrl(egg.background), pictureBox().size().toSize(), this,
+                         [this](const QImage &image) {
+                             m_picture = image;
+                             update();
+                         });
         }
     }
     void setSelected(bool selected) {
@@ -105,7 +107,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const QRectF box = pictureBox();
         QPainterPath clip;
         clip.addRoundedRect(box, tokens::radius().small, tokens::radius().small);
         p.fillPath(clip, ThemeHelper::cardColor());
@@ -140,8 +142,12 @@ protected:
     }
 
 private:
+    // The card inside its one-pixel margin; the picture covers it.
+    QRectF pictureBox() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+
     SafeHtmlView *m_description;
     QImage m_picture;
+    ShownPicture m_shown;
 };
 
 } // namespace

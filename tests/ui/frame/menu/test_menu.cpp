@@ -1,3 +1,4 @@
+#include "delivered_sizes.h"
 #include "kit/open_dialog.h"
 #include "menu_fixture.h"
 #include "recording_fakes.h"
@@ -168,6 +169,26 @@ private slots:
         await(services.core().channels.loadChannels());
         QCOMPARE(menu->channelItems().size(), 1);
         QCOMPARE(menu->channelItems()[0]->label(), QStringLiteral("三服"));
+    }
+
+    // A server's icon is handed to its entry at the size the entry shows it, never whole to be scaled at each paint.
+    void aServersIconIsHeldAtTheSizeItIsShown() {
+        services.server.setReply("GET", "/pictures/icon.png",
+                                 FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(services.server.origin() + "/pictures/icon.png");
+        const DeliveredSizes delivered(services.services().images, address);
+        QJsonObject entry = channel("c1", QStringLiteral("一服"), "t1");
+        entry.insert("icon", address.toString());
+        services.server.setReply("GET", "/channel/getChannelList", FakeReply::ok(QJsonArray{entry}));
+        Menu *menu = makeMenu();
+        QTRY_COMPARE(menu->channelItems().size(), 1);
+        auto *icon = qobject_cast<ChannelTextIcon *>(menu->channelItems()[0]->customIcon());
+        QVERIFY(icon);
+        QTRY_VERIFY(icon->showsPicture());
+        QCOMPARE(icon->grab().toImage().pixelColor(icon->rect().center()), QColor(Qt::darkGreen));
+        const qreal dpr = icon->devicePixelRatioF();
+        QVERIFY(!delivered.sizes().isEmpty());
+        QVERIFY2(delivered.beyond(icon->size(), dpr).isEmpty(), qPrintable(delivered.beyond(icon->size(), dpr)));
     }
 
     // "c1:一服:t1 c2:二服:t2" lists servers as id, name and default channel.

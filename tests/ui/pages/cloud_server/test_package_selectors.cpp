@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "delivered_sizes.h"
 #include "kit/kit_fixture.h"
 #include "purchase_catalogue.h"
 #include "test_helpers.h"
@@ -10,6 +11,7 @@
 #include "cloud_server/widgets/load_state_view.h"
 #include "cloud_server/widgets/package_selector.h"
 #include "controls/app_button.h"
+#include "images/image_loader.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,25 @@ private slots:
         QTest::mouseClick(eggs->cards().at(1), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(seen, (QStringList{"1", "2"}));
         QCOMPARE(server->requestCount("/eggs/getEggs/3"), 2);
+    }
+
+    // An egg's picture is handed to its card at the size it covers, never whole; the card's upper half shows it.
+    void anEggsPictureIsHeldAtTheSizeOfItsCard() {
+        server->setReply("GET", "/pictures/egg.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server->origin() + "/pictures/egg.png");
+        QJsonObject egg = PurchaseCatalogue::egg(1, "原版服务端");
+        egg["background"] = address.toString();
+        server->setReply("GET", "/eggs/getEggs/*", FakeReply::ok(QJsonArray{egg}));
+        ImageLoader images;
+        const DeliveredSizes delivered(images, address);
+        const std::unique_ptr<EggSelector> eggs(show(new EggSelector(*api, &images, "3", [](const QString &) {})));
+        QTRY_COMPARE(eggs->cards().size(), 1);
+        QWidget *card = eggs->cards().at(0);
+        QTRY_VERIFY(!delivered.sizes().isEmpty());
+        QTRY_COMPARE(card->grab().toImage().pixelColor(card->width() / 2, card->height() / 4), QColor(Qt::darkGreen));
+        const qreal dpr = card->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(card->size(), dpr).isEmpty(), qPrintable(delivered.beyond(card->size(), dpr)));
     }
 
     void modPacksPageWithACounter() {

@@ -1,3 +1,4 @@
+#include "delivered_sizes.h"
 #include "fake_api_server.h"
 #include "kit/kit_fixture.h"
 #include "test_helpers.h"
@@ -6,6 +7,7 @@
 #include "ui/recording_navigator.h"
 
 #include "cloud_server/select_game_page.h"
+#include "cloud_server/widgets/cloud_server_metrics.h"
 #include "cloud_server/widgets/column_grid.h"
 #include "cloud_server/widgets/load_state_view.h"
 
@@ -98,6 +100,31 @@ private slots:
         QTest::mouseClick(page->stateView()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(page->stateView()->state(), LoadStateView::State::empty);
         QCOMPARE(page->stateView()->emptyLabel()->text(), QStringLiteral("暂无可用游戏"));
+    }
+
+    // A game's picture is handed to its card no larger than the card paints it (grown under the pointer), never
+    // whole to be scaled at every paint; it still fills the card's picture.
+    void aGamesPictureIsHeldAtTheSizeItIsShown() {
+        server.setReply("GET", "/pictures/game.png",
+                        FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server.origin() + "/pictures/game.png");
+        const DeliveredSizes delivered(app.purchase().images, address);
+        server.setReply(
+            "GET", "/nests/getGames",
+            FakeReply::ok(QJsonArray{QJsonObject{
+                {"id", 3}, {"name", "blockworld"}, {"description", "方块世界"}, {"image", address.toString()}}}));
+        auto *page = open();
+        QTRY_COMPARE(page->grid()->items().size(), 1);
+        QTRY_COMPARE(page->settledPictures(), 1);
+        QWidget *card = page->grid()->items().at(0);
+        const qreal factor = card->width() / qreal(cloud_metrics::kGameCardWidth);
+        const QPoint inPicture(
+            card->width() / 2,
+            qRound((cloud_metrics::kGamePictureInset + cloud_metrics::kGamePictureHeight / 2.0) * factor));
+        QCOMPARE(card->grab().toImage().pixelColor(inPicture), QColor(Qt::darkGreen));
+        QVERIFY(!delivered.sizes().isEmpty());
+        const qreal dpr = card->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(card->size(), dpr).isEmpty(), qPrintable(delivered.beyond(card->size(), dpr)));
     }
 
     void aCardLeadsToItsPurchasePage() {

@@ -1,3 +1,4 @@
+#include "delivered_sizes.h"
 #include "server_order_fixture.h"
 #include "test_registry.h"
 #include "ui/window_input.h"
@@ -307,6 +308,24 @@ private slots:
         QCOMPARE(card->authorLabel()->text(), QStringLiteral("作者小林#1024"));
         QCOMPARE(card->coreLabel()->text(), QStringLiteral("Anvil"));
         QCOMPARE(card->versionLabel()->text(), QStringLiteral("1.20.1"));
+    }
+
+    // The mod pack's picture is handed to the banner at the size it covers, never whole to be scaled at every paint.
+    void theModPacksPictureIsHeldAtTheSizeOfItsBanner() {
+        server->setReply("GET", "/pictures/pack.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server->origin() + "/pictures/pack.png");
+        const DeliveredSizes delivered(services().images, address);
+        QJsonObject reply = packageReply(installedPack());
+        reply["image"] = address.toString();
+        auto *card = openCard(reply);
+        QVERIFY(card);
+        QTRY_VERIFY(card->hasPicture());
+        auto *banner = card->findChild<QWidget *>(QStringLiteral("packageBanner"));
+        QVERIFY(banner);
+        const qreal dpr = banner->devicePixelRatioF();
+        QVERIFY2(delivered.beyond(banner->size(), dpr).isEmpty(), qPrintable(delivered.beyond(banner->size(), dpr)));
+        QCOMPARE(delivered.sizes().last(), QSize(qCeil(banner->width() * dpr), qCeil(banner->height() * dpr)));
     }
 
     void aPackageWithoutItsModPackShowsNothing() {

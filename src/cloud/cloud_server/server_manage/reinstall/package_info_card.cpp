@@ -4,6 +4,7 @@
 #include "api/cloud/servers_api.h"
 #include "cloud_server/server_manage/reinstall/vote_icon.h"
 #include "images/image_loader.h"
+#include "images/shown_picture.h"
 #include "style/app_style.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
@@ -44,9 +45,21 @@ QColor dislikeColour() { return tokens::serverChange().danger; }
 class PackageBanner : public QWidget {
 public:
     using QWidget::QWidget;
-    QImage picture;
+    QImage picture; // covering the banner, at its size
+
+    // Asked at the banner's size once it has one, and again when it changes.
+    void load(ImageLoader &images, const QUrl &url) {
+        m_shown.show(images, url, ShownPicture::settledSize(this), this, [this](const QImage &image) {
+            picture = image;
+            update();
+        });
+    }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        m_shown.resize(size());
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -68,6 +81,9 @@ protected:
         }
         p.fillRect(rect(), tokens::serverChange().bannerVeil);
     }
+
+private:
+    ShownPicture m_shown;
 };
 
 // The test result on a dark box with a coloured left edge. Draws its own text in the result's colour: a style
@@ -180,6 +196,7 @@ void PackageInfoCard::buildContent() {
     column->setSpacing(tokens::spacing().l);
 
     auto *banner = new PackageBanner(m_content);
+    banner->setObjectName(QStringLiteral("packageBanner"));
     m_banner = banner;
     banner->setFixedHeight(kBannerHeight);
     auto *bannerColumn = new QVBoxLayout(banner);
@@ -308,10 +325,7 @@ void PackageInfoCard::showPackage() {
     m_author->setText(pack.nicknameCode);
     const QUrl picture(m_package->image);
     if (!m_package->image.isEmpty())
-        m_services.images.fetch(picture, {}, this, [this](const QImage &image) {
-            static_cast<PackageBanner *>(m_banner)->picture = image;
-            m_banner->update();
-        });
+        static_cast<PackageBanner *>(m_banner)->load(m_services.images, picture);
     renderVotes();
     m_stack->setCurrentWidget(m_content);
 }

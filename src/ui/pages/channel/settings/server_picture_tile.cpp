@@ -35,11 +35,11 @@ void ServerPictureTile::setPicture(const QString &address) {
     m_address = address;
     m_image = QImage();
     update();
-    if (address.isEmpty() || !m_images)
+    if (address.isEmpty() || !m_images) {
+        m_shown.clear();
         return;
-    m_images->fetch(QUrl(address), {}, this, [this, address](const QImage &image) {
-        if (address != m_address)
-            return;
+    }
+    m_shown.show(*m_images, QUrl(address), size(), this, [this](const QImage &image) {
         m_image = image;
         update();
     });

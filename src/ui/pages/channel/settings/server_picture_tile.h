@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/shown_picture.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -35,7 +37,8 @@ private:
     QString m_caption;
     std::function<void()> m_onTap;
     QString m_address;
-    QImage m_image;
+    QImage m_image; // covering the tile, at its size
+    ShownPicture m_shown;
     QVariantAnimation *m_fade = nullptr;
     qreal m_veil = 0;
 };

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kCoverHeight = 120;
 constexpr int kIconSize = 80;
+constexpr int kRingWidth = 4;
+constexpr int kDiscSize = kIconSize - 2 * kRingWidth;
 constexpr int kIntroHeight = 60;
 constexpr int kSideMargin = 16;
 constexpr int kNameTop = kCoverHeight + kIconSize / 2 + 8;
@@ -76,8 +78,9 @@ QString ChannelPreviewCard::initial(const QString &name) {
 void ChannelPreviewCard::setContent(const Content &content) {
     m_content = content;
     m_introduction = DeltaDocument::fromJsonText(m_content.introduction);
-    loadPicture(m_content.icon, &m_iconImage, &m_loadedIcon);
-    loadPicture(m_content.cover, &m_coverImage, &m_loadedCover);
+    loadPicture(m_content.icon, QSize(kDiscSize, kDiscSize), m_shownIcon, &m_iconImage, &m_loadedIcon);
+    const QSize settled = ShownPicture::settledSize(this);
+    loadPicture(m_content.cover, coverBox(settled.width()), m_shownCover, &m_coverImage, &m_loadedCover);
     placeBadges();
     update();
 }
@@ -119,20 +122,29 @@ void ChannelPreviewCard::setCardWidth(int width) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void ChannelPreviewCard::loadPicture(const QString &address, QImage *target, QString *loaded) {
+void ChannelPreviewCard::loadPicture(const QString &address, QSize box, ShownPicture &shown, QImage *target,
+                                     QString *loaded) {
     if (address == *loaded)
         return;
     *loaded = address;
     *target = QImage();
-    if (address.isEmpty() || !m_images)
+    if (address.isEmpty() || !m_images) {
+        shown.clear();
         return;
-    m_images->fetch(QUrl(address), {}, this, [this, address, target, loaded](const QImage &image) {
-        // A later address may have replaced this one meanwhile.
-        if (*loaded != address)
-            return;
+    }
+    // What arrives for an address replaced meanwhile is dropped on the way.
+    shown.show(*m_images, QUrl(address), box, this, [this, target](const QImage &image) {
         *target = image;
         update();
     });
+}
+
+// The cover spans the card's width (none before the card has heard of one).
+QSize ChannelPreviewCard::coverBox(int width) { return QSize(width, kCoverHeight); }
+
+void ChannelPreviewCard::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_shownCover.resize(coverBox(width()));
 }
 
 void ChannelPreviewCard::paintEvent(QPaintEvent *) {
@@ -171,7 +183,7 @@ void ChannelPreviewCard::paintEvent(QPaintEvent *) {
     p.setPen(Qt::NoPen);
     p.setBrush(colors.isEmpty() ? ThemeHelper::cardColor() : colors.first());
     p.drawEllipse(ring);
-    const QRectF disc = ring.adjusted(4, 4, -4, -4);
+    const QRectF disc = ring.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth);
     p.setBrush(ThemeHelper::backgroundColor());
     p.drawEllipse(disc);
     if (!m_iconImage.isNull()) {

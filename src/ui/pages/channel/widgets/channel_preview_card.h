@@ -1,5 +1,6 @@
 #pragma once
 
+#include "images/shown_picture.h"
 #include "models/channel/channel_info.h"
 #include "utils/delta/delta_document.h"
 
@@ -59,9 +60,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void loadPicture(const QString &address, QImage *target, QString *loaded);
+    void loadPicture(const QString &address, QSize box, ShownPicture &shown, QImage *target, QString *loaded);
+    static QSize coverBox(int width);
     void placeBadges();
 
     ImageLoader *m_images;
@@ -74,6 +77,9 @@ private:
     QImage m_coverImage;
     QString m_loadedIcon;
     QString m_loadedCover;
+    // Each picture asked at the size it covers.
+    ShownPicture m_shownIcon;
+    ShownPicture m_shownCover;
     std::function<void()> m_tap;
     QList<QJsonObject> m_badgeJson; // what the badge widgets were built from
     QList<QWidget *> m_badgeWidgets;

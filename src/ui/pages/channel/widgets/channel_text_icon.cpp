@@ -19,8 +19,7 @@ ChannelTextIcon::ChannelTextIcon(const QString &channelName, qreal size, ImageLo
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, qOverload<>(&QWidget::update));
     if (channelIcon && !channelIcon->isEmpty()) {
         // A picture that fails to load leaves the letter tile.
-        const qreal dpr = devicePixelRatioF();
-        images.fetch(QUrl(*channelIcon), QSize(side, side) * dpr, this, [this](const QImage &image) {
+        m_shown.show(images, QUrl(*channelIcon), QSize(side, side), this, [this](const QImage &image) {
             m_picture = image;
             update();
         });
@@ -39,6 +38,11 @@ QString ChannelTextIcon::firstCharacter(const QString &name) {
 QString ChannelTextIcon::letter() const { return firstCharacter(m_name); }
 
 QSize ChannelTextIcon::sizeHint() const { return {qRound(m_size), qRound(m_size)}; }
+
+void ChannelTextIcon::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_shown.resize(size());
+}
 
 void ChannelTextIcon::paintEvent(QPaintEvent *) {
     QPainter p(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "images/shown_picture.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -31,11 +33,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString m_name;
     qreal m_size;
-    QImage m_picture;
+    QImage m_picture; // covering the icon, at its size
+    ShownPicture m_shown;
 };
 
 } // namespace kivo

@@ -1,4 +1,6 @@
+#include "delivered_sizes.h"
 #include "recording_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "kit/kit_fixture.h"
@@ -134,6 +136,52 @@ private slots:
         QVERIFY(first && chosen);
         QVERIFY(chosen->isSelected());
         QVERIFY(!first->isSelected());
+    }
+
+    // The server's icon and cover are each handed to their tile and to the preview card at the size that view
+    // shows them (the card's cover band is 120 high, its icon disc 72 across), never whole; each view shows them.
+    void picturesAreHeldAtTheSizeEachViewShowsThem_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("tileName");
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("icon") << "iconPreview"
+                              << "serverIconTile" << false << QColor(Qt::darkGreen);
+        QTest::newRow("cover") << "backgroundPreview"
+                               << "serverCoverTile" << true << QColor(Qt::darkBlue);
+    }
+    void picturesAreHeldAtTheSizeEachViewShowsThem() {
+        QFETCH(QString, field);
+        QFETCH(QString, tileName);
+        QFETCH(bool, cover);
+        QFETCH(QColor, colour);
+        const QString path = "/pictures/" + field + ".png";
+        server.setReply("GET", path, FakeReply::raw(pngBytes({3000, 2000}, colour), 200, "image/png"));
+        const QUrl address(server.origin() + path);
+        const DeliveredSizes delivered(app.services->images, address);
+        QJsonObject reply = info();
+        reply[field] = address.toString();
+        server.setReply("GET", "/channel/getChannelInfo/S1", FakeReply::ok(reply));
+        auto page = loadedPage();
+        page->resize(1000, 1600);
+        page->show();
+        auto *tile = page->findChild<QWidget *>(tileName);
+        QVERIFY(tile);
+        ChannelPreviewCard *card = page->previewCard();
+        QTRY_COMPARE(tile->grab().toImage().pixelColor(tile->rect().center()), colour);
+        const QPoint inCard = cover ? QPoint(card->width() / 2, 60) : QPoint(56, 120);
+        QTRY_COMPARE(card->grab().toImage().pixelColor(inCard), colour);
+
+        const qreal dpr = tile->devicePixelRatioF();
+        const auto pixels = [dpr](QSize box) { return QSize(qCeil(box.width() * dpr), qCeil(box.height() * dpr)); };
+        const QSize inPreview = cover ? QSize(card->width(), 120) : QSize(72, 72);
+        QList<QSize> expected{pixels(tile->size()), pixels(inPreview)};
+        QList<QSize> sizes = delivered.sizes();
+        const auto byArea = [](QSize a, QSize b) { return a.width() * a.height() < b.width() * b.height(); };
+        std::sort(expected.begin(), expected.end(), byArea);
+        std::sort(sizes.begin(), sizes.end(), byArea);
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        QCOMPARE(sizes, expected);
     }
 
     void loadFailureShowsTheEmptyForm() {

@@ -57,11 +57,13 @@ GameInviteWidget::GameInviteWidget(ChatMessageContent content, InviteCardService
     setFixedWidth(kWidth);
     const QString icon = gameInviteWidgetTextOf(m_invite, QStringLiteral("gameIcon"));
     m_hasPicture = !icon.isEmpty();
+    // Asked once the card has its height, which its texts give it.
     if (m_hasPicture && m_services.images)
-        m_services.images->fetch(QUrl(icon), {}, this, [this](const QImage &image) {
-            m_picture = image;
-            update();
-        });
+        m_shownPicture.show(*m_services.images, QUrl(icon), ShownPicture::settledSize(this), this,
+                            [this](const QImage &image) {
+                                m_picture = image;
+                                update();
+                            });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -184,6 +186,11 @@ QCoro::Task<void> GameInviteWidget::lookUp(QString shareCode) {
                                         m_services.joinRoom, m_services.images);
     dialog->setObjectName(QStringLiteral("gameInviteConfirm"));
     dialog->open();
+}
+
+void GameInviteWidget::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_shownPicture.resize(size());
 }
 
 void GameInviteWidget::paintEvent(QPaintEvent *) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "images/shown_picture.h"
 #include "models/chat_message.h"
 #include "pages/chat/widgets/message_type/invite_card_services.h"
 #include "utils/task_scope.h"
@@ -36,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> lookUp(QString shareCode);
@@ -45,7 +47,8 @@ private:
     QJsonObject m_invite;
     InviteCardServices m_services;
     bool m_hasPicture = false;
-    QImage m_picture;
+    QImage m_picture; // covering the card, at its size
+    ShownPicture m_shownPicture;
     bool m_joining = false;
     AppButton *m_join = nullptr;
     QList<QLabel *> m_texts;

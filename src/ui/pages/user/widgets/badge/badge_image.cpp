@@ -19,10 +19,15 @@ BadgeImage::BadgeImage(const QString &link, int size, ImageLoader *images, QWidg
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(qRound(size * dpr), qRound(size * dpr));
-    images->fetch(url, ImageLoader::isSvgAddress(url) ? pixels : QSize(), this, [this](const QImage &image) {
+    auto shown = [this](const QImage &image) {
         m_picture = image;
         update();
-    });
+    };
+    // A bitmap comes no larger than the badge; a drawing is drawn at its size.
+    if (ImageLoader::isSvgAddress(url))
+        images->fetch(url, pixels, this, shown);
+    else
+        images->fetchWithin(url, pixels, this, shown);
 }
 
 void BadgeImage::paintEvent(QPaintEvent *) {

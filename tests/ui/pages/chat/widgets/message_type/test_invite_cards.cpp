@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "delivered_sizes.h"
 #include "kit/kit_fixture.h"
 #include "kit/open_dialog.h"
 #include "test_registry.h"
@@ -6,6 +7,7 @@
 #include "ui/recording_navigator.h"
 
 #include "controls/app_button.h"
+#include "images/image_loader.h"
 #include "pages/chat/widgets/message_type/channel_invite_widget.h"
 #include "pages/chat/widgets/message_type/game_invite_widget.h"
 #include "pages/chat/widgets/message_type/invite_card_services.h"
@@ -120,6 +122,26 @@ private slots:
         QCOMPARE(card.findChild<QLabel *>("gameInviteOwner")->text(), QStringLiteral("房主: Alice"));
         QCOMPARE(card.findChild<QLabel *>("gameInviteRoomNo")->text(), QStringLiteral("房间号: 100007"));
         QCOMPARE(card.width(), GameInviteWidget::kWidth);
+    }
+
+    // The game's picture is handed to the card at the size it covers once the card has its height, never whole to
+    // be scaled at every paint.
+    void gameCardHoldsItsPictureAtTheSizeItIsShown() {
+        server->setReply("GET", "/pictures/game.png",
+                         FakeReply::raw(pngBytes({3000, 2000}, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server->origin() + "/pictures/game.png");
+        ImageLoader images;
+        const DeliveredSizes delivered(images, address);
+        InviteCardServices withPictures = services();
+        withPictures.images = &images;
+        const QJsonObject invite{
+            {"gameRoomName", QStringLiteral("周末开黑")}, {"gameIcon", address.toString()}, {"roomShareCode", "KV7"}};
+        GameInviteWidget card(part("game_invite", json(invite)), withPictures, kit->window.get());
+        card.show();
+        QTRY_VERIFY(card.pictureLoaded());
+        const qreal dpr = card.devicePixelRatioF();
+        QVERIFY2(delivered.beyond(card.size(), dpr).isEmpty(), qPrintable(delivered.beyond(card.size(), dpr)));
+        QCOMPARE(delivered.sizes().last(), QSize(qCeil(card.width() * dpr), qCeil(card.height() * dpr)));
     }
 
     // The join asks first, showing the room the server resolves; nothing joins before the member confirms.

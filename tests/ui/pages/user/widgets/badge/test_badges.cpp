@@ -1,8 +1,12 @@
+#include "delivered_sizes.h"
+#include "fake_api_server.h"
 #include "kit/kit_fixture.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include "controls/app_button.h"
 #include "images/image_loader.h"
+#include "pages/user/widgets/badge/badge_image.h"
 #include "pages/user/widgets/badge/badge_selector.h"
 #include "pages/user/widgets/badge/badge_tooltip.h"
 #include "popups/popup_overlay.h"
@@ -90,6 +94,45 @@ private slots:
         QVERIFY(selector->pickedIds().isEmpty());
         QCOMPARE(action->options().text, QStringLiteral("取消装备"));
         QVERIFY(!action->isActive());
+    }
+
+    // A worn badge's picture is handed to its tile no larger than the tile shows it, in its own proportions; a
+    // small one comes at its own size.
+    void aWornBadgesPictureIsHeldAtTheSizeItIsShown_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("large and wide") << QSize(3000, 1500) << true;
+        QTest::newRow("smaller than the tile") << QSize(12, 6) << false;
+    }
+    void aWornBadgesPictureIsHeldAtTheSizeItIsShown() {
+        QFETCH(QSize, picture);
+        QFETCH(bool, large);
+        FakeApiServer server;
+        QVERIFY(server.listen());
+        server.setReply("GET", "/badges/a.png", FakeReply::raw(pngBytes(picture, Qt::darkGreen), 200, "image/png"));
+        const QUrl address(server.origin() + "/badges/a.png");
+        const DeliveredSizes delivered(images, address);
+        UserBadge worn = badge("a");
+        worn.link = address.toString();
+        auto *selector = new BadgeSelector(
+            {worn}, {"a"}, [](QStringList) {}, &images, kit->window.get());
+        selector->show();
+        QCOMPARE(selector->tiles().size(), 1);
+        // The tile's view is built anew as the pointer comes and goes: the picture is looked for as it is now.
+        PopupOverlay *tile = selector->tiles().first();
+        const auto shownPicture = [tile]() -> BadgeImage * {
+            for (auto *image : tile->findChildren<BadgeImage *>())
+                if (image->isShowingPicture())
+                    return image;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownPicture());
+        BadgeImage *shown = shownPicture();
+        QCOMPARE(shown->grab().toImage().pixelColor(shown->rect().center()), QColor(Qt::darkGreen));
+        const qreal dpr = shown->devicePixelRatioF();
+        const int side = qRound(shown->width() * dpr);
+        for (const QSize size : delivered.sizes()) // each view of the tile asks alike
+            QCOMPARE(size, large ? QSize(side, side / 2) : picture);
     }
 
     void anEmptyCollectionSaysSo() {
