@@ -8,15 +8,20 @@
 #include "utils/delta/delta_text_document.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QtMath>
 
 namespace kivo {
 
 namespace {
 const QString kImage = QStringLiteral("image");
+// A picture is drawn no wider than the maximum width, on the densest screen at most, so it is held no larger:
+// its height is free, up to what a picture may be drawn at.
+QSize heldSize(int maxWidth) { return {qCeil(maxWidth * (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0)), 16384}; }
 const QString kTimeStamp = QStringLiteral("timeStamp");
 const QString kVideo = QStringLiteral("video");
 } // namespace
@@ -64,10 +69,10 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
     QPointer<QTextDocument> doc(document);
     const PictureAddress source = PictureAddress::resolve(address, m_config.allowLocalFiles);
     m_tasks.start([](CustomImageEmbedBuilder *self, TaskScope::Life life, QPointer<QTextDocument> doc, QString address,
-                     PictureAddress source, ImageLoader *images) -> QCoro::Task<void> {
+                     PictureAddress source, ImageLoader *images, QSize held) -> QCoro::Task<void> {
         QImage image;
         if (!source.isRefused()) {
-            auto loading = loadDocumentPicture(images, source);
+            auto loading = loadDocumentPicture(images, source, held);
             image = co_await loading;
         }
         if (!life)
@@ -77,7 +82,7 @@ void CustomImageEmbedBuilder::load(const QString &address, QTextDocument *docume
         if (doc)
             QMetaObject::invokeMethod(
                 doc, [doc] { doc->markContentsDirty(0, doc->characterCount()); }, Qt::QueuedConnection);
-    }(this, m_tasks.life(), doc, address, source, m_config.images));
+    }(this, m_tasks.life(), doc, address, source, m_config.images, heldSize(m_config.maxWidth)));
 }
 
 QSizeF CustomImageEmbedBuilder::intrinsicSize(QTextDocument *document, int, const QTextFormat &format) {

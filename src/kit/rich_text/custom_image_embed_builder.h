@@ -58,6 +58,8 @@ public:
     QRectF drawnRect(int positionInDocument) const { return m_drawn.value(positionInDocument).rect; }
     bool isLoaded(const QString &address) const;
     bool hasFailed(const QString &address) const;
+    // The size in pixels of the picture held for an address; empty until it loaded.
+    QSize heldPixels(const QString &address) const { return m_pictures.value(address).image.size(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

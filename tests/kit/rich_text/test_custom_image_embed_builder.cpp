@@ -1,5 +1,6 @@
 #include "test_registry.h"
 
+#include "delivered_sizes.h"
 #include "fake_api_server.h"
 #include "images/image_loader.h"
 #include "rich_text/custom_image_embed_builder.h"
@@ -9,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QtMath>
 
 using namespace kivo;
+using kivo::test::DeliveredSizes;
 using kivo::test::FakeApiServer;
 using kivo::test::FakeReply;
 
@@ -45,6 +48,10 @@ private slots:
             << Source::localFile << QSize(100, 50) << false << QSizeF(150, 100) << false;
         QTest::newRow("wide web picture") << Source::web << QSize(520, 300) << false << QSizeF(260, 150) << true;
         QTest::newRow("narrow web picture") << Source::web << QSize(100, 50) << false << QSizeF(100, 50) << true;
+        // Held no larger than it is drawn: a picture of the size of a camera's is decoded scaled down.
+        QTest::newRow("large web picture") << Source::web << QSize(3000, 2000) << false << QSizeF(260, 173) << true;
+        QTest::newRow("large picture of one's own")
+            << Source::localFile << QSize(3000, 2000) << true << QSizeF(260, 173) << true;
         QTest::newRow("file share, even for own content")
             << Source::share << QSize(100, 50) << true << QSizeF(150, 100) << false;
     }
@@ -71,6 +78,7 @@ private slots:
         view.resize(600, 400);
         QStringList taps;
         ImageLoader images;
+        const DeliveredSizes delivered(images, QUrl(path));
         auto *builder = CustomImageEmbedBuilder::install(
             &view, {260, allowLocal, [&taps](const QString &address) { taps.append(address); }, &images});
         DeltaDocument delta;
@@ -82,6 +90,10 @@ private slots:
         QTRY_VERIFY(builder->isLoaded(path) || builder->hasFailed(path));
         QTRY_COMPARE(builder->drawnRect(0).size(), shown);
         QCOMPARE(builder->hasFailed(path), !loads);
+        const QString beyond = delivered.beyond(QSizeF(260, 16384), qGuiApp->devicePixelRatio());
+        QVERIFY2(beyond.isEmpty(), qPrintable(beyond));
+        if (source == Source::localFile && loads)
+            QVERIFY(builder->heldPixels(path).width() <= qCeil(260 * qGuiApp->devicePixelRatio()));
         // Only web pictures go over the network.
         QCOMPARE(server.requestCount(QStringLiteral("/img/w.png")), source == Source::web ? 1 : 0);
 
@@ -90,6 +102,8 @@ private slots:
                               QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, inside);
         QCOMPARE(taps, QStringList{path});
+        // From outside the picture: a move to where the pointer already is (the last row's picture) is no move.
+        QTest::mouseMove(view.viewport(), QPoint(590, 390));
         QTest::mouseMove(view.viewport(), inside);
         QTRY_COMPARE(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
     }

@@ -24,7 +24,8 @@ public:
         if (!loader)
             return;
         const QSize pixels = QSize(kPictureSize, kPictureSize) * devicePixelRatioF();
-        loader->fetch(QUrl(address), pixels, this, [this](const QImage &image) {
+        // Covering the circle, held no larger than it is shown.
+        loader->fetchShown(QUrl(address), pixels, this, [this](const QImage &image) {
             m_image = image;
             update();
         });

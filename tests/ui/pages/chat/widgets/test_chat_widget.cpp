@@ -1,6 +1,7 @@
 #include "test_registry.h"
 
 #include "chat_test_data.h"
+#include "delivered_sizes.h"
 #include "fake_api_server.h"
 #include "images/image_loader.h"
 #include "kit/kit_fixture.h"
@@ -165,31 +166,46 @@ private slots:
             QCOMPARE(header->subtitleLabel()->text(), QStringLiteral("这是您与 小明 的聊天记录"));
     }
 
-    // The view's loader draws the senders' pictures and the web pictures in their messages.
+    // The view's loader draws the header's picture, the senders' pictures and the web pictures in their
+    // messages, each held no larger than it is shown.
     void messagesLoadThroughTheViewsLoader() {
         FakeApiServer server;
         QVERIFY(server.listen());
-        const QByteArray png = pngBytes(QSize(8, 8), Qt::red);
-        server.setReply("GET", "/u/a.png", FakeReply::raw(png, 200, "image/png"));
-        server.setReply("GET", "/img/p.png", FakeReply::raw(png, 200, "image/png"));
+        const QByteArray large = pngBytes(QSize(3000, 2000), Qt::red);
+        server.setReply("GET", "/u/a.png", FakeReply::raw(large, 200, "image/png"));
+        server.setReply("GET", "/img/p.png", FakeReply::raw(large, 200, "image/png"));
+        server.setReply("GET", "/u/begin.png", FakeReply::raw(large, 200, "image/png"));
         const QString picture = server.origin() + QStringLiteral("/img/p.png");
+        const QString beginPicture = server.origin() + QStringLiteral("/u/begin.png");
         ChatMessage message = chatMessage("1", "a", chatTime("2024-05-01T10:00:00"), deltaPicture(picture));
         message.headPortrait = server.origin() + QStringLiteral("/u/a.png");
         ImageLoader images;
+        const DeliveredSizes headerSizes(images, QUrl(beginPicture));
+        const DeliveredSizes messageSizes(images, QUrl(picture));
+        const DeliveredSizes avatarSizes(images, QUrl(*message.headPortrait));
         KitWindow kit;
         ChatWidget::Options options;
         options.imageLoader = &images;
         ChatWidget::State state;
+        state.begin = ChatBegin::forFriend(beginPicture, QStringLiteral("小明"));
         state.messages = {message};
         auto *chat = new ChatWidget(options, state, kit.window.get());
         chat->resize(800, 600);
         chat->show();
-        auto *group = qobject_cast<ChatMessageGroupWidget *>(chat->history()->widgetAt(0));
+        QVERIFY(chat->showsHeader());
+        auto *group = qobject_cast<ChatMessageGroupWidget *>(chat->history()->widgetAt(1));
         QVERIFY(group);
         QTRY_VERIFY(group->avatar()->isShowingPicture());
         auto *builder = group->findChild<CustomImageEmbedBuilder *>();
         QVERIFY(builder);
         QTRY_VERIFY(builder->isLoaded(picture));
+        QTRY_VERIFY(!headerSizes.sizes().isEmpty());
+        const qreal dpr = chat->devicePixelRatioF();
+        const QStringList beyond{
+            headerSizes.beyond(QSizeF(64, 64), dpr),
+            messageSizes.beyond(QSizeF(ChatContentFactory::kPictureMaxWidth, 16384), qGuiApp->devicePixelRatio()),
+            avatarSizes.beyond(group->avatar()->size(), dpr)};
+        QVERIFY2(beyond.join(QString()).isEmpty(), qPrintable(beyond.join(QStringLiteral("; "))));
     }
 
     void headerAppearsWhenNoOlderPageRemains() {
