@@ -155,7 +155,8 @@ private slots:
         service->setHandshakeTimeoutMs(200);
         LogCapture log;
         await(service->connect());
-        QTRY_COMPARE(raw.requests().size(), 2);
+        // At least a second attempt: a poll may come only after a third one.
+        QTRY_VERIFY(raw.requests().size() >= 2);
         service->disconnect();
         QVERIFY(!service->isConnected());
         QVERIFY(log.contains(QStringLiteral("WebSocket错误: ")));
