@@ -7,6 +7,7 @@
 
 #include "api/user/user_api.h"
 #include "app/main_window.h"
+#include "dialogs/overlay_dialog.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "overlay/overlay_host.h"
 #include "routes/app_router.h"
@@ -67,6 +68,13 @@ struct DevServerWindow {
             router.reset();
         }
         app.tearDown();
+    }
+
+    // Closes every dialog a test left open and waits until none is left.
+    void closeDialogs() {
+        for (OverlayDialog *dialog : OverlayDialog::openDialogs(window->overlayHost()))
+            dialog->close();
+        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
     }
 
     // A left click where the user sees `point` of `widget` (false when nothing lies there).

@@ -219,9 +219,10 @@ qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int ste
     int bestAcross = 0;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const QRect r(members[i]->mapTo(members[i]->window(), QPoint(0, 0)), members[i]->size());
-        // Another row: wholly past the origin's edge in the direction of the key.
-        const int rowDistance = step > 0 ? r.top() - at.bottom() : at.top() - r.bottom();
-        if (rowDistance <= 0)
+        // Another row: its middle more than half a tile past the origin's in the direction of the key. Tiles
+        // that keep room around them for a hover effect overlap the next row's edges.
+        const int rowDistance = (r.center().y() - at.center().y()) * step;
+        if (2 * rowDistance <= qMax(at.height(), r.height()))
             continue;
         const int across = std::abs(r.center().x() - at.center().x());
         if (best < 0 || rowDistance < bestRow || (rowDistance == bestRow && across < bestAcross)) {
