@@ -4,6 +4,7 @@
 #include "ui/dev_server_window.h"
 
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "pages/channel/channel_invite_presenter.h"
 #include "pages/channel/invite/channel_invite_page.h"
 #include "pages/channel/widgets/channel_invite_dialog.h"
