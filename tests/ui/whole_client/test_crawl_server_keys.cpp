@@ -15,6 +15,7 @@
 #include "cloud_server/server_manage/files/server_files_page.h"
 #include "cloud_server/server_manage/server_manage_page.h"
 #include "controls/app_button.h"
+#include "controls/icon_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
 #include "routes/app_router.h"

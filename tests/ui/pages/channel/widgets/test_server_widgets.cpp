@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "reply_counter.h"
 #include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -85,12 +86,12 @@ private slots:
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
         view->show();
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        QVERIFY(earlierRequestsArrived(*api, *server));
         QVERIFY(view->serverTiles().isEmpty());
         QVERIFY(view->groups().isEmpty());
         QVERIFY(!view->isLoading());
-        QVERIFY(server->requests().isEmpty());
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests().first().path, kProbePath);
     }
 
     // Switching servers fetches the new tree; a reply for a server no longer shown is dropped.
