@@ -25,11 +25,11 @@ namespace kivo {
 // How it holds:
 // - `guard(task)` awaits `task` in a coroutine of its own (a pump), so the waiting frame is nobody's continuation:
 //   the pump resumes it when the task ends, and only while the scope lives.
-// - Once the scope has ended, the pump ends the waiting frame instead, without running any more of its body: the
-//   frame's task ends with TaskEnded (what its own awaiter sees: a pump, a root, or a plain coroutine), and the frame
-//   goes when that awaiter lets go of its task, its locals' destructors with it. A task started by the scope (or
-//   startDetached) ends silently; a frame of the same scope that awaited it through its guard ends in turn; a frame
-//   of a live owner gets TaskEnded, on a later turn of the event loop.
+// - Once the scope has ended, the pump ends the waiting frame instead, without running any more of its body. Its
+//   own awaiter (a pump, a root, or a plain coroutine) sees the task end as a task whose owner went from it used
+//   to: one of no value as if it had returned, one with a value with TaskEnded. The frame goes when that awaiter
+//   lets go of its task, its locals' destructors with it. A frame of the same scope that awaited it through its
+//   guard ends in turn; a frame of a live owner goes on, on a later turn of the event loop.
 // - A frame ends only once the work it awaited has ended, so work that points into its locals never outlives them.
 //   The scope's end aborts the requests (network replies awaited through ReplyWait) its tasks began, so the frames
 //   waiting for them end at once, while the rest of the owner is still there; a wait of another kind (a dialog's
@@ -41,7 +41,7 @@ namespace kivo {
 //   in a class that owns a scope, unless a comment says why the code after it holds without its owner.
 class TaskScope;
 
-// What a task gets when the work it awaited through its own scope ended because that work's owner went.
+// What a task gets when a task with a value it awaited ended because that task's owner went.
 class TaskEnded : public std::runtime_error {
 public:
     TaskEnded();
@@ -75,15 +75,18 @@ std::shared_ptr<ScopeState> runningScope();
 // Resumes `frame` as work of `state`: requests it begins and no guard claims are that scope's.
 void resumeFor(const std::shared_ptr<ScopeState> &state, std::coroutine_handle<> frame);
 
-// Ends a task's frame that waits at a guard of a scope that has ended: the task ends with TaskEnded for whoever
-// awaits it, and the frame goes when its task is let go. QCoro's own last step of a task does the rest.
+// Ends a task's frame that waits at a guard of a scope that has ended: for whoever awaits it, a task of no value
+// ends as if it had returned, one with a value ends with TaskEnded; the frame goes when its task is let go.
+// QCoro's own last step of a task does the rest.
 template <typename Promise> void endTaskAt(std::coroutine_handle<> waiting) {
     const auto frame = std::coroutine_handle<Promise>::from_address(waiting.address());
     Promise &promise = frame.promise();
-    try {
-        throw TaskEnded();
-    } catch (...) {
-        promise.unhandled_exception();
+    if constexpr (!std::is_same_v<Promise, QCoro::detail::TaskPromise<void>>) {
+        try {
+            throw TaskEnded();
+        } catch (...) {
+            promise.unhandled_exception();
+        }
     }
     auto ending = promise.final_suspend();
     ending.await_suspend(frame);
@@ -125,6 +128,20 @@ template <typename T> QCoro::Task<void> pump(QCoro::Task<T> task, std::shared_pt
         slot->error = std::current_exception();
     }
     slot->settle();
+}
+
+// What awaiting `Awaitable` in a task gives.
+template <typename Awaitable>
+using AwaitedType = std::decay_t<decltype(std::declval<QCoro::detail::TaskPromiseBase &>()
+                                              .await_transform(std::declval<Awaitable &>())
+                                              .await_resume())>;
+
+// A task that awaits `awaitable` (a future, a timer), held in its frame.
+template <typename Awaitable> QCoro::Task<AwaitedType<Awaitable>> taskOf(Awaitable awaitable) {
+    if constexpr (std::is_void_v<AwaitedType<Awaitable>>)
+        co_await awaitable;
+    else
+        co_return co_await awaitable;
 }
 
 template <typename T> QCoro::Task<void> runDetached(QCoro::Task<T> task) {
@@ -211,6 +228,12 @@ public:
 
     // Awaits `task` for one of this scope's tasks: resumes it only while the scope lives (see above).
     template <typename T> Guarded<T> guard(QCoro::Task<T> task) const { return Guarded<T>(std::move(task), m_state); }
+    // The same for another awaitable (a future, a timer), awaited in a task of its own.
+    template <typename Awaitable>
+        requires(!QCoro::detail::isTask_v<Awaitable>)
+    Guarded<detail::AwaitedType<Awaitable>> guard(Awaitable awaitable) const {
+        return guard(detail::taskOf(std::move(awaitable)));
+    }
 
     // Starts a task of the owner's without waiting for it; it runs to its end, or to its first guarded wait after
     // the scope's end, and an exception it ends with is logged (TaskEnded, its owner having gone, is not). The
@@ -219,6 +242,8 @@ public:
         detail::claimRequests(m_state);
         startDetached(std::move(task));
     }
+    // Starts a task that runs on to its end after the scope's end: the requests it has begun are not the scope's.
+    template <typename T> void startOutliving(QCoro::Task<T> task) { startDetached(std::move(task)); }
 
 private:
     std::shared_ptr<detail::ScopeState> m_state = std::make_shared<detail::ScopeState>();

@@ -89,6 +89,13 @@ public:
         m_trace->failures.append(failure);
         m_loaded = true;
     }
+    // A task of no value of another owner's: it ends for this one as if it had returned.
+    QCoro::Task<void> waitThrough(Owner *other, Gate *gate) {
+        const FrameEnd end(m_trace);
+        co_await m_tasks.guard(other->waitFor(gate));
+        m_loaded = true;
+        ++m_trace->bodiesResumed;
+    }
     QCoro::Task<QJsonValue> loadValue(QString path) {
         const FrameEnd end(m_trace);
         const QJsonValue value = co_await m_tasks.guard(m_api->get(path));
@@ -230,6 +237,21 @@ private slots:
         QTRY_VERIFY(page.loaded());
         QCOMPARE(m_trace.failures, QStringList{QString::fromUtf8(TaskEnded().what())});
         QTRY_COMPARE(server->abandonedPaths(), QStringList{QStringLiteral("/held")});
+    }
+
+    void aLiveOwnerGoesOnAfterATaskOfNoValueItAwaitedEnded() {
+        Gate gate;
+        auto service = std::make_unique<Owner>(api.get(), &m_trace);
+        Owner page(api.get(), &m_trace);
+        page.tasks().start(page.waitThrough(service.get(), &gate));
+        service.reset();
+        QCOMPARE(m_trace.framesEnded, 0);
+        gate.release();
+        QTRY_VERIFY(page.loaded());
+        QVERIFY(m_trace.failures.isEmpty());
+        // The service's frame ended without running on; the page's ran to its end.
+        QCOMPARE(m_trace.bodiesResumed, 1);
+        QCOMPARE(m_trace.framesEnded, 2);
     }
 
     // The request of another owner's task belongs to that owner: one of its waiters going does not abort it.

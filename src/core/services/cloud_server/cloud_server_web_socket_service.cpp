@@ -152,6 +152,8 @@ qsizetype CloudServerWebSocketService::unreadConsoleFrames() const {
 }
 
 QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
+    // Not for the waits, which the guard covers: a listener of a status change below runs at once and may end the
+    // service there.
     const TaskScope::Life life = m_tasks.life();
     const auto records = m_store.servers();
     for (const auto &record : records) {
@@ -167,16 +169,14 @@ QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
         if (channel(record->id))
             continue;
         setRunningStatus(record->id, kConnecting);
-        auto info = co_await websocketInfo(record->id);
-        if (!life || !m_passes.isCurrent(generation))
+        auto info = co_await m_tasks.guard(websocketInfo(record->id));
+        if (!m_passes.isCurrent(generation))
             co_return;
         if (!info) {
             setRunningStatus(record->id, kError);
             continue;
         }
-        co_await connect(record->id, *info);
-        if (!life)
-            co_return;
+        co_await m_tasks.guard(connect(record->id, *info));
     }
     if (m_passes.isCurrent(generation))
         startStatsTimer();
@@ -185,9 +185,9 @@ QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
 QCoro::Task<std::optional<cloud::WebsocketInfo>> CloudServerWebSocketService::websocketInfo(QString serverId) {
     try {
         if (m_ticketSource)
-            co_return co_await m_ticketSource(serverId);
+            co_return co_await m_tasks.guard(m_ticketSource(serverId));
         // Nobody asked for it: a failure shows as the console's error state, not as a toast.
-        co_return co_await cloud::ServersApi(m_api.quiet()).getWebsocket(serverId);
+        co_return co_await m_tasks.guard(cloud::ServersApi(m_api.quiet()).getWebsocket(serverId));
     } catch (const std::exception &e) {
         debug(QStringLiteral("获取WebSocket连接信息失败: ") + QString::fromUtf8(e.what()));
     }
@@ -319,10 +319,7 @@ bool CloudServerWebSocketService::sendMessage(const QString &serverId, const QSt
 QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
     if (!getServerById(serverId) || !channel(serverId))
         co_return;
-    const TaskScope::Life life = m_tasks.life();
-    const auto info = co_await websocketInfo(serverId);
-    if (!life)
-        co_return;
+    const auto info = co_await m_tasks.guard(websocketInfo(serverId));
     if (!info) {
         debug(QStringLiteral("获取新的WebSocket令牌失败"));
         co_return;
