@@ -13,8 +13,9 @@ namespace detail {
 
 namespace {
 
-// A stretch of code that runs as work of one scope: a guarded frame resumed by its pump, or a request's waiter
-// resumed by its reply. Requests it begins wait there for a claim; what is left at its end is its scope's.
+// A stretch of code that runs on from a wait: a guarded frame resumed by its pump, or a request's waiter resumed
+// by its reply. Requests it begins wait there for a claim; what is left at its end is the scope's of the request
+// whose reply resumed it (a helper's next request), or nobody's (an await marked to outlive its owner).
 class Stretch {
 public:
     explicit Stretch(std::shared_ptr<ScopeState> scope) : m_scope(std::move(scope)), m_outer(s_current) {
@@ -138,7 +139,7 @@ void GuardSlot::settle() {
                 if (!later)
                     return;
                 if (owner && owner->alive) {
-                    resumeFor(owner, later);
+                    resumeFor(nullptr, later);
                 } else {
                     const Ending ending;
                     slot->endWaiter(later);
@@ -147,7 +148,7 @@ void GuardSlot::settle() {
             Qt::QueuedConnection);
         return;
     }
-    resumeFor(state, frame);
+    resumeFor(nullptr, frame);
 }
 
 } // namespace detail

@@ -34,9 +34,10 @@ namespace kivo {
 //   The scope's end aborts the requests (network replies awaited through ReplyWait) its tasks began, so the frames
 //   waiting for them end at once, while the rest of the owner is still there; a wait of another kind (a dialog's
 //   answer, a timer) ends its frame when it ends.
-// - A request belongs to the scope of the guard (or start) that first awaits after it began, or, when none does, to
-//   the scope whose task was running when it began. A request of another object's scoped task is that object's,
-//   so a shared load is not aborted by one of its waiters going.
+// - A request belongs to the scope of the guard (or start) that first awaits after it began; one a helper begins
+//   after a reply of a scope's request, to that scope. A request of another object's scoped task is that object's,
+//   so a shared load is not aborted by one of its waiters going; one no guard awaits (an await marked to outlive
+//   its owner, see the lint) is nobody's.
 // - An await that does not go through the guard is not checked: the lint (scripts/check_detached_tasks) refuses one
 //   in a class that owns a scope, unless a comment says why the code after it holds without its owner.
 class TaskScope;
@@ -72,7 +73,7 @@ void endRequest(const std::shared_ptr<PendingRequest> &request);
 void claimRequests(const std::shared_ptr<ScopeState> &state);
 // The scope whose task runs now (none outside a scope's task).
 std::shared_ptr<ScopeState> runningScope();
-// Resumes `frame` as work of `state`: requests it begins and no guard claims are that scope's.
+// Resumes `frame` as work of `state` (or of none): requests it begins and no guard claims are that scope's.
 void resumeFor(const std::shared_ptr<ScopeState> &state, std::coroutine_handle<> frame);
 
 // Ends a task's frame that waits at a guard of a scope that has ended: for whoever awaits it, a task of no value
@@ -230,10 +231,8 @@ public:
     template <typename T> Guarded<T> guard(QCoro::Task<T> task) const { return Guarded<T>(std::move(task), m_state); }
     // The same for another awaitable (a future, a timer), awaited in a task of its own.
     template <typename Awaitable>
-        requires(!QCoro::detail::isTask_v<Awaitable>)
-    Guarded<detail::AwaitedType<Awaitable>> guard(Awaitable awaitable) const {
-        return guard(detail::taskOf(std::move(awaitable)));
-    }
+    requires(!QCoro::detail::isTask_v<Awaitable>) Guarded<detail::AwaitedType<Awaitable>> guard(Awaitable awaitable)
+    const { return guard(detail::taskOf(std::move(awaitable))); }
 
     // Starts a task of the owner's without waiting for it; it runs to its end, or to its first guarded wait after
     // the scope's end, and an exception it ends with is logged (TaskEnded, its owner having gone, is not). The
