@@ -61,7 +61,7 @@ public:
     QLabel *authorLabel() const { return m_author; }
 
 private:
-    static QCoro::Task<void> runFetch(PackageInfoCard *self, TaskScope::Life life, ApiService *api, QString serverId);
+    static QCoro::Task<void> runFetch(PackageInfoCard *self, ApiService *api, QString serverId);
     void buildContent();
     void showPackage();
     void renderVotes();

@@ -44,8 +44,7 @@ protected:
     QRect panelGeometry(const QSize &hint) const override;
 
 private:
-    static QCoro::Task<void> load(FileEditorDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
-                                  QString path);
+    static QCoro::Task<void> load(FileEditorDialog *self, ApiService *api, QString serverId, QString path);
     void showError(const QString &error);
 
     Toaster &m_toasts;
