@@ -13,6 +13,7 @@
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/file_entries_view.h"
 #include "cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/game_settings/dynamic_config_field.h"
 #include "cloud_server/server_manage/server_manage_page.h"
 #include "controls/app_button.h"
 #include "controls/icon_button.h"
@@ -233,6 +234,15 @@ private slots:
     void gameSettingsSavedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("game-settings"));
+        // The demo form holds a required setting left empty, which blocks saving: the member fills it in first.
+        const QString problem = keys().tabUntil([](QWidget *w) {
+            for (QWidget *p = w; p; p = p->parentWidget())
+                if (auto *field = qobject_cast<DynamicConfigField *>(p))
+                    return qobject_cast<QLineEdit *>(w) && field->setting().id == QStringLiteral("welcome");
+            return false;
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        keys().type(QStringLiteral("hello"));
         // The button takes keys once the loaded form is valid; before that Tab rightly passes it by. It stays an
         // enabled widget either way: what changes is whether it acts.
         AppButton *save = nullptr;
