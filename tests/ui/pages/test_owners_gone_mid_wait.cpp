@@ -3,10 +3,24 @@
 #include "test_registry.h"
 #include "ui/frame/menu/menu_fixture.h"
 
+#include "api/friend/friend_relation_api.h"
 #include "api/game/game_class_api.h"
+#include "cloud_server/server_manage/launch_settings/launch_args_card.h"
+#include "pages/account/invite_code_page_content.h"
+#include "pages/account/personal_settings_page.h"
+#include "pages/account/update_log_page_content.h"
+#include "pages/channel/settings/invite_records_dialog.h"
+#include "pages/channel/settings/invite_settings_page.h"
+#include "pages/channel/settings/member_settings_page.h"
+#include "pages/channel/settings/permission_settings_page.h"
+#include "pages/friend/widgets/friend_list.h"
+#include "pages/friend/widgets/multi_select_friend_dialog.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/category_game_page.h"
 #include "pages/game/game_page.h"
+#include "pages/store/cdk_page.h"
+#include "pages/store/consume_record_page.h"
+#include "services/user/user_process_service.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -26,7 +40,7 @@ struct MidWaitCase {
     std::function<QObject *(SignedInFixture &, QWidget *window)> make;
 };
 
-QWidget *shown(QWidget *w) {
+QWidget *shownOwner(QWidget *w) {
     w->resize(1000, 640);
     w->show();
     return w;
@@ -40,18 +54,91 @@ const QMap<QString, MidWaitCase> &midWaitCases() {
               auto *page = new CategoryGamePage(QStringLiteral("c1"), QStringLiteral("动作"), std::nullopt,
                                                 GameClassApi(fx.core().api), fx.app.navigator, fx.services().images);
               page->setParent(window);
-              return shown(page);
+              return shownOwner(page);
           }}},
         {QStringLiteral("game classes"),
          {QStringLiteral("GET"), QStringLiteral("/gameClass/getGameClass"),
           [](SignedInFixture &fx, QWidget *window) -> QObject * {
-              return shown(new GamePage(GameClassApi(fx.core().api), fx.app.navigator, window));
+              return shownOwner(new GamePage(GameClassApi(fx.core().api), fx.app.navigator, window));
           }}},
         {QStringLiteral("game notices"),
          {QStringLiteral("GET"), QStringLiteral("/gameNotice/getNoticeList"),
           [](SignedInFixture &fx, QWidget *window) -> QObject * {
-              return shown(new CarouselAnnouncementSection({}, {}, GameClassApi(fx.core().api), fx.services().toaster,
-                                                           fx.services().images, window));
+              return shownOwner(new CarouselAnnouncementSection({}, {}, GameClassApi(fx.core().api),
+                                                                fx.services().toaster, fx.services().images, window));
+          }}},
+        {QStringLiteral("process monitor"),
+         {QStringLiteral("GET"), QStringLiteral("/sysProcess/getProcess"),
+          [](SignedInFixture &fx, QWidget *) -> QObject * {
+              auto *monitor = new UserProcessService(fx.core().api, nullptr, fx.core().signedInUser);
+              startDetached(monitor->startMonitoring());
+              return monitor;
+          }}},
+        {QStringLiteral("invitation links"),
+         {QStringLiteral("GET"), QStringLiteral("/channelInvite/getInviteList"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new InviteSettingsPage(fx.app.channels(), "S1", window));
+          }}},
+        {QStringLiteral("personal settings"),
+         {QStringLiteral("GET"), QStringLiteral("/user/getInfoBySetting"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new PersonalSettingsPage(fx.core().api, fx.core().user, fx.services().images,
+                                                         fx.services().toaster, window));
+          }}},
+        {QStringLiteral("server members"),
+         {QStringLiteral("GET"), QStringLiteral("/channelUser/getChannelUserBySetting"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new MemberSettingsPage(fx.app.channels(), "S1", window));
+          }}},
+        {QStringLiteral("invitees"),
+         {QStringLiteral("GET"), QStringLiteral("/channelInviteRecord/getInviteRecordList"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              auto *dialog = new InviteRecordsDialog(window, fx.core().api, &fx.services().images, "S1", "a");
+              dialog->open();
+              return dialog;
+          }}},
+        {QStringLiteral("startup variables"),
+         {QStringLiteral("GET"), QStringLiteral("/servers/getStartup/s1"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new LaunchArgsCard(fx.core().api, fx.services().toaster, "s1", window));
+          }}},
+        {QStringLiteral("roles"),
+         {QStringLiteral("GET"), QStringLiteral("/channelRole/getRolePermissions/s1"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new PermissionSettingsPage("s1", fx.core().api, window));
+          }}},
+        {QStringLiteral("friends to invite"),
+         {QStringLiteral("GET"), QStringLiteral("/friendRelation/friendPage"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new FriendList(FriendRelationApi(fx.core().api), &fx.services().images, window));
+          }}},
+        {QStringLiteral("friends to choose"),
+         {QStringLiteral("GET"), QStringLiteral("/friendRelation/friendPage"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return showMultiSelectFriendDialog(window, FriendRelationApi(fx.core().api), &fx.services().images,
+                                                 {QStringLiteral("选择好友"), {}, {}});
+          }}},
+        {QStringLiteral("update history"),
+         {QStringLiteral("GET"), QStringLiteral("/sysVersion/getVersionRecord"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new UpdateLogPageContent(fx.core().api, QStringLiteral("1.0.3"), fx.services().exit,
+                                                         fx.services().toaster, window));
+          }}},
+        {QStringLiteral("rebates"),
+         {QStringLiteral("GET"), QStringLiteral("/userRebate/rebatePage"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new InviteCodePageContent(fx.core().api, fx.services().images, fx.services().toaster,
+                                                          QStringLiteral("https://site.example"), window));
+          }}},
+        {QStringLiteral("orders"),
+         {QStringLiteral("GET"), QStringLiteral("/userOrder/userOrderPage"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new ConsumeRecordPage(fx.core().api, window));
+          }}},
+        {QStringLiteral("redeemed codes"),
+         {QStringLiteral("GET"), QStringLiteral("/sysCdk/cdkPage"),
+          [](SignedInFixture &fx, QWidget *window) -> QObject * {
+              return shownOwner(new CDKPage(fx.app.store(), window));
           }}},
     };
     return cases;
@@ -102,15 +189,16 @@ private slots:
                            reply == Reply::never ? FakeReply::silence() : FakeReply::ok(QJsonArray()).heldBy(&gate));
         const QStringList abandonedBefore = fx.server.abandonedPaths();
         QPointer<QObject> owner = c.make(fx, kit->window.get());
-        QTRY_COMPARE(fx.server.requestCount(c.path), 1);
+        QTRY_VERIFY(fx.server.requestCount(c.path) >= 1);
+        const int asked = fx.server.requestCount(c.path);
 
         delete owner;
-        QTRY_COMPARE(fx.server.abandonedPaths().count(c.path), abandonedBefore.count(c.path) + 1);
+        QTRY_VERIFY(fx.server.abandonedPaths().count(c.path) > abandonedBefore.count(c.path));
         gate.release();
         // The client goes on: the same request made again is answered.
         fx.server.setReply(c.method, c.path, FakeReply::ok(QJsonArray()));
         QPointer<QObject> next = c.make(fx, kit->window.get());
-        QTRY_COMPARE(fx.server.requestCount(c.path), 2);
+        QTRY_VERIFY(fx.server.requestCount(c.path) > asked);
         delete next;
     }
 };

@@ -182,13 +182,10 @@ MessageItem *FriendPage::item(const QString &sessionId) const {
 }
 
 QCoro::Task<void> FriendPage::loadSessions() {
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     m_listStack->setCurrentIndex(0);
     auto cached = m_cache.getAllSessions();
-    QList<FriendSession> fromCache = co_await cached;
-    if (!life)
-        co_return;
+    QList<FriendSession> fromCache = co_await m_tasks.guard(std::move(cached));
     m_loading = false;
     m_sessions = fromCache;
     showSessions();
@@ -197,9 +194,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
     m_removedDuringLoad.clear();
     try {
         auto request = m_api.getSessionList();
-        QList<FriendSession> fromServer = co_await request;
-        if (!life)
-            co_return;
+        QList<FriendSession> fromServer = co_await m_tasks.guard(std::move(request));
         m_listRequested = false;
         m_sessions = fromServer;
         // What the member closed and pushes brought in meanwhile are at least as new as the list.
@@ -211,11 +206,9 @@ QCoro::Task<void> FriendPage::loadSessions() {
         showSessions();
     } catch (const std::exception &) {
         // The REST client has toasted why; the cached list stays.
-        if (life) {
-            m_listRequested = false;
-            m_refreshedDuringLoad.clear();
-            m_removedDuringLoad.clear();
-        }
+        m_listRequested = false;
+        m_refreshedDuringLoad.clear();
+        m_removedDuringLoad.clear();
     }
 }
 
@@ -295,18 +288,17 @@ void FriendPage::openSession(const QString &sessionId) {
 }
 
 QCoro::Task<void> FriendPage::refreshSession(QString sessionId) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = ++m_nextTicket;
     m_refreshTickets.insert(sessionId, ticket);
     std::optional<FriendSession> session;
     try {
         // Asked for by a push, not by the member: a failure shows nothing.
         auto request = m_api.quiet().getSessionItem(sessionId);
-        session = co_await request;
+        session = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         co_return;
     }
-    if (!life || !session || m_refreshTickets.value(sessionId) != ticket)
+    if (!session || m_refreshTickets.value(sessionId) != ticket)
         co_return;
     m_refreshTickets.remove(sessionId);
     if (m_listRequested)
@@ -420,10 +412,9 @@ CustomContextMenu *FriendPage::openPlusMenu() {
 QCoro::Task<void> FriendPage::createGroup(QStringList userIds) {
     if (userIds.isEmpty())
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     auto request = m_api.createGroupSession(userIds);
-    const std::optional<FriendSession> session = co_await request;
-    if (!life || !session)
+    const std::optional<FriendSession> session = co_await m_tasks.guard(std::move(request));
+    if (!session)
         co_return;
     const bool listed = std::any_of(m_sessions.cbegin(), m_sessions.cend(),
                                     [&session](const FriendSession &shown) { return shown.id == session->id; });

@@ -105,34 +105,32 @@ SessionItemPage::~SessionItemPage() {
 
 QCoro::Task<void> SessionItemPage::start() {
     if (m_session) {
-        co_await loadMessages();
+        co_await m_tasks.guard(loadMessages());
         co_return;
     }
-    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         auto request = m_services.sessions.getSessionItem(m_sessionId);
-        fetched = co_await request;
+        fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         co_return; // the REST client has toasted why; the pane stays empty
     }
-    if (!life || !fetched)
+    if (!fetched)
         co_return;
     setConversation(*fetched);
-    co_await loadMessages();
+    co_await m_tasks.guard(loadMessages());
 }
 
 QCoro::Task<void> SessionItemPage::refreshSession() {
-    const TaskScope::Life life = m_tasks.life();
     std::optional<FriendSession> fetched;
     try {
         // Asked for by a push, not by the member: a failure shows nothing.
         auto request = m_services.sessions.quiet().getSessionItem(m_sessionId);
-        fetched = co_await request;
+        fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         co_return;
     }
-    if (life && fetched)
+    if (fetched)
         setConversation(*fetched);
 }
 
@@ -303,16 +301,13 @@ void SessionItemPage::updateChat(bool pushed) {
 QCoro::Task<void> SessionItemPage::loadMessages() {
     if (!m_session)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     const int page = m_page;
     m_loading = true;
     m_loadError.clear();
     updateChat();
     try {
         auto request = m_services.records.getFriendRecords(page, m_sessionId);
-        const PaginationResult<FriendRecord> result = co_await request;
-        if (!life)
-            co_return;
+        const PaginationResult<FriendRecord> result = co_await m_tasks.guard(std::move(request));
         QList<ChatMessage> converted;
         converted.reserve(result.list.size());
         for (const FriendRecord &record : result.list)
@@ -326,8 +321,6 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
         m_hasMore = result.isNested;
         m_loading = false;
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         m_loading = false;
         // A reply that does not read toasts nothing: the view shows the failure with a retry.
         m_loadError = QString::fromUtf8(e.what());
@@ -408,15 +401,12 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
 QCoro::Task<void> SessionItemPage::addMembers(QStringList userIds) {
     if (userIds.isEmpty() || !m_session)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     auto request = m_services.sessions.addGroupMembers(m_session->id, userIds);
-    co_await request;
-    if (!life)
-        co_return;
+    co_await m_tasks.guard(std::move(request));
     // The panel keeps its rows until the first page of the new member list has come.
     if (QPointer panel = qobject_cast<GroupRightPanel *>(m_panel)) {
         auto refreshing = panel->refresh();
-        co_await refreshing;
+        co_await m_tasks.guard(std::move(refreshing));
     }
 }
 

@@ -204,11 +204,9 @@ void GroupPermissionPage::showState() {
 }
 
 QCoro::Task<void> GroupPermissionPage::loadCatalogue() {
-    const TaskScope::Life life = m_tasks.life();
     try {
-        auto catalogue = co_await m_catalogueApi.getPermissionsByGroup();
-        if (life)
-            m_catalogue = std::move(catalogue);
+        auto catalogue = co_await m_tasks.guard(m_catalogueApi.getPermissionsByGroup());
+        m_catalogue = std::move(catalogue);
     } catch (const std::exception &e) {
         // ApiService has shown its toast; without a catalogue picks add nothing.
         qDebug() << "permission catalogue could not be loaded:" << e.what();
@@ -228,17 +226,14 @@ QCoro::Task<void> GroupPermissionPage::postEntries(Entries entries) {
 }
 
 QCoro::Task<void> GroupPermissionPage::load() {
-    const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
     std::optional<Entries> entries;
     try {
-        entries = co_await fetchEntries();
+        entries = co_await m_tasks.guard(fetchEntries());
     } catch (const std::exception &e) {
         qDebug() << "permission overrides could not be loaded:" << e.what();
     }
-    if (!life)
-        co_return;
     m_loading = false;
     m_loadFailed = !entries;
     if (entries) {
@@ -453,22 +448,17 @@ void GroupPermissionPage::resetChanges() {
 QCoro::Task<void> GroupPermissionPage::saveChanges() {
     if (!m_changed || m_saving || m_loadFailed || m_loading)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     m_saving = true;
     showState();
     const Entries sent = m_entries;
     try {
-        co_await postEntries(sent);
+        co_await m_tasks.guard(postEntries(sent));
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         m_toasts.showError(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
         m_saving = false;
         showState();
         co_return;
     }
-    if (!life)
-        co_return;
     m_toasts.showSuccess(QStringLiteral("权限设置已保存"));
     // The server now holds what was sent; edits made while the save ran stay unsaved.
     m_stored = sent;

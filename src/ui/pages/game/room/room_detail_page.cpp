@@ -215,12 +215,9 @@ void RoomDetailPage::paintEvent(QPaintEvent *) {
 // ---- loads
 
 QCoro::Task<void> RoomDetailPage::loadUsers() {
-    const TaskScope::Life life = m_tasks.life();
     try {
         auto request = m_services.members.getGameRoomUsers(m_state.roomId());
-        QList<GameRoomUser> users = co_await request;
-        if (!life)
-            co_return;
+        QList<GameRoomUser> users = co_await m_tasks.guard(std::move(request));
         setUsers(std::move(users));
         checkCurrentUserKing();
     } catch (const std::exception &e) {
@@ -229,12 +226,11 @@ QCoro::Task<void> RoomDetailPage::loadUsers() {
 }
 
 QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
-    const TaskScope::Life life = m_tasks.life();
     const quint64 ticket = m_roomLoads.next();
     try {
         auto request = rooms.getRoomInfo(m_state.roomId());
-        GameRoomInfo room = co_await request;
-        if (!life || !m_roomLoads.isCurrent(ticket))
+        GameRoomInfo room = co_await m_tasks.guard(std::move(request));
+        if (!m_roomLoads.isCurrent(ticket))
             co_return;
         setRoomInfo(std::move(room));
     } catch (const std::exception &e) {
@@ -323,14 +319,11 @@ void RoomDetailPage::handlePush(const QString &type, const QJsonObject &body) {
 // ---- chat
 
 QCoro::Task<void> RoomDetailPage::loadMessages() {
-    const TaskScope::Life life = m_tasks.life();
     const int page = m_state.chatPage();
     m_chatError.clear();
     try {
         auto request = m_services.chat.getGameRoomChat(page, m_state.roomId());
-        const PaginationResult<GameRoomChat> result = co_await request;
-        if (!life)
-            co_return;
+        const PaginationResult<GameRoomChat> result = co_await m_tasks.guard(std::move(request));
         QList<ChatMessage> loaded;
         loaded.reserve(result.list.size());
         for (const GameRoomChat &line : result.list)
@@ -339,8 +332,6 @@ QCoro::Task<void> RoomDetailPage::loadMessages() {
         if (page == 1)
             scrollChatLater();
     } catch (const std::exception &e) {
-        if (!life)
-            co_return;
         qDebug().noquote() << QStringLiteral("加载聊天记录失败: ") + errorText(e);
         m_state.chatPageFailed(page);
         m_chatError = errorText(e);
@@ -428,15 +419,12 @@ QCoro::Task<void> RoomDetailPage::toggleAllowJoin() {
     const std::optional<bool> toggled = m_state.toggleAllowJoin();
     if (!toggled)
         co_return;
-    const TaskScope::Life life = m_tasks.life();
     const bool allow = *toggled;
     m_header->setRoom(m_state.roomInfo());
     try {
         auto request = m_services.rooms.setAllowJoin(m_state.roomId(), allow);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
-        if (!life)
-            co_return;
         if (m_state.roomInfo()) {
             m_state.revertAllowJoin(allow);
             m_header->setRoom(m_state.roomInfo());
@@ -457,12 +445,10 @@ void RoomDetailPage::confirmLeave() {
 }
 
 QCoro::Task<void> RoomDetailPage::leave() {
-    const TaskScope::Life life = m_tasks.life();
     Navigator *navigator = &m_services.navigator;
     if (m_services.leaveRoom)
-        co_await m_services.leaveRoom();
-    if (life)
-        navigator->go(kHotGames, hotGamesExtra());
+        co_await m_tasks.guard(m_services.leaveRoom());
+    navigator->go(kHotGames, hotGamesExtra());
 }
 
 void RoomDetailPage::confirmKick(const QString &userId) {
@@ -490,7 +476,7 @@ QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.members.removeUser(m_state.roomId(), userId);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
         toasts->showSuccess(QStringLiteral("踢出玩家成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("踢出玩家失败: ") + errorText(e);
@@ -502,7 +488,7 @@ QCoro::Task<void> RoomDetailPage::transferOwnership(QString userId) {
     Toaster *toasts = &m_services.toasts;
     try {
         auto request = m_services.rooms.kingTransfer(m_state.roomId(), userId);
-        co_await request;
+        co_await m_tasks.guard(std::move(request));
         toasts->showSuccess(QStringLiteral("房主转让成功"));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("转让房主失败: ") + errorText(e);

@@ -222,17 +222,16 @@ void UserProfileCard::load() {
 
 QCoro::Task<void> UserProfileCard::fetch(UserProfileCard *self, quint64 ticket, ApiService *api, QString userId,
                                          std::optional<QString> channelId) {
-    const TaskScope::Life life = self->m_tasks.life();
     std::optional<UserInfoResponse> reply;
     QString failure;
     try {
         UserApi users(*api);
         auto loading = users.getUserInfo(userId, channelId);
-        reply = co_await loading;
+        reply = co_await self->m_tasks.guard(std::move(loading));
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!life || !self->m_requests.isCurrent(ticket))
+    if (!self->m_requests.isCurrent(ticket))
         co_return;
     self->m_loading = false;
     if (reply) {
