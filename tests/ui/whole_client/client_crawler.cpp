@@ -228,8 +228,9 @@ bool crawlOwnKeys(const QWidget *widget) {
 // What a click reaching `widget` is for: the widget itself or its nearest ancestor below the scope that is a
 // control (a label inside a button is the button's). Null when none is.
 const QWidget *crawlControlAround(const QWidget *widget, const QWidget *scope) {
+    // The kit's clickable brings its keys, its own or those of the control it wraps.
     for (const QWidget *w = widget; w && w != scope->parentWidget(); w = w->parentWidget())
-        if (crawlClickable(w) || crawlOwnKeys(w))
+        if (crawlClickable(w) || crawlOwnKeys(w) || tapActs(w))
             return w;
     return nullptr;
 }
@@ -1188,7 +1189,11 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     const bool ignored = m_keyIgnored;
     m_keyControl = nullptr;
     m_keyStop = nullptr;
-    holdKey(place.name + QStringLiteral(": ") + action, key);
+    // Enter and Space press: held, they press once. An arrow held goes on, as it should.
+    if (key == Qt::Key_Return || key == Qt::Key_Space)
+        holdKey(place.name + QStringLiteral(": ") + action, key);
+    else if (QWidget *focus = QApplication::focusWidget())
+        QTest::keyRelease(focus, key);
     ++m_actions;
     if (ignored || (tabs && tabs->count() > 1 && tabs->currentIndex() == tabBefore))
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" ignores ") + keyName);

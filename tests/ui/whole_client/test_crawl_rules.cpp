@@ -127,7 +127,11 @@ private slots:
         QVERIFY(ui.start());
     }
     // A crawl of its own for each row: what an earlier crawl learnt about the page's widgets is not this one's.
-    void init() { crawler = std::make_unique<ClientCrawler>(ui); }
+    void init() {
+        // The old one goes first: each holds the log's handler while it lives.
+        crawler.reset();
+        crawler = std::make_unique<ClientCrawler>(ui);
+    }
     void cleanupTestCase() {
         crawler.reset();
         ui.stop();

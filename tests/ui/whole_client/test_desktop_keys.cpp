@@ -54,6 +54,12 @@ class TestDesktopKeys : public QObject {
         QTRY_VERIFY(ui.router->currentPage() && ui.router->currentPage()->isVisible());
         QVERIFY(crawler->settle());
     }
+    // The question over the editor, once it shows.
+    ConfirmDialog *question() const {
+        const QList<OverlayDialog *> open = dialogs();
+        auto *top = open.isEmpty() ? nullptr : qobject_cast<ConfirmDialog *>(open.last());
+        return top && !top->isClosing() ? top : nullptr;
+    }
     ServerFilesPage *filesPage() const { return qobject_cast<ServerFilesPage *>(ui.router->currentPage()); }
     void openFiles() {
         QVERIFY(crawler->openCloudServerHome());
@@ -237,19 +243,19 @@ private slots:
         QVERIFY(typed != before);
         keys().press(Qt::Key_Escape);
         ConfirmDialog *asking = nullptr;
-        QTRY_VERIFY((asking = editor->unsavedQuestion()) && asking->isVisible());
-        QCOMPARE(asking->contentLabel()->text(), cloud::FileEditorDialog::unsavedQuestionText());
+        QTRY_VERIFY((asking = question()) && asking->isVisible());
+        QCOMPARE(asking->contentLabel()->text(), QStringLiteral("注意！你尚未保存更改！"));
         QVERIFY(crawler->settle());
         QCOMPARE(KeyWalk::focus(), asking->cancelButton());
-        QPointer<ConfirmDialog> question(asking);
+        QPointer<ConfirmDialog> first(asking);
         keys().press(Qt::Key_Return);
-        QTRY_VERIFY(!question);
+        QTRY_VERIFY(!first);
         QVERIFY(shown && !shown->isClosing());
         QCOMPARE(editor->editor()->text(), typed);
         QTRY_COMPARE(KeyWalk::focus(), static_cast<QWidget *>(editor->editor()->codeEditor()));
 
         keys().press(Qt::Key_Escape);
-        QTRY_VERIFY((asking = editor->unsavedQuestion()) && asking->isVisible());
+        QTRY_VERIFY((asking = question()) && asking->isVisible());
         QVERIFY(crawler->settle());
         keys().press(Qt::Key_Tab);
         QCOMPARE(KeyWalk::focus(), asking->confirmButton());

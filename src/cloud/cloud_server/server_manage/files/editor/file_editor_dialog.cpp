@@ -172,14 +172,11 @@ void FileEditorDialog::closeByEscape() {
             self->close(false);
         co_return;
     };
-    m_question = showConfirmDialog(this, unsavedQuestionTitle(), unsavedQuestionText(), std::move(options));
+    m_question =
+        showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), std::move(options));
     // The question goes with the editor, whatever closes it.
     connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
 }
-
-QString FileEditorDialog::unsavedQuestionTitle() { return QStringLiteral("提示"); }
-
-QString FileEditorDialog::unsavedQuestionText() { return QStringLiteral("注意！你尚未保存更改！"); }
 
 void FileEditorDialog::showError(const QString &error) {
     m_error = error;

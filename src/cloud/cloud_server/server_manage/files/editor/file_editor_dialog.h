@@ -37,10 +37,6 @@ public:
     static QString keptOnClipboardText();
 
     void abandon() override;
-    // The question Escape asks over unsaved text, while it shows.
-    ConfirmDialog *unsavedQuestion() const { return m_question; }
-    static QString unsavedQuestionTitle();
-    static QString unsavedQuestionText();
 
     // The panel's share of the window and its caps.
     static constexpr qreal kWindowShare = 0.85;
