@@ -220,6 +220,10 @@ bool crawlOwnKeys(const QWidget *widget) {
         qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
         qobject_cast<const QAbstractItemView *>(widget))
         return true;
+    // A label's links take Tab one by one and open on Enter.
+    if (const auto *label = qobject_cast<const QLabel *>(widget);
+        label && label->textInteractionFlags().testFlag(Qt::LinksAccessibleByKeyboard))
+        return true;
     // A view of its own making (the file view, the code editor, the terminal) takes the keys as a stop.
     const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
     return area && !qobject_cast<const QScrollArea *>(widget) && (area->focusPolicy() & Qt::TabFocus);
@@ -893,9 +897,26 @@ void ClientCrawler::checkTooltip(const QString &where, QWidget *widget) {
         fault(where + QStringLiteral(": with its tooltip shown, a press meets ") + describe(topAt(widget)));
 }
 
+void ClientCrawler::checkQuestionFocus(const QString &where, OverlayDialog *dialog) {
+    auto *question = qobject_cast<ConfirmDialog *>(dialog);
+    if (!question || question->opensOnConfirm())
+        return;
+    QPointer<ConfirmDialog> shown(question);
+    // The window's focus, also while another window is active.
+    const auto focus = [&shown] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : shown->window()->focusWidget();
+    };
+    const auto onCancel = [&] { return !shown || focus() == shown->cancelButton(); };
+    if (!QTest::qWaitFor(onCancel, kCrawlSettleBoundMs) && shown)
+        fault(where + QStringLiteral(": the question \"") + shown->contentLabel()->text() +
+              QStringLiteral("\" opens with the keyboard on ") + describe(focus()) +
+              QStringLiteral(", not on \"取消\""));
+}
+
 void ClientCrawler::checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind,
                                 QWidget *focusBefore) {
     checkSizes(where, {dialog->panel()});
+    checkQuestionFocus(where, dialog);
     checkModalKeys(where, dialog, behind, dialog->isBarrierDismissible(), focusBefore);
 }
 
@@ -1163,6 +1184,9 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches it"));
         return;
     }
+    // As Tab brings it: a control that already has the focus (from a click) takes it anew.
+    if (stop->hasFocus())
+        stop->clearFocus();
     stop->setFocus(Qt::TabFocusReason);
     if (stop->window()->focusWidget() != stop) {
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but cannot take the focus"));

@@ -128,6 +128,9 @@ private:
     // A tooltip shown for a hovered button lies beside it and lets the press through to it.
     void checkTooltip(const QString &where, QWidget *widget);
     void checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind, QWidget *focusBefore);
+    // A question that deletes, leaves, resets or spends (every one but a notice or one that only moves on) opens
+    // with the keyboard on "取消", so a stray Enter keeps everything.
+    void checkQuestionFocus(const QString &where, OverlayDialog *dialog);
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);

@@ -123,7 +123,9 @@ private slots:
         SettingsOverlay *overlay = nullptr;
         QTRY_VERIFY((overlay = shownChild<SettingsOverlay>(window())));
         PersonalSettingsPage *page = nullptr;
-        QTRY_VERIFY((page = shownChild<PersonalSettingsPage>(window())) && page->avatarPicker()->isVisible());
+        // The form is made once the member's profile has come.
+        QTRY_VERIFY((page = shownChild<PersonalSettingsPage>(window())) && page->avatarPicker() &&
+                    page->avatarPicker()->isVisible());
         QVERIFY(crawler->settle());
         auto *cover = page->avatarPicker()->findChild<QWidget *>(QStringLiteral("avatarCover"));
         QVERIFY(cover);
