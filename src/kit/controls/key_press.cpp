@@ -83,14 +83,15 @@ void showInScrollAreas(QWidget *control) {
     }
 }
 
-// Whether a held key goes on typing into the widget: Space in a field, Enter in a text of many lines.
+// Whether a held key goes on typing into the widget: Space in a field, Enter in a text of many lines; Space in a
+// text only to read pages on through it.
 bool typesHeldKey(const QObject *widget, int key) {
     if (const auto *line = qobject_cast<const QLineEdit *>(widget))
         return key == Qt::Key_Space && !line->isReadOnly();
     if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
-        return !edit->isReadOnly();
+        return key == Qt::Key_Space || !edit->isReadOnly();
     if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
-        return !edit->isReadOnly();
+        return key == Qt::Key_Space || !edit->isReadOnly();
     // The code editor, which the kit does not link.
     return widget->inherits("QsciScintillaBase");
 }
