@@ -7,12 +7,15 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 #include <cstdlib>
 
@@ -80,8 +83,23 @@ void showInScrollAreas(QWidget *control) {
     }
 }
 
+// Whether a held key goes on typing into the widget: Space in a field, Enter in a text of many lines; Space in a
+// text only to read pages on through it.
+bool typesHeldKey(const QObject *widget, int key) {
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return key == Qt::Key_Space && !line->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return key == Qt::Key_Space || !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return key == Qt::Key_Space || !edit->isReadOnly();
+    // The code editor, which the kit does not link.
+    return widget->inherits("QsciScintillaBase");
+}
+
 // Enter and Return press the focused button as Space does; Qt leaves them to a dialog's default. A check box
 // or radio button leaves them there: Space changes its state.
+// A held Enter or Space acts once: the keyboard's repeats of it reach nothing but a text that types them, so a held
+// key never stacks the same action (a second question, a second order, the question's own button).
 // A control that takes the focus from the keyboard is scrolled into view, wherever its scroll area got it from.
 class ButtonEnter : public QObject {
 public:
@@ -98,6 +116,21 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
+        const bool pressKey =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (pressKey && !key->isAutoRepeat()) {
+            // The key goes down where the focus is; what it passes on to after moving the focus is not that place.
+            if (watched == QApplication::focusWidget())
+                m_heldOn = static_cast<QWidget *>(watched);
+        } else if (pressKey) {
+            // Only the text the key went down in types on; where the press moved the focus (a dialog it opened),
+            // the repeats reach nothing.
+            QWidget *focus = QApplication::focusWidget();
+            if (watched != focus || focus != m_heldOn || !typesHeldKey(watched, key->key())) {
+                key->accept();
+                return true;
+            }
+        }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -106,10 +139,13 @@ protected:
         if (!button || !button->hasFocus() || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
             return false;
         key->accept();
-        if (!key->isAutoRepeat() && button->isEnabled())
+        if (button->isEnabled())
             button->click();
         return true;
     }
+
+private:
+    QPointer<QWidget> m_heldOn;
 };
 
 QPointer<ButtonEnter> g_buttonEnter;
@@ -270,7 +306,7 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
         return false;
     QList<QWidget *> members;
     for (QWidget *member : m_members())
-        if (usable(member) && member->focusPolicy() != Qt::NoFocus)
+        if (usable(member) && (m_roving || member->focusPolicy() != Qt::NoFocus))
             members.append(member);
     if (members.isEmpty())
         return false;

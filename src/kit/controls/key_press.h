@@ -43,6 +43,9 @@ public:
     static ArrowKeyGroup *grid(QWidget *container, std::function<QList<QWidget *>()> members);
 
     void watch(QWidget *member);
+    // One member at a time is a stop of the tab chain (its owner keeps which, by their focus policies): the arrows
+    // reach the others as well, which a group otherwise passes over.
+    void setRoving(bool roving) { m_roving = roving; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +55,7 @@ private:
     Qt::Orientation m_orientation;
     std::function<QList<QWidget *>()> m_members;
     bool m_grid = false;
+    bool m_roving = false;
 };
 
 } // namespace kivo

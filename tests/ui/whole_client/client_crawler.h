@@ -128,6 +128,9 @@ private:
     // A tooltip shown for a hovered button lies beside it and lets the press through to it.
     void checkTooltip(const QString &where, QWidget *widget);
     void checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind, QWidget *focusBefore);
+    // A question that deletes, leaves, resets or spends (every one but a notice or one that only moves on) opens
+    // with the keyboard on "取消", so a stray Enter keeps everything.
+    void checkQuestionFocus(const QString &where, OverlayDialog *dialog);
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);
@@ -141,6 +144,20 @@ private:
     void checkPopupKeys(const CrawlPlace &place, const QString &openerSignature, const QWidgetList &overlaysBefore);
     void checkFieldIcon(const CrawlPlace &place, QToolButton *icon);
     void pressKey(const CrawlPlace &place, const QString &signature);
+    // The key held down after its press: the keyboard's repeats go to whatever has the focus then, and change
+    // nothing on screen (no second question, toast or order). Releases the key.
+    void holdKey(const QString &where, Qt::Key key);
+    // Clicks one of each kind of widget that is no known control and sees whether anything changed: the widget
+    // that took such a click acts on it, whatever its pointer, and so must take the focus with Tab and is a control
+    // the crawl presses keys on (candidates()).
+    void findClickTakers(const CrawlPlace &place);
+    // Clicks the widget's centre and says whether anything changed and, when it did, which widget acted: the one
+    // that took the click, or, `stepwise`, the one whose turn at the press or release changed the screen.
+    QWidget *probeClick(QWidget *widget, bool stepwise, bool *changed);
+    // What the member sees, one line a widget: the route, the open overlays, every visible widget with its place,
+    // text, check and current index. Toasts, tooltips and the focus ring are left out: a toast is counted when it
+    // shows (m_toastsShown).
+    QStringList screenState() const;
     QWidgetList overlayChildren() const;
     void trace(const QString &line) const;
     void fault(const QString &line);
@@ -161,6 +178,16 @@ private:
     bool m_keyIgnored = false;
     // The openers whose popups had their keys checked: once for each, however often the crawl clicks it.
     QSet<QString> m_keyedOpeners;
+    // While a probe's click runs: the last widget each button event reached on its way up, which is the one that
+    // took it (or the window, which means none did).
+    bool m_probing = false;
+    bool m_probingStepwise = false;
+    QPointer<QWidget> m_pressTaker;
+    QPointer<QWidget> m_releaseTaker;
+    QList<QPair<QPointer<QWidget>, QStringList>> m_probeSteps;
+    // The kinds (chains below their scope) of widgets that a probe found acting on a click.
+    QSet<QString> m_clickTakers;
+    int m_toastsShown = 0;
 };
 
 } // namespace kivo::test

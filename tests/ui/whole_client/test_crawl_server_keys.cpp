@@ -13,8 +13,11 @@
 #include "cloud_server/server_manage/files/editor/file_editor.h"
 #include "cloud_server/server_manage/files/file_entries_view.h"
 #include "cloud_server/server_manage/files/server_files_page.h"
+#include "cloud_server/server_manage/game_settings/dynamic_config_field.h"
+#include "cloud_server/server_manage/game_settings/server_game_settings_page.h"
 #include "cloud_server/server_manage/server_manage_page.h"
 #include "controls/app_button.h"
+#include "controls/app_text_field.h"
 #include "controls/icon_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
@@ -233,6 +236,15 @@ private slots:
     void gameSettingsSavedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("game-settings"));
+        // A new server's form holds two required settings without a value, which block saving from the first
+        // frame on: the member types the welcome and picks a reward first.
+        ServerGameSettingsPage *page = nullptr;
+        QTRY_VERIFY((page = shownChild<ServerGameSettingsPage>(window())) && page->field(0, QStringLiteral("welcome")));
+        QVERIFY(crawler->settle());
+        reach(page->field(0, QStringLiteral("welcome"))->textField());
+        keys().type(QStringLiteral("欢迎"));
+        if (!page->field(2, QStringLiteral("rewards"))->isChipSelected(QStringLiteral("coins")))
+            page->field(2, QStringLiteral("rewards"))->toggleChip(QStringLiteral("coins"));
         // The button takes keys once the loaded form is valid; before that Tab rightly passes it by. It stays an
         // enabled widget either way: what changes is whether it acts.
         AppButton *save = nullptr;

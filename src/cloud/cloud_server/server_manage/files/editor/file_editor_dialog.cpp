@@ -2,6 +2,8 @@
 
 #include "api/cloud/servers_api.h"
 #include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/dialog_actions.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -10,11 +12,13 @@
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -132,6 +136,46 @@ void FileEditorDialog::abandon() {
         m_toasts.showInfo(keptOnClipboardText());
     }
     close(false);
+}
+
+void FileEditorDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            closeByEscape();
+        return;
+    }
+    OverlayDialog::keyPressEvent(event);
+}
+
+void FileEditorDialog::closeByEscape() {
+    if (isClosing() || m_question)
+        return;
+    // The load's failure: Escape is its "关闭".
+    if (!m_error.isEmpty()) {
+        close(false);
+        return;
+    }
+    // As "取消", which waits while the file loads or saves.
+    if (!m_editor->cancelButton()->isEnabled())
+        return;
+    if (!hasUnsavedText()) {
+        close(false);
+        return;
+    }
+    // A stray Escape keeps what the member typed: dropping it is what "确定" does.
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("warning_amber");
+    options.iconColor = tokens::status().warning;
+    options.onConfirm = [self = QPointer<FileEditorDialog>(this)]() -> QCoro::Task<void> {
+        if (self)
+            self->close(false);
+        co_return;
+    };
+    m_question =
+        showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), std::move(options));
+    // The question goes with the editor, whatever closes it.
+    connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
 }
 
 void FileEditorDialog::showError(const QString &error) {
