@@ -20,10 +20,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -334,16 +336,16 @@ void FailedLoadSweep::sweepTarget(const Target &target) {
         }
         trace(target.name + QStringLiteral(": edits what it loaded: ") + ClientCrawler::describe(edits));
     }
-    const QStringList fields = fieldTexts(target.scope());
+    const QStringList shown = shownTexts(target.scope());
     m_swept << target.name + QStringLiteral(": ") +
                    (loads.isEmpty() ? QStringLiteral("(loads nothing)") : loads.join(QStringLiteral(", ")));
     trace(m_swept.last());
     for (const QString &path : std::as_const(loads))
-        failOnce(target, path, writes, fields);
+        failOnce(target, path, writes, shown);
 }
 
 void FailedLoadSweep::failOnce(const Target &target, const QString &path, const QSet<QString> &baselineWrites,
-                               const QStringList &loadedFields) {
+                               const QStringList &loaded) {
     const QString where = target.name + QStringLiteral(", GET ") + path + QStringLiteral(" failed");
     trace(where);
     target.leave();
@@ -379,6 +381,12 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
             fault(where + QStringLiteral(": it did not show"));
         return;
     }
+    // A failure that changes nothing the place shows on any of its tabs belongs to a view elsewhere (another
+    // page the way in passed, a view behind a choice): that view is judged where it shows.
+    if (shownTexts(target.scope()) == loaded) {
+        trace(where + QStringLiteral(": changes nothing it shows; not judged here"));
+        return;
+    }
     QWidget *retry = findRetry(target.scope());
     if (!retry)
         fault(where + QStringLiteral(": no failure with \"重试\" shows"));
@@ -409,11 +417,17 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
         fault(where + QStringLiteral(": \"重试\" did not ask again"));
         return;
     }
-    const QStringList fields = fieldTexts(target.scope());
-    if (fields != loadedFields)
-        fault(where + QStringLiteral(": after \"重试\" the fields read [") + fields.join(QStringLiteral(" | ")) +
-              QStringLiteral("], after a load that went well [") + loadedFields.join(QStringLiteral(" | ")) +
-              QLatin1Char(']'));
+    const QStringList after = shownTexts(target.scope());
+    if (after != loaded) {
+        QStringList missing = loaded;
+        QStringList extra;
+        for (const QString &text : after)
+            if (!missing.removeOne(text))
+                extra << text;
+        fault(where + QStringLiteral(": after \"重试\" it shows [") + extra.join(QStringLiteral(" | ")) +
+              QStringLiteral("] instead of [") + missing.join(QStringLiteral(" | ")) +
+              QStringLiteral("] as after a load that went well"));
+    }
 }
 
 QWidget *FailedLoadSweep::findRetry(const QWidgetList &scopes) const {
@@ -512,12 +526,41 @@ QWidget *FailedLoadSweep::editor(const QWidgetList &scopes) {
     return nullptr;
 }
 
-QStringList FailedLoadSweep::fieldTexts(const QWidgetList &scopes) {
+QStringList FailedLoadSweep::shownTexts(const QWidgetList &scopes) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
     QStringList texts;
-    for (QWidget *w : sweepDescendants(scopes))
-        if (w->isVisible() &&
-            (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)))
-            texts << sweepFieldText(w);
+    const auto collect = [&] {
+        for (QWidget *w : sweepDescendants(scopes)) {
+            if (!w->isVisible())
+                continue;
+            QString text;
+            if (const auto *label = qobject_cast<const QLabel *>(w))
+                text = label->text();
+            else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
+                text = sweepFieldText(w);
+            else
+                text = sweepControlText(w);
+            if (!text.isEmpty())
+                texts << QString(text).replace(digits, QStringLiteral("#"));
+        }
+    };
+    collect();
+    for (QWidget *w : sweepDescendants(scopes)) {
+        auto *tabs = qobject_cast<QTabBar *>(w);
+        if (!tabs || !tabs->isVisible())
+            continue;
+        const int before = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == before || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            collect();
+        }
+        tabs->setCurrentIndex(before);
+        QCoreApplication::processEvents();
+    }
+    texts.sort();
     return texts;
 }
 

@@ -40,7 +40,8 @@ void enterByMenu(CrawlPlace &place, ClientCrawler *crawler, const QString &title
 // - what it shows offers nothing to save: text typed into its fields brings no save bar, and its save buttons
 //   write nothing;
 // - no write reaches the server;
-// - "重试" loads it: the request is made again and the fields read what they read after a load that went well.
+// - "重试" loads it: the request is made again and the place shows what it shows after a load that went well.
+// A failure that changes nothing the place shows (on any tab) is left to the view that shows what failed.
 class FailedLoadSweep {
 public:
     FailedLoadSweep(DevServerWindow &ui, ClientCrawler &crawler);
@@ -66,7 +67,7 @@ private:
 
     void sweepTarget(const Target &target);
     void failOnce(const Target &target, const QString &path, const QSet<QString> &baselineWrites,
-                  const QStringList &loadedFields);
+                  const QStringList &loaded);
     // The "重试" the window shows, looking through the tab bars of the scopes when the tab shown has none.
     QWidget *findRetry(const QWidgetList &scopes) const;
     // Types into every field of the scopes and presses their save buttons; the fields are emptied of what was
@@ -75,8 +76,9 @@ private:
     // What shows that a place edits what it loaded: a save bar over a copy, a save button, or a field holding the
     // server's text; none when it edits nothing.
     static QWidget *editor(const QWidgetList &scopes);
-    // The texts of the fields the scopes show, in order.
-    static QStringList fieldTexts(const QWidgetList &scopes);
+    // What the scopes show, on each tab of their tab bars: the texts of labels, buttons and fields, sorted, numbers
+    // aside (a countdown or a time ago moves on its own).
+    static QStringList shownTexts(const QWidgetList &scopes);
 
     // Waits until nothing loads or moves on screen and every request of the client has been answered.
     bool settle();
