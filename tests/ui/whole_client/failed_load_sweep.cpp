@@ -106,6 +106,28 @@ QWidgetList sweepDescendants(const QWidgetList &scopes) {
     return all;
 }
 
+// Shows each other tab of the scopes' tab bars in turn and asks `look`: the tab where it answers true stays shown;
+// otherwise every bar gets its tab back.
+bool sweepEachTab(const QWidgetList &scopes, const std::function<bool()> &look) {
+    for (QWidget *w : sweepDescendants(scopes)) {
+        auto *tabs = qobject_cast<QTabBar *>(w);
+        if (!tabs || !tabs->isVisible())
+            continue;
+        const int before = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == before || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            if (look())
+                return true;
+        }
+        tabs->setCurrentIndex(before);
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
 // Scrolls the widget into view, as the member does before pressing or typing into it.
 void sweepIntoView(QWidget *widget) {
     for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
@@ -328,24 +350,23 @@ void FailedLoadSweep::sweepTarget(const Target &target) {
         trace(target.name + QStringLiteral(": fails to load with nothing failed; not swept"));
         return;
     }
-    if (!target.isDialog) {
-        QWidget *edits = editor(target.scope());
-        if (!edits) {
-            trace(target.name + QStringLiteral(": edits nothing it loaded; not swept"));
-            return;
-        }
-        trace(target.name + QStringLiteral(": edits what it loaded: ") + ClientCrawler::describe(edits));
+    QWidget *edits = editor(target.scope());
+    if (!edits && !target.isDialog) {
+        trace(target.name + QStringLiteral(": edits nothing it loaded; not swept"));
+        return;
     }
+    if (edits)
+        trace(target.name + QStringLiteral(": edits what it loaded: ") + ClientCrawler::describe(edits));
     const QStringList shown = shownTexts(target.scope());
     m_swept << target.name + QStringLiteral(": ") +
                    (loads.isEmpty() ? QStringLiteral("(loads nothing)") : loads.join(QStringLiteral(", ")));
     trace(m_swept.last());
     for (const QString &path : std::as_const(loads))
-        failOnce(target, path, writes, shown);
+        failOnce(target, path, writes, shown, edits != nullptr);
 }
 
 void FailedLoadSweep::failOnce(const Target &target, const QString &path, const QSet<QString> &baselineWrites,
-                               const QStringList &loaded) {
+                               const QStringList &loaded, bool edits) {
     const QString where = target.name + QStringLiteral(", GET ") + path + QStringLiteral(" failed");
     trace(where);
     target.leave();
@@ -381,9 +402,10 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
             fault(where + QStringLiteral(": it did not show"));
         return;
     }
-    // A failure that changes nothing the place shows on any of its tabs belongs to a view elsewhere (another
-    // page the way in passed, a view behind a choice): that view is judged where it shows.
-    if (shownTexts(target.scope()) == loaded) {
+    // A failure that changes nothing a dialog shows on any of its tabs belongs to a view elsewhere (one behind a
+    // choice): that view is judged where it shows. One that edits is judged always: a failure it hides is one it
+    // may save over.
+    if (!edits && shownTexts(target.scope()) == loaded) {
         trace(where + QStringLiteral(": changes nothing it shows; not judged here"));
         return;
     }
@@ -431,32 +453,19 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
 }
 
 QWidget *FailedLoadSweep::findRetry(const QWidgetList &scopes) const {
-    const auto shown = [this]() -> QWidget * {
+    QWidget *retry = nullptr;
+    const auto shown = [this, &retry] {
         for (QWidget *w : sweepDescendants({m_ui.window.get()}))
-            if (sweepActs(w) && sweepControlText(w) == kSweepRetry)
-                return w;
-        return nullptr;
+            if (sweepActs(w) && sweepControlText(w) == kSweepRetry) {
+                retry = w;
+                return true;
+            }
+        return false;
     };
-    if (QWidget *retry = shown())
-        return retry;
     // The failure may show on another tab than the one open.
-    for (QWidget *w : sweepDescendants(scopes)) {
-        auto *tabs = qobject_cast<QTabBar *>(w);
-        if (!tabs || !tabs->isVisible())
-            continue;
-        const int before = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == before || !tabs->isTabEnabled(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            if (QWidget *retry = shown())
-                return retry;
-        }
-        tabs->setCurrentIndex(before);
-        QCoreApplication::processEvents();
-    }
-    return nullptr;
+    if (!shown())
+        sweepEachTab(scopes, shown);
+    return retry;
 }
 
 void FailedLoadSweep::tryToSave(const QString &where, const QWidgetList &scopes) {
@@ -529,7 +538,7 @@ QWidget *FailedLoadSweep::editor(const QWidgetList &scopes) {
 QStringList FailedLoadSweep::shownTexts(const QWidgetList &scopes) {
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     QStringList texts;
-    const auto collect = [&] {
+    const auto collect = [&texts, &scopes] {
         for (QWidget *w : sweepDescendants(scopes)) {
             if (!w->isVisible())
                 continue;
@@ -545,21 +554,10 @@ QStringList FailedLoadSweep::shownTexts(const QWidgetList &scopes) {
         }
     };
     collect();
-    for (QWidget *w : sweepDescendants(scopes)) {
-        auto *tabs = qobject_cast<QTabBar *>(w);
-        if (!tabs || !tabs->isVisible())
-            continue;
-        const int before = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == before || !tabs->isTabEnabled(i))
-                continue;
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            collect();
-        }
-        tabs->setCurrentIndex(before);
-        QCoreApplication::processEvents();
-    }
+    sweepEachTab(scopes, [&collect] {
+        collect();
+        return false;
+    });
     texts.sort();
     return texts;
 }

@@ -41,7 +41,8 @@ void enterByMenu(CrawlPlace &place, ClientCrawler *crawler, const QString &title
 //   write nothing;
 // - no write reaches the server;
 // - "重试" loads it: the request is made again and the place shows what it shows after a load that went well.
-// A failure that changes nothing the place shows (on any tab) is left to the view that shows what failed.
+// A failure that changes nothing a dialog that edits nothing shows (on any tab) is left to the view that shows
+// what failed.
 class FailedLoadSweep {
 public:
     FailedLoadSweep(DevServerWindow &ui, ClientCrawler &crawler);
@@ -67,7 +68,7 @@ private:
 
     void sweepTarget(const Target &target);
     void failOnce(const Target &target, const QString &path, const QSet<QString> &baselineWrites,
-                  const QStringList &loaded);
+                  const QStringList &loaded, bool edits);
     // The "重试" the window shows, looking through the tab bars of the scopes when the tab shown has none.
     QWidget *findRetry(const QWidgetList &scopes) const;
     // Types into every field of the scopes and presses their save buttons; the fields are emptied of what was
