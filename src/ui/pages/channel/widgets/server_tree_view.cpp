@@ -306,6 +306,9 @@ void ServerTreeView::syncServers() {
         m_serverColumn->insertWidget(i, tiles[i], 0, Qt::AlignHCenter);
         static_cast<ServerTile *>(tiles[i])->setSelected(i == m_selectedIndex);
     }
+    // "重试" of a failed tree sits right of the tiles, so Tab reaches it after them.
+    if (!tiles.isEmpty())
+        QWidget::setTabOrder(tiles.last(), m_failure->retryButton());
 }
 
 void ServerTreeView::selectServer(int index) {

@@ -172,6 +172,14 @@ private slots:
         QVERIFY(view->lastFetchFailed());
         QCOMPARE(view->loadError()->textLabel()->text(), QStringLiteral("加载失败"));
         QVERIFY(view->loadError()->retryButton()->isVisible());
+        // It sits right of the tiles: Tab reaches it after them.
+        kit.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit.window.get()));
+        QWidget *lastTile = view->serverTiles().last();
+        lastTile->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(lastTile->hasFocus());
+        QTest::keyClick(lastTile, Qt::Key_Tab);
+        QTRY_VERIFY(view->loadError()->retryButton()->hasFocus());
 
         server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
         if (byTile)
