@@ -285,6 +285,8 @@ void FailedLoadSweep::sweep(const CrawlPlace &place, const QList<DialogOpener> &
                     keep << d;
             m_crawler.closeDialogs(keep);
             m_crawler.closePopups();
+            // Gone, not only fading: a dialog fading out still takes the next click.
+            settle();
             if (place.isShown())
                 return;
             place.open();
@@ -300,6 +302,7 @@ void FailedLoadSweep::sweep(const CrawlPlace &place, const QList<DialogOpener> &
             QWidget *control = m_crawler.controlOf(place, opener.signature);
             if (!control)
                 return false;
+            sweepIntoView(control);
             m_crawler.click(control, opener.button);
             if (!opener.entry.isEmpty()) {
                 QWidget *entry = nullptr;
@@ -323,6 +326,11 @@ void FailedLoadSweep::sweep(const CrawlPlace &place, const QList<DialogOpener> &
         };
         sweepTarget(dialog);
         dialog.leave();
+    }
+    // The place as the crawl left it, with nothing fading over it.
+    if (!place.isShown()) {
+        self.open();
+        settle();
     }
 }
 
