@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -23,7 +24,7 @@
 namespace kivo::cloud {
 
 FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request)
-    : OverlayDialog(context), m_toasts(toasts), m_request(request) {
+    : OverlayDialog(context), m_api(api), m_toasts(toasts), m_request(request) {
     setObjectName(QStringLiteral("fileEditorDialog"));
     setBarrierDismissible(false);
     setPanelShape(tokens::radius().large, false);
@@ -69,7 +70,15 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     column->addWidget(m_errorLabel);
     m_errorClose = DialogActions::confirmButton(
         QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
-    column->addWidget(m_errorClose, 0, Qt::AlignHCenter);
+    m_errorRetry = DialogActions::confirmButton(
+        QStringLiteral("重试"), QString(), [this] { retryLoad(); }, failure);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(space.m);
+    actions->addStretch(1);
+    actions->addWidget(m_errorClose);
+    actions->addWidget(m_errorRetry);
+    actions->addStretch(1);
+    column->addLayout(actions);
     column->addStretch(1);
     m_stack->addWidget(failure);
     m_stack->setCurrentWidget(m_editor);
@@ -132,6 +141,16 @@ void FileEditorDialog::abandon() {
         m_toasts.showInfo(keptOnClipboardText());
     }
     close(false);
+}
+
+void FileEditorDialog::retryLoad() {
+    if (m_loading || isClosing())
+        return;
+    m_loading = true;
+    m_error.clear();
+    m_editor->setLoading(true);
+    m_stack->setCurrentWidget(m_editor);
+    m_tasks.start(load(this, m_tasks.life(), &m_api, m_request.serverId, m_request.path));
 }
 
 void FileEditorDialog::showError(const QString &error) {

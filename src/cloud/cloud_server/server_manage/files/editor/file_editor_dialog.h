@@ -28,6 +28,8 @@ public:
     QString error() const { return m_error; }
     FileEditor *editor() const { return m_editor; }
     AppButton *errorCloseButton() const { return m_errorClose; }
+    // Loads the file again after a failed load.
+    AppButton *errorRetryButton() const { return m_errorRetry; }
     // The editor holds text the file on the server does not have.
     bool hasUnsavedText() const;
     // Told when the dialog goes with the session and its unsaved text was put on the clipboard.
@@ -47,7 +49,9 @@ private:
     static QCoro::Task<void> load(FileEditorDialog *self, TaskScope::Life life, ApiService *api, QString serverId,
                                   QString path);
     void showError(const QString &error);
+    void retryLoad();
 
+    ApiService &m_api;
     Toaster &m_toasts;
     FileEditorRequest m_request;
     QString m_loadedText;
@@ -58,6 +62,7 @@ private:
     FileEditor *m_editor = nullptr;
     QLabel *m_errorLabel = nullptr;
     AppButton *m_errorClose = nullptr;
+    AppButton *m_errorRetry = nullptr;
     TaskScope m_tasks;
 };
 
