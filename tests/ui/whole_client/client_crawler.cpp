@@ -278,7 +278,8 @@ void crawlPrint(const QString &line) {
 
 } // namespace
 
-ClientCrawler::ClientCrawler(DevServerWindow &ui) : m_ui(ui) {
+ClientCrawler::ClientCrawler(DevServerWindow &ui)
+    : m_ui(ui), m_failedLoads(std::make_unique<FailedLoadSweep>(ui, *this)) {
     // Links would start the desktop's browser: the crawl notes them instead.
     for (const char *scheme : {"http", "https", "mailto", "file"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
@@ -703,6 +704,7 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
             crawlMenu(place, signature, button, menu);
             break;
         }
+        noteOpener({signature, button, {}, describe(dialog)});
         checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") + describe(dialog), dialog,
                     place.scope(), focusBefore);
     }
@@ -783,10 +785,12 @@ void ClientCrawler::crawlMenu(const CrawlPlace &place, const QString &openerSign
             settle();
             checkWarnings(place.name + QStringLiteral(": ") + action);
             for (const QPointer<OverlayDialog> dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
-                if (dialog && !m_baseline.contains(dialog) && !qobject_cast<CustomContextMenu *>(dialog))
+                if (dialog && !m_baseline.contains(dialog) && !qobject_cast<CustomContextMenu *>(dialog)) {
+                    noteOpener({openerSignature, button, entry, describe(dialog)});
                     checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") +
                                     describe(dialog),
                                 dialog, place.scope(), focusBefore);
+                }
         }
         closeDialogs(m_baseline);
         clearPopups(overlaysBefore);
@@ -1083,6 +1087,7 @@ void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, 
 }
 
 void ClientCrawler::crawl(const CrawlPlace &place) {
+    m_dialogOpeners.clear();
     if (!visit(place))
         return;
     checkSizes(place.name, place.scope());
@@ -1129,6 +1134,26 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
     ensureShown(place);
     checkSizes(place.name + kCrawlAfterward, place.scope());
     checkWarnings(place.name);
+
+    m_failedLoads->sweep(place, m_dialogOpeners);
+    for (const QString &line : m_failedLoads->takeFaults())
+        fault(line);
+    checkWarnings(place.name + QStringLiteral(" (failed loads)"));
+}
+
+void ClientCrawler::noteOpener(const DialogOpener &opener) {
+    // One opener of each dialog: the same dialog opened from another row loads alike.
+    for (const DialogOpener &known : std::as_const(m_dialogOpeners))
+        if (known.name.section(QLatin1Char(' '), 0, 0) == opener.name.section(QLatin1Char(' '), 0, 0))
+            return;
+    m_dialogOpeners << opener;
+}
+
+QWidget *ClientCrawler::controlIn(const QWidgetList &scopes, const QString &signature) const {
+    for (const Candidate &c : candidates(scopes))
+        if (c.signature == signature)
+            return c.widget;
+    return nullptr;
 }
 
 void ClientCrawler::checkKeys(const CrawlPlace &place) {

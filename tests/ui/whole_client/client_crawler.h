@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/log_capture.h"
+#include "ui/whole_client/failed_load_sweep.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <QWidgetList>
 #include <functional>
+#include <memory>
 
 class QAbstractScrollArea;
 class QLineEdit;
@@ -32,6 +34,11 @@ struct CrawlPlace {
     std::function<bool()> isShown;      // the place is on screen as open() left it
     std::function<void()> open;         // brings it up from wherever the client is
     std::function<bool()> ready;        // optional: its content has arrived (else: nothing shows as loading)
+    // Optional, for a place inside another (a page of an overlay): `leave` takes the member to a place beside it
+    // and `enter` back, so the place is built afresh while what is around it stays. Without them the failed-load
+    // sweep leaves a route for another and closes a dialog, then opens the place again.
+    std::function<void()> leave;
+    std::function<void()> enter;
 };
 
 // Walks the signed-in client as a restless member would: on each place it hovers and clicks every visible
@@ -75,6 +82,13 @@ public:
     int actionCount() const { return m_actions; }
 
     static QString describe(const QWidget *widget);
+    // The control of the place, or among the scopes, that the crawl names `signature`, while it shows.
+    QWidget *controlOf(const CrawlPlace &place, const QString &signature) const {
+        return findBySignature(place, signature);
+    }
+    QWidget *controlIn(const QWidgetList &scopes, const QString &signature) const;
+    // The places and dialogs the failed-load sweep went through, with the loads it failed.
+    QStringList sweptLoads() const { return m_failedLoads->swept(); }
     // A visible enabled control among the scopes' descendants whose text, tip or name is `text`.
     static QWidget *control(const QWidgetList &scopes, const QString &text);
     // Moves the pointer onto the widget and clicks it through the window, as the member would.
@@ -159,6 +173,7 @@ private:
     // shows (m_toastsShown).
     QStringList screenState() const;
     QWidgetList overlayChildren() const;
+    void noteOpener(const DialogOpener &opener);
     void trace(const QString &line) const;
     void fault(const QString &line);
 
@@ -188,6 +203,9 @@ private:
     // The kinds (chains below their scope) of widgets that a probe found acting on a click.
     QSet<QString> m_clickTakers;
     int m_toastsShown = 0;
+    // The controls of the place being crawled whose click opened a dialog; the failed-load sweep opens them again.
+    QList<DialogOpener> m_dialogOpeners;
+    std::unique_ptr<FailedLoadSweep> m_failedLoads;
 };
 
 } // namespace kivo::test

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -27,7 +28,7 @@
 namespace kivo::cloud {
 
 FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request)
-    : OverlayDialog(context), m_toasts(toasts), m_request(request) {
+    : OverlayDialog(context), m_api(api), m_toasts(toasts), m_request(request) {
     setObjectName(QStringLiteral("fileEditorDialog"));
     setBarrierDismissible(false);
     setPanelShape(tokens::radius().large, false);
@@ -73,7 +74,15 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     column->addWidget(m_errorLabel);
     m_errorClose = DialogActions::confirmButton(
         QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
-    column->addWidget(m_errorClose, 0, Qt::AlignHCenter);
+    m_errorRetry = DialogActions::confirmButton(
+        QStringLiteral("重试"), QString(), [this] { retryLoad(); }, failure);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(space.m);
+    actions->addStretch(1);
+    actions->addWidget(m_errorClose);
+    actions->addWidget(m_errorRetry);
+    actions->addStretch(1);
+    column->addLayout(actions);
     column->addStretch(1);
     m_stack->addWidget(failure);
     m_stack->setCurrentWidget(m_editor);
@@ -176,6 +185,16 @@ void FileEditorDialog::closeByEscape() {
         showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), std::move(options));
     // The question goes with the editor, whatever closes it.
     connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
+}
+
+void FileEditorDialog::retryLoad() {
+    if (m_loading || isClosing())
+        return;
+    m_loading = true;
+    m_error.clear();
+    m_editor->setLoading(true);
+    m_stack->setCurrentWidget(m_editor);
+    m_tasks.start(load(this, m_tasks.life(), &m_api, m_request.serverId, m_request.path));
 }
 
 void FileEditorDialog::showError(const QString &error) {

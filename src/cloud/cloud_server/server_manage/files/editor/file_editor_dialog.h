@@ -31,6 +31,8 @@ public:
     QString error() const { return m_error; }
     FileEditor *editor() const { return m_editor; }
     AppButton *errorCloseButton() const { return m_errorClose; }
+    // Loads the file again after a failed load.
+    AppButton *errorRetryButton() const { return m_errorRetry; }
     // The editor holds text the file on the server does not have.
     bool hasUnsavedText() const;
     // Told when the dialog goes with the session and its unsaved text was put on the clipboard.
@@ -52,7 +54,9 @@ private:
                                   QString path);
     void showError(const QString &error);
     void closeByEscape();
+    void retryLoad();
 
+    ApiService &m_api;
     Toaster &m_toasts;
     FileEditorRequest m_request;
     QString m_loadedText;
@@ -64,6 +68,7 @@ private:
     QLabel *m_errorLabel = nullptr;
     AppButton *m_errorClose = nullptr;
     QPointer<ConfirmDialog> m_question;
+    AppButton *m_errorRetry = nullptr;
     TaskScope m_tasks;
 };
 
