@@ -126,7 +126,7 @@ QByteArray picture(const DemoGame &game, bool wide) {
 }
 
 QJsonArray notices(const QString &origin) {
-    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const QString day = kivo::dev::serverNow().date().toString(Qt::ISODate);
     return QJsonArray{
         QJsonObject{
             {"id", "n1"},
