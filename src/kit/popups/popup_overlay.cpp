@@ -248,15 +248,7 @@ void PopupOverlay::showPopup() {
     m_entry->raise();
     if (m_options.tapOutsideToClose) {
         m_previousFocus = opener();
-        OverlayHost::Modal modal;
-        const QPointer self(this);
-        modal.onEscape = [self] {
-            if (self)
-                self->hidePopup();
-        };
-        modal.onAbandon = modal.onEscape;
-        modal.focus = firstItem(m_card);
-        host->beginModal(m_entry, std::move(modal));
+        firstItem(m_card)->setFocus(Qt::OtherFocusReason);
     }
     emit shown();
 }
@@ -342,10 +334,11 @@ void PopupOverlay::reposition() {
         return;
     if (m_entry != m_card)
         m_entry->setGeometry(host->rect());
-    // Hidden while the anchor is not on screen. One that holds the keyboard closes: it would come back later
-    // over whatever the member does then.
+    // Hidden while the anchor is not on screen (one opened as its anchor is laid out anew shows with it). One that
+    // holds the keyboard closes when its anchor goes away: it would come back later over whatever the member does
+    // then.
     if (!m_child->isVisible()) {
-        if (m_options.tapOutsideToClose)
+        if (m_options.tapOutsideToClose && m_entry->isVisible())
             hidePopup();
         else
             m_entry->hide();
