@@ -172,8 +172,7 @@ KIVO_DEV_ROUTES(room_detail) {
                 if (here == state->rooms.end() || !memberOf(*here, kVisitorId) || state->visitorVisits != visit)
                     return;
                 here->chats.append(chatLine(*state, *here, kVisitorId, ctx.users.value(kVisitorId),
-                                            QStringLiteral("来啦！等我一下，马上开游戏"),
-                                            serverNow()));
+                                            QStringLiteral("来啦！等我一下，马上开游戏"), serverNow()));
                 toMembers(*here, QStringLiteral("game_room_chat"), here->chats.last());
             });
         });
