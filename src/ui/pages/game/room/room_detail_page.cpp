@@ -384,7 +384,8 @@ void RoomDetailPage::sendMessage(QJsonArray operations) {
             self->replaceMessage(message);
     };
     GameRoomChatService service(m_services.chat, m_services.files, m_services.user);
-    m_tasks.start(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
+    // A line once sent is not aborted by the page going: it reaches the room, and the page if it is still there.
+    m_tasks.startOutliving(runSend(service, &m_services.toasts, m_state.roomId(), operations, created, updated));
 }
 
 void RoomDetailPage::addMessage(const ChatMessage &message) {
