@@ -18,7 +18,10 @@ public:
             const double gapMs = double(now - m_last) / 1e6;
             m_last = now;
             const double cpu = threadCpuMs();
-            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+            if (cpu - m_lastCpu > m_longestBusy) {
+                m_longestBusy = cpu - m_lastCpu;
+                m_longestBusyAtMs = double(now) / 1e6;
+            }
             m_lastCpu = cpu;
             if (gapMs > m_longest) {
                 m_longest = gapMs;
@@ -32,6 +35,7 @@ public:
         m_longest = 0;
         m_longestAtMs = 0;
         m_longestBusy = 0;
+        m_longestBusyAtMs = 0;
         m_lastCpu = threadCpuMs();
         m_over16 = m_over50 = 0;
         m_clock.start();
@@ -40,8 +44,9 @@ public:
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return m_longest; }
-    // The most CPU time of the thread between two ticks.
+    // The most CPU time of the thread between two ticks, and when that gap ended (ms after start()).
     double longestBusyMs() const { return m_longestBusy; }
+    double longestBusyAtMs() const { return m_longestBusyAtMs; }
     // When the longest gap ended, in ms after start().
     double longestAtMs() const { return m_longestAtMs; }
     int over16() const { return m_over16; }
@@ -64,6 +69,7 @@ public:
 
 private:
     double m_longestBusy = 0;
+    double m_longestBusyAtMs = 0;
     double m_lastCpu = 0;
     int m_over16 = 0;
     int m_over50 = 0;
