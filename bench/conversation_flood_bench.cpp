@@ -81,6 +81,8 @@ template <typename Done> bool runUntil(Done done, int boundMs) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Line by line: a sanitizer's leak report at exit ends the process without flushing what was buffered.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A conversation flooded in the signed-in window."));
@@ -132,6 +134,11 @@ int main(int argc, char *argv[]) {
     conversationRequestsAfter(origin, &seen);
 
     StallProbe probe;
+    if (qEnvironmentVariableIsSet("KIVO_BENCH_STALLS"))
+        probe.onStall([](double atMs, double gapMs, double busyMs) {
+            std::fprintf(stderr, "stall %.1f ms (work %.1f ms) ending %.3f s into the flood\n", gapMs, busyMs,
+                         atMs / 1000);
+        });
     probe.start();
     if (qEnvironmentVariableIsSet("KIVO_BENCH_MONOTONIC")) {
         timespec now{};

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 // The longest gap between the ticks of a precise timer on the thread that made it, and how many gaps passed
 // one frame (16 ms) and 50 ms. Also the most CPU time the thread spent within one gap: on a busy machine a gap
@@ -18,7 +19,8 @@ public:
             const double gapMs = double(now - m_last) / 1e6;
             m_last = now;
             const double cpu = threadCpuMs();
-            if (cpu - m_lastCpu > m_longestBusy) {
+            const double busyMs = cpu - m_lastCpu;
+            if (busyMs > m_longestBusy) {
                 m_longestBusy = cpu - m_lastCpu;
                 m_longestBusyAtMs = double(now) / 1e6;
             }
@@ -29,6 +31,8 @@ public:
             }
             m_over16 += gapMs > 16;
             m_over50 += gapMs > 50;
+            if (gapMs > 16 && m_onStall)
+                m_onStall(double(now) / 1e6, gapMs, busyMs);
         });
     }
     void start() {
@@ -43,6 +47,8 @@ public:
         m_timer.start(m_intervalMs);
     }
     void stop() { m_timer.stop(); }
+    // Told of every gap over 16 ms: when it ended (ms after start()), how long it was and the thread's work in it.
+    void onStall(std::function<void(double atMs, double gapMs, double busyMs)> hook) { m_onStall = std::move(hook); }
     double longestMs() const { return m_longest; }
     // The most CPU time of the thread between two ticks, and when that gap ended (ms after start()).
     double longestBusyMs() const { return m_longestBusy; }
@@ -59,6 +65,7 @@ private:
     qint64 m_last = 0;
     double m_longest = 0;
     double m_longestAtMs = 0;
+    std::function<void(double, double, double)> m_onStall;
 
 public:
     static double threadCpuMs() {

@@ -111,7 +111,16 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
             return new ChatMessageGroupWidget(rowGroup(place), place.group, m_groups, m_options.context, parent);
         },
         [this](QWidget *widget, int index) { return bindRow(widget, index); });
-    m_history->setReuse([this](QWidget *widget, int index) { return bindRow(widget, index); });
+    m_history->setReuse([this](QWidget *widget, int index) {
+        // A row of many messages taken for a short one would shed them all within one frame: a new row costs less.
+        const int row = index - (showsHeader() ? 1 : 0);
+        if (const auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && row >= 0) {
+            const Place &place = m_places[row];
+            if (group->group().messages.size() > place.to - place.from + kShedPerReuse)
+                return false;
+        }
+        return bindRow(widget, index);
+    });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
 

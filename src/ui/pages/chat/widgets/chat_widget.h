@@ -58,6 +58,8 @@ public:
     // than kFollowUpsPerRow messages.
     static constexpr int kRowStartEvery = 24;
     static constexpr int kFollowUpsPerRow = 160;
+    // The most messages a row widget taken again for another row may lose.
+    static constexpr int kShedPerReuse = 8;
     // The [from, to) spans of a run's rows, in the run's order; from a row's start `from` on, those of the rest.
     static QList<std::pair<qsizetype, qsizetype>> rowSpans(const QList<ChatMessage> &run, qsizetype from = 0);
 
