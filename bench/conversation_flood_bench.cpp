@@ -55,7 +55,8 @@ int conversationRequestsAfter(const QString &origin, qint64 *seen) {
     *seen = log.value("last").toInteger();
     int count = 0;
     for (const QJsonValue &request : log.value("requests").toArray())
-        count += request.toObject().value("path").toString().startsWith(QLatin1String("/friendSession/getSessionItem/"));
+        count +=
+            request.toObject().value("path").toString().startsWith(QLatin1String("/friendSession/getSessionItem/"));
     return count;
 }
 

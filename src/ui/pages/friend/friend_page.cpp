@@ -116,7 +116,8 @@ FriendPage::FriendPage(FriendSessionApi sessions, FriendSessionRepository &cache
             return;
         std::shared_ptr<PacedRefresh> &refresh = self->m_refreshes[*id];
         if (!refresh)
-            refresh = std::make_shared<PacedRefresh>([page = self.data(), id = *id] { return page->refreshSession(id); });
+            refresh =
+                std::make_shared<PacedRefresh>([page = self.data(), id = *id] { return page->refreshSession(id); });
         refresh->ask();
     });
     m_deleteHandle = m_webSocket.addListener(kDeleteSession, [self](const QJsonObject &body) {

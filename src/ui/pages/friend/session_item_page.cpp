@@ -144,8 +144,7 @@ ChatBegin SessionItemPage::begin() const {
 void SessionItemPage::setConversation(const FriendSession &session) {
     const bool panelChanged = !m_session || m_session->type != session.type || m_session->id != session.id;
     // The conversation's newest message and its time change with every message; the page shows neither.
-    const bool beginChanged =
-        !m_session || m_session->title != session.title || m_session->picture != session.picture;
+    const bool beginChanged = !m_session || m_session->title != session.title || m_session->picture != session.picture;
     m_session = session;
     if (!m_chat)
         buildContent();

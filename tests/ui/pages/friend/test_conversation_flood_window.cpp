@@ -48,7 +48,8 @@ QCoro::Task<int> conversationRequestsAfter(QString origin, qint64 *seen) {
     *seen = log.value("last").toInteger();
     int count = 0;
     for (const QJsonValue &request : log.value("requests").toArray())
-        count += request.toObject().value("path").toString().startsWith(QLatin1String("/friendSession/getSessionItem/"));
+        count +=
+            request.toObject().value("path").toString().startsWith(QLatin1String("/friendSession/getSessionItem/"));
     co_return count;
 }
 

@@ -251,8 +251,8 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
     qsizetype keptRows = 0;
     qsizetype resumeAt = 0; // where the rows of group keptGroups are made again from
     if (regrouped) {
-        keptGroups = std::find_if(touched.cbegin(), touched.cend(), [](qsizetype at) { return at >= 0; }) -
-                     touched.cbegin();
+        keptGroups =
+            std::find_if(touched.cbegin(), touched.cend(), [](qsizetype at) { return at >= 0; }) - touched.cbegin();
         keptGroups = qMin(keptGroups, m_groupKeys.size());
         keptRows = std::lower_bound(m_places.cbegin(), m_places.cend(), keptGroups,
                                     [](const Place &place, qsizetype g) { return place.group < g; }) -
@@ -348,9 +348,9 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
 
 void ChatWidget::showRows(bool rowsChanged, bool older) {
     const bool header = showsHeader();
-    const quint64 headerRevision =
-        header ? qHashMulti(0, m_state.begin->picture.value_or(QString()), m_state.begin->title, m_state.begin->subtitle)
-               : 0;
+    const quint64 headerRevision = header ? qHashMulti(0, m_state.begin->picture.value_or(QString()),
+                                                       m_state.begin->title, m_state.begin->subtitle)
+                                          : 0;
     if (!rowsChanged && header == m_headerShown && headerRevision == m_headerRevision)
         return;
     m_headerShown = header;
