@@ -56,6 +56,7 @@ public:
 
     // The records in the order of the list last set; read-only.
     QList<cloud::CloudServerConstPtr> servers() const;
+    qsizetype count() const { return qsizetype(m_order.size()); }
     // Null when the list does not hold the id.
     cloud::CloudServerConstPtr getServerById(const QString &id) const;
     // The server's console terminal and its selection; null until the console wrote to it.

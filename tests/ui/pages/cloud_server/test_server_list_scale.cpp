@@ -8,11 +8,13 @@
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list.h"
 #include "cloud_server/widgets/server_power_buttons.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "views/elided_label.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 using namespace kivo;
@@ -177,6 +179,44 @@ private slots:
         KeyWalk keys(f->window.get());
         const QString problem = keys.tabTo(last->powerButtons()->button(Action::kill));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A list too long to hold a console per server asks for the consoles of the servers with cards only: those
+    // the member sees, and those a screen away. Scrolling to the far end asks for the cards there, not for the
+    // servers scrolled past, and no more consoles stay open than the bound.
+    void aLongListOpensTheConsolesOfItsCardsOnly() {
+        constexpr int kCount = 3000;
+        ServerList *list = openWith(servers(kCount));
+        QVERIFY(list);
+        const auto asked = [this] {
+            QSet<QString> ids;
+            for (const RecordedRequest &request : f->server.requests())
+                if (request.path.startsWith(QLatin1String("/servers/getWebsocket/")))
+                    ids.insert(request.path.section(QLatin1Char('/'), -1));
+            return ids;
+        };
+        const auto carded = [list] {
+            QSet<QString> ids;
+            for (ServerCard *card : list->cards())
+                ids.insert(card->server()->id);
+            return ids;
+        };
+        QTRY_VERIFY(!list->cards().isEmpty());
+        const QSet<QString> first = carded();
+        QTRY_COMPARE(asked(), first);
+        QTRY_COMPARE(f->daemon.received("auth").size(), first.size());
+
+        list->scrollArea()->verticalScrollBar()->setValue(list->scrollArea()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(list->card(QStringLiteral("s%1").arg(kCount - 1)));
+        const QSet<QString> last = carded();
+        QTRY_COMPARE(asked(), first + last);
+        QVERIFY(!asked().contains(QStringLiteral("s%1").arg(kCount / 2)));
+        QTRY_VERIFY(f->daemon.received("auth").size() == first.size() + last.size());
+        QVERIFY(f->daemon.connectionCount() <= CloudServerWebSocketService::kMaxOpenConsoles);
+        // The cards at the end show their consoles' state as any card does.
+        f->daemon.sendEvent("auth success");
+        f->daemon.sendEvent("status", {"running"});
+        QTRY_COMPARE(list->card(QStringLiteral("s%1").arg(kCount - 1))->chipLabel()->text(), QStringLiteral("运行中"));
     }
 
     // A name and an address of four hundred digits are cut where they stand: the card keeps its height, and its
