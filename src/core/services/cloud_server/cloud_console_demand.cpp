@@ -72,7 +72,7 @@ bool CloudConsoleDemand::noteFailure(const QString &serverId, const QString &fai
 void CloudConsoleDemand::noteSuccess(const QString &serverId) {
     if (const auto it = m_failures.find(serverId); it != m_failures.end())
         it->last.clear();
-    m_logged.clear();
+    m_logged.removeIf([&serverId](const auto &logged) { return logged.value() == serverId; });
 }
 
 void CloudConsoleDemand::retryLater(const QString &serverId, bool wasSteady) {
@@ -106,12 +106,12 @@ void CloudConsoleDemand::keepOnly(const std::function<bool(const QString &)> &li
     armTimer();
 }
 
-bool CloudConsoleDemand::firstTimeLogged(const QString &line) {
+bool CloudConsoleDemand::firstTimeLogged(const QString &serverId, const QString &line) {
     if (m_logged.contains(line))
         return false;
     if (m_logged.size() >= kMaxLoggedFailures)
         m_logged.clear();
-    m_logged.insert(line);
+    m_logged.insert(line, serverId);
     return true;
 }
 

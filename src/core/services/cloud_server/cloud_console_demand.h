@@ -42,7 +42,7 @@ public:
 
     // Records a failure of the server's console; false when it repeats the one recorded last.
     bool noteFailure(const QString &serverId, const QString &failure);
-    // The console works again: its next failure is news, and so is every failure line.
+    // The console works again: its next failure is news, and so are the failure lines it logged.
     void noteSuccess(const QString &serverId);
     // The server waits the time its failures in a row call for before its console is opened again.
     void retryLater(const QString &serverId, bool wasSteady);
@@ -52,8 +52,9 @@ public:
     // Forgets what is known of the servers `listed` says no to.
     void keepOnly(const std::function<bool(const QString &)> &listed);
 
-    // Whether `line` should be logged: the same failure line goes to the log once until a console works again.
-    bool firstTimeLogged(const QString &line);
+    // Whether `line`, a failure of the server's console, should be logged: the same line goes to the log once,
+    // whichever server it comes from, until the console that logged it works again.
+    bool firstTimeLogged(const QString &serverId, const QString &line);
 
 signals:
     // A server is shown, or a wait ended: there may be a console to open.
@@ -77,7 +78,8 @@ private:
     QSet<QString> m_waiting;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    QSet<QString> m_logged;
+    // Each line logged, with the server whose failure logged it.
+    QHash<QString, QString> m_logged;
 };
 
 } // namespace kivo

@@ -188,7 +188,7 @@ QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64
         co_return;
     }
     if (!ticket.info) {
-        logFailure(QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
+        logFailure(serverId, QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
         m_demand.noteFailure(serverId, ticket.error);
         setRunningStatus(serverId, kError);
         m_demand.retryLater(serverId, false);
@@ -201,8 +201,8 @@ QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64
     schedulePump();
 }
 
-void CloudServerWebSocketService::logFailure(const QString &line) {
-    if (m_demand.firstTimeLogged(line))
+void CloudServerWebSocketService::logFailure(const QString &serverId, const QString &line) {
+    if (m_demand.firstTimeLogged(serverId, line))
         debug(line);
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<> CloudServerWebSocketService::connect(QString serverId, cloud::Webs
 }
 
 void CloudServerWebSocketService::failCreation(const cloud::CloudServerPtr &record, const QString &error) {
-    logFailure(QStringLiteral("WebSocket连接创建失败: ") + error);
+    logFailure(record->id, QStringLiteral("WebSocket连接创建失败: ") + error);
     if (getServerById(record->id) != record)
         return;
     m_store.edit(record->id, Change::Status, [](cloud::CloudServer &r) {
@@ -388,7 +388,7 @@ QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
     if (!life)
         co_return;
     if (!ticket.info) {
-        logFailure(QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
+        logFailure(serverId, QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
         debug(QStringLiteral("获取新的WebSocket令牌失败"));
         co_return;
     }
@@ -487,7 +487,7 @@ void CloudServerWebSocketService::writeConsoleOutput(const QString &id, const QS
 void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
     // What the connection reports first, then what its stream passes on: the console shows the line twice, and
     // neither again while the same failure repeats.
-    logFailure(QStringLiteral("WebSocket原始流错误: ") + error);
+    logFailure(attempt->serverId(), QStringLiteral("WebSocket原始流错误: ") + error);
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;
@@ -496,7 +496,7 @@ void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, 
     setRunningStatus(id, kError);
     if (news)
         m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
-    logFailure(QStringLiteral("WebSocket连接错误: ") + error);
+    logFailure(id, QStringLiteral("WebSocket连接错误: ") + error);
     m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
         r.isAuthenticated = false;
         r.setRunningStatus(kError);
@@ -508,7 +508,7 @@ void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, 
 void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon,
                                         const QString &closeText) {
     if (!attempt->isAuthenticated())
-        logFailure(QStringLiteral("WebSocket连接关闭，认证未完成"));
+        logFailure(attempt->serverId(), QStringLiteral("WebSocket连接关闭，认证未完成"));
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;

@@ -135,8 +135,8 @@ private:
     void closeSurplus();
     QCoro::Task<> openConsole(QString serverId, quint64 list);
     QCoro::Task<Ticket> websocketTicket(QString serverId);
-    // Debug output, once until a console signs in again.
-    void logFailure(const QString &line);
+    // Debug output of a failure of the server's console, once until that console signs in again.
+    void logFailure(const QString &serverId, const QString &line);
     void startStatsTimer();
     void sendStatsRequests();
     // The record's current console, when it has seen "auth success" and is still the record's.

@@ -1192,26 +1192,31 @@ private slots:
         QTRY_VERIFY(record->isAuthenticated);
     }
 
-    // The same failure of many servers is logged once.
+    // The same failure of many servers is logged once, also when another console signs in meanwhile.
     void aFailureManyServersShareIsLoggedOnce() {
         service->setRetryPolicy({10, 3600000, 3600000});
         int asks = 0;
-        service->setTicketSource([&](QString) -> QCoro::Task<cloud::WebsocketInfo> {
+        service->setTicketSource([&](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+            if (id == "working")
+                co_return cloud::WebsocketInfo{daemon->url(), daemon->issueToken(600000)};
             ++asks;
             throw std::runtime_error("服务器繁忙");
-            co_return cloud::WebsocketInfo{};
         });
         const auto dropTheSource = qScopeGuard([&] { service->setTicketSource({}); });
         LogCapture log;
         QList<CloudServerPtr> list;
         for (int i = 0; i < 5; ++i)
             list.append(makeServer(QStringLiteral("s%1").arg(i)));
+        auto working = makeServer("working");
+        list.append(working);
         store->setServers(list);
-        QTRY_VERIFY(asks >= 15);
+        QTRY_VERIFY(working->isAuthenticated);
+        const int asked = asks;
+        QTRY_VERIFY(asks >= asked + 10);
         service->disconnectAll();
         QCOMPARE(LogCapture::lines().filter("服务器繁忙").size(), 1);
-        for (const auto &record : std::as_const(list))
-            QCOMPARE(record->runningStatus, std::optional<QString>("error"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(list[i]->runningStatus, std::optional<QString>("error"));
     }
 
     void noTokenReachesTheDebugOutput() {
