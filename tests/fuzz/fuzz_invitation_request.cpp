@@ -24,7 +24,9 @@ class NoWindow : public kivo::InvitationPresenter {
 public:
     bool bringToFront() override { return true; }
     bool canPresent() const override { return true; }
-    void handOver(const QString &) override {}
+    QCoro::Task<Outcome> handOver(QString, std::chrono::milliseconds, StillWanted) override {
+        co_return Outcome{true, QString()};
+    }
 };
 
 AlwaysSignedIn g_user;

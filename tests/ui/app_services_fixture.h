@@ -36,13 +36,17 @@ struct AppServicesFixture {
     // The room network runs on the node stand-in, as a member's client runs its node program; without it a
     // room cannot start here.
     bool withNodeStandIn = false;
+    // The stand-in's program; empty: the built one. A copy of its own keeps another test process's engine, which
+    // stops leftovers of its node program by path, away from this one's.
+    QString nodeProgram;
 
     void build(const QString &baseUrl, const QString &wsUrl, ScreenToasts toasts = ScreenToasts::front) {
         tearDown();
         dir = std::make_unique<QTemporaryDir>();
         CoreServiceOptions options;
         if (withNodeStandIn) {
-            options = fastEngineOptions(baseUrl, wsUrl, dir->path(), fakeNodePath());
+            options =
+                fastEngineOptions(baseUrl, wsUrl, dir->path(), nodeProgram.isEmpty() ? fakeNodePath() : nodeProgram);
         } else {
             options.apiBaseUrl = baseUrl;
             options.webSocketUrl = wsUrl;

@@ -50,6 +50,7 @@ struct RoomState {
     QMap<QString, Room> rooms;
     int nextRoom = 1;
     int nextChat = 1;
+    quint64 visitorVisits = 0; // counts the demo visitor's visits: a greeting belongs to one
     QMap<QString, QStringList> recentGames{{"10001", {"1", "3"}}}; // user id -> game ids, latest first
 
     // A room with fresh numbers; the caller fills in the rest and inserts it.

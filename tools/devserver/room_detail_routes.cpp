@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "game_room_state.h"
 #include "member_push.h"
@@ -12,13 +13,18 @@ using kivo::dev::DevContext;
 using kivo::dev::Member;
 using kivo::dev::Room;
 using kivo::dev::RoomState;
+using kivo::dev::serverNow;
 
 namespace {
 
 // A member who drops into the signed-in user's room shortly after they enter, so the page moves.
 const QString kVisitorId = QStringLiteral("20009");
-constexpr int kVisitorJoinMs = 3000;
-constexpr int kVisitorChatMs = 5000;
+
+// When the visitor joins after a client entered, and greets after joining; "/dev/visitorPace" changes both.
+struct VisitorPace {
+    int joinMs = 3000;
+    int greetMs = 2000;
+};
 constexpr int kLatencyTickMs = 5000;
 constexpr int kHistoryLines = 120; // a bit over two pages of 50
 
@@ -113,7 +119,21 @@ KIVO_DEV_ROUTES(room_detail) {
             state->hallChanged(room, QStringLiteral("updateRoom"));
     };
 
-    state->hooks.joined = [state, &ctx, &server, isClient, pushJoin, toMembers](Room &room, const QString &userId) {
+    auto pace = std::make_shared<VisitorPace>();
+    // POST /dev/visitorPace {"joinMs", "greetMs"}: how soon the visitor joins and greets from now on (0: on the
+    // next turns), so a test sees a whole visit without waiting it out.
+    server.setHandler("POST", "/dev/visitorPace", [pace](const kivo::test::RecordedRequest &request) {
+        const QJsonObject body = request.json().toObject();
+        const QJsonValue join = body.value("joinMs");
+        const QJsonValue greet = body.value("greetMs");
+        if (!join.isDouble() || !greet.isDouble() || join.toInt(-1) < 0 || greet.toInt(-1) < 0)
+            return kivo::test::FakeReply::fail(400, QStringLiteral("joinMs 与 greetMs 必须是非负整数"));
+        pace->joinMs = join.toInt();
+        pace->greetMs = greet.toInt();
+        return kivo::test::FakeReply::ok();
+    });
+    state->hooks.joined = [state, &ctx, &server, isClient, pushJoin, toMembers, pace](Room &room,
+                                                                                      const QString &userId) {
         Member *joined = memberOf(room, userId);
         if (joined && userId != room.ownerId)
             joined->latency = 23; // a direct path; the visitor is the relayed one
@@ -122,7 +142,7 @@ KIVO_DEV_ROUTES(room_detail) {
             return;
         // Someone else's room has been talking for a while; a new room starts silent.
         if (room.chats.isEmpty() && userId != room.ownerId) {
-            const QDateTime start = QDateTime::currentDateTime().addSecs(-kHistoryLines * 60);
+            const QDateTime start = serverNow().addSecs(-kHistoryLines * 60);
             const QString speakers[] = {room.ownerId, kVisitorId};
             for (int i = 0; i < kHistoryLines; ++i) {
                 const QString speaker = speakers[i % 2];
@@ -130,8 +150,10 @@ KIVO_DEV_ROUTES(room_detail) {
                                            QStringLiteral("第%1条聊天记录").arg(i + 1), start.addSecs(i * 60)));
             }
         }
+        // The visitor drops in once and greets once per visit, however many clients are in the room: a greeting
+        // for each client's join showed the same hello twice in a room two accounts had joined.
         const QString roomId = room.id;
-        QTimer::singleShot(kVisitorJoinMs, &server, [state, roomId, userId, pushJoin] {
+        QTimer::singleShot(pace->joinMs, &server, [state, &ctx, &server, roomId, userId, pushJoin, toMembers, pace] {
             auto it = state->rooms.find(roomId);
             if (it == state->rooms.end() || !memberOf(*it, userId) || memberOf(*it, kVisitorId) ||
                 it->members.size() >= it->maxHeadcount)
@@ -143,14 +165,16 @@ KIVO_DEV_ROUTES(room_detail) {
             // Joined without the hook: the visitor's own join is pushed once, with its relayed path.
             it->members.append(Member{kVisitorId, RoomState::freeVirtualIp(*it), QString(), 86, false});
             pushJoin(*it, kVisitorId);
-        });
-        QTimer::singleShot(kVisitorChatMs, &server, [state, &ctx, roomId, toMembers] {
-            auto it = state->rooms.find(roomId);
-            if (it == state->rooms.end() || !memberOf(*it, kVisitorId))
-                return;
-            it->chats.append(chatLine(*state, *it, kVisitorId, ctx.users.value(kVisitorId),
-                                      QStringLiteral("来啦！等我一下，马上开游戏"), QDateTime::currentDateTime()));
-            toMembers(*it, QStringLiteral("game_room_chat"), it->chats.last());
+            const quint64 visit = ++state->visitorVisits;
+            QTimer::singleShot(pace->greetMs, &server, [state, &ctx, roomId, toMembers, visit] {
+                auto here = state->rooms.find(roomId);
+                // Not when it has left, or gone on to another room, since.
+                if (here == state->rooms.end() || !memberOf(*here, kVisitorId) || state->visitorVisits != visit)
+                    return;
+                here->chats.append(chatLine(*state, *here, kVisitorId, ctx.users.value(kVisitorId),
+                                            QStringLiteral("来啦！等我一下，马上开游戏"), serverNow()));
+                toMembers(*here, QStringLiteral("game_room_chat"), here->chats.last());
+            });
         });
     };
     state->hooks.left = [state, toMembers](Room &room, const QString &userId) {

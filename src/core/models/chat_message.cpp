@@ -88,6 +88,13 @@ bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const Chat
     return false;
 }
 
+void takePushed(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed) {
+    if (!pushed.id.isEmpty() && replaceById(messages, pushed))
+        return;
+    if (!takeOwnCopy(messages, ownIds, pushed))
+        messages.prepend(pushed);
+}
+
 void appendOlder(QList<ChatMessage> &messages, const QList<ChatMessage> &older) {
     QSet<QString> shown;
     shown.reserve(messages.size());

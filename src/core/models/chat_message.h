@@ -72,6 +72,9 @@ bool replaceById(QList<ChatMessage> &messages, const ChatMessage &message);
 // oldest own copy that has not failed, with the same sender and content), so it is not shown twice.
 // False when there is no such copy.
 bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed);
+// A pushed message: it updates the one shown with its id (a page that was read after the server stored it can
+// come before its push), takes the place of the member's own copy, or else is the newest.
+void takePushed(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed);
 // Adds an older page behind the shown messages. Pages are counted from the newest message, so one that loads
 // after new messages arrived repeats some already shown: those are left out.
 void appendOlder(QList<ChatMessage> &messages, const QList<ChatMessage> &older);

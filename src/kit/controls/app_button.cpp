@@ -1,5 +1,7 @@
 #include "controls/app_button.h"
 
+#include "controls/tap_area.h"
+
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
@@ -11,8 +13,6 @@
 #include "utils/shown_text.h"
 
 #include <QGraphicsEffect>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <cmath>
@@ -57,6 +57,15 @@ int AppButtonOptions::defaultFontSize() { return tokens::type().body; }
 
 AppButton::AppButton(AppButtonOptions options, QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover, false);
+    // The kit's clickable: a click, Enter or Space, once however long the key is held. An inert button takes
+    // them and does nothing.
+    tapOn(this, [this] {
+        if (!isActive())
+            return;
+        // The action may rebuild or delete this button; it runs on a copy.
+        const auto action = m_options.onPressed;
+        action();
+    });
     setOptions(std::move(options));
 }
 
@@ -292,38 +301,6 @@ void AppButton::enterEvent(QEnterEvent *event) {
 
 void AppButton::leaveEvent(QEvent *event) {
     setHovered(false);
-    m_pressed = false;
     QWidget::leaveEvent(event);
 }
-
-void AppButton::mousePressEvent(QMouseEvent *event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressed = true;
-    event->accept();
-}
-
-void AppButton::mouseReleaseEvent(QMouseEvent *event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click && isActive()) {
-        // The action may rebuild or delete this button; it runs on a copy.
-        auto action = m_options.onPressed;
-        action();
-    }
-}
-
-void AppButton::keyPressEvent(QKeyEvent *event) {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        isActive()) {
-        auto action = m_options.onPressed;
-        action();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 } // namespace kivo

@@ -82,9 +82,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyState();
@@ -97,7 +94,6 @@ private:
     QVariantAnimation *m_spin = nullptr;
     qreal m_phase = 0;
     bool m_hovered = false;
-    bool m_pressed = false;
 };
 
 } // namespace kivo

@@ -7,12 +7,16 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
@@ -80,8 +84,23 @@ void showInScrollAreas(QWidget *control) {
     }
 }
 
+// Whether a held key goes on typing into the widget: Space in a field, Enter in a text of many lines; Space in a
+// text only to read pages on through it.
+bool typesHeldKey(const QObject *widget, int key) {
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return key == Qt::Key_Space && !line->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return key == Qt::Key_Space || !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return key == Qt::Key_Space || !edit->isReadOnly();
+    // The code editor, which the kit does not link.
+    return widget->inherits("QsciScintillaBase");
+}
+
 // Enter and Return press the focused button as Space does; Qt leaves them to a dialog's default. A check box
 // or radio button leaves them there: Space changes its state.
+// A held Enter or Space acts once: the keyboard's repeats of it reach nothing but a text that types them, so a held
+// key never stacks the same action (a second question, a second order, the question's own button).
 // A control that takes the focus from the keyboard is scrolled into view, wherever its scroll area got it from.
 class ButtonEnter : public QObject {
 public:
@@ -98,6 +117,21 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
+        const bool pressKey =
+            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (pressKey && !key->isAutoRepeat()) {
+            // The key goes down where the focus is; what it passes on to after moving the focus is not that place.
+            if (watched == QApplication::focusWidget())
+                m_heldOn = static_cast<QWidget *>(watched);
+        } else if (pressKey) {
+            // Only the text the key went down in types on; where the press moved the focus (a dialog it opened),
+            // the repeats reach nothing.
+            QWidget *focus = QApplication::focusWidget();
+            if (watched != focus || focus != m_heldOn || !typesHeldKey(watched, key->key())) {
+                key->accept();
+                return true;
+            }
+        }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -106,10 +140,13 @@ protected:
         if (!button || !button->hasFocus() || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
             return false;
         key->accept();
-        if (!key->isAutoRepeat() && button->isEnabled())
+        if (button->isEnabled())
             button->click();
         return true;
     }
+
+private:
+    QPointer<QWidget> m_heldOn;
 };
 
 QPointer<ButtonEnter> g_buttonEnter;
@@ -209,6 +246,43 @@ ArrowKeyGroup *ArrowKeyGroup::grid(QWidget *container, std::function<QList<QWidg
 void ArrowKeyGroup::watch(QWidget *member) { member->installEventFilter(this); }
 
 namespace {
+// The focus policy a member of a single-stop group was built with.
+const char *const kMemberPolicy = "arrowKeyGroupMemberPolicy";
+} // namespace
+
+void ArrowKeyGroup::setSingleStop() {
+    m_singleStop = true;
+    passStop(nullptr);
+}
+
+void ArrowKeyGroup::passStopLater() {
+    if (m_passPending)
+        return;
+    m_passPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_passPending = false;
+        passStop(nullptr);
+    });
+}
+
+void ArrowKeyGroup::passStop(QWidget *current) {
+    const QList<QWidget *> members = m_members();
+    if (current)
+        m_stop = current;
+    if (!m_stop || !members.contains(m_stop.get()))
+        m_stop = members.isEmpty() ? nullptr : members.first();
+    for (QWidget *member : members) {
+        if (!member->property(kMemberPolicy).isValid()) {
+            member->setProperty(kMemberPolicy, int(member->focusPolicy()));
+            // Its focus coming from a click makes it the stop.
+            member->installEventFilter(this);
+        }
+        const auto own = static_cast<Qt::FocusPolicy>(member->property(kMemberPolicy).toInt());
+        member->setFocusPolicy(member == m_stop ? own : Qt::FocusPolicy(own & ~Qt::TabFocus));
+    }
+}
+
+namespace {
 
 // The member in the nearest row above (step < 0) or below, closest across to `from`; -1 when there is none.
 qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int step) {
@@ -219,9 +293,10 @@ qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int ste
     int bestAcross = 0;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const QRect r(members[i]->mapTo(members[i]->window(), QPoint(0, 0)), members[i]->size());
-        // Another row: wholly past the origin's edge in the direction of the key.
-        const int rowDistance = step > 0 ? r.top() - at.bottom() : at.top() - r.bottom();
-        if (rowDistance <= 0)
+        // Another row: its middle more than half a tile past the origin's in the direction of the key. Tiles
+        // that keep room around them for a hover effect overlap the next row's edges.
+        const int rowDistance = (r.center().y() - at.center().y()) * step;
+        if (2 * rowDistance <= qMax(at.height(), r.height()))
             continue;
         const int across = std::abs(r.center().x() - at.center().x());
         if (best < 0 || rowDistance < bestRow || (rowDistance == bestRow && across < bestAcross)) {
@@ -235,7 +310,16 @@ qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int ste
 
 } // namespace
 
-bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
+bool ArrowKeyGroup::eventFilter(QObject *watched, QEvent *event) {
+    if (m_singleStop) {
+        if (event->type() == QEvent::FocusIn && watched != m_container && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched) != m_stop)
+            passStop(static_cast<QWidget *>(watched));
+        // Rows added or taken away: the stop stays with the member kept, or goes to the first.
+        else if (watched == m_container &&
+                 (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+            passStopLater();
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
@@ -269,7 +353,9 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
         return false;
     QList<QWidget *> members;
     for (QWidget *member : m_members())
-        if (usable(member) && member->focusPolicy() != Qt::NoFocus)
+        // The members of a single stop that Tab passes by are still the arrows'.
+        if (usable(member) &&
+            (m_roving || member->focusPolicy() != Qt::NoFocus || member->property(kMemberPolicy).isValid()))
             members.append(member);
     if (members.isEmpty())
         return false;

@@ -41,11 +41,11 @@ ConfirmDialog::ConfirmDialog(QWidget *context, const QString &title, const QStri
         Translations::t(QStringLiteral("确定")), Translations::t(QStringLiteral("处理中...")), [this] { confirm(); },
         panel());
     column->addLayout(DialogActions::row(m_cancel, m_confirm));
-    // A destructive question opens with the focus on "取消", so a stray Enter keeps what it would destroy.
-    if (m_options.destructive)
-        setFocusesFirstButton(m_cancel != nullptr);
-    else
+    // A question opens with the focus on "取消", so a stray Enter keeps what it would destroy.
+    if (opensOnConfirm())
         setDefaultButton(m_confirm);
+    else
+        setFocusesFirstButton(true);
 }
 
 void ConfirmDialog::setBusy(bool busy) {

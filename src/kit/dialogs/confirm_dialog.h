@@ -25,12 +25,14 @@ struct ConfirmDialogOptions {
     // Run after "取消" has closed the dialog.
     std::function<void()> onCancel;
     bool showCancel = true;
-    // The action destroys data: the focus opens on "取消" and Enter presses that; only a press of "确定" confirms.
-    bool destructive = false;
+    // A question whose "确定" only moves on (a notice, a way to the next page): it opens on "确定" and Enter presses
+    // that. Every other question opens on "取消", so a stray or held Enter deletes, leaves, resets or spends nothing;
+    // only a press of "确定" confirms.
+    bool enterConfirms = false;
 };
 
 // A question or notice with "取消" and "确定". A click on the dimmed area closes it without a callback.
-// Enter presses "确定" unless the action is destructive.
+// It opens on "取消" unless it is told Enter confirms or has no "取消"; then Enter presses "确定".
 class ConfirmDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -39,6 +41,8 @@ public:
     bool isBusy() const { return m_busy; }
     AppButton *confirmButton() const { return m_confirm; }
     TextButton *cancelButton() const { return m_cancel; }
+    // Whether the question opens on "确定": a notice without "取消", or one told Enter confirms.
+    bool opensOnConfirm() const { return !m_cancel || m_options.enterConfirms; }
     QLabel *contentLabel() const { return m_content; }
 
     void confirm();

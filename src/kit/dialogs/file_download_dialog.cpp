@@ -189,6 +189,7 @@ QCoro::Task<void> FileDownloadDialog::startDownload() {
     if (!self)
         co_return;
     m_downloading = false;
+    emit transferEnded();
     if (m_ended)
         co_return;
     // Nothing will report any more: a cancelled save dialog ends it without a word, a failure says why.
@@ -232,6 +233,7 @@ QString FileDownloadDialog::formatProgress() const {
 
 void FileDownloadDialog::onComplete() {
     m_ended = true;
+    emit transferEnded();
     if (!isOnScreen())
         return;
     m_timer.stop();
@@ -245,6 +247,7 @@ void FileDownloadDialog::onComplete() {
 void FileDownloadDialog::onError(const QString &message) {
     m_ended = true;
     m_timer.stop();
+    emit transferEnded();
     if (!isOnScreen())
         return;
     if (!m_userCancelled && message != kCancelled) {
@@ -278,6 +281,8 @@ void FileDownloadDialog::handleCloseButtonClick() {
     auto *question = showConfirmDialog(this, QStringLiteral("确认取消"),
                                        QStringLiteral("当前有下载任务，确认取消下载？"), std::move(options));
     question->setObjectName(QStringLiteral("cancelDownloadQuestion"));
+    // A download that ends while the question is open leaves nothing to cancel.
+    question->closeWith(this, &FileDownloadDialog::transferEnded);
 }
 
 void FileDownloadDialog::safeCloseDialog() {

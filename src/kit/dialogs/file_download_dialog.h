@@ -57,6 +57,10 @@ public:
     void tick();
     static QString formatSpeed(double kibPerSecond);
 
+signals:
+    // The transfer is over (done, failed or cancelled): nothing is left to cancel.
+    void transferEnded();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

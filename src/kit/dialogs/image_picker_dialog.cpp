@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/close_button.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "controls/text_button.h"
 #include "dialogs/dialog_actions.h"
@@ -543,6 +544,8 @@ QCoro::Task<void> ImagePickerDialog::show(QWidget *context, Source source,
     row->addStretch(1);
     row->addWidget(gif);
     row->addStretch(1);
+    // The two choices side by side: Left and Right move between them.
+    new ArrowKeyGroup(options->body, Qt::Horizontal, [still, gif] { return QList<QWidget *>{still, gif}; });
     column->addStretch(1);
     column->addLayout(row);
     column->addStretch(1);

@@ -352,6 +352,21 @@ bool OverlayDialog::focusNextPrevChild(bool next) {
 
 void OverlayDialog::abandon() { close(); }
 
+void OverlayDialog::closeWith(QObject *subject) {
+    if (!subject) {
+        close();
+        return;
+    }
+    connect(subject, &QObject::destroyed, this, [this] { close(); });
+    if (auto *dialog = qobject_cast<OverlayDialog *>(subject)) {
+        if (dialog->isFinished()) {
+            close();
+            return;
+        }
+        connect(dialog, &OverlayDialog::finished, this, [this] { close(); });
+    }
+}
+
 void OverlayDialog::closeEnclosing(QWidget *widget) {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *dialog = qobject_cast<OverlayDialog *>(w)) {

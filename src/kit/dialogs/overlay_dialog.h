@@ -62,6 +62,16 @@ public:
     // holding the member's input that can no longer be sent keeps it somewhere first.
     virtual void abandon();
 
+    // The dialog asks about `subject`: it closes without an answer when the subject goes away or, for a dialog,
+    // closes; with `ended`, also when the subject emits that signal. A question never outlives what it asks about.
+    void closeWith(QObject *subject);
+    template <typename Signal>
+    void closeWith(const typename QtPrivate::FunctionPointer<Signal>::Object *subject, Signal ended) {
+        closeWith(const_cast<QObject *>(static_cast<const QObject *>(subject)));
+        if (subject)
+            connect(subject, ended, this, [this] { close(); });
+    }
+
     bool isClosing() const { return m_closing; }
     bool isFinished() const { return m_finished; }
     // The value the dialog was closed with, once it is closed.

@@ -25,10 +25,11 @@ namespace {
 
 constexpr int kBottomZone = 10;
 
-QHBoxLayout *cellLayout(QWidget *row, const QList<TableCell> &cells) {
+// `rightInset`: room kept free at the right end, beyond the side spacing.
+QHBoxLayout *cellLayout(QWidget *row, const QList<TableCell> &cells, int rightInset = 0) {
     auto *layout = new QHBoxLayout(row);
     const Spacing &space = tokens::spacing();
-    layout->setContentsMargins(space.l, space.m, space.l, space.m);
+    layout->setContentsMargins(space.l, space.m, space.l + rightInset, space.m);
     // A text cut at its column's end keeps a gap to the next column's; header and rows share it, so they align.
     layout->setSpacing(space.m);
     for (const auto &cell : cells)
@@ -145,7 +146,36 @@ CommonTable::CommonTable(QWidget *parent) : QWidget(parent) {
     layout->addStretch(1);
 
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, this, &CommonTable::onScroll);
+    // The always-on scroll bar narrows the rows; the header gives up the same width, so columns stay under
+    // their headings. The viewport is resized whenever the bar's width changes (a theme's sheet).
+    m_body->viewport()->installEventFilter(this);
     updateBodyVisibility();
+}
+
+bool CommonTable::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_body->viewport() && event->type() == QEvent::Resize)
+        alignHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+int CommonTable::bodyRightInset() const {
+    // Shown: what lies right of the rows (the bar and any frame). Hidden: the width the bar will take.
+    if (m_body->isVisible())
+        return qMax(0, m_body->width() - m_body->viewport()->geometry().right() - 1);
+    QScrollBar *bar = m_body->verticalScrollBar();
+    bar->ensurePolished();
+    return bar->sizeHint().width();
+}
+
+void CommonTable::alignHeader() {
+    const int inset = bodyRightInset();
+    if (inset == m_headerInset)
+        return;
+    m_headerInset = inset;
+    if (QLayout *layout = m_header->layout()) {
+        const Spacing &space = tokens::spacing();
+        layout->setContentsMargins(space.l, space.m, space.l + inset, space.m);
+    }
 }
 
 TableCell CommonTable::textCell(const QString &text, int flex, bool bold) {
@@ -166,7 +196,7 @@ void CommonTable::setHeaderCells(const QList<TableCell> &cells) {
     for (const auto &cell : cells)
         if (cell.widget)
             cell.widget->setParent(m_header);
-    cellLayout(m_header, cells);
+    cellLayout(m_header, cells, m_headerInset);
 }
 
 void CommonTable::setRows(const QList<QList<TableCell>> &rows) {
@@ -244,6 +274,7 @@ void CommonTable::updateBodyVisibility() {
     m_body->setVisible(hasRows);
     m_empty->setVisible(!hasRows && !m_failed);
     m_error->setVisible(!hasRows && m_failed);
+    alignHeader();
 }
 
 void CommonTable::onScroll(int value) {

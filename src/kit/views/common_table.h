@@ -50,6 +50,7 @@ public:
     // next page by itself, since the user cannot scroll to an end that is already on screen.
     void setHasMore(bool hasMore);
 
+    QWidget *header() const { return m_header; }
     QScrollArea *body() const { return m_body; }
     QWidget *emptyView() const { return m_empty; }
     QWidget *loadingRow() const { return m_spinner; }
@@ -61,8 +62,11 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int bodyRightInset() const;
+    void alignHeader();
     void onScroll(int value);
     void addRows(const QList<QList<TableCell>> &rows);
     void updateBodyVisibility();
@@ -77,6 +81,7 @@ private:
     QWidget *m_empty = nullptr;
     LoadErrorView *m_error = nullptr;
     bool m_failed = false;
+    int m_headerInset = -1; // the width the header leaves free at its right, as the body's scroll bar takes it
     int m_rowCount = 0;
     bool m_loadingMore = false;
     bool m_hasMore = true;

@@ -58,8 +58,10 @@ std::vector<RouteDefinition> AppRoutes::signedIn(AppServices &services) {
     table.push_back(
         RouteDefinition::makePage(QStringLiteral("/invite/:code"), [&services](const RouteState &s) -> QWidget * {
             const ChannelServices area = channelServices(services, *s.router);
-            return new ChannelInvitePage(s.param(QStringLiteral("code")), {area.api, area.user, area.channels,
-                                                                           &area.images, area.toasts, area.navigator});
+            // The page offers the invitation on the port this build's client listens on.
+            return new ChannelInvitePage(s.param(QStringLiteral("code")),
+                                         {area.api, area.user, area.channels, &area.images, area.toasts, area.navigator,
+                                          ChannelInvitePage::handOverUrlAt(services.core.invitations.handOverPort())});
         }));
     table.push_back(RouteDefinition::makeShell(
         [&services](const RouteState &s) -> RouteShell * { return new FrameShell(frameServices(services, *s.router)); },

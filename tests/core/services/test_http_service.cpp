@@ -170,19 +170,34 @@ void sendEndlessRequest(quint16 port, QByteArray head, qint64 limit, FloodSender
 }
 #endif
 
-class FakePresenter : public InvitationPresenter {
+class FakePresenter : public QObject, public InvitationPresenter {
+    Q_OBJECT
 public:
     bool bringToFront() override {
         ++raised;
         return foregroundWorks;
     }
     bool canPresent() const override { return context; }
-    void handOver(const QString &code) override { shown.append(code); }
+    QCoro::Task<Outcome> handOver(QString code, std::chrono::milliseconds limit, StillWanted wanted) override {
+        shown.append(code);
+        limits.append(limit);
+        lastWanted = wanted;
+        if (hangs)
+            co_await qCoro(this, &FakePresenter::released);
+        co_return outcome;
+    }
 
     int raised = 0;
     bool foregroundWorks = true;
     bool context = true;
+    bool hangs = false;
+    Outcome outcome{true, QString()};
     QStringList shown;
+    QList<std::chrono::milliseconds> limits;
+    StillWanted lastWanted;
+
+signals:
+    void released();
 };
 
 } // namespace
@@ -191,7 +206,7 @@ class TestHttpService : public QObject {
     Q_OBJECT
 
     FakeSignedInUser user;
-    FakePresenter presenter;
+    std::unique_ptr<FakePresenter> fake;
     std::unique_ptr<HttpService> service;
 
     quint16 port() const { return service->serverPort(); }
@@ -199,14 +214,19 @@ class TestHttpService : public QObject {
 private slots:
     void init() {
         user.id = QStringLiteral("10001");
-        presenter = FakePresenter{};
+        fake = std::make_unique<FakePresenter>();
         service = std::make_unique<HttpService>(0, user);
         service->setAllowedOrigin(QString::fromUtf8(kSite));
-        service->setPresenter(&presenter);
+        service->setPresenter(fake.get());
         await(service->start());
         QVERIFY(service->isRunning());
     }
-    void cleanup() { service.reset(); }
+    void cleanup() {
+        // A hand-over still waited for ends before the presenter goes.
+        emit fake->released();
+        service.reset();
+        fake.reset();
+    }
 
     void preflightFromTheSiteIsAnsweredWithTheHeaders() {
         const auto answer = send(port(), "OPTIONS", "/showChannelInvite", kSite);
@@ -220,7 +240,7 @@ private slots:
         QCOMPARE(answer.header("Connection"), QByteArray("close"));
         QVERIFY(answer.body.isEmpty());
         QVERIFY(answer.closed);
-        QCOMPARE(presenter.raised, 0);
+        QCOMPARE(fake->raised, 0);
     }
 
     void replies_data() {
@@ -268,8 +288,8 @@ private slots:
         } else {
             QCOMPARE(answer.json(), (QJsonObject{{"success", false}, {"message", message}}));
         }
-        QCOMPARE(presenter.raised, 0);
-        QVERIFY(presenter.shown.isEmpty());
+        QCOMPARE(fake->raised, 0);
+        QVERIFY(fake->shown.isEmpty());
     }
 
     void duplicateOriginIsRefused_data() {
@@ -283,8 +303,8 @@ private slots:
                                  "Origin: " + second + "\r\n");
         QCOMPARE(answer.status, 403);
         QVERIFY(answer.body.isEmpty());
-        QCOMPARE(presenter.raised, 0);
-        QVERIFY(presenter.shown.isEmpty());
+        QCOMPARE(fake->raised, 0);
+        QVERIFY(fake->shown.isEmpty());
     }
 
     void onlyCodesOfTheSiteFormAreShown_data() {
@@ -311,13 +331,13 @@ private slots:
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(body));
         if (accepted) {
             QCOMPARE(answer.status, 200);
-            QCOMPARE(presenter.shown, QStringList{code});
+            QCOMPARE(fake->shown, QStringList{code});
             return;
         }
         QCOMPARE(answer.status, 500);
         QVERIFY(answer.json().value("message").toString().startsWith(QStringLiteral("处理请求失败: ")));
-        QCOMPARE(presenter.raised, 0);
-        QVERIFY(presenter.shown.isEmpty());
+        QCOMPARE(fake->raised, 0);
+        QVERIFY(fake->shown.isEmpty());
     }
 
     void connectionsBeyondTheCapAreClosed() {
@@ -358,7 +378,7 @@ private slots:
         QVERIFY(socket.waitForConnected(5000));
         socket.write(sent);
         QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(presenter.shown.isEmpty());
+        QVERIFY(fake->shown.isEmpty());
     }
 
     // A request the web page never sends is answered from its head and closed, before its body is read: a
@@ -392,7 +412,7 @@ private slots:
         QCOMPARE(answer.header("Connection"), QByteArray("close"));
         QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
         QVERIFY(answer.closed);
-        QCOMPARE(presenter.raised, 0);
+        QCOMPARE(fake->raised, 0);
     }
 
     // The bound leaves room for any invitation: one padded to it whole is still shown.
@@ -415,7 +435,7 @@ private slots:
         }
         const auto answer = exchange(socket, request.mid(last));
         QCOMPARE(answer.status, 200);
-        QCOMPARE(presenter.shown, QStringList{QStringLiteral("ABC123")});
+        QCOMPARE(fake->shown, QStringList{QStringLiteral("ABC123")});
     }
 
 #ifdef Q_OS_LINUX
@@ -480,7 +500,7 @@ private slots:
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json().value("success"), QJsonValue(false));
         QVERIFY(answer.json().value("message").toString().startsWith(QStringLiteral("处理请求失败: ")));
-        QVERIFY(presenter.shown.isEmpty());
+        QVERIFY(fake->shown.isEmpty());
     }
 
     void handOverPassesOnlyTheCode() {
@@ -488,25 +508,84 @@ private slots:
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
         QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
-        QCOMPARE(presenter.raised, 1);
-        QCOMPARE(presenter.shown, QStringList{QStringLiteral("ABC123")});
+        QCOMPARE(fake->raised, 1);
+        QCOMPARE(fake->shown, QStringList{QStringLiteral("ABC123")});
     }
 
     void withoutContextTheDialogCannotShow() {
-        presenter.context = false;
+        fake->context = false;
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json(),
                  (QJsonObject{{"success", false}, {"message", QStringLiteral("无法显示邀请弹窗：上下文不存在")}}));
-        QVERIFY(presenter.shown.isEmpty());
+        QVERIFY(fake->shown.isEmpty());
     }
 
     void refusedForegroundStillShowsTheInvitation() {
-        presenter.foregroundWorks = false;
+        fake->foregroundWorks = false;
         const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
         QCOMPARE(answer.status, 500);
         QCOMPARE(answer.json(), (QJsonObject{{"success", true}}));
-        QCOMPARE(presenter.shown.size(), 1);
+        QCOMPARE(fake->shown.size(), 1);
+    }
+
+    // The web page learns whether the invitation showed: the answer waits for the presenter's outcome.
+    void theAnswerSaysWhetherTheInvitationShowed_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("shown") << true << QString() << 200 << QJsonObject{{"success", true}};
+        QTest::newRow("unknown code") << false << QStringLiteral("邀请码无效或已过期") << 500
+                                      << QJsonObject{{"success", false},
+                                                     {"message", QStringLiteral("处理请求失败: 邀请码无效或已过期")}};
+    }
+    void theAnswerSaysWhetherTheInvitationShowed() {
+        QFETCH(bool, shown);
+        QFETCH(QString, failure);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, body);
+        fake->outcome = {shown, failure};
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.json(), body);
+        QCOMPARE(answer.header("Content-Length").toInt(), answer.body.size());
+        QVERIFY(answer.closed);
+        QCOMPARE(fake->limits,
+                 QList<std::chrono::milliseconds>{std::chrono::milliseconds(HttpService::kDefaultAnswerTimeoutMs)});
+    }
+
+    // A hand-over that never ends is answered as failed soon after its limit, and what it finds afterwards is no
+    // longer wanted.
+    void aHandOverThatHangsIsAnsweredInTime() {
+        await(service->stop());
+        service->setAnswerTimeoutMs(50);
+        await(service->start());
+        fake->hangs = true;
+        const auto answer = send(port(), "POST", "/showChannelInvite", kSite, compact(httpServiceInvitation()));
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.json(),
+                 (QJsonObject{{"success", false}, {"message", QStringLiteral("处理请求失败: 获取邀请信息超时")}}));
+        QVERIFY(answer.closed);
+        QCOMPARE(fake->limits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(50)});
+        QVERIFY(fake->lastWanted);
+        QVERIFY(!fake->lastWanted());
+    }
+
+    // Signing out stops the server: a hand-over still under way may show nothing after it.
+    void aHandOverIsNotWantedOnceTheServerStops() {
+        fake->hangs = true;
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(socket.waitForConnected(5000));
+        const QByteArray body = compact(httpServiceInvitation());
+        socket.write(invitationHead("Content-Length: " + QByteArray::number(body.size()) + "\r\n") + body);
+        QTRY_COMPARE(fake->shown.size(), 1);
+        QVERIFY(fake->lastWanted());
+        QTest::ignoreMessage(QtDebugMsg, "HTTP服务器已停止");
+        await(service->stop());
+        QVERIFY(!fake->lastWanted());
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     }
 
     void stopClosesThePortAndStartingAgainWorks() {

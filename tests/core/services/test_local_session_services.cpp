@@ -59,7 +59,10 @@ class CountingPresenter : public InvitationPresenter {
 public:
     bool bringToFront() override { return true; }
     bool canPresent() const override { return true; }
-    void handOver(const QString &code) override { shown.append(code); }
+    QCoro::Task<Outcome> handOver(QString code, std::chrono::milliseconds, StillWanted) override {
+        shown.append(code);
+        co_return Outcome{true, QString()};
+    }
     QStringList shown;
 };
 

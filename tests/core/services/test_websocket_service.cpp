@@ -442,14 +442,21 @@ private slots:
         await(service->connect());
         QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 4, 10000);
         service->disconnect();
+        const qsizetype stopped = attempts.size();
         QVERIFY(log.contains(QStringLiteral("WebSocket错误: ")));
         // Coarse timers may fire up to 5 % early; no gap may be a second, overlapping attempt.
         for (int i = 1; i < attempts.size(); ++i)
             QVERIFY2(attempts[i] - attempts[i - 1] >= interval * 9 / 10,
                      qPrintable(QStringLiteral("gap %1 ms").arg(attempts[i] - attempts[i - 1])));
-        QTest::qWait(interval * 2);
-        QCOMPARE(attempts.size(), 4);
         QVERIFY(!service->isReconnectPending());
+        // A second client refused from now on retries after the same interval: once its retry has reached the
+        // server, one the stopped client had still planned would have come before it.
+        WebSocketService other(server->wsUrl(), *session);
+        other.setReconnectIntervalMs(interval);
+        await(other.connect());
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), stopped + 2, 10000);
+        other.disconnect();
+        QCOMPARE(attempts.size(), stopped + 2);
     }
 
     void anUnreachableServerIsRetried() {

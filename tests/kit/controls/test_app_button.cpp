@@ -1,10 +1,17 @@
 #include "test_registry.h"
 
 #include "controls/app_button.h"
+#include "controls/key_press.h"
+#include "controls/tap_area.h"
+#include "controls/text_button.h"
 #include "kit/kit_fixture.h"
 #include "theme/theme_helper.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace kivo;
 using kivo::test::KitWindow;
@@ -127,6 +134,82 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
         QCOMPARE(kit->window->grab().toImage().pixelColor(below), resting);
+    }
+
+    // A key held down on a control acts once, as the desktop's buttons do: its repeats reach nothing, also when the
+    // press moved the focus into a field (a dialog it opened). In a text the key went down in, they type on.
+    void aHeldKeyActsOnce_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("acts");
+        QTest::addColumn<QString>("typed");
+        for (const auto &[name, key] : {std::pair{"Enter", Qt::Key_Return}, std::pair{"Space", Qt::Key_Space}}) {
+            for (const char *control : {"AppButton", "TextButton", "QPushButton", "tapOn"})
+                QTest::addRow("%s, %s", control, name) << QString::fromUtf8(control) << int(key) << 1 << QString();
+            QTest::addRow("AppButton into a text, %s", name)
+                << QStringLiteral("AppButton into a text") << int(key) << 1 << QString();
+        }
+        QTest::newRow("text, Enter") << QStringLiteral("text") << int(Qt::Key_Return) << 0
+                                     << QStringLiteral("\n\n\n\n");
+        QTest::newRow("field, Space") << QStringLiteral("field") << int(Qt::Key_Space) << 0 << QStringLiteral("    ");
+    }
+    void aHeldKeyActsOnce() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(int, acts);
+        QFETCH(QString, typed);
+        installButtonEnter();
+        QWidget *window = kit->window.get();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        int presses = 0;
+        auto *text = new QTextEdit(window);
+        text->setGeometry(300, 20, 200, 100);
+        auto *field = new QLineEdit(window);
+        field->setGeometry(300, 140, 200, 30);
+        text->show();
+        field->show();
+        QWidget *target = nullptr;
+        if (control.startsWith(QStringLiteral("AppButton"))) {
+            const bool intoText = control.endsWith(QStringLiteral("text"));
+            target = make({.onPressed =
+                               [&presses, intoText, text] {
+                                   ++presses;
+                                   if (intoText)
+                                       text->setFocus(Qt::OtherFocusReason);
+                               },
+                           .text = "保存"});
+        } else if (control == QStringLiteral("TextButton")) {
+            auto *button = new TextButton(QStringLiteral("取消"), TextButton::Tone::primary, window);
+            connect(button, &TextButton::clicked, button, [&presses] { ++presses; });
+            target = button;
+        } else if (control == QStringLiteral("QPushButton")) {
+            auto *button = new QPushButton(QStringLiteral("确定"), window);
+            connect(button, &QPushButton::clicked, button, [&presses] { ++presses; });
+            target = button;
+        } else if (control == QStringLiteral("tapOn")) {
+            target = new QLabel(QStringLiteral("复制"), window);
+            tapOn(target, [&presses] { ++presses; });
+        } else {
+            target = control == QStringLiteral("text") ? static_cast<QWidget *>(text) : field;
+        }
+        target->show();
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        // The keyboard's repeats: a release and a press marked as repeated, to whatever has the focus then.
+        const auto send = [](QEvent::Type type, int k, bool repeated) {
+            QKeyEvent event(type, k, Qt::NoModifier, k == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                            repeated);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        send(QEvent::KeyPress, key, false);
+        for (int i = 0; i < 3; ++i) {
+            send(QEvent::KeyRelease, key, true);
+            send(QEvent::KeyPress, key, true);
+        }
+        send(QEvent::KeyRelease, key, false);
+        QCOMPARE(presses, acts);
+        QCOMPARE(text->toPlainText() + field->text(), typed);
     }
 
     void longTextIsElidedNotGrown() {

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(dialog->statusText(), QStringLiteral("正在准备下载..."));
         QCOMPARE(platform->fileName, QStringLiteral("world.zip"));
         platform->progress(100, -1); // no length: ignored
-        QTest::qWait(60);
+        dialog->tick();              // where a known length would show
         QCOMPARE(dialog->statusText(), QStringLiteral("正在准备下载..."));
         platform->progress(1572864, 10485760);
         QTRY_COMPARE(dialog->statusText().left(22), QStringLiteral("下载中: 1.5 MB / 10 MB • "));

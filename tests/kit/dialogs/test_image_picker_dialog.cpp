@@ -225,8 +225,13 @@ private slots:
         QTest::mouseClick(cropper()->findChild<QWidget *>(QStringLiteral("closeButton")), Qt::LeftButton);
         QTRY_VERIFY(!cropper());
         emit gate.opened();
-        QTest::qWait(10);
-        QVERIFY(selections.isEmpty());
+        // A second crop, whose upload ends at once, hands its picture over after anything the first would have.
+        replyWith(QJsonValue(QStringLiteral("second.png")));
+        openCropper();
+        QTRY_VERIFY(cropper() && cropper()->isVisible());
+        QTest::mouseClick(confirm(), Qt::LeftButton);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(selections.first().value("savePath").toString(), QStringLiteral("second.png"));
     }
 
     void staticOnlySkipsTheOptions() {

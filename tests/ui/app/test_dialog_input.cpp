@@ -88,37 +88,8 @@ class TestDialogInput : public QObject {
         QTRY_VERIFY(page->isVisible());
     }
 
-private slots:
-    void initTestCase() {
-        fx.setUp();
-        fx.signIn();
-    }
-    void init() {
-        openMainWindow(window, screen);
-        fx.server.clearRequests();
-    }
-    void cleanup() {
-        closeMainWindow(window);
-        if (!fx.core().user.isLoggedIn())
-            fx.signIn();
-    }
-    void cleanupTestCase() { fx.tearDown(); }
-
-    // Enter in a question answers it as its primary button does.
-    void enterConfirms_data() {
-        QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("接受好友请求") << "接受好友请求"
-                                      << "/friendAsk/acceptOrRefuse";
-        QTest::newRow("作废") << "作废邀请码"
-                              << "/channelInvite/disableInviteCode";
-        QTest::newRow("退出登录") << "退出登录"
-                                  << "/user/logout";
-    }
-    void enterConfirms() {
-        QFETCH(QString, question);
-        QFETCH(QString, path);
-        fx.server.setReply("POST", path, FakeReply::ok());
+    // Opens the question as its page does.
+    void openQuestion(const QString &question) {
         if (question == QStringLiteral("接受好友请求")) {
             const QJsonObject ask{{"id", "1"},           {"userId", "u-1"},      {"userIdTo", "10001"},
                                   {"state", "wait"},     {"content", ""},        {"createTime", "2026-01-05T10:00:00"},
@@ -153,6 +124,38 @@ private slots:
         } else {
             UserInfoTooltip::confirmSignOut(screen, fx.app.frame());
         }
+    }
+
+private slots:
+    void initTestCase() {
+        fx.setUp();
+        fx.signIn();
+    }
+    void init() {
+        openMainWindow(window, screen);
+        fx.server.clearRequests();
+    }
+    void cleanup() {
+        closeMainWindow(window);
+        if (!fx.core().user.isLoggedIn())
+            fx.signIn();
+    }
+    void cleanupTestCase() { fx.tearDown(); }
+
+    // Enter in a question that only takes something on answers it as its primary button does.
+    void enterConfirms_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("接受好友请求") << "接受好友请求"
+                                      << "/friendAsk/acceptOrRefuse";
+    }
+    void enterConfirms() {
+        QFETCH(QString, question);
+        QFETCH(QString, path);
+        fx.server.setReply("POST", path, FakeReply::ok());
+        openQuestion(question);
+        if (QTest::currentTestFailed())
+            return;
         OverlayDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = live<OverlayDialog>()) != nullptr);
         QTRY_VERIFY(dialog->isVisible());
@@ -178,6 +181,11 @@ private slots:
                                   << "/channelSonGroup/deleteGroup" << false;
         QTest::newRow("删除频道") << "删除频道"
                                   << "/channelSon/deleteChannelSon" << false;
+        // Revoking a link and signing out leave or delete too: they open on 取消.
+        QTest::newRow("作废") << "作废邀请码"
+                              << "/channelInvite/disableInviteCode" << false;
+        QTest::newRow("退出登录") << "退出登录"
+                                  << "/user/logout" << false;
     }
     void enterConfirmsOnlyWhatDestroysNothing() {
         QFETCH(QString, dialog);
@@ -206,6 +214,10 @@ private slots:
             QTRY_VERIFY(deletion->nameField()->hasFocus());
             // The name typed in full arms "删除"; only a press of it deletes.
             deletion->nameField()->setText(QStringLiteral("柯沃开黑官方"));
+        } else if (dialog == QStringLiteral("作废邀请码") || dialog == QStringLiteral("退出登录")) {
+            openQuestion(dialog);
+            if (QTest::currentTestFailed())
+                return;
         } else {
             SettingsOverlayFrame *overlay = nullptr;
             if (dialog == QStringLiteral("删除分组"))
@@ -227,7 +239,9 @@ private slots:
             QCOMPARE(focus, static_cast<QWidget *>(question->cancelButton()));
         QPointer<OverlayDialog> shown(open);
         pressOnFocus(Qt::Key_Return);
-        pressOnFocus(Qt::Key_Enter);
+        // The question Enter answered no to is gone: the second key goes where the focus went back to, if anywhere.
+        if (QApplication::focusWidget())
+            pressOnFocus(Qt::Key_Enter);
         if (confirmed) {
             QTRY_COMPARE(fx.server.requestCount(path), 1);
             return;

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "captcha/block_puzzle_captcha.h"
 #include "controls/app_button.h"
+#include "controls/key_press.h"
 #include "controls/text_button.h"
 #include "controls/verify_code_input.h"
 #include "dialogs/confirm_dialog.h"
@@ -543,6 +544,45 @@ private slots:
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!window->isVisible());
+    }
+
+    // Enter held on "登录", or in the password field, with the fields empty, in the main window: the keyboard's
+    // repeats stack no second warning and send nothing.
+    void aHeldEnterWarnsOnce_data() {
+        QTest::addColumn<bool>("onButton");
+        QTest::newRow("登录") << true;
+        QTest::newRow("password field") << false;
+    }
+    void aHeldEnterWarnsOnce() {
+        QFETCH(bool, onButton);
+        installButtonEnter();
+        window.reset();
+        auto main = std::make_unique<MainWindow>();
+        main->resize(1280, 720);
+        OverlayHost::setMain(main->overlayHost());
+        const auto unsetMain = qScopeGuard([] { OverlayHost::setMain(nullptr); });
+        page = new LoginPage({*api, *users, toaster, *navigator});
+        main->setScreen(page);
+        window = std::move(main);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget *target = onButton ? static_cast<QWidget *>(button()) : password();
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        // Two seconds of a held key: the press, then the keyboard's repeats, to whatever has the focus.
+        const auto send = [](QEvent::Type type, bool repeated) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < 60; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(warnings(), QStringList{QStringLiteral("请输入手机号和密码")});
+        QCOMPARE(server->requests().size(), 0);
     }
 
     // The sign-in screen has no exit dialog: its close button ends the client without going through

@@ -1,15 +1,19 @@
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/dev_server_window.h"
 
 #include "controls/app_button.h"
+#include "controls/text_button.h"
 #include "pages/channel/channel_invite_presenter.h"
+#include "pages/channel/invite/channel_invite_page.h"
 #include "pages/channel/widgets/channel_invite_dialog.h"
 #include "services/channel/channel_provider.h"
 #include "services/local/http_service.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -41,6 +45,14 @@ QCoro::Task<Answer> handOver(quint16 port, QString origin, QString code) {
     co_await reply.get();
     co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                      QJsonDocument::fromJson(reply->readAll()).object()};
+}
+
+// The label of `page` showing `text`, when one is on the screen.
+QLabel *findShownLabel(QWidget *page, const QString &text) {
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->text() == text && label->isVisible())
+            return label;
+    return nullptr;
 }
 
 } // namespace
@@ -78,6 +90,39 @@ private slots:
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body, (QJsonObject{{"success", true}}));
         QTRY_COMPARE(client.router->currentLocation(), QStringLiteral("/channel/20001/30001"));
+        QVERIFY(!presenter->dialog());
+    }
+
+    // The invitation page of this build reaches this build's client: opened in the window, it hands the invitation
+    // to the local invitation server, the offer to join comes up and the page says it was sent.
+    void invitationPageHandsOverToTheClient() {
+        RecordingToasts toasts;
+        client.router->go(QStringLiteral("/invite/KIVO20004"));
+        ChannelInvitePage *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<ChannelInvitePage *>(client.router->currentPage())));
+        QTRY_VERIFY(presenter->dialog());
+        QCOMPARE(presenter->dialog()->info().channelName, QStringLiteral("柯沃攻略站"));
+        QTRY_COMPARE(page->view(), ChannelInvitePage::View::handedOver);
+        QLabel *title = nullptr;
+        QTRY_VERIFY((title = findShownLabel(page, QStringLiteral("已将消息发送到柯沃客户端"))));
+        QVERIFY(page->mainButton() && page->mainButton()->isVisible());
+        QCOMPARE(page->mainButton()->options().text, QStringLiteral("前往柯沃客户端查看"));
+        QVERIFY(toasts.toasts.isEmpty());
+        QPointer<ChannelInviteDialog> open = presenter->dialog();
+        QTest::mouseClick(open->declineButton(), Qt::LeftButton);
+        QTRY_VERIFY(!open || open->isClosing());
+        client.router->go(QStringLiteral("/friend/friend-info/online"));
+        QTRY_VERIFY(!qobject_cast<ChannelInvitePage *>(client.router->currentPage()));
+    }
+
+    // A code the API server does not know: one message in the client, and the web page is told it failed.
+    void unknownCodeIsAnsweredAsFailed() {
+        RecordingToasts toasts;
+        const Answer answer = await(handOver(port(), origin(), "KIVO99999"));
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.body,
+                 (QJsonObject{{"success", false}, {"message", QStringLiteral("处理请求失败: 邀请码无效或已过期")}}));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{QStringLiteral("邀请码无效或已过期")});
         QVERIFY(!presenter->dialog());
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/dev_server_window.h"
 
+#include "controls/app_button.h"
 #include "controls/close_button.h"
 #include "controls/tap_area.h"
 #include "controls/text_button.h"
@@ -16,6 +17,7 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "services/cloud_server/cloud_server_store.h"
+#include "style/focus_ring.h"
 #include "toasts/toast_widget.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/busy_spinner.h"
@@ -52,6 +54,7 @@
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestmouse.h>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -80,6 +83,12 @@ constexpr int kCrawlTooltipsPerPlace = 8;
 constexpr int kCrawlTooltipBoundMs = 1000;
 // What the crawl types while an overlay that looks modal shows.
 const QString kCrawlModalKeys = QStringLiteral("kv");
+// The keyboard's repeats of a key held on a control: a couple of seconds' worth is as many as one.
+constexpr int kCrawlKeyRepeats = 3;
+// Widgets of a place clicked to see whether they act: one of each kind, up to this many.
+constexpr int kCrawlClickProbesPerPlace = 60;
+// The text of a widget in the screen's state, cut: enough to tell a change.
+constexpr int kCrawlStateTextLength = 120;
 
 // Warnings Qt gives when an object is misused (a mapping through a non-ancestor, a second layout, a
 // connection to a missing signal, a painter on a widget outside its paint event, ...).
@@ -203,6 +212,62 @@ QWidgetList crawlDescendants(const QWidgetList &scopes) {
     return all;
 }
 
+// A control with keys of its own (a field, a list, a slider, a button): what it does on a click it does on its
+// keys, which the toolkit gives it.
+bool crawlOwnKeys(const QWidget *widget) {
+    if (qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractSlider *>(widget) ||
+        qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+        qobject_cast<const QTabBar *>(widget) || qobject_cast<const QLineEdit *>(widget) ||
+        qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget) ||
+        qobject_cast<const QAbstractItemView *>(widget))
+        return true;
+    // A label's links take Tab one by one and open on Enter.
+    if (const auto *label = qobject_cast<const QLabel *>(widget);
+        label && label->textInteractionFlags().testFlag(Qt::LinksAccessibleByKeyboard))
+        return true;
+    // A view of its own making (the file view, the code editor, the terminal) takes the keys as a stop.
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget);
+    return area && !qobject_cast<const QScrollArea *>(widget) && (area->focusPolicy() & Qt::TabFocus);
+}
+
+// What a click reaching `widget` is for: the widget itself or its nearest ancestor below the scope that is a
+// control (a label inside a button is the button's). Null when none is.
+const QWidget *crawlControlAround(const QWidget *widget, const QWidget *scope) {
+    // The kit's clickable brings its keys, its own or those of the control it wraps.
+    for (const QWidget *w = widget; w && w != scope->parentWidget(); w = w->parentWidget())
+        if (crawlClickable(w) || crawlOwnKeys(w) || tapActs(w))
+            return w;
+    return nullptr;
+}
+
+// The widget's own text, check and value, as the member reads them.
+QString crawlStateOf(const QWidget *w) {
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        text = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        text = button->text() + (button->isChecked() ? QStringLiteral(" [x]") : QString());
+    else if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        text = line->text();
+    else if (const auto *edit = qobject_cast<const QTextEdit *>(w))
+        text = edit->toPlainText().left(kCrawlStateTextLength);
+    else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        text = plain->toPlainText().left(kCrawlStateTextLength);
+    else if (const auto *stack = qobject_cast<const QStackedWidget *>(w))
+        text = QString::number(stack->currentIndex());
+    else if (const auto *app = qobject_cast<const AppButton *>(w))
+        text = app->options().text + (app->isActive() ? QString() : QStringLiteral(" (inert)"));
+    else if (const auto *textButton = qobject_cast<const TextButton *>(w))
+        text = textButton->text();
+    else if (const auto *entry = qobject_cast<const ContextMenuEntry *>(w))
+        text = entry->text();
+    else if (const auto *item = qobject_cast<const MenuItem *>(w))
+        text = item->label();
+    else if (std::optional<QVariant> value = crawlWheelValue(w))
+        text = value->toString();
+    return text.left(kCrawlStateTextLength);
+}
+
 void crawlPrint(const QString &line) {
     // The time since the first line shows where a slow crawl spends it.
     static QElapsedTimer clock;
@@ -214,7 +279,8 @@ void crawlPrint(const QString &line) {
 
 } // namespace
 
-ClientCrawler::ClientCrawler(DevServerWindow &ui) : m_ui(ui) {
+ClientCrawler::ClientCrawler(DevServerWindow &ui)
+    : m_ui(ui), m_failedLoads(std::make_unique<FailedLoadSweep>(ui, *this)) {
     // Links would start the desktop's browser: the crawl notes them instead.
     for (const char *scheme : {"http", "https", "mailto", "file"})
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
@@ -230,6 +296,19 @@ ClientCrawler::~ClientCrawler() {
 void ClientCrawler::openUrl(const QUrl &url) { trace(QStringLiteral("link not followed: ") + url.toString()); }
 
 bool ClientCrawler::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Show && qobject_cast<ToastWidget *>(watched))
+        ++m_toastsShown;
+    // A button event goes on to the parents of what did not take it: the last one it reaches took it.
+    if (m_probing && watched->isWidgetType()) {
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (press)
+            m_pressTaker = static_cast<QWidget *>(watched);
+        else if (type == QEvent::MouseButtonRelease)
+            m_releaseTaker = static_cast<QWidget *>(watched);
+        if (m_probingStepwise && (press || type == QEvent::MouseButtonRelease))
+            m_probeSteps.append({static_cast<QWidget *>(watched), screenState()});
+    }
     // A key press goes on to the parents of what did not take it.
     if (event->type() == QEvent::KeyPress && m_keyStop && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
@@ -356,6 +435,9 @@ bool ClientCrawler::settle() {
             if (qobject_cast<const BusySpinner *>(w) ||
                 QLatin1String(w->metaObject()->className()).contains(QLatin1String("Skeleton")))
                 return describe(w);
+            // A button that turns while its request runs ("设置中...").
+            if (const auto *button = qobject_cast<const AppButton *>(w); button && button->options().isLoading)
+                return describe(w) + QStringLiteral(" busy");
         }
         return {};
     };
@@ -450,14 +532,18 @@ QList<ClientCrawler::Candidate> ClientCrawler::candidates(const QWidgetList &sco
         if (!scope || !scope->isVisible())
             continue;
         for (QWidget *w : crawlDescendants({scope})) {
-            if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty() || !crawlClickable(w))
+            if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty())
+                continue;
+            // A control by its kind, or a widget a click was seen to act on, whatever its pointer.
+            const QString chain = crawlChain(w, scope);
+            if (!crawlClickable(w) && !m_clickTakers.contains(chain))
                 continue;
             const QString text = crawlText(w);
             if (crawlExcluded(w, text))
                 continue;
             Candidate c;
             c.widget = w;
-            c.chain = crawlChain(w, scope);
+            c.chain = chain;
             c.signature = c.chain + QLatin1Char('|') + w->objectName() + QLatin1Char('|') + text + QLatin1Char('|') +
                           w->toolTip();
             found << c;
@@ -602,9 +688,20 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
             return;
     }
     QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const QWidgetList acting = actingScope(place, widget);
+    QPointer<QWidget> scope = acting.size() == 1 ? acting.first() : nullptr;
+    const bool focusInside =
+        std::any_of(
+            acting.cbegin(), acting.cend(),
+            [&](QWidget *s) { return s && focusBefore && (s == focusBefore || s->isAncestorOf(focusBefore)); }) ||
+        (widget->focusPolicy() & Qt::ClickFocus);
     clickAt(widget, button);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
+    if (left && focusInside && !signature.startsWith(kCrawlTextSignature))
+        checkFocusKept(place, action, scope, false);
+    if (left && !signature.startsWith(kCrawlTextSignature))
+        checkPopupFocus(place, signature, overlaysBefore);
 
     if (left && !signature.startsWith(kCrawlTextSignature) && !m_keyedOpeners.contains(signature) &&
         !freshPopups(overlaysBefore).isEmpty()) {
@@ -622,6 +719,7 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
             crawlMenu(place, signature, button, menu);
             break;
         }
+        noteOpener({signature, button, {}, describe(dialog)});
         checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") + describe(dialog), dialog,
                     place.scope(), focusBefore);
     }
@@ -702,10 +800,12 @@ void ClientCrawler::crawlMenu(const CrawlPlace &place, const QString &openerSign
             settle();
             checkWarnings(place.name + QStringLiteral(": ") + action);
             for (const QPointer<OverlayDialog> dialog : OverlayDialog::openDialogs(m_ui.window->overlayHost()))
-                if (dialog && !m_baseline.contains(dialog) && !qobject_cast<CustomContextMenu *>(dialog))
+                if (dialog && !m_baseline.contains(dialog) && !qobject_cast<CustomContextMenu *>(dialog)) {
+                    noteOpener({openerSignature, button, entry, describe(dialog)});
                     checkOpened(place.name + QStringLiteral(": ") + action + QStringLiteral(" opened ") +
                                     describe(dialog),
                                 dialog, place.scope(), focusBefore);
+                }
         }
         closeDialogs(m_baseline);
         clearPopups(overlaysBefore);
@@ -816,9 +916,27 @@ void ClientCrawler::checkTooltip(const QString &where, QWidget *widget) {
         fault(where + QStringLiteral(": with its tooltip shown, a press meets ") + describe(topAt(widget)));
 }
 
+void ClientCrawler::checkQuestionFocus(const QString &where, OverlayDialog *dialog) {
+    auto *question = qobject_cast<ConfirmDialog *>(dialog);
+    if (!question || question->opensOnConfirm())
+        return;
+    QPointer<ConfirmDialog> shown(question);
+    // The window's focus, also while another window is active.
+    const auto focus = [&shown] {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : shown->window()->focusWidget();
+    };
+    const auto onCancel = [&] { return !shown || focus() == shown->cancelButton(); };
+    if (!QTest::qWaitFor(onCancel, kCrawlSettleBoundMs) && shown)
+        fault(where + QStringLiteral(": the question \"") + shown->contentLabel()->text() +
+              QStringLiteral("\" opens with the keyboard on ") + describe(focus()) +
+              QStringLiteral(", not on \"取消\""));
+}
+
 void ClientCrawler::checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind,
                                 QWidget *focusBefore) {
     checkSizes(where, {dialog->panel()});
+    checkQuestionFocus(where, dialog);
+    checkReadingOrder(where, tabWalk(where, {dialog->panel()}));
     checkModalKeys(where, dialog, behind, dialog->isBarrierDismissible(), focusBefore);
 }
 
@@ -985,11 +1103,16 @@ void ClientCrawler::wheelAt(const CrawlPlace &place, QAbstractScrollArea *area, 
 }
 
 void ClientCrawler::crawl(const CrawlPlace &place) {
+    m_dialogOpeners.clear();
     if (!visit(place))
         return;
     checkSizes(place.name, place.scope());
 
+    findClickTakers(place);
     checkKeys(place);
+    checkTabStops(place);
+    ensureShown(place);
+    m_restores = 0;
 
     // Every scroll area, a couple of each kind.
     QList<QPointer<QAbstractScrollArea>> areas;
@@ -1030,6 +1153,26 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
     ensureShown(place);
     checkSizes(place.name + kCrawlAfterward, place.scope());
     checkWarnings(place.name);
+
+    m_failedLoads->sweep(place, m_dialogOpeners);
+    for (const QString &line : m_failedLoads->takeFaults())
+        fault(line);
+    checkWarnings(place.name + QStringLiteral(" (failed loads)"));
+}
+
+void ClientCrawler::noteOpener(const DialogOpener &opener) {
+    // One opener of each dialog: the same dialog opened from another row loads alike.
+    for (const DialogOpener &known : std::as_const(m_dialogOpeners))
+        if (known.name.section(QLatin1Char(' '), 0, 0) == opener.name.section(QLatin1Char(' '), 0, 0))
+            return;
+    m_dialogOpeners << opener;
+}
+
+QWidget *ClientCrawler::controlIn(const QWidgetList &scopes, const QString &signature) const {
+    for (const Candidate &c : candidates(scopes))
+        if (c.signature == signature)
+            return c.widget;
+    return nullptr;
 }
 
 void ClientCrawler::checkKeys(const CrawlPlace &place) {
@@ -1085,6 +1228,10 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches it"));
         return;
     }
+    // The member reaches it by keys, so the ring marks it: a key no control takes first, as a Tab would be.
+    QTest::keyClick(stop, Qt::Key_F24);
+    if (stop->hasFocus() && !FocusRing::ringOn(stop))
+        stop->clearFocus();
     stop->setFocus(Qt::TabFocusReason);
     if (stop->window()->focusWidget() != stop) {
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but cannot take the focus"));
@@ -1104,6 +1251,8 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     const QString action = keyName + QStringLiteral(" on ") + what;
     trace(place.name + QStringLiteral(": ") + action);
     const QWidgetList overlaysBefore = overlayChildren();
+    const QWidgetList acting = actingScope(place, widget);
+    QPointer<QWidget> scope = acting.size() == 1 ? acting.first() : nullptr;
     m_keyControl = widget;
     m_keyStop = stop;
     m_keyIgnored = false;
@@ -1111,16 +1260,190 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     const bool ignored = m_keyIgnored;
     m_keyControl = nullptr;
     m_keyStop = nullptr;
-    if (QWidget *focus = QApplication::focusWidget())
+    // Enter and Space press: held, they press once. An arrow held goes on, as it should.
+    if (key == Qt::Key_Return || key == Qt::Key_Space)
+        holdKey(place.name + QStringLiteral(": ") + action, key);
+    else if (QWidget *focus = QApplication::focusWidget())
         QTest::keyRelease(focus, key);
     ++m_actions;
     if (ignored || (tabs && tabs->count() > 1 && tabs->currentIndex() == tabBefore))
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" ignores ") + keyName);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
+    checkFocusKept(place, action, scope, true);
+    const bool opened = OverlayDialog::openDialogs(m_ui.window->overlayHost()).size() > m_baseline.size() ||
+                        !freshPopups(overlaysBefore).isEmpty();
     closeDialogs(m_baseline);
     clearPopups(overlaysBefore);
     settle();
+    if (opened)
+        checkFocusKept(place, QStringLiteral("closing what ") + action + QStringLiteral(" opened"), scope, false);
+}
+
+QStringList ClientCrawler::screenState() const {
+    QStringList lines{QStringLiteral("route ") + m_ui.router->currentLocation()};
+    QWidget *window = m_ui.window.get();
+    // Depth first over what shows: a hidden widget hides all below it.
+    const std::function<void(const QWidget *)> visit = [&](const QWidget *w) {
+        if (!w->isVisible() || qobject_cast<const ToastWidget *>(w) ||
+            w->objectName() == QLatin1String("customTooltip") || w->objectName() == QLatin1String("focusRing"))
+            return;
+        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        lines << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + QString::number(at.x()) +
+                     QLatin1Char(',') + QString::number(at.y()) + QLatin1Char(' ') + QString::number(at.width()) +
+                     QLatin1Char('x') + QString::number(at.height()) +
+                     (w->isEnabled() ? QString() : QStringLiteral(" disabled")) + QLatin1Char(' ') + crawlStateOf(w);
+        for (const QObject *child : w->children())
+            if (child->isWidgetType() && !static_cast<const QWidget *>(child)->isWindow())
+                visit(static_cast<const QWidget *>(child));
+    };
+    visit(window);
+    return lines;
+}
+
+void ClientCrawler::holdKey(const QString &where, Qt::Key key) {
+    // The press's own work shows first (a question fades in, a page opens); the key is still down.
+    settle();
+    const QStringList before = screenState();
+    const int toasts = m_toastsShown;
+    // The keyboard repeats a held key as a release and a press, both marked, to whatever has the focus then. Sent
+    // one after the other: what the repeats do, they do at once, before anything else on screen could change.
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (int i = 0; i < kCrawlKeyRepeats; ++i)
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus)
+                break;
+            QKeyEvent repeat(type, key, Qt::NoModifier, text, true);
+            QSpontaneKeyEvent::setSpontaneous(&repeat);
+            QApplication::instance()->notify(focus, &repeat);
+        }
+    const QStringList after = screenState();
+    if (QWidget *focus = QApplication::focusWidget())
+        QTest::keyRelease(focus, key);
+    if (after == before && m_toastsShown == toasts)
+        return;
+    QString change = QString::number(m_toastsShown - toasts) + QStringLiteral(" more toasts");
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i)) {
+            change = QStringLiteral("\"") + before.value(i) + QStringLiteral("\" became \"") + after.value(i) +
+                     QLatin1Char('"');
+            break;
+        }
+    fault(where + QStringLiteral(": held down, the key acted again (") + change + QLatin1Char(')'));
+}
+
+QWidget *ClientCrawler::probeClick(QWidget *widget, bool stepwise, bool *changed) {
+    QWidget *window = m_ui.window.get();
+    const QStringList before = screenState();
+    const int toasts = m_toastsShown;
+    // The click as the window system hands it over, without running the event loop after it: what changes at once
+    // is the click's doing, not a timer's.
+    QWindow *handle = window->windowHandle();
+    const QPoint local = widget->mapTo(window, widget->rect().center());
+    const QPoint global = handle->mapToGlobal(local);
+    m_pressTaker = nullptr;
+    m_releaseTaker = nullptr;
+    m_probeSteps.clear();
+    m_probing = true;
+    m_probingStepwise = stepwise;
+    QTest::lastMouseTimestamp += 1;
+    qt_handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                        QTest::lastMouseTimestamp);
+    qt_handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                        QTest::lastMouseTimestamp);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    m_probing = false;
+    m_probingStepwise = false;
+    ++m_actions;
+    const QStringList after = screenState();
+    *changed = after != before || m_toastsShown != toasts;
+    if (!*changed)
+        return nullptr;
+    if (stepwise) {
+        // The state as each widget was about to get the press or the release: the one after whose turn it
+        // differs is the one that acted.
+        m_probeSteps.append({nullptr, after});
+        for (qsizetype i = 0; i + 1 < m_probeSteps.size(); ++i) {
+            if (m_probeSteps[i + 1].second != m_probeSteps[i].second)
+                return m_probeSteps[i].first;
+        }
+        return nullptr;
+    }
+    // The widget the release ended at, else the press; the window means nothing took them.
+    QWidget *taker = m_releaseTaker && m_releaseTaker != window ? m_releaseTaker.data() : m_pressTaker.data();
+    return taker == window ? nullptr : taker;
+}
+
+void ClientCrawler::findClickTakers(const CrawlPlace &place) {
+    // The widgets a press at their centre reaches first that no control holds: labels, pictures, cards, panels.
+    const auto probes = [this](const QWidgetList &scopes) {
+        QList<QPair<QString, QPointer<QWidget>>> found;
+        QSet<QString> kinds;
+        for (QWidget *scope : scopes) {
+            if (!scope || !scope->isVisible())
+                continue;
+            for (QWidget *w : crawlDescendants({scope})) {
+                if (found.size() >= kCrawlClickProbesPerPlace)
+                    return found;
+                if (!w->isVisible() || !w->isEnabled() || w->size().isEmpty() || crawlEditable(w) ||
+                    crawlControlAround(w, scope) || crawlExcluded(w, crawlText(w)))
+                    continue;
+                const QString kind = crawlChain(w, scope);
+                if (kinds.contains(kind) || topAt(w) != w)
+                    continue;
+                kinds.insert(kind);
+                found.append({kind, w});
+            }
+        }
+        return found;
+    };
+    const auto find = [&](const QString &kind) -> QWidget * {
+        for (const auto &[k, w] : probes(place.scope()))
+            if (k == kind)
+                return w;
+        return nullptr;
+    };
+    QStringList kinds;
+    for (const auto &[kind, widget] : probes(place.scope()))
+        kinds << kind;
+    for (const QString &kind : kinds) {
+        // Twice where a click changed something that no widget took: the second time step by step, to see whose
+        // turn it was.
+        for (const bool stepwise : {false, true}) {
+            if (!ensureShown(place))
+                return;
+            QPointer<QWidget> widget = find(kind);
+            if (!widget)
+                break;
+            QTest::mouseMove(widget, widget->rect().center());
+            if (!widget || topAt(widget) != widget)
+                break;
+            const QString what = describe(widget);
+            const QWidgetList overlaysBefore = overlayChildren();
+            bool changed = false;
+            QPointer<QWidget> taker = probeClick(widget, stepwise, &changed);
+            if (taker)
+                if (auto *area = qobject_cast<QAbstractScrollArea *>(taker->parentWidget());
+                    area && area->viewport() == taker)
+                    taker = area;
+            if (taker) {
+                for (QWidget *scope : place.scope())
+                    if (scope && (scope == taker || scope->isAncestorOf(taker)) && !crawlControlAround(taker, scope)) {
+                        trace(place.name + QStringLiteral(": a click on ") + what + QStringLiteral(" acts through ") +
+                              describe(taker));
+                        m_clickTakers.insert(crawlChain(taker, scope));
+                    }
+            }
+            settle();
+            checkWarnings(place.name + QStringLiteral(": click on ") + what);
+            closeDialogs(m_baseline);
+            clearPopups(overlaysBefore);
+            settle();
+            if (!changed || taker)
+                break;
+        }
+    }
 }
 
 namespace {

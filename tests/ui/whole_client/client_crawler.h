@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/log_capture.h"
+#include "ui/whole_client/failed_load_sweep.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <QWidgetList>
 #include <functional>
+#include <memory>
 
 class QAbstractScrollArea;
 class QLineEdit;
@@ -32,6 +34,11 @@ struct CrawlPlace {
     std::function<bool()> isShown;      // the place is on screen as open() left it
     std::function<void()> open;         // brings it up from wherever the client is
     std::function<bool()> ready;        // optional: its content has arrived (else: nothing shows as loading)
+    // Optional, for a place inside another (a page of an overlay): `leave` takes the member to a place beside it
+    // and `enter` back, so the place is built afresh while what is around it stays. Without them the failed-load
+    // sweep leaves a route for another and closes a dialog, then opens the place again.
+    std::function<void()> leave;
+    std::function<void()> enter;
 };
 
 // Walks the signed-in client as a restless member would: on each place it hovers and clicks every visible
@@ -75,6 +82,13 @@ public:
     int actionCount() const { return m_actions; }
 
     static QString describe(const QWidget *widget);
+    // The control of the place, or among the scopes, that the crawl names `signature`, while it shows.
+    QWidget *controlOf(const CrawlPlace &place, const QString &signature) const {
+        return findBySignature(place, signature);
+    }
+    QWidget *controlIn(const QWidgetList &scopes, const QString &signature) const;
+    // The places and dialogs the failed-load sweep went through, with the loads it failed.
+    QStringList sweptLoads() const { return m_failedLoads->swept(); }
     // A visible enabled control among the scopes' descendants whose text, tip or name is `text`.
     static QWidget *control(const QWidgetList &scopes, const QString &text);
     // Moves the pointer onto the widget and clicks it through the window, as the member would.
@@ -128,6 +142,9 @@ private:
     // A tooltip shown for a hovered button lies beside it and lets the press through to it.
     void checkTooltip(const QString &where, QWidget *widget);
     void checkOpened(const QString &where, OverlayDialog *dialog, const QWidgetList &behind, QWidget *focusBefore);
+    // A question that deletes, leaves, resets or spends (every one but a notice or one that only moves on) opens
+    // with the keyboard on "取消", so a stray Enter keeps everything.
+    void checkQuestionFocus(const QString &where, OverlayDialog *dialog);
     void checkSizes(const QString &where, const QWidgetList &scopes);
     void checkWarnings(const QString &where);
     bool ensureShown(const CrawlPlace &place);
@@ -141,7 +158,44 @@ private:
     void checkPopupKeys(const CrawlPlace &place, const QString &openerSignature, const QWidgetList &overlaysBefore);
     void checkFieldIcon(const CrawlPlace &place, QToolButton *icon);
     void pressKey(const CrawlPlace &place, const QString &signature);
+    // The key held down after its press: the keyboard's repeats go to whatever has the focus then, and change
+    // nothing on screen (no second question, toast or order). Releases the key.
+    void holdKey(const QString &where, Qt::Key key);
+    // Clicks one of each kind of widget that is no known control and sees whether anything changed: the widget
+    // that took such a click acts on it, whatever its pointer, and so must take the focus with Tab and is a control
+    // the crawl presses keys on (candidates()).
+    void findClickTakers(const CrawlPlace &place);
+    // Clicks the widget's centre and says whether anything changed and, when it did, which widget acted: the one
+    // that took the click, or, `stepwise`, the one whose turn at the press or release changed the screen.
+    QWidget *probeClick(QWidget *widget, bool stepwise, bool *changed);
+    // What the member sees, one line a widget: the route, the open overlays, every visible widget with its place,
+    // text, check and current index. Toasts, tooltips and the focus ring are left out: a toast is counted when it
+    // shows (m_toastsShown).
+    QStringList screenState() const;
     QWidgetList overlayChildren() const;
+    void noteOpener(const DialogOpener &opener);
+
+    // The focus sweeps (focus_sweeps.cpp). Tab walked through the place once round: each stop lies in reading
+    // order after the one before, and each answers a key (or takes text).
+    void checkTabStops(const CrawlPlace &place);
+    // The stops of `scopes` in the order Tab visits them, from the one read first; empty when Tab never enters.
+    QList<QPointer<QWidget>> tabWalk(const QString &where, const QWidgetList &scopes);
+    void checkReadingOrder(const QString &where, const QList<QPointer<QWidget>> &stops);
+    // Rows built alike that follow each other in the Tab order are a list: Down (or Right, across a row of
+    // them) goes from one to the next.
+    void checkArrowRows(const CrawlPlace &place, const QList<QPointer<QWidget>> &stops);
+    // Presses the arrows, Enter, Space and the menu key on a stop until one of them changes what is shown; false
+    // if none does.
+    bool answersKeys(const CrawlPlace &place, QWidget *stop);
+    // After an action on the place (a key on or a click at `actor`), the focus is on screen inside the page or
+    // dialog where it acted: a control the keys moved from that hid, went inert or was rebuilt hands it to a
+    // neighbour. After a key the ring shows on it.
+    void checkFocusKept(const CrawlPlace &place, const QString &action, QWidget *scope, bool byKey);
+    // The page or dialog the widget acts in: the open dialog around it, else the place.
+    QWidgetList actingScope(const CrawlPlace &place, QWidget *widget) const;
+    // A popup the opener's click brought up has the focus on its selected or first item, keeps Tab inside, and
+    // Escape closes it alone and gives the focus back to the opener.
+    void checkPopupFocus(const CrawlPlace &place, const QString &openerSignature, const QWidgetList &overlaysBefore);
     void trace(const QString &line) const;
     void fault(const QString &line);
 
@@ -161,6 +215,22 @@ private:
     bool m_keyIgnored = false;
     // The openers whose popups had their keys checked: once for each, however often the crawl clicks it.
     QSet<QString> m_keyedOpeners;
+    // While a probe's click runs: the last widget each button event reached on its way up, which is the one that
+    // took it (or the window, which means none did).
+    bool m_probing = false;
+    bool m_probingStepwise = false;
+    QPointer<QWidget> m_pressTaker;
+    QPointer<QWidget> m_releaseTaker;
+    QList<QPair<QPointer<QWidget>, QStringList>> m_probeSteps;
+    // The kinds (chains below their scope) of widgets that a probe found acting on a click.
+    QSet<QString> m_clickTakers;
+    int m_toastsShown = 0;
+    // The controls of the place being crawled whose click opened a dialog; the failed-load sweep opens them again.
+    QList<DialogOpener> m_dialogOpeners;
+    std::unique_ptr<FailedLoadSweep> m_failedLoads;
+    // The openers whose popups had their focus checked, and the stops whose keys were tried.
+    QSet<QString> m_focusedOpeners;
+    QSet<QString> m_probedStops;
 };
 
 } // namespace kivo::test

@@ -88,6 +88,8 @@ class TestCrawlCloudKeys : public QObject {
         QTRY_VERIFY(payment() && payment()->isVisible());
         QVERIFY(crawler->settle());
         focusShown();
+        // Paying from the balance spends: the dialog does not open on it, so the Enter that opened it pays nothing.
+        QVERIFY2(KeyWalk::focus() != payment()->payButton(), qPrintable(KeyWalk::describe(KeyWalk::focus())));
         keys().press(Qt::Key_Escape);
         QTRY_VERIFY(!payment());
     }

@@ -4,6 +4,7 @@
 #include "ui/whole_client/client_crawler.h"
 #include "ui/whole_client/key_walk.h"
 
+#include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "controls/text_button.h"
@@ -130,10 +131,15 @@ class TestCrawlKeyboard : public QObject {
         QVERIFY(crawler->settle());
         reach(overlay->entryButton(SettingsOverlay::signOutEntry()));
         keys().press(Qt::Key_Return);
-        // The question takes the focus; Enter confirms it.
+        // The question takes the focus on "取消"; the member goes on to "确定".
         QTRY_VERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 2);
         QVERIFY(crawler->settle());
         focusShown();
+        auto *asking = qobject_cast<ConfirmDialog *>(OverlayDialog::openDialogs(ui.window->overlayHost()).last());
+        QVERIFY(asking);
+        QCOMPARE(KeyWalk::focus(), asking->cancelButton());
+        keys().press(Qt::Key_Tab);
+        QCOMPARE(KeyWalk::focus(), asking->confirmButton());
         keys().press(Qt::Key_Return);
         QTRY_COMPARE(location(), QStringLiteral("/login"));
         QTRY_VERIFY(!ui.app.core->user.isLoggedIn());
@@ -331,6 +337,9 @@ private slots:
         ConfirmDialog *asking = nullptr;
         QTRY_VERIFY((asking = qobject_cast<ConfirmDialog *>(dialogs().isEmpty() ? nullptr : dialogs().last())));
         QVERIFY(crawler->settle());
+        // Leaving asks with the focus on "取消"; the member goes on to "确定".
+        QCOMPARE(KeyWalk::focus(), asking->cancelButton());
+        keys().press(Qt::Key_Tab);
         QCOMPARE(KeyWalk::focus(), asking->confirmButton());
         keys().press(Qt::Key_Return);
         QTRY_VERIFY2(location().startsWith(QStringLiteral("/games/hot-game")), qPrintable(location()));

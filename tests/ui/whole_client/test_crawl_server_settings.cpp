@@ -116,11 +116,19 @@ class TestCrawlServerSettings : public QObject {
         crawler->settle();
         const QStringList titles = overlay()->visibleEntryTitles();
         crawler->closeDialogs();
+        QStringList pages;
+        for (const QString &title : titles)
+            if (!title.startsWith(QStringLiteral("删除")))
+                pages << title;
         QStringList faults;
-        for (const QString &title : titles) {
-            if (title.startsWith(QStringLiteral("删除")))
-                continue;
-            crawler->crawl(page(name, opener, title));
+        for (const QString &title : std::as_const(pages)) {
+            CrawlPlace place = page(name, opener, title);
+            // Each page is built afresh by its entry, as the member comes back to it.
+            enterByMenu(
+                place, crawler.get(), title, pages, [this]() -> OverlayDialog * { return overlay(); },
+                [this](const QString &t) -> QWidget * { return overlay() ? overlay()->menuEntry(t) : nullptr; },
+                [this] { return overlay() ? overlay()->selectedTitle() : QString(); });
+            crawler->crawl(place);
             faults << crawler->takeFaults();
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

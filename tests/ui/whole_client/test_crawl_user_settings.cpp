@@ -82,7 +82,21 @@ private slots:
     }
     void pages() {
         QFETCH(QString, entry);
-        crawler->crawl(page(entry));
+        QStringList entries = SettingsOverlay::entries();
+        entries.removeAll(SettingsOverlay::signOutEntry());
+        CrawlPlace place = page(entry);
+        // Each page is built afresh by its entry, as the member comes back to it.
+        enterByMenu(
+            place, crawler.get(), entry, entries,
+            [this]() -> OverlayDialog * {
+                for (OverlayDialog *dialog : OverlayDialog::openDialogs(ui.window->overlayHost()))
+                    if (dialog->findChild<SettingsOverlay *>())
+                        return dialog;
+                return nullptr;
+            },
+            [this](const QString &e) -> QWidget * { return overlay() ? overlay()->entryButton(e) : nullptr; },
+            [this] { return overlay() ? overlay()->selectedEntry() : QString(); });
+        crawler->crawl(place);
         const QStringList faults = crawler->takeFaults();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

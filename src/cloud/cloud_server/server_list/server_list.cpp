@@ -4,6 +4,7 @@
 #include "cloud_server/server_list/server_list_placeholders.h"
 #include "cloud_server/widgets/tab_chain.h"
 #include "controls/app_button.h"
+#include "controls/key_press.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "services/cloud_server/server_list_loader.h"
 #include "theme/text_style.h"
@@ -105,6 +106,11 @@ ServerList::ServerList(CloudServerServices services, QWidget *parent)
     auto *pull = new PullToRefresh(m_scroll, [this] { load(); });
     pull->addPlaceholder(m_skeleton);
     m_stack->addWidget(m_scroll);
+    // Up and Down move from card to card; the next card is always made, a screenful either side of the view.
+    m_arrows = new ArrowKeyGroup(this, Qt::Vertical, [this] {
+        const QList<ServerCard *> made = cards();
+        return QList<QWidget *>(made.cbegin(), made.cend());
+    });
 
     // A record's own changes reach its card alone; the cards are gone through only when the list changed.
     connect(&m_services.servers, &CloudServerStore::listChanged, this, &ServerList::sync);
@@ -249,6 +255,7 @@ void ServerList::layoutCards() {
         } else {
             c = new ServerCard(m_services, s, viewport);
             c->setFixedHeight(cardHeight());
+            m_arrows->watch(c);
             c->installEventFilter(this);
         }
         m_cards.insert(s->id, c);
@@ -298,6 +305,7 @@ void ServerList::focusServer(int index) {
 }
 
 bool ServerList::eventFilter(QObject *watched, QEvent *event) {
+    // The arrows are the group's; the keys that reach past the cards made are the list's, which makes the card.
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *c = qobject_cast<ServerCard *>(watched);
@@ -310,12 +318,6 @@ bool ServerList::eventFilter(QObject *watched, QEvent *event) {
     const int screen = qMax(1, m_scroll->viewport()->height() / qMax(1, pitch()));
     int target = at;
     switch (key->key()) {
-    case Qt::Key_Up:
-        target = at - 1;
-        break;
-    case Qt::Key_Down:
-        target = at + 1;
-        break;
     case Qt::Key_PageUp:
         target = at - screen;
         break;

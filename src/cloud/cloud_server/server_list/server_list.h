@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace kivo {
 
 class AppButton;
+class ArrowKeyGroup;
 class ServerCard;
 
 // The home page's list of rented servers: the placeholder while the list loads, the error view with "重试",
@@ -70,6 +71,7 @@ private:
     AppButton *m_retry = nullptr;
     QWidget *m_empty = nullptr;
     QScrollArea *m_scroll = nullptr;
+    ArrowKeyGroup *m_arrows = nullptr;
     int m_margin = 0;
     int m_spacing = 0;
     int m_cardHeight = 0;

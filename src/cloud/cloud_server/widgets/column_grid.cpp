@@ -1,9 +1,8 @@
 #include "cloud_server/widgets/column_grid.h"
 
 #include "cloud_server/widgets/tab_chain.h"
+#include "controls/key_press.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -13,6 +12,9 @@ ColumnGrid::ColumnGrid(Rule rule, QWidget *parent) : QWidget(parent), m_rule(std
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Left and Right step through the cards, Up and Down go to the nearest card of the row above or below (from
+    // the row above a short last row, its last card), Home and End to the ends.
+    ArrowKeyGroup::grid(this, [this] { return m_items; });
 }
 
 void ColumnGrid::setItems(const QList<QWidget *> &items) {
@@ -28,53 +30,12 @@ void ColumnGrid::setItems(const QList<QWidget *> &items) {
 void ColumnGrid::addItems(const QList<QWidget *> &items) {
     for (QWidget *item : items) {
         item->setParent(this);
-        item->installEventFilter(this);
         item->show();
         m_items.append(item);
     }
     placeInTabChain(this, m_items);
     arrange();
     updateGeometry();
-}
-
-bool ColumnGrid::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    const qsizetype at = m_items.indexOf(static_cast<QWidget *>(watched));
-    if (at < 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    const qsizetype columns = columnCount();
-    const qsizetype last = m_items.size() - 1;
-    qsizetype target = at;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        target = at - 1;
-        break;
-    case Qt::Key_Right:
-        target = at + 1;
-        break;
-    case Qt::Key_Up:
-        target = at - columns;
-        break;
-    case Qt::Key_Down:
-        // From the row above a short last row, down goes to its last item.
-        target = at / columns < last / columns ? std::min(at + columns, last) : at;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = last;
-        break;
-    default:
-        return false;
-    }
-    key->accept();
-    QWidget *next = m_items.value(std::clamp<qsizetype>(target, 0, last));
-    if (next && next->focusPolicy() & Qt::TabFocus && next != QApplication::focusWidget())
-        next->setFocus(target < at ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    return true;
 }
 
 int ColumnGrid::columnsFor(int width) const { return std::max(1, m_rule.columns(width)); }

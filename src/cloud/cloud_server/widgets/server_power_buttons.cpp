@@ -207,7 +207,6 @@ void ServerPowerButtons::run(Action action) {
         break;
     case Action::kill: {
         ConfirmDialogOptions options;
-        options.destructive = true;
         QPointer<CloudServerWebSocketService> consoles(&m_consoles);
         const QString id = m_serverId;
         options.onConfirm = [consoles, id]() -> QCoro::Task<void> {

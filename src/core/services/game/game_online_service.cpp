@@ -292,7 +292,8 @@ QCoro::Task<QJsonObject> GameOnlineService::notifyReady() {
     if (!m_state.gameRoomId())
         throw GameOnlineError(utf8("游戏房间ID为空"));
     try {
-        GameRoomsApi rooms(m_api.quiet());
+        // Loud: the member hears the server's own words first, then the join's notice.
+        GameRoomsApi rooms(m_api);
         auto posting = rooms.onReady(*m_state.gameRoomId(), m_state.virtualIp().value_or(QString()));
         co_return co_await posting;
     } catch (const std::exception &e) {

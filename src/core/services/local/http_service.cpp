@@ -5,6 +5,7 @@
 #include "services/api_exception.h"
 #include "services/local/invitation_presenter.h"
 #include "services/local/signed_in_user.h"
+#include "utils/bounded_wait.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
@@ -25,7 +26,10 @@ namespace {
 
 constexpr qsizetype kMaxCodeLength = 64;
 
-using Handler = std::function<HttpService::Reply(const QHttpServerRequest &)>;
+using Handler = std::function<void(const QHttpServerRequest &, QTcpSocket *)>;
+
+const char *const kIdleTimerName = "idleTimer";
+const char *const kAnswering = "kivoAnswering";
 
 // The headers of every reply, the request's own or a refusal before it was read.
 QList<QPair<QByteArray, QByteArray>> invitationReplyHeaders(const QByteArray &origin, qsizetype bodySize) {
@@ -42,23 +46,49 @@ QList<QPair<QByteArray, QByteArray>> invitationReplyHeaders(const QByteArray &or
     };
 }
 
-// Serves every method and path with one handler and writes the reply headers itself.
+QByteArray statusLine(int status) {
+    switch (status) {
+    case 200:
+        return "HTTP/1.1 200 OK";
+    case 400:
+        return "HTTP/1.1 400 Bad Request";
+    case 403:
+        return "HTTP/1.1 403 Forbidden";
+    case 404:
+        return "HTTP/1.1 404 Not Found";
+    case 411:
+        return "HTTP/1.1 411 Length Required";
+    case 413:
+        return "HTTP/1.1 413 Payload Too Large";
+    case 431:
+        return "HTTP/1.1 431 Request Header Fields Too Large";
+    default:
+        return "HTTP/1.1 500 Internal Server Error";
+    }
+}
+
+// Writes the whole reply and closes: one request per connection.
+void writeInvitationReply(QTcpSocket *socket, int status, const QByteArray &origin, const QByteArray &body) {
+    QByteArray reply = statusLine(status) + "\r\n";
+    for (const auto &[name, value] : invitationReplyHeaders(origin, body.size()))
+        reply += name + ": " + value + "\r\n";
+    socket->write(reply + "\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+QTimer *idleTimerOf(QTcpSocket *socket) {
+    return socket->findChild<QTimer *>(QLatin1String(kIdleTimerName), Qt::FindDirectChildrenOnly);
+}
+
+// Serves every method and path with one handler, which answers on the socket itself, at once or later.
 class InvitationHttpServer : public QAbstractHttpServer {
 public:
-    InvitationHttpServer(Handler handler, QByteArray origin, QObject *parent)
-        : QAbstractHttpServer(parent), m_handler(std::move(handler)), m_origin(std::move(origin)) {}
+    InvitationHttpServer(Handler handler, QObject *parent)
+        : QAbstractHttpServer(parent), m_handler(std::move(handler)) {}
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
-        const auto reply = m_handler(request);
-        {
-            auto responder = makeResponder(request, socket);
-            responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-            for (const auto &[name, value] : invitationReplyHeaders(m_origin, reply.body.size()))
-                responder.writeHeader(name, value);
-            responder.writeBody(reply.body);
-        }
-        socket->disconnectFromHost();
+        m_handler(request, socket);
         return true;
     }
 
@@ -66,7 +96,6 @@ protected:
 
 private:
     Handler m_handler;
-    QByteArray m_origin;
 };
 
 // The status of a request whose head already says it is not one the web page sends, or 0 to read it.
@@ -99,19 +128,6 @@ int refusalOfHead(const QByteArray &head) {
     return 0;
 }
 
-QByteArray refusalStatusLine(int status) {
-    switch (status) {
-    case 411:
-        return "HTTP/1.1 411 Length Required";
-    case 413:
-        return "HTTP/1.1 413 Payload Too Large";
-    case 431:
-        return "HTTP/1.1 431 Request Header Fields Too Large";
-    default:
-        return "HTTP/1.1 400 Bad Request";
-    }
-}
-
 // Turns away connections beyond the cap and drops any that stays open past the idle timeout, so
 // a page (or anything else on this machine) cannot hold the server's sockets. A connection reaches the
 // request parser only once its head is in and says the body is small: the parser keeps every byte of a
@@ -137,6 +153,7 @@ protected:
         // whatever its head says, and a sender that goes on is held back by the system.
         socket->setReadBufferSize(HttpService::kMaxHeadBytes + HttpService::kMaxBodyBytes);
         auto *idle = new QTimer(socket);
+        idle->setObjectName(QLatin1String(kIdleTimerName));
         idle->setSingleShot(true);
         connect(idle, &QTimer::timeout, socket, [socket] {
             socket->abort();
@@ -174,12 +191,8 @@ private:
 
     void refuse(QTcpSocket *socket, int status) {
         disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-        QByteArray answer = refusalStatusLine(status) + "\r\n";
-        for (const auto &[name, value] : invitationReplyHeaders(m_origin, 0))
-            answer += name + ": " + value + "\r\n";
-        socket->write(answer + "\r\n");
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromHost();
+        writeInvitationReply(socket, status, m_origin, {});
     }
 
     int m_maxConnections;
@@ -241,6 +254,23 @@ QByteArray jsonBody(bool success, const QString &message = {}) {
 
 HttpService::Reply failure(int status, const QString &message) { return {status, jsonBody(false, message)}; }
 
+HttpService::Reply bare(int status) { return {status, {}}; }
+
+HttpService::Reply taken(int status) { return {status, jsonBody(true)}; }
+
+const QString kHandlingFailed = QStringLiteral("处理请求失败: ");
+
+// A presenter that overruns its limit is not waited for longer than this past it.
+constexpr std::chrono::milliseconds kLateGrace(500);
+
+using SharedOutcome = std::shared_ptr<std::optional<InvitationPresenter::Outcome>>;
+
+QCoro::Task<void> presentInto(InvitationPresenter *presenter, QString code, std::chrono::milliseconds limit,
+                              InvitationPresenter::StillWanted wanted, SharedOutcome out) {
+    auto handing = presenter->handOver(std::move(code), limit, std::move(wanted));
+    *out = co_await handing;
+}
+
 } // namespace
 
 HttpService::HttpService(quint16 port, SignedInUser &user, QObject *parent)
@@ -266,9 +296,8 @@ QCoro::Task<void> HttpService::start() {
         delete tcp;
         throw HttpServerError(QStringLiteral("HTTP服务器启动失败: ") + cause);
     }
-    auto *server =
-        new InvitationHttpServer([this](const QHttpServerRequest &request) { return handleRequest(request); },
-                                 m_allowedOrigin.toUtf8(), nullptr);
+    auto *server = new InvitationHttpServer(
+        [this](const QHttpServerRequest &request, QTcpSocket *socket) { handleRequest(request, socket); }, nullptr);
     server->bind(tcp);
     m_tcp = tcp;
     m_server = server;
@@ -277,6 +306,7 @@ QCoro::Task<void> HttpService::start() {
 QCoro::Task<void> HttpService::stop() {
     if (!m_tcp)
         co_return;
+    ++m_run;
     m_tcp->close();
     // Deleted later: a request being answered may still be on the stack.
     m_server->deleteLater();
@@ -285,58 +315,101 @@ QCoro::Task<void> HttpService::stop() {
     qDebug().noquote() << QStringLiteral("HTTP服务器已停止");
 }
 
-HttpService::Reply HttpService::handleRequest(const QHttpServerRequest &request) {
+void HttpService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    // One request per connection: what comes behind it while it is answered is not taken as another.
+    if (socket->property(kAnswering).toBool())
+        return;
+    socket->setProperty(kAnswering, true);
     const auto origins = headerValues(request, "Origin");
     // Two origins leave the sender unknown; judging by either one would let a forged one through.
     if (origins.size() > 1)
-        return {403, {}};
+        return writeInvitationReply(socket, 403, m_allowedOrigin.toUtf8(), {});
     // Two lengths leave the body's end unknown: the parser keeps one, a proxy in front may have used the other.
     if (headerValues(request, "Content-Length").size() > 1)
-        return {400, {}};
-    return handle(methodName(request.method()), request.url().path(), origins.value(0), request.body());
+        return writeInvitationReply(socket, 400, m_allowedOrigin.toUtf8(), {});
+    m_tasks.start(answer(socket, methodName(request.method()), request.url().path(), origins.value(0), request.body()));
 }
 
-HttpService::Reply HttpService::handle(const QByteArray &method, const QString &path, const QByteArray &origin,
-                                       const QByteArray &body) {
+QCoro::Task<void> HttpService::answer(QTcpSocket *socket, QByteArray method, QString path, QByteArray origin,
+                                      QByteArray body) {
+    const TaskScope::Life life = m_tasks.life();
+    const QPointer<QTcpSocket> connection(socket);
+    // While the answer is being found it bounds the connection; the idle watch takes over again for the close.
+    if (QTimer *idle = idleTimerOf(socket))
+        idle->stop();
+    auto handling = handle(std::move(method), std::move(path), std::move(origin), std::move(body));
+    Reply reply = failure(500, QStringLiteral("服务器内部错误: 未知错误"));
+    try {
+        reply = co_await handling;
+    } catch (...) {
+        // Answered all the same: nothing else would close the connection now.
+    }
+    if (!life || !connection)
+        co_return;
+    if (QTimer *idle = idleTimerOf(connection))
+        idle->start();
+    writeInvitationReply(connection, reply.status, m_allowedOrigin.toUtf8(), reply.body);
+}
+
+QCoro::Task<HttpService::Reply> HttpService::handle(QByteArray method, QString path, QByteArray origin,
+                                                    QByteArray body) {
     // Only the platform's web site may drive the client; a POST must say it comes from there.
     if (!origin.isNull() && origin != m_allowedOrigin.toUtf8())
-        return {403, {}};
-    try {
-        if (method == "OPTIONS")
-            return {200, {}};
-        if (method == "POST" && path == QStringLiteral("/showChannelInvite")) {
-            if (origin.isNull())
-                return {403, {}};
-            if (body.isEmpty())
-                return failure(400, QStringLiteral("请求体为空"));
-            QJsonParseError error{};
-            const auto document = QJsonDocument::fromJson(body, &error);
-            if (error.error != QJsonParseError::NoError || !document.isObject())
-                return failure(400, QStringLiteral("无效的 JSON 格式"));
-            return showChannelInvite(document.object());
-        }
-        return failure(404, QStringLiteral("接口不存在"));
-    } catch (...) {
-        return failure(500, QStringLiteral("服务器内部错误: 未知错误"));
-    }
+        co_return bare(403);
+    if (method == "OPTIONS")
+        co_return bare(200);
+    if (method != "POST" || path != QStringLiteral("/showChannelInvite"))
+        co_return failure(404, QStringLiteral("接口不存在"));
+    if (origin.isNull())
+        co_return bare(403);
+    if (body.isEmpty())
+        co_return failure(400, QStringLiteral("请求体为空"));
+    QJsonParseError error{};
+    const auto document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        co_return failure(400, QStringLiteral("无效的 JSON 格式"));
+    auto showing = showChannelInvite(document.object());
+    co_return co_await showing;
 }
 
-HttpService::Reply HttpService::showChannelInvite(const QJsonObject &body) {
+QCoro::Task<HttpService::Reply> HttpService::showChannelInvite(QJsonObject body) {
+    QString code;
+    QString invalid;
     try {
         const auto info = ChannelInviteInfo::fromJson(body);
         if (!isSiteInvitationCode(info.code))
             throw JsonError(QStringLiteral("字段 code 格式错误"));
-        const int status = m_presenter && m_presenter->bringToFront() ? 200 : 500;
-        if (!m_presenter || !m_presenter->canPresent())
-            return failure(500, QStringLiteral("无法显示邀请弹窗：上下文不存在"));
-        m_presenter->handOver(info.code);
-        return {status, jsonBody(true)};
+        code = info.code;
     } catch (const JsonError &e) {
         // The record's reader names the missing or mistyped key; nothing internal.
-        return failure(500, QStringLiteral("处理请求失败: ") + errorText(e));
+        invalid = errorText(e);
     } catch (...) {
-        return failure(500, QStringLiteral("处理请求失败: 未知错误"));
+        invalid = QStringLiteral("未知错误");
     }
+    if (code.isEmpty())
+        co_return failure(500, kHandlingFailed + invalid);
+    InvitationPresenter *presenter = m_presenter;
+    const int status = presenter && presenter->bringToFront() ? 200 : 500;
+    if (!presenter || !presenter->canPresent())
+        co_return failure(500, QStringLiteral("无法显示邀请弹窗：上下文不存在"));
+
+    // Answered once the invitation is on the screen or has failed, and within the time the page waits: what
+    // turns up after that is not shown, so the page is never told the opposite of what happened.
+    const TaskScope::Life life = m_tasks.life();
+    const auto waiting = std::make_shared<bool>(true);
+    const quint64 run = m_run;
+    InvitationPresenter::StillWanted wanted = [this, life, waiting, run] { return *waiting && life && m_run == run; };
+    const std::chrono::milliseconds limit(m_answerTimeoutMs);
+    const SharedOutcome outcome = std::make_shared<std::optional<InvitationPresenter::Outcome>>();
+    auto presenting = waitAtMost(presentInto(presenter, code, limit, std::move(wanted), outcome), limit + kLateGrace);
+    const bool ended = co_await presenting;
+    *waiting = false;
+    if (!*outcome)
+        co_return failure(500,
+                          kHandlingFailed + (ended ? QStringLiteral("未知错误") : QStringLiteral("获取邀请信息超时")));
+    if (!(*outcome)->shown)
+        co_return failure(500, kHandlingFailed + (*outcome)->failure);
+    co_return taken(status);
 }
 
 bool HttpService::answerTakesInvitation(int status, const QByteArray &body) {

@@ -43,12 +43,10 @@ void UnsavedEditsGuard::afterDiscarding(const QWidget *page, std::function<void(
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("warning_amber");
     options.iconColor = tokens::status().warning;
-    // Dropping the edits is what "确定" does: a stray Enter keeps them.
-    options.destructive = true;
     m_question =
         showConfirmDialog(m_overlay, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), options);
     // The question goes with the overlay, whatever closes it.
-    connect(m_overlay, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
+    m_question->closeWith(m_overlay);
     QPointer<OverlayDialog> overlay(m_overlay);
     connect(m_question, &OverlayDialog::finished, this, [overlay, then = std::move(then)](const QVariant &result) {
         if (overlay && !overlay->isClosing() && result.toBool())

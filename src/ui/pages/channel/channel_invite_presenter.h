@@ -34,7 +34,7 @@ public:
     bool bringToFront() override;
     // The router is there to show the server or the dialog over.
     bool canPresent() const override;
-    void handOver(const QString &code) override;
+    QCoro::Task<Outcome> handOver(QString code, std::chrono::milliseconds limit, StillWanted wanted) override;
 
     // The member's server of that id -> its default channel; set by the start-up code.
     using KnownServerLookup = std::function<std::optional<QString>(const QString &channelId)>;
@@ -46,8 +46,7 @@ public:
     ChannelInviteDialog *dialog() const;
 
 private:
-    QCoro::Task<void> resolve(QString code);
-    void present(const ChannelInviteInfo &info);
+    QCoro::Task<Outcome> present(ChannelInviteInfo info, quint64 ticket, StillWanted wanted);
     void closeDialog();
 
     ApiService &m_api;

@@ -302,7 +302,6 @@ ConfirmDialog *ChannelPage::confirmDelete(const QString &title, const QString &t
     QPointer self(this);
     const QString channelId = m_state.channelId();
     ConfirmDialogOptions options;
-    options.destructive = true;
     options.icon = QStringLiteral("delete");
     options.iconColor = ThemeHelper::errorColor();
     options.onConfirm = [self, channelId, groupId, channelSonId]() -> QCoro::Task<void> {

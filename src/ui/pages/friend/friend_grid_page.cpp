@@ -1,5 +1,6 @@
 #include "pages/friend/friend_grid_page.h"
 
+#include "controls/key_press.h"
 #include "controls/tab_order.h"
 #include "dialogs/confirm_dialog.h"
 #include "navigation/navigator.h"
@@ -12,7 +13,6 @@
 #include "views/pull_to_refresh.h"
 #include "views/themed_icon.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -73,6 +73,9 @@ FriendGridPage::FriendGridPage(FriendRelationApi api, Navigator &navigator, Toas
     m_spinnerCell->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &FriendGridPage::onScroll);
     new PullToRefresh(m_scroll, [this] { refresh(); });
+    // The arrows move by one card and by one row, Home and End to the ends; every card is theirs, though only
+    // the current one is a stop of the tab chain.
+    ArrowKeyGroup::grid(m_grid, [this] { return QList<QWidget *>(m_cards.cbegin(), m_cards.cend()); })->setRoving(true);
 }
 
 FriendGridPage::~FriendGridPage() = default;
@@ -200,6 +203,8 @@ FriendCard *FriendGridPage::makeCard(const FriendInfo &info) {
     static_cast<QHBoxLayout *>(card->layout())->addWidget(group, 0, Qt::AlignVCenter);
     card->setAccessibleName(info.nickname);
     card->installEventFilter(this);
+    // Enter or Space opens the friend's conversation, as the card's message button does.
+    pressOnKeys(card, [this, guard] { openConversation(m_cards.indexOf(guard.data())); });
     return card;
 }
 
@@ -222,60 +227,15 @@ void FriendGridPage::updateCurrentCard() {
     followInTabOrder(m_scroll, QList<QWidget *>(m_cards.cbegin(), m_cards.cend()));
 }
 
-// The cards as a grid: the arrows move by one card and by one row, Home and End to the ends, Enter or Space
-// opens the friend's conversation as the card's message button does.
+// The grid keeps one card a stop of the tab chain: the one the focus last came to.
 bool FriendGridPage::eventFilter(QObject *watched, QEvent *event) {
     auto *card = qobject_cast<FriendCard *>(watched);
     const qsizetype index = card ? m_cards.indexOf(card) : -1;
-    if (index < 0)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn && index != m_current) {
+    if (index >= 0 && event->type() == QEvent::FocusIn && index != m_current) {
         m_current = index;
         updateCurrentCard();
-        return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
-        return false;
-    qsizetype target = -1;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        target = index - 1;
-        break;
-    case Qt::Key_Right:
-        target = index + 1;
-        break;
-    case Qt::Key_Up:
-        target = index - m_columns;
-        break;
-    case Qt::Key_Down:
-        target = index + m_columns;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = m_cards.size() - 1;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!key->isAutoRepeat())
-            openConversation(index);
-        return true;
-    default:
-        return false;
-    }
-    if (target >= 0 && target < m_cards.size() && target != index) {
-        m_current = target;
-        updateCurrentCard();
-        FriendCard *next = m_cards.at(target);
-        m_scroll->ensureWidgetVisible(next, 0, kMargin);
-        next->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void FriendGridPage::syncCards() {

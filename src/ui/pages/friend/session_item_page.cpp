@@ -396,9 +396,7 @@ void SessionItemPage::handleNewMessage(const QJsonObject &body) {
     if (pushedSessionId(body) != m_sessionId)
         return;
     try {
-        const ChatMessage message = FriendRecord::fromJson(body).toChatMessage();
-        if (!chat_messages::takeOwnCopy(m_messages, m_ownIds, message))
-            m_messages.prepend(message);
+        chat_messages::takePushed(m_messages, m_ownIds, FriendRecord::fromJson(body).toChatMessage());
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("处理WebSocket新消息失败: ") + QString::fromUtf8(e.what());
         return;

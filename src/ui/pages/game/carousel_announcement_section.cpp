@@ -1,9 +1,12 @@
 #include "pages/game/carousel_announcement_section.h"
 
+#include "controls/key_press.h"
+#include "controls/tab_order.h"
 #include "controls/tap_area.h"
 #include "dialogs/html_content_dialog.h"
 #include "pages/game/game_carousel.h"
 #include "pages/game/game_text.h"
+#include "pages/game/stack_focus.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
@@ -49,6 +52,9 @@ public:
     NoticeRow(const QString &title, std::function<void()> onTap, QWidget *parent)
         : TapArea(std::move(onTap), parent), m_title(title) {
         setObjectName(QStringLiteral("noticeRow"));
+        setAccessibleName(title);
+        // A click gives the row the focus too, so a notice's dialog hands it back to the row on closing.
+        setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(2 * QFontMetrics(game_text::font(13)).height() + 2 * kRowPadding);
     }
@@ -135,6 +141,9 @@ QWidget *CarouselAnnouncementSection::buildPanel() {
     m_listColumn->setSpacing(0);
     m_listColumn->addStretch(1);
     scroll->setWidget(list);
+    // The rows are the stops and the arrows walk them; the list around them is none.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    new ArrowKeyGroup(list, Qt::Vertical, [this] { return m_rows; });
     m_list = scroll;
 
     for (QWidget *page : {spinnerPage, m_error, m_empty, m_list})
@@ -147,16 +156,16 @@ void CarouselAnnouncementSection::setNoticeState(NoticeState state) {
     m_noticeState = state;
     switch (state) {
     case NoticeState::loading:
-        m_body->setCurrentWidget(m_spinner->parentWidget());
+        showKeepingFocus(m_body, m_spinner->parentWidget());
         break;
     case NoticeState::failed:
-        m_body->setCurrentWidget(m_error);
+        showKeepingFocus(m_body, m_error);
         break;
     case NoticeState::empty:
-        m_body->setCurrentWidget(m_empty);
+        showKeepingFocus(m_body, m_empty);
         break;
     case NoticeState::listed:
-        m_body->setCurrentWidget(m_list);
+        showKeepingFocus(m_body, m_list);
         break;
     }
 }
@@ -190,6 +199,8 @@ void CarouselAnnouncementSection::showNotices(const QList<GameNotice> &notices) 
         m_listColumn->insertWidget(m_listColumn->count() - 1, row);
         m_rows.append(row);
     }
+    // Made after the load, the rows would otherwise come last in the tab chain, after every game card below.
+    followInTabOrder(m_list, m_rows);
     setNoticeState(notices.isEmpty() ? NoticeState::empty : NoticeState::listed);
 }
 

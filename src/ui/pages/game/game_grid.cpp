@@ -1,5 +1,7 @@
 #include "pages/game/game_grid.h"
 
+#include "controls/key_press.h"
+#include "controls/tab_order.h"
 #include "pages/game/game_card.h"
 #include "pages/game/widgets/loading/game_grid_metrics.h"
 
@@ -13,6 +15,8 @@ GameGrid::GameGrid(std::function<void(const GameInfo &)> onTap, ImageLoader &ima
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The arrows move between the cards as they are laid out; Enter opens the card's game.
+    ArrowKeyGroup::grid(this, [this] { return QList<QWidget *>(m_rows.rows().cbegin(), m_rows.rows().cend()); });
 }
 
 void GameGrid::setGames(const QList<GameInfo> &games) {
@@ -26,6 +30,8 @@ void GameGrid::setGames(const QList<GameInfo> &games) {
     const auto changes = m_rows.sync(games, keyOf, make, update);
     for (GameCard *card : changes.removed)
         delete card;
+    // Cards made after the page keep the grid's place in the tab chain, in the order shown.
+    followInTabOrder(this, QList<QWidget *>(m_rows.rows().cbegin(), m_rows.rows().cend()));
     arrange();
     updateGeometry();
 }

@@ -1,5 +1,6 @@
 #include "pages/game/hot_game_page.h"
 
+#include "controls/tab_order.h"
 #include "navigation/navigator.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/game_carousel.h"
@@ -7,6 +8,7 @@
 #include "pages/game/game_navigation.h"
 #include "pages/game/game_text.h"
 #include "pages/game/recent_games_section.h"
+#include "pages/game/stack_focus.h"
 #include "pages/game/widgets/loading/hot_game_page_skeleton.h"
 #include "pages/game/widgets/loading/recent_games_skeleton.h"
 #include "style/app_style.h"
@@ -46,14 +48,14 @@ void HotGamePage::setState(State state) {
     m_state = state;
     switch (state) {
     case State::loading:
-        m_stack->setCurrentWidget(m_skeleton);
+        showKeepingFocus(m_stack, m_skeleton);
         break;
     case State::failed:
-        m_stack->setCurrentWidget(m_error);
+        showKeepingFocus(m_stack, m_error);
         break;
     case State::shown:
         buildContent();
-        m_stack->setCurrentWidget(m_content);
+        showKeepingFocus(m_stack, m_content);
         break;
     }
 }
@@ -166,6 +168,8 @@ void HotGamePage::showRecent() {
     if (m_recent) {
         m_recentSlot->layout()->addWidget(m_recent);
         m_recent->show();
+        // Between the notices and the grid in the tab chain too, not after the grid's cards.
+        followInTabOrder(m_recentSlot, {m_recent});
     }
 }
 

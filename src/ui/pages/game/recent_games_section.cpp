@@ -1,5 +1,6 @@
 #include "pages/game/recent_games_section.h"
 
+#include "controls/key_press.h"
 #include "images/game_picture.h"
 #include "pages/game/growing_card.h"
 #include "style/app_style.h"
@@ -103,6 +104,8 @@ RecentGamesSection::RecentGamesSection(QList<GameInfo> games, std::function<void
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // The cards are the stops and Left and Right walk them; the strip around them is none.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *strip = new QWidget(scroll);
     AppStyle::setSurface(strip, AppStyle::Surface::transparent);
     AppStyle::setSurface(scroll->viewport(), AppStyle::Surface::transparent);
@@ -115,6 +118,7 @@ RecentGamesSection::RecentGamesSection(QList<GameInfo> games, std::function<void
         m_cards.append(card);
     }
     row->addStretch(1);
+    new ArrowKeyGroup(strip, Qt::Horizontal, [this] { return m_cards; });
     scroll->setWidget(strip);
     column->addWidget(scroll);
 }

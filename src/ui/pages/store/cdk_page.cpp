@@ -202,6 +202,8 @@ QCoro::Task<void> CDKPage::runExchange(CDKPage *self, ApiService *api, QString c
     if (!ok)
         co_return;
     ConfirmDialogOptions options;
+    // "确定" only leads on to the new server.
+    options.enterConfirms = true;
     const std::function<void()> refresh = self->m_services.refreshServerList;
     QPointer<CDKPage> page = self;
     Navigator *navigator = &self->m_services.navigator;

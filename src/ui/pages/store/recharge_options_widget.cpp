@@ -186,8 +186,9 @@ RechargeOptionsWidget::RechargeOptionsWidget(std::function<void(const RechargeAm
     m_custom = new CustomRechargeCard([this](const QString &raw) { onCustomInputChanged(raw); }, this);
     m_custom->field()->installEventFilter(this);
     grid->addWidget(m_custom, index / 2, index % 2);
-    // Left and Right move between the amounts, Enter or Space chooses one.
-    new ArrowKeyGroup(this, Qt::Horizontal, [this] {
+    // The amounts in their rows: Left and Right move between them, Up and Down to the row above or below, Enter
+    // or Space chooses one.
+    ArrowKeyGroup::grid(this, [this] {
         QList<QWidget *> members(m_cards.begin(), m_cards.end());
         members.append(m_custom);
         return members;

@@ -191,12 +191,16 @@ private slots:
     }
 
     void noStoredStateReportsNothing() {
+        // A group made after it whose stored state differs reports after the first frame, as the fresh one would:
+        // its report tells when the fresh one's would have come.
+        storage->write("stored", false);
         auto *group = makeGroup("fresh", {}, true);
-        lists->setLists({group});
+        auto *stored = makeGroup("stored", {}, true);
+        lists->setLists({group, stored});
         window->show();
         QVERIFY(group->isExpanded());
-        QTest::qWait(20);
-        QVERIFY(reported.isEmpty());
+        QVERIFY(!stored->isExpanded());
+        QTRY_COMPARE(reported, QList<bool>{false});
     }
 
     void dropsReportTheMove_data() {

@@ -138,14 +138,14 @@ private slots:
         QVERIFY(dialog && !dialog->isClosing());
     }
 
-    // A question opens with the focus, ring shown, on the button Enter then presses: "取消" where the answer
-    // would destroy something (the unsaved edits), else "确定".
+    // A question opens with the focus, ring shown, on the button Enter then presses: "取消" (the unsaved edits,
+    // any question), "确定" only for one that just moves on and for a notice without "取消".
     void questionOpensWithTheFocusOnAButton_data() {
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("focusOnCancel");
         QTest::newRow("unsaved edits") << QStringLiteral("unsaved edits") << true;
-        QTest::newRow("destructive") << QStringLiteral("destructive") << true;
-        QTest::newRow("question") << QStringLiteral("question") << false;
+        QTest::newRow("question") << QStringLiteral("question") << true;
+        QTest::newRow("moving on") << QStringLiteral("moving on") << false;
         QTest::newRow("notice") << QStringLiteral("notice") << false;
     }
     void questionOpensWithTheFocusOnAButton() {
@@ -162,7 +162,7 @@ private slots:
             field->show();
             QVERIFY(keys().tabTo(field).isEmpty());
             ConfirmDialogOptions options;
-            options.destructive = question == QStringLiteral("destructive");
+            options.enterConfirms = question == QStringLiteral("moving on");
             options.showCancel = question != QStringLiteral("notice");
             showConfirmDialog(screen, QStringLiteral("提示"), QStringLiteral("确定吗？"), options);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reply_counter.h"
 #include "ui/frame/menu/menu_fixture.h"
 
 #include <QJsonArray>
@@ -43,16 +44,6 @@ struct ChannelJson {
         }
         return {{"channelPowers", serverPowers}, {"channelSonPowers", sonPowers}};
     }
-};
-
-// Counts the replies the client has received per path, so a test can wait for a late one without sleeping.
-class ReplyCounter : public QObject {
-public:
-    explicit ReplyCounter(QNetworkAccessManager &network) {
-        connect(&network, &QNetworkAccessManager::finished, this,
-                [this](QNetworkReply *reply) { counts[reply->url().path().section(QStringLiteral("/api"), 1)]++; });
-    }
-    QHash<QString, int> counts;
 };
 
 } // namespace kivo::test

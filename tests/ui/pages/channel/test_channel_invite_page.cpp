@@ -4,6 +4,7 @@
 #include "ui/recording_navigator.h"
 
 #include "../../frame/menu/menu_fixture.h"
+#include "build_settings.h"
 #include "controls/app_button.h"
 #include "pages/channel/invite/channel_invite_page.h"
 
@@ -89,6 +90,8 @@ private slots:
         QTRY_COMPARE(answered.count(), 1);
         QCOMPARE(answered.at(0).at(0).toBool(), taken);
         QCOMPARE(fixture.server.lastRequest("/showChannelInvite")->json().toObject(), channelInvitePageInvitation());
+        // As a browser sends it from the site's page: the client's server takes no other.
+        QCOMPARE(fixture.server.lastRequest("/showChannelInvite")->header("Origin"), QByteArray(build::kSiteOrigin));
         QCOMPARE(page->view(), taken ? ChannelInvitePage::View::handedOver : ChannelInvitePage::View::invitation);
         if (taken) {
             page->handOverAgain();

@@ -1,6 +1,7 @@
 #include "core/services/fake_signed_in_user.h"
 #include "fake_api_server.h"
 #include "recording_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
 
@@ -50,9 +51,10 @@ class TestChannelInvitePresenter : public QObject {
     std::unique_ptr<ApiService> api;
     FakeSignedInUser user;
 
+    // The local invitation server's answer, once it has one.
     HttpService::Reply post(const QJsonObject &body) {
-        return http->handle("POST", QStringLiteral("/showChannelInvite"), http->allowedOrigin().toUtf8(),
-                            QJsonDocument(body).toJson(QJsonDocument::Compact));
+        return await(http->handle("POST", QStringLiteral("/showChannelInvite"), http->allowedOrigin().toUtf8(),
+                                  QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
 
     // The API server knows the code: what the dialog shows comes from there.
@@ -104,13 +106,32 @@ private slots:
         QVERIFY(navigator->paths.isEmpty());
     }
 
-    void unknownCodeShowsNothing() {
+    // A lookup that fails shows nothing but one message, and the web page is told it failed and why.
+    void aFailedLookupIsToldOnce_data() {
+        QTest::addColumn<FakeReply>("lookup");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("unknown code") << FakeReply::fail(500, QStringLiteral("邀请码无效或已过期"))
+                                      << QStringLiteral("邀请码无效或已过期")
+                                      << QStringLiteral("处理请求失败: 邀请码无效或已过期");
+        QTest::newRow("unreadable record") << FakeReply::ok(QJsonObject{{"code", "ABC123"}})
+                                           << QStringLiteral("获取邀请信息失败") << QStringLiteral("处理请求失败: ");
+        QTest::newRow("no answer") << FakeReply::silence() << QStringLiteral("获取邀请信息失败")
+                                   << QStringLiteral("处理请求失败: 获取邀请信息超时");
+    }
+    void aFailedLookupIsToldOnce() {
+        QFETCH(FakeReply, lookup);
+        QFETCH(QString, toast);
+        QFETCH(QString, answer);
         RecordingToasts toasts;
-        server->setReply("GET", "/channelInvite/getInviteInfo/ABC123",
-                         FakeReply::fail(500, QStringLiteral("邀请不存在")));
-        QCOMPARE(post(invitation()).status, 200);
-        QTRY_COMPARE(toasts.texts(ToastType::error),
-                     (QStringList{QStringLiteral("邀请不存在"), QStringLiteral("获取邀请信息失败")}));
+        http->setAnswerTimeoutMs(200);
+        server->setReply("GET", "/channelInvite/getInviteInfo/ABC123", lookup);
+        const HttpService::Reply reply = post(invitation());
+        QCOMPARE(reply.status, 500);
+        const QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+        QCOMPARE(body.value("success"), QJsonValue(false));
+        QVERIFY2(body.value("message").toString().startsWith(answer), qPrintable(body.value("message").toString()));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{toast});
         QVERIFY(!dialog());
     }
 

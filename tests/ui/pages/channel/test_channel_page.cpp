@@ -526,7 +526,9 @@ private slots:
         QPointer<SettingsOverlayFrame> settings;
         if (kind == QLatin1String("server")) {
             fixture.server.setReply("GET", "/channel/getChannelInfo/s1",
-                                    FakeReply::ok(QJsonObject{{"name", QStringLiteral("服务器s1")}}));
+                                    FakeReply::ok(QJsonObject{{"name", QStringLiteral("服务器s1")},
+                                                              {"isPublic", false},
+                                                              {"colorPresets", QJsonArray()}}));
             fixture.server.setReply("GET", "/channelSon/getChannelSonList/s1/text", FakeReply::ok(QJsonArray()));
             fixture.server.setReply("POST", "/channel/updateChannel", FakeReply::ok());
             auto *page = new BasicSettingsPage(fixture.app.channels(), "s1", kit->window.get());

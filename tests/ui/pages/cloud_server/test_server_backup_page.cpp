@@ -1,6 +1,7 @@
 #include "backup_page_fixture.h"
 #include "test_gate.h"
 #include "test_registry.h"
+#include "ui/main_window_fixture.h"
 
 #include "cloud_server/server_manage/backup/backup_card.h"
 #include "cloud_server/server_manage/backup/create_backup_dialog.h"
@@ -12,6 +13,7 @@
 #include "controls/icon_button.h"
 #include "controls/text_button.h"
 #include "controls/toggle_switch.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/file_download_dialog.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/status_colors.h"
@@ -22,6 +24,7 @@
 #include "theme/theme_provider.h"
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -373,6 +376,47 @@ private slots:
         QTRY_VERIFY2(QFile::exists(savePath) && QFileInfo(savePath).size() > 0,
                      qPrintable(dialog ? dialog->statusText() : toastTexts(ToastType::error).join('|')));
         QTRY_VERIFY(toastTexts(ToastType::success).contains("文件下载完成"));
+    }
+
+    // The member asks to close a running download, and it ends (done or failed) while "确认取消" is open: the
+    // question goes at once, unanswered, since nothing is left to cancel; the download keeps its outcome.
+    void aDownloadEndingTakesItsCancelQuestion_data() {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("done") << 200 << "下载完成";
+        QTest::newRow("failed") << 500 << "下载失败: ";
+    }
+    void aDownloadEndingTakesItsCancelQuestion() {
+        QFETCH(int, httpStatus);
+        QFETCH(QString, status);
+        QTemporaryDir dir;
+        savePath = dir.filePath("saved.zip");
+        Gate transfer;
+        server->setReply("GET", "/files/big.zip",
+                         FakeReply::raw(QByteArray(256 * 1024, 'z'), httpStatus, "application/zip").heldBy(&transfer));
+        server->setReply("GET", "/servers/backups/download/s1/u1", FakeReply::ok(server->origin() + "/files/big.zip"));
+        openList({backupJson("u1", "world")});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(page->card("u1")->downloadButton(), Qt::LeftButton);
+        QPointer<FileDownloadDialog> dialog;
+        QTRY_VERIFY((dialog = openDialog<FileDownloadDialog>()) && settled(dialog));
+        QTRY_COMPARE(server->requests("/files/big.zip").size(), 1); // the transfer runs, held by the server
+        QVERIFY(dialog->isDownloading());
+
+        clickThroughWindow(dialog->closeButton(), dialog->closeButton()->rect().center());
+        QPointer<ConfirmDialog> question;
+        QTRY_VERIFY((question = openDialog<ConfirmDialog>()) && settled(question));
+        QCOMPARE(question->contentLabel()->text(), QStringLiteral("当前有下载任务，确认取消下载？"));
+
+        transfer.release();
+        QTRY_VERIFY2(dialog && dialog->statusText().startsWith(status), qPrintable(dialog ? dialog->statusText() : ""));
+        // Gone with the transfer's end, not with the dialog a second or three later.
+        QVERIFY(!question || question->isClosing());
+        QTRY_VERIFY(!question);
+        QVERIFY(!dialog || dialog->statusText().startsWith(status));
+        if (httpStatus == 200)
+            QTRY_COMPARE(QFileInfo(savePath).size(), qint64(256 * 1024));
     }
 
     // Neither an empty address nor a reply without one opens the download dialog.

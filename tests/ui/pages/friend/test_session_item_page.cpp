@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace kivo;
@@ -194,13 +195,14 @@ private slots:
         QTRY_COMPARE(page->messages().size(), 50);
     }
 
-    // Only pushes of this conversation are shown, also when the id is already listed.
+    // Only pushes of this conversation are shown; one whose id is already listed (its page came first) is shown
+    // once.
     void newMessagePush_data() {
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<int>("added");
         const QJsonObject user{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}};
         QTest::newRow("this conversation") << QJsonObject{{"id", "n1"}, {"sessionId", "s1"}, {"user", user}} << 1;
-        QTest::newRow("same id again") << QJsonObject{{"id", "r60"}, {"sessionId", "s1"}, {"user", user}} << 1;
+        QTest::newRow("same id again") << QJsonObject{{"id", "r60"}, {"sessionId", "s1"}, {"user", user}} << 0;
         QTest::newRow("another conversation") << QJsonObject{{"id", "n2"}, {"sessionId", "s2"}, {"user", user}} << 0;
         QTest::newRow("unreadable") << QJsonObject{{"id", "n3"}, {"sessionId", "s1"}} << 0;
     }
@@ -216,6 +218,9 @@ private slots:
         QCOMPARE(page->messages().size(), 50 + added + 1);
         if (added)
             QCOMPARE(page->messages()[1].id, body.value("id").toString());
+        const QString id = body.value("id").toString();
+        QVERIFY(std::count_if(page->messages().cbegin(), page->messages().cend(),
+                              [&id](const ChatMessage &m) { return m.id == id; }) <= 1);
     }
 
     // A flood of pushes: the view ends up showing every one, in the order they came, after the history.

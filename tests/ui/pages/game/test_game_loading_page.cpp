@@ -1,3 +1,4 @@
+#include "recording_fakes.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/app_services_fixture.h"
@@ -7,6 +8,7 @@
 #include "dialogs/confirm_dialog.h"
 #include "overlay/overlay_host.h"
 #include "pages/game/loading/game_loading_page.h"
+#include "platform/engine_programs.h"
 #include "services/game/game_join_check_service.h"
 #include "style/app_style.h"
 #include "theme/theme_helper.h"
@@ -14,8 +16,14 @@
 #include "utils/start_detached.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -36,6 +44,20 @@ signals:
 QCoro::Task<void> passing(GameLoadingPageGate *gate) { co_await qCoro(gate, &GameLoadingPageGate::opened); }
 
 QCoro::Task<void> nothing() { co_return; }
+
+// The toasts, each with whether the join's notice was on the screen when it came.
+class ToastsBeforeNotice : public RecordingToasts {
+public:
+    explicit ToastsBeforeNotice(QWidget *host) : m_host(host) {}
+    void showToast(ToastType type, const QString &text) override {
+        RecordingToasts::showToast(type, text);
+        noticeShown.append(m_host->findChild<ConfirmDialog *>() != nullptr);
+    }
+    QList<bool> noticeShown;
+
+private:
+    QWidget *m_host;
+};
 } // namespace
 
 // The join's progress overlay, its failure notice and its questions on the main window, saved under
@@ -157,6 +179,56 @@ private slots:
         QCOMPARE(notice->contentLabel()->text(), message);
         QVERIFY(!notice->cancelButton());
         shoot(QStringLiteral("game_join_failure_notice"));
+    }
+
+    // The server refuses the readiness report: its own words as a toast first, then the join's notice.
+    void refusedReadinessIsToastedBeforeTheNotice() {
+        QTemporaryDir programs;
+        const QString nodeProgram = programs.filePath(QStringLiteral("fakenode"));
+        QVERIFY(QFile::copy(fakeNodePath(), nodeProgram));
+        OverlayHost::setMain(nullptr);
+        window.reset();
+        app.withNodeStandIn = true;
+        app.nodeProgram = nodeProgram;
+        app.build(server);
+        app.withNodeStandIn = false;
+        app.nodeProgram.clear();
+        window = std::make_unique<MainWindow>();
+        window->resize(1100, 700);
+        OverlayHost::setMain(window->overlayHost());
+        app.services->gameOnlineScreen.setHost(window->overlayHost());
+        window->show();
+        server.setReply("POST", "/gameRooms/joinRoom", FakeReply::ok());
+        server.setReply("POST", "/gameRoomUsers/exitRoom", FakeReply::ok());
+        server.setReply("POST", "/gameRooms/onReady", FakeReply::fail(500, QStringLiteral("房间已满")));
+        const QJsonObject user{{"id", "10001"}, {"nickname", "p"}, {"nicknameCode", "0001"}};
+        await(app.core->user.saveUserInfo(QJsonObject{{"user", user}, {"token", "tok"}}));
+        // The node stand-in's settings: the address it hands out.
+        const QString data = app.dir->filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        QFile settings(QDir(data).filePath(QStringLiteral("fakenode.json")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QJsonDocument(QJsonObject{{"virtualIp", "127.1.53.7"}}).toJson());
+        settings.close();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const int port = probe.serverPort();
+        probe.close();
+        const QJsonObject node{{"planet", QJsonObject{{"data", QJsonArray{1, 2, 250}}}},
+                               {"localConf", QJsonObject{{"settings", QJsonObject{{"primaryPort", port}}}}}};
+
+        ToastsBeforeNotice toasts(window->overlayHost());
+        QVERIFY(!await(app.core->gameOnline.initialize(QStringLiteral("room-7"), node,
+                                                       QStringLiteral("8056c2e21c000007"), QStringLiteral("pw"))));
+        ConfirmDialog *notice = nullptr;
+        QTRY_VERIFY((notice = window->overlayHost()->findChild<ConfirmDialog *>()) != nullptr);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->contentLabel()->text(), QStringLiteral("Exception: 通知服务器准备就绪失败: 房间已满"));
+        QCOMPARE(toasts.texts(ToastType::error), QStringList{QStringLiteral("房间已满")});
+        QCOMPARE(toasts.noticeShown, QList<bool>{false});
+
+        await(app.core->gameOnline.dispose());
+        QTRY_VERIFY(platform::ProcessControl::system().processesOf(nodeProgram).isEmpty());
     }
 
     // The engine's questions: true once the confirm action has run, false when cancelled or closed beside it.

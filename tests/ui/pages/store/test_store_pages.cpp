@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "kit/kit_fixture.h"
+#include "reply_counter.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/recording_navigator.h"
@@ -450,20 +451,25 @@ private slots:
         // No more pages: nothing is asked for.
         const qsizetype after = server->requests("/userOrder/userOrderPage").size();
         records->onTableReachBottom();
-        QTest::qWait(20);
+        QVERIFY(earlierRequestsArrived(*api, *server));
         QCOMPARE(server->requests("/userOrder/userOrderPage").size(), after);
     }
 
     void aReplyForAnEarlierFilterIsDropped() {
-        FakeReply slow = FakeReply::ok(page({order(1, "ok")}, false));
-        slow.delayMs = 150;
-        server->setReply("GET", "/userOrder/userOrderPage", slow);
+        // Every order's list waits until the test lets it go; the waiting ones' list answers at once.
+        Gate all;
+        server->setHandler("GET", "/userOrder/userOrderPage", [&all](const RecordedRequest &request) {
+            if (request.query.queryItemValue("state") == QLatin1String("wait"))
+                return FakeReply::ok(page({order(7, "wait"), order(8, "wait")}, false));
+            return FakeReply::ok(page({order(1, "ok")}, false)).heldBy(&all);
+        });
+        ReplyCounter replies(api->network());
         auto *records = new ConsumeRecordPage(*api, kit->window.get());
-        server->setReply("GET", "/userOrder/userOrderPage",
-                         FakeReply::ok(page({order(7, "wait"), order(8, "wait")}, false)));
+        QTRY_COMPARE(server->requestCount("/userOrder/userOrderPage"), 1);
         records->onStatusChanged(OrderStatusFilter::wait);
         QTRY_COMPARE(records->records().size(), 2);
-        QTest::qWait(250);
+        all.release();
+        QTRY_COMPARE(replies.counts.value("/userOrder/userOrderPage"), 2);
         QCOMPARE(records->records().size(), 2);
         QCOMPARE(records->records().first().orderNo, QStringLiteral("KV7"));
     }
@@ -510,7 +516,7 @@ private slots:
         QTRY_COMPARE(cdk->table()->emptyText(), QStringLiteral("暂无数据"));
         cdk->codeField()->setText("   ");
         QTest::mouseClick(cdk->exchangeButton(), Qt::LeftButton);
-        QTest::qWait(20);
+        QVERIFY(earlierRequestsArrived(*store->api, *server));
         QVERIFY(server->requests("/sysCdk/useCdk").isEmpty());
         cdk->codeField()->setText("  KIVO-1  ");
         QTest::mouseClick(cdk->exchangeButton(), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "reply_counter.h"
 #include "test_registry.h"
 #include "ui/payment_test_bed.h"
 
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(dialog->payTypes(), (QStringList{"WeChat", "Alipay"}));
         QVERIFY(!dialog->payTypeTile("balance"));
         QVERIFY(!dialog->payButton()->isVisible());
-        QTest::qWait(50);
+        QVERIFY(earlierRequestsArrived(*api, *server));
         QVERIFY(server->requests("/userProperty/getProperty").isEmpty());
     }
 
@@ -313,13 +314,21 @@ private slots:
         server->setReply("GET", "/logo.png", FakeReply::raw(png, 200, "image/png"));
         if (logo == QLatin1String("logo"))
             logo = server->origin() + "/logo.png";
+        QSignalSpy delivered(images.get(), &ImageLoader::delivered);
         QrCodeView view(*images);
         QVERIFY(view.setCode("pay://order/1", logo));
         const QImage plain = view.image();
-        if (drawn)
+        if (drawn) {
             QTRY_VERIFY(view.hasLogo());
-        else
-            QTest::qWait(100);
+        } else {
+            // A picture over the network asked for after the view's own: once it is here, a local one the view
+            // had asked for would have come first.
+            bool later = false;
+            images->fetch(QUrl(server->origin() + "/logo.png"), {}, &view, [&later](const QImage &) { later = true; });
+            QTRY_VERIFY(later);
+            QCOMPARE(delivered.size(), 1);
+            QCOMPARE(delivered.first().first().toUrl(), QUrl(server->origin() + "/logo.png"));
+        }
         QCOMPARE(view.hasLogo(), drawn);
         QCOMPARE(view.image() != plain, drawn);
     }

@@ -87,7 +87,6 @@ void ServerButtons::rebuild() {
 
 void ServerButtons::confirmKill() {
     ConfirmDialogOptions options;
-    options.destructive = true;
     options.onConfirm = [consoles = QPointer<CloudServerWebSocketService>(&m_services.consoles), id = m_serverId] {
         return sendKill(consoles, id);
     };

@@ -23,6 +23,8 @@ namespace kivo::cloud {
 // would leave without an owner.
 UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidget *parent)
     : QChartView(new QChart, parent), m_styles(lines), m_tooltip(std::move(tooltip)) {
+    // A picture of the figures: no stop of its own, which the keys would find nothing to do in.
+    setFocusPolicy(Qt::NoFocus);
     QChart *chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);

@@ -191,7 +191,6 @@ void ServerDatabasePage::deleteDatabase(const cloud::ServerDatabase &database) {
     if (m_deleting.contains(database.id))
         return;
     ConfirmDialogOptions options;
-    options.destructive = true;
     options.icon = QStringLiteral("warning_amber");
     options.iconColor = tokens::status().warning;
     options.onConfirm = [self = QPointer(this), id = database.id, name = database.name]() -> QCoro::Task<void> {

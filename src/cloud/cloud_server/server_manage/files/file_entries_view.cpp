@@ -228,6 +228,13 @@ void FileEntriesView::keyPressEvent(QKeyEvent *event) {
         emit fileSecondaryTap(m_model.at(current), viewport()->mapToGlobal(r.center()));
         return;
     }
+    // Up a folder, as the desktop's file views go, also from an empty folder.
+    if ((key == Qt::Key_Backspace && mods == Qt::NoModifier) || (key == Qt::Key_Up && mods == Qt::AltModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit parentFolderRequested();
+        return;
+    }
     if (count == 0 || (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

@@ -69,6 +69,8 @@ signals:
     void selectionRequested(const QSet<QString> &paths);
     // The menu key with no entry to act on: the menu of the folder itself.
     void areaMenuRequested(const QPoint &globalPosition);
+    // Backspace or Alt+Up: the folder above the one shown.
+    void parentFolderRequested();
 
 protected:
     // The entry's rectangle in content coordinates (the top of the content is 0 before scrolling).

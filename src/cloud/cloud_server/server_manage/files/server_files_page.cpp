@@ -110,6 +110,7 @@ void ServerFilesPage::connectView(FileEntriesView *view) {
     connect(view, &FileEntriesView::filesDroppedOnFolder, this, &ServerFilesPage::filesDroppedOnFolder);
     connect(view, &FileEntriesView::selectionRequested, this, &ServerFilesPage::setSelectedPaths);
     connect(view, &FileEntriesView::areaMenuRequested, this, &ServerFilesPage::backgroundSecondaryTapped);
+    connect(view, &FileEntriesView::parentFolderRequested, this, &ServerFilesPage::navigateUp);
 }
 
 FileEntriesView *ServerFilesPage::currentView() const {

@@ -424,7 +424,6 @@ QCoro::Task<void> ServerLaunchSettingsPage::runImage(ServerLaunchSettingsPage *s
 
 void ServerLaunchSettingsPage::showReinstallConfirmation() {
     ConfirmDialogOptions options;
-    options.destructive = true;
     options.icon = QStringLiteral("warning_amber");
     options.iconColor = tokens::status().warning;
     // The reinstall starts on its own so the dialog closes at once.

@@ -3,6 +3,7 @@
 #include "api/cloud/cloud_server_integration_like_api.h"
 #include "api/cloud/servers_api.h"
 #include "cloud_server/server_manage/reinstall/vote_icon.h"
+#include "controls/key_press.h"
 #include "images/image_loader.h"
 #include "images/shown_picture.h"
 #include "style/app_style.h"
@@ -233,7 +234,8 @@ void PackageInfoCard::buildContent() {
     m_clientLink->setObjectName(QStringLiteral("clientLink"));
     m_clientLink->setTextFormat(Qt::RichText);
     m_clientLink->setCursor(Qt::PointingHandCursor);
-    m_clientLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // Tab lands on the link itself, so Enter opens it as the click does.
+    linksOnKeys(m_clientLink);
     m_clientLink->setText(QStringLiteral("<a href=\"client\" style=\"color: ") + cssColor(ThemeHelper::primaryColor()) +
                           QStringLiteral("; text-decoration: underline;\">下载配套客户端</a>"));
     connect(m_clientLink, &QLabel::linkActivated, this, [this] { launchClientUrl(); });

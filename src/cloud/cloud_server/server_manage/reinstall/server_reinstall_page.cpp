@@ -166,7 +166,6 @@ void ServerReinstallPage::reinstall() {
         return;
     }
     ConfirmDialogOptions options;
-    options.destructive = true;
     options.icon = QStringLiteral("warning");
     options.iconColor = tokens::serverChange().caution;
     QPointer<ServerReinstallPage> self(this);

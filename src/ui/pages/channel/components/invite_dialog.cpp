@@ -14,6 +14,7 @@
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kivo {
 
@@ -105,7 +107,13 @@ InviteDialog::InviteDialog(QWidget *context, Services services, QString channelI
     m_expiry->setProperty("textRole", "secondary");
     linkColumn->addWidget(m_expiry);
     m_linkArea->addWidget(linkPage);
-    m_linkArea->setFixedHeight(linkPage->sizeHint().height());
+    m_linkError = new LoadErrorView(
+        QStringLiteral("邀请链接加载失败"), [this] { retryLink(); }, m_linkArea);
+    m_linkError->setObjectName(QStringLiteral("inviteLinkError"));
+    m_linkError->layout()->setContentsMargins(0, 0, 0, 0);
+    m_linkError->layout()->setSpacing(8);
+    m_linkArea->addWidget(m_linkError);
+    m_linkArea->setFixedHeight(std::max(linkPage->sizeHint().height(), m_linkError->sizeHint().height()));
     column->addWidget(m_linkArea);
 
     m_countdown->setInterval(kTickMs);
@@ -140,18 +148,29 @@ QCoro::Task<void> InviteDialog::loadInviteCode(InviteDialog *self) {
                        reply.value(QStringLiteral("inviteCode")).toString();
         self->m_expireTime = parseExpiry(reply.value(QStringLiteral("expireTime")));
         self->m_loading = false;
+        self->m_linkFailed = false;
         self->m_countdown->start();
     } catch (const std::exception &e) {
         if (!life || self->isClosing())
             co_return;
         self->m_loading = false;
+        self->m_linkFailed = true;
         self->m_services.toasts.showError(QStringLiteral("加载邀请码失败：") + errorText(e));
     }
     self->showLink();
 }
 
+void InviteDialog::retryLink() {
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_linkFailed = false;
+    showLink();
+    m_tasks.start(loadInviteCode(this));
+}
+
 void InviteDialog::showLink() {
-    m_linkArea->setCurrentIndex(m_loading ? 0 : 1);
+    m_linkArea->setCurrentIndex(m_loading ? 0 : m_linkFailed ? 2 : 1);
     m_linkLabel->setText(m_link);
     m_copy->setEnabled(!m_link.isEmpty());
     updateExpiry();

@@ -17,11 +17,13 @@ namespace kivo {
 class ApiService;
 class FriendList;
 class ImageLoader;
+class LoadErrorView;
 class TextButton;
 class Toaster;
 
 // Invites others to a server: friends one by one through the friend picker, or anyone through the
-// server's invitation link, which counts down to its expiry.
+// server's invitation link, which counts down to its expiry. A link that fails to load shows the failure with "重试"
+// in its place.
 class InviteDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
     static QString expireTimeText(const std::optional<QDateTime> &expireTime, const QDateTime &now);
 
     bool isLoading() const { return m_loading; }
+    bool linkFailed() const { return m_linkFailed; }
+    LoadErrorView *linkError() const { return m_linkError; }
     const QString &inviteLink() const { return m_link; }
     const QSet<QString> &invited() const { return m_invited; }
     const QSet<QString> &inviting() const { return m_inviting; }
@@ -61,6 +65,7 @@ private:
     static QCoro::Task<void> sendInvite(InviteDialog *self, ApiService *api, Toaster *toasts, QString channelId,
                                         QString channelSonId, FriendInfo info);
     void showLink();
+    void retryLink();
     void updateExpiry();
     void syncFriends();
     void applyTheme();
@@ -72,6 +77,7 @@ private:
     QString m_link;
     std::optional<QDateTime> m_expireTime;
     bool m_loading = true;
+    bool m_linkFailed = false;
     QSet<QString> m_invited;
     QSet<QString> m_inviting;
 
@@ -83,6 +89,7 @@ private:
     QLabel *m_linkLabel = nullptr;
     TextButton *m_copy = nullptr;
     QLabel *m_expiry = nullptr;
+    LoadErrorView *m_linkError = nullptr;
     QTimer *m_countdown = nullptr;
     TaskScope m_tasks;
 };

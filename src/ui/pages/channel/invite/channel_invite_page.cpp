@@ -1,6 +1,7 @@
 #include "pages/channel/invite/channel_invite_page.h"
 
 #include "api/channel/channel_invite_api.h"
+#include "build_settings.h"
 #include "controls/app_button.h"
 #include "controls/text_button.h"
 #include "navigation/navigator.h"
@@ -115,8 +116,10 @@ QWidget *notice(ChannelInvitePageBadge *badge, const QString &title, const QStri
 
 } // namespace
 
-QUrl ChannelInvitePage::defaultHandOverUrl() {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/showChannelInvite").arg(HttpService::kClientPort));
+QUrl ChannelInvitePage::defaultHandOverUrl() { return handOverUrlAt(HttpService::kClientPort); }
+
+QUrl ChannelInvitePage::handOverUrlAt(quint16 port) {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/showChannelInvite").arg(port));
 }
 
 ChannelInvitePage::ChannelInvitePage(QString code, Services services, QWidget *parent)
@@ -185,6 +188,8 @@ QCoro::Task<void> ChannelInvitePage::handOver() {
         co_return;
     QNetworkRequest request(m_services.handOverUrl);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    // What a browser sends from the site's page; the client takes hand-overs from that origin only.
+    request.setRawHeader("Origin", build::kSiteOrigin);
     request.setTransferTimeout(kHandOverTimeoutMs);
     const QByteArray body = QJsonDocument(m_info->toJson()).toJson(QJsonDocument::Compact);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_services.api.network().post(request, body),

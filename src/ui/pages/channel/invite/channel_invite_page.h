@@ -38,6 +38,7 @@ public:
     ChannelInvitePage(QString code, Services services, QWidget *parent = nullptr);
 
     static QUrl defaultHandOverUrl();
+    static QUrl handOverUrlAt(quint16 port);
 
     View view() const { return m_view; }
     std::optional<ChannelInviteInfo> info() const { return m_info; }

@@ -14,6 +14,7 @@
 #include "pages/channel/settings/widgets/basic_settings_skeleton.h"
 #include "pages/channel/widgets/channel_preview_card.h"
 #include "toasts/toaster.h"
+#include "views/load_error_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,6 +74,10 @@ BasicSettingsPage::BasicSettingsPage(const ChannelServices &services, QString ch
     column->addStretch();
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { m_tasks.start(load()); }, m_stack);
+    m_error->setObjectName(QStringLiteral("basicSettingsError"));
+    m_stack->addWidget(m_error);
 
     m_saveBar = new SaveBar(this);
     connect(m_saveBar, &SaveBar::saveRequested, this, &BasicSettingsPage::save);
@@ -116,19 +121,29 @@ QCoro::Task<void> BasicSettingsPage::load() {
     auto listTask = sons.getChannelSonList(m_channelId);
     std::optional<ChannelInfo> info;
     QList<ChannelSonListItem> list;
-    // Both run at once; a failure of either leaves its part empty (the REST client has shown it).
+    // Both run at once. The REST client has shown a failure; the page then offers another try instead of a form,
+    // and the default channels need the list as much as the card needs the record.
+    bool failed = false;
     try {
         info = co_await infoTask;
     } catch (const std::exception &) {
+        failed = true;
     }
     try {
         list = co_await listTask;
     } catch (const std::exception &) {
+        failed = true;
     }
     if (!life)
         co_return;
-    m_state.takeLoaded(std::move(info), std::move(list));
     m_state.setLoading(false);
+    m_loadFailed = failed || !info;
+    if (m_loadFailed) {
+        m_saveBar->setBarVisible(false);
+        m_stack->setCurrentWidget(m_error);
+        co_return;
+    }
+    m_state.takeLoaded(std::move(info), std::move(list));
     showRecord();
     rebuildIntroEditor();
     rebuildSwatches();
@@ -193,6 +208,8 @@ void BasicSettingsPage::updatePreview() {
 }
 
 void BasicSettingsPage::updateChanged() {
+    if (m_loadFailed)
+        return;
     if (m_state.updateChanged(nameField()->text()))
         m_saveBar->setBarVisible(m_state.isChanged());
 }
@@ -244,7 +261,7 @@ void BasicSettingsPage::setSaving(bool saving) {
 }
 
 void BasicSettingsPage::save() {
-    if (m_state.isSaving() || m_state.isLoading())
+    if (m_state.isSaving() || m_state.isLoading() || !m_state.record())
         return;
     // A blank name would leave the server nameless in every list.
     if (nameField()->text().trimmed().isEmpty()) {
@@ -315,6 +332,9 @@ QCoro::Task<void> BasicSettingsPage::sendImmediate(Immediate which, std::functio
 }
 
 void BasicSettingsPage::setPublic(bool isPublic) {
+    // Without the record there is nothing to change.
+    if (!m_state.record())
+        return;
     const bool before = m_state.isPublic();
     m_state.setPublic(isPublic);
     m_public->setPublic(m_state.record() ? isPublic : before);
@@ -328,6 +348,8 @@ void BasicSettingsPage::setPublic(bool isPublic) {
 }
 
 void BasicSettingsPage::chooseDefaultChannel(const QString &value) {
+    if (!m_state.record())
+        return;
     const QString before = m_state.defaultChannel();
     m_state.setDefaultChannel(value);
     defaultChannelField()->setValue(m_state.record() ? value : before);
@@ -341,6 +363,8 @@ void BasicSettingsPage::chooseDefaultChannel(const QString &value) {
 }
 
 void BasicSettingsPage::chooseWelcomeChannel(const QString &value) {
+    if (!m_state.record())
+        return;
     const QString before = m_state.welcomeChannel();
     m_state.setWelcomeChannel(value);
     welcomeChannelField()->setValue(m_state.record() ? value : before);
@@ -354,6 +378,8 @@ void BasicSettingsPage::chooseWelcomeChannel(const QString &value) {
 }
 
 void BasicSettingsPage::chooseNotice(const QString &value) {
+    if (!m_state.record())
+        return;
     const std::optional<QString> before = m_state.defaultNotice();
     m_state.setDefaultNotice(value);
     noticeField()->setValue(m_state.record() ? value : before.value_or(BasicSettingsDefaultsSection::kNoticeAll));

@@ -28,18 +28,22 @@ class ChannelApi;
 class ChannelPreviewCard;
 class ColorPresetItem;
 class DropdownField;
+class LoadErrorView;
 class RichTextEditor;
 class SaveBar;
 
 // "服务器基本设置": the server's card (name, icon, cover, introduction, card colours) edited as a copy
 // and saved together, with a live preview; the public switch and the default channels and notice
-// are sent the moment they change.
+// are sent the moment they change. A failed load shows the failure with "重试" and nothing to edit: a blank form
+// saved would put blanks over the server's card.
 class BasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
     BasicSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_state.isLoading(); }
+    bool loadFailed() const { return m_loadFailed; }
+    LoadErrorView *loadError() const { return m_error; }
     bool isChanged() const { return m_state.isChanged(); }
     bool isSaving() const { return m_state.isSaving(); }
     const std::optional<ChannelInfo> &record() const { return m_state.record(); }
@@ -91,7 +95,9 @@ private:
     BasicSettingsState m_state;
     RequestGeneration m_immediate[immediateCount];
 
+    bool m_loadFailed = false;
     QStackedWidget *m_stack = nullptr;
+    LoadErrorView *m_error = nullptr;
     BasicSettingsCardForm *m_form = nullptr;
     ChannelPreviewCard *m_preview = nullptr;
     BasicSettingsPublicSection *m_public = nullptr;

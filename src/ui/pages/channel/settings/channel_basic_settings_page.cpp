@@ -7,6 +7,7 @@
 #include "pages/channel/settings/widgets/basic_settings_skeleton.h"
 #include "services/api_service.h"
 #include "toasts/toaster.h"
+#include "views/load_error_view.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,6 +51,10 @@ ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, Toaster &toa
     column->addWidget(m_description);
     column->addStretch();
     m_stack->addWidget(form);
+    m_error = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { m_tasks.start(load()); }, m_stack);
+    m_error->setObjectName(QStringLiteral("channelBasicSettingsError"));
+    m_stack->addWidget(m_error);
     m_stack->setCurrentWidget(form);
 
     connect(m_name, &QLineEdit::textChanged, this, &ChannelBasicSettingsPage::updateChanged);
@@ -64,7 +69,7 @@ ChannelBasicSettingsPage::ChannelBasicSettingsPage(ApiService &api, Toaster &toa
 
 void ChannelBasicSettingsPage::setLoading(bool loading) {
     m_loading = loading;
-    m_stack->setCurrentIndex(loading ? 0 : 1);
+    m_stack->setCurrentIndex(loading ? 0 : m_loadFailed ? 2 : 1);
 }
 
 void ChannelBasicSettingsPage::setSaving(bool saving) {
@@ -80,10 +85,13 @@ QCoro::Task<void> ChannelBasicSettingsPage::load() {
         ChannelSonApi sons(m_api);
         record = co_await sons.getSonAssistance(m_channelSonId);
     } catch (const std::exception &) {
-        // The REST client has shown its error; the page keeps the name it was given.
+        // The REST client has shown its error; the page offers another try.
     }
     if (!life)
         co_return;
+    m_loadFailed = !record;
+    if (m_loadFailed)
+        m_saveBar->setBarVisible(false);
     if (record) {
         // The loaded values are the stored ones: a reset returns to them and a save compares with them.
         m_storedName = record->name;
@@ -96,6 +104,8 @@ QCoro::Task<void> ChannelBasicSettingsPage::load() {
 }
 
 void ChannelBasicSettingsPage::updateChanged() {
+    if (m_loading || m_loadFailed)
+        return;
     const bool changed = m_name->text() != m_storedName || m_description->toPlainText() != m_storedDescription;
     if (changed == m_changed)
         return;
@@ -104,7 +114,7 @@ void ChannelBasicSettingsPage::updateChanged() {
 }
 
 void ChannelBasicSettingsPage::save() {
-    if (m_channelSonId.isEmpty() || m_saving)
+    if (m_channelSonId.isEmpty() || m_saving || m_loading || m_loadFailed)
         return;
     setSaving(true);
     m_tasks.start(runSave(m_name->text(), m_description->toPlainText()));

@@ -13,10 +13,12 @@ namespace kivo {
 
 class ApiService;
 class AppTextField;
+class LoadErrorView;
 class SaveBar;
 class Toaster;
 
-// "频道基本设置": renames a channel of a server and edits its description.
+// "频道基本设置": renames a channel of a server and edits its description. A failed load shows the failure with
+// "重试" and nothing to edit: a save without the stored description would clear it.
 class ChannelBasicSettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     QPlainTextEdit *descriptionField() const { return m_description; }
     SaveBar *saveBar() const { return m_saveBar; }
     bool isLoading() const { return m_loading; }
+    bool loadFailed() const { return m_loadFailed; }
+    LoadErrorView *loadError() const { return m_error; }
     bool isChanged() const { return m_changed; }
     bool isSaving() const { return m_saving; }
     // The values as last loaded or saved.
@@ -56,7 +60,9 @@ private:
     AppTextField *m_name = nullptr;
     QPlainTextEdit *m_description = nullptr;
     SaveBar *m_saveBar = nullptr;
+    LoadErrorView *m_error = nullptr;
     bool m_loading = false;
+    bool m_loadFailed = false;
     bool m_changed = false;
     bool m_saving = false;
     TaskScope m_tasks;

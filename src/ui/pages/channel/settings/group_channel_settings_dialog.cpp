@@ -77,14 +77,13 @@ void GroupChannelSettingsDialog::startDeletion() {
     const QString channelId = m_channelId;
     const QString channelSonId = m_channelSonId;
     const auto onDeleted = m_onDeleted;
-    showConfirmDialog(
-        this, QStringLiteral("删除频道"),
-        QStringLiteral("确定要删除频道\"%1\"吗？此操作不可撤销。").arg(*m_channelName),
-        {.icon = QStringLiteral("delete_outline"),
-         .iconColor = ThemeHelper::errorColor(),
-         .onConfirm = [self, api, toasts, channelId, channelSonId,
-                       onDeleted] { return deleteChannelSon(self, api, toasts, channelId, channelSonId, onDeleted); },
-         .destructive = true});
+    showConfirmDialog(this, QStringLiteral("删除频道"),
+                      QStringLiteral("确定要删除频道\"%1\"吗？此操作不可撤销。").arg(*m_channelName),
+                      {.icon = QStringLiteral("delete_outline"),
+                       .iconColor = ThemeHelper::errorColor(),
+                       .onConfirm = [self, api, toasts, channelId, channelSonId, onDeleted] {
+                           return deleteChannelSon(self, api, toasts, channelId, channelSonId, onDeleted);
+                       }});
 }
 
 } // namespace kivo

@@ -101,8 +101,6 @@ GroupPermissionPage::GroupPermissionPage(Mode mode, QString targetId, ApiService
     connect(&ThemeProvider::instance(), &ThemeProvider::changed, this, &GroupPermissionPage::applyTheme);
     applyTheme();
     showState();
-    // The two requests run side by side; either order gives the same state.
-    m_tasks.start(loadCatalogue());
     m_tasks.start(load());
 }
 
@@ -203,16 +201,21 @@ void GroupPermissionPage::showState() {
     m_saveBar->setSaving(m_saving);
 }
 
-QCoro::Task<void> GroupPermissionPage::loadCatalogue() {
+QCoro::Task<bool> GroupPermissionPage::loadCatalogue() {
+    if (m_catalogue)
+        co_return true;
     const TaskScope::Life life = m_tasks.life();
     try {
         auto catalogue = co_await m_catalogueApi.getPermissionsByGroup();
-        if (life)
-            m_catalogue = std::move(catalogue);
+        if (!life)
+            co_return false;
+        m_catalogue = std::move(catalogue);
+        co_return true;
     } catch (const std::exception &e) {
-        // ApiService has shown its toast; without a catalogue picks add nothing.
+        // ApiService has shown its toast.
         qDebug() << "permission catalogue could not be loaded:" << e.what();
     }
+    co_return false;
 }
 
 QCoro::Task<GroupPermissionPage::Entries> GroupPermissionPage::fetchEntries() {
@@ -231,16 +234,20 @@ QCoro::Task<void> GroupPermissionPage::load() {
     const TaskScope::Life life = m_tasks.life();
     m_loading = true;
     showState();
+    // The catalogue (what a picked role or member starts from) loads beside the overrides, once: without it the page
+    // could add nothing, so it counts as the page's load.
+    auto catalogue = loadCatalogue();
     std::optional<Entries> entries;
     try {
         entries = co_await fetchEntries();
     } catch (const std::exception &e) {
         qDebug() << "permission overrides could not be loaded:" << e.what();
     }
+    const bool catalogued = co_await catalogue;
     if (!life)
         co_return;
     m_loading = false;
-    m_loadFailed = !entries;
+    m_loadFailed = !entries || !catalogued;
     if (entries) {
         m_entries = *entries;
         m_stored = *entries;

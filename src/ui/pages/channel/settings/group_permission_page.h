@@ -76,7 +76,8 @@ public:
     static constexpr int kPickerWidth = 220;
 
 private:
-    QCoro::Task<void> loadCatalogue();
+    // Loads the catalogue unless it is there; whether it is.
+    QCoro::Task<bool> loadCatalogue();
     QCoro::Task<Entries> fetchEntries();
     QCoro::Task<void> postEntries(Entries entries);
     void buildContent();

@@ -67,14 +67,13 @@ void GroupSettingsDialog::startDeletion() {
     const QString channelId = m_channelId;
     const QString groupId = m_groupId;
     const auto onDeleted = m_onDeleted;
-    showConfirmDialog(
-        this, QStringLiteral("删除分组"),
-        QStringLiteral("确定要删除分组\"%1\"吗？该分组下的所有频道也会被删除。").arg(*m_groupName),
-        {.icon = QStringLiteral("delete_outline"),
-         .iconColor = ThemeHelper::errorColor(),
-         .onConfirm = [self, api, toasts, channelId, groupId,
-                       onDeleted] { return deleteGroup(self, api, toasts, channelId, groupId, onDeleted); },
-         .destructive = true});
+    showConfirmDialog(this, QStringLiteral("删除分组"),
+                      QStringLiteral("确定要删除分组\"%1\"吗？该分组下的所有频道也会被删除。").arg(*m_groupName),
+                      {.icon = QStringLiteral("delete_outline"),
+                       .iconColor = ThemeHelper::errorColor(),
+                       .onConfirm = [self, api, toasts, channelId, groupId, onDeleted] {
+                           return deleteGroup(self, api, toasts, channelId, groupId, onDeleted);
+                       }});
 }
 
 } // namespace kivo

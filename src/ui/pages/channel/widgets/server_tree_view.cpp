@@ -13,6 +13,7 @@
 #include "tooltips/custom_tooltip.h"
 #include "utils/shown_text.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -269,6 +270,10 @@ ServerTreeView::ServerTreeView(ChannelProvider &channels, ApiService &api, Image
     m_groupColumn->setSpacing(2);
     m_groupColumn->addStretch(1);
     m_groupArea->addWidget(scrollOver(m_groupList, m_groupArea));
+    m_failure = new LoadErrorView(
+        QStringLiteral("加载失败"), [this] { fetchGroupTree(m_selectedIndex); }, m_groupArea);
+    m_failure->setObjectName(QStringLiteral("serverTreeError"));
+    m_groupArea->addWidget(m_failure);
     m_groupArea->setCurrentIndex(1);
     row->addWidget(m_groupArea, 1);
 
@@ -301,6 +306,9 @@ void ServerTreeView::syncServers() {
         m_serverColumn->insertWidget(i, tiles[i], 0, Qt::AlignHCenter);
         static_cast<ServerTile *>(tiles[i])->setSelected(i == m_selectedIndex);
     }
+    // "重试" of a failed tree sits right of the tiles, so Tab reaches it after them.
+    if (!tiles.isEmpty())
+        QWidget::setTabOrder(tiles.last(), m_failure->retryButton());
 }
 
 void ServerTreeView::selectServer(int index) {
@@ -347,6 +355,8 @@ QCoro::Task<void> ServerTreeView::runFetch(ServerTreeView *self, ApiService *api
     for (const auto &group : std::as_const(self->m_groups))
         self->m_expanded.insert(group.id, true);
     self->showGroups();
+    if (failed)
+        self->m_groupArea->setCurrentWidget(self->m_failure);
 }
 
 void ServerTreeView::showGroups() {

@@ -22,9 +22,11 @@ class ApiService;
 class AppButton;
 class ChannelProvider;
 class ImageLoader;
+class LoadErrorView;
 
 // The picker of one text or voice channel among the member's servers: a column of server tiles, the
-// groups of the selected server and an invite button on every channel. It sends nothing itself.
+// groups of the selected server and an invite button on every channel. It sends nothing itself. A tree that fails
+// to load shows the failure with "重试", never an empty area that reads as a server without groups.
 class ServerTreeView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     bool isLoading() const { return m_loading; }
+    bool lastFetchFailed() const { return m_lastFetchFailed; }
+    LoadErrorView *loadError() const { return m_failure; }
     const QList<ChannelGroup> &groups() const { return m_groups; }
     bool isExpanded(const QString &groupId) const { return m_expanded.value(groupId, false); }
     // As a tap on server tile `index`.
@@ -72,6 +76,7 @@ private:
     QVBoxLayout *m_serverColumn = nullptr;
     QStackedWidget *m_groupArea = nullptr;
     QWidget *m_groupList = nullptr;
+    LoadErrorView *m_failure = nullptr;
     QVBoxLayout *m_groupColumn = nullptr;
     QHash<QString, QWidget *> m_groupRows; // group id -> the box of its channel rows
     QHash<QString, QWidget *> m_arrows;

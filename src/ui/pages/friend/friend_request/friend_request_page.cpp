@@ -196,7 +196,9 @@ public:
         m_confirm = new AppButton(options, panel());
         m_confirm->setObjectName(QStringLiteral("answerConfirm"));
         column->addLayout(DialogActions::row(cancel, m_confirm));
-        setDefaultButton(m_confirm);
+        // Refusing deletes the request: that question opens on "取消", so a stray Enter refuses nobody.
+        if (accepting)
+            setDefaultButton(m_confirm);
     }
     AppButton *m_confirm;
 };

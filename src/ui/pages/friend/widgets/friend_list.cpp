@@ -2,12 +2,16 @@
 
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
+#include "controls/key_press.h"
+#include "controls/tab_order.h"
 #include "pages/friend/widgets/friend_row.h"
 #include "pages/friend/widgets/loading/invite_friend_list_skeleton.h"
 #include "style/icon_font.h"
 #include "views/load_error_view.h"
 #include "views/paged_row_list.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -44,6 +48,10 @@ FriendList::FriendList(FriendRelationApi api, ImageLoader *images, QWidget *pare
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     connect(m_list, &PagedRowList::nearEnd, this, &FriendList::loadMore);
+    // One stop for the whole list, its current row's: the arrows move between the rows and Enter invites.
+    m_list->setFocusPolicy(Qt::NoFocus);
+    new ArrowKeyGroup(m_list->content(), Qt::Vertical,
+                      [this] { return QList<QWidget *>(m_rows.rows().cbegin(), m_rows.rows().cend()); });
 
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(kSearchDelayMs);
@@ -79,6 +87,43 @@ void FriendList::setInvitationState(QSet<QString> invited, QSet<QString> invitin
 }
 
 void FriendList::loadMore() { load(false); }
+
+void FriendList::invite(const QString &sessionId) {
+    if (m_invited.contains(sessionId) || m_inviting.contains(sessionId))
+        return;
+    for (const FriendInfo &f : std::as_const(m_friends))
+        if (f.sessionId == sessionId) {
+            emit inviteRequested(f);
+            return;
+        }
+}
+
+QString FriendList::currentRow() const {
+    const QStringList &keys = m_rows.keys();
+    if (keys.contains(m_current))
+        return m_current;
+    return keys.isEmpty() ? QString() : keys.first();
+}
+
+void FriendList::updateStops() {
+    const QString current = currentRow();
+    // The others still take a click, and the arrows, which pass over rows that take no focus at all.
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        m_rows.rows().at(i)->setFocusPolicy(m_rows.keys().at(i) == current ? Qt::StrongFocus : Qt::ClickFocus);
+    // Rows made after a load would join the tab chain at the window's end.
+    followInTabOrder(m_list, QList<QWidget *>(m_rows.rows().cbegin(), m_rows.rows().cend()));
+}
+
+bool FriendList::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn) {
+        const qsizetype at = m_rows.rows().indexOf(static_cast<FriendRow *>(watched));
+        if (at >= 0 && m_rows.keys().at(at) != m_current) {
+            m_current = m_rows.keys().at(at);
+            updateStops();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void FriendList::load(bool reload) {
     if (m_loading && !reload)
@@ -122,11 +167,15 @@ QCoro::Task<void> FriendList::fetch(FriendList *self, quint64 ticket, int page, 
 }
 
 void FriendList::syncRows() {
+    QWidget *focus = QApplication::focusWidget();
+    const bool listHadFocus = focus && m_list->isAncestorOf(focus);
     m_list->sync(
         m_rows, m_friends, [](const FriendInfo &info) { return info.sessionId; },
         [this](const FriendInfo &info) {
-            auto *row = new FriendRow(
-                m_images, [] {}, m_list->content());
+            // The row is the friend's one stop: Enter on it is its "邀请"; a click on the row itself does nothing.
+            auto *row = new FriendRow(m_images, nullptr, m_list->content());
+            pressOnKeys(row, [this, sessionId = info.sessionId] { invite(sessionId); });
+            row->installEventFilter(this);
             AppButtonOptions options;
             // One width for "邀请" and "已邀请", so the button does not jump when the state changes.
             options.width = 76;
@@ -138,37 +187,37 @@ void FriendList::syncRows() {
             auto *button = new AppButton(options);
             button->setObjectName(QStringLiteral("friendListInvite"));
             row->setTrailing(button);
-            button->setOnPressed([this, sessionId = info.sessionId] {
-                if (m_invited.contains(sessionId) || m_inviting.contains(sessionId))
-                    return;
-                for (const FriendInfo &f : std::as_const(m_friends))
-                    if (f.sessionId == sessionId) {
-                        emit inviteRequested(f);
-                        return;
-                    }
-            });
+            button->setOnPressed([this, sessionId = info.sessionId] { invite(sessionId); });
             return row;
         },
         [this](FriendRow *row, const FriendInfo &info) {
             row->setPerson(info.nickname, QStringLiteral("#") + info.nicknameCode,
                            info.headPortrait.value_or(QString()), info.isOnline);
+            row->setAccessibleName(info.nickname);
             applyButton(static_cast<AppButton *>(row->trailing()), info.sessionId);
         });
     m_list->setSpinnerShown(m_loading);
+    updateStops();
+    // The focused row left with its friend (a new search): its place in the list keeps the focus.
+    focus = QApplication::focusWidget();
+    if (listHadFocus && !(focus && m_list->isAncestorOf(focus)) && !m_rows.rows().isEmpty())
+        row(currentRow())->setFocus(Qt::OtherFocusReason);
 }
 
 void FriendList::applyButton(AppButton *button, const QString &sessionId) const {
     const bool invited = m_invited.contains(sessionId);
     const bool inviting = m_inviting.contains(sessionId);
     const QString text = invited ? kFriendListInvited : kFriendListInvite;
-    if (button->options().text == text && button->options().isLoading == inviting &&
-        button->options().disabled == invited)
-        return;
-    AppButtonOptions options = button->options();
-    options.text = text;
-    options.isLoading = inviting;
-    options.disabled = invited;
-    button->setOptions(options);
+    if (button->options().text != text || button->options().isLoading != inviting ||
+        button->options().disabled != invited) {
+        AppButtonOptions options = button->options();
+        options.text = text;
+        options.isLoading = inviting;
+        options.disabled = invited;
+        button->setOptions(options);
+    }
+    // The row takes the keys for it; the button is the pointer's.
+    button->setFocusPolicy(Qt::NoFocus);
 }
 
 void FriendList::updateBody() {

@@ -65,7 +65,15 @@ public:
 signals:
     void inviteRequested(const kivo::FriendInfo &info);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Asks the owner to invite the friend, unless invited or being invited.
+    void invite(const QString &sessionId);
+    // The row that is the list's tab stop: the last one focused while it is listed, else the first.
+    QString currentRow() const;
+    void updateStops();
     // A reload starts at page 1 even while a page loads; the older answer is then dropped.
     void load(bool reload);
     static QCoro::Task<void> fetch(FriendList *self, quint64 ticket, int page, QString keyword, bool reload);
@@ -84,6 +92,7 @@ private:
     bool m_failed = false; // the last load of an empty list failed
     int m_page = 1;
     QString m_keyword;
+    QString m_current; // the conversation id of the row that is the list's stop
     RequestGeneration m_generation;
 
     AppTextField *m_search;

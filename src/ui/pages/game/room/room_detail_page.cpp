@@ -450,8 +450,10 @@ void RoomDetailPage::confirmLeave() {
     ConfirmDialogOptions options;
     options.icon = QStringLiteral("logout");
     options.onConfirm = [self] { return runLeave(self); };
+    // A kick or the room's end takes the page away, and the question with it.
     showConfirmDialog(this, QStringLiteral("退出房间"),
-                      QStringLiteral("如果你是房主，退出会导致整个房间解散，确定要退出当前游戏房间吗？"), options);
+                      QStringLiteral("如果你是房主，退出会导致整个房间解散，确定要退出当前游戏房间吗？"), options)
+        ->closeWith(this);
 }
 
 QCoro::Task<void> RoomDetailPage::leave() {
@@ -469,7 +471,8 @@ void RoomDetailPage::confirmKick(const QString &userId) {
     options.icon = QStringLiteral("warning");
     options.iconColor = tokens::status().warning;
     options.onConfirm = [self, userId] { return runKick(self, userId); };
-    showConfirmDialog(this, QStringLiteral("踢出玩家"), QStringLiteral("确定要将该玩家踢出房间吗？"), options);
+    showConfirmDialog(this, QStringLiteral("踢出玩家"), QStringLiteral("确定要将该玩家踢出房间吗？"), options)
+        ->closeWith(this);
 }
 
 void RoomDetailPage::confirmTransfer(const QString &userId) {
@@ -479,7 +482,8 @@ void RoomDetailPage::confirmTransfer(const QString &userId) {
     options.iconColor = tokens::status().warning;
     options.onConfirm = [self, userId] { return runTransfer(self, userId); };
     showConfirmDialog(this, QStringLiteral("转让房主"),
-                      QStringLiteral("确定要将房主转让给该玩家吗？转让后你将失去房主权限。"), options);
+                      QStringLiteral("确定要将房主转让给该玩家吗？转让后你将失去房主权限。"), options)
+        ->closeWith(this);
 }
 
 QCoro::Task<void> RoomDetailPage::kickPlayer(QString userId) {

@@ -75,8 +75,7 @@ void RoomDetailState::chatPageFailed(int page) {
 }
 
 void RoomDetailState::takePushedLine(const ChatMessage &pushed) {
-    if (!chat_messages::takeOwnCopy(m_messages, m_ownIds, pushed))
-        m_messages.prepend(pushed);
+    chat_messages::takePushed(m_messages, m_ownIds, pushed);
 }
 
 void RoomDetailState::addOwnLine(const ChatMessage &message) {

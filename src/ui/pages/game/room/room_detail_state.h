@@ -52,7 +52,7 @@ public:
     void takeChatPage(int page, const QList<ChatMessage> &lines, bool hasMore);
     // A page failed: back to the last page that loaded, so the next approach to the top asks for it again.
     void chatPageFailed(int page);
-    // A pushed line; the member's own line takes the place of the copy shown while sending.
+    // A pushed line: shown once by its id; the member's own line takes the place of the copy shown while sending.
     void takePushedLine(const ChatMessage &pushed);
     // A line sent from this page, shown until the server's copy replaces it.
     void addOwnLine(const ChatMessage &message);

@@ -10,6 +10,7 @@
 #include "pages/channel/components/invite_dialog.h"
 #include "pages/friend/widgets/friend_list.h"
 #include "theme/theme_provider.h"
+#include "views/load_error_view.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -119,9 +120,21 @@ private slots:
         QCOMPARE(dialog->copyButton()->isEnabled(), !link.isEmpty());
         QCOMPARE(dialog->countdown()->isActive(), !link.isEmpty());
         QCOMPARE(dialog->expiryLabel()->text().startsWith(QStringLiteral("你的邀请链接，将在")), expiryShown);
+        QCOMPARE(dialog->linkFailed(), link.isEmpty());
+        QTRY_COMPARE(dialog->linkError()->isVisible(), link.isEmpty());
+        QCOMPARE(dialog->linkLabel()->isVisible(), !link.isEmpty());
         if (link.isEmpty()) {
+            // The failure in the link's place, with "重试", not an empty link box.
             QVERIFY(dialog->expiryLabel()->text().isEmpty());
             QCOMPARE(toasts->texts(ToastType::error), QStringList{QStringLiteral("加载邀请码失败：服务器繁忙")});
+            QCOMPARE(dialog->linkError()->textLabel()->text(), QStringLiteral("邀请链接加载失败"));
+            server->setReply("GET", kCodePath, FakeReply::ok(QJsonObject{{"inviteCode", "KV9"}}));
+            QTest::mouseClick(dialog->linkError()->retryButton(), Qt::LeftButton);
+            QTRY_COMPARE(dialog->inviteLink(), site() + "/invite/KV9");
+            QTRY_VERIFY(dialog->linkLabel()->isVisible());
+            QVERIFY(!dialog->linkError()->isVisible());
+            QVERIFY(dialog->copyButton()->isEnabled());
+            QCOMPARE(server->requests(path).size(), 2);
             return;
         }
         QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include "pages/channel/settings/basic_settings_page.h"
 #include "pages/channel/settings/widgets/color_preset_item.h"
 #include "pages/channel/widgets/channel_preview_card.h"
+#include "views/load_error_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -184,15 +185,40 @@ private slots:
         QCOMPARE(sizes, expected);
     }
 
-    void loadFailureShowsTheEmptyForm() {
-        server.setReply("GET", "/channel/getChannelInfo/S1", FakeReply::fail(500, "服务器不存在"));
-        auto page = loadedPage();
-        QVERIFY(!page->record());
-        QCOMPARE(page->nameField()->text(), QString());
-        QVERIFY(page->swatches().isEmpty());
-        QVERIFY(!page->publicSwitch()->isChecked());
-        QCOMPARE(page->noticeField()->value(), std::optional<QString>("all"));
-        QCOMPARE(page->inviteIdLabel()->text(), QString());
+    // Either load failing shows the failure with "重试" and nothing to edit or save; "重试" brings the server.
+    void loadFailureOffersRetryAndNothingToSave_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the server's record") << "/channel/getChannelInfo/S1";
+        QTest::newRow("its text channels") << "/channelSon/getChannelSonList/S1/text";
+    }
+    void loadFailureOffersRetryAndNothingToSave() {
+        QFETCH(QString, path);
+        const FakeReply good = path.startsWith("/channel/") ? FakeReply::ok(info()) : FakeReply::ok(textChannels());
+        server.setReply("GET", path, FakeReply::fail(500, "服务器繁忙"));
+        auto page = std::make_unique<BasicSettingsPage>(app.channels(), "S1", kit->window.get());
+        page->resize(1000, 800);
+        page->show();
+        QTRY_VERIFY(page->loadError() && page->loadError()->isVisible());
+        QVERIFY(!page->isLoading());
+        QVERIFY(!page->nameField()->isVisible());
+        QVERIFY(!page->publicSwitch()->isVisible());
+        QCOMPARE(page->loadError()->textLabel()->text(), QStringLiteral("加载失败"));
+        // Nothing to save over the server's card, whatever reaches the form.
+        page->nameField()->setText("Z");
+        page->save();
+        page->setPublic(true);
+        page->chooseNotice("at");
+        QVERIFY(!page->saveBar()->isBarVisible());
+        QVERIFY(!page->isSaving());
+        for (const RecordedRequest &request : server.requests())
+            QVERIFY2(request.method == QLatin1String("GET"), qPrintable(request.path));
+
+        server.setReply("GET", path, good);
+        QVERIFY(clickWhereShown(page->loadError()->retryButton(), page->loadError()->retryButton()->rect().center()));
+        QTRY_VERIFY(page->nameField()->isVisible());
+        QVERIFY(!page->loadError()->isVisible());
+        QCOMPARE(page->nameField()->text(), QStringLiteral("柯沃开黑官方"));
+        QCOMPARE(page->defaultChannelField()->count(), 2);
         QVERIFY(!page->saveBar()->isBarVisible());
     }
 

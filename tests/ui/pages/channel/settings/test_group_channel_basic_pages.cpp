@@ -1,11 +1,13 @@
 #include "api_test_bed.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
+#include "ui/window_input.h"
 
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "pages/channel/settings/channel_basic_settings_page.h"
 #include "pages/channel/settings/group_basic_settings_page.h"
+#include "views/load_error_view.h"
 
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -100,22 +102,49 @@ private slots:
         QCOMPARE(page.nameField()->text(), QStringLiteral(" 新大厅 "));
     }
 
-    void channelPageKeepsTheHandedInNameWhenNothingLoads_data() {
-        QTest::addColumn<QString>("channelId");
-        QTest::addColumn<bool>("requested");
-        QTest::newRow("empty id") << "" << false;
-        QTest::newRow("failed load") << "C1" << true;
-    }
-    void channelPageKeepsTheHandedInNameWhenNothingLoads() {
-        QFETCH(QString, channelId);
-        QFETCH(bool, requested);
-        server->setReply("GET", "/channelSon/getSonAssistance/C1", FakeReply::fail(500, "频道不存在"));
-        ChannelBasicSettingsPage page(*api, toaster, "大厅", channelId);
-        QTRY_VERIFY(!page.isLoading());
-        QCOMPARE(server->requestCount("/channelSon/getSonAssistance/C1"), requested ? 1 : 0);
+    void channelPageWithoutAnIdKeepsTheHandedInName() {
+        ChannelBasicSettingsPage page(*api, toaster, "大厅", "");
+        QVERIFY(!page.isLoading());
+        QCOMPARE(server->requestCount("/channelSon/getSonAssistance/C1"), 0);
         QCOMPARE(page.nameField()->text(), QStringLiteral("大厅"));
         QCOMPARE(page.descriptionField()->toPlainText(), QString());
         QVERIFY(!page.isChanged());
+        QVERIFY(!page.loadFailed());
+    }
+
+    // A failed load shows "重试" and no form: the handed-in name and an empty description saved would clear the
+    // channel's description. "重试" brings the stored values.
+    void channelPageFailedLoadOffersRetryAndNothingToSave_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("refused") << FakeReply::fail(500, "频道不存在");
+        QTest::newRow("no record") << FakeReply::ok();
+    }
+    void channelPageFailedLoadOffersRetryAndNothingToSave() {
+        QFETCH(FakeReply, reply);
+        server->setReply("GET", "/channelSon/getSonAssistance/C1", reply);
+        server->setReply("POST", "/channelSon/saveSonAssistance", FakeReply::ok());
+        ChannelBasicSettingsPage page(*api, toaster, "大厅", "C1");
+        page.resize(600, 400);
+        page.show();
+        QTRY_VERIFY(page.loadError()->isVisible());
+        QVERIFY(page.loadFailed());
+        QVERIFY(!page.nameField()->isVisible());
+        QCOMPARE(page.loadError()->textLabel()->text(), QStringLiteral("加载失败"));
+        page.nameField()->setText("大厅Z");
+        page.save();
+        QVERIFY(!page.saveBar()->isBarVisible());
+        QVERIFY(!page.isSaving());
+        QCOMPARE(server->requestCount("/channelSon/saveSonAssistance"), 0);
+
+        server->setReply("GET", "/channelSon/getSonAssistance/C1", FakeReply::ok(assistance("大厅", "说明")));
+        QVERIFY(clickWhereShown(page.loadError()->retryButton(), page.loadError()->retryButton()->rect().center()));
+        QTRY_VERIFY(page.nameField()->isVisible());
+        QVERIFY(!page.loadError()->isVisible());
+        QCOMPARE(page.nameField()->text(), QStringLiteral("大厅"));
+        QCOMPARE(page.descriptionField()->toPlainText(), QStringLiteral("说明"));
+        QVERIFY(!page.saveBar()->isBarVisible());
+        page.descriptionField()->setPlainText("新说明");
+        QVERIFY(page.saveBar()->isBarVisible());
     }
 
     void channelSaveFailureKeepsTheEdits() {

@@ -218,21 +218,40 @@ private slots:
         QCOMPARE(*page->entries()[0].permissionsGroup->at(0).channelPermissions->at(0).authorizeFlag, QString("stop"));
     }
 
+    // Either the overrides or the catalogue failing leaves nothing to edit until a retry brings both.
+    void aFailedLoadAllowsNoEditUntilARetry_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("overrides") << kEntriesPath;
+        QTest::newRow("catalogue") << kCataloguePath;
+    }
     void aFailedLoadAllowsNoEditUntilARetry() {
-        auto page = open(FakeReply::fail(500, "繁忙"));
+        QFETCH(QString, failing);
+        server->setReply("GET", kEntriesPath, FakeReply::ok(twoEntries()));
+        server->setReply("GET", kCataloguePath, FakeReply::ok(catalogue()));
+        server->setReply("POST", kSavePath, FakeReply::ok());
+        server->setReply("GET", failing, FakeReply::fail(500, "繁忙"));
+        auto page =
+            std::make_unique<GroupPermissionPage>(GroupPermissionPage::Mode::group, "g1", *api, nullptr, toaster);
+        page->resize(1000, 700);
+        page->show();
+        QTRY_VERIFY(!page->isLoading());
         QVERIFY(page->hasLoadFailed());
         QVERIFY(page->failedView()->isVisible());
         page->addRoleOrMember(role("r5"), std::nullopt);
-        QVERIFY(page->entries().isEmpty());
         QVERIFY(!page->isChanged());
+        QVERIFY(!page->saveBar()->isBarVisible());
         await(page->saveChanges());
         QCOMPARE(server->requestCount(kSavePath), 0);
 
         server->setReply("GET", kEntriesPath, FakeReply::ok(twoEntries()));
+        server->setReply("GET", kCataloguePath, FakeReply::ok(catalogue()));
         page->retryButton()->options().onPressed();
         QTRY_VERIFY(!page->hasLoadFailed() && !page->isLoading());
+        QVERIFY(page->hasCatalogue());
         QCOMPARE(page->entries().size(), 2);
         QVERIFY(!page->failedView()->isVisible());
+        // The catalogue is asked once it is there, not on every retry.
+        QCOMPARE(server->requestCount(kCataloguePath), failing == kCataloguePath ? 2 : 1);
     }
 
     void closingWhileRequestsRunIsSafe() {

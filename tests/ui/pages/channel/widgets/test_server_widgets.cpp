@@ -1,4 +1,5 @@
 #include "api_test_bed.h"
+#include "reply_counter.h"
 #include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -15,6 +16,7 @@
 #include "services/channel/channel_provider.h"
 #include "theme/theme_provider.h"
 #include "views/hover_container.h"
+#include "views/load_error_view.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -85,12 +87,12 @@ private slots:
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
         view->show();
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        QVERIFY(earlierRequestsArrived(*api, *server));
         QVERIFY(view->serverTiles().isEmpty());
         QVERIFY(view->groups().isEmpty());
         QVERIFY(!view->isLoading());
-        QVERIFY(server->requests().isEmpty());
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests().first().path, kProbePath);
     }
 
     // Switching servers fetches the new tree; a reply for a server no longer shown is dropped.
@@ -150,18 +152,45 @@ private slots:
         QCOMPARE(icons, (QStringList{"tag", "tag", "volume_up", "tag"}));
     }
 
-    void pickerFailedFetchEndsTheSpinner() {
+    // A failed tree shows the failure with "重试" in the group area, not an empty area that reads as a server
+    // without groups; "重试" (or the selected tile tapped again) fetches it again.
+    void pickerFailedFetchShowsRetry_data() {
+        QTest::addColumn<bool>("byTile");
+        QTest::newRow("重试") << false;
+        QTest::newRow("the selected tile") << true;
+    }
+    void pickerFailedFetchShowsRetry() {
+        QFETCH(bool, byTile);
         loadServers(twoServers());
         server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::fail(500, "服务器繁忙"));
         KitWindow kit;
         auto *view = new ServerTreeView(*provider, *api, images, {}, kit.window.get());
+        view->resize(480, 360);
         view->show();
         QTRY_COMPARE(toasts->texts(ToastType::error), QStringList{"服务器繁忙"});
-        QTRY_VERIFY(!view->isLoading());
-        // The selected tile may be tapped again to retry.
+        QTRY_VERIFY(view->loadError()->isVisible());
+        QVERIFY(!view->isLoading());
+        QVERIFY(view->lastFetchFailed());
+        QCOMPARE(view->loadError()->textLabel()->text(), QStringLiteral("加载失败"));
+        QVERIFY(view->loadError()->retryButton()->isVisible());
+        // It sits right of the tiles: Tab reaches it after them.
+        kit.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit.window.get()));
+        QWidget *lastTile = view->serverTiles().last();
+        lastTile->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(lastTile->hasFocus());
+        QTest::keyClick(lastTile, Qt::Key_Tab);
+        QTRY_VERIFY(view->loadError()->retryButton()->hasFocus());
+
         server->setReply("GET", "/channelSonGroup/getGroupTree/A", FakeReply::ok(serverTree("A")));
-        view->selectServer(0);
+        if (byTile)
+            view->selectServer(0);
+        else
+            QTest::mouseClick(view->loadError()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(view->groups().size(), 3);
+        QVERIFY(!view->loadError()->isVisible());
+        QVERIFY(view->inviteButton("c1A") && view->inviteButton("c1A")->isVisible());
+        QCOMPARE(server->requestCount("/channelSonGroup/getGroupTree/A"), 2);
     }
 
     void inviteButtonStates_data() {

@@ -12,13 +12,17 @@
 #include "cloud_server/server_manage/files/editor/file_editor_dialog.h"
 #include "cloud_server/server_manage/files/preview/file_preview.h"
 #include "controls/app_button.h"
+#include "controls/icon_button.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -31,7 +35,8 @@ class TestFileDialogGallery : public QObject, ServerManageFixture {
 
     QWidget *page = nullptr;
 
-    // Each theme builds the scene anew; `ready` says when it is worth a picture.
+    // Each theme builds the scene anew; `ready` holds once the scene shows what its picture is for, so a picture
+    // never catches a list still empty or a state not yet reached.
     template <typename Build, typename Ready> void shoot(const QString &name, Build build, Ready ready) {
         const QString folder = buildPath("gallery");
         QVERIFY(QDir().mkpath(folder));
@@ -79,6 +84,11 @@ class TestFileDialogGallery : public QObject, ServerManageFixture {
         return bytes;
     }
     template <typename D> D *top() const { return window->overlayHost()->findChild<D *>(); }
+    // The open delete dialog lists this many entries.
+    bool listed(int count) const {
+        auto *dialog = top<DeleteConfirmationDialog>();
+        return dialog && dialog->entryList()->model()->rowCount() == count;
+    }
 
 private slots:
     void init() { QVERIFY(startFixture()); }
@@ -96,7 +106,8 @@ private slots:
                                               {}))
                     ->open();
             },
-            [] { return true; });
+            // Every entry listed, the delete button ready.
+            [this] { return listed(4) && top<DeleteConfirmationDialog>()->deleteButton()->isEnabled(); });
     }
 
     // More entries than the list's height: it scrolls.
@@ -110,7 +121,9 @@ private slots:
                         {QStringLiteral("chunk-%1-of-a-long-generated-world-file-name.dat").arg(i), i % 7 == 0});
                 (new DeleteConfirmationDialog(page, *api, "s1", "/world/", many, {}))->open();
             },
-            [] { return true; });
+            [this] {
+                return listed(200) && top<DeleteConfirmationDialog>()->entryList()->verticalScrollBar()->maximum() > 0;
+            });
     }
 
     void deleteDialogFailed() {
@@ -155,7 +168,13 @@ private slots:
         record->allocation.port = 2022;
         record->sftpUsername = QStringLiteral("maple.3f2a");
         shoot(
-            "files_sftp", [&] { (new FtpInfoDialog(page, *record, services()))->open(); }, [] { return true; });
+            "files_sftp", [&] { (new FtpInfoDialog(page, *record, services()))->open(); },
+            // The address and the user name of the server, each with its copy button.
+            [this] {
+                auto *dialog = top<FtpInfoDialog>();
+                return dialog && dialog->addressText().contains("127.0.0.7") && dialog->userName() == "maple.3f2a" &&
+                       dialog->copyAddressButton()->isVisible() && dialog->copyUserButton()->isVisible();
+            });
     }
 
     void uploadTypeDialog() {
@@ -179,7 +198,12 @@ private slots:
                 overlay->setCurrentPath("/plugins/TidyChat/");
                 overlay->setOverlayVisible(true);
             },
-            [] { return true; });
+            // The wash over the whole page, with its panel inside.
+            [this] {
+                auto *overlay = page->findChild<FileDropOverlay *>();
+                return overlay && overlay->isVisible() && overlay->geometry() == page->rect() &&
+                       QRectF(overlay->rect()).contains(overlay->panelRect());
+            });
     }
 
     void editorJson() {
@@ -235,7 +259,8 @@ private slots:
                 FilePreview::show(page, *images, "intro.mp4", FileType::video,
                                   server->origin() + "/files/s1/intro.mp4");
             },
-            [] { return true; });
+            // The video's view, not the loading one.
+            [this] { return top<FilePreview>() && top<FilePreview>()->view() == FilePreview::View::video; });
     }
 };
 

@@ -404,6 +404,24 @@ private slots:
         QVERIFY(dialog->isClosing());
     }
 
+    // A failed load offers "重试" beside "关闭", and the editor only once the file is there.
+    void retryAfterAFailedLoadBringsTheFile() {
+        servePreview(FakeReply::fail(500, "服务器繁忙"));
+        auto *dialog = edit("/motd.txt", "motd.txt");
+        QTRY_VERIFY(!dialog->error().isEmpty());
+        QVERIFY(dialog->errorRetryButton()->isVisible());
+        QVERIFY(!dialog->editor()->isVisible());
+        QVERIFY(!dialog->hasUnsavedText());
+        servePreview(FakeReply::ok(QStringLiteral("motd=kept")));
+        QTest::mouseClick(dialog->errorRetryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->isLoading());
+        QVERIFY(dialog->error().isEmpty());
+        QTRY_VERIFY(dialog->editor()->isVisible());
+        QCOMPARE(dialog->editor()->text(), QStringLiteral("motd=kept"));
+        QCOMPARE(server->requestCount("/servers/files/previewFile"), 2);
+        QCOMPARE(server->requestCount("/servers/files/saveFile"), 0);
+    }
+
     // A dialog closed while its file loads keeps nothing of the answer, which here would be an error view.
     void loadEndingAfterClosingChangesNothing() {
         servePreview(FakeReply::fail(500, "文件不存在"));

@@ -10,11 +10,13 @@
 #include "controls/copy_label.h"
 #include "controls/hover_button.h"
 #include "controls/hover_icon_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "pages/chat/widgets/chat_widget.h"
 #include "pages/game/room/latency_indicator.h"
 #include "pages/game/room/player_avatar.h"
 #include "pages/game/room/player_card_view.h"
 #include "pages/game/room/player_list_view.h"
+#include "pages/game/room/player_parts.h"
 #include "pages/game/room/room_detail_page.h"
 #include "pages/game/room/room_header.h"
 #include "pages/game/room/room_info_panel.h"
@@ -534,6 +536,42 @@ private slots:
         await(std::move(leaving));
         QCOMPARE(navigator->paths, QStringList{"/games/hot-game"});
         QCOMPARE(navigator->extras.last().toMap().value("className").toString(), QStringLiteral("热门游戏"));
+    }
+
+    // A kick or the room's end takes the page away while the member reads one of its questions: the router
+    // replaces the page, and the question goes with it, unanswered, rather than asking about a room left behind.
+    void questionsGoWithTheRoomPage_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("退出房间") << "exit";
+        QTest::newRow("踢出玩家") << "kick";
+        QTest::newRow("转让房主") << "transfer";
+    }
+    void questionsGoWithTheRoomPage() {
+        QFETCH(QString, action);
+        QWidget *screen = nullptr;
+        openMainWindow(window, screen);
+        openLoaded();
+        auto *box = new QVBoxLayout(screen);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(page.get());
+        QTRY_VERIFY(page->isVisible());
+        const PlayerParts *parts = page->cardView()->partsOf(QStringLiteral("20002"));
+        QWidget *button = action == "exit"   ? static_cast<QWidget *>(page->header()->exitButton())
+                          : action == "kick" ? parts->kick
+                                             : parts->transfer;
+        QTRY_VERIFY(button->isVisible());
+        clickThroughWindow(button, button->rect().center());
+        QPointer<ConfirmDialog> question;
+        QTRY_VERIFY((question = qobject_cast<ConfirmDialog *>(
+                         OverlayDialog::openDialogs(window->overlayHost()).value(0, nullptr))));
+        const int requests = fixture.server.requests().size();
+
+        page->hide(); // as the router discards a page it replaced
+        page.reset();
+        QVERIFY(!question || question->isClosing());
+        QTRY_VERIFY(OverlayDialog::openDialogs(window->overlayHost()).isEmpty());
+        QCOMPARE(leaves, 0);
+        QCOMPARE(fixture.server.requests().size(), requests);
     }
 
     void closingThePageKeepsTheRoomAndDropsItsListeners() {

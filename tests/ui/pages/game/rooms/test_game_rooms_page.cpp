@@ -1,6 +1,7 @@
 #include "../game_fixture.h"
 #include "kit/kit_fixture.h"
 #include "recording_fakes.h"
+#include "reply_counter.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -307,7 +308,7 @@ private slots:
         QTRY_VERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         if (!nested) {
-            QTest::qWait(50);
+            QVERIFY(earlierRequestsArrived(*api, *server));
             QCOMPARE(server->requestCount("/gameRooms/roomPage"), 1);
             return;
         }
@@ -334,11 +335,13 @@ private slots:
 
     void onlyTheLatestFullLoadApplies() {
         int calls = 0;
-        server->setHandler("GET", "/gameRooms/roomPage", [&calls](const RecordedRequest &) {
+        Gate older;
+        server->setHandler("GET", "/gameRooms/roomPage", [&calls, &older](const RecordedRequest &) {
             if (++calls == 1)
-                return FakeReply::ok(pageJson({roomJson("old", "旧", "1")}, false)).withDelay(400);
+                return FakeReply::ok(pageJson({roomJson("old", "旧", "1")}, false)).heldBy(&older);
             return FakeReply::ok(pageJson({roomJson("new", "新", "2")}, false));
         });
+        ReplyCounter replies(api->network());
         auto page = makePage();
         // While the list loads: the placeholder cards, no counters.
         QCOMPARE(page->state(), GameRoomsPage::State::loading);
@@ -348,7 +351,8 @@ private slots:
         page->refresh();
         QTRY_COMPARE(shown(*page), QStringList{"new:新"});
         // The older reply arrives later and is dropped.
-        QTest::qWait(500);
+        older.release();
+        QTRY_COMPARE(replies.counts.value("/gameRooms/roomPage"), 2);
         QCOMPARE(shown(*page), QStringList{"new:新"});
     }
 

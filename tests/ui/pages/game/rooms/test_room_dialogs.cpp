@@ -1,5 +1,6 @@
 #include "api_test_bed.h"
 #include "kit/kit_fixture.h"
+#include "reply_counter.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 #include "ui/front_toaster.h"
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(dialog->errorText(dialog->nameField()), nameError);
         QCOMPARE(dialog->errorText(dialog->headcountField()), countError);
         QVERIFY(!dialog->isCreating());
-        QTest::qWait(0);
+        QVERIFY(earlierRequestsArrived(*api, *server));
         QCOMPARE(server->requestCount("/gameNodes/getGameNodes"), 0);
         QCOMPARE(server->requestCount("/gameRooms/createRoom"), 0);
         dialog->close();
@@ -254,7 +255,7 @@ private slots:
         dialog->save();
         if (!error.isEmpty()) {
             QCOMPARE(dialog->errorText(dialog->nameField()) + dialog->errorText(dialog->headcountField()), error);
-            QTest::qWait(0);
+            QVERIFY(earlierRequestsArrived(*api, *server));
             QCOMPARE(server->requestCount("/gameRooms/updateRoom"), 0);
             dialog->close();
             return;

@@ -102,6 +102,31 @@ private:
     std::function<void(bool next)> m_leave;
 };
 
+// Escape and Ctrl+S are the dialog's: the code editor would take Escape for its own (nothing here opens a list it
+// closes), so both go on to the editor panel and the dialog around it.
+class CodeEditorDialogKeys : public QObject {
+public:
+    explicit CodeEditorDialogKeys(QsciScintilla *code) : QObject(code), m_code(code) { code->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_code || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool escape = key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!escape && !key->matches(QKeySequence::Save))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride)
+            return false;
+        // Not taken: the key goes on to the widgets around the editor.
+        key->ignore();
+        return true;
+    }
+
+private:
+    QsciScintilla *m_code;
+};
+
 } // namespace
 
 FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest request, QWidget *parent)
@@ -179,6 +204,7 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
     frameLayout->setContentsMargins(1, 1, 1, 1);
     m_code = plainCodeEditor(frame);
     new CodeEditorTabOut(m_code, [this](bool next) { focusNextPrevChild(next); });
+    new CodeEditorDialogKeys(m_code);
     frameLayout->addWidget(m_code);
     m_body->addWidget(frame);
     m_body->setCurrentWidget(frame);
@@ -199,8 +225,8 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
 
     setGrammar(CodeGrammars::forFileName(m_request.fileName));
     m_code->setEolMode(QsciScintilla::EolUnix);
-    if (m_name)
-        m_name->setFocus();
+    // The dialog puts the focus on the name, its first field, as it opens: taken here, before the dialog shows,
+    // the dialog would not know where to give it back.
 }
 
 FileEditorDialog *FileEditor::show(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request) {
@@ -304,6 +330,17 @@ void FileEditor::updateButtons() {
     const bool busy = m_loading || m_saving;
     m_cancel->setEnabled(!busy);
     m_save->setButtonDisabled(m_loading || isReadOnly());
+}
+
+void FileEditor::keyPressEvent(QKeyEvent *event) {
+    // Ctrl+S saves as "保存" does, once however long it is held.
+    if (event->matches(QKeySequence::Save)) {
+        event->accept();
+        if (!event->isAutoRepeat() && m_save->isActive())
+            save();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FileEditor::save() {

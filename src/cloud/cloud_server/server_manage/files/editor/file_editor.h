@@ -84,6 +84,9 @@ signals:
     void saved();
     void cancelled();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     static QCoro::Task<void> runSave(FileEditor *self, TaskScope::Life life, ApiService *api, Toaster *toasts,
                                      QString serverId, QString target, QString content, bool isEdit);

@@ -2,6 +2,8 @@
 
 #include "api/cloud/servers_api.h"
 #include "controls/app_button.h"
+#include "controls/text_button.h"
+#include "dialogs/confirm_dialog.h"
 #include "dialogs/dialog_actions.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
@@ -10,11 +12,14 @@
 #include "theme/tokens/control_sizes.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/spacing.h"
+#include "theme/tokens/status_colors.h"
 #include "theme/tokens/type_scale.h"
 #include "toasts/toaster.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -23,7 +28,7 @@
 namespace kivo::cloud {
 
 FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request)
-    : OverlayDialog(context), m_toasts(toasts), m_request(request) {
+    : OverlayDialog(context), m_api(api), m_toasts(toasts), m_request(request) {
     setObjectName(QStringLiteral("fileEditorDialog"));
     setBarrierDismissible(false);
     setPanelShape(tokens::radius().large, false);
@@ -69,7 +74,15 @@ FileEditorDialog::FileEditorDialog(QWidget *context, ApiService &api, Toaster &t
     column->addWidget(m_errorLabel);
     m_errorClose = DialogActions::confirmButton(
         QStringLiteral("关闭"), QString(), [this] { close(false); }, failure);
-    column->addWidget(m_errorClose, 0, Qt::AlignHCenter);
+    m_errorRetry = DialogActions::confirmButton(
+        QStringLiteral("重试"), QString(), [this] { retryLoad(); }, failure);
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(space.m);
+    actions->addStretch(1);
+    actions->addWidget(m_errorClose);
+    actions->addWidget(m_errorRetry);
+    actions->addStretch(1);
+    column->addLayout(actions);
     column->addStretch(1);
     m_stack->addWidget(failure);
     m_stack->setCurrentWidget(m_editor);
@@ -132,6 +145,56 @@ void FileEditorDialog::abandon() {
         m_toasts.showInfo(keptOnClipboardText());
     }
     close(false);
+}
+
+void FileEditorDialog::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            closeByEscape();
+        return;
+    }
+    OverlayDialog::keyPressEvent(event);
+}
+
+void FileEditorDialog::closeByEscape() {
+    if (isClosing() || m_question)
+        return;
+    // The load's failure: Escape is its "关闭".
+    if (!m_error.isEmpty()) {
+        close(false);
+        return;
+    }
+    // As "取消", which waits while the file loads or saves.
+    if (!m_editor->cancelButton()->isEnabled())
+        return;
+    if (!hasUnsavedText()) {
+        close(false);
+        return;
+    }
+    // A stray Escape keeps what the member typed: dropping it is what "确定" does.
+    ConfirmDialogOptions options;
+    options.icon = QStringLiteral("warning_amber");
+    options.iconColor = tokens::status().warning;
+    options.onConfirm = [self = QPointer<FileEditorDialog>(this)]() -> QCoro::Task<void> {
+        if (self)
+            self->close(false);
+        co_return;
+    };
+    m_question =
+        showConfirmDialog(this, QStringLiteral("提示"), QStringLiteral("注意！你尚未保存更改！"), std::move(options));
+    // The question goes with the editor, whatever closes it.
+    connect(this, &OverlayDialog::finished, m_question, [question = m_question] { question->close(); });
+}
+
+void FileEditorDialog::retryLoad() {
+    if (m_loading || isClosing())
+        return;
+    m_loading = true;
+    m_error.clear();
+    m_editor->setLoading(true);
+    m_stack->setCurrentWidget(m_editor);
+    m_tasks.start(load(this, m_tasks.life(), &m_api, m_request.serverId, m_request.path));
 }
 
 void FileEditorDialog::showError(const QString &error) {
