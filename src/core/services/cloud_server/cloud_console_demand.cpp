@@ -34,13 +34,18 @@ void CloudConsoleDemand::show(const QObject *viewer, const QString &serverId) {
     }
     if (*it == serverId)
         return;
+    QString gone;
     if (!it->isEmpty()) {
         const QString before = *it;
-        if (--m_shown[before] <= 0)
+        if (--m_shown[before] <= 0) {
             m_shown.remove(before);
+            gone = before;
+        }
         m_lastShown.insert(before, ++m_showCount);
     }
     *it = serverId;
+    if (!gone.isEmpty() && gone != serverId)
+        emit unshown(gone);
     if (serverId.isEmpty())
         return;
     ++m_shown[serverId];

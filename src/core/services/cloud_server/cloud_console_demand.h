@@ -59,6 +59,8 @@ public:
 signals:
     // A server is shown, or a wait ended: there may be a console to open.
     void wanted();
+    // Nothing shows the server any more.
+    void unshown(const QString &serverId);
 
 private:
     struct Failures {

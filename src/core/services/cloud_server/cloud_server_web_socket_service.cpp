@@ -53,6 +53,11 @@ CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, CloudS
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &CloudServerWebSocketService::sendStatsRequests);
     // Cards are handed servers while the list lays out: the consoles open after it.
     QObject::connect(&m_demand, &CloudConsoleDemand::wanted, this, &CloudServerWebSocketService::schedulePump);
+    // A long list scrolled end to end would otherwise keep a console screen for every server it showed.
+    QObject::connect(&m_demand, &CloudConsoleDemand::unshown, this, [this](const QString &serverId) {
+        if (!isWanted(serverId) && !m_current.contains(serverId))
+            m_store.dropConsole(serverId);
+    });
 }
 
 CloudServerWebSocketService::~CloudServerWebSocketService() {
@@ -94,6 +99,10 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     m_asking.clear();
     m_heldByClient.clear();
     m_demand.keepOnly([this](const QString &id) { return bool(getServerById(id)); });
+    // The new record of a console that waits shows its failure, as the record before did.
+    for (const auto &record : servers)
+        if (record && m_demand.isWaiting(record->id) && !record->runningStatus)
+            setRunningStatus(record->id, kError);
     for (const auto &record : servers)
         if (record && record->state == QLatin1String("expire"))
             m_store.edit(record->id, Change::Status,
@@ -173,6 +182,7 @@ void CloudServerWebSocketService::closeSurplus() {
         if (surplus-- <= 0)
             break;
         closeConsole(id);
+        m_store.dropConsole(id);
     }
 }
 
@@ -199,6 +209,12 @@ QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64
     if (!life)
         co_return;
     schedulePump();
+}
+
+void CloudServerWebSocketService::writeFailureLine(const QString &serverId, const QString &line) {
+    // Of a long list, a server nothing shows gets no console screen for the line: its card shows the failure.
+    if (isWanted(serverId))
+        m_store.writeConsole(serverId, line);
 }
 
 void CloudServerWebSocketService::logFailure(const QString &serverId, const QString &line) {
@@ -273,7 +289,7 @@ void CloudServerWebSocketService::failCreation(const cloud::CloudServerPtr &reco
         r.setRunningStatus(kError);
     });
     if (m_demand.noteFailure(record->id, QStringLiteral("连接创建失败: ") + error))
-        m_store.writeConsole(record->id, redLine(QStringLiteral("连接创建失败: "), error));
+        writeFailureLine(record->id, redLine(QStringLiteral("连接创建失败: "), error));
     // A later ticket may name an address that works.
     m_demand.retryLater(record->id, false);
 }
@@ -495,14 +511,14 @@ void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, 
     const bool news = m_demand.noteFailure(id, QStringLiteral("连接错误: ") + error);
     setRunningStatus(id, kError);
     if (news)
-        m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
+        writeFailureLine(id, redLine(QStringLiteral("连接错误: "), error));
     logFailure(id, QStringLiteral("WebSocket连接错误: ") + error);
     m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
         r.isAuthenticated = false;
         r.setRunningStatus(kError);
     });
     if (news)
-        m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
+        writeFailureLine(id, redLine(QStringLiteral("连接错误: "), error));
 }
 
 void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon,
@@ -517,13 +533,15 @@ void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool
     if (closedByDaemon && attempt->isAuthenticated()) {
         setRunningStatus(record->id, kError);
         if (m_demand.noteFailure(record->id, QStringLiteral("连接错误: ") + closeText))
-            m_store.writeConsole(record->id, redLine(QStringLiteral("连接错误: "), closeText));
+            writeFailureLine(record->id, redLine(QStringLiteral("连接错误: "), closeText));
     } else if (closedByDaemon) {
         // Refused before signing in (a token the daemon did not take): a failure too, opened again later.
         m_demand.noteFailure(record->id, QStringLiteral("认证未完成: ") + closeText);
         setRunningStatus(record->id, kError);
     }
     m_demand.retryLater(record->id, attempt->authenticatedMs() >= m_demand.retryPolicy().steadyMs);
+    if (!isWanted(record->id))
+        m_store.dropConsole(record->id);
 }
 
 void CloudServerWebSocketService::setRunningStatus(const QString &serverId, const std::optional<QString> &status) {

@@ -137,6 +137,8 @@ private:
     QCoro::Task<Ticket> websocketTicket(QString serverId);
     // Debug output of a failure of the server's console, once until that console signs in again.
     void logFailure(const QString &serverId, const QString &line);
+    // The red line of a failure on the server's console, when the server is wanted.
+    void writeFailureLine(const QString &serverId, const QString &line);
     void startStatsTimer();
     void sendStatsRequests();
     // The record's current console, when it has seen "auth success" and is still the record's.

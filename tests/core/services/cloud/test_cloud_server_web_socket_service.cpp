@@ -1219,6 +1219,28 @@ private slots:
             QCOMPARE(list[i]->runningStatus, std::optional<QString>("error"));
     }
 
+    // Each visit of the server list loads it again. A console whose daemon closes the connection before it signs in
+    // waits its turn through the loads: not one more ticket, and its failure lines once in the log, not once a load.
+    void aFailedConsoleWaitsThroughReloadsOfTheList() {
+        ClosingListener closing;
+        QVERIFY(closing.listen());
+        serveTickets("s1", closing.url());
+        LogCapture log;
+        auto record = makeServer("s1");
+        store->setServers({record});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        QTRY_VERIFY(LogCapture::contains(QStringLiteral("WebSocket连接关闭，认证未完成")));
+        for (int load = 0; load < 5; ++load) {
+            record = makeServer("s1");
+            store->setServers({record});
+            // The new record shows the failure too, while its console waits.
+            QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        }
+        QCOMPARE(server->requestCount("/servers/getWebsocket/s1"), 1);
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("WebSocket连接关闭，认证未完成")).size(), 1);
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("WebSocket原始流错误")).size(), 1);
+    }
+
     void noTokenReachesTheDebugOutput() {
         LogCapture log;
         daemon->setTokenWarningMs(599990);
