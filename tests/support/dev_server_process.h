@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 namespace kivo::test {
 
@@ -16,9 +18,13 @@ public:
     static QString program() { return QCoreApplication::applicationDirPath() + "/../tools/devserver/kivo-devserver"; }
     static bool isBuilt() { return QFileInfo::exists(program()); }
 
-    // The origin it listens on, or empty when it did not start within 20 s.
-    QString start() {
-        m_process.start(program(), {"--port", "0"});
+    // The origin it listens on, or empty when it did not start within 20 s. With `now`, the server's clock
+    // starts there and runs on: its demo data is dated alike whenever the test runs.
+    QString start(const std::optional<QDateTime> &now = std::nullopt) {
+        QStringList arguments{"--port", "0"};
+        if (now)
+            arguments << "--now" << now->toString(Qt::ISODateWithMs);
+        m_process.start(program(), arguments);
         if (!m_process.waitForStarted())
             return {};
         static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));

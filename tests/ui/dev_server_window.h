@@ -14,12 +14,16 @@
 #include "routes/app_routes.h"
 #include "style/app_style.h"
 #include "theme/theme_provider.h"
+#include "utils/date_formatter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace kivo::test {
 
@@ -30,12 +34,24 @@ struct DevServerWindow {
     AppServicesFixture app;
     std::unique_ptr<AppRouter> router;
     std::unique_ptr<MainWindow> window;
+    // Set before start(): the server's clock and the client's start there and run on, so what depends on the
+    // hour (the days a conversation's messages fall on, "N分钟前") is the same whenever the test runs.
+    std::optional<QDateTime> now;
+
+    // Today at this time of day: the days and hours fixed, the date near the client's own (an invitation's
+    // expiry, a server's rent).
+    static QDateTime todayAt(QTime time) { return QDateTime(QDate::currentDate(), time); }
 
     // False when the server did not start or the sign-in failed.
     [[nodiscard]] bool start() {
-        const QString origin = devServer.start();
+        const QString origin = devServer.start(now);
         if (origin.isEmpty())
             return false;
+        if (now) {
+            auto since = std::make_shared<QElapsedTimer>();
+            since->start();
+            DateFormatter::setClock([start = *now, since] { return start.addMSecs(since->elapsed()); });
+        }
         app.build(origin + "/api", QString(origin).replace("http://", "ws://") + "/ws");
         app.core->preferences.setValue(AppTutorialGuide::kShownKey, true);
         AppStyle::install();
@@ -68,6 +84,8 @@ struct DevServerWindow {
             router.reset();
         }
         app.tearDown();
+        if (now)
+            DateFormatter::setClock({});
     }
 
     // Closes every dialog a test left open and waits until none is left.

@@ -1,5 +1,6 @@
 #include "channel_demo_data.h"
 #include "channel_role_store.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -92,7 +93,7 @@ QJsonValue activityOf(const QString &userId) {
     if (userId == QLatin1String("10001"))
         return QJsonValue::Null;
     constexpr qint64 kPlayedMs = (3 * 60 + 5) * 60 * 1000;
-    const QDateTime started = QDateTime::currentDateTime().addMSecs(-kPlayedMs);
+    const QDateTime started = kivo::dev::serverNow().addMSecs(-kPlayedMs);
     return QJsonObject{
         {"startTime", started.toString(Qt::ISODate)}, {"remark", QJsonValue::Null}, {"processIcon", ""},
         {"processDesc", QStringLiteral("我的世界")},  {"processType", "game"},      {"timeLeft", kPlayedMs}};
@@ -152,7 +153,7 @@ KIVO_DEV_ROUTES(account) {
                                   user.insert("headPortrait", body.value("headPortrait").toString());
                                   user.insert("background", body.value("background").toString());
                                   user.insert("introduction", body.value("introduction").toString());
-                                  user.insert("updateTime", QDateTime::currentDateTime().toString(Qt::ISODate));
+                                  user.insert("updateTime", kivo::dev::serverNow().toString(Qt::ISODate));
                                   ctx.users.insert(id, user);
                                   const auto chosen = body.value("userBadgeIds").toArray();
                                   QJsonArray badges;

@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ KIVO_DEV_ROUTES(channel_invite_send) {
                                    {"channelUserNum", 12},
                                    {"isJoin", false},
                                    {"inviteCode", "KIVO" + channelId},
-                                   {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}};
+                                   {"expireTime", kivo::dev::serverNow().addDays(7).toString(Qt::ISODate)}};
             const QString content = QString::fromUtf8(QJsonDocument(card).toJson(QJsonDocument::Compact));
             if (!ctx->postToConversation ||
                 !ctx->postToConversation(userId, sessionId, QStringLiteral("channel_invite"), content))

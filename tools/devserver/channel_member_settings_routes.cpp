@@ -1,5 +1,6 @@
 #include "channel_demo_data.h"
 #include "channel_role_store.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ QJsonObject memberJson(ChannelRoleStore &roles, const QString &channelId,
 // several, some were never active).
 ServerState makeState(kivo::dev::DevContext &context, const QString &channelId, const QString &owner) {
     ServerState state;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = kivo::dev::serverNow();
     for (auto it = context.users.cbegin(); it != context.users.cend(); ++it)
         state.members.append({"ms-" + channelId + "-" + it.key(), *it, now.addDays(-90), now.addSecs(-120)});
     for (int i = 1; i <= 45; ++i) {
@@ -242,7 +243,7 @@ KIVO_DEV_ROUTES(channel_member_settings) {
             if (!state)
                 return unknown();
             const QString inviteId = request.query.queryItemValue("channelInviteId");
-            const QDateTime now = QDateTime::currentDateTime();
+            const QDateTime now = kivo::dev::serverNow();
             QJsonArray records;
             for (const Invite &invite : std::as_const(state->invites)) {
                 if (invite.record.value("id").toString() != inviteId)

@@ -1,4 +1,5 @@
 #include "channel_demo_data.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QUrlQuery>
 #include <memory>
 
+using kivo::dev::serverNow;
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -42,7 +44,7 @@ KIVO_DEV_ROUTES(channel_message) {
     auto nextId = std::make_shared<int>(70001);
     const QJsonObject host{{"id", "10002"}, {"nickname", QStringLiteral("夜猫队长")}, {"headPortrait", ""}};
     const QJsonObject guest{{"id", "19001"}, {"nickname", QStringLiteral("开黑伙伴1")}, {"headPortrait", ""}};
-    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    const QDateTime start = serverNow().addDays(-1);
     const auto add = [&](const QString &channel, const QString &text, const QJsonObject &user, int minutes) {
         (*history)[channel].prepend(
             record(QString::number((*nextId)++), channel, text, user, start.addSecs(qint64(minutes) * 60)));
@@ -76,8 +78,7 @@ KIVO_DEV_ROUTES(channel_message) {
             if (channel.isEmpty() || body.value("content").toString().isEmpty())
                 return FakeReply::fail(500, QStringLiteral("消息不能为空"));
             const QJsonObject user = context.users.value(userId);
-            QJsonObject stored =
-                record(QString::number((*nextId)++), channel, QString(), user, QDateTime::currentDateTime());
+            QJsonObject stored = record(QString::number((*nextId)++), channel, QString(), user, serverNow());
             stored.insert("content", body.value("content"));
             stored.insert("type", body.value("type").toString("text"));
             (*history)[channel].prepend(stored);

@@ -1,6 +1,7 @@
 #include "channel_demo_data.h"
 #include "channel_role_store.h"
 #include "channel_templates.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -126,9 +127,8 @@ KIVO_DEV_ROUTES(channel) {
     // Invitations: one code per server, "KIVO" followed by the server id; joining takes a code or a number.
     context.server.setHandler(
         "GET", "/channelInvite/getInviteCode/*", context.signedIn([](const RecordedRequest &request, const QString &) {
-            return FakeReply::ok(
-                QJsonObject{{"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
-                            {"expireTime", QDateTime::currentDateTime().addDays(7).toString(Qt::ISODate)}});
+            return FakeReply::ok(QJsonObject{{"inviteCode", "KIVO" + request.path.section('/', 3, 3)},
+                                             {"expireTime", kivo::dev::serverNow().addDays(7).toString(Qt::ISODate)}});
         }));
     // What an invitation code stands for: "KIVO" followed by a server id, made by its owner.
     context.server.setHandler("GET", "/channelInvite/getInviteInfo/*",

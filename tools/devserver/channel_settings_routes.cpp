@@ -1,5 +1,6 @@
 #include "channel_demo_data.h"
 #include "channel_role_store.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QDateTime>
@@ -122,7 +123,7 @@ KIVO_DEV_ROUTES(channel_settings) {
             info.insert("backgroundPreview", server.value("background"));
             info.insert("channelBadges", QJsonArray{});
             info.insert("colorPresets", colorPresets());
-            info.insert("createTime", QDateTime::currentDateTime().addDays(-120).toString(Qt::ISODate));
+            info.insert("createTime", kivo::dev::serverNow().addDays(-120).toString(Qt::ISODate));
             return FakeReply::ok(info);
         }));
 

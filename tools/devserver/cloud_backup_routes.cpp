@@ -1,6 +1,7 @@
 #include "cloud_backup_archive.h"
 #include "cloud_consoles.h"
 #include "cloud_route_support.h"
+#include "dev_clock.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -29,7 +30,7 @@ QString urlSegment(const QString &id) { return QString::fromLatin1(QUrl::toPerce
 
 void completeBackup(BackupRecord &backup) {
     backup.successful = true;
-    backup.completedAt = QDateTime::currentDateTimeUtc();
+    backup.completedAt = kivo::dev::serverNow().toUTC();
     backup.bytes = 8 * 1024 * 1024 + qint64(QRandomGenerator::global()->bounded(400 * 1024 * 1024));
     backup.checksum =
         QStringLiteral("sha1:") +
@@ -69,7 +70,7 @@ void installBackupRoutes(CloudRouteContext &cloud) {
                           for (const QString &line : body.value("ignored").toString().split(QLatin1Char('\n')))
                               if (!line.trimmed().isEmpty())
                                   backup.ignored.append(line.trimmed());
-                          backup.createdAt = QDateTime::currentDateTimeUtc();
+                          backup.createdAt = kivo::dev::serverNow().toUTC();
                           rented.backups.append(backup);
                           // The backup runs for a little while before it can be downloaded or restored.
                           QTimer::singleShot(cloud.store.timings().backupMs, &cloud.store,

@@ -1,5 +1,6 @@
 #include "cloud_catalogue.h"
 #include "cloud_demo_ids.h"
+#include "dev_clock.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -230,7 +231,7 @@ QJsonObject cycleJson(const DemoCycle &cycle) {
 }
 
 QJsonObject couponJson(const DemoCoupon &coupon) {
-    const QDateTime issued = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime issued = kivo::dev::serverNow().addDays(-2);
     return {{"id", coupon.id},
             {"validEnd", issued.addDays(coupon.validDays).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
             {"createTime", issued.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},

@@ -1,4 +1,5 @@
 #include "cloud_file_operations.h"
+#include "dev_clock.h"
 
 #include "cloud_file_demo_tree.h"
 
@@ -234,10 +235,9 @@ QString CloudFileOperations::compress(const QString &path, const QStringList &na
             refuse(400, QStringLiteral("非法路径"));
         collectZipEntries(QFileInfo(local), QFileInfo(local).fileName(), entries);
     }
-    const QString stem =
-        names.size() == 1
-            ? stemAndSuffix(QFileInfo(existing(path, names.first()))).first
-            : QStringLiteral("archive-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = names.size() == 1 ? stemAndSuffix(QFileInfo(existing(path, names.first()))).first
+                                           : QStringLiteral("archive-") +
+                                                 kivo::dev::serverNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString target = QDir(folder).filePath(freeName(QDir(folder), stem, QStringLiteral(".zip")));
     QString error;
     if (!CloudFileZip::write(target, entries, &error))

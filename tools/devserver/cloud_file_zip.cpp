@@ -1,4 +1,5 @@
 #include "cloud_file_zip.h"
+#include "dev_clock.h"
 
 #include "cloud_file_root.h"
 
@@ -39,7 +40,7 @@ quint16 zipGet16(const QByteArray &in, qsizetype at) { return qFromLittleEndian<
 quint32 zipGet32(const QByteArray &in, qsizetype at) { return qFromLittleEndian<quint32>(in.constData() + at); }
 
 std::pair<quint16, quint16> zipDosTime(const QDateTime &when) {
-    const QDateTime local = when.isValid() ? when.toLocalTime() : QDateTime::currentDateTime();
+    const QDateTime local = when.isValid() ? when.toLocalTime() : kivo::dev::serverNow();
     const QDate d = local.date();
     const QTime t = local.time();
     const int year = qBound(1980, d.year(), 2107);

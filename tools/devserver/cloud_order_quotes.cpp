@@ -1,4 +1,5 @@
 #include "cloud_order_quotes.h"
+#include "dev_clock.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -219,7 +220,7 @@ Quote quoteUpgrade(const DevContext &context, const QJsonObject &form, const QSt
         if (!expiry.isValid())
             expiry = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (expiry.isValid())
-            months = qMax(1.0, std::ceil(QDateTime::currentDateTime().daysTo(expiry) / 30.0));
+            months = qMax(1.0, std::ceil(kivo::dev::serverNow().daysTo(expiry) / 30.0));
     }
     quote.error = applyCoupon(quote, form, userId, spent, QStringLiteral("upgrade"), monthly * months);
     quote.subject = QStringLiteral("云服务器升级 - %1 %2核%3G")

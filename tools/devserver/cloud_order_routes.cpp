@@ -1,4 +1,5 @@
 #include "cloud_order_quotes.h"
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "wallet_state.h"
 
@@ -37,7 +38,7 @@ FakeReply orderReply(DevContext &context, const Quote &quote, const QJsonObject 
     auto &wallet = context.wallet();
     wallet.seed(userId);
     Order &order = wallet.addOrder(userId, quote.price, payType, useType, quote.subject, QStringLiteral("wait"),
-                                   QDateTime::currentDateTimeUtc());
+                                   kivo::dev::serverNow().toUTC());
     order.details = quote.details;
     order.details.insert("userCouponId", quote.couponId);
     return FakeReply::ok(kivo::dev::paymentCodeJson(order));

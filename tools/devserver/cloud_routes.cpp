@@ -2,6 +2,7 @@
 #include "cloud_demo_ids.h"
 #include "cloud_route_support.h"
 #include "cloud_server_factory.h"
+#include "dev_clock.h"
 
 #include "utils/json_reader.h"
 
@@ -35,7 +36,7 @@ void extendExpiry(RentedServer &server, int days) {
         server.expireTime = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
         return;
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = kivo::dev::serverNow().toUTC();
     server.expireTime = std::max(now, server.expireTime).addDays(days);
 }
 
@@ -75,7 +76,7 @@ void setSeams(CloudArea &area) {
         server.serverCycleId = form.value("serverCycleId").toString(server.serverCycleId);
         const int days = intOf(form, "days", 30 * qMax(1, intOf(form, "buyNum", 1)));
         server.cycleName = form.value("cycleName").toString(days < 0 ? QStringLiteral("永久") : server.cycleName);
-        server.expireTime = QDateTime::currentDateTimeUtc();
+        server.expireTime = kivo::dev::serverNow().toUTC();
         extendExpiry(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);
@@ -127,7 +128,7 @@ void setSeams(CloudArea &area) {
                                         kBlockWorldNest, kBlockWorldVanillaEgg, kEastNode, plan);
         server.serverCycleId = QString();
         server.cycleName = QStringLiteral("兑换");
-        server.expireTime = QDateTime::currentDateTimeUtc();
+        server.expireTime = kivo::dev::serverNow().toUTC();
         extendExpiry(server, days);
         RentedServer &added = store.add(std::move(server));
         consoles.open(added);

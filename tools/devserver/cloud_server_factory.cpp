@@ -1,4 +1,5 @@
 #include "cloud_server_factory.h"
+#include "dev_clock.h"
 
 #include "cloud_consoles.h"
 #include "cloud_demo_ids.h"
@@ -84,7 +85,7 @@ BackupRecord demoBackup(const QString &name, int daysAgo, qint64 bytes, bool loc
         QStringLiteral("sha1:") +
         QString::fromLatin1(QCryptographicHash::hash(backup.uuid.toUtf8(), QCryptographicHash::Sha1).toHex());
     backup.bytes = bytes;
-    backup.createdAt = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
+    backup.createdAt = kivo::dev::serverNow().toUTC().addDays(-daysAgo);
     backup.completedAt = backup.createdAt.addSecs(95);
     return backup;
 }
@@ -128,7 +129,7 @@ RentedServer newServer(const QString &ownerId, const QString &name, int nestId, 
     const auto images = runtimeImagesOf(eggId);
     server.image = images.isEmpty() ? QString() : images.constLast().second;
     server.variables = startupVariablesOf(eggId, plan.memory);
-    server.expireTime = QDateTime::currentDateTimeUtc().addDays(30);
+    server.expireTime = kivo::dev::serverNow().toUTC().addDays(30);
     server.serverCycleId = QStringLiteral("cycle-month");
     server.cycleName = QStringLiteral("月付");
     // Every server gets its first port; a plan with more ports gets a second one to choose from.
@@ -142,7 +143,7 @@ RentedServer newServer(const QString &ownerId, const QString &name, int nestId, 
 
 void seedDemoServers(CloudServerStore &store, CloudConsoles &consoles) {
     const QString owner = kDemoUserId;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = kivo::dev::serverNow().toUTC();
 
     RentedServer survival = newServer(owner, QStringLiteral("方块生存服"), kBlockWorldNest, kBlockWorldVanillaEgg,
                                       kEastNode, {400, 8192, 40960, 4, 3, 3});

@@ -1,4 +1,5 @@
 #include "cloud_server_store.h"
+#include "dev_clock.h"
 
 #include "cloud_demo_ids.h"
 
@@ -91,7 +92,7 @@ int RentedServer::expireDay() const {
     if (permanent)
         return 36500;
     // Calendar days from today to the expiry day: negative once it has passed.
-    return int(QDate::currentDate().daysTo(expireTime.toLocalTime().date()));
+    return int(kivo::dev::serverNow().date().daysTo(expireTime.toLocalTime().date()));
 }
 
 const PortRecord *RentedServer::primaryPort() const {

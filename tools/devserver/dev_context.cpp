@@ -1,4 +1,5 @@
 #include "dev_context.h"
+#include "dev_clock.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -48,7 +49,7 @@ QString DevContext::issueToken(const QString &userId) {
 
 QJsonObject DevContext::newUser(const QString &phone) {
     const QString id = QString::number(nextUserNumber++);
-    const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QString now = kivo::dev::serverNow().toString(Qt::ISODate);
     QJsonObject user{{"id", id},
                      {"phone", phone},
                      {"nickname", QStringLiteral("玩家%1").arg(phone.right(4))},

@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "invite_card_demo.h"
 #include "member_push.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 using kivo::dev::DevContext;
+using kivo::dev::serverNow;
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -181,7 +183,7 @@ QJsonObject userOf(const DemoFriend &f, const QString &base) {
 void seed(Conversations &c, const QString &base, const QJsonObject &me) {
     const QString owner = me.value("id").toString();
     const auto key = [&owner](const QString &id) { return Conversations::own(owner, id); };
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = serverNow();
     const QStringList lines{QStringLiteral("今晚开黑吗？"), QStringLiteral("来，我建好房间了"),
                             QStringLiteral("等我五分钟"),   QStringLiteral("这局打得不错"),
                             QStringLiteral("再来一局"),     QStringLiteral("我去倒杯水"),
@@ -542,14 +544,13 @@ KIVO_DEV_ROUTES(friends) {
             const QString key = state->keyFor(id, sessionId);
             if (key.isEmpty())
                 return FakeReply::fail(500, QStringLiteral("会话不存在"));
-            deliver(key, state->record(sessionId, me(id), body.value("content").toString(),
-                                       QDateTime::currentDateTime(), body.value("type").toString("text")));
+            deliver(key, state->record(sessionId, me(id), body.value("content").toString(), serverNow(),
+                                       body.value("type").toString("text")));
             if (key == Conversations::own(id, kAnswering)) {
                 const QString base = server.baseUrl();
                 QTimer::singleShot(kAnswerDelayMs, &server, [state, key, sessionId, base, deliver] {
-                    deliver(key,
-                            state->record(sessionId, userOf(kFriends.first(), base),
-                                          deltaText(QStringLiteral("收到！马上上线")), QDateTime::currentDateTime()));
+                    deliver(key, state->record(sessionId, userOf(kFriends.first(), base),
+                                               deltaText(QStringLiteral("收到！马上上线")), serverNow()));
                 });
             }
             return FakeReply::ok();
@@ -561,7 +562,7 @@ KIVO_DEV_ROUTES(friends) {
         const QString key = state->keyFor(senderId, sessionId);
         if (key.isEmpty())
             return false;
-        deliver(key, state->record(sessionId, me(senderId), content, QDateTime::currentDateTime(), type));
+        deliver(key, state->record(sessionId, me(senderId), content, serverNow(), type));
         return true;
     };
 
@@ -640,20 +641,19 @@ KIVO_DEV_ROUTES(friends) {
                                 {"userIdTo", id},
                                 {"state", "wait"},
                                 {"content", QStringLiteral("<h1>加我</h1><img src=\"http://127.0.0.1/x.png\">")},
-                                {"createTime", QDateTime::currentDateTime().addSecs(-7200).toString(Qt::ISODate)},
+                                {"createTime", serverNow().addSecs(-7200).toString(Qt::ISODate)},
                                 {"nickname", kMarkupName},
                                 {"nicknameCode", "<i>2097</i>"},
                                 {"headPortrait", QJsonValue::Null}});
-                asks->append(
-                    QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
-                                {"userId", "20099"},
-                                {"userIdTo", id},
-                                {"state", "wait"},
-                                {"content", QStringLiteral("一起开黑吗？")},
-                                {"createTime", QDateTime::currentDateTime().addSecs(-3600).toString(Qt::ISODate)},
-                                {"nickname", QStringLiteral("路过的玩家")},
-                                {"nicknameCode", "2099"},
-                                {"headPortrait", QJsonValue::Null}});
+                asks->append(QJsonObject{{"id", QStringLiteral("ask-demo-%1").arg(id)},
+                                         {"userId", "20099"},
+                                         {"userIdTo", id},
+                                         {"state", "wait"},
+                                         {"content", QStringLiteral("一起开黑吗？")},
+                                         {"createTime", serverNow().addSecs(-3600).toString(Qt::ISODate)},
+                                         {"nickname", QStringLiteral("路过的玩家")},
+                                         {"nicknameCode", "2099"},
+                                         {"headPortrait", QJsonValue::Null}});
             }
             // A request carries its sender's card; the sender's own list shows whom each went to.
             QJsonArray list;
@@ -684,7 +684,7 @@ KIVO_DEV_ROUTES(friends) {
                                           {"userIdTo", to},
                                           {"state", "wait"},
                                           {"content", body.value("content").toString()},
-                                          {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)}};
+                                          {"createTime", serverNow().toString(Qt::ISODate)}};
                           const QJsonObject sender = cardOf(id);
                           for (auto it = sender.begin(); it != sender.end(); ++it)
                               ask.insert(it.key(), it.value());
@@ -745,22 +745,20 @@ KIVO_DEV_ROUTES(friends) {
     auto blocked = std::make_shared<QMap<QString, QJsonArray>>();
     const auto blockedOf = [blocked, &server](const QString &id) -> QJsonArray & {
         if (!blocked->contains(id))
-            blocked->insert(
-                id,
-                QJsonArray{QJsonObject{{"id", "bl-1"},
-                                       {"userId", id},
-                                       {"beUserId", "20098"},
-                                       {"createTime", QDateTime::currentDateTime().addDays(-2).toString(Qt::ISODate)},
-                                       {"nickname", QStringLiteral("捣乱的玩家")},
-                                       {"nicknameCode", "2098"},
-                                       {"headPortrait", ""}},
-                           QJsonObject{{"id", "bl-2"},
-                                       {"userId", id},
-                                       {"beUserId", kMarkupUserId},
-                                       {"createTime", QDateTime::currentDateTime().addDays(-1).toString(Qt::ISODate)},
-                                       {"nickname", kMarkupName},
-                                       {"nicknameCode", "<i>2097</i>"},
-                                       {"headPortrait", avatarUrl(server.baseUrl(), kMarkupUserId)}}});
+            blocked->insert(id, QJsonArray{QJsonObject{{"id", "bl-1"},
+                                                       {"userId", id},
+                                                       {"beUserId", "20098"},
+                                                       {"createTime", serverNow().addDays(-2).toString(Qt::ISODate)},
+                                                       {"nickname", QStringLiteral("捣乱的玩家")},
+                                                       {"nicknameCode", "2098"},
+                                                       {"headPortrait", ""}},
+                                           QJsonObject{{"id", "bl-2"},
+                                                       {"userId", id},
+                                                       {"beUserId", kMarkupUserId},
+                                                       {"createTime", serverNow().addDays(-1).toString(Qt::ISODate)},
+                                                       {"nickname", kMarkupName},
+                                                       {"nicknameCode", "<i>2097</i>"},
+                                                       {"headPortrait", avatarUrl(server.baseUrl(), kMarkupUserId)}}});
         return (*blocked)[id];
     };
     server.setHandler("GET", "/userBlacklist/getBlacklist",
@@ -784,7 +782,7 @@ KIVO_DEV_ROUTES(friends) {
                           list.append(QJsonObject{{"id", QStringLiteral("bl-%1-%2").arg(user).arg(list.size() + 1)},
                                                   {"userId", id},
                                                   {"beUserId", user},
-                                                  {"createTime", QDateTime::currentDateTime().toString(Qt::ISODate)},
+                                                  {"createTime", serverNow().toString(Qt::ISODate)},
                                                   {"nickname", user},
                                                   {"nicknameCode", ""},
                                                   {"headPortrait", ""}});

@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "game_room_state.h"
 #include "member_push.h"
@@ -19,6 +20,7 @@ using kivo::dev::DevContext;
 using kivo::dev::Member;
 using kivo::dev::Room;
 using kivo::dev::RoomState;
+using kivo::dev::serverNow;
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
 
@@ -124,7 +126,7 @@ QByteArray picture(const DemoGame &game, bool wide) {
 }
 
 QJsonArray notices(const QString &origin) {
-    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const QString day = kivo::dev::serverNow().date().toString(Qt::ISODate);
     return QJsonArray{
         QJsonObject{
             {"id", "n1"},
@@ -591,7 +593,7 @@ KIVO_DEV_ROUTES(game) {
                                           {"type", body.value("type").toString(QStringLiteral("text"))},
                                           {"content", content},
                                           {"userId", userId},
-                                          {"createTime", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                                          {"createTime", serverNow().toString(Qt::ISODateWithMs)},
                                           {"nickname", user.value("nickname").toString()},
                                           {"headPortrait", user.value("headPortrait").toString()},
                                           {"action", QJsonValue::Null},

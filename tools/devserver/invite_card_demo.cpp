@@ -1,4 +1,5 @@
 #include "invite_card_demo.h"
+#include "dev_clock.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -15,7 +16,7 @@ QString text(const QJsonObject &object) {
 } // namespace
 
 QList<QPair<QString, QString>> demoInviteMessages(const QString &base) {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = serverNow();
     // The second demo room: its share code resolves to a room with a password, which the join uses unseen.
     const QJsonObject room{{"gameIcon", base + "/gamePicture/1-background.svg"},
                            {"gameName", QStringLiteral("方块世界")},

@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,16 @@ int main(int argc, char *argv[]) {
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"),
                                   QStringLiteral("8787"));
     parser.addOption(portOption);
+    QCommandLineOption nowOption(
+        QStringLiteral("now"),
+        QStringLiteral("Start the server's clock at this ISO-8601 time (default: the system's)."),
+        QStringLiteral("time"));
+    parser.addOption(nowOption);
     parser.process(app);
+    if (parser.isSet(nowOption) && !kivo::dev::startClockAt(parser.value(nowOption))) {
+        std::fprintf(stderr, "kivo-devserver: --now takes an ISO-8601 time such as 2026-12-18T01:10:00Z\n");
+        return 1;
+    }
 
     kivo::test::FakeApiServer server;
     kivo::dev::DevContext context{server};

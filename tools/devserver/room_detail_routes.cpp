@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "game_room_state.h"
 #include "member_push.h"
@@ -12,6 +13,7 @@ using kivo::dev::DevContext;
 using kivo::dev::Member;
 using kivo::dev::Room;
 using kivo::dev::RoomState;
+using kivo::dev::serverNow;
 
 namespace {
 
@@ -140,7 +142,7 @@ KIVO_DEV_ROUTES(room_detail) {
             return;
         // Someone else's room has been talking for a while; a new room starts silent.
         if (room.chats.isEmpty() && userId != room.ownerId) {
-            const QDateTime start = QDateTime::currentDateTime().addSecs(-kHistoryLines * 60);
+            const QDateTime start = serverNow().addSecs(-kHistoryLines * 60);
             const QString speakers[] = {room.ownerId, kVisitorId};
             for (int i = 0; i < kHistoryLines; ++i) {
                 const QString speaker = speakers[i % 2];
@@ -170,8 +172,7 @@ KIVO_DEV_ROUTES(room_detail) {
                 if (here == state->rooms.end() || !memberOf(*here, kVisitorId) || state->visitorVisits != visit)
                     return;
                 here->chats.append(chatLine(*state, *here, kVisitorId, ctx.users.value(kVisitorId),
-                                            QStringLiteral("来啦！等我一下，马上开游戏"),
-                                            QDateTime::currentDateTime()));
+                                            QStringLiteral("来啦！等我一下，马上开游戏"), serverNow()));
                 toMembers(*here, QStringLiteral("game_room_chat"), here->chats.last());
             });
         });

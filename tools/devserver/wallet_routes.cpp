@@ -1,3 +1,4 @@
+#include "dev_clock.h"
 #include "dev_context.h"
 #include "wallet_state.h"
 
@@ -43,7 +44,7 @@ KIVO_DEV_ROUTES(wallet) {
                                       return FakeReply::fail(500, QStringLiteral("不支持的支付方式"));
                                   const Order &order = ctx.wallet().addOrder(
                                       id, amount, payType, QStringLiteral("recharge"), QStringLiteral("柯币充值"),
-                                      QStringLiteral("wait"), QDateTime::currentDateTimeUtc());
+                                      QStringLiteral("wait"), kivo::dev::serverNow().toUTC());
                                   return FakeReply::ok(kivo::dev::paymentCodeJson(order));
                               }));
 
@@ -103,7 +104,7 @@ KIVO_DEV_ROUTES(wallet) {
                 if (!cdk.usedBy.isEmpty())
                     return FakeReply::fail(500, QStringLiteral("兑换码已被使用"));
                 cdk.usedBy = id;
-                cdk.updateTime = QDateTime::currentDateTimeUtc();
+                cdk.updateTime = kivo::dev::serverNow().toUTC();
                 if (ctx.addRedeemedServer) {
                     const QString serverId = ctx.addRedeemedServer(id, cdk.packageTitle, cdk.itemNum);
                     std::printf("[cdk] %s redeemed %s: server %s\n", qPrintable(id), qPrintable(cdk.packageTitle),

@@ -1,4 +1,5 @@
 #include "wallet_state.h"
+#include "dev_clock.h"
 #include "sms_routes.h"
 
 #include <QStringList>
@@ -44,7 +45,7 @@ void WalletState::seed(const QString &userId) {
     if (balances.contains(userId))
         return;
     balances.insert(userId, 128.5);
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-40);
+    const QDateTime start = kivo::dev::serverNow().toUTC().addDays(-40);
     const QStringList states{"ok", "ok", "wait", "ok", "expire", "refund", "ok", "refund_ok"};
     const QStringList payTypes{"WeChat", "Alipay", "balance", "cdk"};
     const QStringList subjects{QStringLiteral("柯币充值"), QStringLiteral("云服务器购买 - 方块世界 4核8G 月付"),

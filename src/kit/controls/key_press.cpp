@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 
@@ -245,6 +246,43 @@ ArrowKeyGroup *ArrowKeyGroup::grid(QWidget *container, std::function<QList<QWidg
 void ArrowKeyGroup::watch(QWidget *member) { member->installEventFilter(this); }
 
 namespace {
+// The focus policy a member of a single-stop group was built with.
+const char *const kMemberPolicy = "arrowKeyGroupMemberPolicy";
+} // namespace
+
+void ArrowKeyGroup::setSingleStop() {
+    m_singleStop = true;
+    passStop(nullptr);
+}
+
+void ArrowKeyGroup::passStopLater() {
+    if (m_passPending)
+        return;
+    m_passPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_passPending = false;
+        passStop(nullptr);
+    });
+}
+
+void ArrowKeyGroup::passStop(QWidget *current) {
+    const QList<QWidget *> members = m_members();
+    if (current)
+        m_stop = current;
+    if (!m_stop || !members.contains(m_stop.get()))
+        m_stop = members.isEmpty() ? nullptr : members.first();
+    for (QWidget *member : members) {
+        if (!member->property(kMemberPolicy).isValid()) {
+            member->setProperty(kMemberPolicy, int(member->focusPolicy()));
+            // Its focus coming from a click makes it the stop.
+            member->installEventFilter(this);
+        }
+        const auto own = static_cast<Qt::FocusPolicy>(member->property(kMemberPolicy).toInt());
+        member->setFocusPolicy(member == m_stop ? own : Qt::FocusPolicy(own & ~Qt::TabFocus));
+    }
+}
+
+namespace {
 
 // The member in the nearest row above (step < 0) or below, closest across to `from`; -1 when there is none.
 qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int step) {
@@ -272,7 +310,16 @@ qsizetype gridNeighbour(const QList<QWidget *> &members, qsizetype from, int ste
 
 } // namespace
 
-bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
+bool ArrowKeyGroup::eventFilter(QObject *watched, QEvent *event) {
+    if (m_singleStop) {
+        if (event->type() == QEvent::FocusIn && watched != m_container && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched) != m_stop)
+            passStop(static_cast<QWidget *>(watched));
+        // Rows added or taken away: the stop stays with the member kept, or goes to the first.
+        else if (watched == m_container &&
+                 (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+            passStopLater();
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
@@ -306,7 +353,9 @@ bool ArrowKeyGroup::eventFilter(QObject *, QEvent *event) {
         return false;
     QList<QWidget *> members;
     for (QWidget *member : m_members())
-        if (usable(member) && (m_roving || member->focusPolicy() != Qt::NoFocus))
+        // The members of a single stop that Tab passes by are still the arrows'.
+        if (usable(member) &&
+            (m_roving || member->focusPolicy() != Qt::NoFocus || member->property(kMemberPolicy).isValid()))
             members.append(member);
     if (members.isEmpty())
         return false;

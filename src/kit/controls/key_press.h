@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -47,15 +48,26 @@ public:
     // reach the others as well, which a group otherwise passes over.
     void setRoving(bool roving) { m_roving = roving; }
 
+    // A long list is one Tab stop: only the member last reached (at first the first) takes Tab, and the arrows
+    // move among the rest, which a click still focuses. Followed as members come and go.
+    void setSingleStop();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Gives Tab to `current` (or the member kept, else the first) and takes it from the other members.
+    void passStop(QWidget *current);
+    void passStopLater();
+
     QWidget *m_container;
     Qt::Orientation m_orientation;
     std::function<QList<QWidget *>()> m_members;
     bool m_grid = false;
     bool m_roving = false;
+    bool m_singleStop = false;
+    bool m_passPending = false;
+    QPointer<QWidget> m_stop;
 };
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "overlay/overlay_host.h"
 
+#include "controls/focus_keeper.h"
 #include "overlay/modal_focus.h"
 
 #include <QApplication>
@@ -259,6 +260,9 @@ void OverlayHost::giveFocusBack(QWidget *previous) {
         return;
     if (QWidget *top = topModal())
         modal_focus::refocus(top, 0);
+    // What opened it hid meanwhile (its row folded away): its nearest neighbour takes the focus.
+    else if (previous)
+        FocusKeeper::focusNear(previous);
 }
 
 void OverlayHost::modalDestroyed() {

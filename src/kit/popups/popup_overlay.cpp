@@ -1,13 +1,16 @@
 #include "popups/popup_overlay.h"
 
+#include "controls/focus_keeper.h"
 #include "controls/tap_area.h"
 #include "dialogs/overlay_dialog.h"
+#include "overlay/modal_focus.h"
 #include "overlay/overlay_host.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/shadow_styles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -63,8 +66,8 @@ private:
     QWidget *m_content;
 };
 
-// The transparent barrier of tapOutsideToClose. It holds the keyboard focus while the popup shows, so
-// Escape closes the popup as a click outside it does.
+// The transparent barrier of tapOutsideToClose. While the popup shows it holds the keyboard as a dialog does:
+// Tab goes round the popup's items, and Escape closes the popup as a click outside it does.
 class PopupBarrier : public QWidget {
 public:
     PopupBarrier(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {
@@ -73,6 +76,10 @@ public:
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        modal_focus::cycle(this, next);
+        return true;
+    }
     void mousePressEvent(QMouseEvent *event) override {
         event->accept();
         m_onTap();
@@ -236,12 +243,34 @@ void PopupOverlay::showPopup() {
     host->addOverlay(m_entry);
     watchAncestors(true);
     reposition();
+    if (!m_entry)
+        return; // its anchor is not on screen
     m_entry->raise();
     if (m_options.tapOutsideToClose) {
-        m_previousFocus = QApplication::focusWidget();
-        m_entry->setFocus(Qt::PopupFocusReason);
+        m_previousFocus = opener();
+        firstItem(m_card)->setFocus(Qt::OtherFocusReason);
     }
     emit shown();
+}
+
+QWidget *PopupOverlay::opener() {
+    if (m_child->focusPolicy() & Qt::TabFocus)
+        return m_child;
+    if (focusPolicy() & Qt::TabFocus)
+        return this;
+    return QApplication::focusWidget();
+}
+
+QWidget *PopupOverlay::firstItem(QWidget *card) {
+    const QList<QWidget *> items = modal_focus::tabChain(card);
+    for (QWidget *item : items)
+        if (auto *button = qobject_cast<QAbstractButton *>(item);
+            button && button->isCheckable() && button->isChecked())
+            return item;
+    for (QWidget *item : items)
+        if (item->property(kSelectedItem).toBool())
+            return item;
+    return items.isEmpty() ? card : items.first();
 }
 
 void PopupOverlay::hidePopup() {
@@ -262,8 +291,10 @@ void PopupOverlay::removeEntry() {
         const bool hadFocus = m_entry->isAncestorOf(QApplication::focusWidget()) || m_entry->hasFocus();
         m_entry->hide();
         m_entry->deleteLater();
-        if (hadFocus && m_previousFocus)
-            m_previousFocus->setFocus(Qt::PopupFocusReason);
+        if (hadFocus && m_previousFocus && m_previousFocus->isVisible())
+            m_previousFocus->setFocus(Qt::OtherFocusReason);
+        else if (hadFocus)
+            FocusKeeper::focusNear(m_previousFocus ? m_previousFocus.get() : m_child);
         m_entry = nullptr;
         m_card = nullptr;
     }
@@ -303,9 +334,14 @@ void PopupOverlay::reposition() {
         return;
     if (m_entry != m_card)
         m_entry->setGeometry(host->rect());
-    // Hidden while the anchor is not on screen.
+    // Hidden while the anchor is not on screen (one opened as its anchor is laid out anew shows with it). One that
+    // holds the keyboard closes when its anchor goes away: it would come back later over whatever the member does
+    // then.
     if (!m_child->isVisible()) {
-        m_entry->hide();
+        if (m_options.tapOutsideToClose && m_entry->isVisible())
+            hidePopup();
+        else
+            m_entry->hide();
         return;
     }
     const QSize box = card->boxSize();

@@ -56,6 +56,11 @@ public:
     QWidget *card() const;
     QWidget *anchor() const { return m_child; }
 
+    // A popup over a barrier opens with the focus on its checked item, else the item marked with this property
+    // (true), else its first; Tab stays among its items, and Escape closes it and gives the focus back to the
+    // anchor that opened it.
+    static constexpr const char *kSelectedItem = "popupSelectedItem";
+
     // The direction's own offset.
     static QPoint directionOffset(PopupDirection direction);
     // The card's top-left in overlay coordinates for an anchor rectangle there, before it is kept
@@ -75,6 +80,9 @@ protected:
 private:
     void showPopup();
     void hidePopup();
+    // What the focus goes back to: the anchor's control.
+    QWidget *opener();
+    static QWidget *firstItem(QWidget *card);
     void removeEntry();
     void reposition();
     void watchAncestors(bool watch);
@@ -85,7 +93,7 @@ private:
     QPointer<PopupOverlayController> m_controller;
     QPointer<QWidget> m_entry; // the barrier or the card on the overlay host
     QPointer<QWidget> m_card;
-    QPointer<QWidget> m_previousFocus; // focused before a popup with a barrier took the focus
+    QPointer<QWidget> m_previousFocus; // the opener, which a popup with a barrier gives the focus back to
     QList<QPointer<QWidget>> m_watched;
 };
 

@@ -1,7 +1,9 @@
 #include "style/app_style.h"
 
 #include "controls/field_tab.h"
+#include "controls/focus_keeper.h"
 #include "controls/key_press.h"
+#include "controls/tab_order.h"
 #include "controls/wheel_guard.h"
 #include "style/app_fonts.h"
 #include "style/focus_ring.h"
@@ -10,6 +12,7 @@
 #include "theme/theme_data.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
+#include "views/scroll_area_stops.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -93,6 +96,10 @@ void AppStyle::install() {
                      [] { applyTheme(ThemeProvider::instance().theme()); });
     // The kit's rules for the keyboard focus and the wheel hold in every window, pages' own controls included.
     FocusRing::install();
+    FocusKeeper::install();
+    // Filters run latest first: the scroll areas know whether they are stops before the stops are ordered.
+    installReadingTabOrder();
+    ScrollAreaStops::install();
     WheelGuard::install();
     installButtonEnter();
     installFieldTab();

@@ -1,5 +1,6 @@
 #include "style/focus_ring.h"
 
+#include "controls/focus_keeper.h"
 #include "overlay/overlay_host.h"
 #include "theme/tokens/corner_radii.h"
 #include "theme/tokens/focus_style.h"
@@ -84,6 +85,9 @@ void FocusRing::attach(QWidget *target) {
     detach();
     // A whole overlay (a dialog's scrim, a popup's barrier) holds the focus only to keep it from the page.
     if (target->isWindow() || qobject_cast<OverlayHost *>(target->parentWidget()))
+        return;
+    // A page holding the focus while it loads is no control to mark.
+    if (FocusKeeper::isHolding(target))
         return;
     m_target = target;
     m_ring = new FocusRingMark(target);

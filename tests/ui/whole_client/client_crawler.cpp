@@ -17,6 +17,7 @@
 #include "routes/app_router.h"
 #include "routes/frame_shell.h"
 #include "services/cloud_server/cloud_server_store.h"
+#include "style/focus_ring.h"
 #include "toasts/toast_widget.h"
 #include "tooltips/custom_tooltip.h"
 #include "views/busy_spinner.h"
@@ -434,6 +435,9 @@ bool ClientCrawler::settle() {
             if (qobject_cast<const BusySpinner *>(w) ||
                 QLatin1String(w->metaObject()->className()).contains(QLatin1String("Skeleton")))
                 return describe(w);
+            // A button that turns while its request runs ("设置中...").
+            if (const auto *button = qobject_cast<const AppButton *>(w); button && button->options().isLoading)
+                return describe(w) + QStringLiteral(" busy");
         }
         return {};
     };
@@ -684,9 +688,20 @@ void ClientCrawler::act(const CrawlPlace &place, const QString &signature, Qt::M
             return;
     }
     QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const QWidgetList acting = actingScope(place, widget);
+    QPointer<QWidget> scope = acting.size() == 1 ? acting.first() : nullptr;
+    const bool focusInside =
+        std::any_of(
+            acting.cbegin(), acting.cend(),
+            [&](QWidget *s) { return s && focusBefore && (s == focusBefore || s->isAncestorOf(focusBefore)); }) ||
+        (widget->focusPolicy() & Qt::ClickFocus);
     clickAt(widget, button);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
+    if (left && focusInside && !signature.startsWith(kCrawlTextSignature))
+        checkFocusKept(place, action, scope, false);
+    if (left && !signature.startsWith(kCrawlTextSignature))
+        checkPopupFocus(place, signature, overlaysBefore);
 
     if (left && !signature.startsWith(kCrawlTextSignature) && !m_keyedOpeners.contains(signature) &&
         !freshPopups(overlaysBefore).isEmpty()) {
@@ -921,6 +936,7 @@ void ClientCrawler::checkOpened(const QString &where, OverlayDialog *dialog, con
                                 QWidget *focusBefore) {
     checkSizes(where, {dialog->panel()});
     checkQuestionFocus(where, dialog);
+    checkReadingOrder(where, tabWalk(where, {dialog->panel()}));
     checkModalKeys(where, dialog, behind, dialog->isBarrierDismissible(), focusBefore);
 }
 
@@ -1094,6 +1110,9 @@ void ClientCrawler::crawl(const CrawlPlace &place) {
 
     findClickTakers(place);
     checkKeys(place);
+    checkTabStops(place);
+    ensureShown(place);
+    m_restores = 0;
 
     // Every scroll area, a couple of each kind.
     QList<QPointer<QAbstractScrollArea>> areas;
@@ -1209,8 +1228,9 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" answers a click but Tab never reaches it"));
         return;
     }
-    // As Tab brings it: a control that already has the focus (from a click) takes it anew.
-    if (stop->hasFocus())
+    // The member reaches it by keys, so the ring marks it: a key no control takes first, as a Tab would be.
+    QTest::keyClick(stop, Qt::Key_F24);
+    if (stop->hasFocus() && !FocusRing::ringOn(stop))
         stop->clearFocus();
     stop->setFocus(Qt::TabFocusReason);
     if (stop->window()->focusWidget() != stop) {
@@ -1231,6 +1251,8 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
     const QString action = keyName + QStringLiteral(" on ") + what;
     trace(place.name + QStringLiteral(": ") + action);
     const QWidgetList overlaysBefore = overlayChildren();
+    const QWidgetList acting = actingScope(place, widget);
+    QPointer<QWidget> scope = acting.size() == 1 ? acting.first() : nullptr;
     m_keyControl = widget;
     m_keyStop = stop;
     m_keyIgnored = false;
@@ -1248,9 +1270,14 @@ void ClientCrawler::pressKey(const CrawlPlace &place, const QString &signature) 
         fault(place.name + QStringLiteral(": ") + what + QStringLiteral(" ignores ") + keyName);
     settle();
     checkWarnings(place.name + QStringLiteral(": ") + action);
+    checkFocusKept(place, action, scope, true);
+    const bool opened = OverlayDialog::openDialogs(m_ui.window->overlayHost()).size() > m_baseline.size() ||
+                        !freshPopups(overlaysBefore).isEmpty();
     closeDialogs(m_baseline);
     clearPopups(overlaysBefore);
     settle();
+    if (opened)
+        checkFocusKept(place, QStringLiteral("closing what ") + action + QStringLiteral(" opened"), scope, false);
 }
 
 QStringList ClientCrawler::screenState() const {

@@ -174,6 +174,28 @@ private:
     QStringList screenState() const;
     QWidgetList overlayChildren() const;
     void noteOpener(const DialogOpener &opener);
+
+    // The focus sweeps (focus_sweeps.cpp). Tab walked through the place once round: each stop lies in reading
+    // order after the one before, and each answers a key (or takes text).
+    void checkTabStops(const CrawlPlace &place);
+    // The stops of `scopes` in the order Tab visits them, from the one read first; empty when Tab never enters.
+    QList<QPointer<QWidget>> tabWalk(const QString &where, const QWidgetList &scopes);
+    void checkReadingOrder(const QString &where, const QList<QPointer<QWidget>> &stops);
+    // Rows built alike that follow each other in the Tab order are a list: Down (or Right, across a row of
+    // them) goes from one to the next.
+    void checkArrowRows(const CrawlPlace &place, const QList<QPointer<QWidget>> &stops);
+    // Presses the arrows, Enter, Space and the menu key on a stop until one of them changes what is shown; false
+    // if none does.
+    bool answersKeys(const CrawlPlace &place, QWidget *stop);
+    // After an action on the place (a key on or a click at `actor`), the focus is on screen inside the page or
+    // dialog where it acted: a control the keys moved from that hid, went inert or was rebuilt hands it to a
+    // neighbour. After a key the ring shows on it.
+    void checkFocusKept(const CrawlPlace &place, const QString &action, QWidget *scope, bool byKey);
+    // The page or dialog the widget acts in: the open dialog around it, else the place.
+    QWidgetList actingScope(const CrawlPlace &place, QWidget *widget) const;
+    // A popup the opener's click brought up has the focus on its selected or first item, keeps Tab inside, and
+    // Escape closes it alone and gives the focus back to the opener.
+    void checkPopupFocus(const CrawlPlace &place, const QString &openerSignature, const QWidgetList &overlaysBefore);
     void trace(const QString &line) const;
     void fault(const QString &line);
 
@@ -206,6 +228,9 @@ private:
     // The controls of the place being crawled whose click opened a dialog; the failed-load sweep opens them again.
     QList<DialogOpener> m_dialogOpeners;
     std::unique_ptr<FailedLoadSweep> m_failedLoads;
+    // The openers whose popups had their focus checked, and the stops whose keys were tried.
+    QSet<QString> m_focusedOpeners;
+    QSet<QString> m_probedStops;
 };
 
 } // namespace kivo::test

@@ -28,6 +28,8 @@ private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
+        // The hour at which the friend's conversation has a midnight between its first two pages.
+        ui.now = DevServerWindow::todayAt(QTime(1, 10));
         QVERIFY(ui.start());
         crawler = std::make_unique<ClientCrawler>(ui);
         // The first demo room: another member's, without a password; joined as the room list would.

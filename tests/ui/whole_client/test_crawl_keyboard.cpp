@@ -4,6 +4,7 @@
 #include "ui/whole_client/client_crawler.h"
 #include "ui/whole_client/key_walk.h"
 
+#include "controls/app_button.h"
 #include "controls/app_text_field.h"
 #include "controls/save_bar.h"
 #include "controls/text_button.h"

@@ -22,9 +22,12 @@
 #include "dialogs/overlay_dialog.h"
 #include "overlay/overlay_host.h"
 #include "routes/app_router.h"
+#include "style/focus_ring.h"
 #include "terminal/terminal_model.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -219,9 +222,48 @@ private slots:
         const QString problem = keys().tabUntil(
             [](QWidget *w) { return w->objectName() == QLatin1String("portSetDefault") && w->isEnabled(); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QWidget *card = KeyWalk::focus()->parentWidget();
+        while (card && card->objectName() != QLatin1String("portCard"))
+            card = card->parentWidget();
+        QVERIFY(card);
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(!toasts.texts(ToastType::success).isEmpty());
         QVERIFY(toasts.texts(ToastType::success).last().startsWith(QStringLiteral("已将\"")));
+        // The button hides as its port becomes the default: the focus stays on the card, where the ring shows.
+        QTRY_VERIFY(card->findChild<QWidget *>(QStringLiteral("portSetDefault"))->isHidden());
+        QTRY_VERIFY2(KeyWalk::focus() && card->isAncestorOf(KeyWalk::focus()) && FocusRing::ringOn(KeyWalk::focus()),
+                     qPrintable(KeyWalk::describe(KeyWalk::focus())));
+        keys().press(Qt::Key_Return);
+        QVERIFY2(location() == locationOf(QStringLiteral("port")), qPrintable(location()));
+    }
+
+    // 快捷指令: the rows of every group, indented under its heading, walk with Up and Down.
+    void shortcutCommandsWalkWithArrows() {
+        openTab(QStringLiteral("console"));
+        auto *page = qobject_cast<ServerConsolePage *>(ui.router->currentPage());
+        QVERIFY(page);
+        QWidget *box = nullptr;
+        QTRY_VERIFY((box = shownChild<QWidget>(window(), QStringLiteral("commandShortcutBox"))));
+        QVERIFY(crawler->settle());
+        const QString toBox = keys().tabUntil([box](QWidget *w) { return w == box || w->isAncestorOf(box); });
+        QVERIFY2(toBox.isEmpty(), qPrintable(toBox));
+        keys().press(Qt::Key_Return);
+        QList<QWidget *> rows;
+        QTRY_VERIFY((rows = window()->findChildren<QWidget *>(QStringLiteral("commandShortcutRow"))).size() >= 3 &&
+                    rows.first()->isVisible());
+        QVERIFY(crawler->settle());
+        const QString toRow = keys().tabUntil([](QWidget *w) { return w->objectName() == "commandShortcutRow"; });
+        QVERIFY2(toRow.isEmpty(), qPrintable(toRow));
+        QWidget *first = KeyWalk::focus();
+        keys().press(Qt::Key_Down);
+        QWidget *second = KeyWalk::focus();
+        QVERIFY2(second != first && second->objectName() == QLatin1String("commandShortcutRow") &&
+                     second->mapTo(window(), QPoint()).y() > first->mapTo(window(), QPoint()).y(),
+                 qPrintable(KeyWalk::describe(second)));
+        keys().press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), first);
+        keys().press(Qt::Key_Escape);
+        QTRY_VERIFY(!shownChild<QWidget>(window(), QStringLiteral("commandShortcutRow")));
     }
 
     void launchSettingByKeys() {
@@ -233,25 +275,42 @@ private slots:
         QVERIFY(toasts.texts(ToastType::success).last().startsWith(QStringLiteral("自动续费状态已")));
     }
 
+    // The demo form comes with two required settings left empty, so 保存设置 takes no keys at first: the welcome
+    // text is typed, a reward chosen on the third tab, and the button acts once the form is whole.
     void gameSettingsSavedByKeys() {
         RecordingToasts toasts;
         openTab(QStringLiteral("game-settings"));
-        // A new server's form holds two required settings without a value, which block saving from the first
-        // frame on: the member types the welcome and picks a reward first.
         ServerGameSettingsPage *page = nullptr;
-        QTRY_VERIFY((page = shownChild<ServerGameSettingsPage>(window())) && page->field(0, QStringLiteral("welcome")));
-        QVERIFY(crawler->settle());
-        reach(page->field(0, QStringLiteral("welcome"))->textField());
-        keys().type(QStringLiteral("欢迎"));
-        if (!page->field(2, QStringLiteral("rewards"))->isChipSelected(QStringLiteral("coins")))
-            page->field(2, QStringLiteral("rewards"))->toggleChip(QStringLiteral("coins"));
-        // The button takes keys once the loaded form is valid; before that Tab rightly passes it by. It stays an
-        // enabled widget either way: what changes is whether it acts.
-        AppButton *save = nullptr;
-        QTRY_VERIFY((save = shownChild<AppButton>(window(), QStringLiteral("saveGameSettings"))) && save->isActive());
+        QTRY_VERIFY((page = shownChild<ServerGameSettingsPage>(window())) &&
+                    page->view() == ServerGameSettingsPage::View::form);
+        AppButton *save = page->saveButton();
+        QVERIFY(!save->isActive());
+        const QString problem = keys().tabUntil([](QWidget *w) {
+            auto *field = qobject_cast<QLineEdit *>(w);
+            return field && field->placeholderText() == QStringLiteral("请输入入服欢迎语");
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        keys().type(QStringLiteral("hello"));
+        reachObject(QStringLiteral("gameSettingsTabs"));
+        auto *tabs = qobject_cast<QTabBar *>(KeyWalk::focus());
+        QVERIFY(tabs);
+        for (int i = tabs->currentIndex(); i < tabs->count() - 1; ++i)
+            keys().press(Qt::Key_Right);
+        QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
+        const QString chip = keys().tabUntil([](QWidget *w) {
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            return button && button->isCheckable() && button->text() == QStringLiteral("金币");
+        });
+        QVERIFY2(chip.isEmpty(), qPrintable(chip));
+        keys().press(Qt::Key_Space);
+        QTRY_VERIFY(save->isActive());
         reachObject(QStringLiteral("saveGameSettings"));
         keys().press(Qt::Key_Return);
         QTRY_VERIFY(toasts.texts(ToastType::success).contains(QStringLiteral("保存成功，重启服务器后配置生效")));
+        // The button is busy while it saves, and the ring stays on it once it is done.
+        QTRY_VERIFY(save->isActive());
+        QCOMPARE(KeyWalk::focus(), save);
+        QVERIFY(FocusRing::ringOn(save));
     }
 };
 

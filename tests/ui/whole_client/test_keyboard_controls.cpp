@@ -13,7 +13,10 @@
 #include "frame/title_bar/window_buttons.h"
 #include "pages/account/appearance_theme_page.h"
 #include "pages/channel/channel_header.h"
+#include "pages/channel/settings/permission_settings_page.h"
+#include "pages/channel/settings/settings_overlay_frame.h"
 #include "pages/channel/settings/widgets/color_preset_item.h"
+#include "pages/channel/widgets/member_list.h"
 #include "pages/chat/widgets/emoji_picker.h"
 #include "pages/friend/friend_grid_page.h"
 #include "pages/friend/friend_info_page.h"
@@ -29,6 +32,7 @@
 #include "popups/custom_context_menu.h"
 #include "popups/popup_overlay.h"
 #include "routes/app_router.h"
+#include "style/focus_ring.h"
 #include "theme/theme_provider.h"
 #include "views/paged_row_list.h"
 
@@ -36,6 +40,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -153,6 +158,14 @@ protected:
         QTRY_VERIFY(!openDialog<CustomContextMenu>(ui.window->overlayHost()) &&
                     OverlayDialog::openDialogs(ui.window->overlayHost()).size() == 1);
         QVERIFY(crawler->settle());
+    }
+    // The settings of the member's own server, opened by keys from one of its channels.
+    void openOwnServerSettings(SettingsOverlayFrame *&settings) {
+        go(QStringLiteral("/channel/20001/30002"));
+        openServerSettingsByKeys();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY((settings = openDialog<SettingsOverlayFrame>(ui.window->overlayHost())));
     }
     QList<ColorPresetItem *> swatches() const {
         const QList<OverlayDialog *> open = OverlayDialog::openDialogs(ui.window->overlayHost());
@@ -714,6 +727,172 @@ private slots:
         const QString sessionId = grid->friends().at(cards.indexOf(static_cast<FriendCard *>(current))).sessionId;
         keys.press(Qt::Key_Return);
         QTRY_COMPARE(location(), QStringLiteral("/friend/session-item/") + sessionId);
+    }
+
+    // The member panel of a server is one stop between the chat and the side menu: Tab meets one member, the
+    // arrows walk the rest, the next Tab leaves the panel and Shift+Tab comes back to the member last reached.
+    void memberPanelIsOneStop() {
+        go(QStringLiteral("/channel/20001/30002"));
+        auto *members = shownChild<MemberList>(window());
+        QVERIFY(members);
+        const auto rows = [members] {
+            QList<QWidget *> shown;
+            for (QWidget *w : members->findChildren<QWidget *>())
+                if (w->property("memberRow").isValid() && w->isVisible())
+                    shown.append(w);
+            return shown;
+        };
+        QTRY_VERIFY(rows().size() >= 3);
+        QVERIFY(crawler->settle());
+        const KeyWalk keys(window());
+        QTextEdit *editor = chatEditor();
+        QVERIFY(editor);
+        QVERIFY(keys.tabTo(editor).isEmpty());
+        // From the chat to the side menu in a few presses, one of them on a member.
+        QList<QWidget *> reached;
+        int presses = 0;
+        const QString toMenu = keys.tabUntil([&](QWidget *w) {
+            ++presses;
+            if (rows().contains(w))
+                reached.append(w);
+            return w == menu()->messagesItem();
+        });
+        QVERIFY2(toMenu.isEmpty(), qPrintable(toMenu));
+        QVERIFY2(presses < 20, qPrintable(QString::number(presses)));
+        QCOMPARE(reached.size(), 1);
+        // Back on it, the arrows walk the members; leaving and coming back finds the one last reached.
+        keys.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(KeyWalk::focus(), reached.first());
+        keys.press(Qt::Key_Down);
+        QWidget *second = KeyWalk::focus();
+        QVERIFY2(rows().contains(second) &&
+                     second->mapTo(reached.first()->parentWidget(), QPoint()).y() > reached.first()->y(),
+                 qPrintable(KeyWalk::describe(second)));
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        keys.press(Qt::Key_Tab);
+        QCOMPARE(KeyWalk::focus(), menu()->messagesItem());
+        keys.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(KeyWalk::focus(), second);
+    }
+
+    // The entries of a server's settings walk with Up and Down, as the member's own settings do.
+    void serverSettingsMenuWalksWithArrows() {
+        SettingsOverlayFrame *settings = nullptr;
+        openOwnServerSettings(settings);
+        if (!settings)
+            return;
+        const QStringList titles = settings->visibleEntryTitles();
+        QVERIFY(titles.size() >= 3);
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(settings->menuEntry(titles.first())).isEmpty());
+        keys.press(Qt::Key_Down);
+        QCOMPARE(KeyWalk::focus(), settings->menuEntry(titles.at(1)));
+        keys.press(Qt::Key_Down);
+        QCOMPARE(KeyWalk::focus(), settings->menuEntry(titles.at(2)));
+        keys.press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), settings->menuEntry(titles.at(1)));
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        keys.press(Qt::Key_Return);
+        QTRY_VERIFY(settings->currentPage() && settings->currentPage()->isVisible());
+    }
+
+    // 角色权限: Tab reaches the switches of a permission tab, Space and Enter turn the one reached, Down the next.
+    void permissionSwitchesByKeys() {
+        SettingsOverlayFrame *settings = nullptr;
+        openOwnServerSettings(settings);
+        if (!settings)
+            return;
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(settings->menuEntry(QStringLiteral("角色权限"))).isEmpty());
+        keys.press(Qt::Key_Return);
+        PermissionSettingsPage *roles = nullptr;
+        QTRY_VERIFY((roles = qobject_cast<PermissionSettingsPage *>(settings->currentPage())) && !roles->isLoading());
+        QVERIFY(crawler->settle());
+        QVERIFY(keys.tabTo(roles->tabBar()).isEmpty());
+        keys.press(Qt::Key_Right);
+        QCOMPARE(roles->tabBar()->currentIndex(), 1);
+        const auto granted = [roles](int k) {
+            return roles->selectedRole()->permissionsGroup.at(0).channelPermissions.at(k).isAuthorize;
+        };
+        const bool first = granted(0);
+        const bool second = granted(1);
+        const QString toSwitch = keys.tabUntil(
+            [](QWidget *w) { return w->objectName() == QLatin1String("permissionSwitch") && w->isVisible(); });
+        QVERIFY2(toSwitch.isEmpty(), qPrintable(toSwitch));
+        QWidget *reached = KeyWalk::focus();
+        keys.press(Qt::Key_Space);
+        QCOMPARE(granted(0), !first);
+        QTRY_VERIFY(roles->saveBar()->isBarVisible());
+        QCOMPARE(KeyWalk::focus(), reached);
+        QVERIFY(FocusRing::ringOn(reached));
+        keys.press(Qt::Key_Down);
+        QVERIFY(KeyWalk::focus() != reached && KeyWalk::focus()->objectName() == QLatin1String("permissionSwitch"));
+        QVERIFY2(keys.focusShownProblem().isEmpty(), qPrintable(keys.focusShownProblem()));
+        keys.press(Qt::Key_Return);
+        QCOMPARE(granted(1), !second);
+        // Both back as they were, by keys: nothing is left to save.
+        keys.press(Qt::Key_Space);
+        keys.press(Qt::Key_Up);
+        QCOMPARE(KeyWalk::focus(), reached);
+        keys.press(Qt::Key_Return);
+        QCOMPARE(granted(0), first);
+        QCOMPARE(granted(1), second);
+        QTRY_VERIFY(!roles->saveBar()->isBarVisible());
+    }
+
+    // A popup opened by keys holds them as a dialog does: the focus on its selected or first item at once, Tab
+    // round its items while it stays open, and Escape closing it alone, the focus back on what opened it.
+    void popupHoldsTheKeys_data() {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("emoji picker") << QStringLiteral("/friend/session-item/s-ake")
+                                      << QStringLiteral("sentiment_satisfied_alt") << QStringLiteral("EmojiPicker");
+        QTest::newRow("badge picker") << QStringLiteral("个人设置") << QStringLiteral("badge")
+                                      << QStringLiteral("badgePicker");
+    }
+    void popupHoldsTheKeys() {
+        QFETCH(QString, place);
+        QFETCH(QString, opener);
+        QFETCH(QString, popup);
+        QWidget *anchor = nullptr;
+        if (place.startsWith(QLatin1Char('/'))) {
+            go(place);
+            QTRY_VERIFY((anchor = shownChild<QToolButton>(window(), opener)));
+        } else {
+            go(QStringLiteral("/friend/friend-info/online"));
+            openSettingsByKeys(place);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY((anchor = settingsChild(QStringLiteral("badgeTile"))) ||
+                        (anchor = settingsChild(QStringLiteral("badgeAddTile"))));
+        }
+        QVERIFY(crawler->settle());
+        const QList<OverlayDialog *> under = OverlayDialog::openDialogs(ui.window->overlayHost());
+        const KeyWalk keys(window());
+        QVERIFY(keys.tabTo(anchor).isEmpty());
+        keys.press(Qt::Key_Return);
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = shownChild<QWidget>(window(), QStringLiteral("popupCard"))) &&
+                    (card->findChild<QWidget *>(popup) || card->findChild<EmojiPicker *>()));
+        QVERIFY(crawler->settle());
+        QVERIFY2(card->isAncestorOf(KeyWalk::focus()), qPrintable(KeyWalk::describe(KeyWalk::focus())));
+        QVERIFY(FocusRing::ringOn(KeyWalk::focus()));
+        const QWidget *start = KeyWalk::focus();
+        bool back = false;
+        for (int i = 0; i < 400 && !back; ++i) {
+            keys.press(Qt::Key_Tab);
+            QVERIFY2(card->isAncestorOf(KeyWalk::focus()), qPrintable(KeyWalk::describe(KeyWalk::focus())));
+            back = KeyWalk::focus() == start;
+        }
+        QVERIFY2(back, "Tab never came round to the first item");
+        keys.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(card->isAncestorOf(KeyWalk::focus()));
+        keys.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shownChild<QWidget>(window(), QStringLiteral("popupCard")));
+        QTRY_COMPARE(KeyWalk::focus(), anchor);
+        for (OverlayDialog *dialog : under)
+            QVERIFY(OverlayDialog::openDialogs(ui.window->overlayHost()).contains(dialog) && !dialog->isClosing());
     }
 };
 

@@ -1,11 +1,13 @@
 #include "frame/tour/coach_mark_overlay.h"
 
 #include "dialogs/overlay_dialog.h"
+#include "overlay/modal_focus.h"
 #include "overlay/overlay_host.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
 #include "theme/tokens/scrim_colors.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -88,6 +90,7 @@ void CoachMarkOverlay::show(QWidget *context) {
         if (self)
             self->end(true);
     };
+    modal.focus = firstControl();
     host->beginModal(this, std::move(modal));
 }
 
@@ -153,7 +156,16 @@ void CoachMarkOverlay::showStep(int index) {
         m_contentOpacity = nullptr;
     }
     placeSkip();
+    // Each step's card takes the keyboard as it shows, so Enter goes on and the ring marks where; the one before
+    // went with its card.
+    const QWidget *held = QApplication::focusWidget();
+    if (QWidget *first = firstControl(); first && (!held || held == this || isAncestorOf(held)))
+        first->setFocus(Qt::OtherFocusReason);
     focus();
+}
+
+QWidget *CoachMarkOverlay::firstControl() const {
+    return m_content ? modal_focus::initialFocus(m_content, nullptr, true) : nullptr;
 }
 
 void CoachMarkOverlay::focus() {

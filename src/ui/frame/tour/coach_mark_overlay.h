@@ -84,6 +84,8 @@ protected:
 private:
     void showStep(int index);
     void focus();
+    // The first control of the step's card (its 下一步), which takes the keyboard.
+    QWidget *firstControl() const;
     void startPulse();
     void placeContent();
     void placeSkip();

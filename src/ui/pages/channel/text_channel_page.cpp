@@ -195,6 +195,9 @@ TextChannelPage::TextChannelPage(QString channelId, QString subChannel, Services
     m_columnAnimation->setDuration(kMemberColumnMs);
     connect(m_columnAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { m_memberColumn->setFixedWidth(value.toInt()); });
+    // A folded column is hidden, so Tab never stops at rows nobody sees.
+    connect(m_columnAnimation, &QVariantAnimation::finished, this,
+            [this] { m_memberColumn->setVisible(m_showMemberList); });
     applyMemberColumn(false);
 
     m_banner = buildBanner();
@@ -431,8 +434,11 @@ void TextChannelPage::toggleMemberList() {
 void TextChannelPage::applyMemberColumn(bool animate) {
     const int target = m_showMemberList ? kMemberColumnWidth : 0;
     m_columnAnimation->stop();
+    if (m_showMemberList)
+        m_memberColumn->show();
     if (!animate) {
         m_memberColumn->setFixedWidth(target);
+        m_memberColumn->setVisible(m_showMemberList);
         return;
     }
     m_columnAnimation->setStartValue(m_memberColumn->width());

@@ -5,6 +5,7 @@
 #include "frame/title_bar/title_bar.h"
 #include "frame/tour/app_tutorial_guide.h"
 #include "services/preferences.h"
+#include "style/app_style.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +122,22 @@ private slots:
         QVERIFY(shownFlag());
         // Never again in this installation.
         QVERIFY(!start());
+    }
+
+    // By keys alone: each step shows with the focus on its 下一步, Enter goes on, and the last one ends the tour.
+    void enterWalksTheSteps() {
+        AppStyle::install(); // Enter presses buttons, as the client's start-up makes it
+        kit->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(kit->window.get()));
+        CoachMarkOverlay *overlay = start();
+        QVERIFY(overlay);
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(overlay->currentIndex(), i);
+            QTRY_VERIFY(nextButton(overlay) && nextButton(overlay)->hasFocus());
+            QTest::keyClick(nextButton(overlay), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!guide().overlay());
+        QVERIFY(shownFlag());
     }
 
     void skipAtTheFirstStepStoresTheFlag() {

@@ -242,9 +242,12 @@ private slots:
         QVERIFY(!view->isMemberListShown());
         QCOMPARE(view->memberToggle()->tooltipText(), QStringLiteral("展开成员列表"));
         QTRY_COMPARE(view->memberColumn()->width(), 0);
+        // Folded away, its rows are no Tab stops.
+        QTRY_VERIFY(view->memberColumn()->isHidden());
         QCOMPARE(fixture.core().preferences.value("member_list_s1").toBool(), false);
         view->setChannel("s2", "c1");
         QVERIFY(view->isMemberListShown());
+        QVERIFY(!view->memberColumn()->isHidden());
         QCOMPARE(view->memberColumn()->width(), TextChannelPage::kMemberColumnWidth);
         view->setChannel("s1", "c1");
         QVERIFY(!view->isMemberListShown());

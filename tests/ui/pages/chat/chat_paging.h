@@ -7,6 +7,7 @@
 #include "pages/chat/widgets/chat_widget.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -24,13 +25,23 @@ inline std::optional<QPoint> chatMessagePlace(ChatWidget *chat, const QString &i
     return std::nullopt;
 }
 
-// The message under a point of the history's viewport; empty when none lies there.
-inline QString chatMessageAt(ChatWidget *chat, QPoint inViewport) {
-    QWidget *under = chat->history()->viewport()->childAt(inViewport);
-    for (QWidget *w = under; w; w = w->parentWidget())
-        if (const QString id = w->property("chatMessageId").toString(); !id.isEmpty())
-            return id;
-    return {};
+// Where each message lying wholly in the history's viewport is in the window, by id.
+inline QHash<QString, QPoint> chatMessagesInView(ChatWidget *chat) {
+    QHash<QString, QPoint> places;
+    ChatHistoryList *history = chat->history();
+    QWidget *viewport = history->viewport();
+    for (int i = 0; i < history->rowCount(); ++i) {
+        auto *row = qobject_cast<ChatMessageGroupWidget *>(history->widgetAt(i));
+        if (!row || !row->isVisible())
+            continue;
+        for (const ChatMessage &message : row->group().messages) {
+            QWidget *shown = row->messageWidget(message.id);
+            if (shown && shown->isVisible() && shown->height() > 0 &&
+                viewport->rect().contains(QRect(shown->mapTo(viewport, QPoint()), shown->size())))
+                places.insert(message.id, shown->mapTo(chat->window(), QPoint()));
+        }
+    }
+    return places;
 }
 
 // One wheel turn over the history as the window system delivers it: to the widget under the pointer, and on
@@ -50,22 +61,24 @@ inline void wheelOverChat(ChatWidget *chat, int delta) {
 }
 
 // Turns the wheel up over the history, and nothing else, until no older page remains and the oldest message is
-// in view. Each page that arrives must leave the message read when it was asked for at its place in the window.
-// Empty when all went so, else what went wrong.
+// in view. Each page that arrives, or fails, must leave every message in view when it was asked for at its place
+// in the window. Empty when all went so, else what went wrong.
 inline QString wheelChatToOldest(ChatWidget *chat, int maxTurns = 2000) {
     int pages = 0;
     for (int turn = 0; turn < maxTurns; ++turn) {
-        // An older page changes the oldest message; a late push of a new one (the reader near it) may rightly
-        // take the view to it.
+        // An older page changes the oldest message; a push changes the newest, and takes the view to it.
         const auto oldestId = [chat] {
             return chat->state().messages.isEmpty() ? QString() : chat->state().messages.last().id;
         };
+        const auto newestId = [chat] {
+            return chat->state().messages.isEmpty() ? QString() : chat->state().messages.first().id;
+        };
         const QString oldestBefore = oldestId();
+        const QString newestBefore = newestId();
+        const QString errorBefore = chat->state().loadError;
         wheelOverChat(chat, 120);
         // Read right after the turn, before the page it may have asked for can come.
-        const QRect view = chat->history()->viewport()->rect();
-        const QString reading = chatMessageAt(chat, QPoint(view.center().x(), view.height() * 3 / 4));
-        const std::optional<QPoint> place = chatMessagePlace(chat, reading);
+        const QHash<QString, QPoint> places = chatMessagesInView(chat);
         QCoreApplication::processEvents();
         const auto settled = [chat] {
             return !chat->state().isLoadingMore && !chat->hasPostedState() && chat->history()->isLaidOut() &&
@@ -73,23 +86,37 @@ inline QString wheelChatToOldest(ChatWidget *chat, int maxTurns = 2000) {
         };
         if (!QTest::qWaitFor(settled, kWaitBoundMs))
             return QStringLiteral("an older page never arrived");
-        if (oldestId() != oldestBefore) {
+        // Nothing read moves up or down but by the reader's own turn: not a page that came, not one that failed,
+        // not a row measured after it came. Sideways it may: the first message of a run becomes a follow-up when
+        // older messages join the run. Within a few pixels: a row in view may settle by a pixel or two as it
+        // measures again; a page that moves the view moves it by a screen.
+        const bool arrived = oldestId() != oldestBefore;
+        const bool failed = !chat->state().loadError.isEmpty() && chat->state().loadError != errorBefore;
+        if (arrived)
             ++pages;
-            // Within a few pixels: a row in view may settle by a pixel or two as it measures again; a page that
-            // moves the view moves it by a screen.
-            const auto stayed = [&] {
-                const std::optional<QPoint> now = chatMessagePlace(chat, reading);
-                return now && (*now - *place).manhattanLength() <= 3;
-            };
-            if (place && !QTest::qWaitFor(stayed, kWaitBoundMs)) {
-                const std::optional<QPoint> now = chatMessagePlace(chat, reading);
-                return QStringLiteral("page %1 moved message %2 from (%3, %4) to %5")
-                    .arg(pages + 1)
-                    .arg(reading)
-                    .arg(place->x())
-                    .arg(place->y())
-                    .arg(now ? QStringLiteral("(%1, %2)").arg(now->x()).arg(now->y()) : QStringLiteral("out of view"));
+        QString moved;
+        QPoint from;
+        const auto stayed = [&] {
+            for (auto it = places.cbegin(); it != places.cend(); ++it) {
+                const std::optional<QPoint> now = chatMessagePlace(chat, it.key());
+                if (!now || qAbs(now->y() - it.value().y()) > 3) {
+                    moved = it.key();
+                    from = it.value();
+                    return false;
+                }
             }
+            return true;
+        };
+        if (newestId() == newestBefore && !QTest::qWaitFor(stayed, kWaitBoundMs)) {
+            const std::optional<QPoint> now = chatMessagePlace(chat, moved);
+            return QStringLiteral("%1 moved message %2 from (%3, %4) to %5")
+                .arg(arrived  ? QStringLiteral("page %1").arg(pages + 1)
+                     : failed ? QStringLiteral("the failure of page %1").arg(pages + 2)
+                              : QStringLiteral("turn %1").arg(turn))
+                .arg(moved)
+                .arg(from.x())
+                .arg(from.y())
+                .arg(now ? QStringLiteral("(%1, %2)").arg(now->x()).arg(now->y()) : QStringLiteral("out of view"));
         }
         if (chat->state().hasMore || chat->state().messages.isEmpty())
             continue;

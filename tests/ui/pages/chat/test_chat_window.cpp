@@ -164,6 +164,8 @@ private slots:
     void initTestCase() {
         if (!DevServerProcess::isBuilt())
             QSKIP("the development server is not built");
+        // The hour at which the friend's conversation has a midnight between its first two pages.
+        ui.now = DevServerWindow::todayAt(QTime(1, 10));
         QVERIFY(ui.start());
         ui.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QVariantAnimation>
+#include <functional>
+#include <optional>
 
 using namespace kivo;
 using namespace kivo::cloud;
@@ -70,6 +72,25 @@ QJsonArray form() {
                    setting("players", "同名设置", "input", "7")}),
             group("more", "更多", longTab)};
 }
+
+// Reads a value of the widget as it shows, before any later turn of the event loop.
+class SaveStateAsShown : public QObject {
+public:
+    SaveStateAsShown(QWidget *widget, std::function<bool()> read) : m_read(std::move(read)) {
+        widget->installEventFilter(this);
+    }
+    std::optional<bool> value;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show && !value)
+            value = m_read();
+        return false;
+    }
+
+private:
+    std::function<bool()> m_read;
+};
 
 } // namespace
 
@@ -177,6 +198,28 @@ private slots:
         QCOMPARE(motd->errorText(), QString());
         QVERIFY(page->isFormValid());
         QVERIFY(page->saveButton()->isActive());
+    }
+
+    // The loaded form comes on screen refusing to save what breaks a rule: a required text left empty, or no chip
+    // chosen where one must be, whether or not a check has run since.
+    void requiredEmptyBlocksSavingAsTheFormShows_data() {
+        QTest::addColumn<QJsonArray>("groups");
+        QTest::newRow("text") << QJsonArray{
+            group("basic", "基础", {setting("motd", "服务器介绍", "input", "", QJsonObject{{"required", true}})})};
+        QTest::newRow("chips") << QJsonArray{group(
+            "basic", "基础",
+            {setting("features", "玩法", "select_box", "", QJsonObject{{"required", true}}, choices({"a", "b"}))})};
+    }
+    void requiredEmptyBlocksSavingAsTheFormShows() {
+        QFETCH(QJsonArray, groups);
+        server->setReply("GET", "/cloudServerSetting/getGameConfig/s1", FakeReply::ok(groups));
+        auto *page = new ServerGameSettingsPage(services(), "s1");
+        SaveStateAsShown save(page->saveButton(), [page] { return page->saveButton()->isActive(); });
+        show(page);
+        QTRY_VERIFY_WITH_TIMEOUT(save.value.has_value(), kWaitBoundMs);
+        QVERIFY(!*save.value);
+        QVERIFY(!page->isFormValid());
+        QVERIFY(!page->saveButton()->isActive());
     }
 
     void invalidTextKeepsTheLastValidValue() {

@@ -403,8 +403,9 @@ void CommandShortcutPanel::render() {
             rows->addWidget(commandRow(command, !searching));
     }
     rows->addStretch();
+    // The rows of a group sit in holders that indent them: the group looks into them, in the list's order.
     new ArrowKeyGroup(list, Qt::Vertical, [list] {
-        const auto found = list->findChildren<CommandRow *>(Qt::FindDirectChildrenOnly);
+        const auto found = list->findChildren<CommandRow *>();
         return QList<QWidget *>(found.begin(), found.end());
     });
     m_scroll->setWidget(list); // deletes the previous list

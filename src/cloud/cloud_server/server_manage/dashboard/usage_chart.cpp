@@ -21,6 +21,8 @@ namespace kivo::cloud {
 
 UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidget *parent)
     : QChartView(parent), m_styles(lines), m_tooltip(std::move(tooltip)) {
+    // A picture of the figures: no stop of its own, which the keys would find nothing to do in.
+    setFocusPolicy(Qt::NoFocus);
     auto *chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundVisible(false);

@@ -88,6 +88,14 @@ QString DynamicConfigField::errorText() const {
     return m_errorLabel && !m_errorLabel->isHidden() ? m_errorLabel->text() : QString();
 }
 
+bool DynamicConfigField::isValid() const {
+    if (m_text)
+        return !m_rules.check(m_text->text());
+    if (m_setting.component == QLatin1String("select_box"))
+        return !(m_setting.rules && m_setting.rules->required == true && chosenKeys().isEmpty());
+    return true;
+}
+
 void DynamicConfigField::buildSwitch() {
     auto *row = new QHBoxLayout;
     row->setSpacing(tokens::spacing().s);
@@ -202,7 +210,7 @@ void DynamicConfigField::toggleChip(const QString &key) {
     m_value = keys.join(QLatin1Char(','));
     showChips();
     emit changed(m_value);
-    emit validationChanged(!(m_setting.rules && m_setting.rules->required == true && keys.isEmpty()));
+    emit validationChanged(isValid());
 }
 
 void DynamicConfigField::showChips() {

@@ -29,6 +29,8 @@ public:
     // The value last reported or handed in.
     QVariant value() const { return m_value; }
     QString errorText() const;
+    // Whether the value shown keeps the setting's rules (a text field's, or a chip chosen where one must be).
+    bool isValid() const;
 
     AppTextField *textField() const { return m_text; }
     ToggleSwitch *toggle() const { return m_switch; }

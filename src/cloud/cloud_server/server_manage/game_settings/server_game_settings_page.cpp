@@ -295,8 +295,9 @@ void ServerGameSettingsPage::applyGroups(const QList<cloud::GameConfigGroup> &gr
         for (const auto &setting : groups[g].settings) {
             const QString key = keyOf(g, setting.id);
             m_values.insert(key, setting.defaultValue);
-            m_validity.insert(key, true);
             auto *field = new DynamicConfigField(setting, setting.defaultValue, card);
+            // A stored value that breaks its rules blocks saving as the form shows, not a turn later.
+            m_validity.insert(key, field->isValid());
             const bool input = setting.component == QLatin1String("input");
             connect(field, &DynamicConfigField::changed, this, [this, key, input](const QVariant &value) {
                 m_values.insert(key, value);

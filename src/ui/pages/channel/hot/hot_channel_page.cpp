@@ -2,6 +2,7 @@
 
 #include "api/channel/channel_hot_api.h"
 #include "controls/app_text_field.h"
+#include "controls/key_press.h"
 #include "navigation/navigator.h"
 #include "pages/channel/hot/hot_channel_card_skeleton.h"
 #include "pages/channel/widgets/channel_preview_card.h"
@@ -77,6 +78,8 @@ HotChannelPage::HotChannelPage(ApiService &api, ImageLoader *images, Navigator &
     column->addWidget(m_error);
     m_cardArea = new QWidget(content);
     m_cardLayout = new WrapLayout(kCardSpacing, m_cardArea);
+    // The cards stand in rows: the arrows walk them as laid out.
+    ArrowKeyGroup::grid(m_cardArea, [this] { return cards(); });
     column->addWidget(m_cardArea);
     column->addSpacing(40);
     column->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "controls/app_button.h"
 #include "controls/app_text_field.h"
+#include "controls/key_press.h"
 #include "controls/save_bar.h"
 #include "controls/tap_area.h"
 #include "controls/toggle_switch.h"
@@ -116,6 +117,9 @@ void PermissionSettingsPage::buildContent() {
     m_roleList->setSpacing(2);
     m_roleList->addStretch(1);
     roleScroll->setWidget(roleHolder);
+    // Up and Down walk the roles; Enter selects the one reached.
+    new ArrowKeyGroup(roleHolder, Qt::Vertical,
+                      [this] { return QList<QWidget *>(m_rows.rows().cbegin(), m_rows.rows().cend()); });
     leftColumn->addWidget(roleScroll, 1);
     body->addWidget(left);
     body->addSpacing(16);
@@ -380,8 +384,8 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
                 text->addWidget(subtitle);
                 row->addLayout(text, 1);
                 auto *toggle = new ToggleSwitch(QSize(40, 22), page);
+                toggle->setObjectName(QStringLiteral("permissionSwitch"));
                 toggle->setChecked(permissions[k].isAuthorize);
-                toggle->setFocusPolicy(Qt::NoFocus);
                 toggle->setAccessibleName(QStringLiteral("switch"));
                 connect(toggle, &QAbstractButton::clicked, this,
                         [this, group, k](bool on) { setPermission(group, k, on); });
@@ -390,6 +394,11 @@ void PermissionSettingsPage::rebuildPermissionTabs() {
             }
         }
         rows->addStretch(1);
+        // Tab reaches the switches; Up and Down walk them, Space or Enter turns the one reached.
+        new ArrowKeyGroup(page, Qt::Vertical, [page] {
+            const auto switches = page->findChildren<ToggleSwitch *>(QStringLiteral("permissionSwitch"));
+            return QList<QWidget *>(switches.cbegin(), switches.cend());
+        });
         area->setWidget(page);
     }
     // Page 0 is the role form; it stays.

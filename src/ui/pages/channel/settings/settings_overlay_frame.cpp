@@ -1,6 +1,7 @@
 #include "pages/channel/settings/settings_overlay_frame.h"
 
 #include "controls/close_button.h"
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "frame/settings/settings_menu_column.h"
 #include "frame/settings/settings_panel.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kivo {
 
@@ -188,6 +190,13 @@ SettingsOverlayFrame::SettingsOverlayFrame(QWidget *context, const QString &titl
         }
     }
     menuLayout->addStretch();
+    // Up and Down walk the entries shown, as in the member's own settings.
+    new ArrowKeyGroup(menuColumn, Qt::Vertical, [menuColumn] {
+        QList<QWidget *> entries =
+            menuColumn->findChildren<QWidget *>(QStringLiteral("settingsMenuEntry"), Qt::FindDirectChildrenOnly);
+        std::sort(entries.begin(), entries.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        return entries;
+    });
     body->addWidget(menuColumn);
     auto *pageArea = new QWidget(m_inner);
     pageArea->setObjectName(QStringLiteral("settingsPageArea"));

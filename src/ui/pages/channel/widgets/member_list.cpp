@@ -1,5 +1,7 @@
 #include "pages/channel/widgets/member_list.h"
 
+#include "controls/key_press.h"
+
 #include "pages/channel/widgets/member_list_skeleton.h"
 #include "pages/user/widgets/user_profile_card.h"
 #include "popups/popup_overlay.h"
@@ -219,6 +221,15 @@ MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, 
     m_column->setSpacing(0);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
+    // Some hundred members are one Tab stop between the chat and the side menu: the arrows walk them.
+    auto *arrows = new ArrowKeyGroup(content, Qt::Vertical, [this] {
+        QList<QWidget *> members;
+        for (QWidget *row : m_rows.rows())
+            if (row->property("memberRow").isValid())
+                members.append(row);
+        return members;
+    });
+    arrows->setSingleStop();
     m_stack->addWidget(m_scroll);
     layout->addWidget(m_stack);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });

@@ -164,8 +164,10 @@ void ChatHistoryList::setRows(const QList<Row> &rows, bool grewAbove) {
             changed.insert(state.get());
             state->revision = rows[i].revision;
             state->measured = false;
-            if (state->widget && m_update)
-                m_update(state->widget, i);
+            if (state->widget && m_update && !m_update(state->widget, i)) {
+                retire(state->widget);
+                state->widget = nullptr;
+            }
         });
     for (const auto &state : changes.removed)
         delete state->widget.data();
@@ -173,18 +175,25 @@ void ChatHistoryList::setRows(const QList<Row> &rows, bool grewAbove) {
     if (hold) {
         m_anchor.held = true;
         m_anchor.fromBottom = verticalScrollBar()->maximum() - value;
-        // A row that did not change holds best; a changed one holds by the edge its change left alone.
-        std::shared_ptr<State> kept;
+        // A row that did not change holds best, one whose top edge is in view before one cut by it (what grows
+        // in a row grows at its bottom); a changed one holds by the edge its change left alone.
+        std::shared_ptr<State> starting;
+        std::shared_ptr<State> cut;
+        std::shared_ptr<State> changedRow;
         for (const auto &state : std::as_const(inView)) {
             if (changes.removed.contains(state))
                 continue;
-            if (!changed.contains(state.get())) {
-                kept = state;
+            if (changed.contains(state.get())) {
+                if (!changedRow)
+                    changedRow = state;
+            } else if (state->top >= value) {
+                starting = state;
                 break;
+            } else if (!cut) {
+                cut = state;
             }
-            if (!kept)
-                kept = state;
         }
+        const std::shared_ptr<State> kept = starting ? starting : cut ? cut : changedRow;
         if (kept) {
             m_anchor.row = kept;
             m_anchor.byBottom = grewAbove && changed.contains(kept.get());
@@ -280,19 +289,44 @@ void ChatHistoryList::relayout() {
     const bool atBottom = pinned || (m_laidOut && bar->value() >= bar->maximum());
     m_bottomPending = false;
     int value = bar->value();
-    // The row at the top edge holds the view: rows above it that change height (measured, or come or gone)
-    // move the scroll position, so what the reader sees stays put.
-    // A row held by its bottom edge holds on while it measures (its widget settles over a few layouts), until
-    // the reader moves the view.
-    Anchor anchor = m_anchor.byBottom ? m_anchor : std::exchange(m_anchor, {});
+    // A row in view holds the view: rows above it that change height (measured, or come or gone) move the
+    // scroll position, so what the reader sees stays put. The row a change of the rows chose holds on while
+    // the rows settle over the next layouts (an older page's rows are measured one by one), until the reader
+    // moves the view.
+    // What the reader sees stays where it is in the window, also when something above the list shows or hides
+    // (a failed page's notice): the rows move by what the viewport moved.
+    const int windowTop = viewportTop();
+    const int shift = m_laidOut && !atBottom ? windowTop - m_placedTop : 0;
+    if (m_anchor.row)
+        m_anchor.offset -= shift;
+    Anchor anchor = m_anchor;
     if (!anchor.held && m_laidOut && !atBottom) {
+        // The first row whose top edge is in view, one already measured first: a row cut by the top edge, or
+        // one measured only now, changes its height at its bottom and would push what is read below it.
+        std::shared_ptr<State> cut;
+        std::shared_ptr<State> unmeasured;
         for (const auto &state : m_rows.rows()) {
-            if (state->top + state->height > value) {
-                anchor.held = true;
+            if (state->top >= value + viewHeight)
+                break;
+            if (state->top + state->height <= value)
+                continue;
+            if (state->top < value) {
+                if (!cut)
+                    cut = state;
+                continue;
+            }
+            if (state->widget && state->measured) {
                 anchor.row = state;
-                anchor.offset = state->top - value;
                 break;
             }
+            if (!unmeasured)
+                unmeasured = state;
+        }
+        if (!anchor.row)
+            anchor.row = unmeasured ? unmeasured : cut;
+        if (anchor.row) {
+            anchor.held = true;
+            anchor.offset = anchor.row->top - value - shift;
         }
     }
     const int makeFrom = value - int(viewHeight * kMakeScreens);
@@ -347,6 +381,7 @@ void ChatHistoryList::relayout() {
     if (m_opaque && m_laidOut && value != m_shownValue && qAbs(value - m_shownValue) < viewHeight)
         viewport()->scroll(0, m_shownValue - value);
     m_shownValue = value;
+    m_placedTop = windowTop;
     for (const auto &state : m_rows.rows()) {
         if (!state->widget)
             continue;
@@ -413,9 +448,20 @@ void ChatHistoryList::resizeEvent(QResizeEvent *event) {
     relayout();
 }
 
+void ChatHistoryList::moveEvent(QMoveEvent *event) {
+    QAbstractScrollArea::moveEvent(event);
+    // After the resize that mostly comes with a move, which lays the rows out with the viewport's new size.
+    if (m_laidOut)
+        scheduleRelayout();
+}
+
 void ChatHistoryList::showEvent(QShowEvent *event) {
     QAbstractScrollArea::showEvent(event);
+    // Placed anew: where the list was before it hid says nothing about what the reader sees now.
+    m_placedTop = viewportTop();
     relayout();
 }
+
+int ChatHistoryList::viewportTop() const { return viewport()->mapTo(window(), QPoint()).y(); }
 
 } // namespace kivo

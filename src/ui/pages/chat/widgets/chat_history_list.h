@@ -24,10 +24,11 @@ public:
         int estimatedHeight = 60;
     };
     using Create = std::function<QWidget *(int index, QWidget *parent)>;
-    using Update = std::function<void(QWidget *widget, int index)>;
-    // Gives a widget that went out of sight to another row, as update() does for its own row; false when it
-    // cannot show that row (left untouched then).
-    using Reuse = std::function<bool(QWidget *widget, int index)>;
+    // Gives a row's widget the row's changed content; false when it cannot show the row as it now is (left
+    // untouched then, and the row gets a new widget).
+    using Update = std::function<bool(QWidget *widget, int index)>;
+    // Gives a widget that went out of sight to another row, as update() does for its own row.
+    using Reuse = Update;
 
     explicit ChatHistoryList(QWidget *parent = nullptr);
     ~ChatHistoryList() override;
@@ -63,6 +64,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -79,6 +81,8 @@ private:
     QWidget *makeWidget(int index);
     void retire(QWidget *widget);
     int rowWidth() const;
+    // The viewport's top edge in the window.
+    int viewportTop() const;
 
     Create m_create;
     Update m_update;
@@ -88,6 +92,7 @@ private:
     int m_contentHeight = 0;
     int m_lastWidth = -1;
     int m_shownValue = 0; // the scroll position the widgets were last placed for
+    int m_placedTop = 0;  // viewportTop() when the widgets were last placed
     bool m_opaque = false;
     bool m_laidOut = false;
     bool m_bottomPending = false;

@@ -110,7 +110,7 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
                 return ChatMessageGroupWidget::continuation(rowGroup(place), m_options.context, parent);
             return new ChatMessageGroupWidget(rowGroup(place), place.group, m_groups, m_options.context, parent);
         },
-        [this](QWidget *widget, int index) { bindRow(widget, index); });
+        [this](QWidget *widget, int index) { return bindRow(widget, index); });
     m_history->setReuse([this](QWidget *widget, int index) { return bindRow(widget, index); });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
@@ -179,14 +179,20 @@ bool ChatWidget::showsHeader() const { return m_state.begin.has_value() && !m_st
 
 void ChatWidget::rebuild(QList<ChatMessage> previous) {
     ++m_rebuilds;
+    const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
+    const bool nothingShown = failed && m_state.messages.isEmpty();
+    // An older page asked again after it failed keeps the notice's room until it comes: the room going while it
+    // loads would pull the history up under the reader, while a page coming above takes its place unseen.
+    m_errorRoomKept = m_state.isLoadingMore && !m_state.messages.isEmpty() && (m_errorRoomKept || !m_error->isHidden());
+    QSizePolicy errorPolicy = m_error->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(m_errorRoomKept);
+    m_error->setSizePolicy(errorPolicy);
+    m_error->setVisible(failed);
     m_spinnerBox->setVisible(m_state.isLoadingMore);
     if (m_state.isLoadingMore) {
         placeSpinner();
         m_spinnerBox->raise();
     }
-    const bool failed = !m_state.loadError.isEmpty() && !m_state.isLoadingMore;
-    const bool nothingShown = failed && m_state.messages.isEmpty();
-    m_error->setVisible(failed);
     static_cast<QBoxLayout *>(layout())->setStretchFactor(m_error, nothingShown ? 1 : 0);
     m_history->setVisible(!nothingShown);
     // Only the messages between the unchanged newest and oldest ends can change a group: a new message,
@@ -394,8 +400,11 @@ bool ChatWidget::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ChatWidget::placeSpinner() {
-    const QRect history = m_history->geometry();
-    m_spinnerBox->setGeometry(history.x(), history.y(), history.width(), m_spinnerBox->sizeHint().height());
+    // In the room the failed page's notice kept, else over the history's top edge.
+    const QRect area = m_errorRoomKept ? m_error->geometry() : m_history->geometry();
+    const int height = m_spinnerBox->sizeHint().height();
+    const int top = m_errorRoomKept ? area.y() + qMax(0, (area.height() - height) / 2) : area.y();
+    m_spinnerBox->setGeometry(area.x(), top, area.width(), height);
 }
 
 void ChatWidget::paintEvent(QPaintEvent *) {

@@ -148,6 +148,7 @@ private:
     std::function<State()> m_posted;
     bool m_bottomAfterPosted = false;
     bool m_olderAsked = false;
+    bool m_errorRoomKept = false; // the failed page's notice hidden while it is asked again, its room kept
     QTimer m_frame;
     int m_rebuilds = 0;
     void placeSpinner();

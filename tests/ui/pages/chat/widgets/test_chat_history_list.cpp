@@ -50,7 +50,7 @@ private slots:
                 made.append(new FixedRow(index, parent));
                 return made.last();
             },
-            [](QWidget *, int) {});
+            [](QWidget *, int) { return true; });
         QList<ChatHistoryList::Row> rows;
         for (int i = 0; i < kRows; ++i)
             rows.append({QString::number(i), 0, kRowHeight});

@@ -594,6 +594,49 @@ private slots:
         }
     }
 
+    // Older messages that join a run at its start, where its first message also starts a row of it: that row
+    // becomes one of the run's further rows, shown as such, without a second avatar and name.
+    void olderMessagesJoiningARunShowItAsOne() {
+        const QDateTime start = chatTime("2024-05-01T09:00:00");
+        QList<ChatMessage> oldestFirst;
+        for (int i = 0; i < ChatWidget::kRowStartEvery * 4; ++i)
+            oldestFirst.append(chatMessage(QStringLiteral("m%1").arg(i), "a", start.addSecs(i)));
+        const auto spans = ChatWidget::rowSpans(oldestFirst);
+        QVERIFY(spans.size() > 1);
+        const qsizetype joined = spans[1].first; // starts a row of the whole run
+        const qsizetype end = qMin(oldestFirst.size(), joined + 12);
+        const auto newestFirst = [&](qsizetype from) {
+            QList<ChatMessage> list = oldestFirst.mid(from, end - from);
+            std::reverse(list.begin(), list.end());
+            return list;
+        };
+        View view({std::nullopt, newestFirst(joined), true, false});
+        view.kit.window->resize(800, 20000); // every row on screen
+        auto *history = view.chat->history();
+        QTRY_COMPARE(history->materializedCount(), history->rowCount());
+        view.chat->setState({std::nullopt, newestFirst(0), false, false});
+        QTRY_COMPARE(history->materializedCount(), history->rowCount());
+        QStringList expected;
+        for (qsizetype i = 0; i < end; ++i)
+            expected.append(oldestFirst[i].id);
+        const auto readDown = [&] {
+            QStringList ids;
+            int avatars = 0;
+            for (int i = 0; i < history->rowCount(); ++i) {
+                QWidget *row = history->widgetAt(i);
+                if (!row)
+                    return QStringList{QStringLiteral("row %1 not made").arg(i)};
+                ids += shownMessageIds(row);
+                for (const UserAvatar *avatar : row->findChildren<UserAvatar *>())
+                    avatars += avatar->isVisibleTo(row) ? 1 : 0;
+            }
+            if (avatars != 1)
+                return QStringList{QStringLiteral("%1 avatars").arg(avatars)};
+            return ids;
+        };
+        QTRY_COMPARE(readDown().join(' '), expected.join(' '));
+    }
+
     // Pushes taken in one after another, each ending at the newest message: after every one the groups
     // and rows are those of a full regrouping. A step is "sender time" prepended, "-" for the newest
     // message gone, "!" for the newest message marked as failed.

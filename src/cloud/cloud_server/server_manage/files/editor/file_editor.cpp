@@ -225,8 +225,8 @@ FileEditor::FileEditor(ApiService &api, Toaster &toasts, FileEditorRequest reque
 
     setGrammar(CodeGrammars::forFileName(m_request.fileName));
     m_code->setEolMode(QsciScintilla::EolUnix);
-    if (m_name)
-        m_name->setFocus();
+    // The dialog puts the focus on the name, its first field, as it opens: taken here, before the dialog shows,
+    // the dialog would not know where to give it back.
 }
 
 FileEditorDialog *FileEditor::show(QWidget *context, ApiService &api, Toaster &toasts, FileEditorRequest request) {

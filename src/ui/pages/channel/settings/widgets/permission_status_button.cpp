@@ -1,5 +1,6 @@
 #include "pages/channel/settings/widgets/permission_status_button.h"
 
+#include "controls/key_press.h"
 #include "controls/tap_area.h"
 #include "models/channel/channel_son_group_permissions.h"
 #include "style/icon_font.h"
@@ -93,6 +94,8 @@ PermissionStatusButton::PermissionStatusButton(std::optional<QString> flag, std:
         m_segments.append(segment);
         segment->refresh();
     }
+    // Left and Right go from segment to segment; Enter or Space sets the flag of the one reached.
+    new ArrowKeyGroup(this, Qt::Horizontal, [this] { return m_segments; });
 }
 
 int PermissionStatusButton::segmentOf(const std::optional<QString> &flag) {

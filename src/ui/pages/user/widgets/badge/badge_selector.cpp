@@ -75,8 +75,12 @@ public:
         options.backgroundColor = unequip ? ThemeHelper::errorColor() : ThemeHelper::primaryColor();
         options.disabled = m_selector->pickedIds().isEmpty();
         m_action->setOptions(options);
-        for (HoverWidget *tile : m_tiles)
+        for (HoverWidget *tile : m_tiles) {
+            // The popup opens on a badge picked already.
+            tile->setProperty(PopupOverlay::kSelectedItem,
+                              m_selector->pickedIds().contains(tile->property("badgeId").toString()));
             tile->refresh();
+        }
     }
 
 private:
