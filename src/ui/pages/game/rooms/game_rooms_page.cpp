@@ -194,7 +194,9 @@ QCoro::Task<void> GameRoomsPage::loadRoomTotal() {
         m_rooms.takeTotals(total);
         updateCounters();
     } catch (const std::exception &) {
-        // The counters stay as they are.
+        // The counters say the counts did not load, with 重试.
+        if (life)
+            m_title->showCountsFailure([this] { m_tasks.start(loadRoomTotal()); });
     }
 }
 
