@@ -16,16 +16,17 @@ LoadErrorLine::LoadErrorLine(const QString &text, std::function<void()> onRetry,
     m_label = new QLabel(text, this);
     m_label->setObjectName(QStringLiteral("loadErrorText"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
     AppStyle::setTextRole(m_label, AppStyle::TextRole::error);
-    row->addWidget(m_label, 1);
+    row->addWidget(m_label);
     m_retry = new TextButton(QStringLiteral("重试"), TextButton::Tone::primary, this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     connect(m_retry, &TextButton::clicked, this, [retry = std::move(onRetry)] {
         if (retry)
             retry();
     });
+    // "重试" right after the text it answers, however wide the area.
     row->addWidget(m_retry);
+    row->addStretch(1);
 }
 
 } // namespace kivo

@@ -62,6 +62,10 @@ const QList<SweepException> kSweepExceptions{
     // there is nothing of it to order.
     {QStringLiteral("/cloud-server/manage/s1/"), QStringLiteral("/userCoupon/getCoupons"),
      QStringLiteral("a server not the member's orders nothing")},
+    // Sent requests failing fail the received ones too (both tabs show the failure); "重试" reloads the tab shown,
+    // and the sent tab keeps its own.
+    {QStringLiteral("/friend/friend-info/request"), QStringLiteral("/friendAsk/myAskList"),
+     QStringLiteral("the received tab's 重试 reloads the received requests")},
     {QStringLiteral("/cloud-server"), QStringLiteral("/servers/getWebsocket/"),
      QStringLiteral("not yet: what a failed console ticket shows belongs with the console connection, being reworked "
                     "in its own change")},

@@ -123,8 +123,8 @@ void PurchasePriceBar::render() {
         const QString sign = m_priceValue || m_texts.currencyWithoutPrice ? m_texts.currency : QString();
         const QString amount = sign + (m_priceValue ? m_priceValue->toHtmlEscaped() : QStringLiteral("--"));
         const QString unit = m_unit.isEmpty() ? QString() : QStringLiteral(" / ") + m_unit.toHtmlEscaped();
-        m_price->setText(m_failed && !m_priceValue ? label + bold(ThemeHelper::errorColor(), QStringLiteral("获取失败"))
-                                                   : label + bold(tokens::wallet().price, amount) + unit);
+        // A price that failed reads "--" as none does; "重试" beside it tells the two apart.
+        m_price->setText(label + bold(tokens::wallet().price, amount) + unit);
     }
     const QString plain = QStringLiteral("<span style=\"color: ") + cssColor(ThemeHelper::secondaryTextColor()) +
                           QStringLiteral(";\">%1</span>");

@@ -33,9 +33,6 @@ ChannelPage::ChannelPage(Services services, ChannelSettingsOpeners openers, Chan
     m_columnStack->addWidget(new ChannelSkeleton(m_columnStack));
     m_column = new ChannelColumn(services.images, columnCallbacks(), m_columnStack);
     m_columnStack->addWidget(m_column);
-    m_loadError = new LoadErrorView(
-        QStringLiteral("服务器加载失败"), [this] { initData(); }, m_columnStack);
-    m_columnStack->addWidget(m_loadError);
     row->addWidget(m_columnStack);
     row->addWidget(outlet(), 1);
 
@@ -167,6 +164,12 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
             m_columnStack->setCurrentIndex(1);
         } else {
             m_state.dropOtherServer();
+            showColumn();
+            if (!m_loadError) {
+                m_loadError = new LoadErrorView(
+                    QStringLiteral("服务器加载失败"), [this] { initData(); }, m_columnStack);
+                m_columnStack->addWidget(m_loadError);
+            }
             m_columnStack->setCurrentWidget(m_loadError);
         }
     }

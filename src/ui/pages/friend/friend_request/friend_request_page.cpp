@@ -327,13 +327,6 @@ QCoro::Task<void> FriendRequestPage::loadAll(FriendRequestPage *self, FriendAskA
 }
 
 void FriendRequestPage::refreshCurrentTab() {
-    // Both lists failed together (either request may be the one that failed): both are asked again.
-    if (!m_errors[received].isEmpty() && !m_errors[sent].isEmpty()) {
-        m_loading = {true, true};
-        render();
-        m_tasks.start(loadAll(this, m_api));
-        return;
-    }
     m_loading[m_tab] = true;
     m_errors[m_tab].clear();
     render();
