@@ -66,6 +66,9 @@ const QList<SweepException> kSweepExceptions{
     // and the sent tab keeps its own.
     {QStringLiteral("/friend/friend-info/request"), QStringLiteral("/friendAsk/myAskList"),
      QStringLiteral("the received tab's 重试 reloads the received requests")},
+    {QStringLiteral("/games/rooms/"), QStringLiteral("/gameRooms/getRoomTotal/"),
+     QStringLiteral("not yet: a failure line beside the counters stopped the list's filter from reloading; the "
+                    "counts stay as they were until a push brings new ones")},
     {QStringLiteral("/cloud-server"), QStringLiteral("/servers/getWebsocket/"),
      QStringLiteral("not yet: what a failed console ticket shows belongs with the console connection, being reworked "
                     "in its own change")},

@@ -194,9 +194,7 @@ QCoro::Task<void> GameRoomsPage::loadRoomTotal() {
         m_rooms.takeTotals(total);
         updateCounters();
     } catch (const std::exception &) {
-        // The counters say the counts did not load, with 重试.
-        if (life)
-            m_title->showCountsFailure([this] { m_tasks.start(loadRoomTotal()); });
+        // The counters stay as they are.
     }
 }
 

@@ -6,7 +6,6 @@
 #include "style/icon_font.h"
 #include "theme/theme_helper.h"
 #include "theme/theme_provider.h"
-#include "views/load_error_line.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,21 +64,8 @@ GameRoomsTitleBar::GameRoomsTitleBar(const QString &gameTitle, std::function<voi
 }
 
 void GameRoomsTitleBar::setCounts(qint64 players, qint64 rooms) {
-    if (m_countsFailure)
-        m_countsFailure->hide();
     m_players->setText(QString::number(players) + QStringLiteral(" 玩家"));
     m_rooms->setText(QString::number(rooms) + QStringLiteral(" 房间"));
-}
-
-void GameRoomsTitleBar::showCountsFailure(std::function<void()> onRetry) {
-    delete m_countsFailure;
-    m_countsFailure = new LoadErrorLine(QStringLiteral("人数加载失败"), std::move(onRetry), m_counters);
-    m_countsFailure->setObjectName(QStringLiteral("roomsCountFailure"));
-    m_countsFailure->layout()->setContentsMargins(0, 0, 0, 0);
-    m_counters->layout()->addWidget(m_countsFailure);
-    m_countsFailure->show();
-    m_players->setText(QStringLiteral("--"));
-    m_rooms->setText(QStringLiteral("--"));
 }
 
 QString GameRoomsTitleBar::playerCountText() const { return m_players->text(); }

@@ -14,8 +14,6 @@ public:
     GameRoomsTitleBar(const QString &gameTitle, std::function<void()> onBack, QWidget *parent);
 
     void setCounts(qint64 players, qint64 rooms);
-    // The counts did not load: the counters say so, with "重试" that runs `onRetry`.
-    void showCountsFailure(std::function<void()> onRetry);
     QString playerCountText() const;
     QString roomCountText() const;
     void setCountersVisible(bool visible);
@@ -25,7 +23,6 @@ private:
     QWidget *m_counters = nullptr;
     QLabel *m_players = nullptr;
     QLabel *m_rooms = nullptr;
-    QWidget *m_countsFailure = nullptr;
 };
 
 } // namespace kivo
