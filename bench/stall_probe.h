@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 
 // The longest gap between the ticks of a precise timer on the thread that made it, and how many gaps passed
 // one frame (16 ms) and 50 ms. Also the most CPU time the thread spent within one gap: on a busy machine a gap
@@ -18,7 +19,11 @@ public:
             const double gapMs = double(now - m_last) / 1e6;
             m_last = now;
             const double cpu = threadCpuMs();
-            m_longestBusy = std::max(m_longestBusy, cpu - m_lastCpu);
+            const double busyMs = cpu - m_lastCpu;
+            if (busyMs > m_longestBusy) {
+                m_longestBusy = cpu - m_lastCpu;
+                m_longestBusyAtMs = double(now) / 1e6;
+            }
             m_lastCpu = cpu;
             if (gapMs > m_longest) {
                 m_longest = gapMs;
@@ -26,12 +31,15 @@ public:
             }
             m_over16 += gapMs > 16;
             m_over50 += gapMs > 50;
+            if (gapMs > 16 && m_onStall)
+                m_onStall(double(now) / 1e6, gapMs, busyMs);
         });
     }
     void start() {
         m_longest = 0;
         m_longestAtMs = 0;
         m_longestBusy = 0;
+        m_longestBusyAtMs = 0;
         m_lastCpu = threadCpuMs();
         m_over16 = m_over50 = 0;
         m_clock.start();
@@ -39,9 +47,12 @@ public:
         m_timer.start(m_intervalMs);
     }
     void stop() { m_timer.stop(); }
+    // Told of every gap over 16 ms: when it ended (ms after start()), how long it was and the thread's work in it.
+    void onStall(std::function<void(double atMs, double gapMs, double busyMs)> hook) { m_onStall = std::move(hook); }
     double longestMs() const { return m_longest; }
-    // The most CPU time of the thread between two ticks.
+    // The most CPU time of the thread between two ticks, and when that gap ended (ms after start()).
     double longestBusyMs() const { return m_longestBusy; }
+    double longestBusyAtMs() const { return m_longestBusyAtMs; }
     // When the longest gap ended, in ms after start().
     double longestAtMs() const { return m_longestAtMs; }
     int over16() const { return m_over16; }
@@ -54,6 +65,7 @@ private:
     qint64 m_last = 0;
     double m_longest = 0;
     double m_longestAtMs = 0;
+    std::function<void(double, double, double)> m_onStall;
 
 public:
     static double threadCpuMs() {
@@ -64,6 +76,7 @@ public:
 
 private:
     double m_longestBusy = 0;
+    double m_longestBusyAtMs = 0;
     double m_lastCpu = 0;
     int m_over16 = 0;
     int m_over50 = 0;

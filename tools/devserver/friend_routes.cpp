@@ -4,16 +4,19 @@
 #include "member_push.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 using kivo::dev::DevContext;
 using kivo::dev::serverNow;
@@ -565,6 +568,64 @@ KIVO_DEV_ROUTES(friends) {
         deliver(key, state->record(sessionId, me(senderId), content, serverNow(), type));
         return true;
     };
+
+    // POST /dev/floodConversation {"sessionId", "history", "count", "perSecond", "phone"}: the friend of one of the
+    // account's demo conversations writes `history` messages at once (stored, not pushed), then `count` more at
+    // `perSecond` a second, each stored and pushed as any message is. The reply says when the last is due
+    // ("endsAt", milliseconds since the epoch). No sign-in, like the other controls; the account is the demo one
+    // unless "phone" names another. A new flood ends the one before.
+    auto flooding = std::make_shared<QPointer<QTimer>>();
+    server.setHandler(
+        "POST", "/dev/floodConversation",
+        [state, ensure, ctx, deliver, flooding, &server](const RecordedRequest &request) {
+            const QJsonObject body = request.json().toObject();
+            const std::optional<QString> account =
+                ctx->userIdOfPhone(body.value("phone").toString(kivo::dev::kDemoPhone));
+            if (!account)
+                return FakeReply::fail(400, QStringLiteral("没有这个账号"));
+            ensure(*account);
+            const QString sessionId = body.value("sessionId").toString();
+            const auto writer = std::find_if(kFriends.cbegin(), kFriends.cend(),
+                                             [&sessionId](const DemoFriend &f) { return f.sessionId == sessionId; });
+            const QString key = state->keyFor(*account, sessionId);
+            if (writer == kFriends.cend() || key.isEmpty())
+                return FakeReply::fail(400, QStringLiteral("只有演示好友的会话可以刷屏"));
+            const int history = body.value("history").toInt(0);
+            const int count = body.value("count").toInt(0);
+            const double perSecond = body.value("perSecond").toDouble(50);
+            if (history < 0 || history > 100'000 || count < 0 || count > 1'000'000 || !(perSecond > 0) ||
+                perSecond > 1000)
+                return FakeReply::fail(400, QStringLiteral("数量无效"));
+            const QJsonObject sender = userOf(*writer, server.baseUrl());
+            const QDateTime now = serverNow();
+            for (int i = 0; i < history; ++i)
+                state->append(key, state->record(sessionId, sender, deltaText(QStringLiteral("历史消息 %1").arg(i + 1)),
+                                                 now.addSecs(i - history)));
+            delete flooding->data();
+            const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+            if (count > 0) {
+                auto *timer = new QTimer(&server);
+                timer->setTimerType(Qt::PreciseTimer);
+                *flooding = timer;
+                auto sent = std::make_shared<int>(0);
+                auto clock = std::make_shared<QElapsedTimer>();
+                clock->start();
+                QObject::connect(timer, &QTimer::timeout, timer, [=] {
+                    // Every message due by now, so a late tick does not slow the flood down.
+                    while (*sent < count && clock->elapsed() >= qint64(*sent * 1000 / perSecond)) {
+                        ++*sent;
+                        deliver(key, state->record(sessionId, sender,
+                                                   deltaText(QStringLiteral("刷屏消息 %1").arg(*sent)), serverNow()));
+                    }
+                    if (*sent >= count)
+                        timer->deleteLater();
+                });
+                timer->start(5);
+            }
+            return FakeReply::ok(QJsonObject{{"history", history},
+                                             {"count", count},
+                                             {"endsAt", double(startMs + qint64((count - 1) * 1000 / perSecond))}});
+        });
 
     // Demo friends each account removed, as "<account>/<user id>"; demo players whose requests an account
     // accepted, with their friend records; the requests made both ways.

@@ -95,6 +95,19 @@ void takePushed(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatM
         messages.prepend(pushed);
 }
 
+void takeFirstPage(QList<ChatMessage> &messages, const QList<ChatMessage> &page) {
+    QSet<QString> ids;
+    ids.reserve(page.size());
+    for (const ChatMessage &m : page)
+        ids.insert(m.id);
+    QList<ChatMessage> merged;
+    for (const ChatMessage &held : std::as_const(messages))
+        if (held.id.isEmpty() || !ids.contains(held.id))
+            merged.append(held);
+    merged.append(page);
+    messages = std::move(merged);
+}
+
 void appendOlder(QList<ChatMessage> &messages, const QList<ChatMessage> &older) {
     QSet<QString> shown;
     shown.reserve(messages.size());

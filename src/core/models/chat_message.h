@@ -75,6 +75,9 @@ bool takeOwnCopy(QList<ChatMessage> &messages, QSet<QString> &ownIds, const Chat
 // A pushed message: it updates the one shown with its id (a page that was read after the server stored it can
 // come before its push), takes the place of the member's own copy, or else is the newest.
 void takePushed(QList<ChatMessage> &messages, QSet<QString> &ownIds, const ChatMessage &pushed);
+// Shows the newest page in place of what is shown. What was pushed or sent while it loaded is newer than it:
+// what the page does not hold stays, in front of it.
+void takeFirstPage(QList<ChatMessage> &messages, const QList<ChatMessage> &page);
 // Adds an older page behind the shown messages. Pages are counted from the newest message, so one that loads
 // after new messages arrived repeats some already shown: those are left out.
 void appendOlder(QList<ChatMessage> &messages, const QList<ChatMessage> &older);

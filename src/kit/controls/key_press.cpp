@@ -195,25 +195,35 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched != m_label || event->type() != QEvent::FocusIn)
+        if (watched != m_label)
             return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
-            return false;
-        const bool forward = reason == Qt::TabFocusReason;
-        // From the start (or the end) of the text, the label's own Tab moves onto the first (or last) link.
-        QTextDocument text;
-        text.setHtml(m_label->text());
-        if (!hasLink(text))
-            return false; // the label's Tab would leave it
-        m_label->setSelection(forward ? 0 : qMax(0, text.characterCount() - 1), 0);
-        QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                      forward ? Qt::NoModifier : Qt::ShiftModifier);
-        QCoreApplication::sendEvent(m_label, &tab);
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                focusLink(reason == Qt::TabFocusReason);
+        } else if (event->type() == QEvent::KeyPress) {
+            // The focus can reach the label without a Tab of its own (given while the window was inactive, or
+            // kept across a click beside the link): Enter then takes the first link rather than nothing.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_label->selectedText().isEmpty())
+                focusLink(true);
+        }
         return false;
     }
 
 private:
+    void focusLink(bool forward) {
+        // From the start (or the end) of the text, the label's own Tab moves onto the first (or last) link.
+        QTextDocument text;
+        text.setHtml(m_label->text());
+        if (!hasLink(text))
+            return; // the label's Tab would leave it
+        m_label->setSelection(forward ? 0 : qMax(0, text.characterCount() - 1), 0);
+        QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(m_label, &tab);
+    }
+
     QLabel *m_label;
 };
 

@@ -112,8 +112,14 @@ FriendPage::FriendPage(FriendSessionApi sessions, FriendSessionRepository &cache
     m_updateHandle = m_webSocket.addListener(kUpdateSession, [self](const QJsonObject &body) {
         if (!self)
             return;
-        if (const auto id = pushedSessionId(body))
-            self->m_tasks.start(self->refreshSession(*id));
+        const auto id = pushedSessionId(body);
+        if (!id)
+            return;
+        std::shared_ptr<PacedRefresh> &refresh = self->m_refreshes[*id];
+        if (!refresh)
+            refresh =
+                std::make_shared<PacedRefresh>([page = self.data(), id = *id] { return page->refreshSession(id); });
+        refresh->ask();
     });
     m_deleteHandle = m_webSocket.addListener(kDeleteSession, [self](const QJsonObject &body) {
         if (self)

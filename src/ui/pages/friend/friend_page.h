@@ -5,6 +5,7 @@
 #include "navigation/route_shell.h"
 #include "services/websocket_service.h"
 #include "utils/keyed_rows.h"
+#include "utils/paced_refresh.h"
 #include "utils/task_scope.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -104,6 +106,8 @@ private:
     bool m_friendsSelected = true;
     QHash<QString, quint64> m_refreshTickets; // per conversation: only the latest fetch is applied
     quint64 m_nextTicket = 0;
+    // Per conversation: every message comes with an update push, so a flood refreshes it once a pause.
+    QHash<QString, std::shared_ptr<PacedRefresh>> m_refreshes;
     // Conversations a push refreshed while the server's list was on its way: that list may predate them.
     bool m_listRequested = false;
     QList<FriendSession> m_refreshedDuringLoad;

@@ -91,7 +91,7 @@ SessionItemPage::SessionItemPage(QString sessionId, std::optional<FriendSession>
     });
     m_updateHandle = m_services.webSocket.addListener(kSessionItemPageUpdateSession, [self](const QJsonObject &body) {
         if (self && pushedSessionId(body) == self->m_sessionId)
-            self->m_tasks.start(self->refreshSession());
+            self->m_refresh.ask();
     });
     if (session)
         setConversation(*session);
@@ -143,6 +143,8 @@ ChatBegin SessionItemPage::begin() const {
 
 void SessionItemPage::setConversation(const FriendSession &session) {
     const bool panelChanged = !m_session || m_session->type != session.type || m_session->id != session.id;
+    // The conversation's newest message and its time change with every message; the page shows neither.
+    const bool beginChanged = !m_session || m_session->title != session.title || m_session->picture != session.picture;
     m_session = session;
     if (!m_chat)
         buildContent();
@@ -153,7 +155,8 @@ void SessionItemPage::setConversation(const FriendSession &session) {
     m_memberToggle->setVisible(group);
     if (panelChanged)
         rebuildPanel();
-    updateChat();
+    if (beginChanged)
+        updateChat();
 }
 
 void SessionItemPage::buildContent() {
@@ -318,7 +321,7 @@ QCoro::Task<void> SessionItemPage::loadMessages() {
         for (const FriendRecord &record : result.list)
             converted.append(record.toChatMessage());
         if (page == 1) {
-            m_messages = converted;
+            chat_messages::takeFirstPage(m_messages, converted);
         } else {
             m_loadingMore = false;
             chat_messages::appendOlder(m_messages, converted);

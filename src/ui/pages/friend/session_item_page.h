@@ -8,6 +8,7 @@
 #include "models/user/user_search_result.h"
 #include "services/friend/session_item_service.h"
 #include "services/websocket_service.h"
+#include "utils/paced_refresh.h"
 #include "utils/task_scope.h"
 #include "views/elided_label.h"
 
@@ -72,6 +73,8 @@ public:
     MemberToggleButton *memberToggle() const { return m_memberToggle; }
     QWidget *panel() const { return m_panel; }
     ChatBegin begin() const;
+    // The pause between two refreshes of the conversation that its update pushes ask for.
+    void setRefreshPause(int ms) { m_refresh.setPause(ms); }
 
     void setPanelFactory(PanelFactory factory);
     void loadMoreMessages();
@@ -126,6 +129,8 @@ private:
     ChatWidget *m_chat = nullptr;
     QWidget *m_panelSlot = nullptr;
     QWidget *m_panel = nullptr;
+    // Each message comes with an update push of its conversation: a flood of messages refreshes it once a pause.
+    PacedRefresh m_refresh{[this] { return refreshSession(); }};
     TaskScope m_tasks;
 };
 

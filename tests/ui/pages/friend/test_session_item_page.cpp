@@ -9,6 +9,7 @@
 #include "pages/friend/session_item_page.h"
 #include "pages/friend/widgets/group_right_panel.h"
 #include "services/picture_upload.h"
+#include "test_gate.h"
 #include "test_helpers.h"
 #include "views/load_error_view.h"
 
@@ -54,6 +55,7 @@ class TestSessionItemPage : public QObject {
     int secondPageFailures = 0;
     // A reply given in place of a page while set: {page number, body}.
     std::optional<std::pair<QString, QJsonObject>> hostilePage;
+    QPointer<Gate> firstPageHold; // holds page 1 back while set
 
     void makePage(std::optional<FriendSession> session) {
         const SessionItemPage::Services services = sessionPageServices(fixture);
@@ -77,7 +79,8 @@ private slots:
             if (hostilePage && request.query.queryItemValue("currentPage") == hostilePage->first)
                 return FakeReply::ok(hostilePage->second);
             if (request.query.queryItemValue("currentPage") == "1")
-                return pageReply(records(60, 50), true);
+                return firstPageHold ? pageReply(records(60, 50), true).heldBy(firstPageHold)
+                                     : pageReply(records(60, 50), true);
             if (secondPageFailures > 0) {
                 --secondPageFailures;
                 return FakeReply::fail(500, QStringLiteral("服务器错误"));
@@ -89,6 +92,7 @@ private slots:
         fixture.signIn();
         secondPageFailures = 0;
         hostilePage.reset();
+        firstPageHold.clear();
     }
     void cleanup() {
         page.reset();
@@ -221,6 +225,29 @@ private slots:
         const QString id = body.value("id").toString();
         QVERIFY(std::count_if(page->messages().cbegin(), page->messages().cend(),
                               [&id](const ChatMessage &m) { return m.id == id; }) <= 1);
+    }
+
+    // A message pushed while the first page is on its way is newer than the page: it stays when the page comes,
+    // in front of it, and one the page also holds shows once.
+    void pushWhileTheFirstPageLoadsIsKept() {
+        Gate gate;
+        firstPageHold = &gate;
+        makePage(conversation());
+        QTRY_VERIFY(fixture.core().webSocket.isConnected());
+        QTRY_COMPARE(fixture.server.webSocketCount(), 1);
+        QTRY_COMPARE(fixture.server.requestCount("/friendRecord/getFriendRecord"), 1);
+        const QJsonObject user{{"id", "20001"}, {"nickname", QStringLiteral("阿柯")}};
+        fixture.server.sendJson("chat_new_msg", QJsonObject{{"id", "r60"}, {"sessionId", "s1"}, {"user", user}});
+        fixture.server.sendJson("chat_new_msg", QJsonObject{{"id", "n1"}, {"sessionId", "s1"}, {"user", user}});
+        QTRY_COMPARE(page->messages().size(), 2);
+        gate.release();
+        QTRY_COMPARE(page->chatStack()->currentIndex(), 1);
+        QTRY_VERIFY(!page->chat()->hasPostedState());
+        const QList<ChatMessage> &shown = page->chat()->state().messages;
+        QCOMPARE(shown.size(), 51);
+        QCOMPARE(shown.first().id, QStringLiteral("n1"));
+        QCOMPARE(shown[1].id, QStringLiteral("r60"));
+        QCOMPARE(shown.last().id, QStringLiteral("r11"));
     }
 
     // A flood of pushes: the view ends up showing every one, in the order they came, after the history.

@@ -382,10 +382,14 @@ void ChatHistoryList::relayout() {
         viewport()->scroll(0, m_shownValue - value);
     m_shownValue = value;
     m_placedTop = windowTop;
+    // Kept near where the view now is: held at the bottom or by a row, it may have moved far in this pass, and
+    // the rows in view must not lose their widgets to where it was.
+    const int keptFrom = value - int(viewHeight * kKeepScreens);
+    const int keptTo = value + viewHeight + int(viewHeight * kKeepScreens);
     for (const auto &state : m_rows.rows()) {
         if (!state->widget)
             continue;
-        const bool keep = state->top + state->height >= keepFrom && state->top <= keepTo;
+        const bool keep = state->top + state->height >= keptFrom && state->top <= keptTo;
         if (!keep) {
             // Far out of sight: the widget goes, its measured height stays.
             retire(state->widget);

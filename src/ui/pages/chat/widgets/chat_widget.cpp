@@ -111,7 +111,16 @@ ChatWidget::ChatWidget(Options options, State state, QWidget *parent)
             return new ChatMessageGroupWidget(rowGroup(place), place.group, m_groups, m_options.context, parent);
         },
         [this](QWidget *widget, int index) { return bindRow(widget, index); });
-    m_history->setReuse([this](QWidget *widget, int index) { return bindRow(widget, index); });
+    m_history->setReuse([this](QWidget *widget, int index) {
+        // A row of many messages taken for a short one would shed them all within one frame: a new row costs less.
+        const int row = index - (showsHeader() ? 1 : 0);
+        if (const auto *group = qobject_cast<ChatMessageGroupWidget *>(widget); group && row >= 0) {
+            const Place &place = m_places[row];
+            if (group->group().messages.size() > place.to - place.from + kShedPerReuse)
+                return false;
+        }
+        return bindRow(widget, index);
+    });
     layout->addWidget(m_history, 1);
     layout->addSpacing(8);
 
@@ -202,6 +211,12 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
     qsizetype head = 0;
     while (head < shorter && now[head] == previous[head])
         ++head;
+    if (head == now.size() && now.size() == previous.size()) {
+        // The same messages (the owner's other details changed, or its flags): the groups and rows stay.
+        keepOwnList(std::move(previous), head, 0);
+        showRows(false, false);
+        return;
+    }
     qsizetype tail = 0;
     while (tail < shorter - head && now[now.size() - 1 - tail] == previous[previous.size() - 1 - tail])
         ++tail;
@@ -219,62 +234,83 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
     const QString oldTopKey = older && !m_rowCache.isEmpty() ? m_rowCache.first().key : QString();
     if (now.isEmpty())
         m_keptNames.clear();
-    QList<bool> touched;
+    QList<qsizetype> touched;
     // A push or a sent message changes only the newest end: the older groups stay as they are.
     const bool regrouped =
         head == 0 && tail != 0 && m_groupsInOrder && regroupNewest(previous.size() - tail, now.size() - tail, &touched);
     if (!regrouped) {
         touched.clear();
         m_groups = group(now, head, now.size() - tail, &touched, &m_groupsInOrder);
+        m_grouped += now.size();
     }
 
-    // The groups before the first touched one keep their rows, keys and revisions as they were; the rows
-    // are made again from there on.
+    // The groups before the first touched one keep their rows, keys and revisions as they were, and so do the
+    // rows of that group before its first changed message (a run that grows at its end); the rows are made again
+    // from there on.
     qsizetype keptGroups = 0;
+    qsizetype keptRows = 0;
+    qsizetype resumeAt = 0; // where the rows of group keptGroups are made again from
     if (regrouped) {
-        keptGroups = touched.indexOf(true);
-        if (keptGroups < 0)
-            keptGroups = m_groups.size();
+        keptGroups =
+            std::find_if(touched.cbegin(), touched.cend(), [](qsizetype at) { return at >= 0; }) - touched.cbegin();
         keptGroups = qMin(keptGroups, m_groupKeys.size());
+        keptRows = std::lower_bound(m_places.cbegin(), m_places.cend(), keptGroups,
+                                    [](const Place &place, qsizetype g) { return place.group < g; }) -
+                   m_places.cbegin();
+        if (keptGroups < m_groups.size() && keptGroups < m_groupKeys.size() && touched[keptGroups] > 0 &&
+            m_groups[keptGroups].messages.first().id + QLatin1Char('@') + m_groups[keptGroups].dateKey ==
+                m_groupKeys[keptGroups]) {
+            // Its first message leads it as before. A row whose end is still before the change ends where it
+            // did: whether the message after it starts a row is the same as before.
+            while (keptRows < m_places.size() && m_places[keptRows].group == keptGroups &&
+                   m_places[keptRows].to < touched[keptGroups])
+                resumeAt = m_places[keptRows++].to;
+        }
     }
+    const bool partial = resumeAt > 0;
     QHash<QString, Revision> fresh;
-    if (keptGroups > 0) {
-        const auto firstRow = std::lower_bound(m_places.cbegin(), m_places.cend(), keptGroups,
-                                               [](const Place &place, qsizetype g) { return place.group < g; });
-        const qsizetype keptRows = firstRow - m_places.cbegin();
+    if (keptGroups > 0 || partial) {
         for (qsizetype r = keptRows; r < m_rowCache.size(); ++r)
             m_revisions.remove(m_rowCache[r].key);
-        for (qsizetype g = keptGroups; g < m_groupKeys.size(); ++g)
+        for (qsizetype g = keptGroups + (partial ? 1 : 0); g < m_groupKeys.size(); ++g)
             if (const auto it = m_keyCounts.find(m_groupKeys[g]); it != m_keyCounts.end() && --*it <= 0)
                 m_keyCounts.erase(it);
         m_rowCache.resize(keptRows);
         m_places.resize(keptRows);
-        m_groupKeys.resize(keptGroups);
+        m_groupKeys.resize(keptGroups + (partial ? 1 : 0));
+        m_groupRepeats.resize(m_groupKeys.size());
     } else {
         m_rowCache.clear();
         m_places.clear();
         m_groupKeys.clear();
+        m_groupRepeats.clear();
         m_keyCounts.clear();
         fresh.reserve(m_groups.size());
     }
     // Made again from the first group: the old revisions are read while the new ones are collected.
-    QHash<QString, Revision> &revisions = keptGroups > 0 ? m_revisions : fresh;
+    QHash<QString, Revision> &revisions = keptGroups > 0 || partial ? m_revisions : fresh;
     for (qsizetype i = keptGroups; i < m_groups.size(); ++i) {
         const ChatMessageGroup &group = m_groups[i];
         const bool divider = i == 0 || m_groups[i - 1].dateKey != group.dateKey;
         // A group is its first message's run: the same key for as long as that message leads it.
         const QString base = group.messages.first().id + QLatin1Char('@') + group.dateKey;
         const QString day = QLatin1Char('@') + group.dateKey;
+        const bool resumed = partial && i == keptGroups;
         // A message can be listed twice (an older page counted from a newer end overlaps the list): each of
-        // its runs is a row of its own.
-        QString key = base;
-        if (const int seen = m_keyCounts[base]++; seen > 0)
-            key += QLatin1Char('#') + QString::number(seen);
-        m_groupKeys.append(base);
+        // its runs is a row of its own. A repeat of the run names its rows apart.
+        QString repeat;
+        if (resumed) {
+            repeat = m_groupRepeats[i];
+        } else {
+            if (const int seen = m_keyCounts[base]++; seen > 0)
+                repeat = QLatin1Char('#') + QString::number(seen);
+            m_groupKeys.append(base);
+            m_groupRepeats.append(repeat);
+        }
+        const QString key = base + repeat;
         // The first row is the run's; the others are named by their first message, where a row starts whatever
-        // joins the run at either end. A repeat of the run names its rows apart.
-        const QString repeat = key.mid(base.size());
-        for (const auto &[from, to] : rowSpans(group.messages)) {
+        // joins the run at either end.
+        for (const auto &[from, to] : rowSpans(group.messages, resumed ? resumeAt : 0)) {
             const Place place{int(i), from, to};
             const QString &first = group.messages.at(from).id;
             QString rowKey = from == 0 ? key : first + day + repeat;
@@ -291,7 +327,9 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
                 rowKey += QLatin1Char('+');
             const bool rowDivider = divider && from == 0;
             Revision revision{0, to - from, rowDivider};
-            const auto kept = touched[i] ? m_revisions.cend() : m_revisions.constFind(rowKey);
+            // A row before the group's first changed message shows what it showed (a run grows at its end).
+            const bool changed = touched[i] >= 0 && to > touched[i];
+            const auto kept = changed ? m_revisions.cend() : m_revisions.constFind(rowKey);
             if (kept != m_revisions.cend() && kept->size == revision.size && kept->divider == rowDivider)
                 revision.value = kept->value;
             else
@@ -302,18 +340,28 @@ void ChatWidget::rebuild(QList<ChatMessage> previous) {
             m_places.append(place);
         }
     }
-    if (keptGroups == 0)
+    if (keptGroups == 0 && !partial)
         m_revisions = std::move(fresh);
     keepOwnList(std::move(previous), head, tail);
+    showRows(true, older);
+}
 
-    if (!showsHeader()) {
+void ChatWidget::showRows(bool rowsChanged, bool older) {
+    const bool header = showsHeader();
+    const quint64 headerRevision = header ? qHashMulti(0, m_state.begin->picture.value_or(QString()),
+                                                       m_state.begin->title, m_state.begin->subtitle)
+                                          : 0;
+    if (!rowsChanged && header == m_headerShown && headerRevision == m_headerRevision)
+        return;
+    m_headerShown = header;
+    m_headerRevision = headerRevision;
+    if (!header) {
         m_history->setRows(m_rowCache, older);
         return;
     }
     QList<ChatHistoryList::Row> rows;
     rows.reserve(m_rowCache.size() + 1);
-    const ChatBegin &begin = *m_state.begin;
-    rows.append({kHeaderKey, qHashMulti(0, begin.picture.value_or(QString()), begin.title, begin.subtitle), 120});
+    rows.append({kHeaderKey, headerRevision, 120});
     rows.append(m_rowCache);
     m_history->setRows(rows, older);
 }
@@ -340,10 +388,9 @@ void ChatWidget::keepOwnList(QList<ChatMessage> previous, qsizetype head, qsizet
     m_state.messages = std::move(previous);
 }
 
-QList<std::pair<qsizetype, qsizetype>> ChatWidget::rowSpans(const QList<ChatMessage> &run) {
+QList<std::pair<qsizetype, qsizetype>> ChatWidget::rowSpans(const QList<ChatMessage> &run, qsizetype from) {
     QList<std::pair<qsizetype, qsizetype>> spans;
-    qsizetype from = 0;
-    for (qsizetype at = 1; at <= run.size(); ++at) {
+    for (qsizetype at = from + 1; at <= run.size(); ++at) {
         const bool starts = at < run.size() && (qHash(run.at(at).id, 0) % kRowStartEvery == 0 ||
                                                 at - from >= kFollowUpsPerRow + (from == 0 ? 1 : 0));
         if (at == run.size() || starts) {
@@ -419,7 +466,7 @@ QList<ChatMessageGroup> ChatWidget::groupMessages(const QList<ChatMessage> &newe
     return group(newestFirst, 0, 0, nullptr);
 }
 
-bool ChatWidget::regroupNewest(qsizetype dropped, qsizetype changed, QList<bool> *touched) {
+bool ChatWidget::regroupNewest(qsizetype dropped, qsizetype changed, QList<qsizetype> *touched) {
     const QList<ChatMessage> &now = m_state.messages;
     // Groups read oldest first hold the messages in order: take the dropped ones off the newest end. On
     // failure the caller groups the whole list again.
@@ -439,6 +486,9 @@ bool ChatWidget::regroupNewest(qsizetype dropped, qsizetype changed, QList<bool>
     }
     if (groups.isEmpty())
         return false;
+    // The last kept group's messages before this stay as they were, whatever joins it.
+    const qsizetype lastKept = groups.size() - 1;
+    const qsizetype lastKeptSize = groups.last().messages.size();
     QDate keyDate;
     QString key;
     for (qsizetype i = changed - 1; i >= 0; --i) {
@@ -461,19 +511,20 @@ bool ChatWidget::regroupNewest(qsizetype dropped, qsizetype changed, QList<bool>
         }
         groups.last().messages.append(message);
     }
-    touched->fill(false, groups.size());
+    touched->fill(-1, groups.size());
     for (qsizetype i = cut; i < groups.size(); ++i)
-        (*touched)[i] = true;
+        (*touched)[i] = i == lastKept ? lastKeptSize : 0;
     m_groups = std::move(groups);
+    m_grouped += changed;
     return true;
 }
 
 QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
-                                          qsizetype changedTo, QList<bool> *touched, bool *inOrder) {
+                                          qsizetype changedTo, QList<qsizetype> *touched, bool *inOrder) {
     // Day keys in the order first met; a day that comes back after another keeps collecting in its own list.
     QStringList dayOrder;
     QHash<QString, QList<ChatMessageGroup>> byDay;
-    QHash<QString, QList<bool>> touchedByDay;
+    QHash<QString, QList<qsizetype>> touchedByDay;
     std::optional<QString> previousDay;
     std::optional<QString> previousSender;
     if (inOrder)
@@ -499,14 +550,15 @@ QList<ChatMessageGroup> ChatWidget::group(const QList<ChatMessage> &newestFirst,
             previousDay = day;
         }
         QList<ChatMessageGroup> &groups = byDay[day];
-        QList<bool> &marks = touchedByDay[day];
+        QList<qsizetype> &marks = touchedByDay[day];
         if (message.userId != previousSender) {
             groups.append({message.userId, message.nickname, message.headPortrait, message.createTime, day, {}});
-            marks.append(false);
+            marks.append(-1);
             previousSender = message.userId;
         }
+        if (marks.last() < 0 && i >= changedFrom && i < changedTo)
+            marks.last() = groups.last().messages.size();
         groups.last().messages.append(message);
-        marks.last() = marks.last() || (i >= changedFrom && i < changedTo);
     }
     QList<ChatMessageGroup> result;
     result.reserve(newestFirst.size());

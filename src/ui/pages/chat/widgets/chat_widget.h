@@ -58,8 +58,10 @@ public:
     // than kFollowUpsPerRow messages.
     static constexpr int kRowStartEvery = 24;
     static constexpr int kFollowUpsPerRow = 160;
-    // The [from, to) spans of a run's rows, in the run's order.
-    static QList<std::pair<qsizetype, qsizetype>> rowSpans(const QList<ChatMessage> &run);
+    // The most messages a row widget taken again for another row may lose.
+    static constexpr int kShedPerReuse = 8;
+    // The [from, to) spans of a run's rows, in the run's order; from a row's start `from` on, those of the rest.
+    static QList<std::pair<qsizetype, qsizetype>> rowSpans(const QList<ChatMessage> &run, qsizetype from = 0);
 
     ChatWidget(Options options, State state, QWidget *parent = nullptr);
 
@@ -78,6 +80,9 @@ public:
     void setFrameInterval(int ms) { m_frame.setInterval(ms); }
     // How often the view was brought to a new state.
     int rebuildCount() const { return m_rebuilds; }
+    // How many messages the view has put in groups over its life: a change at the newest end groups what changed,
+    // a change of anything else nothing.
+    qint64 groupedCount() const { return m_grouped; }
 
     // Jumps to the newest message; does nothing before the history has been laid out. With a state
     // posted, it jumps once that state shows.
@@ -119,21 +124,24 @@ private:
     // holds a list of its own rather than the owner's.
     void keepOwnList(QList<ChatMessage> previous, qsizetype head, qsizetype tail);
     void applyPosted();
+    // Hands the list its rows, the header first when it shows; nothing when neither rows nor header changed.
+    void showRows(bool rowsChanged, bool older);
     ChatMessageGroup rowGroup(const Place &place) const;
     // Gives a message row the group it now shows; false when the widget is not of the row's kind.
     bool bindRow(QWidget *widget, int index);
     void onScrolled(int value);
     void onScrollAction(int action);
-    // Groups as groupMessages() does; a group holding a message whose index (newest first) lies in
-    // [changedFrom, changedTo) is marked in `touched`, in the order of the groups.
+    // Groups as groupMessages() does. `touched` gets, in the order of the groups, where in each group lies its
+    // first message whose index (newest first) is in [changedFrom, changedTo); -1 for a group without one.
     // `inOrder` tells whether no day came back after another, so the groups read oldest first are the
     // messages in the list's order.
     static QList<ChatMessageGroup> group(const QList<ChatMessage> &newestFirst, qsizetype changedFrom,
-                                         qsizetype changedTo, QList<bool> *touched, bool *inOrder = nullptr);
+                                         qsizetype changedTo, QList<qsizetype> *touched, bool *inOrder = nullptr);
     // The current groups when only the newest `changed` messages differ from what m_groups was made of
     // (`dropped` of its newest messages are gone): the groups of the unchanged older messages are kept and
-    // the rest grouped on from there. False when that would differ from a full grouping.
-    bool regroupNewest(qsizetype dropped, qsizetype changed, QList<bool> *touched);
+    // the rest grouped on from there. False when that would differ from a full grouping. `touched` as group()
+    // gives it.
+    bool regroupNewest(qsizetype dropped, qsizetype changed, QList<qsizetype> *touched);
 
     Options m_options;
     State m_state;
@@ -143,14 +151,18 @@ private:
     QList<ChatHistoryList::Row> m_rowCache; // by row, after the header
     QHash<QString, Revision> m_revisions;   // by row key
     QStringList m_groupKeys;                // by group: its first message's run, before a repeat's number
+    QStringList m_groupRepeats;             // by group: what names its rows apart from an earlier repeat of its run
     QHash<QString, int> m_keyCounts;        // groups per run key
     QHash<QString, QString> m_keptNames;    // a row's first message → the name its row had before older joined
     std::function<State()> m_posted;
     bool m_bottomAfterPosted = false;
     bool m_olderAsked = false;
     bool m_errorRoomKept = false; // the failed page's notice hidden while it is asked again, its room kept
+    bool m_headerShown = false;
+    quint64 m_headerRevision = 0;
     QTimer m_frame;
     int m_rebuilds = 0;
+    qint64 m_grouped = 0;
     void placeSpinner();
     QWidget *m_spinnerBox = nullptr;
     BusySpinner *m_spinner = nullptr;

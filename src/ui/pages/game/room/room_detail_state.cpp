@@ -50,16 +50,7 @@ bool RoomDetailState::startLoadMore() {
 
 void RoomDetailState::takeChatPage(int page, const QList<ChatMessage> &lines, bool hasMore) {
     if (page == 1) {
-        QSet<QString> ids;
-        for (const ChatMessage &line : lines)
-            ids.insert(line.id);
-        // Lines pushed or sent while the page loaded are newer than it: keep those it does not hold.
-        QList<ChatMessage> merged;
-        for (const ChatMessage &held : std::as_const(m_messages))
-            if (!ids.contains(held.id))
-                merged.append(held);
-        merged.append(lines);
-        m_messages = std::move(merged);
+        chat_messages::takeFirstPage(m_messages, lines);
     } else {
         m_loadingMore = false;
         chat_messages::appendOlder(m_messages, lines);
