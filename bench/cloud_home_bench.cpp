@@ -112,6 +112,8 @@ protected:
 };
 
 constexpr int kLongList = 27124;
+// Console tickets asked for the long list's servers: only those shown get one.
+int g_longListTickets = 0;
 // Over this many MB above the figure before the load, the long list costs more than its view.
 constexpr double kMemoryGoalMb = 300;
 
@@ -173,6 +175,8 @@ bool measureLongList(test::FakeApiServer &api, CoreServices &core, MainWindow &w
                 probe.longestMs(), probe.over50());
     std::printf("long list: %lld cards made when shown, at most %lld while scrolled end to end\n",
                 static_cast<long long>(cardsShown), static_cast<long long>(mostCards));
+    std::printf("long list: %d console tickets asked for %d servers listed, shown and scrolled end to end\n",
+                g_longListTickets, kLongList);
     std::printf("long list: resident %.0f MB before the load, %.0f MB shown (+%.0f), %.0f MB scrolled (+%.0f); goal "
                 "+%.0f MB %s\n",
                 before, afterLoad, afterLoad - before, afterScroll, afterScroll - before, kMemoryGoalMb,
@@ -227,8 +231,10 @@ int main(int argc, char **argv) {
     CoreServices &core = *services.core;
     core.cloudConsoles.setTicketSource([urls, tokens](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
         // The long list's servers have no daemon, as servers the API server lists but cannot reach.
-        if (!id.startsWith(QLatin1Char('s')))
+        if (!id.startsWith(QLatin1Char('s'))) {
+            ++g_longListTickets;
             throw std::runtime_error("no console");
+        }
         const int i = id.mid(1).toInt();
         co_return cloud::WebsocketInfo{urls.value(i), tokens.value(i)};
     });

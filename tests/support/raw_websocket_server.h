@@ -54,6 +54,8 @@ public:
     // Everything the latest connection sent, handshake included.
     QByteArray receivedBytes() const { return m_received; }
     bool isClientConnected() const;
+    // Whether the latest connection's handshake has been answered.
+    bool isHandshakeDone() const { return m_handshakeDone; }
 
 private:
     void onReadyRead();

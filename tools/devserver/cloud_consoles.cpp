@@ -77,6 +77,10 @@ CloudConsoles::Ticket CloudConsoles::ticket(const RentedServer &server) {
             QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex())};
 }
 
+CloudConsoles::Ticket CloudConsoles::unreachableTicket() {
+    return {closingAddress(), QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex())};
+}
+
 void CloudConsoles::install(RentedServer &server, InstallStart start) {
     server.installing = true;
     FakeConsoleDaemon *daemon = daemonOf(server.id);

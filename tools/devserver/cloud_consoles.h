@@ -30,6 +30,8 @@ public:
         QString token;
     };
     Ticket ticket(const RentedServer &server);
+    // A ticket for an address that closes every connection at once, as an unreachable server's.
+    Ticket unreachableTicket();
 
     // A (re)installation keeping the files: the game server stops, the install events run, then it is offline.
     // A new server's installation waits for its first console (or a while without one), so whoever opens the

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <memory>
 
 using kivo::test::FakeReply;
 using kivo::test::RecordedRequest;
@@ -24,10 +25,22 @@ FakeReply controlReply(int consoles) {
 //   POST /dev/sendMalformedConsoleFrame {"serverId"}               a frame that is no JSON object
 //   POST /dev/announceConsoleTokenExpiry {"serverId"}              "token expiring" now
 //   POST /dev/sendConsoleOutput {"serverId", "text"}              a console line as a game server prints it
-//   POST /dev/listBulkServers {"count", "bytesEach"?}              the demo user's list grows by that many
-//                                                                   records of about that size (0: none)
+//   POST /dev/listBulkServers {"count", "bytesEach"?, "consoles"?}  the demo user's list grows by that many
+//                                                                   records of about that size (0: none); with
+//                                                                   "consoles" true their tickets are granted, for
+//                                                                   an address that closes each connection
+//   GET  /dev/consoleTickets                                       how many console tickets were asked for
 void installCloudDevControls(CloudRouteContext &cloud) {
     auto &server = cloud.dev.server;
+    auto tickets = std::make_shared<qint64>(0);
+    QObject::connect(&server, &test::FakeApiServer::requestReceived, &server,
+                     [tickets](const RecordedRequest &request) {
+                         if (request.path.startsWith(QLatin1String("/servers/getWebsocket/")))
+                             ++*tickets;
+                     });
+    server.setHandler("GET", "/dev/consoleTickets", [tickets](const RecordedRequest &) {
+        return FakeReply::ok(QJsonObject{{"asked", *tickets}});
+    });
     server.setHandler("POST", "/dev/closeServerConsole", [&cloud](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const int code = body.value("code").toInt(1000);
@@ -50,7 +63,10 @@ void installCloudDevControls(CloudRouteContext &cloud) {
         if (count < 0 || count > 1'000'000 || bytesEach < 0 || bytesEach > 100'000)
             return FakeReply::fail(400, QStringLiteral("数量无效"));
         QJsonArray list;
+        cloud.store.bulkIds.clear();
+        cloud.store.bulkConsoles = body.value("consoles").toBool(false);
         for (int i = 0; i < count; ++i) {
+            cloud.store.bulkIds.insert(QStringLiteral("bulk-%1").arg(i));
             QJsonObject record{{"id", QStringLiteral("bulk-%1").arg(i)},
                                {"name", QStringLiteral("批量服务器 %1").arg(i)},
                                {"state", "normal"},

@@ -42,13 +42,23 @@ void installServerSettingsRoutes(CloudRouteContext &cloud) {
                           return FakeReply::ok(list);
                       }));
 
-    setPathServerHandler(cloud, "GET", "/servers/getWebsocket/", 1,
-                         [&cloud](const RecordedRequest &, RentedServer &rented, const QStringList &) {
-                             if (rented.expired())
-                                 return refused(QStringLiteral("服务器已过期，请先续费"));
-                             const CloudConsoles::Ticket ticket = cloud.consoles.ticket(rented);
-                             return FakeReply::ok(QJsonObject{{"socket", ticket.socket}, {"token", ticket.token}});
-                         });
+    const QString ticketPrefix = QStringLiteral("/servers/getWebsocket/");
+    server.setHandler("GET", ticketPrefix + QLatin1Char('*'),
+                      cloud.dev.signedIn([&cloud, ticketPrefix](const RecordedRequest &request, const QString &userId) {
+                          const auto ids = pathIds(request, ticketPrefix, 1);
+                          RentedServer *rented = ids ? cloud.store.owned(userId, ids->first()) : nullptr;
+                          std::optional<CloudConsoles::Ticket> ticket;
+                          if (rented && rented->expired())
+                              return refused(QStringLiteral("服务器已过期，请先续费"));
+                          if (rented)
+                              ticket = cloud.consoles.ticket(*rented);
+                          else if (ids && userId == kDemoUserId && cloud.store.bulkConsoles &&
+                                   cloud.store.bulkIds.contains(ids->first()))
+                              ticket = cloud.consoles.unreachableTicket();
+                          if (!ticket)
+                              return serverMissing();
+                          return FakeReply::ok(QJsonObject{{"socket", ticket->socket}, {"token", ticket->token}});
+                      }));
 
     server.setHandler("POST", "/servers/renameServer",
                       bodyServerHandler(cloud, [](const RecordedRequest &request, RentedServer &rented) {

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -126,9 +127,12 @@ public:
     RentedServer *owned(const QString &userId, const QString &id);
     QList<RentedServer *> serversOf(const QString &userId);
 
-    // Records listed after the demo user's servers with no server behind them (no console, no pages), for
-    // trying the client with a list of any length; set by a development control.
+    // Records listed after the demo user's servers with no server behind them (no pages), for trying the client
+    // with a list of any length; set by a development control. Their console tickets are refused, or, with
+    // `bulkConsoles`, granted for an address that closes every connection at once.
     QJsonArray bulkListed;
+    QSet<QString> bulkIds;
+    bool bulkConsoles = false;
 
 private:
     CloudTimings m_timings;

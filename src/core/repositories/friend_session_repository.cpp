@@ -87,8 +87,20 @@ QCoro::Task<QList<FriendSession>> FriendSessionRepository::getAllSessions() {
         const auto rows = co_await querying;
         QList<FriendSession> sessions;
         sessions.reserve(rows.size());
-        for (const auto &row : rows)
-            sessions.append(fromRow(row));
+        // Anything may have written the file: a row that does not read is left out, not every row with it.
+        qsizetype unreadable = 0;
+        QString firstError;
+        for (const auto &row : rows) {
+            try {
+                sessions.append(fromRow(row));
+            } catch (const DatabaseError &e) {
+                if (unreadable++ == 0)
+                    firstError = QString::fromUtf8(e.what());
+            }
+        }
+        if (unreadable > 0)
+            qWarning().noquote() << QStringLiteral("会话缓存中有%1条记录无法读取，已跳过: ").arg(unreadable) +
+                                        firstError;
         co_return sessions;
     } catch (const std::exception &e) {
         logFailure("获取会话列表失败: ", e);

@@ -15,6 +15,7 @@ namespace kivo {
 namespace {
 constexpr int kText = 0x1;
 constexpr int kClose = 0x8;
+constexpr int kPing = 0x9;
 constexpr int kPong = 0xA;
 constexpr quint16 kNoStatus = 1005;
 // A handshake answer larger than this is not a WebSocket server's.
@@ -64,6 +65,15 @@ QHash<QByteArray, QByteArray> parseHeaders(const QList<QByteArray> &lines) {
 WebSocketConnection::WebSocketConnection(QObject *parent) : QObject(parent) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, this, &WebSocketConnection::onTimeout);
+    QObject::connect(&m_keepAlive, &QTimer::timeout, this, &WebSocketConnection::onKeepAliveTick);
+}
+
+void WebSocketConnection::setKeepAliveMs(int intervalMs) {
+    m_keepAlive.setInterval(qMax(0, intervalMs));
+    if (intervalMs <= 0)
+        m_keepAlive.stop();
+    else if (m_state == State::Open && !m_keepAlive.isActive())
+        m_keepAlive.start();
 }
 
 WebSocketConnection::~WebSocketConnection() {
@@ -194,6 +204,9 @@ void WebSocketConnection::onReadyRead() {
         m_response.clear();
         m_timer.stop();
         m_state = State::Open;
+        m_lastHeard.start();
+        if (m_keepAlive.interval() > 0)
+            m_keepAlive.start();
         QPointer self(this);
         emit connected();
         if (!self || m_state == State::Closed)
@@ -207,6 +220,8 @@ void WebSocketConnection::onReadyRead() {
 
 void WebSocketConnection::process(const QByteArray &bytes) {
     const auto messages = m_reader->read(bytes);
+    if (!messages.isEmpty())
+        m_lastHeard.start();
     QPointer self(this);
     for (const auto &message : messages) {
         switch (message.kind) {
@@ -331,6 +346,27 @@ void WebSocketConnection::onSocketDisconnected() {
     finish();
 }
 
+void WebSocketConnection::onKeepAliveTick() {
+    if (m_state != State::Open) {
+        m_keepAlive.stop();
+        return;
+    }
+    // What already waits on the socket counts: after a long pause of this thread the tick may come first.
+    if (m_socket && m_socket->bytesAvailable() > 0) {
+        QPointer self(this);
+        onReadyRead();
+        if (!self || m_state != State::Open)
+            return;
+    }
+    const qint64 quietMs = m_lastHeard.elapsed();
+    if (quietMs >= qint64(kQuietIntervals) * m_keepAlive.interval()) {
+        fail(QStringLiteral("WebSocket连接长时间无响应"));
+        return;
+    }
+    if (quietMs >= m_keepAlive.interval())
+        writeFrame(kPing, {});
+}
+
 void WebSocketConnection::onTimeout() {
     if (m_state == State::Connecting)
         fail(QStringLiteral("WebSocket握手超时"));
@@ -364,6 +400,7 @@ void WebSocketConnection::finish() {
         return;
     m_state = State::Closed;
     m_timer.stop();
+    m_keepAlive.stop();
     emit disconnected();
 }
 

@@ -3,6 +3,7 @@
 #include "services/websocket_frame_reader.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     // How long a closing handshake may take before the connection is cut.
     static constexpr int kCloseTimeoutMs = 5000;
     static constexpr quint64 kDefaultMaxIncomingBytes = 16 * 1024 * 1024;
+    // Keep-alive intervals without a whole frame from the peer after which an open connection counts as dead.
+    static constexpr int kQuietIntervals = 3;
 
     explicit WebSocketConnection(QObject *parent = nullptr);
     ~WebSocketConnection() override;
@@ -43,6 +46,10 @@ public:
     // How much is taken from the network in one turn of the event loop; the rest waits there (0: no bound).
     // Set before open().
     void setReadChunkBytes(qint64 bytes) { m_readChunkBytes = bytes; }
+    // Once open, a connection that has heard no whole frame (any kind, pings and pongs too) for `intervalMs` sends a
+    // ping, which every peer must answer; one that has heard none for kQuietIntervals of them fails and ends: a peer
+    // that went silent, or trickles bytes that never make a frame, is noticed. 0 (the default): never.
+    void setKeepAliveMs(int intervalMs);
 
     // Starts the connection to a ws:// or wss:// URL, offering `protocol` (may be empty) as the only
     // subprotocol. An unusable URL or protocol fails through errorOccurred after this returns.
@@ -77,6 +84,7 @@ private:
     void onSocketError();
     void onSocketDisconnected();
     void onTimeout();
+    void onKeepAliveTick();
     // Checks the server's answer to the handshake; the reason it is refused, empty when accepted.
     QString checkResponse(const QByteArray &head, int *refusedStatus) const;
     void process(const QByteArray &bytes);
@@ -100,6 +108,9 @@ private:
     quint64 m_maxIncomingBytes = kDefaultMaxIncomingBytes;
     int m_handshakeTimeoutMs = kDefaultHandshakeTimeoutMs;
     qint64 m_readChunkBytes = 0;
+    QTimer m_keepAlive;
+    // Since the last whole frame from the peer (or the opening).
+    QElapsedTimer m_lastHeard;
 };
 
 } // namespace kivo

@@ -91,6 +91,7 @@ QCoro::Task<void> WebSocketService::connect() {
     });
     socket->setMaxIncomingBytes(kMaxIncomingBytes);
     socket->setHandshakeTimeoutMs(m_handshakeTimeoutMs);
+    socket->setKeepAliveMs(m_pingIntervalMs);
     socket->open(QUrl(m_url), protocol);
     m_connecting = false;
 }

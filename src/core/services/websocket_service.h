@@ -20,7 +20,8 @@ class SessionAccess;
 
 // The one app-wide WebSocket: offers the session token as its only subprotocol, answers the
 // server's keep-alive, hands each message body to the handlers of its type and reconnects after
-// every loss until the client disconnects.
+// every loss until the client disconnects. A connection that hears nothing for three of the server's
+// ping intervals (a ping of its own goes out after one) counts as lost.
 class WebSocketService : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
     void setUrl(const QString &url) { m_url = url; }
     void setReconnectIntervalMs(int ms) { m_reconnectTimer.setInterval(ms); }
     void setHandshakeTimeoutMs(int ms) { m_handshakeTimeoutMs = ms; }
+    // The server's ping interval, which the keep-alive follows; for a channel opened after the call.
+    void setServerPingIntervalMs(int ms) { m_pingIntervalMs = ms; }
     bool hasChannel() const { return m_socket != nullptr; }
     // The handshake has completed; the channel counts as open before that.
     bool isConnected() const { return m_socket && m_socket->state() == WebSocketConnection::State::Open; }
@@ -53,6 +56,8 @@ public:
     int listenerCount(const QString &type) const { return int(m_handlers.value(type).size()); }
 
     static constexpr int kReconnectIntervalMs = 5000;
+    // How often the server sends its "ping".
+    static constexpr int kServerPingIntervalMs = 20000;
     // Frames and messages above this are refused; the largest push is far smaller.
     static constexpr quint64 kMaxIncomingBytes = WebSocketConnection::kDefaultMaxIncomingBytes;
 
@@ -81,6 +86,7 @@ private:
     QPointer<WebSocketConnection> m_socket;
     QTimer m_reconnectTimer;
     int m_handshakeTimeoutMs = WebSocketConnection::kDefaultHandshakeTimeoutMs;
+    int m_pingIntervalMs = kServerPingIntervalMs;
     bool m_connecting = false;
     bool m_stoppedByClient = false;
     QHash<QString, QList<Registration>> m_handlers;

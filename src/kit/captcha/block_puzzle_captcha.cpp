@@ -2,6 +2,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "controls/close_button.h"
+#include "controls/text_button.h"
 #include "dialogs/overlay_dialog.h"
 #include "models/captcha/block_puzzle.h"
 #include "style/icon_font.h"
@@ -66,13 +67,23 @@ public:
         m_spinner.setDuration(1000);
         m_spinner.setLoopCount(-1);
         QObject::connect(&m_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        m_retry = new TextButton(QStringLiteral("重试"), TextButton::Tone::primary, this);
+        m_retry->setObjectName(QStringLiteral("captchaRetry"));
+        QObject::connect(m_retry, &TextButton::clicked, owner, &BlockPuzzleCaptcha::loadCaptcha);
+        m_retry->hide();
     }
 
     void pictureChanged() {
-        if (m_owner->backgroundImage().isNull())
+        const bool failed = m_owner->isLoadFailed();
+        if (m_owner->backgroundImage().isNull() && !failed)
             m_spinner.start();
         else
             m_spinner.stop();
+        if (failed) {
+            m_retry->adjustSize();
+            m_retry->move((width() - m_retry->width()) / 2, height() / 2 + 4);
+        }
+        m_retry->setVisible(failed);
         update();
     }
 
@@ -97,6 +108,12 @@ protected:
             p.drawImage(target, background);
         } else {
             p.fillRect(area, blockPuzzleCaptchaColors().loading);
+            if (m_owner->isLoadFailed()) {
+                p.setPen(blockPuzzleCaptchaColors().mutedText);
+                p.drawText(QRectF(0, area.center().y() - 28, area.width(), 24), Qt::AlignHCenter | Qt::AlignBottom,
+                           QStringLiteral("加载失败"));
+                return;
+            }
             p.setRenderHint(QPainter::Antialiasing);
             const QRectF spinner(area.center().x() - 12, area.center().y() - 26, 24, 24);
             p.setPen(QPen(primaryColor(), 3, Qt::SolidLine, Qt::RoundCap));
@@ -123,6 +140,7 @@ protected:
 private:
     BlockPuzzleCaptcha *m_owner;
     QVariantAnimation m_spinner;
+    TextButton *m_retry;
 };
 
 // The 400 x 45 track with its filled part and the round handle.
@@ -369,6 +387,7 @@ void BlockPuzzleCaptcha::loadCaptcha() {
     m_resultVisible = false;
     m_locked = false;
     m_passed = false;
+    m_loadFailed = false;
     m_handleColor = blockPuzzleCaptchaColors().handle;
     m_handleIcon = HandleIcon::arrow;
     m_dragAnchor = 0;
@@ -389,10 +408,11 @@ QCoro::Task<void> BlockPuzzleCaptcha::runLoad() {
         auto load = m_api.getBlockPuzzleCaptcha();
         reply = co_await m_tasks.guard(std::move(load));
     } catch (const std::exception &) {
-        // ApiService has shown the error; the area keeps showing "加载中...".
+        // ApiService has shown the error; the area says the puzzle did not load and offers "重试".
     }
     if (!m_generation.isCurrent(ticket))
         co_return;
+    m_loadFailed = !reply;
     if (reply) {
         try {
             const auto puzzle = BlockPuzzle::fromJson(*reply);

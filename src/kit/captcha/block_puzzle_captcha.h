@@ -55,6 +55,8 @@ public:
     double handlePosition() const { return calculateMappedPosition(m_pieceX); }
     bool isLocked() const { return m_locked; }
     bool isPassed() const { return m_passed; }
+    // The puzzle did not load: the picture says so with "重试" rather than loading on.
+    bool isLoadFailed() const { return m_loadFailed; }
     bool isResultVisible() const { return m_resultVisible; }
     bool isResultSuccess() const { return m_resultSuccess; }
     double resultProgress() const { return m_offset; }
@@ -103,6 +105,7 @@ private:
     bool m_dragging = false;
     bool m_locked = false;
     bool m_passed = false;
+    bool m_loadFailed = false;
     bool m_resultVisible = false;
     bool m_resultSuccess = false;
     double m_offset = 0;

@@ -9,6 +9,7 @@
 #include "payments/qr_code_view.h"
 #include "theme/theme_helper.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_line.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -72,6 +73,17 @@ QWidget *PaymentCodeArea::buildBalanceView() {
     auto *column = new QVBoxLayout(m_balanceView);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
+    // A balance that did not load says so over its "--", with 重试.
+    m_balanceFailure = new LoadErrorLine(
+        QStringLiteral("余额加载失败"),
+        [this] {
+            if (m_callbacks.retryBalance)
+                m_callbacks.retryBalance();
+        },
+        m_balanceView);
+    m_balanceFailure->setObjectName(QStringLiteral("balanceFailure"));
+    m_balanceFailure->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_balanceFailure);
     for (const QString &name : {QStringLiteral("可用柯币"), QStringLiteral("扣减柯币"), QStringLiteral("扣减后剩余"),
                                 QStringLiteral("手机号码")}) {
         auto *row = new QHBoxLayout;
@@ -123,6 +135,7 @@ void PaymentCodeArea::render(const PaymentState &state) {
 
     renderCountdown(view == m_qrView && !state.isPaid(), state);
 
+    m_balanceFailure->setVisible(state.propertyFailed());
     m_balanceRows.value(QStringLiteral("可用柯币"))->setText(state.userProperty().balance);
     auto *deduct = m_balanceRows.value(QStringLiteral("扣减柯币"));
     deduct->setText(QStringLiteral("-") + QString::number(PaymentState::amountNumber(state.amount()), 'f', 2));

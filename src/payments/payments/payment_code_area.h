@@ -22,6 +22,8 @@ class PaymentCodeArea : public QStackedWidget {
 public:
     struct Callbacks {
         std::function<void()> refresh;
+        // Asks the member's balance again after it failed to load.
+        std::function<void()> retryBalance;
         VerifyCodeInput::SendCode sendCode;
         int countdownTickMs = 1000;
     };
@@ -51,6 +53,7 @@ private:
     QWidget *m_spinnerView = nullptr;
     QWidget *m_qrView = nullptr;
     QWidget *m_failureView = nullptr;
+    QWidget *m_balanceFailure = nullptr;
     QWidget *m_balanceView = nullptr;
     QrCodeView *m_qr = nullptr;
     QLabel *m_qrHint = nullptr;

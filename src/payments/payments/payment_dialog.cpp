@@ -73,6 +73,7 @@ PaymentDialog::PaymentDialog(QWidget *context, PaymentServices services, Options
     QPointer<PaymentDialog> self(this);
     PaymentOrderColumn::Callbacks callbacks;
     callbacks.codeArea.refresh = [this] { refreshQRCode(); };
+    callbacks.codeArea.retryBalance = [this] { fetchUserProperty(); };
     ApiService *api = &m_services.api;
     Toaster *toasts = &m_services.toasts;
     callbacks.codeArea.sendCode = [self, api, toasts]() { return runSendCode(self, api, toasts); };
@@ -224,6 +225,8 @@ void PaymentDialog::startQrRefreshTimer() {
 void PaymentDialog::fetchUserProperty() {
     if (!m_options.allowBalance)
         return;
+    m_state.setPropertyFailed(false);
+    render();
     m_tasks.start(runFetchProperty(this, m_propertyGeneration.next(), &m_services.api));
 }
 
@@ -233,7 +236,12 @@ QCoro::Task<void> PaymentDialog::runFetchProperty(PaymentDialog *self, quint64 t
     try {
         property = co_await self->m_tasks.guard(client.getProperty());
     } catch (...) {
-        co_return; // the placeholders stay
+        // The placeholders stay; the balance view says it did not load, with 重试.
+        if (self->m_propertyGeneration.isCurrent(ticket)) {
+            self->m_state.setPropertyFailed(true);
+            self->render();
+        }
+        co_return;
     }
     if (!self->m_propertyGeneration.isCurrent(ticket))
         co_return;

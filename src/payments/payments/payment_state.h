@@ -60,6 +60,9 @@ public:
     // The code's countdown starts again; false for the balance, which shows no code.
     bool restartCountdown();
     void takeProperty(const UserProperty &property);
+    // The balance did not load: its placeholders stay, and the view offers to ask again.
+    bool propertyFailed() const { return m_propertyFailed; }
+    void setPropertyFailed(bool failed) { m_propertyFailed = failed; }
     // False when a payment is under way or there is no order to pay.
     bool startPaying();
     void finishPaying() { m_isPaying = false; }
@@ -84,6 +87,7 @@ private:
     bool m_isPaid = false;
     bool m_successCalled = false;
     UserProperty m_userProperty{QStringLiteral("--"), QStringLiteral("0"), QStringLiteral("--")};
+    bool m_propertyFailed = false;
     QString m_remainingBalance = QStringLiteral("--");
     QSet<QString> m_orderNos;
 };

@@ -9,6 +9,7 @@
 #include "terminal/terminal_model.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -141,6 +142,36 @@ private slots:
         QTRY_VERIFY(running->uptime.value_or(0) > uptime);
         QVERIFY(running->isAuthenticated);
         QCOMPARE(running->runningStatus, std::optional<QString>("running"));
+    }
+    // A list of thousands whose tickets are granted for consoles that never answer: only the servers shown ask
+    // for tickets, each again after its wait, and the development server counts what was asked.
+    void aLongListAsksForTheTicketsOfTheServersShownOnly() {
+        constexpr int kBulk = 2000;
+        const auto asked = [this] {
+            return await(demo->api.get("/dev/consoleTickets")).toObject().value("asked").toInteger();
+        };
+        await(demo->api.post("/dev/listBulkServers", QJsonObject{{"count", kBulk}, {"consoles", true}}));
+        const auto restore = qScopeGuard([this] {
+            await(demo->api.post("/dev/listBulkServers", QJsonObject{{"count", 0}}));
+            store->setServers(await(ServersApi(demo->api).getMyServers()));
+        });
+        consoles->setRetryPolicy({100, 3600000, 3600000});
+        const qint64 before = asked();
+        store->setServers(await(ServersApi(demo->api).getMyServers()));
+        QCOMPARE(store->servers().size(), 6 + kBulk);
+        QObject first;
+        QObject second;
+        consoles->show(&first, QStringLiteral("bulk-7"));
+        consoles->show(&second, QStringLiteral("bulk-1999"));
+        // Each is refused at its address, then asked for again once its wait is over.
+        QTRY_VERIFY(terminal("bulk-7") && terminal("bulk-1999"));
+        QTRY_VERIFY(asked() - before >= 4);
+        QTRY_COMPARE(title("bulk-7"), QStringLiteral("无法连接，我们正在修复中..."));
+        // The demo's consoles stayed open across the new list, and nothing else asked.
+        const qint64 total = asked() - before;
+        QVERIFY2(total <= 2 * 12, qPrintable(QString::number(total)));
+        QVERIFY(!terminal("bulk-8"));
+        QVERIFY(server("cs-1001")->isAuthenticated);
     }
 };
 

@@ -104,6 +104,29 @@ private slots:
         QVERIFY(!stored[0].lastTime.isValid());
     }
 
+    // A row the file holds in another form than the client writes (a program changed it) is left out; the other
+    // rows still read.
+    void anUnreadableRowIsLeftOutAndTheOthersRead_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("title as bytes") << "title" << QVariant(QByteArray("\xff\xfe"));
+        QTest::newRow("id missing") << "id" << QVariant();
+        QTest::newRow("type as bytes") << "type" << QVariant(QByteArray("friend"));
+    }
+    void anUnreadableRowIsLeftOutAndTheOthersRead() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        DatabaseRow bad = FriendSessionRepository::toRow(session(QStringLiteral("s2"), QStringLiteral("b")));
+        bad.insert(column, value);
+        await(database->batchInsert(
+            FriendSessionRepository::kTable,
+            {FriendSessionRepository::toRow(session(QStringLiteral("s1"), QStringLiteral("a"))), bad,
+             FriendSessionRepository::toRow(session(QStringLiteral("s3"), QStringLiteral("c")))}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^会话缓存中有1条记录无法读取，已跳过: ")));
+        QCOMPARE(titles(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    }
+
     void emptyListKeepsTheRows() {
         await(repository->saveSessions({session(QStringLiteral("s1"), QStringLiteral("a"))}));
         await(repository->saveSessions({}));

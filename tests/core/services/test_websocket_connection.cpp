@@ -4,6 +4,7 @@
 #include "services/websocket_connection.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -237,6 +239,61 @@ private slots:
         server->send(RawWebSocketServer::frame(8, closePayload(1000)));
         QTRY_COMPARE(ended.size(), 1);
         QTRY_VERIFY(!server->isClientConnected());
+    }
+
+    // An open connection that hears no whole frame for an interval pings; after three it fails and ends, whether
+    // the peer says nothing or trickles bytes that never make a frame.
+    void aQuietPeerIsPingedThenLeft_data() {
+        QTest::addColumn<bool>("trickle");
+        QTest::newRow("silent") << false;
+        QTest::newRow("a byte at a time") << true;
+    }
+    void aQuietPeerIsPingedThenLeft() {
+        QFETCH(bool, trickle);
+        constexpr int kIntervalMs = 60;
+        connection->setKeepAliveMs(kIntervalMs);
+        QTimer bytes;
+        QObject::connect(&bytes, &QTimer::timeout, server.get(), [this] { server->send("x"); });
+        QElapsedTimer clock;
+        openAndWait();
+        clock.start();
+        if (trickle) {
+            // The header of a long text frame, then its payload a byte at a time.
+            server->send(QByteArray("\x81\x7e\xff\xff", 4));
+            bytes.start(5);
+        }
+        QSignalSpy errors(connection.get(), &WebSocketConnection::errorOccurred);
+        QSignalSpy ended(connection.get(), &WebSocketConnection::disconnected);
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(clock.elapsed() >= WebSocketConnection::kQuietIntervals * kIntervalMs * 9 / 10);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.constFirst().constFirst().toString(), QStringLiteral("WebSocket连接长时间无响应"));
+        QVERIFY(!server->receivedFrames().isEmpty());
+        QCOMPARE(server->receivedFrames().constFirst().opcode, 0x9);
+        QCOMPARE(connection->state(), WebSocketConnection::State::Closed);
+    }
+
+    // A peer that answers the pings keeps the connection however long it says nothing else.
+    void aPeerThatAnswersThePingsStaysConnected() {
+        constexpr int kIntervalMs = 300;
+        connection->setKeepAliveMs(kIntervalMs);
+        openAndWait();
+        QSignalSpy errors(connection.get(), &WebSocketConnection::errorOccurred);
+        qsizetype answered = 0;
+        int pings = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<Frame> frames = server->receivedFrames();
+                for (; answered < frames.size(); ++answered)
+                    if (frames[answered].opcode == 0x9) {
+                        server->send(RawWebSocketServer::frame(0xA, frames[answered].payload));
+                        ++pings;
+                    }
+                return pings >= 4 || connection->state() != WebSocketConnection::State::Open;
+            },
+            kWaitBoundMs));
+        QCOMPARE(connection->state(), WebSocketConnection::State::Open);
+        QCOMPARE(errors.size(), 0);
     }
 
     void aSilentServerTimesOut() {

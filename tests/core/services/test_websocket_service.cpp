@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QWebSocket>
 #include <stdexcept>
 
@@ -469,6 +471,41 @@ private slots:
         QVERIFY(!service->hasChannel());
         service->disconnect();
         QVERIFY(!service->isReconnectPending());
+    }
+
+    // A server that stops talking (nothing at all, or bytes that never make a frame) is left after three of its
+    // ping intervals and the channel opens again; its `connected` tells the screens to fetch what they missed.
+    void aQuietServerIsLeftAndConnectedAgain_data() {
+        QTest::addColumn<bool>("trickle");
+        QTest::newRow("silent") << false;
+        QTest::newRow("a byte at a time") << true;
+    }
+    void aQuietServerIsLeftAndConnectedAgain() {
+        QFETCH(bool, trickle);
+        RawWebSocketServer quiet;
+        QVERIFY(quiet.listen());
+        QTimer bytes;
+        QObject::connect(&bytes, &QTimer::timeout, &quiet, [&quiet] {
+            if (quiet.isHandshakeDone())
+                quiet.send("x");
+        });
+        if (trickle) {
+            quiet.setResponder([](const QByteArray &request) {
+                return RawWebSocketServer::acceptingResponse(request) + QByteArray("\x81\x7e\xff\xff", 4);
+            });
+            bytes.start(5);
+        }
+        service->setUrl(quiet.wsUrl());
+        service->setServerPingIntervalMs(50);
+        service->setReconnectIntervalMs(20);
+        QSignalSpy connected(service.get(), &WebSocketService::connected);
+        LogCapture log;
+        await(service->connect());
+        QTRY_COMPARE(connected.size(), 1);
+        QTRY_COMPARE(quiet.requests().size(), 2);
+        QTRY_COMPARE(connected.size(), 2);
+        QVERIFY(LogCapture::contains(QStringLiteral("WebSocket错误: WebSocket连接长时间无响应")));
+        service->disconnect();
     }
 
     void handlersSurviveDisconnect() {

@@ -15,6 +15,7 @@
 #include "routes/app_router.h"
 #include "services/api_service.h"
 #include "services/user/user_service.h"
+#include "views/busy_spinner.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -46,6 +47,41 @@ const QStringList kSweepScheduledWrites{QStringLiteral("POST /userProcess/subPro
 // What the sweep types into a field of a screen whose load failed.
 const QString kSweepTyped = QStringLiteral("Z");
 const QString kSweepRetry = QStringLiteral("重试");
+// What a list shows when it holds nothing: never what a failed load shows.
+const QString kSweepEmptyPrefix = QStringLiteral("暂无");
+
+// Loads the sweep does not fail, each with why: on a place whose name starts with `place`, a request whose path
+// starts with `path`. A deliberate one stays; one marked "not yet" is a place still to mend.
+struct SweepException {
+    QString place;
+    QString path;
+    QString why;
+};
+const QList<SweepException> kSweepExceptions{
+    // A server that is not among the member's (opened from a link) shows its order pages inert, "重试" included:
+    // there is nothing of it to order.
+    {QStringLiteral("/cloud-server/manage/s1/"), QStringLiteral("/userCoupon/getCoupons"),
+     QStringLiteral("a server not the member's orders nothing")},
+    // Sent requests failing fail the received ones too (both tabs show the failure); "重试" reloads the tab shown,
+    // and the sent tab keeps its own.
+    {QStringLiteral("/friend/friend-info/request"), QStringLiteral("/friendAsk/myAskList"),
+     QStringLiteral("the received tab's 重试 reloads the received requests")},
+    {QStringLiteral("/games/rooms/"), QStringLiteral("/gameRooms/getRoomTotal/"),
+     QStringLiteral("not yet: a failure line beside the counters stopped the list's filter from reloading; the "
+                    "counts stay as they were until a push brings new ones")},
+    {QStringLiteral("/cloud-server"), QStringLiteral("/servers/getWebsocket/"),
+     QStringLiteral("not yet: what a failed console ticket shows belongs with the console connection, being reworked "
+                    "in its own change")},
+    {QStringLiteral("/friend/session-item/"), QStringLiteral("/friendSession/getSessionItem/"),
+     QStringLiteral("not yet: the conversation page, being reworked in its own change, shows its failed load there")},
+};
+
+const SweepException *sweepException(const QString &place, const QString &path) {
+    for (const SweepException &exception : kSweepExceptions)
+        if (place.startsWith(exception.place) && path.startsWith(exception.path))
+            return &exception;
+    return nullptr;
+}
 
 // The text a control shows, whatever draws it.
 QString sweepControlText(const QWidget *w) {
@@ -126,6 +162,37 @@ bool sweepEachTab(const QWidgetList &scopes, const std::function<bool()> &look) 
         QCoreApplication::processEvents();
     }
     return false;
+}
+
+// A text as the sweep compares it: numbers aside, as a countdown or a time ago moves on its own.
+QString sweepComparable(const QString &text) {
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    return QString(text).replace(digits, QStringLiteral("#"));
+}
+
+// What still shows as loading among the scopes (a spinner or a placeholder), described; empty when nothing does.
+QString sweepStillLoading(const QWidgetList &scopes) {
+    for (QWidget *w : sweepDescendants(scopes)) {
+        if (!w->isVisible() || w->visibleRegion().isEmpty())
+            continue;
+        if (qobject_cast<const BusySpinner *>(w) ||
+            QLatin1String(w->metaObject()->className()).contains(QLatin1String("Skeleton")))
+            return ClientCrawler::describe(w);
+    }
+    return {};
+}
+
+// The empty texts the scopes show: a list's "暂无…", or a load's empty state.
+QStringList sweepEmptyTexts(const QWidgetList &scopes) {
+    QStringList texts;
+    for (QWidget *w : sweepDescendants(scopes)) {
+        const auto *label = qobject_cast<const QLabel *>(w);
+        if (!label || !label->isVisible() || label->text().isEmpty())
+            continue;
+        if (label->text().startsWith(kSweepEmptyPrefix) || label->objectName() == QLatin1String("loadEmpty"))
+            texts << label->text();
+    }
+    return texts;
 }
 
 // Scrolls the widget into view, as the member does before pressing or typing into it.
@@ -346,6 +413,16 @@ void FailedLoadSweep::sweepTarget(const Target &target) {
         return;
     }
     settle();
+    if (findRetry(target.scope())) {
+        trace(target.name + QStringLiteral(": fails to load with nothing failed; not swept"));
+        return;
+    }
+    QWidget *edits = editor(target.scope());
+    if (edits)
+        trace(target.name + QStringLiteral(": edits what it loaded: ") + ClientCrawler::describe(edits));
+    // Each tab shown in turn: what a tab loads when it shows is among the loads.
+    const QStringList shown = shownTexts(target.scope());
+    settle();
     QStringList loads;
     QSet<QString> writes;
     for (const DevRequest &request : requestsAfter(mark)) {
@@ -354,23 +431,17 @@ void FailedLoadSweep::sweepTarget(const Target &target) {
         else if (!loads.contains(request.path))
             loads << request.path;
     }
-    if (findRetry(target.scope())) {
-        trace(target.name + QStringLiteral(": fails to load with nothing failed; not swept"));
-        return;
-    }
-    QWidget *edits = editor(target.scope());
-    if (!edits && !target.isDialog) {
-        trace(target.name + QStringLiteral(": edits nothing it loaded; not swept"));
-        return;
-    }
-    if (edits)
-        trace(target.name + QStringLiteral(": edits what it loaded: ") + ClientCrawler::describe(edits));
-    const QStringList shown = shownTexts(target.scope());
     m_swept << target.name + QStringLiteral(": ") +
                    (loads.isEmpty() ? QStringLiteral("(loads nothing)") : loads.join(QStringLiteral(", ")));
     trace(m_swept.last());
-    for (const QString &path : std::as_const(loads))
+    for (const QString &path : std::as_const(loads)) {
+        if (const SweepException *exception = sweepException(target.name, path)) {
+            trace(target.name + QStringLiteral(", GET ") + path + QStringLiteral(": not failed (") + exception->why +
+                  QLatin1Char(')'));
+            continue;
+        }
         failOnce(target, path, writes, shown, edits != nullptr);
+    }
 }
 
 void FailedLoadSweep::failOnce(const Target &target, const QString &path, const QSet<QString> &baselineWrites,
@@ -392,7 +463,14 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
                 return request.seq;
         return std::nullopt;
     };
-    const std::optional<qint64> failed = asked(mark);
+    std::optional<qint64> failed = asked(mark);
+    // A tab's load is asked when its tab shows; that tab then stays shown.
+    if (!failed && shown)
+        sweepEachTab(target.scope(), [this, &failed, &asked, mark] {
+            settle();
+            failed = asked(mark);
+            return failed.has_value();
+        });
     if (!failed) {
         // Not asked this time (kept from before): the failure waits for no one.
         trace(where + QStringLiteral(": not asked this time"));
@@ -417,10 +495,17 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
         trace(where + QStringLiteral(": changes nothing it shows; not judged here"));
         return;
     }
+    if (const QString loading = sweepStillLoading(target.scope()); !loading.isEmpty())
+        fault(where + QStringLiteral(": still shows it loading: ") + loading);
+    for (const QString &empty : sweepEmptyTexts(target.scope()))
+        if (!loaded.contains(sweepComparable(empty)))
+            fault(where + QStringLiteral(": shows the empty text \"") + empty + QLatin1Char('"'));
     QWidget *retry = findRetry(target.scope());
     if (!retry)
         fault(where + QStringLiteral(": no failure with \"重试\" shows"));
-    tryToSave(where, target.scope());
+    // A place that only shows what it loaded has nothing to save.
+    if (edits || target.isDialog)
+        tryToSave(where, target.scope());
     for (const DevRequest &request : requestsAfter(mark))
         if (!request.isLoad() && !baselineWrites.contains(request.describe()) &&
             !kSweepScheduledWrites.contains(request.describe()))
@@ -447,6 +532,15 @@ void FailedLoadSweep::failOnce(const Target &target, const QString &path, const 
         fault(where + QStringLiteral(": \"重试\" did not ask again"));
         return;
     }
+    // A place that only shows what it loaded shows the server's state of now (a server started meanwhile, a message
+    // come in): it is loaded when no empty text stands where the load went well. One that edits is compared whole,
+    // as a copy it could save over the record.
+    if (!edits && !target.isDialog) {
+        for (const QString &empty : sweepEmptyTexts(target.scope()))
+            if (!loaded.contains(sweepComparable(empty)))
+                fault(where + QStringLiteral(": after \"重试\" it shows the empty text \"") + empty + QLatin1Char('"'));
+        return;
+    }
     const QStringList after = shownTexts(target.scope());
     if (after != loaded) {
         QStringList missing = loaded;
@@ -464,7 +558,9 @@ QWidget *FailedLoadSweep::findRetry(const QWidgetList &scopes) const {
     QWidget *retry = nullptr;
     const auto shown = [this, &retry] {
         for (QWidget *w : sweepDescendants({m_ui.window.get()}))
-            if (sweepActs(w) && sweepControlText(w) == kSweepRetry) {
+            // A control that draws its own text names it: "加载失败，点击重试" is one too.
+            if (sweepActs(w) && (sweepControlText(w) == kSweepRetry ||
+                                 (sweepControlText(w).isEmpty() && w->accessibleName().endsWith(kSweepRetry)))) {
                 retry = w;
                 return true;
             }
@@ -544,7 +640,6 @@ QWidget *FailedLoadSweep::editor(const QWidgetList &scopes) {
 }
 
 QStringList FailedLoadSweep::shownTexts(const QWidgetList &scopes) {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
     QStringList texts;
     const auto collect = [&texts, &scopes] {
         for (QWidget *w : sweepDescendants(scopes)) {
@@ -558,11 +653,12 @@ QStringList FailedLoadSweep::shownTexts(const QWidgetList &scopes) {
             else
                 text = sweepControlText(w);
             if (!text.isEmpty())
-                texts << QString(text).replace(digits, QStringLiteral("#"));
+                texts << sweepComparable(text);
         }
     };
     collect();
-    sweepEachTab(scopes, [&collect] {
+    sweepEachTab(scopes, [this, &collect] {
+        settle();
         collect();
         return false;
     });

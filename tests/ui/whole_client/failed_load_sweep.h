@@ -34,15 +34,16 @@ void enterByMenu(CrawlPlace &place, ClientCrawler *crawler, const QString &title
                  std::function<OverlayDialog *()> overlay, std::function<QWidget *(const QString &)> entry,
                  std::function<QString()> selected);
 
-// The rule for failed loads, over every place the crawl visits that edits what it loaded and every dialog a click
-// there opens: each request the place or dialog makes when it opens (a GET) fails once, and then
-// - the failure shows with "重试" (on the place or one of its tabs), not as an empty or blank view;
-// - what it shows offers nothing to save: text typed into its fields brings no save bar, and its save buttons
-//   write nothing;
+// The rule for failed loads, over every place the crawl visits and every dialog a click there opens: each request
+// the place or dialog makes when it opens or shows one of its tabs (a GET) fails once, and then
+// - the failure shows with "重试" (on the place or one of its tabs), not as an empty or blank view, nor as the empty
+//   text ("暂无…"), nor as a spinner that never stops;
+// - what a place or dialog that edits what it loaded shows offers nothing to save: text typed into its fields
+//   brings no save bar, and its save buttons write nothing;
 // - no write reaches the server;
 // - "重试" loads it: the request is made again and the place shows what it shows after a load that went well.
-// A failure that changes nothing a dialog that edits nothing shows (on any tab) is left to the view that shows
-// what failed.
+// A failure that changes nothing a place or dialog that edits nothing shows (on any tab) is left to the view that
+// shows what failed.
 class FailedLoadSweep {
 public:
     FailedLoadSweep(DevServerWindow &ui, ClientCrawler &crawler);
@@ -77,9 +78,9 @@ private:
     // What shows that a place edits what it loaded: a save bar over a copy, a save button, or a field holding the
     // server's text; none when it edits nothing.
     static QWidget *editor(const QWidgetList &scopes);
-    // What the scopes show, on each tab of their tab bars: the texts of labels, buttons and fields, sorted, numbers
-    // aside (a countdown or a time ago moves on its own).
-    static QStringList shownTexts(const QWidgetList &scopes);
+    // What the scopes show, on each tab of their tab bars (each loaded before it is read): the texts of labels,
+    // buttons and fields, sorted, numbers aside (a countdown or a time ago moves on its own).
+    QStringList shownTexts(const QWidgetList &scopes);
 
     // Waits until nothing loads or moves on screen and every request of the client has been answered.
     bool settle();

@@ -66,6 +66,9 @@ private slots:
         QTest::newRow("launch settings") << "launch-settings"
                                          << "/servers/getStartup/"
                                          << "暂无启动参数配置";
+        // Its folder is named in the query: the path is the list's alone.
+        QTest::newRow("files") << "files"
+                               << "/servers/files/getFilesList" << QString();
     }
     void listPages() {
         QFETCH(QString, page);
@@ -74,7 +77,7 @@ private slots:
         crawler->closeDialogs();
         ui.router->go(QStringLiteral("/cloud-server"));
         QTRY_COMPARE(ui.router->currentLocation(), QStringLiteral("/cloud-server"));
-        QCOMPARE(await(failNext(origin(), list + serverId)), 200);
+        QCOMPARE(await(failNext(origin(), list.endsWith(QLatin1Char('/')) ? list + serverId : list)), 200);
         const QString location = QStringLiteral("/cloud-server/manage/") + serverId + '/' + page;
         ui.router->go(location);
         QTRY_COMPARE(ui.router->currentLocation(), location);

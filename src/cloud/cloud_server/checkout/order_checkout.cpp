@@ -16,14 +16,22 @@ void OrderCheckout::requestPrice(PriceRequest request) {
     // The price of the previous choice is no price for this one.
     m_price.reset();
     m_calculating = true;
+    m_priceFailed = false;
+    m_lastRequest = request;
     m_tasks.start(runPrice(this, m_generation.next(), std::move(request)));
     emit priceChanged();
+}
+
+void OrderCheckout::retryPrice() {
+    if (m_priceFailed && m_lastRequest)
+        requestPrice(m_lastRequest);
 }
 
 void OrderCheckout::awaitPrice() {
     m_generation.invalidate();
     m_price.reset();
     m_calculating = true;
+    m_priceFailed = false;
     emit priceChanged();
 }
 
@@ -31,6 +39,7 @@ void OrderCheckout::clearPrice() {
     m_generation.invalidate();
     m_price.reset();
     m_calculating = false;
+    m_priceFailed = false;
     emit priceChanged();
 }
 
@@ -48,6 +57,7 @@ QCoro::Task<void> OrderCheckout::runPrice(OrderCheckout *self, quint64 ticket, P
     }
     self->m_calculating = false;
     self->m_price = price;
+    self->m_priceFailed = !price;
     emit self->priceChanged();
 }
 

@@ -39,6 +39,9 @@ public:
     // The price shown; none while it is asked for, after a failure, or when nothing is to be priced.
     const std::optional<QString> &price() const { return m_price; }
     bool isCalculating() const { return m_calculating; }
+    // The latest price request failed (no reply that is a price); retryPrice() asks it again.
+    bool priceFailed() const { return m_priceFailed; }
+    void retryPrice();
     // A price of the present choice is there to pay.
     bool canPay() const { return !m_calculating && m_price.has_value(); }
     // Replies dropped because a later choice asked again meanwhile.
@@ -64,6 +67,8 @@ private:
 
     std::optional<QString> m_price;
     bool m_calculating = false;
+    bool m_priceFailed = false;
+    PriceRequest m_lastRequest;
     RequestGeneration m_generation;
     int m_staleReplies = 0;
     TaskScope m_tasks;

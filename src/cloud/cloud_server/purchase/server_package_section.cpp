@@ -159,6 +159,9 @@ void ServerPackageSection::setState(const State &state) {
         m_nodes->setState(m_state.nodes, m_state.isLoadingNodes,
                           m_state.selectedNode ? QString::number(m_state.selectedNode->id) : QString());
     }
+    // Packages are a node's: with no node to ask for (the nodes failed, or there are none) the area has nothing to
+    // wait for and gives way to the node row's state.
+    m_packages->setVisible(!m_state.nodesError && (m_state.isLoadingNodes || m_state.selectedNode));
     if (!samePackages)
         rebuildCards();
     for (qsizetype i = 0; i < m_cards.size(); ++i)

@@ -3,6 +3,7 @@
 #include "cloud_server/widgets/agreement_link.h"
 #include "controls/app_button.h"
 #include "controls/key_press.h"
+#include "controls/text_button.h"
 #include "style/pixel_font.h"
 #include "theme/text_style.h"
 #include "theme/theme_helper.h"
@@ -56,7 +57,12 @@ PurchasePriceBar::PurchasePriceBar(ApiService &api, std::function<void()> onBuy,
     m_price->setObjectName(QStringLiteral("priceLabel"));
     m_price->setTextFormat(Qt::RichText);
     m_price->setFont(pixelFont(m_price->font(), tokens::type().title, false));
-    priceRow->addWidget(m_price, 1);
+    priceRow->addWidget(m_price);
+    m_retry = new TextButton(QStringLiteral("重试"), TextButton::Tone::primary, this);
+    m_retry->setObjectName(QStringLiteral("priceRetry"));
+    m_retry->hide();
+    priceRow->addWidget(m_retry);
+    priceRow->addStretch(1);
     texts->addLayout(priceRow);
     m_agreements = new QLabel(this);
     m_agreements->setObjectName(QStringLiteral("agreementLine"));
@@ -88,6 +94,14 @@ void PurchasePriceBar::setState(bool isLoadingPrice, const std::optional<QString
     render();
 }
 
+void PurchasePriceBar::setPriceFailure(bool failed, std::function<void()> onRetry) {
+    m_failed = failed;
+    disconnect(m_retry, &TextButton::clicked, this, nullptr);
+    if (onRetry)
+        connect(m_retry, &TextButton::clicked, this, std::move(onRetry));
+    render();
+}
+
 QString PurchasePriceBar::priceText() const {
     QTextDocument document;
     document.setHtml(m_price->text());
@@ -101,6 +115,7 @@ void PurchasePriceBar::render() {
                text + QStringLiteral("</span>");
     };
     m_spinner->setVisible(m_loading && m_texts.loadingSpinner);
+    m_retry->setVisible(m_failed && !m_loading);
     if (m_loading) {
         m_price->setText(m_texts.loadingAfterLabel ? label + bold(ThemeHelper::textColor(), m_texts.loading)
                                                    : m_texts.loading);
@@ -108,6 +123,7 @@ void PurchasePriceBar::render() {
         const QString sign = m_priceValue || m_texts.currencyWithoutPrice ? m_texts.currency : QString();
         const QString amount = sign + (m_priceValue ? m_priceValue->toHtmlEscaped() : QStringLiteral("--"));
         const QString unit = m_unit.isEmpty() ? QString() : QStringLiteral(" / ") + m_unit.toHtmlEscaped();
+        // A price that failed reads "--" as none does; "重试" beside it tells the two apart.
         m_price->setText(label + bold(tokens::wallet().price, amount) + unit);
     }
     const QString plain = QStringLiteral("<span style=\"color: ") + cssColor(ThemeHelper::secondaryTextColor()) +

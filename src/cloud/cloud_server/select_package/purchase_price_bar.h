@@ -13,6 +13,7 @@ namespace kivo {
 class ApiService;
 class AppButton;
 class BusySpinner;
+class TextButton;
 
 // The bar under an order page: the price or its loading text, the agreements, and the order button, which
 // works only while a price is shown. The texts default to the purchase page's; the other order pages name theirs.
@@ -45,6 +46,8 @@ public:
 
     // price: none reads "--" and leaves the button inert. An empty unit leaves out " / unit".
     void setState(bool isLoadingPrice, const std::optional<QString> &price, const QString &unit);
+    // The price did not load: it says so, with "重试" that runs `onRetry`.
+    void setPriceFailure(bool failed, std::function<void()> onRetry);
 
     QLabel *priceLabel() const { return m_price; }
     QLabel *agreementLabel() const { return m_agreements; }
@@ -67,6 +70,8 @@ private:
     QString m_unit;
     QLabel *m_price = nullptr;
     QLabel *m_agreements = nullptr;
+    TextButton *m_retry = nullptr;
+    bool m_failed = false;
     BusySpinner *m_spinner = nullptr;
     AppButton *m_buy = nullptr;
 };

@@ -342,6 +342,7 @@ void SelectPackagePage::render() {
     m_quantitySection->setState(m_form.buyNum, m_form.autoRenew == 1, unit);
     m_couponSection->setSelectedCouponId(m_form.userCouponId.value_or(QString()));
     m_priceBar->setState(m_checkout->isCalculating(), m_checkout->price(), unit);
+    m_priceBar->setPriceFailure(m_checkout->priceFailed(), [this] { m_checkout->retryPrice(); });
 }
 
 } // namespace kivo

@@ -6,6 +6,7 @@
 #include "images/image_loader.h"
 #include "navigation/navigator.h"
 #include "popups/popup_overlay.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/text_style.h"
@@ -180,6 +181,8 @@ ServerCard::ServerCard(CloudServerServices services, cloud::CloudServerConstPtr 
         m_shown.reset();
         refresh();
     });
+    // A card is what makes a server of a long list worth a console.
+    m_services.consoles.show(this, m_server->id);
     refresh();
 }
 
@@ -220,6 +223,7 @@ void ServerCard::setServer(cloud::CloudServerConstPtr server) {
         }
         m_server = std::move(server);
         m_shown.reset();
+        m_services.consoles.show(this, m_server->id);
     }
     refresh();
 }

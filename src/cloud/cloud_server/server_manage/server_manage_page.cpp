@@ -5,6 +5,7 @@
 #include "controls/tap_area.h"
 #include "navigation/navigator.h"
 #include "services/cloud_server/cloud_server_store.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
 #include "style/app_style.h"
 #include "style/icon_font.h"
 #include "style/pixel_font.h"
@@ -167,6 +168,8 @@ ServerManagePage::ServerManagePage(const ServerManageServices &services, const Q
 
     // The header shows the name and the expiry state: a new name or a new list.
     services.servers.watch(this, m_serverId, CloudServerStore::Settings, [this] { refresh(); });
+    // Every page of the server shows its live state: its console stays open however long the list.
+    services.consoles.show(this, m_serverId);
     refresh();
 }
 

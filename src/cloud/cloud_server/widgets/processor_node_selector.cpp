@@ -111,6 +111,9 @@ ProcessorNodeSelector::ProcessorNodeSelector(Options options, QWidget *parent)
     LoadStateView::Options look;
     look.emptyText = QStringLiteral("暂无可用节点");
     look.margin = 0;
+    look.retryLook = LoadStateView::RetryLook::text;
+    look.retryGap = 0;
+    look.onRetry = m_options.onRetry;
     m_state = new LoadStateView(new ProcessorNodeSkeleton, m_scroll, look, this);
     column->addWidget(m_state);
 
@@ -140,6 +143,8 @@ void ProcessorNodeSelector::setState(const QList<cloud::ProcessorNode> &nodes, b
     else
         m_state->showContent();
 }
+
+void ProcessorNodeSelector::showError(const QString &text) { m_state->showError(text); }
 
 void ProcessorNodeSelector::rebuild() {
     // A chip may be the one whose tap led here: it goes once its event is over.

@@ -28,12 +28,16 @@ public:
         std::function<void(const cloud::ProcessorNode &)> onNodeSelected;
         bool isDisabled = false;
         std::optional<QString> disabledMessage;
+        // What "重试" of a failed load runs.
+        std::function<void()> onRetry;
     };
 
     explicit ProcessorNodeSelector(Options options, QWidget *parent = nullptr);
 
     // The nodes, whether they load, and the chosen node's id in decimal (empty: none).
     void setState(const QList<cloud::ProcessorNode> &nodes, bool isLoading, const QString &selectedNodeId);
+    // The nodes did not load: the failure's text with "重试" in place of the chips.
+    void showError(const QString &text);
 
     const QList<cloud::ProcessorNode> &nodes() const { return m_nodes; }
     bool isLoading() const { return m_loading; }

@@ -23,6 +23,7 @@ CloudServerConsoleAttempt::CloudServerConsoleAttempt(CloudServerWebSocketService
     : m_service(service), m_serverId(std::move(serverId)), m_record(std::move(record)),
       m_connection(new WebSocketConnection(this)) {
     m_connection->setReadChunkBytes(kReadChunkBytes);
+    m_connection->setKeepAliveMs(service.m_keepAliveMs);
     QObject::connect(m_connection, &WebSocketConnection::connected, this, [this] {
         // The connection drops a frame sent before it is open, so the ticket waits for it.
         m_connection->sendText(m_authFrame);
@@ -363,6 +364,7 @@ void CloudServerConsoleAttempt::writeLongLinePiece() {
 void CloudServerConsoleAttempt::handleFrame(const QJsonObject &message) {
     if (message.value(QStringLiteral("event")).toString() == QLatin1String("auth success") && !m_authenticated) {
         m_authenticated = true;
+        m_authenticatedSince.start();
         m_service.onAuthenticated(this, message);
     } else if (m_authenticated) {
         m_service.onMessage(this, message);

@@ -67,6 +67,10 @@ public:
     // A new list replaced the record of a console that stays open.
     void setRecord(cloud::CloudServerPtr record) { m_record = std::move(record); }
     bool isAuthenticated() const { return m_authenticated; }
+    // How long it has been signed in; 0 before "auth success".
+    qint64 authenticatedMs() const { return m_authenticated ? m_authenticatedSince.elapsed() : 0; }
+    // Whether the connection failed (an error, not only an end).
+    bool hasFailed() const { return m_failed; }
     bool isClosedByClient() const { return m_closedByClient; }
     qsizetype pendingReports() const {
         return qsizetype(m_reports.size() + m_unread.size()) + (m_longLine.isEmpty() ? 0 : 1);
@@ -142,6 +146,7 @@ private:
     qint64 m_unreadableRun = 0;
     bool m_drainScheduled = false;
     bool m_authenticated = false;
+    QElapsedTimer m_authenticatedSince;
     bool m_closedByClient = false;
     bool m_failed = false;
 };

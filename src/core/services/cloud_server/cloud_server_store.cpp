@@ -179,6 +179,11 @@ void CloudServerStore::openConsole(const QString &id) {
     screen(id).terminal.write(QByteArrayView(kHideCursor));
 }
 
+void CloudServerStore::dropConsole(const QString &id) {
+    if (m_consoles.remove(id) > 0)
+        notify(id, Console);
+}
+
 void CloudServerStore::writeConsole(const QString &id, const QString &text) {
     writeConsoleLines(id, std::span(&text, 1));
 }

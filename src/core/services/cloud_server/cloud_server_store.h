@@ -56,6 +56,7 @@ public:
 
     // The records in the order of the list last set; read-only.
     QList<cloud::CloudServerConstPtr> servers() const;
+    qsizetype count() const { return qsizetype(m_order.size()); }
     // Null when the list does not hold the id.
     cloud::CloudServerConstPtr getServerById(const QString &id) const;
     // The server's console terminal and its selection; null until the console wrote to it.
@@ -75,6 +76,8 @@ public:
     void resetServers();
     // Writes the settings the server took to its record; an id not listed is ignored.
     void updateLaunchSettings(const QString &serverId, const cloud::LaunchSettingsChange &change);
+    // For tests: the console screens held.
+    int consoleCount() const { return int(m_consoles.size()); }
     // Empties the server's terminal in memory only (nothing is sent): the next line is drawn in the first row.
     void clearConsole(const QString &serverId);
     // For tests that write a record themselves: notifies as the store would have (a listed field changes
@@ -117,6 +120,9 @@ private:
     void edit(const QString &id, Changes changes, const std::function<void(cloud::CloudServer &)> &write);
     // Creates the terminal when missing and hides its cursor.
     void openConsole(const QString &id);
+    // Forgets the server's terminal (a console screen holds a few hundred kilobytes): its console is closed and
+    // nothing shows it. A view that watches it is told as of a replaced terminal; a later line makes a new one.
+    void dropConsole(const QString &id);
     // A line of console output (and a line break) on the server's terminal; notifies the console.
     void writeConsole(const QString &id, const QString &text);
     // Lines of console output, each as writeConsole() would write it, at once.

@@ -12,7 +12,9 @@
 #include <QJsonParseError>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace kivo {
@@ -42,43 +44,6 @@ QString addressError(const QUrl &url) {
     return {};
 }
 
-QJsonValue firstArg(const QJsonObject &message) {
-    const QJsonValue args = message.value(QStringLiteral("args"));
-    if (!args.isArray())
-        throw std::runtime_error("\"args\" is not a list");
-    const QJsonArray list = args.toArray();
-    if (list.isEmpty())
-        throw std::runtime_error("\"args\" is empty");
-    return list.first();
-}
-
-// A text or null (the empty text); anything else fails the event.
-QString textOrEmpty(const QJsonValue &value) {
-    if (value.isNull())
-        return {};
-    if (!value.isString())
-        throw std::runtime_error("the argument is not a text");
-    return value.toString();
-}
-
-std::optional<qint64> integerOrNull(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    if (value.isNull() || value.isUndefined())
-        return std::nullopt;
-    if (!json::isInteger(value))
-        throw std::runtime_error(QStringLiteral("\"%1\" is not an integer").arg(key).toStdString());
-    return value.toInteger();
-}
-
-std::optional<double> numberOrNull(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    if (value.isNull() || value.isUndefined())
-        return std::nullopt;
-    if (!value.isDouble())
-        throw std::runtime_error(QStringLiteral("\"%1\" is not a number").arg(key).toStdString());
-    return value.toDouble();
-}
-
 using Change = CloudServerStore::Change;
 
 } // namespace
@@ -86,6 +51,13 @@ using Change = CloudServerStore::Change;
 CloudServerWebSocketService::CloudServerWebSocketService(ApiService &api, CloudServerStore &store, QObject *parent)
     : QObject(parent), m_api(api), m_store(store) {
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &CloudServerWebSocketService::sendStatsRequests);
+    // Cards are handed servers while the list lays out: the consoles open after it.
+    QObject::connect(&m_demand, &CloudConsoleDemand::wanted, this, &CloudServerWebSocketService::schedulePump);
+    // A long list scrolled end to end would otherwise keep a console screen for every server it showed.
+    QObject::connect(&m_demand, &CloudConsoleDemand::unshown, this, [this](const QString &serverId) {
+        if (!isWanted(serverId) && !m_current.contains(serverId))
+            m_store.dropConsole(serverId);
+    });
 }
 
 CloudServerWebSocketService::~CloudServerWebSocketService() {
@@ -121,7 +93,130 @@ void CloudServerWebSocketService::setServers(const QList<cloud::CloudServerPtr> 
     // The kept consoles move to the records that now hold their ids.
     for (const QString &id : std::as_const(kept))
         m_current.value(id)->setRecord(getServerById(id));
-    m_tasks.start(connectAll(m_passes.next()));
+    // A server still listed keeps its failures and its wait: reloading the list opens no failed console sooner.
+    m_passes.next();
+    m_held = false;
+    m_asking.clear();
+    m_heldByClient.clear();
+    m_demand.keepOnly([this](const QString &id) { return bool(getServerById(id)); });
+    // The new record of a console that waits shows its failure, as the record before did.
+    for (const auto &record : servers)
+        if (record && m_demand.isWaiting(record->id) && !record->runningStatus)
+            setRunningStatus(record->id, kError);
+    for (const auto &record : servers)
+        if (record && record->state == QLatin1String("expire"))
+            m_store.edit(record->id, Change::Status,
+                         [](cloud::CloudServer &r) { r.setStatus(QStringLiteral("suspended")); });
+    pump();
+    startStatsTimer();
+}
+
+QStringList CloudServerWebSocketService::wantedServers() const {
+    QStringList wanted;
+    if (m_store.count() <= kOpenEveryConsoleUpTo) {
+        for (const auto &record : m_store.servers())
+            wanted.append(record->id);
+        return wanted;
+    }
+    return m_demand.shownServers();
+}
+
+bool CloudServerWebSocketService::isWanted(const QString &serverId) const {
+    return m_store.count() <= kOpenEveryConsoleUpTo ? bool(getServerById(serverId)) : m_demand.isShown(serverId);
+}
+
+void CloudServerWebSocketService::schedulePump() {
+    if (m_pumpPosted)
+        return;
+    m_pumpPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pumpPosted = false;
+        pump();
+    });
+}
+
+void CloudServerWebSocketService::pump() {
+    // A ticket that fails at once comes back here while the loop below runs.
+    if (m_pumping) {
+        m_pumpAgain = true;
+        return;
+    }
+    m_pumping = true;
+    do {
+        m_pumpAgain = false;
+        pumpOnce();
+    } while (m_pumpAgain);
+    m_pumping = false;
+}
+
+void CloudServerWebSocketService::pumpOnce() {
+    if (m_held)
+        return;
+    const QStringList wanted = wantedServers();
+    for (const QString &id : wanted) {
+        const auto record = getServerById(id);
+        if (!record || record->state == QLatin1String("expire") || m_current.contains(id) || m_demand.isWaiting(id) ||
+            m_asking.contains(id) || m_heldByClient.contains(id))
+            continue;
+        // Its turn comes when one of those being opened is done; until then it reads as being connected.
+        if (record->runningStatus != kConnecting)
+            setRunningStatus(id, kConnecting);
+        if (m_asking.size() >= kMaxTicketsAtOnce)
+            continue;
+        m_asking.insert(id);
+        m_tasks.start(openConsole(id, m_passes.current()));
+    }
+    closeSurplus();
+}
+
+void CloudServerWebSocketService::closeSurplus() {
+    qsizetype surplus = m_current.size() - kMaxOpenConsoles;
+    if (surplus <= 0)
+        return;
+    QList<std::pair<quint64, QString>> idle;
+    for (auto it = m_current.cbegin(); it != m_current.cend(); ++it)
+        if (!isWanted(it.key()))
+            idle.append({m_demand.shownAt(it.key()), it.key()});
+    std::sort(idle.begin(), idle.end());
+    for (const auto &[at, id] : std::as_const(idle)) {
+        if (surplus-- <= 0)
+            break;
+        closeConsole(id);
+        m_store.dropConsole(id);
+    }
+}
+
+QCoro::Task<> CloudServerWebSocketService::openConsole(QString serverId, quint64 list) {
+    const Ticket ticket = co_await m_tasks.guard(websocketTicket(serverId));
+    // A newer list asked for tickets of its own.
+    if (!m_passes.isCurrent(list))
+        co_return;
+    m_asking.remove(serverId);
+    if (m_held || m_heldByClient.contains(serverId) || !getServerById(serverId)) {
+        schedulePump();
+        co_return;
+    }
+    if (!ticket.info) {
+        logFailure(serverId, QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
+        m_demand.noteFailure(serverId, ticket.error);
+        setRunningStatus(serverId, kError);
+        m_demand.retryLater(serverId, false);
+        schedulePump();
+        co_return;
+    }
+    co_await m_tasks.guard(connect(serverId, *ticket.info));
+    schedulePump();
+}
+
+void CloudServerWebSocketService::writeFailureLine(const QString &serverId, const QString &line) {
+    // Of a long list, a server nothing shows gets no console screen for the line: its card shows the failure.
+    if (isWanted(serverId))
+        m_store.writeConsole(serverId, line);
+}
+
+void CloudServerWebSocketService::logFailure(const QString &serverId, const QString &line) {
+    if (m_demand.firstTimeLogged(serverId, line))
+        debug(line);
 }
 
 void CloudServerWebSocketService::setReportsPerTurn(std::optional<int> reports) {
@@ -151,54 +246,25 @@ qsizetype CloudServerWebSocketService::unreadConsoleFrames() const {
     return unread;
 }
 
-QCoro::Task<> CloudServerWebSocketService::connectAll(quint64 generation) {
-    // Not for the waits, which the guard covers: a listener of a status change below runs at once and may end the
-    // service there.
-    const TaskScope::Life life = m_tasks.life();
-    const auto records = m_store.servers();
-    for (const auto &record : records) {
-        // A listener of the last notification may have ended the service or set a newer list.
-        if (!life || !m_passes.isCurrent(generation))
-            co_return;
-        if (record->state == QLatin1String("expire")) {
-            m_store.edit(record->id, Change::Status,
-                         [](cloud::CloudServer &r) { r.setStatus(QStringLiteral("suspended")); });
-            continue;
-        }
-        // Kept from the list before, still open.
-        if (channel(record->id))
-            continue;
-        setRunningStatus(record->id, kConnecting);
-        auto info = co_await m_tasks.guard(websocketInfo(record->id));
-        if (!m_passes.isCurrent(generation))
-            co_return;
-        if (!info) {
-            setRunningStatus(record->id, kError);
-            continue;
-        }
-        co_await m_tasks.guard(connect(record->id, *info));
-    }
-    if (m_passes.isCurrent(generation))
-        startStatsTimer();
-}
-
-QCoro::Task<std::optional<cloud::WebsocketInfo>> CloudServerWebSocketService::websocketInfo(QString serverId) {
+QCoro::Task<CloudServerWebSocketService::Ticket> CloudServerWebSocketService::websocketTicket(QString serverId) {
+    Ticket ticket;
     try {
         if (m_ticketSource)
-            co_return co_await m_tasks.guard(m_ticketSource(serverId));
-        // Nobody asked for it: a failure shows as the console's error state, not as a toast.
-        co_return co_await m_tasks.guard(cloud::ServersApi(m_api.quiet()).getWebsocket(serverId));
+            ticket.info = co_await m_tasks.guard(m_ticketSource(serverId));
+        else
+            // Nobody asked for it: a failure shows as the console's error state, not as a toast.
+            ticket.info = co_await m_tasks.guard(cloud::ServersApi(m_api.quiet()).getWebsocket(serverId));
     } catch (const std::exception &e) {
-        debug(QStringLiteral("获取WebSocket连接信息失败: ") + QString::fromUtf8(e.what()));
+        ticket.error = QString::fromUtf8(e.what());
     }
-    co_return std::nullopt;
+    co_return ticket;
 }
 
 QCoro::Task<> CloudServerWebSocketService::connect(QString serverId, cloud::WebsocketInfo info) {
     const auto record = getServerById(serverId);
     if (!record)
         co_return;
-    disconnect(serverId);
+    closeConsole(serverId);
     setRunningStatus(serverId, kConnecting);
     const QUrl url(info.socket, QUrl::StrictMode);
     if (const QString error = addressError(url); !error.isEmpty()) {
@@ -212,18 +278,20 @@ QCoro::Task<> CloudServerWebSocketService::connect(QString serverId, cloud::Webs
 }
 
 void CloudServerWebSocketService::failCreation(const cloud::CloudServerPtr &record, const QString &error) {
-    debug(QStringLiteral("WebSocket连接创建失败: ") + error);
+    logFailure(record->id, QStringLiteral("WebSocket连接创建失败: ") + error);
     if (getServerById(record->id) != record)
         return;
     m_store.edit(record->id, Change::Status, [](cloud::CloudServer &r) {
         r.isAuthenticated = false;
         r.setRunningStatus(kError);
     });
-    m_store.writeConsole(record->id, redLine(QStringLiteral("连接创建失败: "), error));
+    if (m_demand.noteFailure(record->id, QStringLiteral("连接创建失败: ") + error))
+        writeFailureLine(record->id, redLine(QStringLiteral("连接创建失败: "), error));
+    // A later ticket may name an address that works.
+    m_demand.retryLater(record->id, false);
 }
 
-void CloudServerWebSocketService::disconnect(const QString &serverId) {
-    // A close can end an attempt at once; the attempt then leaves m_attempts later, not under this loop.
+void CloudServerWebSocketService::closeConsole(const QString &serverId) {
     QList<QPointer<CloudServerConsoleAttempt>> attempts;
     for (const auto &attempt : m_attempts)
         if (attempt->serverId() == serverId)
@@ -235,7 +303,16 @@ void CloudServerWebSocketService::disconnect(const QString &serverId) {
     m_store.edit(serverId, {}, [](cloud::CloudServer &r) { r.isAuthenticated = false; });
 }
 
+void CloudServerWebSocketService::disconnect(const QString &serverId) {
+    if (getServerById(serverId))
+        m_heldByClient.insert(serverId);
+    // A close can end an attempt at once; the attempt then leaves m_attempts later, not under closeConsole's loop.
+    closeConsole(serverId);
+}
+
 void CloudServerWebSocketService::disconnectAll() {
+    m_held = true;
+    m_demand.dropWaits();
     QList<QPointer<CloudServerConsoleAttempt>> attempts;
     for (const auto &attempt : m_attempts)
         attempts.append(attempt.get());
@@ -319,13 +396,14 @@ bool CloudServerWebSocketService::sendMessage(const QString &serverId, const QSt
 QCoro::Task<> CloudServerWebSocketService::refreshToken(QString serverId) {
     if (!getServerById(serverId) || !channel(serverId))
         co_return;
-    const auto info = co_await m_tasks.guard(websocketInfo(serverId));
-    if (!info) {
+    const Ticket ticket = co_await m_tasks.guard(websocketTicket(serverId));
+    if (!ticket.info) {
+        logFailure(serverId, QStringLiteral("获取WebSocket连接信息失败: ") + ticket.error);
         debug(QStringLiteral("获取新的WebSocket令牌失败"));
         co_return;
     }
     // The new ticket's address is not used: the token renews the open console.
-    sendAuth(serverId, info->token);
+    sendAuth(serverId, ticket.info->token);
 }
 
 void CloudServerWebSocketService::sendAuth(const QString &serverId, const QString &token) {
@@ -382,6 +460,8 @@ void CloudServerWebSocketService::onAuthenticated(CloudServerConsoleAttempt *att
         return;
     m_store.edit(id, {}, [](cloud::CloudServer &r) { r.isAuthenticated = true; });
     m_store.openConsole(id);
+    // Working again: a later failure is news, here and in the log.
+    m_demand.noteSuccess(id);
     QPointer self(this);
     emit consoleEvent(id, message);
     if (!stillListening(self, attempt))
@@ -415,26 +495,30 @@ void CloudServerWebSocketService::writeConsoleOutput(const QString &id, const QS
 }
 
 void CloudServerWebSocketService::onFailure(CloudServerConsoleAttempt *attempt, const QString &error) {
-    // What the connection reports first, then what its stream passes on: the console shows the line twice.
-    debug(QStringLiteral("WebSocket原始流错误: ") + error);
+    // What the connection reports first, then what its stream passes on: the console shows the line twice, and
+    // neither again while the same failure repeats.
+    logFailure(attempt->serverId(), QStringLiteral("WebSocket原始流错误: ") + error);
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;
     const QString id = record->id;
+    const bool news = m_demand.noteFailure(id, QStringLiteral("连接错误: ") + error);
     setRunningStatus(id, kError);
-    m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
-    debug(QStringLiteral("WebSocket连接错误: ") + error);
+    if (news)
+        writeFailureLine(id, redLine(QStringLiteral("连接错误: "), error));
+    logFailure(id, QStringLiteral("WebSocket连接错误: ") + error);
     m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
         r.isAuthenticated = false;
         r.setRunningStatus(kError);
     });
-    m_store.writeConsole(id, redLine(QStringLiteral("连接错误: "), error));
+    if (news)
+        writeFailureLine(id, redLine(QStringLiteral("连接错误: "), error));
 }
 
 void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool closedByDaemon,
                                         const QString &closeText) {
     if (!attempt->isAuthenticated())
-        debug(QStringLiteral("WebSocket连接关闭，认证未完成"));
+        logFailure(attempt->serverId(), QStringLiteral("WebSocket连接关闭，认证未完成"));
     const auto record = getServerById(attempt->serverId());
     if (!record || !isCurrent(attempt))
         return;
@@ -442,113 +526,20 @@ void CloudServerWebSocketService::onEnd(CloudServerConsoleAttempt *attempt, bool
     // A console the daemon ended is lost: power actions and commands would go nowhere.
     if (closedByDaemon && attempt->isAuthenticated()) {
         setRunningStatus(record->id, kError);
-        m_store.writeConsole(record->id, redLine(QStringLiteral("连接错误: "), closeText));
+        if (m_demand.noteFailure(record->id, QStringLiteral("连接错误: ") + closeText))
+            writeFailureLine(record->id, redLine(QStringLiteral("连接错误: "), closeText));
+    } else if (closedByDaemon) {
+        // Refused before signing in (a token the daemon did not take): a failure too, opened again later.
+        m_demand.noteFailure(record->id, QStringLiteral("认证未完成: ") + closeText);
+        setRunningStatus(record->id, kError);
     }
+    m_demand.retryLater(record->id, attempt->authenticatedMs() >= m_demand.retryPolicy().steadyMs);
+    if (!isWanted(record->id))
+        m_store.dropConsole(record->id);
 }
 
 void CloudServerWebSocketService::setRunningStatus(const QString &serverId, const std::optional<QString> &status) {
     m_store.edit(serverId, Change::Status, [&](cloud::CloudServer &r) { r.setRunningStatus(status); });
-}
-
-void CloudServerWebSocketService::handleServerEvent(const QJsonObject &message, const QString &id) {
-    const auto record = getServerById(id);
-    if (!record)
-        return;
-    const QString event = message.value(QStringLiteral("event")).toString();
-    // Each event runs under its own guard: what it stored before failing stays, its notification is skipped.
-    const auto guarded = [&](const QString &failure, const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const std::exception &e) {
-            debug(failure + QString::fromUtf8(e.what()));
-        }
-    };
-    const QString yellow = QStringLiteral("\033[1;33m");
-    const QString reset = QStringLiteral("\033[0m");
-    const auto writeLine = [&](const QString &text) { m_store.writeConsole(id, text); };
-
-    if (event == QLatin1String("stats")) {
-        guarded(QStringLiteral("处理stats数据错误: "), [&] {
-            const QJsonValue arg = firstArg(message);
-            if (!arg.isString())
-                throw std::runtime_error("the statistics are not a text");
-            QJsonParseError error{};
-            const QJsonDocument document = QJsonDocument::fromJson(arg.toString().toUtf8(), &error);
-            if (!document.isObject())
-                throw std::runtime_error(error.error == QJsonParseError::NoError ? "the statistics are no object"
-                                                                                 : error.errorString().toStdString());
-            const QJsonObject stats = document.object();
-            m_store.edit(id, Change::Statistics, [&](cloud::CloudServer &r) {
-                r.uptime = integerOrNull(stats, QStringLiteral("uptime"));
-                r.cpuAbsolute = numberOrNull(stats, QStringLiteral("cpu_absolute"));
-                r.memoryBytes = integerOrNull(stats, QStringLiteral("memory_bytes"));
-                r.diskBytes = integerOrNull(stats, QStringLiteral("disk_bytes"));
-                const QJsonValue network = stats.value(QStringLiteral("network"));
-                if (!network.isObject())
-                    throw std::runtime_error("\"network\" is not an object");
-                r.rxBytes = integerOrNull(network.toObject(), QStringLiteral("rx_bytes"));
-                r.txBytes = integerOrNull(network.toObject(), QStringLiteral("tx_bytes"));
-            });
-        });
-    } else if (event == QLatin1String("console output")) {
-        guarded(QStringLiteral("处理console output事件错误: "),
-                [&] { writeConsoleOutput(id, textOrEmpty(firstArg(message))); });
-    } else if (event == QLatin1String("install output")) {
-        guarded(QStringLiteral("处理install output事件错误: "), [&] {
-            const QString text = textOrEmpty(firstArg(message));
-            if (text.isEmpty())
-                return;
-            writeLine(yellow + QStringLiteral("【安装中】") + reset + QLatin1Char(' ') + text);
-        });
-    } else if (event == QLatin1String("status")) {
-        guarded(QStringLiteral("处理status数据错误: "), [&] {
-            m_store.edit(id, Change::Status, [&](cloud::CloudServer &r) {
-                if (r.installStatus == QLatin1String("installing")) {
-                    r.setRunningStatus(std::nullopt);
-                    r.setStatus(QStringLiteral("installing"));
-                } else {
-                    r.clearStatus();
-                    const QJsonValue arg = firstArg(message);
-                    if (!arg.isNull() && !arg.isString())
-                        throw std::runtime_error("the status is not a text");
-                    r.setRunningStatus(arg.isNull() ? std::nullopt : std::optional<QString>(arg.toString()));
-                }
-            });
-            const QString label =
-                record->runningStatusLabel.value_or(record->statusLabel.value_or(QStringLiteral("null")));
-            writeLine(yellow + QStringLiteral("服务器状态:") + label + reset);
-        });
-    } else if (event == QLatin1String("install started")) {
-        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
-            r.setRunningStatus(std::nullopt);
-            r.setStatus(QStringLiteral("installing"));
-        });
-    } else if (event == QLatin1String("install completed")) {
-        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
-            r.setRunningStatus(kOffline);
-            r.clearStatus();
-        });
-    } else if (event == QLatin1String("daemon message")) {
-        guarded(QStringLiteral("处理daemon message事件错误: "), [&] {
-            const QString text = textOrEmpty(firstArg(message));
-            if (!text.contains(QLatin1String("(restoring)")))
-                return;
-            m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
-                r.setRunningStatus(std::nullopt);
-                r.setStatus(QStringLiteral("restore"));
-            });
-            writeLine(yellow + QStringLiteral("【正在回档】") + reset + QLatin1Char(' ') + text);
-        });
-    } else if (event == QLatin1String("backup restore completed")) {
-        m_store.edit(id, Change::Status, [](cloud::CloudServer &r) {
-            r.setRunningStatus(kOffline);
-            r.clearStatus();
-        });
-        writeLine(yellow + QStringLiteral("【回档完成】你现在可以启动服务器了") + reset);
-    } else if (event == QLatin1String("token expiring")) {
-        debug(QStringLiteral("服务器 ") + record->name + QStringLiteral(" 的令牌即将过期，准备刷新..."));
-        m_tasks.start(refreshToken(id));
-    }
 }
 
 } // namespace kivo

@@ -2,14 +2,17 @@
 
 #include "models/cloud/cloud_server.h"
 #include "models/cloud/websocket_info.h"
+#include "services/cloud_server/cloud_console_demand.h"
 #include "services/cloud_server/cloud_server_store.h"
 #include "utils/request_generation.h"
 #include "utils/task_scope.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <deque>
@@ -25,26 +28,46 @@ namespace kivo {
 class ApiService;
 class CloudServerConsoleAttempt;
 
-// The console connection of the user's rented servers: one console WebSocket per server listed in the
-// CloudServerStore to the daemon that runs it, the daemon's events turned into live state and console lines
-// (written through the store, which notifies), statistics every 10 seconds, token renewal, and the console
-// commands and power actions. It holds the sockets, not the servers. Everything runs on the UI thread; no
-// operation reports a failure to its caller.
+// The console connection of the user's rented servers: console WebSockets to the daemons that run them, the
+// daemons' events turned into live state and console lines (written through the store, which notifies), statistics
+// every 10 seconds, token renewal, and the console commands and power actions. It holds the sockets, not the servers.
+// A short list has every listed server's console open; of a longer one only the servers something shows (a card,
+// the server's pages), a few opened at once and no more kept open than a bound. A console that fails (no ticket, no
+// connection, lost or gone quiet) is opened again after a wait that grows with each failure in a row; a failure
+// that repeats the last one is neither logged nor written again. Everything runs on the UI thread; no operation
+// reports a failure to its caller.
 class CloudServerWebSocketService : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStatsIntervalMs = 10000;
+    // Consoles kept open at most; past this, those of the servers shown least recently close (wanted ones stay).
+    static constexpr int kMaxOpenConsoles = 48;
+    // A list this long or shorter has every listed server's console open; a longer one those of the servers shown.
+    static constexpr int kOpenEveryConsoleUpTo = kMaxOpenConsoles;
+    // Tickets asked for at once. A console waiting for "auth success" holds up no other.
+    static constexpr int kMaxTicketsAtOnce = 4;
+    using RetryPolicy = CloudConsoleDemand::RetryPolicy;
 
     CloudServerWebSocketService(ApiService &api, CloudServerStore &store, QObject *parent = nullptr);
     ~CloudServerWebSocketService() override;
 
     void setStatsIntervalMs(int ms) { m_statsIntervalMs = ms; }
+    // A console that hears nothing for three of these intervals (a ping goes out after one) counts as lost; the
+    // daemon answers the statistics asked for every kStatsIntervalMs. For consoles opened after the call.
+    void setKeepAliveMs(int ms) { m_keepAliveMs = ms; }
+    void setRetryPolicy(RetryPolicy policy) { m_demand.setRetryPolicy(policy); }
     // Where console tickets come from; by default ServersApi::getWebsocket.
     using TicketSource = std::function<QCoro::Task<cloud::WebsocketInfo>(QString serverId)>;
     void setTicketSource(TicketSource source) { m_ticketSource = std::move(source); }
     // At most this many queued console reports per turn of the event loop, on top of the time slice; none: no
     // count limit; 0 holds them until the budget changes. Lets tests decide when reports are handled.
     void setReportsPerTurn(std::optional<int> reports);
+    // `viewer` (a server's card, the server's pages) shows the server `serverId`, or none with an empty id: its
+    // console is opened. Until the viewer shows another one, none, or is destroyed.
+    void show(const QObject *viewer, const QString &serverId) { m_demand.show(viewer, serverId); }
+    bool isShown(const QString &serverId) const { return m_demand.isShown(serverId); }
+    // For tests: the tickets being asked for.
+    int ticketsAsked() const { return int(m_asking.size()); }
     // For tests: the consoles not yet gone, and the reports waiting in their queues (frames not read yet too).
     int consoleAttemptCount() const { return int(m_attempts.size()); }
     qsizetype pendingConsoleReports() const;
@@ -59,14 +82,15 @@ public:
 
     // The store's new list (CloudServerStore::setServers comes here): a listed server whose console is
     // authenticated keeps its console, whose live state and terminal stay with the new record; every other
-    // console closes. The store takes the list, then one connection pass starts without waiting for it; a
-    // newer list stops an older pass.
+    // console closes. The store takes the list, then the wanted consoles start opening; a console waiting to be
+    // opened again after a failure keeps its wait. Tickets asked for the list before are not used.
     void setServers(const QList<cloud::CloudServerPtr> &servers);
 
     // Opens the server's console with a ticket; completes once the authentication is under way (it goes out
     // as soon as the connection is open), not when it succeeds.
     QCoro::Task<> connect(QString serverId, cloud::WebsocketInfo info);
-    // Closes the server's consoles, also one still waiting for "auth success"; the record keeps its state.
+    // Closes the server's consoles, also one still waiting for "auth success"; the record keeps its state. Neither
+    // opens again before a new list.
     void disconnect(const QString &serverId);
     void disconnectAll();
     // Asks for a new ticket and authenticates again on the open console.
@@ -97,8 +121,24 @@ signals:
 private:
     friend class CloudServerConsoleAttempt;
 
-    QCoro::Task<> connectAll(quint64 generation);
-    QCoro::Task<std::optional<cloud::WebsocketInfo>> websocketInfo(QString serverId);
+    struct Ticket {
+        std::optional<cloud::WebsocketInfo> info;
+        QString error;
+    };
+
+    // Opens what is wanted and may open now, and closes the open consoles past the bound.
+    void pump();
+    void pumpOnce();
+    void schedulePump();
+    QStringList wantedServers() const;
+    bool isWanted(const QString &serverId) const;
+    void closeSurplus();
+    QCoro::Task<> openConsole(QString serverId, quint64 list);
+    QCoro::Task<Ticket> websocketTicket(QString serverId);
+    // Debug output of a failure of the server's console, once until that console signs in again.
+    void logFailure(const QString &serverId, const QString &line);
+    // The red line of a failure on the server's console, when the server is wanted.
+    void writeFailureLine(const QString &serverId, const QString &line);
     void startStatsTimer();
     void sendStatsRequests();
     // The record's current console, when it has seen "auth success" and is still the record's.
@@ -106,6 +146,8 @@ private:
     bool sendMessage(const QString &serverId, const QString &text);
     void sendPowerAction(const QString &serverId, const QString &action, const QStringList &requiredStatus);
     void failCreation(const cloud::CloudServerPtr &record, const QString &error);
+    // Closes the server's console without holding it: it opens again once wanted.
+    void closeConsole(const QString &serverId);
 
     // Called by the attempts.
     bool isCurrent(const CloudServerConsoleAttempt *attempt) const;
@@ -138,9 +180,20 @@ private:
     std::vector<std::unique_ptr<CloudServerConsoleAttempt>> m_attempts;
     QHash<QString, CloudServerConsoleAttempt *> m_current;
     TicketSource m_ticketSource;
+    // One generation per list: tickets asked for an older list are not used.
     RequestGeneration m_passes;
     QTimer m_statsTimer;
     int m_statsIntervalMs = kStatsIntervalMs;
+    int m_keepAliveMs = kStatsIntervalMs;
+    CloudConsoleDemand m_demand;
+    // The servers whose ticket is being asked for, and those disconnect() closed until a new list.
+    QSet<QString> m_asking;
+    QSet<QString> m_heldByClient;
+    // disconnectAll(): nothing opens before a new list.
+    bool m_held = false;
+    bool m_pumping = false;
+    bool m_pumpAgain = false;
+    bool m_pumpPosted = false;
     std::optional<int> m_reportsPerTurn;
     // Consoles with work waiting, in the order their turns come.
     std::deque<QPointer<CloudServerConsoleAttempt>> m_drainQueue;

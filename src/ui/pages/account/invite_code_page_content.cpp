@@ -11,6 +11,7 @@
 #include "toasts/toaster.h"
 #include "utils/date_formatter.h"
 #include "views/common_table.h"
+#include "views/load_error_line.h"
 #include "views/rounded_box.h"
 #include "views/user_avatar.h"
 
@@ -99,6 +100,12 @@ InviteCodePageContent::InviteCodePageContent(ApiService &api, ImageLoader &image
     right->addLayout(codeRow);
     halves->addLayout(right, 1);
     column->addWidget(box);
+    // A code and total that did not load say so under the box, with 重试; the box keeps "--".
+    m_infoFailure = new LoadErrorLine(
+        QStringLiteral("邀请码加载失败"), [this] { m_tasks.start(loadInviteInfo(this, &m_api)); }, this);
+    m_infoFailure->setObjectName(QStringLiteral("inviteInfoFailure"));
+    m_infoFailure->hide();
+    column->addWidget(m_infoFailure);
 
     auto *tabRow = new QHBoxLayout;
     m_tabTitle = new QLabel(box);
@@ -172,8 +179,18 @@ void InviteCodePageContent::copyLink() {
 
 QCoro::Task<void> InviteCodePageContent::loadInviteInfo(InviteCodePageContent *self, ApiService *api) {
     UserApi users(*api);
-    auto loading = users.getInviteInfo();
-    const QJsonObject info = co_await self->m_tasks.guard(std::move(loading));
+    self->m_infoFailure->hide();
+    QJsonObject info;
+    try {
+        auto loading = users.getInviteInfo();
+        info = co_await self->m_tasks.guard(std::move(loading));
+    } catch (const std::exception &) {
+        // The REST client has toasted why; a failure is no code and no total of 0.
+        self->m_code->setText(QStringLiteral("--"));
+        self->m_rebate->setText(QStringLiteral("--"));
+        self->m_infoFailure->show();
+        co_return;
+    }
     const QString code = info.value(QStringLiteral("inviteCode")).toString();
     self->m_code->setText(code);
     self->m_rebate->setText(info.value(QStringLiteral("rebate")).toString(QStringLiteral("0.00")));

@@ -21,6 +21,7 @@ class ApiService;
 class AppButton;
 class CommonTable;
 class ImageLoader;
+class LoadErrorLine;
 class Toaster;
 class TextButton;
 
@@ -71,6 +72,7 @@ private:
     QLabel *m_rebate = nullptr;
     QLabel *m_code = nullptr;
     AppButton *m_copy = nullptr;
+    LoadErrorLine *m_infoFailure = nullptr;
     QLabel *m_tabTitle = nullptr;
     TextButton *m_rebateTab = nullptr;
     TextButton *m_sonTab = nullptr;

@@ -11,6 +11,7 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "views/drag_and_drop/drag_and_drop_lists.h"
+#include "views/load_error_view.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -156,12 +157,19 @@ QCoro::Task<void> ChannelPage::runInitData(quint64 ticket) {
             co_return;
         m_state.setLoading(false);
         qDebug().noquote() << QStringLiteral("加载频道数据失败: ") + QString::fromUtf8(e.what());
-        // The placeholder goes; the tree of a server the route has left never stands for this one.
+        // A reload keeps the tree shown; the tree of a server the route has left never stands for this one, nor
+        // does an empty column: the failure shows with 重试.
         if (m_state.holdsRoutedServer()) {
             m_columnStack->setCurrentIndex(1);
         } else {
             m_state.dropOtherServer();
             showColumn();
+            if (!m_loadError) {
+                m_loadError = new LoadErrorView(
+                    QStringLiteral("服务器加载失败"), [this] { initData(); }, m_columnStack);
+                m_columnStack->addWidget(m_loadError);
+            }
+            m_columnStack->setCurrentWidget(m_loadError);
         }
     }
 }

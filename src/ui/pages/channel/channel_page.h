@@ -27,6 +27,7 @@ class ChannelProvider;
 class ConfirmDialog;
 class DragAndDropLists;
 class ImageLoader;
+class LoadErrorView;
 class Navigator;
 class Toaster;
 class UserService;
@@ -122,6 +123,7 @@ private:
 
     QStackedWidget *m_columnStack = nullptr;
     ChannelColumn *m_column = nullptr;
+    LoadErrorView *m_loadError = nullptr;
     ChannelHeader *m_header = nullptr;
     TaskScope m_tasks;
 };

@@ -19,6 +19,7 @@
 #include "style/icon_font.h"
 #include "style/style_painter.h"
 #include "theme/theme_helper.h"
+#include "views/load_error_line.h"
 #include "views/vertical_scroll_area.h"
 
 #include <QAction>
@@ -157,6 +158,13 @@ QWidget *FriendPage::buildColumn() {
     m_friendsEntry = new FriendsEntry([this] { selectFriends(); }, column);
     layout->addWidget(m_friendsEntry);
 
+    // A list the server did not send says so above the cached rows, with 重试.
+    m_listFailure = new LoadErrorLine(
+        QStringLiteral("会话列表加载失败"), [this] { m_tasks.start(loadSessions()); }, column);
+    m_listFailure->setObjectName(QStringLiteral("sessionListFailure"));
+    m_listFailure->hide();
+    layout->addWidget(m_listFailure);
+
     m_listStack = new QStackedWidget(column);
     m_listStack->addWidget(new SkeletonScreen(m_listStack));
     auto *scroll = verticalScrollArea(m_listStack);
@@ -196,6 +204,7 @@ QCoro::Task<void> FriendPage::loadSessions() {
     m_sessions = fromCache;
     showSessions();
     m_listRequested = true;
+    m_listFailure->hide();
     m_refreshedDuringLoad.clear();
     m_removedDuringLoad.clear();
     try {
@@ -211,7 +220,8 @@ QCoro::Task<void> FriendPage::loadSessions() {
         m_refreshedDuringLoad.clear();
         showSessions();
     } catch (const std::exception &) {
-        // The REST client has toasted why; the cached list stays.
+        // The REST client has toasted why; the cached list stays, under the failure with 重试.
+        m_listFailure->show();
         m_listRequested = false;
         m_refreshedDuringLoad.clear();
         m_removedDuringLoad.clear();

@@ -29,6 +29,7 @@ class ImageLoader;
 class AppTextField;
 class CustomContextMenu;
 class FriendSessionRepository;
+class LoadErrorLine;
 class MessageItem;
 class Navigator;
 
@@ -116,6 +117,7 @@ private:
     QWidget *m_plus = nullptr;
     QWidget *m_friendsEntry = nullptr;
     QStackedWidget *m_listStack = nullptr;
+    LoadErrorLine *m_listFailure = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     KeyedRows<QWidget *> m_rows;
     TaskScope m_tasks;

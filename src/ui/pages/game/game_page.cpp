@@ -88,6 +88,7 @@ class RetryBarButton : public TapArea {
 public:
     RetryBarButton(std::function<void()> onTap, QWidget *parent) : TapArea(std::move(onTap), parent) {
         setObjectName(QStringLiteral("navRetry"));
+        setAccessibleName(text());
         setFixedSize(QFontMetrics(game_text::font(14)).horizontalAdvance(text()) + 24 + 24, 32);
     }
     static QString text() { return QStringLiteral("加载失败，点击重试"); }

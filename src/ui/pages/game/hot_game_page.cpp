@@ -12,6 +12,7 @@
 #include "pages/game/widgets/loading/hot_game_page_skeleton.h"
 #include "pages/game/widgets/loading/recent_games_skeleton.h"
 #include "style/app_style.h"
+#include "views/load_error_line.h"
 #include "views/load_error_view.h"
 #include "views/vertical_scroll_area.h"
 
@@ -161,6 +162,11 @@ void HotGamePage::showRecent() {
         m_recent = new RecentGamesSection(
             games, [this](const GameInfo &game) { goToRoomsPage(game.id, game.title); }, QStringLiteral("近期游玩"),
             m_images, m_recentSlot);
+    } else if (m_recentFailed) {
+        // Only the recent games are asked again; the rest of the page stays.
+        m_recent = new LoadErrorLine(
+            QStringLiteral("近期游玩加载失败"), [this] { m_tasks.start(loadRecentGames()); }, m_recentSlot);
+        m_recent->setObjectName(QStringLiteral("recentGamesError"));
     }
     m_recentSlot->setVisible(m_recent != nullptr);
     if (m_recent) {

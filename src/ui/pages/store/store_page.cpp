@@ -19,6 +19,7 @@
 #include "theme/tokens/wallet_colors.h"
 #include "tooltips/custom_tooltip.h"
 #include "utils/string_formatter.h"
+#include "views/load_error_line.h"
 #include "views/rounded_box.h"
 
 #include <QHBoxLayout>
@@ -172,6 +173,13 @@ QWidget *StorePage::buildBalanceCard() {
     m_balanceLabel->setFont(pixelFont(m_balanceLabel->font(), 22, true));
     AppStyle::setTextRole(m_balanceLabel, AppStyle::TextRole::primary);
     texts->addWidget(m_balanceLabel);
+    // A balance that did not load says so under its "--", with 重试.
+    m_balanceFailure = new LoadErrorLine(
+        QStringLiteral("余额加载失败"), [this] { fetchBalance(); }, balanceBlock);
+    m_balanceFailure->setObjectName(QStringLiteral("storeBalanceFailure"));
+    m_balanceFailure->layout()->setContentsMargins(0, 0, 0, 0);
+    m_balanceFailure->hide();
+    texts->addWidget(m_balanceFailure);
     blockRow->addLayout(texts);
     new CustomTooltip(QStringLiteral("目前只能用于购买云服和云服自动续费"), balanceBlock, true, QPoint(0, 8));
     row->addWidget(balanceBlock);
@@ -217,7 +225,16 @@ void StorePage::fetchBalance() { m_tasks.start(runFetchBalance(this, m_generatio
 
 QCoro::Task<void> StorePage::runFetchBalance(StorePage *self, quint64 ticket, ApiService *api) {
     UserPropertyApi client(*api);
-    const UserProperty property = co_await self->m_tasks.guard(client.getProperty());
+    self->m_balanceFailure->hide();
+    UserProperty property;
+    try {
+        property = co_await self->m_tasks.guard(client.getProperty());
+    } catch (const std::exception &) {
+        // The last balance stays (or "--"); the REST client has toasted why.
+        if (self->m_generation.isCurrent(ticket))
+            self->m_balanceFailure->show();
+        co_return;
+    }
     if (!self->m_generation.isCurrent(ticket))
         co_return;
     self->m_balance = property.balance;

@@ -16,6 +16,7 @@ namespace kivo {
 
 class PaymentDialog;
 class CloseButton;
+class LoadErrorLine;
 
 // The store: the balance of 柯币 with top-up, consumption records and redeem codes, and a notice of
 // features to come. Opened with {"from", "fromExtra"} to know where its close button returns to.
@@ -50,6 +51,7 @@ private:
     RequestGeneration m_generation;
     CloseButton *m_close = nullptr;
     QLabel *m_balanceLabel = nullptr;
+    LoadErrorLine *m_balanceFailure = nullptr;
     QWidget *m_comingSoon = nullptr; // "敬请期待" and its line
     QHash<QString, QWidget *> m_actions;
     QPointer<PaymentDialog> m_recharge;

@@ -1,6 +1,7 @@
 #include "api_test_bed.h"
 #include "closing_listener.h"
 #include "fake_console_daemon.h"
+#include "raw_websocket_server.h"
 #include "test_gate.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -12,6 +13,7 @@
 
 #include "../log_capture.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -19,7 +21,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -118,6 +122,8 @@ private slots:
         QVERIFY(daemon->listen());
         store = std::make_unique<CloudServerStore>();
         service = std::make_unique<CloudServerWebSocketService>(*api, *store);
+        // A failed console waits an hour before it is opened again, unless a test asks for less.
+        service->setRetryPolicy({3600000, 3600000, 3600000});
         store->attach(*service);
         issuedTokens.clear();
         heard.clear();
@@ -965,6 +971,274 @@ private slots:
             QVERIFY(cell.bold);
             QVERIFY(cell.foreground.red() > 128 && cell.foreground.green() > 128 && cell.foreground.blue() < 128);
         }
+    }
+
+    // A list too long to hold every console: a server gets a ticket only while something shows it, no more than
+    // a few are asked for at once, and a viewer that goes leaves its console open.
+    void aLongListOpensTheConsolesOfTheServersShownAFewAtATime() {
+        constexpr int kListed = CloudServerWebSocketService::kOpenEveryConsoleUpTo + 52;
+        constexpr int kShown = 10;
+        Gate tickets;
+        QStringList asked;
+        int asking = 0;
+        int mostAsking = 0;
+        service->setTicketSource([&](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+            asked.append(id);
+            mostAsking = std::max(mostAsking, ++asking);
+            co_await tickets.wait();
+            --asking;
+            co_return cloud::WebsocketInfo{daemon->url(), daemon->issueToken(600000)};
+        });
+        const auto releaseTheTickets = qScopeGuard([&] {
+            if (!QTest::qWaitFor(
+                    [&] {
+                        tickets.release();
+                        return asking == 0;
+                    },
+                    kWaitBoundMs))
+                qWarning("a ticket never ended");
+            service->setTicketSource({});
+        });
+        QList<CloudServerPtr> list;
+        for (int i = 0; i < kListed; ++i)
+            list.append(makeServer(QStringLiteral("s%1").arg(i)));
+        store->setServers(list);
+        // The list alone asks for nothing: the asking is done by the time the list is set.
+        QCOMPARE(asked, QStringList());
+
+        std::vector<std::unique_ptr<QObject>> viewers;
+        QStringList shown;
+        for (int i = 0; i < kShown; ++i) {
+            viewers.push_back(std::make_unique<QObject>());
+            shown.append(QStringLiteral("s%1").arg(i * 7));
+            service->show(viewers.back().get(), shown.last());
+        }
+        QTRY_COMPARE(tickets.calls, CloudServerWebSocketService::kMaxTicketsAtOnce);
+        QCOMPARE(asked.size(), CloudServerWebSocketService::kMaxTicketsAtOnce);
+        // The others wait their turn, showing that they are being connected.
+        QCOMPARE(store->getServerById(shown.last())->getDisplayStatusTitle(), QStringLiteral("正在连接"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                tickets.release();
+                return daemon->authenticatedCount() == kShown;
+            },
+            kWaitBoundMs));
+        QCOMPARE(mostAsking, CloudServerWebSocketService::kMaxTicketsAtOnce);
+        QStringList sorted = asked;
+        sorted.sort();
+        shown.sort();
+        QCOMPARE(sorted, shown);
+        for (const QString &id : std::as_const(shown))
+            QTRY_VERIFY(store->getServerById(id)->isAuthenticated);
+
+        // A viewer shown another server opens that one's console; one that goes leaves its console open.
+        service->show(viewers.front().get(), QStringLiteral("s99"));
+        viewers.back().reset();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                tickets.release();
+                return daemon->authenticatedCount() == kShown + 1;
+            },
+            kWaitBoundMs));
+        QCOMPARE(asked.size(), kShown + 1);
+        QTRY_VERIFY(store->getServerById(QStringLiteral("s99"))->isAuthenticated);
+        QVERIFY(store->getServerById(QStringLiteral("s63"))->isAuthenticated);
+        QCOMPARE(service->consoleAttemptCount(), kShown + 1);
+    }
+
+    // Past the bound of open consoles, those of the servers shown least recently close; those shown stay.
+    void pastTheBoundTheConsolesShownLeastRecentlyClose() {
+        constexpr int kBound = CloudServerWebSocketService::kMaxOpenConsoles;
+        constexpr int kMore = 10;
+        service->setTicketSource([this](QString) -> QCoro::Task<cloud::WebsocketInfo> {
+            co_return cloud::WebsocketInfo{daemon->url(), daemon->issueToken(600000)};
+        });
+        const auto dropTheSource = qScopeGuard([&] { service->setTicketSource({}); });
+        QList<CloudServerPtr> list;
+        for (int i = 0; i < kBound + 2 * kMore; ++i)
+            list.append(makeServer(QStringLiteral("s%1").arg(i)));
+        store->setServers(list);
+        std::vector<std::unique_ptr<QObject>> viewers;
+        for (int i = 0; i < kBound; ++i) {
+            viewers.push_back(std::make_unique<QObject>());
+            service->show(viewers.back().get(), QStringLiteral("s%1").arg(i));
+        }
+        QTRY_COMPARE(daemon->authenticatedCount(), kBound);
+        // The first ones stop being shown, first to last; then others are shown.
+        for (int i = 0; i < kMore; ++i)
+            viewers[size_t(i)].reset();
+        for (int i = kBound; i < kBound + kMore; ++i) {
+            viewers.push_back(std::make_unique<QObject>());
+            service->show(viewers.back().get(), QStringLiteral("s%1").arg(i));
+        }
+        QTRY_VERIFY(store->getServerById(QStringLiteral("s%1").arg(kBound + kMore - 1))->isAuthenticated);
+        QTRY_COMPARE(daemon->connectionCount(), kBound);
+        const auto signedIn = [&] {
+            QList<int> out;
+            for (int i = 0; i < kBound + 2 * kMore; ++i)
+                if (store->getServerById(QStringLiteral("s%1").arg(i))->isAuthenticated)
+                    out.append(i);
+            return out;
+        };
+        QList<int> expected;
+        for (int i = kMore; i < kBound + kMore; ++i)
+            expected.append(i);
+        QTRY_COMPARE(signedIn(), expected);
+        QCOMPARE(service->consoleAttemptCount(), kBound);
+    }
+
+    // A console that fails is opened again after a wait that doubles with each failure in a row; the failure is
+    // logged once and written to the console once while it repeats.
+    void aFailedConsoleIsOpenedAgainAfterAGrowingWait_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no ticket") << "no ticket"
+                                   << "获取WebSocket连接信息失败: 服务器不存在" << 0;
+        QTest::newRow("unreachable") << "unreachable"
+                                     << "WebSocket连接关闭，认证未完成" << 2;
+        QTest::newRow("token refused") << "token refused"
+                                       << "WebSocket连接关闭，认证未完成" << 0;
+        QTest::newRow("silent after the upgrade") << "silent"
+                                                  << "WebSocket原始流错误: WebSocket连接长时间无响应" << 2;
+        QTest::newRow("a byte at a time") << "trickle"
+                                          << "WebSocket原始流错误: WebSocket连接长时间无响应" << 2;
+    }
+    void aFailedConsoleIsOpenedAgainAfterAGrowingWait() {
+        QFETCH(QString, peer);
+        QFETCH(QString, logged);
+        QFETCH(int, lines);
+        constexpr int kFirstWaitMs = 40;
+        constexpr int kAsks = 4;
+        service->setRetryPolicy({kFirstWaitMs, 3600000, 3600000});
+        service->setKeepAliveMs(50);
+        ClosingListener unreachable;
+        QVERIFY(unreachable.listen());
+        RawWebSocketServer raw;
+        QVERIFY(raw.listen());
+        // One byte of an endless frame every few milliseconds on the latest connection: never a whole frame.
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, &raw, [&raw] {
+            if (raw.isHandshakeDone())
+                raw.send("x");
+        });
+        if (peer == "trickle") {
+            raw.setResponder([](const QByteArray &request) {
+                return RawWebSocketServer::acceptingResponse(request) + QByteArray("\x81\x7e\xff\xff", 4);
+            });
+            trickle.start(10);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asks;
+        service->setTicketSource([&](QString) -> QCoro::Task<cloud::WebsocketInfo> {
+            asks.append(clock.elapsed());
+            if (peer == "no ticket")
+                throw std::runtime_error("服务器不存在");
+            if (peer == "unreachable")
+                co_return cloud::WebsocketInfo{unreachable.url(), "t"};
+            if (peer == "token refused")
+                co_return cloud::WebsocketInfo{daemon->url(), "not-a-token"};
+            co_return cloud::WebsocketInfo{raw.wsUrl(), "t"};
+        });
+        const auto dropTheSource = qScopeGuard([&] { service->setTicketSource({}); });
+        LogCapture log;
+        auto record = makeServer("s1");
+        store->setServers({record});
+        QTRY_VERIFY(asks.size() > kAsks);
+        service->disconnectAll();
+        for (int i = 1; i <= kAsks; ++i) {
+            const qint64 wait = qint64(kFirstWaitMs) << (i - 1);
+            // Coarse timers may fire up to 5 % early.
+            QVERIFY2(
+                asks[i] - asks[i - 1] >= wait * 9 / 10,
+                qPrintable(QStringLiteral("ask %1 came %2 ms after the one before").arg(i).arg(asks[i] - asks[i - 1])));
+        }
+        QCOMPARE(LogCapture::lines().filter(logged).size(), 1);
+        QCOMPARE(consoleLines(*record).size(), lines);
+    }
+
+    // A console that goes quiet after signing in is closed and opened again; the new one asks for the logs it
+    // may have missed.
+    void aConsoleThatGoesQuietIsOpenedAgainAndAsksForItsLogs() {
+        service->setRetryPolicy({10, 3600000, 3600000});
+        service->setKeepAliveMs(50);
+        RawWebSocketServer raw;
+        QVERIFY(raw.listen());
+        // Signs in at once, then says nothing more.
+        raw.setResponder([](const QByteArray &request) {
+            return RawWebSocketServer::acceptingResponse(request) +
+                   RawWebSocketServer::frame(1, R"({"event":"auth success","args":[]})");
+        });
+        int tickets = 0;
+        service->setTicketSource([&](QString) -> QCoro::Task<cloud::WebsocketInfo> {
+            ++tickets;
+            co_return cloud::WebsocketInfo{raw.wsUrl(), "t"};
+        });
+        const auto dropTheSource = qScopeGuard([&] { service->setTicketSource({}); });
+        auto record = makeServer("s1");
+        store->setServers({record});
+        const auto askedForLogs = [&raw] {
+            for (const auto &frame : raw.receivedFrames())
+                if (frame.payload.contains("\"send logs\""))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(askedForLogs());
+        QTRY_COMPARE(raw.requests().size(), 2);
+        QTRY_VERIFY(askedForLogs());
+        QCOMPARE(tickets, 2);
+        QVERIFY(consoleLines(*record).contains("连接错误: WebSocket连接长时间无响应"));
+        QTRY_VERIFY(record->isAuthenticated);
+    }
+
+    // The same failure of many servers is logged once, also when another console signs in meanwhile.
+    void aFailureManyServersShareIsLoggedOnce() {
+        service->setRetryPolicy({10, 3600000, 3600000});
+        int asks = 0;
+        service->setTicketSource([&](QString id) -> QCoro::Task<cloud::WebsocketInfo> {
+            if (id == "working")
+                co_return cloud::WebsocketInfo{daemon->url(), daemon->issueToken(600000)};
+            ++asks;
+            throw std::runtime_error("服务器繁忙");
+        });
+        const auto dropTheSource = qScopeGuard([&] { service->setTicketSource({}); });
+        LogCapture log;
+        QList<CloudServerPtr> list;
+        for (int i = 0; i < 5; ++i)
+            list.append(makeServer(QStringLiteral("s%1").arg(i)));
+        auto working = makeServer("working");
+        list.append(working);
+        store->setServers(list);
+        QTRY_VERIFY(working->isAuthenticated);
+        const int asked = asks;
+        QTRY_VERIFY(asks >= asked + 10);
+        service->disconnectAll();
+        QCOMPARE(LogCapture::lines().filter("服务器繁忙").size(), 1);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(list[i]->runningStatus, std::optional<QString>("error"));
+    }
+
+    // Each visit of the server list loads it again. A console whose daemon closes the connection before it signs in
+    // waits its turn through the loads: not one more ticket, and its failure lines once in the log, not once a load.
+    void aFailedConsoleWaitsThroughReloadsOfTheList() {
+        ClosingListener closing;
+        QVERIFY(closing.listen());
+        serveTickets("s1", closing.url());
+        LogCapture log;
+        auto record = makeServer("s1");
+        store->setServers({record});
+        QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        QTRY_VERIFY(LogCapture::contains(QStringLiteral("WebSocket连接关闭，认证未完成")));
+        for (int load = 0; load < 5; ++load) {
+            record = makeServer("s1");
+            store->setServers({record});
+            // The new record shows the failure too, while its console waits.
+            QTRY_COMPARE(record->runningStatus, std::optional<QString>("error"));
+        }
+        QCOMPARE(server->requestCount("/servers/getWebsocket/s1"), 1);
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("WebSocket连接关闭，认证未完成")).size(), 1);
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("WebSocket原始流错误")).size(), 1);
     }
 
     void noTokenReachesTheDebugOutput() {

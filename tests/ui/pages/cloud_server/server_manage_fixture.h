@@ -48,6 +48,8 @@ protected:
         provider = std::make_unique<CloudServerStore>();
         consoles = std::make_unique<CloudServerWebSocketService>(*api, *provider);
         consoles->setStatsIntervalMs(3600000);
+        // A console that failed stays failed while a test looks at it.
+        consoles->setRetryPolicy({3600000, 3600000, 3600000});
         provider->attach(*consoles);
         images = std::make_unique<ImageLoader>();
         navigator = std::make_unique<RecordingNavigator>();

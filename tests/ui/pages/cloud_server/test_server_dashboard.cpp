@@ -1,4 +1,5 @@
 #include "delivered_sizes.h"
+#include "object_census.h"
 #include "server_manage_fixture.h"
 #include "test_helpers.h"
 #include "test_registry.h"
@@ -216,6 +217,22 @@ private slots:
             return chart->tooltipText();
         };
         QTRY_COMPARE(hoverAndRead(), text);
+    }
+
+    // The usage charts go with the window that shows them, also while a new sample animates: every chart made for
+    // the page has an owner.
+    void theChartsGoWithTheWindow() {
+        ObjectCensus census;
+        connectedServer();
+        auto *page = new ServerDashboardPage(services(), "s1");
+        show(page);
+        daemon->sendEvent("stats", {statsText(100, 1048576, 1, 1)});
+        QTRY_COMPARE(page->cpuCard()->sampleCount(), 1);
+        QCOMPARE(census.alive<QChart>(), 3);
+        // As the client ends: its window goes.
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(census.alive<QChart>(), 0);
     }
 
     void wheelOverAChartScrollsThePage() {

@@ -1,3 +1,4 @@
+#include "closing_listener.h"
 #include "test_helpers.h"
 #include "test_registry.h"
 
@@ -8,12 +9,17 @@
 #include "cloud_server/server_list/server_card.h"
 #include "cloud_server/server_list/server_list.h"
 #include "cloud_server/widgets/server_power_buttons.h"
+#include "services/cloud_server/cloud_server_web_socket_service.h"
+#include "terminal/terminal_model.h"
 #include "views/elided_label.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -177,6 +183,86 @@ private slots:
         KeyWalk keys(f->window.get());
         const QString problem = keys.tabTo(last->powerButtons()->button(Action::kill));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // A list too long to hold a console per server asks for the consoles of the servers with cards only: those
+    // the member sees, and those a screen away. Scrolling to the far end asks for the cards there, not for the
+    // servers scrolled past, and no more consoles stay open than the bound.
+    void aLongListOpensTheConsolesOfItsCardsOnly() {
+        constexpr int kCount = 3000;
+        ServerList *list = openWith(servers(kCount));
+        QVERIFY(list);
+        const auto asked = [this] {
+            QSet<QString> ids;
+            for (const RecordedRequest &request : f->server.requests())
+                if (request.path.startsWith(QLatin1String("/servers/getWebsocket/")))
+                    ids.insert(request.path.section(QLatin1Char('/'), -1));
+            return ids;
+        };
+        const auto carded = [list] {
+            QSet<QString> ids;
+            for (ServerCard *card : list->cards())
+                ids.insert(card->server()->id);
+            return ids;
+        };
+        QTRY_VERIFY(!list->cards().isEmpty());
+        const QSet<QString> first = carded();
+        QTRY_COMPARE(asked(), first);
+        QTRY_COMPARE(f->daemon.received("auth").size(), first.size());
+
+        list->scrollArea()->verticalScrollBar()->setValue(list->scrollArea()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(list->card(QStringLiteral("s%1").arg(kCount - 1)));
+        const QSet<QString> last = carded();
+        QTRY_COMPARE(asked(), first + last);
+        QVERIFY(!asked().contains(QStringLiteral("s%1").arg(kCount / 2)));
+        QTRY_VERIFY(f->daemon.received("auth").size() == first.size() + last.size());
+        QVERIFY(f->daemon.connectionCount() <= CloudServerWebSocketService::kMaxOpenConsoles);
+        // The cards at the end show their consoles' state as any card does.
+        f->daemon.sendEvent("auth success");
+        f->daemon.sendEvent("status", {"running"});
+        QTRY_COMPARE(list->card(QStringLiteral("s%1").arg(kCount - 1))->chipLabel()->text(), QStringLiteral("运行中"));
+    }
+
+    // Scrolled end to end, a long list whose consoles all fail keeps a console screen (a few hundred kilobytes
+    // each) for the servers it shows only, not for every server it showed; a shown one still has its red line.
+    void aLongListScrolledEndToEndKeepsTheConsoleScreensOfItsCardsOnly() {
+        // Held by the server's answer, which may come after the test.
+        auto closing = std::make_shared<ClosingListener>();
+        QVERIFY(closing->listen());
+        f->server.setFallback([closing](const RecordedRequest &request) {
+            if (request.path.startsWith(QLatin1String("/servers/getWebsocket/")))
+                return FakeReply::ok(QJsonObject{{"socket", closing->url()}, {"token", "t"}});
+            return FakeReply::fail(404, QStringLiteral("no such path"));
+        });
+        constexpr int kCount = CloudServerWebSocketService::kOpenEveryConsoleUpTo * 5;
+        ServerList *list = openWith(servers(kCount));
+        QVERIFY(list);
+        CloudServerStore &store = f->app.core->cloudServers;
+        const auto allFailed = [list, &store] {
+            const QList<ServerCard *> cards = list->cards();
+            return !cards.isEmpty() && std::all_of(cards.begin(), cards.end(), [&store](ServerCard *card) {
+                const auto record = store.getServerById(card->server()->id);
+                return record && record->runningStatus == std::optional<QString>(QStringLiteral("error"));
+            });
+        };
+        QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(allFailed());
+        // The most screens held beyond the cards made, at any step; a console still being opened may fail after
+        // its card went.
+        int mostBeyond = 0;
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            QTRY_VERIFY(allFailed());
+            mostBeyond = qMax(mostBeyond, store.consoleCount() - int(list->cards().size()));
+        }
+        QVERIFY(list->card(QStringLiteral("s%1").arg(kCount - 1)));
+        QVERIFY2(mostBeyond <= CloudServerWebSocketService::kMaxTicketsAtOnce, qPrintable(QString::number(mostBeyond)));
+        const TerminalModel *last = store.terminal(QStringLiteral("s%1").arg(kCount - 1));
+        QVERIFY(last);
+        bool redLine = false;
+        for (int row = 0; row < last->rowCount(); ++row)
+            redLine = redLine || last->rowText(row).startsWith(QStringLiteral("连接错误: "));
+        QVERIFY(redLine);
     }
 
     // A name and an address of four hundred digits are cut where they stand: the card keeps its height, and its

@@ -3,6 +3,7 @@
 #include "test_helpers.h"
 #include "test_registry.h"
 
+#include "controls/text_button.h"
 #include "pages/game/carousel_announcement_section.h"
 #include "pages/game/game_card.h"
 #include "pages/game/game_carousel.h"
@@ -67,21 +68,33 @@ private slots:
         QCOMPARE(page->grid()->cards().size(), 2);
     }
 
-    void recentStripHidesOnFailureOrEmpty_data() {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("failure") << true;
-        QTest::newRow("empty") << false;
-    }
-    void recentStripHidesOnFailureOrEmpty() {
-        QFETCH(bool, fails);
+    void recentStripHidesWhenEmpty() {
         server->setReply("GET", "/game/getHotGames", FakeReply::ok(gamesJson({"g1"})));
-        server->setReply("GET", "/gameUserPlay/getGameUserPlayList",
-                         fails ? FakeReply::fail(500, "x") : FakeReply::ok(QJsonArray{}));
+        server->setReply("GET", "/gameUserPlay/getGameUserPlayList", FakeReply::ok(QJsonArray{}));
         auto page = makePage();
         QTRY_COMPARE(page->state(), HotGamePage::State::shown);
         QTRY_VERIFY(!page->recentLoading());
         QVERIFY(!page->recentSection());
         QCOMPARE(page->grid()->cards().size(), 1);
+    }
+
+    // Recent games that did not load say so with "重试", which asks for them alone again.
+    void recentStripFailureOffersRetry() {
+        server->setReply("GET", "/game/getHotGames", FakeReply::ok(gamesJson({"g1"})));
+        server->setReply("GET", "/gameUserPlay/getGameUserPlayList", FakeReply::fail(500, "x"));
+        auto page = makePage();
+        QTRY_COMPARE(page->state(), HotGamePage::State::shown);
+        QTRY_VERIFY(!page->recentLoading());
+        QVERIFY(page->recentSection());
+        auto *retry = page->recentSection()->findChild<TextButton *>(QStringLiteral("retryButton"));
+        QVERIFY(retry);
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(page->grid()->cards().size(), 1);
+        server->setReply("GET", "/gameUserPlay/getGameUserPlayList", FakeReply::ok(QJsonArray{}));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(server->requestCount("/gameUserPlay/getGameUserPlayList"), 2);
+        QTRY_VERIFY(!page->recentSection());
+        QCOMPARE(server->requestCount("/game/getHotGames"), 1);
     }
 
     void cardsAndCarouselOpenTheRoomListAsHotGames() {

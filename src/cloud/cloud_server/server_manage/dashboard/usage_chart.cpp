@@ -19,11 +19,13 @@
 
 namespace kivo::cloud {
 
+// Handed to the view as it is made: a view made without one makes a chart of its own, which a later setChart()
+// would leave without an owner.
 UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidget *parent)
-    : QChartView(parent), m_styles(lines), m_tooltip(std::move(tooltip)) {
+    : QChartView(new QChart, parent), m_styles(lines), m_tooltip(std::move(tooltip)) {
     // A picture of the figures: no stop of its own, which the keys would find nothing to do in.
     setFocusPolicy(Qt::NoFocus);
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
@@ -33,7 +35,6 @@ UsageChart::UsageChart(const QList<LineStyle> &lines, TooltipText tooltip, QWidg
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(kAnimationMs);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
     setFixedHeight(kHeight);

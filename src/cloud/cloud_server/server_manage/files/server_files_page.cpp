@@ -20,6 +20,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/file_manager_look.h"
 #include "theme/tokens/spacing.h"
+#include "views/load_error_view.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -71,6 +72,10 @@ ServerFilesPage::ServerFilesPage(ServerManageServices services, const QString &s
     m_list = new FileListView(*m_model, m_views);
     m_views->addWidget(m_grid);
     m_views->addWidget(m_list);
+    m_listFailure = new LoadErrorView(
+        QStringLiteral("文件列表加载失败"), [this] { refreshCurrentFolder(); }, m_views);
+    m_listFailure->setObjectName(QStringLiteral("fileListFailure"));
+    m_views->addWidget(m_listFailure);
     connectView(m_grid);
     connectView(m_list);
     column->addWidget(m_views, 1);
@@ -194,6 +199,7 @@ void ServerFilesPage::loadCurrentFolder() {
     syncSelection();
     const auto cached = m_folderCache.constFind(path);
     if (cached != m_folderCache.cend()) {
+        showListFailure(false);
         setFiles(*cached);
         setLoading(false);
         refreshFolderFromServer(false, path);
@@ -236,6 +242,10 @@ QCoro::Task<> ServerFilesPage::runListing(QString path) {
             failed = true; // the request layer has shown its toast
         }
         const bool current = path == m_currentPath;
+        // A folder shown afresh that did not list says so, rather than showing the folder before it or nothing;
+        // a background refresh that failed keeps what shows.
+        if (current && showLoading)
+            showListFailure(failed);
         if (!failed) {
             m_folderCache.insert(path, items);
             if (current && showLoading)
@@ -350,10 +360,21 @@ void ServerFilesPage::navigateForward() {
     goTo(m_history[m_historyIndex]);
 }
 
+void ServerFilesPage::showListFailure(bool failed) {
+    m_listFailed = failed;
+    if (failed) {
+        m_selectedPaths.clear();
+        setFiles({});
+        syncSelection();
+    }
+    m_views->setCurrentWidget(failed ? static_cast<QWidget *>(m_listFailure) : currentView());
+}
+
 void ServerFilesPage::toggleViewMode() {
     const bool hadFocus = currentView()->hasFocus();
     m_isGridView = !m_isGridView;
-    m_views->setCurrentWidget(currentView());
+    if (!m_listFailed)
+        m_views->setCurrentWidget(currentView());
     if (hadFocus)
         currentView()->setFocus(Qt::OtherFocusReason);
     m_toolbar->setGridView(m_isGridView);

@@ -27,6 +27,7 @@ class FileOperations;
 class FileSelection;
 class FileEntriesView;
 class FileGridView;
+class LoadErrorView;
 class FileListModel;
 class FileListView;
 class FileToolbar;
@@ -120,6 +121,7 @@ private:
     void goTo(const QString &path);
     void setFiles(const QList<cloud::FileItem> &files);
     void setLoading(bool loading);
+    void showListFailure(bool failed);
     void handleFileTap(const cloud::FileItem &item);
     void handleFileDoubleTap(const cloud::FileItem &item);
     void syncSelection();
@@ -139,6 +141,7 @@ private:
     QHash<QString, PendingLoad> m_pendingLoads;
     QSet<QString> m_selectedPaths;
     bool m_isLoading = false;
+    bool m_listFailed = false;
 
     FileListModel *m_model;
     FileToolbar *m_toolbar;
@@ -147,6 +150,7 @@ private:
     QStackedWidget *m_views;
     FileGridView *m_grid;
     FileListView *m_list;
+    LoadErrorView *m_listFailure = nullptr;
     QLabel *m_status;
     SelectionRectanglePainter *m_selection;
     FileOperations *m_operations = nullptr;

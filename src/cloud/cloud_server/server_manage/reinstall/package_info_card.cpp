@@ -17,6 +17,7 @@
 #include "utils/network_utils.h"
 #include "views/busy_spinner.h"
 #include "views/line_clamp_label.h"
+#include "views/load_error_line.h"
 #include "views/user_avatar.h"
 
 #include <QDebug>
@@ -185,7 +186,15 @@ PackageInfoCard::PackageInfoCard(ServerManageServices services, cloud::CloudServ
     m_empty = new QWidget(this);
     m_empty->setFixedHeight(0);
     m_stack->addWidget(m_empty);
+    m_failure = new LoadErrorLine(
+        QStringLiteral("整合包信息加载失败"), [this] { fetch(); }, this);
+    m_stack->addWidget(m_failure);
     buildContent();
+    fetch();
+}
+
+void PackageInfoCard::fetch() {
+    m_loading = true;
     m_stack->setCurrentIndex(0);
     m_tasks.start(runFetch(this, &m_services.api, m_serverId));
 }
@@ -291,12 +300,19 @@ void PackageInfoCard::buildContent() {
 
 QCoro::Task<void> PackageInfoCard::runFetch(PackageInfoCard *self, ApiService *api, QString serverId) {
     std::optional<cloud::IntegrationPackage> package;
+    bool failed = false;
     try {
         package = co_await self->m_tasks.guard(cloud::ServersApi(*api).getIntegrationPackage(serverId));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("获取整合包信息失败: ") + QString::fromUtf8(e.what());
+        failed = true;
     }
     self->m_loading = false;
+    if (failed) {
+        // Not "no package": the failure shows with 重试.
+        self->m_stack->setCurrentWidget(self->m_failure);
+        co_return;
+    }
     self->m_package = package;
     if (package) {
         self->m_liked = package->myLikeRecord.isLike;

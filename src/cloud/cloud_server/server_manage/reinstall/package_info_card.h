@@ -18,6 +18,7 @@ namespace kivo {
 
 class BusySpinner;
 class LineClampLabel;
+class LoadErrorLine;
 class UserAvatar;
 class VoteIcon;
 
@@ -63,6 +64,7 @@ public:
 private:
     static QCoro::Task<void> runFetch(PackageInfoCard *self, ApiService *api, QString serverId);
     void buildContent();
+    void fetch();
     void showPackage();
     void renderVotes();
 
@@ -76,6 +78,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     BusySpinner *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
+    LoadErrorLine *m_failure = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_banner = nullptr;
     QLabel *m_name = nullptr;

@@ -204,6 +204,7 @@ void ServerRenewalPage::render() {
     m_quantity->unitLabel()->setText(unit);
     m_couponSection->setSelectedCouponId(m_couponId);
     m_priceBar->setState(m_checkout->isCalculating(), m_checkout->price(), QString());
+    m_priceBar->setPriceFailure(m_checkout->priceFailed(), [this] { m_checkout->retryPrice(); });
 }
 
 } // namespace kivo

@@ -93,6 +93,7 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
     ProcessorNodeSelector::Options nodes;
     nodes.isDisabled = true;
     nodes.disabledMessage = QStringLiteral("处理器变更将在后续版本推出，请联系客服进行人工升级。");
+    nodes.onRetry = [this] { fetchNodes(); };
     m_nodeSelector = new ProcessorNodeSelector(nodes, body);
     list->addWidget(new TitledBlock(QStringLiteral("处理器:"), m_nodeSelector, body));
 
@@ -142,7 +143,7 @@ ServerUpgradePage::ServerUpgradePage(ServerOrderServices services, QString serve
 
 cloud::ProcessorNode ServerUpgradePage::selectedNode() const {
     if (m_nodes.isEmpty())
-        return {0, QStringLiteral("节点信息加载中...")};
+        return {0, m_nodesFailed ? QStringLiteral("节点信息加载失败") : QStringLiteral("节点信息加载中...")};
     for (const cloud::ProcessorNode &node : m_nodes)
         if (QString::number(node.id) == m_selectedNodeId)
             return node;
@@ -167,6 +168,12 @@ void ServerUpgradePage::loadData() {
         m_resources = UpgradeResources::fromServer(*m_server);
     }
     fillBoxes();
+    fetchNodes();
+}
+
+void ServerUpgradePage::fetchNodes() {
+    m_nodesLoading = true;
+    m_nodesFailed = false;
     render();
     m_tasks.start(runNodes(this, m_nodeGeneration.next(), &m_services.manage.api));
 }
@@ -182,6 +189,7 @@ QCoro::Task<void> ServerUpgradePage::runNodes(ServerUpgradePage *self, quint64 t
         co_return;
     if (nodes)
         self->m_nodes = *nodes;
+    self->m_nodesFailed = !nodes;
     self->m_nodesLoading = false;
     self->render();
 }
@@ -282,6 +290,8 @@ QCoro::Task<void> ServerUpgradePage::afterPayment(ServerUpgradePage *self, std::
 
 void ServerUpgradePage::render() {
     m_nodeSelector->setState(m_nodes, m_nodesLoading, m_selectedNodeId);
+    if (m_nodesFailed)
+        m_nodeSelector->showError(QStringLiteral("节点信息加载失败"));
     for (int i = 0; i < UpgradeResources::Count; ++i) {
         const UpgradeResource &resource = m_resources.at(UpgradeResources::Index(i));
         m_rows.at(i)->setResource(resource);

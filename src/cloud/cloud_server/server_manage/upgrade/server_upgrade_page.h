@@ -68,6 +68,7 @@ public:
 
 private:
     void loadData();
+    void fetchNodes();
     static QCoro::Task<void> runNodes(ServerUpgradePage *self, quint64 ticket, ApiService *api);
     static QCoro::Task<void> afterPayment(ServerUpgradePage *self, std::function<QCoro::Task<void>()> refresh);
     void followServer();
@@ -83,6 +84,7 @@ private:
     UpgradeResources m_resources = UpgradeResources::startValues();
     QList<cloud::ProcessorNode> m_nodes;
     bool m_nodesLoading = true;
+    bool m_nodesFailed = false;
     QString m_selectedNodeId;
     QString m_couponId;
     QTimer *m_debounce = nullptr;

@@ -17,7 +17,9 @@
 #include "services/channel/channel_provider.h"
 #include "style/pixel_font.h"
 #include "theme/theme_helper.h"
+#include "toasts/toaster.h"
 #include "utils/date_formatter.h"
+#include "views/load_error_line.h"
 #include "views/user_avatar.h"
 
 #include <QHBoxLayout>
@@ -47,8 +49,8 @@ QString timelineOf(const QString &isoText) {
 } // namespace
 
 MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString channelId, QWidget *parent)
-    : QWidget(parent), m_api(services.api), m_channels(services.channels), m_images(&services.images),
-      m_channelId(std::move(channelId)) {
+    : QWidget(parent), m_api(services.api), m_channels(services.channels), m_toasts(services.toasts),
+      m_images(&services.images), m_channelId(std::move(channelId)) {
     setObjectName(QStringLiteral("MemberSettingsPage"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 0);
@@ -61,6 +63,12 @@ MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString 
     m_search = SettingsFormParts::searchField(QStringLiteral("按昵称搜索"), this);
     column->addLayout(SettingsFormParts::filterRow(QStringLiteral("筛选角色:"), m_filter, QStringLiteral("搜索成员:"),
                                                    m_search, this));
+    // Roles that did not load leave the filter with "全部角色" alone: it says so, with 重试.
+    m_rolesFailure = new LoadErrorLine(
+        QStringLiteral("角色加载失败"), [this] { loadRoles(); }, this);
+    m_rolesFailure->setObjectName(QStringLiteral("memberRolesFailure"));
+    m_rolesFailure->hide();
+    column->addWidget(m_rolesFailure);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 0, 16, 0);
@@ -82,8 +90,14 @@ MemberSettingsPage::MemberSettingsPage(const ChannelServices &services, QString 
     connect(&m_debounce, &QTimer::timeout, this, &MemberSettingsPage::resetAndReload);
     connect(m_search, &QLineEdit::textChanged, this, [this] { m_debounce.start(); });
 
-    m_tasks.start(runLoadRoles(this, &m_api, m_channelId));
+    loadRoles();
     loadUsers();
+}
+
+void MemberSettingsPage::loadRoles() {
+    m_rolesFailed = false;
+    m_rolesFailure->hide();
+    m_tasks.start(runLoadRoles(this, &m_api, m_channelId));
 }
 
 void MemberSettingsPage::chooseRole(const QString &value) {
@@ -138,7 +152,10 @@ QCoro::Task<void> MemberSettingsPage::runLoadRoles(MemberSettingsPage *self, Api
         auto loading = client.getChannelRoles(channelId);
         roles = co_await self->m_tasks.guard(std::move(loading));
     } catch (...) {
-        co_return; // the filter keeps "全部角色" alone
+        // The filter keeps "全部角色" alone and says the roles did not load.
+        self->m_rolesFailed = true;
+        self->m_rolesFailure->show();
+        co_return;
     }
     self->m_roles = roles;
     self->applyRoles();
@@ -267,6 +284,11 @@ QCoro::Task<void> MemberSettingsPage::runKick(QPointer<MemberSettingsPage> self,
 ChangeRoleDialog *MemberSettingsPage::showChangeRoleDialog(int row) {
     if (row < 0 || row >= m_list.records().size())
         return nullptr;
+    // Without the server's roles the dialog would offer none to keep: the member is roled after 重试.
+    if (m_rolesFailed) {
+        m_toasts.showError(QStringLiteral("角色加载失败，请重试后再设置"));
+        return nullptr;
+    }
     QPointer self(this);
     auto *dialog = new ChangeRoleDialog(this, m_api, m_channelId, m_list.records().at(row), m_roles, [self] {
         if (self)

@@ -22,7 +22,9 @@ class ChannelProvider;
 class ConfirmDialog;
 class DropdownField;
 class ImageLoader;
+class LoadErrorLine;
 class SettingsRowList;
+class Toaster;
 
 // "成员管理": the server's members page by page, filtered by role and nickname, with changing a
 // member's roles and kicking a member as the member's permissions allow.
@@ -69,18 +71,22 @@ private:
     QWidget *buildRow(const member_settings::ChannelUserSetting &member);
     void syncListState();
     void applyRoles();
+    void loadRoles();
 
     ApiService &m_api;
     ChannelProvider &m_channels;
+    Toaster &m_toasts;
     ImageLoader *m_images;
     QString m_channelId;
     QString m_roleFilter = QStringLiteral("all");
     List m_list;
     QList<ChannelRole> m_roles;
+    bool m_rolesFailed = false;
     QTimer m_debounce;
     DropdownField *m_filter = nullptr;
     AppTextField *m_search = nullptr;
     SettingsRowList *m_rows = nullptr;
+    LoadErrorLine *m_rolesFailure = nullptr;
     TaskScope m_tasks;
 };
 

@@ -16,6 +16,7 @@
 #include "views/busy_spinner.h"
 #include "views/icon_glyph.h"
 #include "views/keyed_row_layout.h"
+#include "views/load_error_view.h"
 #include "views/user_avatar.h"
 #include "views/vertical_scroll_area.h"
 
@@ -231,6 +232,9 @@ MemberList::MemberList(QString channelId, ApiService &api, ImageLoader *images, 
     });
     arrows->setSingleStop();
     m_stack->addWidget(m_scroll);
+    m_loadError = new LoadErrorView(
+        QStringLiteral("成员加载失败"), [this] { restart(); }, m_stack);
+    m_stack->addWidget(m_loadError);
     layout->addWidget(m_stack);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
     restart();
@@ -255,6 +259,7 @@ void MemberList::restart() {
     m_hasMore = true;
     m_loading = false;
     m_showSkeleton = true;
+    m_failed = false;
     const quint64 generation = ++m_generation;
     rebuild();
     m_tasks.start(loadRolesAndUsers(generation));
@@ -272,7 +277,7 @@ QCoro::Task<void> MemberList::loadRolesAndUsers(quint64 generation) {
         if (generation != m_generation)
             co_return;
         m_loading = false;
-        m_showSkeleton = m_users.isEmpty();
+        m_failed = m_users.isEmpty();
         rebuild();
         co_return;
     }
@@ -299,9 +304,10 @@ QCoro::Task<void> MemberList::loadUsers(quint64 generation) {
     } catch (const std::exception &) {
         if (generation != m_generation)
             co_return;
-        // The page number stays, so the next scroll asks for the same page again.
+        // The page number stays, so the next scroll asks for the same page again; a first page that failed shows
+        // it with 重试.
         m_loading = false;
-        m_showSkeleton = m_users.isEmpty();
+        m_failed = m_users.isEmpty();
     }
     rebuild();
 }
@@ -354,7 +360,7 @@ QList<MemberList::Group> MemberList::groupUsers(const QList<ChannelUser> &users,
 }
 
 void MemberList::rebuild() {
-    m_stack->setCurrentIndex(m_showSkeleton ? 0 : 1);
+    m_stack->setCurrentIndex(m_failed ? 2 : m_showSkeleton ? 0 : 1);
     // One flat list of headings, members and the trailing spinner, kept in place by key.
     struct Item {
         QString key;

@@ -20,6 +20,7 @@ namespace kivo {
 class ApiService;
 class FriendSessionRepository;
 class ImageLoader;
+class LoadErrorView;
 class Navigator;
 class Toaster;
 
@@ -89,11 +90,13 @@ private:
     bool m_loading = false;
     bool m_hasMore = true;
     bool m_showSkeleton = true;
+    bool m_failed = false;
     int m_currentPage = 1;
     quint64 m_generation = 0;
 
     QStackedWidget *m_stack = nullptr;
     QScrollArea *m_scroll = nullptr;
+    LoadErrorView *m_loadError = nullptr;
     QVBoxLayout *m_column = nullptr;
     KeyedRows<QWidget *> m_rows;
     TaskScope m_tasks;

@@ -1,6 +1,7 @@
 #include "pages/friend/widgets/group_right_panel.h"
 
 #include "pages/friend/widgets/friend_row.h"
+#include "views/load_error_line.h"
 #include "views/paged_row_list.h"
 
 #include <QVBoxLayout>
@@ -13,6 +14,11 @@ GroupRightPanel::GroupRightPanel(FriendSession session, FriendSessionApi api, Im
     setObjectName(QStringLiteral("GroupRightPanel"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_failure = new LoadErrorLine(
+        QStringLiteral("群成员加载失败"), [this] { m_tasks.start(fetch(this, m_members.isEmpty())); }, this);
+    m_failure->setObjectName(QStringLiteral("groupMembersFailure"));
+    m_failure->hide();
+    layout->addWidget(m_failure);
     layout->addWidget(m_list);
     m_list->setSpinnerShown(m_hasMore);
     connect(m_list, &PagedRowList::nearEnd, this, &GroupRightPanel::loadMore);
@@ -35,6 +41,8 @@ QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
     if (self->m_busy || self->m_session.id.isEmpty())
         co_return;
     self->m_busy = true;
+    self->m_failed = false;
+    self->m_failure->hide();
     const int page = reset ? 1 : self->m_page + 1;
     try {
         auto call = self->m_api.getGroupUsers(PaginationParams{page, kPageSize}, self->m_session.id);
@@ -46,7 +54,10 @@ QCoro::Task<void> GroupRightPanel::fetch(GroupRightPanel *self, bool reset) {
         self->m_page = page;
         self->m_hasMore = result.isNested;
     } catch (const std::exception &) {
-        // ApiService has shown the error; the members stay and the next scroll or refresh tries again.
+        // ApiService has shown the error; the members stay, and the failure shows with 重试 instead of a spinner
+        // that would wait on.
+        self->m_failed = true;
+        self->m_failure->show();
     }
     self->m_busy = false;
     self->syncRows();
@@ -62,7 +73,7 @@ void GroupRightPanel::syncRows() {
         [](FriendRow *row, const GroupUser &user) {
             row->setPerson(user.nickname, user.nicknameCode, user.headPortrait.value_or(QString()), user.online);
         });
-    m_list->setSpinnerShown(m_hasMore);
+    m_list->setSpinnerShown(m_hasMore && !m_failed);
 }
 
 } // namespace kivo

@@ -16,6 +16,7 @@ namespace kivo {
 
 class FriendRow;
 class ImageLoader;
+class LoadErrorLine;
 class PagedRowList;
 
 // The members of a group conversation beside its chat, loaded a page at a time as the member scrolls.
@@ -48,8 +49,10 @@ private:
     QList<GroupUser> m_members;
     bool m_busy = false;
     bool m_hasMore = true;
+    bool m_failed = false;
     int m_page = 1;
     PagedRowList *m_list;
+    LoadErrorLine *m_failure = nullptr;
     KeyedRows<FriendRow *> m_rows;
     TaskScope m_tasks;
 };

@@ -17,6 +17,8 @@
 #include "theme/theme_helper.h"
 #include "toasts/toaster.h"
 #include "views/busy_spinner.h"
+#include "views/load_error_line.h"
+#include "views/load_error_view.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -102,6 +104,11 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     };
     m_header = new RoomHeader(header, this);
     column->addWidget(m_header);
+    m_usersFailure = new LoadErrorLine(
+        QStringLiteral("房间成员加载失败"), [this] { m_tasks.start(loadUsers()); }, this);
+    m_usersFailure->setObjectName(QStringLiteral("roomUsersFailure"));
+    m_usersFailure->hide();
+    column->addWidget(m_usersFailure);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -113,6 +120,10 @@ RoomDetailPage::RoomDetailPage(QString roomId, Services services, Actions action
     m_gameStack->addWidget(spinnerBox);
     buildGameArea(m_gameStack);
     m_gameStack->addWidget(m_gameArea);
+    m_roomFailure = new LoadErrorView(
+        QStringLiteral("房间信息加载失败"), [this] { m_tasks.start(loadRoomInfo(m_services.rooms)); }, m_gameStack);
+    m_roomFailure->setObjectName(QStringLiteral("roomInfoFailure"));
+    m_gameStack->addWidget(m_roomFailure);
     row->addWidget(m_gameStack, 7);
 
     RoomInfoPanel::Callbacks info;
@@ -218,15 +229,21 @@ QCoro::Task<void> RoomDetailPage::loadUsers() {
     try {
         auto request = m_services.members.getGameRoomUsers(m_state.roomId());
         QList<GameRoomUser> users = co_await m_tasks.guard(std::move(request));
+        m_usersFailure->hide();
         setUsers(std::move(users));
         checkCurrentUserKing();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载房间用户列表失败: ") + errorText(e);
+        m_usersFailure->show();
     }
 }
 
 QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
     const quint64 ticket = m_roomLoads.next();
+    if (!m_state.roomInfo()) {
+        m_gameStack->setCurrentIndex(0);
+        m_info->setRoom(std::nullopt);
+    }
     try {
         auto request = rooms.getRoomInfo(m_state.roomId());
         GameRoomInfo room = co_await m_tasks.guard(std::move(request));
@@ -235,6 +252,11 @@ QCoro::Task<void> RoomDetailPage::loadRoomInfo(GameRoomsApi rooms) {
         setRoomInfo(std::move(room));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("加载房间信息失败: ") + errorText(e);
+        // A room never shown says it did not load; one shown keeps what it showed.
+        if (m_roomLoads.isCurrent(ticket) && !m_state.roomInfo()) {
+            m_gameStack->setCurrentWidget(m_roomFailure);
+            m_info->showFailure();
+        }
     }
 }
 

@@ -34,6 +34,8 @@ class ChatWidget;
 class GameRoomPreferenceService;
 class HoverIconButton;
 class ImageLoader;
+class LoadErrorLine;
+class LoadErrorView;
 class Navigator;
 class PlayerCardView;
 class PlayerListView;
@@ -158,6 +160,8 @@ private:
     RoomHeader *m_header = nullptr;
     RoomInfoPanel *m_info = nullptr;
     QStackedWidget *m_gameStack = nullptr;
+    LoadErrorView *m_roomFailure = nullptr;
+    LoadErrorLine *m_usersFailure = nullptr;
     RoomGameArea *m_gameArea = nullptr;
     QString m_chatError; // why the last chat page failed to load; empty when it loaded
     TaskScope m_tasks;

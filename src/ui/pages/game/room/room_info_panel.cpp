@@ -80,6 +80,11 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &
     auto *loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(new BusySpinner(32, 3, std::nullopt, loading), 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
+    // Index 2, after the content: the room that did not load.
+    m_failure = new QLabel(QStringLiteral("房间信息加载失败"), m_stack);
+    m_failure->setObjectName(QStringLiteral("roomInfoPanelFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    AppStyle::setTextRole(m_failure, AppStyle::TextRole::secondary);
 
     auto *content = new QWidget(m_stack);
     auto *column = new QVBoxLayout(content);
@@ -171,11 +176,17 @@ RoomInfoPanel::RoomInfoPanel(Callbacks callbacks, ImageLoader *images, Toaster &
     m_launch->installEventFilter(this);
     column->addWidget(m_launch);
     m_stack->addWidget(content);
+    m_stack->addWidget(m_failure);
     setOwner(false);
     setRoom(std::nullopt);
 }
 
 bool RoomInfoPanel::isLoading() const { return m_stack->currentIndex() == 0; }
+
+void RoomInfoPanel::showFailure() {
+    if (!m_room)
+        m_stack->setCurrentWidget(m_failure);
+}
 
 void RoomInfoPanel::setRoom(const std::optional<GameRoomInfo> &room) {
     m_room = room;

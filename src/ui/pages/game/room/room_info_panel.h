@@ -36,6 +36,8 @@ public:
     static constexpr int kWidth = 320;
 
     void setRoom(const std::optional<GameRoomInfo> &room);
+    // The room did not load: no spinner waits on; the page beside offers 重试.
+    void showFailure();
     void setOwner(bool owner);
     // Opens the tutorial when it is a web address the platform can open.
     void openTutorial();
@@ -59,6 +61,7 @@ private:
     Callbacks m_callbacks;
     std::optional<GameRoomInfo> m_room;
     QStackedWidget *m_stack = nullptr;
+    QLabel *m_failure = nullptr;
     QLabel *m_gameName = nullptr;
     CopyLabel *m_roomNo = nullptr;
     QLabel *m_node = nullptr;

@@ -5,6 +5,7 @@
 
 #include "api/captcha/captcha_api.h"
 #include "captcha/block_puzzle_captcha.h"
+#include "controls/text_button.h"
 #include "overlay/overlay_host.h"
 #include "services/api_service.h"
 
@@ -220,6 +221,20 @@ private slots:
         drag(captcha.get(), 60);
         QTRY_COMPARE(server->requestCount("/captcha/check"), 1);
         QTRY_COMPARE(server->requestCount("/captcha/get"), 2);
+    }
+
+    // A puzzle that did not load says so with "重试" rather than "加载中..." for ever; "重试" brings a puzzle.
+    void failedPuzzleOffersRetry() {
+        server->setReply("GET", "/captcha/get", FakeReply::fail(500, "验证码服务繁忙"));
+        auto captcha = makeCaptcha();
+        auto *retry = captcha->findChild<TextButton *>("captchaRetry");
+        QVERIFY(retry);
+        QTRY_VERIFY(retry->isVisible());
+        servePuzzles();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(!captcha->backgroundImage().isNull());
+        QVERIFY(!retry->isVisible());
+        QCOMPARE(server->requestCount("/captcha/get"), 2);
     }
 
     void undecodablePicturesAreNotShown() {
