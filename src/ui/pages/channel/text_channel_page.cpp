@@ -37,6 +37,13 @@ namespace kivo {
 
 namespace {
 
+// The service by value: a post once sent runs on after the page, which its callbacks reach only while it is there.
+QCoro::Task<void> sendOutliving(ChannelChatService service, QString channelSonId, QJsonArray operations,
+                                ChannelChatService::MessageCallback added,
+                                ChannelChatService::MessageCallback updated) {
+    co_await service.sendMessage(std::move(channelSonId), std::move(operations), std::move(added), std::move(updated));
+}
+
 const QString kAddMessage = QStringLiteral("add_message");
 constexpr int kTitleBarHeight = 52;
 
@@ -418,7 +425,8 @@ void TextChannelPage::sendMessage(QJsonArray operations) {
         if (chat_messages::replaceById(self->m_messages, message))
             self->updateChat();
     };
-    m_tasks.start(m_chatService.sendMessage(m_subChannel, operations, added, updated));
+    // A line once sent is not aborted by the page going.
+    m_tasks.startOutliving(sendOutliving(m_chatService, m_subChannel, operations, added, updated));
 }
 
 void TextChannelPage::toggleMemberList() {

@@ -35,6 +35,11 @@ namespace kivo {
 
 namespace {
 
+// The client by value: the row is gone at once, so the close runs on after the page.
+QCoro::Task<void> closeOutliving(FriendSessionApi api, QString sessionId) {
+    co_await api.closeSession(std::move(sessionId));
+}
+
 const QString kUpdateSession = QStringLiteral("chat_update_session");
 const QString kDeleteSession = QStringLiteral("chat_delete_session");
 const QString kFriendPageOnlineFriends = QStringLiteral("/friend/friend-info/online");
@@ -342,7 +347,7 @@ void FriendPage::removeSession(const QString &sessionId) {
 
 void FriendPage::closeSession(const QString &sessionId) {
     removeSession(sessionId);
-    m_tasks.start(m_api.closeSession(sessionId));
+    m_tasks.startOutliving(closeOutliving(m_api, sessionId));
 }
 
 void FriendPage::exitGroup(const QString &sessionId, const QString &title) {

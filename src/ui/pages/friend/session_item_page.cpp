@@ -29,6 +29,12 @@ namespace kivo {
 
 namespace {
 
+// The service by value: a message once sent runs on after the page, which its callbacks reach only while it is there.
+QCoro::Task<void> sendOutliving(SessionItemService sender, QJsonArray operations, SessionItemService::Added added,
+                                SessionItemService::Updated updated, QString sessionId) {
+    co_await sender.sendMessage(std::move(operations), std::move(added), std::move(updated), std::move(sessionId));
+}
+
 const QString kNewMessage = QStringLiteral("chat_new_msg");
 const QString kSessionItemPageUpdateSession = QStringLiteral("chat_update_session");
 const QString kGroup = QStringLiteral("group");
@@ -365,7 +371,8 @@ void SessionItemPage::sendMessage(QJsonArray operations) {
         if (self)
             self->replaceMessage(message);
     };
-    m_tasks.start(m_services.sender.sendMessage(operations, added, updated, m_sessionId));
+    // A message once sent is not aborted by the page going.
+    m_tasks.startOutliving(sendOutliving(m_services.sender, operations, added, updated, m_sessionId));
 }
 
 void SessionItemPage::addMessage(const ChatMessage &message) {
