@@ -51,9 +51,7 @@ public:
         Navigator *navigator = nullptr;                    // ... and shows it
         Toaster *toasts = nullptr;                         // where the actions tell their outcome
         PopupOverlayController *popupController = nullptr; // closed before the block confirmation
-        // The block confirmation opens on the next turn, once the popup has gone; a longer wait is a window in
-        // which the member (or a test) acts on a screen without the question it already asked for.
-        int blockConfirmDelayMs = 0;
+        int blockConfirmDelayMs = 100;
     };
 
     explicit UserProfileCard(Options options, QWidget *parent = nullptr);
