@@ -491,17 +491,23 @@ void UserProfileCard::confirmBlock() {
     Toaster *toasts = m_options.toasts;
     const QString id = user->id;
     const QString nickname = user->nickname;
-    QTimer::singleShot(
-        m_options.blockConfirmDelayMs, window ? window.data() : nullptr, [window, api, toasts, id, nickname] {
-            if (!window)
-                return;
-            ConfirmDialogOptions options;
-            options.icon = QStringLiteral("block");
-            options.iconColor = ThemeHelper::errorColor();
-            options.onConfirm = [api, toasts, id] { return addToBlacklist(api, toasts, id); };
-            showConfirmDialog(window, QStringLiteral("拉黑用户"),
-                              QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
-        });
+    // A timer of the window's, named, so what waits for the screen to settle knows a question is on its way.
+    auto *delay = new QTimer(window ? window.data() : nullptr);
+    delay->setObjectName(QStringLiteral("deferredOverlay"));
+    delay->setSingleShot(true);
+    delay->setInterval(m_options.blockConfirmDelayMs);
+    connect(delay, &QTimer::timeout, delay, [delay, window, api, toasts, id, nickname] {
+        delay->deleteLater();
+        if (!window)
+            return;
+        ConfirmDialogOptions options;
+        options.icon = QStringLiteral("block");
+        options.iconColor = ThemeHelper::errorColor();
+        options.onConfirm = [api, toasts, id] { return addToBlacklist(api, toasts, id); };
+        showConfirmDialog(window, QStringLiteral("拉黑用户"),
+                          QStringLiteral("确定要将 ") + nickname + QStringLiteral(" 加入黑名单吗？"), options);
+    });
+    delay->start();
 }
 
 void UserProfileCard::placeOverlays() {
