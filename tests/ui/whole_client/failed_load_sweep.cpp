@@ -69,11 +69,10 @@ const QList<SweepException> kSweepExceptions{
     {QStringLiteral("/games/rooms/"), QStringLiteral("/gameRooms/getRoomTotal/"),
      QStringLiteral("not yet: a failure line beside the counters stopped the list's filter from reloading; the "
                     "counts stay as they were until a push brings new ones")},
+    // The list shows no console: a ticket that fails is asked again after a growing wait, and the console page
+    // shows its own state when opened.
     {QStringLiteral("/cloud-server"), QStringLiteral("/servers/getWebsocket/"),
-     QStringLiteral("not yet: what a failed console ticket shows belongs with the console connection, being reworked "
-                    "in its own change")},
-    {QStringLiteral("/friend/session-item/"), QStringLiteral("/friendSession/getSessionItem/"),
-     QStringLiteral("not yet: the conversation page, being reworked in its own change, shows its failed load there")},
+     QStringLiteral("no console on the list; a failed ticket is asked again by itself")},
 };
 
 const SweepException *sweepException(const QString &place, const QString &path) {

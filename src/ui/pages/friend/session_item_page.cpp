@@ -14,6 +14,7 @@
 #include "theme/theme_helper.h"
 #include "theme/tokens/control_sizes.h"
 #include "tooltips/custom_tooltip.h"
+#include "views/load_error_view.h"
 #include "views/themed_icon.h"
 
 #include <QDebug>
@@ -119,12 +120,27 @@ QCoro::Task<void> SessionItemPage::start() {
         auto request = m_services.sessions.getSessionItem(m_sessionId);
         fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
-        co_return; // the REST client has toasted why; the pane stays empty
+        // The REST client has toasted why; the pane says so too, or it would read as a conversation with nothing.
+        if (life)
+            showLoadFailure();
+        co_return;
     }
     if (!fetched)
         co_return;
+    if (m_failure)
+        m_failure->hide();
     setConversation(*fetched);
     co_await m_tasks.guard(loadMessages());
+}
+
+void SessionItemPage::showLoadFailure() {
+    if (!m_failure) {
+        m_failure = new LoadErrorView(
+            QStringLiteral("会话加载失败"), [this] { m_tasks.start(start()); }, m_pane);
+        m_pane->addWidget(m_failure);
+    }
+    m_failure->show();
+    m_pane->setCurrentWidget(m_failure);
 }
 
 QCoro::Task<void> SessionItemPage::refreshSession() {

@@ -30,6 +30,7 @@ namespace kivo {
 
 class ChatWidget;
 class ImageLoader;
+class LoadErrorView;
 class MemberToggleButton;
 class Preferences;
 
@@ -92,6 +93,7 @@ signals:
 
 private:
     QCoro::Task<void> start();
+    void showLoadFailure();
     QCoro::Task<void> loadMessages();
     QCoro::Task<void> refreshSession();
     void handleNewMessage(const QJsonObject &body);
@@ -121,6 +123,7 @@ private:
     QString m_loadError; // why the last page failed; empty when it loaded
 
     QStackedWidget *m_pane = nullptr;
+    LoadErrorView *m_failure = nullptr; // the first load failed: shown in the pane with 重试
     ElidedLabel *m_title = nullptr;
     QWidget *m_privateNote = nullptr;
     QWidget *m_addMembers = nullptr;
