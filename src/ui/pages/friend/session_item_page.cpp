@@ -121,8 +121,7 @@ QCoro::Task<void> SessionItemPage::start() {
         fetched = co_await m_tasks.guard(std::move(request));
     } catch (const std::exception &) {
         // The REST client has toasted why; the pane says so too, or it would read as a conversation with nothing.
-        if (life)
-            showLoadFailure();
+        showLoadFailure();
         co_return;
     }
     if (!fetched)
